@@ -1,0 +1,103 @@
+// Cost of bus delivery: posts and queries on a synchronous and an asynchronous bus with 1 and 16 receivers,
+// beside a plain virtual call per receiver doing the same work in the same run (the baseline to compare
+// with).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "platform/core/testing.h"
+
+namespace {
+
+constexpr int32_t kMessage = 4600;
+
+struct Receiver : Component {
+    Receiver() : Component("receiver") {}
+    void RegisterHandlers() override { Subscribe(kMessage, &BusEntry<&Receiver::OnMessage>); }
+    ContainerBase* OnMessage(const short& value) {
+        sum += value;
+        return answer ? new Container<short>(value) : nullptr;
+    }
+    long sum = 0;
+    bool answer = false;
+};
+
+struct Sender : Component {
+    Sender() : Component("sender") {}
+    void RegisterHandlers() override {}
+};
+
+// An application with no window system: enough for the task queue.
+struct BenchApp : Application {
+    void LoadTesselByMap(TesselBase*) override {}
+    void ReadTesselRecord(TesselBase*, const uint8_t*&, const uint8_t*) override {}
+    void StartTimer(int32_t) override {}
+    void StopTimer() override {}
+    void SetCursor(const void*) override {}
+    int16_t Run() override { return 1; }
+    bool IsMessageWaiting() override { return false; }
+    int16_t HandleOneMessage() override { return 1; }
+    int16_t DibOrientation() override { return -1; }
+    bool ChooseFile(std::string&, const std::string&, const std::string&) override { return false; }
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return IDNO; }
+    uint32_t TickCount() override { return 0; }
+    void Beep() override {}
+    void SetStatusText(const std::string&, uint16_t) override {}
+    std::string LoadString(uint32_t) override { return ""; }
+};
+
+struct Plain {
+    virtual ~Plain() = default;
+    virtual short Handle(short value) = 0;
+};
+struct PlainReceiver : Plain {
+    short Handle(short value) override {
+        sum += value;
+        return value;
+    }
+    long sum = 0;
+};
+
+// state.range(0): receivers; state.range(1): 0 synchronous bus, 1 asynchronous bus; state.range(2): 1 query.
+void BM_Bus(benchmark::State& state) {
+    platform::TestPlatform platform;
+    BenchApp app;
+    std::unique_ptr<Bus> bus;
+    if (state.range(1))
+        bus = std::make_unique<AsynchronousBus>("async");
+    else
+        bus = std::make_unique<Bus>("sync");
+    bus->AttachToBus(&app);
+    bus->BlockOnBus(kMessage, 0);  // measure the bus itself, not the relay to the application
+    std::vector<std::unique_ptr<Receiver>> receivers;
+    for (int i = 0; i < state.range(0); ++i) {
+        receivers.push_back(std::make_unique<Receiver>());
+        receivers.back()->answer = state.range(2) != 0;
+        receivers.back()->AttachToBus(bus.get());
+    }
+    Sender sender;
+    sender.AttachToBus(bus.get());
+    const Container<short> payload(1);
+    for (auto _ : state) {
+        if (state.range(2))
+            delete sender.Query(kMessage, payload);
+        else
+            sender.Post(kMessage, payload);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Bus)->ArgsProduct({{1, 16}, {0, 1}, {0, 1}})->ArgNames({"receivers", "async", "query"});
+
+void BM_PlainVirtualCall(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> receivers;
+    for (int i = 0; i < state.range(0); ++i) receivers.push_back(std::make_unique<PlainReceiver>());
+    for (auto _ : state) {
+        for (auto& r : receivers) benchmark::DoNotOptimize(r->Handle(1));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainVirtualCall)->Arg(1)->Arg(16)->ArgName("receivers");
+
+}  // namespace

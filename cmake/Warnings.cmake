@@ -1,0 +1,6 @@
+# Warnings are errors everywhere; sanitizers when asked for.
+add_compile_options(-Wall -Wextra -Werror)
+if(VX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

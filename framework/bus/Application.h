@@ -1,0 +1,172 @@
+// Application: the one program object and root bus ("GlobalApp"): the task queue, the close-query list,
+// sixteen periodic callbacks on one platform timer, hover ticks and the loaded image-set containers.
+// Everything that needs the window system is left to WinApp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/bus/AsynchronousBus.h"
+#include "framework/bus/Tessel.h"
+#include "framework/bus/Utils.h"
+
+class Display;
+class LogicalPalette;
+
+// One queued delivery. The task owns its copy of the payload.
+struct CBtask {
+    void* origin = nullptr;  // the sender for a handler task, the bus for a hook task
+    Callback callback;
+    int32_t id = 0;
+    ContainerBase* payload = nullptr;
+    int32_t sequence = -1;
+    int32_t state = 1;  // 1 post task, 2 query task
+    int16_t done = 0;
+    ContainerBase* reply = nullptr;
+
+    CBtask() = default;
+    CBtask(void* origin, const Callback& callback, int32_t id, const ContainerBase* payload,
+           int32_t sequence);
+    CBtask(const CBtask& other);
+    CBtask(CBtask&& other) noexcept;
+    CBtask& operator=(const CBtask& other);
+    CBtask& operator=(CBtask&& other) noexcept;
+    ~CBtask();
+
+    // Same origin, handler binding and 28-bit id.
+    bool Equals(const CBtask& other) const;
+    bool operator==(const CBtask& other) const { return Equals(other); }
+    ContainerBase* Invoke() const { return callback.handler(callback.object, id, payload); }
+};
+
+// One periodic-callback entry.
+struct TimerCallback {
+    uint16_t elapsed = 0;
+    int32_t state = 0;  // 0 free, 1 active, 2 suspended
+    int32_t period = 0;
+    Callback callback;
+};
+
+// Delivers a mouse event (4 hover, 5 enter, 6 leave) to a display; installed by the display framework.
+using MouseEventSink = void (*)(Display* display, int16_t kind, Point point);
+
+class Application : public AsynchronousBus {
+  public:
+    Application();
+    ~Application() override;
+
+    void RegisterHandlers() override {}
+
+    // Window-system operations, filled in by WinApp or the game's application.
+    virtual void LoadTesselByMap(TesselBase* container) = 0;
+    // Fills a new master from a record in memory: the game's application reads the record's file name and
+    // has the container read the rest; the cursor moves past what was read and never beyond `end`.
+    virtual void ReadTesselRecord(TesselBase* master, const uint8_t*& cursor, const uint8_t* end) = 0;
+    virtual void StartTimer(int32_t periodMs) = 0;
+    virtual void StopTimer() = 0;
+    virtual void SetCursor(const void* cursor) = 0;
+    virtual int16_t Run() = 0;
+    virtual bool CanTerminate();
+    virtual void Quit();
+    virtual bool IsMessageWaiting() = 0;
+    virtual void RunTask();
+    // Handles one window-system message if there is one; 0 when the program must close.
+    virtual int16_t HandleOneMessage() = 0;
+    virtual int16_t DibOrientation() = 0;
+    virtual const char* DataPath(int16_t kind);
+    virtual bool ChooseFile(std::string& path, const std::string& description,
+                            const std::string& pattern) = 0;
+    virtual int MessageBox(const std::string& caption, const std::string& text, unsigned flags) = 0;
+    virtual uint32_t TickCount() = 0;
+    virtual void Beep() = 0;
+    virtual void SetStatusText(const std::string& text, uint16_t pane) = 0;
+    virtual std::string LoadString(uint32_t id) = 0;
+
+    void SetMainWindow(Display* display) { mainWindow = display; }
+    Display* MainWindow() const { return mainWindow; }
+    LogicalPalette* Palette() const { return palette; }
+    Display* HoverTarget() const { return hoverDisplay; }
+    bool IsRunning() const { return running != 0; }
+
+    void BeginWait();
+    void EndWait() { busy = 0; }
+    bool IsNotWaiting() const { return busy == 0; }
+
+    void AddCloseQueryCallback(const Callback& callback);
+    void RemoveCloseQueryCallback(const Callback& callback);
+    // Drops every close-query handler of `object` (a component leaving its bus).
+    void RemoveCloseQueryCallbacksOf(void* object);
+
+    // The task queue. Posts queue one task per receiver and, outside a running queue, work it off at once.
+    void QueuePost(Component* sender, int32_t id, const ContainerBase* data,
+                   const List<ReceiveAllCallback>& hooks, const List<Callback>& handlerList, Bus* bus);
+    // Queues the query's tasks and runs the queue until its last task has run; the caller owns the answer.
+    ContainerBase* QueueQuery(Component* sender, int32_t id, const ContainerBase* data,
+                              const List<ReceiveAllCallback>& hooks, const List<Callback>& handlerList,
+                              Bus* bus);
+    void RunOneTask();
+    void RunAllTasks();
+    int16_t PendingTasks() const { return taskQueue.Count(); }
+    // Drops queued tasks addressed to `object`, which is going away.
+    void ForgetTasksOf(void* object);
+
+    // Nested loops of modal dialogs and waits.
+    bool PumpOnce();
+    bool PumpUntilFlag(const int16_t* flag, uint32_t timeoutMs);
+
+    // Periodic callbacks: rate in calls per second (at least 1), state 1 active or 2 suspended.
+    void AddPeriodicCallback(const Callback& callback, int32_t rate, int32_t state);
+    void RemovePeriodicCallback(const Callback& callback);
+    void SuspendPeriodicCallback(const Callback& callback);
+    void ResumePeriodicCallback(const Callback& callback);
+    void OnTimerTick(uint32_t time);
+    static int16_t ActiveTimerCount;
+    static int16_t TimerPeriod;
+    int16_t RunningTimerId() const { return timerId; }
+
+    // Hover: displays report the resting mouse; two ticks a second count towards the delay.
+    static ContainerBase* HoverTickCallback(void* object, int32_t id, const ContainerBase* data);
+    void HoverTick();
+    void SetHoverTarget(Display* display, Point point, int16_t delayTicks);
+    void ForgetHoverTarget(Display* display);
+    static void SetMouseEventSink(MouseEventSink sink);
+
+    // Image-set containers: one master per name, shared by its users and freed with the last of them.
+    void LoadTessel(TesselBase* container);
+    void LoadTesselFromRecord(TesselBase* container, const uint8_t*& cursor, const uint8_t* end);
+    void UnloadTessel(TesselBase* container);
+    int16_t LoadedTesselCount() const { return loadedTessels.Count(); }
+
+  protected:
+    Queue<CBtask> taskQueue;
+    List<CBtask*> waitingQueries;
+    int16_t nesting = 0;
+    Display* mainWindow = nullptr;
+    int16_t running = 1;
+    int16_t busy = 0;
+    const void* waitCursor = nullptr;
+    LogicalPalette* palette = nullptr;
+    List<TesselCount*> loadedTessels;
+    List<Callback> closeQueryHandlers;
+    TimerCallback timers[16];
+    int16_t timerId = 0;
+    std::string dataPath;
+    Display* hoverDisplay = nullptr;
+    Point hoverPoint{0, 0};
+    int16_t hoverTicks = 0;
+    int16_t hoverDelay = 0;
+
+  private:
+    void RestartTimer(int32_t period);
+};
+
+// The one application object of the program; null before it is built and after it is gone.
+extern Application* GlobalApplication;
+// Each query on an asynchronous bus takes the next number.
+extern int32_t QuerySequence;
+
+// Periodic callbacks of components; a state of 0 means 1 (active), 2 starts the entry suspended.
+void AddTimerCallback(void* object, BusHandler handler, int32_t callsPerSecond, int32_t state = 1);
+void RemoveTimerCallback(void* object, BusHandler handler);
+void SuspendTimerCallback(void* object, BusHandler handler);
+void ResumeTimerCallback(void* object, BusHandler handler);

@@ -1,0 +1,437 @@
+// Bus: slots, handler tables, synchronous delivery and the relays between a bus and its parent.
+#include "framework/bus/Bus.h"
+
+#include "framework/bus/Application.h"
+#include "framework/bus/Utils.h"
+
+namespace {
+const Container<short> kNoData(0);
+constexpr int16_t kLastSlot = 32766;
+
+ContainerBase* CloneOf(const ContainerBase* data) {
+    return data ? data->Clone() : nullptr;
+}
+}  // namespace
+
+Bus::DeliveryScope::DeliveryScope(Bus* b) : bus(b) {
+    ++bus->deliveryDepth;
+}
+
+Bus::DeliveryScope::~DeliveryScope() {
+    if (--bus->deliveryDepth == 0 && bus->needsSweep) bus->Sweep();
+}
+
+Bus::Bus(const std::string& busName) : Component(busName.empty() ? "Unnamed Bus" : busName) {
+    bus = this;
+}
+
+Bus::~Bus() {
+    short s;
+    while (usedSlots.TakeFirst(s)) {
+        Component* c = ComponentAt(s);
+        if (c) c->OnDetached();
+    }
+    DetachFromBus();
+    bus = nullptr;  // the base destructor must not try to leave this bus through itself
+}
+
+bool Bus::DeliverPost(int32_t id, Component* sender, const ContainerBase* data) {
+    Post(sender, id, data);
+    return true;
+}
+
+bool Bus::DeliverQuery(int32_t id, Component* sender, const ContainerBase* data, ContainerBase*& reply) {
+    reply = Query(sender, id, data);
+    return true;
+}
+
+bool Bus::DeliverDirectQuery(int32_t id, Component* sender, const ContainerBase* data,
+                             ContainerBase*& reply) {
+    reply = DirectQuery(sender, id, data);
+    return true;
+}
+
+void Bus::RegisterHandlers() {
+    if (!parent) return;
+    HookReceiveAll(&Bus::RelayPost, &Bus::RelayQuery, &Bus::RelayDirectQuery, 1);
+    AddReceiveAllHook(parent, &Bus::RelayPost, &Bus::RelayQuery, &Bus::RelayDirectQuery, 0);
+}
+
+void Bus::OnDetached() {
+    if (parent) RemoveReceiveAllHook(parent, &Bus::RelayPost, &Bus::RelayQuery, &Bus::RelayDirectQuery);
+    parent = nullptr;
+}
+
+void Bus::HookReceiveAll(BusHandler postHandler, BusHandler queryHandler, BusHandler directQueryHandler,
+                         int32_t direction) {
+    if (parent) parent->AddReceiveAllHook(this, postHandler, queryHandler, directQueryHandler, direction);
+}
+
+void Bus::UnhookReceiveAll(BusHandler postHandler, BusHandler queryHandler, BusHandler directQueryHandler) {
+    if (parent) parent->RemoveReceiveAllHook(this, postHandler, queryHandler, directQueryHandler);
+}
+
+void Bus::AttachToBus(Bus* target) {
+    if (parent) DetachFromBus();
+    if (!target || target == this) return;
+    parent = target;
+    target->AddComponent(this);
+    if (slot < 0) {
+        parent = nullptr;
+        return;
+    }
+    RegisterHandlers();
+}
+
+void Bus::DetachFromBus() {
+    if (!parent) return;
+    parent->RemoveComponent(this);
+    OnDetached();
+}
+
+bool Bus::HookSkips(const ReceiveAllCallback& h, Component* sender, int32_t id) {
+    if (!h.component || h.component == sender) return true;
+    const BusMessage message(id);
+    if (h.blockedIds.Contains(message)) return true;
+    const List<BusMessage>* refused = h.component->BlockedEventList(h.direction);
+    return refused && refused->Contains(message);
+}
+
+List<Callback>& Bus::HandlersOf(int32_t id) {
+    return handlers.At(MessageIdOf(id));
+}
+
+template <class AnswerFn>
+void Bus::CallHandlers(int32_t id, void* only, const ContainerBase* data, AnswerFn&& answer) {
+    List<Callback>& list = HandlersOf(id);
+    const int16_t n = list.Count();  // handlers subscribed during the walk wait for the next message
+    ListIterator<Callback> it(&list, 0);
+    Callback* entry = nullptr;
+    for (int16_t i = 0; i < n && it.NextRef(entry); ++i) {
+        if (!entry->handler || (only && entry->object != only)) continue;
+        const Callback call = *entry;
+        if (ContainerBase* reply = call.handler(call.object, id, data)) answer(reply);
+    }
+}
+
+void Bus::Post(Component* sender, int32_t id, const ContainerBase* data) {
+    if (MessageIdOf(id) == 0) return;
+    id = WithKind(id, POST_KIND);
+    DeliveryScope scope(this);
+    const int16_t n = hooks.Count();
+    ListIterator<ReceiveAllCallback> it(&hooks, 0);
+    ReceiveAllCallback* h = nullptr;
+    for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
+        if (HookSkips(*h, sender, id)) continue;
+        Component* target = h->component;
+        const BusHandler handler = h->postHandler;
+        const Container<ReceiveAllData> relayed(
+            ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
+        delete handler(target, id, &relayed);
+    }
+    CallHandlers(id, nullptr, data, [](ContainerBase* reply) { delete reply; });
+}
+
+ContainerBase* Bus::DeliverQueryWalk(Component* sender, int32_t id, const ContainerBase* data, bool direct) {
+    if (MessageIdOf(id) == 0) return nullptr;
+    id = WithKind(id, direct ? DIRECT_QUERY_KIND : QUERY_KIND);
+    DeliveryScope scope(this);
+    ContainerBase* current = nullptr;
+    auto take = [&current](ContainerBase* reply) {
+        delete current;
+        current = reply;
+    };
+    const int16_t n = hooks.Count();
+    ListIterator<ReceiveAllCallback> it(&hooks, 0);
+    ReceiveAllCallback* h = nullptr;
+    for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
+        if (HookSkips(*h, sender, id)) continue;
+        Component* target = h->component;
+        const BusHandler handler = direct ? h->directQueryHandler : h->queryHandler;
+        const Container<ReceiveAllData> relayed(
+            ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
+        if (ContainerBase* reply = handler(target, id, &relayed)) take(reply);
+    }
+    CallHandlers(id, nullptr, data, take);
+    return current;
+}
+
+ContainerBase* Bus::Query(Component* sender, int32_t id, const ContainerBase* data) {
+    return DeliverQueryWalk(sender, id, data, false);
+}
+
+ContainerBase* Bus::DirectQuery(Component* sender, int32_t id, const ContainerBase* data) {
+    return DeliverQueryWalk(sender, id, data, true);
+}
+
+void Bus::PostToSlot(Component*, int16_t target, int32_t id, const ContainerBase* data) {
+    if (MessageIdOf(id) == 0) return;
+    Component* c = ComponentAt(target);
+    if (!c) return;
+    DeliveryScope scope(this);
+    CallHandlers(id, c, data, [](ContainerBase* reply) { delete reply; });
+}
+
+void Bus::PostToSlots(Component* sender, const List<short>& targets, int32_t id, const ContainerBase* data) {
+    for (short target : targets) PostToSlot(sender, target, id, data);
+}
+
+List<VectorBusResponse> Bus::VectorQuery(Component*, int16_t target, int32_t id, const ContainerBase* data) {
+    List<VectorBusResponse> responses;
+    if (MessageIdOf(id) == 0) return responses;
+    Component* c = ComponentAt(target);
+    if (!c) return responses;
+    DeliveryScope scope(this);
+    CallHandlers(id, c, data, [&](ContainerBase* reply) {
+        responses.Append(VectorBusResponse{target, reply});
+    });
+    return responses;
+}
+
+List<VectorBusResponse> Bus::VectorQuerySlots(Component* sender, const List<short>& targets, int32_t id,
+                                              const ContainerBase* data) {
+    List<VectorBusResponse> responses;
+    for (short target : targets) {
+        List<VectorBusResponse> part = VectorQuery(sender, target, id, data);
+        for (const VectorBusResponse& r : part) responses.Append(r);
+    }
+    return responses;
+}
+
+Component* Bus::ComponentAt(int16_t target) {
+    if (target < 0 || target >= slots.Size()) return nullptr;
+    return slots.At(target);
+}
+
+void Bus::AddComponent(Component* c) {
+    if (nextSlot > kLastSlot) {
+        ReportFailure("No slot is left on bus " + Name() + ".", SourceName(__FILE__), __LINE__);
+        c->slot = -1;
+        return;
+    }
+    const int16_t s = nextSlot++;
+    usedSlots.Append(s);
+    slots.At(s) = c;
+    c->slot = s;
+}
+
+void Bus::RemoveComponent(Component* c) {
+    if (c->slot >= 0 && ComponentAt(c->slot) == c) {
+        slots.At(c->slot) = nullptr;
+        usedSlots.Remove(c->slot);
+    }
+    RemoveAllOf(c);
+    c->slot = -1;
+}
+
+void Bus::AddCallback(void* object, int32_t id, BusHandler handler) {
+    if (MessageIdOf(id) == CAN_TERMINATE) {
+        if (GlobalApplication) GlobalApplication->AddCloseQueryCallback(Callback{object, handler});
+        return;
+    }
+    HandlersOf(id).Append(Callback{object, handler});
+}
+
+void Bus::RemoveCallback(void* object, int32_t id, BusHandler handler) {
+    const Callback wanted{object, handler};
+    if (MessageIdOf(id) == CAN_TERMINATE) {
+        if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallback(wanted);
+        return;
+    }
+    List<Callback>& list = HandlersOf(id);
+    if (deliveryDepth == 0) {
+        list.Remove(wanted);
+        return;
+    }
+    for (Callback& entry : list) {
+        if (entry == wanted) {
+            entry.handler = nullptr;
+            needsSweep = true;
+            return;
+        }
+    }
+}
+
+bool Bus::IsSubscribed(void* object, int32_t id, BusHandler handler) const {
+    // Get, unlike At, creates no entry for an id nobody handles.
+    List<Callback> list;
+    auto& table = const_cast<SparseArray<List<Callback>>&>(handlers);
+    return table.Get(MessageIdOf(id), list) && list.Contains(Callback{object, handler});
+}
+
+void Bus::AddReceiveAllHook(Component* component, BusHandler postHandler, BusHandler queryHandler,
+                            BusHandler directQueryHandler, int32_t direction) {
+    ReceiveAllCallback hook;
+    hook.component = component;
+    hook.postHandler = postHandler;
+    hook.queryHandler = queryHandler;
+    hook.directQueryHandler = directQueryHandler;
+    hook.direction = direction;
+    hooks.Append(hook);
+}
+
+void Bus::RemoveReceiveAllHook(Component* component, BusHandler postHandler, BusHandler queryHandler,
+                               BusHandler directQueryHandler) {
+    ReceiveAllCallback wanted;
+    wanted.component = component;
+    wanted.postHandler = postHandler;
+    wanted.queryHandler = queryHandler;
+    wanted.directQueryHandler = directQueryHandler;
+    if (deliveryDepth == 0) {
+        hooks.Remove(wanted);
+        return;
+    }
+    for (ReceiveAllCallback& hook : hooks) {
+        if (hook == wanted) {
+            hook.component = nullptr;
+            needsSweep = true;
+            return;
+        }
+    }
+}
+
+void Bus::RemoveAllOf(Component* c) {
+    if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallbacksOf(c);
+    List<List<Callback>*> lists = handlers.Values();
+    for (List<Callback>* list : lists) {
+        for (Callback& entry : *list) {
+            if (entry.object == c && entry.handler) {
+                entry.handler = nullptr;
+                needsSweep = true;
+            }
+        }
+    }
+    for (ReceiveAllCallback& hook : hooks) {
+        if (hook.component == c) {
+            hook.component = nullptr;
+            needsSweep = true;
+        }
+    }
+    if (deliveryDepth == 0 && needsSweep) Sweep();
+}
+
+void Bus::Sweep() {
+    needsSweep = false;
+    List<List<Callback>*> lists = handlers.Values();
+    for (List<Callback>* list : lists) {
+        ListIterator<Callback> it(list, 0);
+        Callback entry;
+        while (it.Next(entry)) {
+            if (!entry.handler) it.RemovePrevious();
+        }
+    }
+    ListIterator<ReceiveAllCallback> it(&hooks, 0);
+    ReceiveAllCallback* hook = nullptr;
+    while (it.NextRef(hook)) {
+        if (!hook->component) it.RemovePrevious();
+    }
+}
+
+void Bus::BlockOnHooks(int32_t id, int32_t direction) {
+    for (ReceiveAllCallback& hook : hooks) {
+        if (direction == 2 || hook.direction == direction) hook.blockedIds.Append(BusMessage(id));
+    }
+}
+
+void Bus::UnblockOnHooks(int32_t id, int32_t direction) {
+    for (ReceiveAllCallback& hook : hooks) {
+        if (direction == 2 || hook.direction == direction) hook.blockedIds.Remove(BusMessage(id));
+    }
+}
+
+void Bus::SelectSlots(List<short>& out, int32_t criterion) {
+    SelectSlotsFrom(out, usedSlots, criterion);
+}
+
+void Bus::SelectSlotsFrom(List<short>& out, const List<short>& from, int32_t criterion) {
+    for (short s : from) {
+        Component* c = ComponentAt(s);
+        if (c && c->Matches(criterion)) out.Append(s);
+    }
+}
+
+void Bus::PostToParentEmpty(int32_t id) {
+    PostToParentAs(this, id, kNoData);
+}
+void Bus::PostToParent(int32_t id, const ContainerBase& data) {
+    PostToParentAs(this, id, data);
+}
+void Bus::PostToParentNamedEmpty(const std::string& messageName) {
+    PostToParentAs(this, RegisterMessageName(messageName), kNoData);
+}
+void Bus::PostToParentNamed(const std::string& messageName, const ContainerBase& data) {
+    PostToParentAs(this, RegisterMessageName(messageName), data);
+}
+ContainerBase* Bus::QueryParentEmpty(int32_t id) {
+    return QueryParentAs(this, id, kNoData);
+}
+ContainerBase* Bus::QueryParent(int32_t id, const ContainerBase& data) {
+    return QueryParentAs(this, id, data);
+}
+ContainerBase* Bus::QueryParentNamedEmpty(const std::string& messageName) {
+    return QueryParentAs(this, RegisterMessageName(messageName), kNoData);
+}
+ContainerBase* Bus::QueryParentNamed(const std::string& messageName, const ContainerBase& data) {
+    return QueryParentAs(this, RegisterMessageName(messageName), data);
+}
+ContainerBase* Bus::DirectQueryParentEmpty(int32_t id) {
+    return DirectQueryParentAs(this, id, kNoData);
+}
+ContainerBase* Bus::DirectQueryParent(int32_t id, const ContainerBase& data) {
+    return DirectQueryParentAs(this, id, data);
+}
+ContainerBase* Bus::DirectQueryParentNamedEmpty(const std::string& messageName) {
+    return DirectQueryParentAs(this, RegisterMessageName(messageName), kNoData);
+}
+ContainerBase* Bus::DirectQueryParentNamed(const std::string& messageName, const ContainerBase& data) {
+    return DirectQueryParentAs(this, RegisterMessageName(messageName), data);
+}
+void Bus::SubscribeOnParent(int32_t id, BusHandler handler) {
+    if (parent) parent->AddCallback(this, id, handler);
+}
+void Bus::SubscribeOnParentNamed(const std::string& messageName, BusHandler handler) {
+    SubscribeOnParent(RegisterMessageName(messageName), handler);
+}
+void Bus::UnsubscribeOnParent(int32_t id, BusHandler handler) {
+    if (parent) parent->RemoveCallback(this, id, handler);
+}
+void Bus::UnsubscribeOnParentNamed(const std::string& messageName, BusHandler handler) {
+    UnsubscribeOnParent(RegisterMessageName(messageName), handler);
+}
+void Bus::UnsubscribeAllOnParent() {
+    if (parent) parent->RemoveAllOf(this);
+}
+void Bus::PostToParentAs(Component* sender, int32_t id, const ContainerBase& data) {
+    if (parent) parent->Post(sender, id, &data);
+}
+ContainerBase* Bus::QueryParentAs(Component* sender, int32_t id, const ContainerBase& data) {
+    return parent ? parent->Query(sender, id, &data) : nullptr;
+}
+ContainerBase* Bus::DirectQueryParentAs(Component* sender, int32_t id, const ContainerBase& data) {
+    return parent ? parent->DirectQuery(sender, id, &data) : nullptr;
+}
+
+namespace {
+bool Unpack(const ContainerBase* data, ReceiveAllData& out) {
+    return ExtractPayload(data, out) != 0;
+}
+}  // namespace
+
+ContainerBase* Bus::RelayPost(void* object, int32_t id, const ContainerBase* data) {
+    ReceiveAllData relayed;
+    if (!Unpack(data, relayed)) return nullptr;
+    static_cast<Bus*>(object)->Post(relayed.bus, id, relayed.payload.get());
+    return nullptr;
+}
+
+ContainerBase* Bus::RelayQuery(void* object, int32_t id, const ContainerBase* data) {
+    ReceiveAllData relayed;
+    if (!Unpack(data, relayed)) return nullptr;
+    return static_cast<Bus*>(object)->Query(relayed.bus, id, relayed.payload.get());
+}
+
+ContainerBase* Bus::RelayDirectQuery(void* object, int32_t id, const ContainerBase* data) {
+    ReceiveAllData relayed;
+    if (!Unpack(data, relayed)) return nullptr;
+    return static_cast<Bus*>(object)->DirectQuery(relayed.bus, id, relayed.payload.get());
+}

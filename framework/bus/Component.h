@@ -1,0 +1,194 @@
+// Component: the base of everything that joins a bus, with its subscriptions, its sending operations in
+// their four forms, slot selection and id blocking. Delivery itself lives in Bus and AsynchronousBus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "framework/bus/List.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Payload.h"
+
+class Bus;
+class Component;
+
+// A handler neither keeps nor deletes `data`; it answers null or a new payload, which the bus then owns.
+using BusHandler = ContainerBase* (*)(void* object, int32_t id, const ContainerBase* data);
+
+// One handler binding: the receiver and its static entry.
+struct Callback {
+    void* object = nullptr;
+    BusHandler handler = nullptr;
+    bool operator==(const Callback&) const = default;
+};
+
+// One answer of a slot-addressed query; the asker owns `reply`.
+struct VectorBusResponse {
+    int16_t slot = 0;
+    ContainerBase* reply = nullptr;
+    bool operator==(const VectorBusResponse&) const = default;
+};
+
+// Deletes every reply of a vector query's answer list and empties it.
+void DeleteResponses(List<VectorBusResponse>& responses);
+
+// Ids a component refuses when relays carry them into it.
+struct BlockedEvents {
+    List<BusMessage> blockedFromBelow;  // refused when they come up from a child bus
+    List<BusMessage> blockedFromAbove;  // refused when they come down from the parent bus
+};
+
+// Reports a payload of the wrong type for a handler (the handler is then skipped).
+void ReportBadPayload(const char* receiver);
+
+namespace bus_detail {
+template <class>
+struct HandlerTraits;
+template <class C, class T>
+struct HandlerTraits<ContainerBase* (C::*)(const T&)> {
+    using Class = C;
+    using Value = T;
+    static constexpr bool withId = false;
+};
+template <class C, class T>
+struct HandlerTraits<ContainerBase* (C::*)(int32_t, const T&)> {
+    using Class = C;
+    using Value = T;
+    static constexpr bool withId = true;
+};
+template <class C>
+struct HandlerTraits<ContainerBase* (C::*)()> {
+    using Class = C;
+    using Value = void;
+    static constexpr bool withId = false;
+};
+}  // namespace bus_detail
+
+// The static entry of a member handler: casts the receiver, extracts the payload and calls the member.
+// Members take `(const T&)`, `(int32_t id, const T&)` or nothing. A payload of the wrong type is reported
+// with "Bad data passed in bus message to function" and the member is not run.
+template <auto Method>
+ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
+    using Traits = bus_detail::HandlerTraits<decltype(Method)>;
+    auto* self = static_cast<typename Traits::Class*>(object);
+    if constexpr (std::is_void_v<typename Traits::Value>) {
+        (void)id;
+        (void)data;
+        return (self->*Method)();
+    } else {
+        typename Traits::Value value{};
+        if (!ExtractPayload(data, value)) {
+            ReportBadPayload(self->NameText());
+            return nullptr;
+        }
+        if constexpr (Traits::withId) {
+            return (self->*Method)(id, value);
+        } else {
+            (void)id;
+            return (self->*Method)(value);
+        }
+    }
+}
+
+class Component {
+  public:
+    explicit Component(const std::string& name);
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Hand a message to the component as a bus; a plain component answers false and does nothing.
+    virtual bool DeliverPost(int32_t id, Component* sender, const ContainerBase* data);
+    virtual bool DeliverQuery(int32_t id, Component* sender, const ContainerBase* data,
+                              ContainerBase*& reply);
+    virtual bool DeliverDirectQuery(int32_t id, Component* sender, const ContainerBase* data,
+                                    ContainerBase*& reply);
+    virtual ~Component();
+    // Called by AttachToBus once the component has its slot: every component subscribes here.
+    virtual void RegisterHandlers() = 0;
+    virtual void OnDetached();
+    virtual void HookReceiveAll(BusHandler postHandler, BusHandler queryHandler,
+                                BusHandler directQueryHandler, int32_t direction = 2);
+    virtual void UnhookReceiveAll(BusHandler postHandler, BusHandler queryHandler,
+                                  BusHandler directQueryHandler);
+    virtual void AttachToBus(Bus* bus);
+    virtual void DetachFromBus();
+    virtual bool Matches(int32_t criterion);
+
+    Bus* GetBus() const { return bus; }
+    int16_t Slot() const { return slot; }
+    std::string Name() const { return name; }
+    const char* NameText() const { return name.c_str(); }
+
+    // Subscriptions act on the component's bus; the component must be attached.
+    void Subscribe(int32_t id, BusHandler handler);
+    void SubscribeNamed(const std::string& messageName, BusHandler handler);
+    void Unsubscribe(int32_t id, BusHandler handler);
+    void UnsubscribeNamed(const std::string& messageName, BusHandler handler);
+    bool IsSubscribed(int32_t id, BusHandler handler) const;
+    void UnsubscribeAll();
+
+    // Sending. Forms without data send a Container<short> holding 0; named forms register the name.
+    void PostEmpty(int32_t id);
+    void Post(int32_t id, const ContainerBase& data);
+    void PostNamedEmpty(const std::string& messageName);
+    void PostNamed(const std::string& messageName, const ContainerBase& data);
+
+    ContainerBase* QueryEmpty(int32_t id);
+    ContainerBase* Query(int32_t id, const ContainerBase& data);
+    ContainerBase* QueryNamedEmpty(const std::string& messageName);
+    ContainerBase* QueryNamed(const std::string& messageName, const ContainerBase& data);
+
+    ContainerBase* DirectQueryEmpty(int32_t id);
+    ContainerBase* DirectQuery(int32_t id, const ContainerBase& data);
+    ContainerBase* DirectQueryNamedEmpty(const std::string& messageName);
+    ContainerBase* DirectQueryNamed(const std::string& messageName, const ContainerBase& data);
+
+    void PostToSlotEmpty(int16_t slot, int32_t id);
+    void PostToSlot(int16_t slot, int32_t id, const ContainerBase& data);
+    void PostToSlotNamedEmpty(int16_t slot, const std::string& messageName);
+    void PostToSlotNamed(int16_t slot, const std::string& messageName, const ContainerBase& data);
+
+    void PostToSlotsEmpty(const List<short>& slots, int32_t id);
+    void PostToSlots(const List<short>& slots, int32_t id, const ContainerBase& data);
+    void PostToSlotsNamedEmpty(const List<short>& slots, const std::string& messageName);
+    void PostToSlotsNamed(const List<short>& slots, const std::string& messageName,
+                          const ContainerBase& data);
+
+    List<VectorBusResponse> VectorQueryEmpty(int16_t slot, int32_t id);
+    List<VectorBusResponse> VectorQuery(int16_t slot, int32_t id, const ContainerBase& data);
+    List<VectorBusResponse> VectorQueryNamedEmpty(int16_t slot, const std::string& messageName);
+    List<VectorBusResponse> VectorQueryNamed(int16_t slot, const std::string& messageName,
+                                             const ContainerBase& data);
+
+    List<VectorBusResponse> VectorQuerySlotsEmpty(const List<short>& slots, int32_t id);
+    List<VectorBusResponse> VectorQuerySlots(const List<short>& slots, int32_t id, const ContainerBase& data);
+    List<VectorBusResponse> VectorQuerySlotsNamedEmpty(const List<short>& slots,
+                                                       const std::string& messageName);
+    List<VectorBusResponse> VectorQuerySlotsNamed(const List<short>& slots, const std::string& messageName,
+                                                  const ContainerBase& data);
+
+    // The slots of the components on this component's bus (or of `slots`) whose Matches(criterion) holds.
+    List<short> SelectSlots(int32_t criterion);
+    List<short> SelectSlotsFrom(const List<short>& slots, int32_t criterion);
+
+    // Stops an id on the relay hooks present on the bus now: direction 0 up, 1 down, 2 both.
+    void BlockOnBus(int32_t id, int32_t direction);
+    void BlockOnBusNamed(const std::string& messageName, int32_t direction);
+    void UnblockOnBus(int32_t id, int32_t direction);
+    void UnblockOnBusNamed(const std::string& messageName, int32_t direction);
+    // Refuses an id carried into this component: kind 0 from above, 1 from below, 2 both.
+    void BlockEvent(int32_t id, int32_t kind);
+    void BlockEventNamed(const std::string& messageName, int32_t kind);
+    void UnblockEvent(int32_t id, int32_t kind);
+    void UnblockEventNamed(const std::string& messageName, int32_t kind);
+    // Direction 0 gives the ids refused from below, 1 those refused from above; null when none were set.
+    List<BusMessage>* BlockedEventList(int32_t direction) const;
+
+  protected:
+    friend class Bus;
+    Bus* bus = nullptr;
+    int16_t slot = -1;
+    BlockedEvents* blocked = nullptr;
+    std::string name;
+};

@@ -1,0 +1,31 @@
+// The composite stream forms that cross to other machines: bus messages by name or by number, and payloads
+// with their type names. The value operators are in Stream.h.
+#pragma once
+
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Payload.h"
+#include "framework/bus/SuperString.h"
+
+// Every operation returns the stream. A read that fails (data ending early, a bad length, an unknown type)
+// leaves the stream failed and the output as it was (payload readers answer null), so the caller drops the
+// frame or record; a write that is refused fails the stream in the same way.
+
+// By name when the id proper has a registered name: i32 name length, the name's bytes, i16 delivery kind.
+// Otherwise i32 0 followed by the numeric form. Reading a name this machine does not know registers it.
+SuperString& WriteBusMessage(SuperString& stream, const BusMessage& message);
+SuperString& ReadBusMessage(SuperString& stream, BusMessage& message);
+// i32 id proper, then i32 delivery kind.
+SuperString& WriteBusMessageNumber(SuperString& stream, const BusMessage& message);
+SuperString& ReadBusMessageNumber(SuperString& stream, BusMessage& message);
+
+// The payload's type name in the string form, then its value as its TypeInfo<T> writes it. A payload whose
+// type has no registered descriptor is refused as a whole: the "Error" box names the type, nothing of the
+// payload is written and the stream fails. A null payload is refused too.
+SuperString& WriteRegisteredPayload(SuperString& stream, const ContainerBase* payload);
+SuperString& WritePayload(SuperString& stream, const ContainerBase& payload);
+// A new payload, owned by the caller, or null when the stream fails or the type name is not registered here
+// (the stream is failed then; the unknown name is not registered). `payload`'s old value is not deleted.
+SuperString& ReadRegisteredPayload(SuperString& stream, ContainerBase*& payload);
+// i16 1 followed by the registered form, or i16 0 for no payload.
+SuperString& WriteOptionalPayload(SuperString& stream, const ContainerBase* payload);
+SuperString& ReadOptionalPayload(SuperString& stream, ContainerBase*& payload);

@@ -1,0 +1,72 @@
+// WinApp: the application on the platform layer: message loop and one-message step, the timer behind the
+// periodic callbacks, message boxes, string table, installation values and the image-set index file.
+#pragma once
+
+#include <string>
+
+#include "framework/bus/Application.h"
+#include "platform/core/win32.h"
+
+// The program's resources and the main frame window; set by the program entry and the frame.
+extern HINSTANCE AppInstance;
+extern HWND MainWindowHandle;
+// Set while a timer tick runs, so that a tick arriving inside a nested loop is dropped.
+extern int16_t TimerReentryGuard;
+
+// One record of the image-set index file.
+struct TesselIndexRecord {
+    std::string fileName;       // at most 12 characters
+    std::string containerName;  // at most 127 characters
+};
+
+class WinApp : public Application {
+  public:
+    // Empty texts give the publisher "Kestrow" and the index file "tesselfile.map".
+    WinApp(const std::string& productName, const std::string& publisherName, const std::string& mapFileName);
+    ~WinApp() override;
+
+    void LoadTesselByMap(TesselBase* container) override;
+    void StartTimer(int32_t periodMs) override;
+    void StopTimer() override;
+    void SetCursor(const void* cursor) override;
+    int16_t Run() override;
+    bool IsMessageWaiting() override;
+    int16_t HandleOneMessage() override;
+    int16_t DibOrientation() override;
+    bool ChooseFile(std::string& path, const std::string& description, const std::string& pattern) override;
+    int MessageBox(const std::string& caption, const std::string& text, unsigned flags) override;
+    uint32_t TickCount() override;
+    void Beep() override;
+    void SetStatusText(const std::string& text, uint16_t pane) override;
+    std::string LoadString(uint32_t id) override;
+    // Opens a file of the data folder and has the container read it.
+    virtual void OpenDataFile(const std::string& fileName, TesselBase* container);
+
+    std::string ReadDataPathSetting();
+    std::string ReadPaletteSetting();
+    const std::string& PaletteSetting() const { return paletteSetting; }
+    void DispatchOne(MSG& msg);
+
+    // Modeless dialogs see every message before it is dispatched; the dialog framework keeps this list.
+    void AddModelessDialog(HWND dialog) { modelessDialogs.Append(dialog); }
+    void RemoveModelessDialog(HWND dialog) { modelessDialogs.Remove(dialog); }
+
+    // Reads the index file; false (with the failure reported) when it is damaged.
+    static bool ReadTesselIndex(HFILE file, List<TesselIndexRecord>& records, std::string& problem);
+
+  protected:
+    HACCEL accelerators = nullptr;
+    TIMERPROC timerProc = nullptr;
+    std::string productName;
+    std::string publisherName;
+    std::string mapFileName;
+    std::string paletteSetting;
+    List<HWND> modelessDialogs;
+
+  private:
+    // Accelerators, then the modeless dialogs; true when one of them took the message.
+    bool Pretranslate(MSG& msg);
+    std::string ReadInstallationValue(const char* valueName);
+};
+
+void WinAppTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);

@@ -1,0 +1,40 @@
+// Internal seams between the parts of the platform core and its test support; not for other folders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/win32.h"
+
+namespace platform::detail {
+
+// True when the program runs under the test runner (VX_TEST set in the environment).
+bool InTestRun();
+
+// Lower-case copy, for names compared without regard to case.
+std::string Lower(const std::string& text);
+
+// Everything of the window manager: windows, classes, the queue, timers, keys, cursor, capture and the
+// clock. A test installs a fresh one and puts the old one back afterwards.
+struct UserState;
+std::shared_ptr<UserState> NewUserState(bool drivenClock, DWORD startTime);
+std::shared_ptr<UserState> InstallUserState(std::shared_ptr<UserState> state);
+// Driven clock only: sets the time and marks the timers that fell due.
+void SetDrivenTime(DWORD time);
+// The earliest due time of a live timer, if any.
+bool NextTimerDue(DWORD* due);
+HCURSOR CurrentCursor();
+const std::vector<UINT>& BeepRecord();
+
+// The registry store; a test installs one kept in memory only.
+struct RegistryStore;
+std::shared_ptr<RegistryStore> NewMemoryRegistry();
+std::shared_ptr<RegistryStore> InstallRegistry(std::shared_ptr<RegistryStore> store);
+
+// The run-time generator's state.
+uint32_t GeneratorState();
+void SetGeneratorState(uint32_t state);
+
+}  // namespace platform::detail

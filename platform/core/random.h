@@ -1,0 +1,29 @@
+// The run-time pseudo-random generator, our own and seedable, and the one seam through which the
+// rules draw their dice (tests script it with platform::DiceScript, testing.h).
+#pragma once
+
+namespace crt {
+
+// A 32-bit linear congruential generator: state = state * 1103515245 + 12345 (mod 2^32), seeded with 1
+// at start. rand() takes bits 16 to 30 of the new state; lrand() joins bits 16 to 31 of one step with
+// bits 17 to 31 of the next. The GUI thread's alone: not thread-safe.
+void srand(unsigned seed);
+// 0 to 32767.
+int rand();
+// 0 to 2147483647.
+long lrand();
+
+}  // namespace crt
+
+namespace platform {
+
+// Where the rules draw dice: the generator, or a test's script.
+class Dice {
+  public:
+    // A crt::rand() draw, 0 to 32767.
+    static int Rand();
+    // A crt::lrand() draw, 0 to 2147483647.
+    static long LRand();
+};
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// The layout of a program's compiled resources, as the resource compiler writes them into constant
+// data. A module is reached through its HINSTANCE; the functions of win32.h read it.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/core/win32.h"
+
+struct ResourceString {
+    UINT id;
+    const char* text;
+};
+
+struct AcceleratorTable {
+    const char* name;  // upper-case name, or null when the table is known by `id`
+    WORD id;
+    const ACCEL* entries;
+    std::size_t count;
+};
+
+struct ModuleObject {
+    const char* name;
+    const ResourceString* strings;  // in increasing order of id
+    std::size_t stringCount;
+    const AcceleratorTable* accelerators;
+    std::size_t acceleratorCount;
+};

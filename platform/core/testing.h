@@ -1,0 +1,109 @@
+// What tests use to drive the platform: a scoped TestPlatform (driven clock, scripted message boxes
+// and file dialogs, a fresh registry, key presses, a clean queue) and a scoped script of dice.
+// Programs never include this header.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/win32.h"
+
+namespace platform {
+
+namespace detail {
+struct DiceQueue;
+}
+
+// A test's expectations went wrong: an unscripted message box or file dialog, a script that ran dry,
+// a wait that would never end.
+class TestError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+struct ShownMessageBox {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT flags;
+    int answer;
+};
+
+struct ShownFileDialog {
+    HWND owner;
+    std::string title;
+    std::string filter;  // the NUL-separated pairs with every NUL shown as '|'
+    std::string initialDir;
+    std::optional<std::string> answer;
+};
+
+// For its lifetime, the platform runs on a fresh state of its own: an empty message queue, no windows,
+// classes, timers, capture or pressed keys, the arrow cursor, no beeps, the clock driven by the test
+// (starting at `startTime`), an empty registry kept in memory, the generator seeded with 1, and message
+// boxes and file dialogs answered only from the scripts below (anything unscripted throws TestError).
+// The destructor restores what was there before, dropping the test's windows without messages.
+// Nest them freely; only the innermost one is in force.
+class TestPlatform {
+  public:
+    explicit TestPlatform(DWORD startTime = 0);
+    ~TestPlatform();
+    TestPlatform(const TestPlatform&) = delete;
+    TestPlatform& operator=(const TestPlatform&) = delete;
+
+    // Sets the driven clock; timers that fall due meanwhile get their WM_TIMER pending (at most one each).
+    void SetTime(DWORD time);
+    void AdvanceTime(DWORD ms);
+    // Runs the program's loop for `ms` of driven time: dispatches what is queued, then moves the clock to
+    // each due timer in turn (every period counts) and dispatches what that brings, up to now + ms.
+    // Stops early, leaving it queued, at a WM_QUIT. Answers the number of messages dispatched.
+    int RunFor(DWORD ms);
+    // Dispatches everything queued now (timers already due included) without moving the clock; stops at
+    // a WM_QUIT. Answers the number of messages dispatched.
+    int DispatchPending();
+
+    // The next message box gets `answer`, which must be one of its buttons.
+    void ScriptMessageBox(int answer);
+    // Every box shown, in order, with its answer.
+    const std::vector<ShownMessageBox>& MessageBoxes() const;
+    // The next open-file dialog answers `path`, or Cancel.
+    void ScriptOpenFile(const std::string& path);
+    void ScriptOpenFileCancel();
+    const std::vector<ShownFileDialog>& FileDialogs() const;
+
+    void PressKey(int virtualKey);
+    void ReleaseKey(int virtualKey);
+
+    // The cursor last set with SetCursor.
+    HCURSOR Cursor() const;
+    // The types of every MessageBeep, in order.
+    const std::vector<UINT>& Beeps() const;
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+// For its lifetime, Dice draws take these values in order instead of the generator; a draw past the
+// end throws TestError. Each value must lie in the range of the draw that takes it. Nestable.
+class DiceScript {
+  public:
+    DiceScript(std::initializer_list<long> values);
+    ~DiceScript();
+    DiceScript(const DiceScript&) = delete;
+    DiceScript& operator=(const DiceScript&) = delete;
+
+    void Add(long value);
+    // Values not yet drawn.
+    std::size_t Remaining() const;
+
+  private:
+    std::shared_ptr<detail::DiceQueue> state_;
+    std::shared_ptr<detail::DiceQueue> previous_;
+};
+
+}  // namespace platform

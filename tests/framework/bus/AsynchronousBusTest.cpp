@@ -1,0 +1,232 @@
+// Asynchronous buses and the task queue: breadth-first order, payload copies, query answers and their
+// waits, relays between asynchronous and synchronous buses, and tasks of components that went away.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "framework/bus/AsynchronousBus.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+
+using fixtures::Recorder;
+using fixtures::Sender;
+using fixtures::Trace;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr int32_t X = 4501;
+constexpr int32_t Y = 4502;
+constexpr int32_t Z = 4503;
+
+// Runs a function inside the handler of X, i.e. while the task queue is being worked off.
+class Inside : public Component {
+  public:
+    explicit Inside(std::function<void(Inside&)> body) : Component("inside"), body(std::move(body)) {}
+    void RegisterHandlers() override { Subscribe(X, &Inside::OnX); }
+    static ContainerBase* OnX(void* object, int32_t, const ContainerBase*) {
+        auto* self = static_cast<Inside*>(object);
+        self->body(*self);
+        return nullptr;
+    }
+    std::function<void(Inside&)> body;
+};
+
+class AsynchronousBusTest : public testing::Test {
+  protected:
+    fixtures::AppFixture fixture;
+    Trace trace;
+    AsynchronousBus bus{"async"};
+    AsynchronousBus lone{"lone"};  // no parent, so no hooks
+    void SetUp() override { bus.AttachToBus(&fixture.app); }
+};
+
+TEST_F(AsynchronousBusTest, PostsAreHandledBreadthFirstAndFinishedOnReturn) {
+    Inside first([this](Inside& self) {
+        trace.push_back("first X");
+        self.PostEmpty(Y);
+    });
+    Recorder second("second", &trace, {X});
+    Recorder later("later", &trace, {Y});
+    first.AttachToBus(&bus);
+    second.AttachToBus(&bus);
+    later.AttachToBus(&bus);
+    first.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("first X", "second 4501/3=0", "later 4502/3=0"));
+    EXPECT_EQ(fixture.app.PendingTasks(), 0);
+}
+
+// Keeps the address of every payload it is handed.
+class AddressKeeper : public Component {
+  public:
+    AddressKeeper() : Component("keeper") {}
+    void RegisterHandlers() override { Subscribe(X, &AddressKeeper::OnX); }
+    static ContainerBase* OnX(void* object, int32_t, const ContainerBase* data) {
+        static_cast<AddressKeeper*>(object)->seen.push_back(data);
+        return nullptr;
+    }
+    std::vector<const void*> seen;
+};
+
+TEST_F(AsynchronousBusTest, EachReceiverGetsItsOwnCopy) {
+    AddressKeeper a, b, c;
+    a.AttachToBus(&bus);
+    b.AttachToBus(&bus);
+    c.AttachToBus(&bus);
+    const Container<short> data(3);
+    a.Post(X, data);
+    ASSERT_EQ(a.seen.size(), 1u);
+    const void* addresses[] = {a.seen[0], b.seen[0], c.seen[0], &data};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j) EXPECT_NE(addresses[i], addresses[j]);
+    }
+}
+
+TEST_F(AsynchronousBusTest, QueryTakesTheLastNonEmptyAnswer) {
+    Sender asker;
+    asker.AttachToBus(&bus);
+    EXPECT_EQ(asker.QueryEmpty(X), nullptr);
+
+    Recorder five("five", &trace, {X}, 5);
+    Recorder silent("silent", &trace, {X});
+    five.AttachToBus(&bus);
+    silent.AttachToBus(&bus);
+    std::unique_ptr<ContainerBase> reply(asker.QueryEmpty(X));
+    short value = 0;
+    ASSERT_TRUE(ExtractPayload(reply.get(), value));
+    EXPECT_EQ(value, 5);
+
+    Recorder seven("seven", &trace, {X}, 7);
+    seven.AttachToBus(&bus);
+    reply.reset(asker.QueryEmpty(X));
+    ASSERT_TRUE(ExtractPayload(reply.get(), value));
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(AsynchronousBusTest, AQueryWithNobodyToAskRunsNoQueuedTask) {
+    std::unique_ptr<ContainerBase> reply;
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        reply.reset(self.QueryEmpty(Z));
+        trace.push_back("query done");
+    });
+    Recorder y("y", &trace, {Y});
+    inside.AttachToBus(&lone);
+    y.AttachToBus(&lone);
+    inside.PostEmpty(X);
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_THAT(trace, ElementsAre("query done", "y 4502/3=0"));
+}
+
+TEST_F(AsynchronousBusTest, AQueryInsideAHandlerRunsTheQueueUpToItsOwnTasks) {
+    short answer = 0;
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        std::unique_ptr<ContainerBase> reply(self.QueryEmpty(Z));
+        ExtractPayload(reply.get(), answer);
+        self.PostEmpty(Y);
+        trace.push_back("after query");
+    });
+    Recorder y("y", &trace, {Y});
+    Recorder z("z", &trace, {Z}, 9);
+    inside.AttachToBus(&bus);
+    y.AttachToBus(&bus);
+    z.AttachToBus(&bus);
+    inside.PostEmpty(X);
+    EXPECT_EQ(answer, 9);
+    EXPECT_THAT(trace, ElementsAre("y 4502/3=0", "z 4503/2=0", "after query", "y 4502/3=0"));
+}
+
+TEST_F(AsynchronousBusTest, DirectQueriesAreAnsweredAtOnce) {
+    short answer = 0;
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        std::unique_ptr<ContainerBase> reply(self.DirectQueryEmpty(Z));
+        ExtractPayload(reply.get(), answer);
+        trace.push_back("asked");
+    });
+    Recorder y("y", &trace, {Y});
+    Recorder z("z", &trace, {Z}, 4);
+    inside.AttachToBus(&bus);
+    y.AttachToBus(&bus);
+    z.AttachToBus(&bus);
+    inside.PostEmpty(X);
+    EXPECT_EQ(answer, 4);
+    EXPECT_THAT(trace, ElementsAre("z 4503/1=0", "asked", "y 4502/3=0"));
+}
+
+TEST_F(AsynchronousBusTest, RelayedAnswersCountOnlyWithoutALocalHandler) {
+    AsynchronousBus child("child");
+    child.AttachToBus(&bus);
+    Recorder parentAnswer("parent", &trace, {X}, 1);
+    Sender asker;
+    parentAnswer.AttachToBus(&bus);
+    asker.AttachToBus(&child);
+    std::unique_ptr<ContainerBase> reply(asker.QueryEmpty(X));
+    short value = 0;
+    ASSERT_TRUE(ExtractPayload(reply.get(), value));
+    EXPECT_EQ(value, 1);
+
+    Recorder localSilent("local", &trace, {X});
+    localSilent.AttachToBus(&child);
+    reply.reset(asker.QueryEmpty(X));
+    EXPECT_EQ(reply, nullptr);
+}
+
+TEST_F(AsynchronousBusTest, IdZeroQueuesNothingButAQueryStillCounts) {
+    Recorder rec("rec", &trace, {X});
+    rec.AttachToBus(&bus);
+    rec.PostEmpty(0);
+    const int32_t before = QuerySequence;
+    EXPECT_EQ(rec.QueryEmpty(WithKind(0, 2)), nullptr);
+    EXPECT_EQ(QuerySequence, before + 1);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(AsynchronousBusTest, SlotPostsToAComponentWithoutHandlersLeaveTheQueueAlone) {
+    Recorder onlyY("onlyY", &trace, {Y});
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        self.PostToSlotEmpty(self.Slot(), Z);  // `inside` has no handler of Z
+        trace.push_back(std::to_string(fixture.app.PendingTasks()));
+    });
+    inside.AttachToBus(&lone);
+    onlyY.AttachToBus(&lone);
+    inside.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("1", "onlyY 4502/3=0"));
+}
+
+TEST_F(AsynchronousBusTest, ATreeOfBothKindsDeliversOnceToEveryBus) {
+    Bus sync1("sync1"), sync2("sync2");
+    sync1.AttachToBus(&fixture.app);
+    sync2.AttachToBus(&bus);
+    Recorder app("app", &trace, {X}), async("async", &trace, {X}), s1("s1", &trace, {X}),
+        s2("s2", &trace, {X});
+    Sender sender;
+    app.AttachToBus(&fixture.app);
+    async.AttachToBus(&bus);
+    s1.AttachToBus(&sync1);
+    s2.AttachToBus(&sync2);
+    sender.AttachToBus(&sync2);
+    sender.PostEmpty(X);
+    std::sort(trace.begin(), trace.end());
+    EXPECT_THAT(trace, ElementsAre("app 4501/3=0", "async 4501/3=0", "s1 4501/3=0", "s2 4501/3=0"));
+}
+
+TEST_F(AsynchronousBusTest, TasksOfAComponentThatIsGoneAreDropped) {
+    auto doomed = std::make_unique<Recorder>("doomed", &trace, std::vector<int32_t>{Y});
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        doomed.reset();
+    });
+    inside.AttachToBus(&bus);
+    doomed->AttachToBus(&bus);
+    inside.PostEmpty(X);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// Synchronous buses: slots, relays through the tree, blocking, query answers, slot delivery, subscriptions
+// changed during a delivery, and what a component leaves behind when it goes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/bus/Bus.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+
+using fixtures::Recorder;
+using fixtures::Sender;
+using fixtures::Trace;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr int32_t X = 4500;  // an id no name takes in these tests
+
+// root with two synchronous child buses, each with a recorder of X.
+struct Tree {
+    explicit Tree(Trace* trace)
+        : rootRec("root", trace, {X}), b1Rec("b1", trace, {X}), b2Rec("b2", trace, {X}) {
+        b1.AttachToBus(&root);
+        b2.AttachToBus(&root);
+        rootRec.AttachToBus(&root);
+        b1Rec.AttachToBus(&b1);
+        b2Rec.AttachToBus(&b2);
+        sender.AttachToBus(&b1);
+    }
+    Bus root{"root"};
+    Bus b1{"b1"};
+    Bus b2{"b2"};
+    Recorder rootRec;
+    Recorder b1Rec;
+    Recorder b2Rec;
+    Sender sender;
+};
+
+class BusTest : public testing::Test {
+  protected:
+    fixtures::AppFixture fixture;
+    Trace trace;
+};
+
+TEST_F(BusTest, SlotsGrowAndAreNeverReused) {
+    Bus bus;
+    Sender a("a"), b("b");
+    EXPECT_EQ(a.Slot(), -1);
+    a.AttachToBus(&bus);
+    b.AttachToBus(&bus);
+    EXPECT_EQ(a.Slot(), 0);
+    EXPECT_EQ(b.Slot(), 1);
+    a.DetachFromBus();
+    EXPECT_EQ(a.Slot(), -1);
+    EXPECT_EQ(a.GetBus(), nullptr);
+    a.AttachToBus(&bus);
+    EXPECT_EQ(a.Slot(), 2);
+    EXPECT_EQ(bus.Name(), "Unnamed Bus");
+}
+
+TEST_F(BusTest, PostReachesEveryBusOnceParentBeforeSender) {
+    Tree tree(&trace);
+    tree.sender.Post(X, Container<short>(5));
+    // The parent relays to the other child, then runs its own handlers; the sending bus comes last.
+    EXPECT_THAT(trace, ElementsAre("b2 4500/3=5", "root 4500/3=5", "b1 4500/3=5"));
+}
+
+TEST_F(BusTest, PostToParentDoesNotComeBack) {
+    Tree tree(&trace);
+    tree.b1.PostToParent(X, Container<short>(1));
+    EXPECT_THAT(trace, ElementsAre("b2 4500/3=1", "root 4500/3=1"));
+}
+
+TEST_F(BusTest, BlockOnBusStopsOnlyTheRelayInItsDirection) {
+    Tree tree(&trace);
+    tree.b1.BlockOnBus(X, 0);
+    tree.sender.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("b1 4500/3=0"));
+    trace.clear();
+    tree.rootRec.PostEmpty(X);  // downward relays are untouched
+    EXPECT_THAT(trace, ElementsAre("b1 4500/3=0", "b2 4500/3=0", "root 4500/3=0"));
+}
+
+TEST_F(BusTest, BlockOnBusDoesNotReachChildrenAttachedLater) {
+    Tree tree(&trace);
+    tree.root.BlockOnBus(X, 1);
+    Bus b3("b3");
+    Recorder b3Rec("b3", &trace, {X});
+    b3.AttachToBus(&tree.root);
+    b3Rec.AttachToBus(&b3);
+    tree.rootRec.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("b3 4500/3=0", "root 4500/3=0"));
+}
+
+TEST_F(BusTest, BlockEventRefusesWhatComesDownButNotWhatStartsThere) {
+    Tree tree(&trace);
+    tree.b1.BlockEvent(X, 0);
+    tree.rootRec.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("b2 4500/3=0", "root 4500/3=0"));
+    trace.clear();
+    tree.sender.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("b2 4500/3=0", "root 4500/3=0", "b1 4500/3=0"));
+    trace.clear();
+    tree.b1.UnblockEvent(X, 0);
+    tree.rootRec.PostEmpty(X);
+    EXPECT_EQ(trace.size(), 3u);
+}
+
+TEST_F(BusTest, BlockEventWithAnUnknownKindBlocksNothing) {
+    Sender c;
+    c.BlockEvent(X, 5);
+    ASSERT_NE(c.BlockedEventList(0), nullptr);
+    EXPECT_TRUE(c.BlockedEventList(0)->IsEmpty());
+    EXPECT_TRUE(c.BlockedEventList(1)->IsEmpty());
+    EXPECT_EQ(c.BlockedEventList(2), nullptr);
+}
+
+TEST_F(BusTest, QueryPrefersTheLocalAnswerAndTheLastHandler) {
+    Bus root("root"), child("child");
+    child.AttachToBus(&root);
+    Recorder far("far", &trace, {X}, 1);
+    Recorder first("first", &trace, {X}, 2);
+    Recorder second("second", &trace, {X}, 3);
+    Sender asker;
+    far.AttachToBus(&root);
+    asker.AttachToBus(&child);
+
+    std::unique_ptr<ContainerBase> reply(asker.QueryEmpty(X));
+    short value = 0;
+    ASSERT_TRUE(ExtractPayload(reply.get(), value));
+    EXPECT_EQ(value, 1);  // only the relayed answer
+
+    first.AttachToBus(&child);
+    second.AttachToBus(&child);
+    reply.reset(asker.QueryEmpty(X));
+    ASSERT_TRUE(ExtractPayload(reply.get(), value));
+    EXPECT_EQ(value, 3);
+    EXPECT_THAT(trace, ElementsAre("far 4500/2=0", "far 4500/2=0", "first 4500/2=0", "second 4500/2=0"));
+
+    reply.reset(asker.QueryNamedEmpty("NobodyHandlesThis"));
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_NE(FindMessageId("NobodyHandlesThis"), 0);
+}
+
+TEST_F(BusTest, DeliveryKindsAreSetByTheOperation) {
+    Bus bus;
+    Recorder rec("rec", &trace, {X}, 1);
+    Sender s;
+    rec.AttachToBus(&bus);
+    s.AttachToBus(&bus);
+    s.PostEmpty(WithKind(X, 1));
+    delete s.QueryEmpty(X);
+    delete s.DirectQueryEmpty(X);
+    s.PostToSlotEmpty(rec.Slot(), X);
+    EXPECT_THAT(trace, ElementsAre("rec 4500/3=0", "rec 4500/2=0", "rec 4500/1=0", "rec 4500/0=0"));
+    trace.clear();
+    s.PostEmpty(WithKind(0, 3));
+    EXPECT_EQ(s.QueryEmpty(WithKind(0, 2)), nullptr);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(BusTest, SlotDeliveryReachesOnlyThatComponent) {
+    Bus bus;
+    Recorder a("a", &trace, {X}, 1), b("b", &trace, {X}, 2);
+    Sender s;
+    a.AttachToBus(&bus);
+    b.AttachToBus(&bus);
+    s.AttachToBus(&bus);
+    s.PostToSlotEmpty(b.Slot(), X);
+    EXPECT_THAT(trace, ElementsAre("b 4500/0=0"));
+
+    List<short> both;
+    both.Append(b.Slot());
+    both.Append(a.Slot());
+    List<VectorBusResponse> responses = s.VectorQuerySlotsEmpty(both, X);
+    ASSERT_EQ(responses.Count(), 2);
+    VectorBusResponse r;
+    responses.PeekFirst(r);
+    EXPECT_EQ(r.slot, b.Slot());
+    DeleteResponses(responses);
+
+    trace.clear();
+    const int16_t gone = a.Slot();
+    a.DetachFromBus();
+    s.PostToSlotEmpty(gone, X);
+    s.PostToSlotEmpty(99, X);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(BusTest, DoubleSubscriptionCallsTwiceAndUnsubscribesOnce) {
+    Bus bus;
+    Recorder rec("rec", &trace, {X, X});
+    rec.AttachToBus(&bus);
+    rec.PostEmpty(X);
+    EXPECT_EQ(trace.size(), 2u);
+    rec.Unsubscribe(X, &Recorder::Handle);
+    EXPECT_TRUE(rec.IsSubscribed(X, &Recorder::Handle));
+    trace.clear();
+    rec.PostEmpty(X);
+    EXPECT_EQ(trace.size(), 1u);
+}
+
+// A component whose handler of X changes subscriptions or deletes another component mid-delivery.
+class Meddler : public Component {
+  public:
+    explicit Meddler(Trace* trace) : Component("meddler"), trace(trace) {}
+    void RegisterHandlers() override { Subscribe(X, &Meddler::OnX); }
+    static ContainerBase* OnX(void* object, int32_t, const ContainerBase*) {
+        auto* self = static_cast<Meddler*>(object);
+        self->trace->push_back("meddler");
+        self->Unsubscribe(X, &Meddler::OnX);
+        if (self->victim) self->victim->Unsubscribe(X, &Recorder::Handle);
+        self->doomed.reset();
+        return nullptr;
+    }
+    Trace* trace;
+    Recorder* victim = nullptr;
+    std::unique_ptr<Recorder> doomed;
+};
+
+TEST_F(BusTest, HandlersMayUnsubscribeAndDeleteDuringADelivery) {
+    Bus bus;
+    Meddler meddler(&trace);
+    Recorder victim("victim", &trace, {X});
+    meddler.AttachToBus(&bus);
+    victim.AttachToBus(&bus);
+    meddler.doomed = std::make_unique<Recorder>("doomed", &trace, std::vector<int32_t>{X});
+    meddler.doomed->AttachToBus(&bus);
+    meddler.victim = &victim;
+    meddler.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("meddler"));
+    trace.clear();
+    meddler.PostEmpty(X);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(BusTest, CloseQueryHandlersLiveInTheApplication) {
+    Bus bus;
+    Recorder no("no", &trace, {CAN_TERMINATE}, 0);
+    Recorder yes("yes", &trace, {CAN_TERMINATE}, 1);
+    no.AttachToBus(&bus);
+    yes.AttachToBus(&bus);
+    EXPECT_FALSE(no.IsSubscribed(CAN_TERMINATE, &Recorder::Handle));
+    no.PostEmpty(CAN_TERMINATE);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_FALSE(fixture.app.CanTerminate());
+    EXPECT_THAT(trace, ElementsAre("no 60/0=0", "yes 60/0=0"));
+    no.DetachFromBus();
+    EXPECT_TRUE(fixture.app.CanTerminate());
+}
+
+TEST_F(BusTest, ADeletedComponentLeavesNothingBehind) {
+    Bus root("root"), bus("bus");
+    bus.AttachToBus(&root);
+    auto rec = std::make_unique<Recorder>("rec", &trace, std::vector<int32_t>{X, CAN_TERMINATE});
+    rec->AttachToBus(&bus);
+    rec->HookReceiveAll(&Recorder::Handle, &Recorder::Handle, &Recorder::Handle);
+    rec.reset();
+    Sender s;
+    s.AttachToBus(&bus);
+    s.PostEmpty(X);
+    EXPECT_TRUE(fixture.app.CanTerminate());
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(BusTest, DestroyingABusDetachesItsComponentsWithoutDeletingThem) {
+    Trace unused;
+    Sender s;
+    auto child = std::make_unique<Bus>("child");
+    {
+        Bus bus;
+        s.AttachToBus(&bus);
+        child->AttachToBus(&bus);
+    }
+    EXPECT_EQ(s.GetBus(), nullptr);
+    EXPECT_EQ(s.Slot(), 0);
+    EXPECT_EQ(child->Parent(), nullptr);
+}
+
+// A typed handler for the entry check.
+class Typed : public Component {
+  public:
+    Typed() : Component("typed") {}
+    void RegisterHandlers() override { Subscribe(X, &BusEntry<&Typed::OnX>); }
+    ContainerBase* OnX(const short& value) {
+        seen.push_back(value);
+        return nullptr;
+    }
+    std::vector<short> seen;
+};
+
+TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
+    Bus bus;
+    Typed typed;
+    typed.AttachToBus(&bus);
+    typed.Post(X, Container<short>(7));
+    fixture.platform.ScriptMessageBox(IDNO);
+    typed.Post(X, Container<std::string>("seven"));
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Bad data passed in bus message to function  Abort?");
+    EXPECT_THAT(typed.seen, ElementsAre(7));
+    fixture.platform.ScriptMessageBox(IDYES);
+    EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);
+}
+
+}  // namespace

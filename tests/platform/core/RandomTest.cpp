@@ -1,0 +1,89 @@
+// The run-time generator and the dice seam.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/random.h"
+#include "platform/core/testing.h"
+
+namespace {
+
+TEST(Generator, TheSameSeedGivesTheSameDrawsInRange) {
+    crt::srand(12345);
+    std::vector<long> first;
+    for (int i = 0; i < 1000; ++i) {
+        int r = crt::rand();
+        long l = crt::lrand();
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, 32767);
+        ASSERT_GE(l, 0);
+        ASSERT_LE(l, 2147483647L);
+        first.push_back(r);
+        first.push_back(l);
+    }
+    crt::srand(12345);
+    for (std::size_t i = 0; i < first.size(); i += 2) {
+        ASSERT_EQ(first[i], crt::rand());
+        ASSERT_EQ(first[i + 1], crt::lrand());
+    }
+}
+
+TEST(Generator, TheSequenceIsFixedByTheAlgorithm) {
+    // state = state * 1103515245 + 12345; rand() is bits 16 to 30, lrand() joins bits 16 to 31 of one
+    // state with bits 17 to 31 of the next.
+    crt::srand(1);
+    EXPECT_EQ(16838, crt::rand());
+    EXPECT_EQ(5758, crt::rand());
+    EXPECT_EQ(10113, crt::rand());
+    crt::srand(1);
+    EXPECT_EQ(551766847L, crt::lrand());
+}
+
+TEST(Generator, DrawsSpreadOverTheWholeRange) {
+    crt::srand(7);
+    int counts[10] = {};
+    bool highBit = false;
+    for (int i = 0; i < 10000; ++i) {
+        ++counts[crt::rand() % 10];
+        highBit = highBit || crt::lrand() >= (1L << 30);
+    }
+    for (int count : counts) EXPECT_NEAR(1000, count, 150);
+    EXPECT_TRUE(highBit);
+}
+
+TEST(Dice, WithoutAScriptTheyDrawFromTheGenerator) {
+    platform::TestPlatform test;
+    int fromDice = platform::Dice::Rand();
+    long longFromDice = platform::Dice::LRand();
+    crt::srand(1);
+    EXPECT_EQ(crt::rand(), fromDice);
+    EXPECT_EQ(crt::lrand(), longFromDice);
+}
+
+TEST(Dice, AScriptIsDrawnInOrderByBothFormsAndFailsWhenDry) {
+    platform::DiceScript script{7, 1234567};
+    script.Add(0);
+    EXPECT_EQ(7, platform::Dice::Rand());
+    EXPECT_EQ(1234567, platform::Dice::LRand());
+    EXPECT_EQ(1u, script.Remaining());
+    EXPECT_EQ(0, platform::Dice::Rand());
+    EXPECT_THROW(platform::Dice::Rand(), platform::TestError);
+}
+
+TEST(Dice, AScriptedValueOutsideTheDrawsRangeIsATestError) {
+    platform::DiceScript script{40000};
+    EXPECT_THROW(platform::Dice::Rand(), platform::TestError);
+    EXPECT_EQ(40000, platform::Dice::LRand());
+}
+
+TEST(Dice, NestedScriptsRestoreTheOuterOne) {
+    platform::DiceScript outer{1, 2};
+    {
+        platform::DiceScript inner{9};
+        EXPECT_EQ(9, platform::Dice::Rand());
+    }
+    EXPECT_EQ(1, platform::Dice::Rand());
+    EXPECT_EQ(1u, outer.Remaining());
+}
+
+}  // namespace

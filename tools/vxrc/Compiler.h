@@ -1,0 +1,53 @@
+// The resource compiler: reads resource scripts (string tables, accelerator tables) into a module
+// and writes it as C++ constant data in the layout of platform/core/resources.h.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vxrc {
+
+// A fault in a script, as "file:line: what is wrong".
+class CompileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct StringEntry {
+    unsigned id;
+    std::string text;
+    std::string where;  // file:line of its definition
+};
+
+struct AcceleratorEntry {
+    uint8_t flags;  // FVIRTKEY, FSHIFT, FCONTROL, FALT, FNOINVERT
+    uint16_t key;
+    uint16_t command;
+};
+
+struct AcceleratorTable {
+    std::string name;  // upper case; empty when the table is known by its number
+    uint16_t id;
+    std::vector<AcceleratorEntry> entries;
+    std::string where;
+};
+
+struct Module {
+    std::vector<StringEntry> strings;            // in increasing order of id
+    std::vector<AcceleratorTable> accelerators;  // in script order
+};
+
+// Adds the resources of one script to `module`; throws CompileError at the first fault.
+//   STRINGTABLE { 1 "Vexillor"  2, "Second text" }
+//   Main ACCELERATORS { VK_F1, 101, VIRTKEY   "S", 102, VIRTKEY, CONTROL   "^Q", 103   "a", 104, ALT }
+// BEGIN and END may stand for the braces; keywords and options ignore case; // and /* */ are comments.
+// Texts take the escapes \n \t \r \\ \" and \x followed by two hex digits.
+void Parse(const std::string& script, const std::string& fileName, Module& module);
+
+// The C++ source that defines the module's data and `const HINSTANCE <symbol>`.
+std::string Generate(const Module& module, const std::string& symbol,
+                     const std::vector<std::string>& sources);
+
+}  // namespace vxrc
