@@ -114,22 +114,29 @@ void Bus::CallHandlers(int32_t id, void* only, const ContainerBase* data, Answer
     }
 }
 
-void Bus::Post(Component* sender, int32_t id, const ContainerBase* data) {
-    if (MessageIdOf(id) == 0) return;
-    id = WithKind(id, POST_KIND);
-    DeliveryScope scope(this);
-    const int16_t n = hooks.Count();
+template <class AnswerFn>
+void Bus::CallHooks(Component* sender, int32_t id, const ContainerBase* data,
+                    BusHandler ReceiveAllCallback::*which, AnswerFn&& answer) {
+    const int16_t n = hooks.Count();  // hooks added during the walk wait for the next message
     ListIterator<ReceiveAllCallback> it(&hooks, 0);
     ReceiveAllCallback* h = nullptr;
     for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
         if (HookSkips(*h, sender, id)) continue;
         Component* target = h->component;
-        const BusHandler handler = h->postHandler;
+        const BusHandler handler = h->*which;
         const Container<ReceiveAllData> relayed(
             ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
-        delete handler(target, id, &relayed);
+        if (ContainerBase* reply = handler(target, id, &relayed)) answer(reply);
     }
-    CallHandlers(id, nullptr, data, [](ContainerBase* reply) { delete reply; });
+}
+
+void Bus::Post(Component* sender, int32_t id, const ContainerBase* data) {
+    if (MessageIdOf(id) == 0) return;
+    id = WithKind(id, POST_KIND);
+    DeliveryScope scope(this);
+    auto drop = [](ContainerBase* reply) { delete reply; };
+    CallHooks(sender, id, data, &ReceiveAllCallback::postHandler, drop);
+    CallHandlers(id, nullptr, data, drop);
 }
 
 ContainerBase* Bus::DeliverQueryWalk(Component* sender, int32_t id, const ContainerBase* data, bool direct) {
@@ -141,17 +148,8 @@ ContainerBase* Bus::DeliverQueryWalk(Component* sender, int32_t id, const Contai
         delete current;
         current = reply;
     };
-    const int16_t n = hooks.Count();
-    ListIterator<ReceiveAllCallback> it(&hooks, 0);
-    ReceiveAllCallback* h = nullptr;
-    for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
-        if (HookSkips(*h, sender, id)) continue;
-        Component* target = h->component;
-        const BusHandler handler = direct ? h->directQueryHandler : h->queryHandler;
-        const Container<ReceiveAllData> relayed(
-            ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
-        if (ContainerBase* reply = handler(target, id, &relayed)) take(reply);
-    }
+    CallHooks(sender, id, data,
+              direct ? &ReceiveAllCallback::directQueryHandler : &ReceiveAllCallback::queryHandler, take);
     CallHandlers(id, nullptr, data, take);
     return current;
 }
@@ -412,26 +410,30 @@ ContainerBase* Bus::DirectQueryParentAs(Component* sender, int32_t id, const Con
 }
 
 namespace {
-bool Unpack(const ContainerBase* data, ReceiveAllData& out) {
-    return ExtractPayload(data, out) != 0;
+// Hands a relayed message to the target bus through `deliver`, with the bus it came from as the sender.
+template <class Deliver>
+ContainerBase* Relay(const ContainerBase* data, Deliver deliver) {
+    ReceiveAllData relayed;
+    if (!ExtractPayload(data, relayed)) return nullptr;
+    return deliver(relayed.bus, relayed.payload.get());
 }
 }  // namespace
 
 ContainerBase* Bus::RelayPost(void* object, int32_t id, const ContainerBase* data) {
-    ReceiveAllData relayed;
-    if (!Unpack(data, relayed)) return nullptr;
-    static_cast<Bus*>(object)->Post(relayed.bus, id, relayed.payload.get());
-    return nullptr;
+    return Relay(data, [&](Bus* from, const ContainerBase* payload) -> ContainerBase* {
+        static_cast<Bus*>(object)->Post(from, id, payload);
+        return nullptr;
+    });
 }
 
 ContainerBase* Bus::RelayQuery(void* object, int32_t id, const ContainerBase* data) {
-    ReceiveAllData relayed;
-    if (!Unpack(data, relayed)) return nullptr;
-    return static_cast<Bus*>(object)->Query(relayed.bus, id, relayed.payload.get());
+    return Relay(data, [&](Bus* from, const ContainerBase* payload) {
+        return static_cast<Bus*>(object)->Query(from, id, payload);
+    });
 }
 
 ContainerBase* Bus::RelayDirectQuery(void* object, int32_t id, const ContainerBase* data) {
-    ReceiveAllData relayed;
-    if (!Unpack(data, relayed)) return nullptr;
-    return static_cast<Bus*>(object)->DirectQuery(relayed.bus, id, relayed.payload.get());
+    return Relay(data, [&](Bus* from, const ContainerBase* payload) {
+        return static_cast<Bus*>(object)->DirectQuery(from, id, payload);
+    });
 }

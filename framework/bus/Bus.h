@@ -124,7 +124,6 @@ class Bus : public Component {
     static bool HookSkips(const ReceiveAllCallback& h, Component* sender, int32_t id);
     // The handler list of an id (created empty on first look-up).
     List<Callback>& HandlersOf(int32_t id);
-    const List<ReceiveAllCallback>& Hooks() const { return hooks; }
     // Delivery walks mark removed entries instead of unlinking them, so that a handler may unsubscribe
     // itself or others, or detach a component, while a delivery is under way; the marks are swept once the
     // outermost delivery on this bus is over.
@@ -136,6 +135,11 @@ class Bus : public Component {
       private:
         Bus* bus;
     };
+    // Calls the chosen handler of every hook that carries `id` from `sender`, each with its own clone of the
+    // data; non-null answers go to `answer`.
+    template <class AnswerFn>
+    void CallHooks(Component* sender, int32_t id, const ContainerBase* data,
+                   BusHandler ReceiveAllCallback::*which, AnswerFn&& answer);
     // Calls every live handler of `id` (28-bit) whose object is `only` (or every one when null), with the
     // given id and data; non-null answers go to `answer`.
     template <class AnswerFn>
