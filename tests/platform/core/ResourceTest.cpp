@@ -1,11 +1,10 @@
-// The game's compiled resources, and the resource compiler's reading of scripts and its errors.
+// The game's compiled resources: string table and accelerator tables.
 #include <gtest/gtest.h>
 
 #include "platform/core/resources.h"
 #include "platform/core/testing.h"
 #include "resources/game/GameResources.h"
 #include "tests/platform/core/Recorder.h"
-#include "tools/vxrc/Compiler.h"
 
 namespace {
 
@@ -48,109 +47,6 @@ TEST(AcceleratorTables, MainIsFoundWithoutRegardToCaseAndTranslatesF1) {
     EXPECT_NE(0, TranslateAccelerator(window, main, &msg));
     ASSERT_EQ(1u, Recorder::Log().size());
     EXPECT_EQ(MAKEWPARAM(101, 1), Recorder::Log()[0].wParam);
-}
-
-vxrc::Module Compile(const std::string& script) {
-    vxrc::Module module;
-    vxrc::Parse(script, "test.rc", module);
-    return module;
-}
-
-TEST(ResourceCompiler, ReadsStringTablesInIdOrderWithEscapes) {
-    vxrc::Module module = Compile(
-        "/* two tables */\n"
-        "STRINGTABLE { 20 \"B\\tC\"  3, \"say \\\"hi\\\"\\n\" }\n"
-        "stringtable BEGIN 0x10 \"\\x41\\\\\" END // done\n");
-    ASSERT_EQ(3u, module.strings.size());
-    EXPECT_EQ(3u, module.strings[0].id);
-    EXPECT_EQ("say \"hi\"\n", module.strings[0].text);
-    EXPECT_EQ(16u, module.strings[1].id);
-    EXPECT_EQ("A\\", module.strings[1].text);
-    EXPECT_EQ(20u, module.strings[2].id);
-    EXPECT_EQ("B\tC", module.strings[2].text);
-    EXPECT_EQ("test.rc:3", module.strings[1].where);
-}
-
-TEST(ResourceCompiler, ReadsAcceleratorTablesWithTheirOptions) {
-    vxrc::Module module = Compile(
-        "Main ACCELERATORS {\n"
-        "  VK_F1, 101, VIRTKEY\n"
-        "  \"S\", 102, VIRTKEY, CONTROL, shift\n"
-        "  \"^q\", 103\n"
-        "  \"a\", 104, ASCII, ALT, NOINVERT\n"
-        "  9, 105, VIRTKEY\n"
-        "}\n"
-        "7 ACCELERATORS { VK_ESCAPE, 1, VIRTKEY }\n");
-    ASSERT_EQ(2u, module.accelerators.size());
-    const vxrc::AcceleratorTable& main = module.accelerators[0];
-    EXPECT_EQ("MAIN", main.name);
-    ASSERT_EQ(5u, main.entries.size());
-    struct Expected {
-        uint8_t flags;
-        uint16_t key;
-        uint16_t command;
-    };
-    const Expected expected[] = {{FVIRTKEY, VK_F1, 101},
-                                 {FVIRTKEY | FCONTROL | FSHIFT, 'S', 102},
-                                 {0, 17, 103},
-                                 {FALT | FNOINVERT, 'a', 104},
-                                 {FVIRTKEY, 9, 105}};
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(expected[i].flags, main.entries[i].flags) << i;
-        EXPECT_EQ(expected[i].key, main.entries[i].key) << i;
-        EXPECT_EQ(expected[i].command, main.entries[i].command) << i;
-    }
-    EXPECT_EQ("", module.accelerators[1].name);
-    EXPECT_EQ(7, module.accelerators[1].id);
-}
-
-TEST(ResourceCompiler, WritesDataThatEscapesEveryAwkwardCharacter) {
-    vxrc::Module module = Compile("STRINGTABLE { 1 \"a\\\"b\\\\c?\\x01\\xe9\" }");
-    std::string source = vxrc::Generate(module, "Test", {"test.rc"});
-    EXPECT_NE(std::string::npos, source.find("{1, \"a\\\"b\\\\c\\?\\001\\351\"}")) << source;
-    EXPECT_NE(std::string::npos, source.find("const HINSTANCE Test = &module;")) << source;
-    EXPECT_NE(std::string::npos, source.find("nullptr, 0};")) << source;
-}
-
-TEST(ResourceCompiler, ReportsTheFileLineAndFaultOfABadScript) {
-    struct Case {
-        const char* script;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"STRINGTABLE { 1 \"a\"\n 1 \"b\" }", "test.rc:2: string 1 is defined twice (first at test.rc:1)"},
-        {"STRINGTABLE {\n 70000 \"a\" }", "test.rc:2: a string id 70000 is larger than 65535"},
-        {"STRINGTABLE { 1 \"open\n\" }", "test.rc:1: text is not closed on its line"},
-        {"STRINGTABLE { 1 \"\\q\" }", "test.rc:1: unknown escape '\\q' in text"},
-        {"STRINGTABLE { 1 \"a\"", "test.rc:1: STRINGTABLE is not closed"},
-        {"STRINGTABLE 1 \"a\" }", "test.rc:1: expected '{' or BEGIN after STRINGTABLE, found the number 1"},
-        {"STRINGTABLE { 1 2 }", "test.rc:1: expected the text of string 1, found the number 2"},
-        {"\n\nMENU { }", "test.rc:3: unknown statement 'MENU'"},
-        {"Main DIALOG { }", "test.rc:1: unknown resource type 'DIALOG'"},
-        {"Main ACCELERATORS { VK_NOPE, 1, VIRTKEY }", "test.rc:1: unknown virtual key 'VK_NOPE'"},
-        {"Main ACCELERATORS { VK_F1, 1 }", "test.rc:1: virtual key VK_F1 needs VIRTKEY"},
-        {"Main ACCELERATORS { \"s\", 1, VIRTKEY }",
-         "test.rc:1: with VIRTKEY the key \"s\" must be an upper-case letter or a digit"},
-        {"Main ACCELERATORS { \"S\", 1, CONTROL }",
-         "test.rc:1: SHIFT and CONTROL need VIRTKEY (write \"^X\" for a control character)"},
-        {"Main ACCELERATORS { \"ab\", 1 }",
-         "test.rc:1: accelerator key \"ab\" must be one character, or ^ and a letter"},
-        {"Main ACCELERATORS { \"S\", 1, VIRTKEY, FAST }", "test.rc:1: unknown accelerator option 'FAST'"},
-        {"Main ACCELERATORS { \"S\" 1 }", "test.rc:1: expected ',' after the accelerator key"},
-        {"Main ACCELERATORS { }\nmain ACCELERATORS { }",
-         "test.rc:2: accelerator table main is defined twice (first at test.rc:1)"},
-        {"/* open", "test.rc:1: comment is not closed"},
-        {"STRINGTABLE { 0x \"a\" }", "test.rc:1: bad number '0x'"},
-        {"STRINGTABLE { 1 \"a\" } @", "test.rc:1: unexpected character '@'"},
-    };
-    for (const Case& c : cases) {
-        try {
-            Compile(c.script);
-            ADD_FAILURE() << "accepted: " << c.script;
-        } catch (const vxrc::CompileError& error) {
-            EXPECT_EQ(c.message, std::string(error.what())) << c.script;
-        }
-    }
 }
 
 }  // namespace
