@@ -14,9 +14,8 @@ void DeleteResponses(List<VectorBusResponse>& responses) {
     while (responses.TakeFirst(response)) delete response.reply;
 }
 
-void ReportBadPayload(const char* receiver) {
-    (void)receiver;
-    ReportFailure("Bad data passed in bus message to function", SourceName(__FILE__), __LINE__);
+void ReportBadPayload(const char* source) {
+    ReportFailure("Bad data passed in bus message to function", source ? source : SourceName(__FILE__), __LINE__);
 }
 
 Component::Component(const std::string& componentName) : name(componentName) {}

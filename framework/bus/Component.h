@@ -39,8 +39,9 @@ struct BlockedEvents {
     List<BusMessage> blockedFromAbove;  // refused when they come down from the parent bus
 };
 
-// Reports a payload of the wrong type for a handler (the handler is then skipped).
-void ReportBadPayload(const char* receiver);
+// Reports a payload of the wrong type for a handler (the handler is then skipped); `source` names the
+// receiving module in the failure box, or null for the bus's own.
+void ReportBadPayload(const char* source);
 
 namespace bus_detail {
 template <class>
@@ -67,7 +68,8 @@ struct HandlerTraits<ContainerBase* (C::*)()> {
 
 // The static entry of a member handler: casts the receiver, extracts the payload and calls the member.
 // Members take `(const T&)`, `(int32_t id, const T&)` or nothing. A payload of the wrong type is reported
-// with "Bad data passed in bus message to function" and the member is not run.
+// with "Bad data passed in bus message to function" and the member is not run; a class that declares
+// `static constexpr const char* kSourceName` is named in the failure box.
 template <auto Method>
 ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     using Traits = bus_detail::HandlerTraits<decltype(Method)>;
@@ -79,7 +81,11 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     } else {
         typename Traits::Value value{};
         if (!ExtractPayload(data, value)) {
-            ReportBadPayload(self->NameText());
+            if constexpr (requires { Traits::Class::kSourceName; }) {
+                ReportBadPayload(Traits::Class::kSourceName);
+            } else {
+                ReportBadPayload(nullptr);
+            }
             return nullptr;
         }
         if constexpr (Traits::withId) {

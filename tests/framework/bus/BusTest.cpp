@@ -283,6 +283,7 @@ TEST_F(BusTest, DestroyingABusDetachesItsComponentsWithoutDeletingThem) {
 // A typed handler for the entry check.
 class Typed : public Component {
   public:
+    static constexpr const char* kSourceName = "TYPED";
     Typed() : Component("typed") {}
     void RegisterHandlers() override { Subscribe(X, &BusEntry<&Typed::OnX>); }
     ContainerBase* OnX(const short& value) {
@@ -301,6 +302,7 @@ TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
     typed.Post(X, Container<std::string>("seven"));
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Bad data passed in bus message to function  Abort?");
+    EXPECT_THAT(fixture.platform.MessageBoxes()[0].caption, testing::StartsWith("Failure in TYPED at line "));
     EXPECT_THAT(typed.seen, ElementsAre(7));
     fixture.platform.ScriptMessageBox(IDYES);
     EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);
