@@ -1,5 +1,10 @@
 # Warnings are errors everywhere; sanitizers when asked for.
 add_compile_options(-Wall -Wextra -Werror)
+# GCC 12 reports std::string concatenation at -O2 and above as an overlapping copy (a known false
+# positive of its -Wrestrict); it would break optimised builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

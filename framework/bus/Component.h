@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "framework/bus/List.h"
 #include "framework/bus/MessageRegistry.h"
@@ -44,40 +45,59 @@ struct BlockedEvents {
 void ReportBadPayload(const char* source);
 
 namespace bus_detail {
+// What a member handler takes: nothing, a value, or the message id and a value.
 template <class>
 struct HandlerTraits;
-template <class C, class T>
-struct HandlerTraits<ContainerBase* (C::*)(const T&)> {
-    using Class = C;
-    using Value = T;
-    static constexpr bool withId = false;
-};
-template <class C, class T>
-struct HandlerTraits<ContainerBase* (C::*)(int32_t, const T&)> {
-    using Class = C;
-    using Value = T;
-    static constexpr bool withId = true;
-};
-template <class C>
-struct HandlerTraits<ContainerBase* (C::*)()> {
+template <class R, class C>
+struct HandlerTraits<R (C::*)()> {
     using Class = C;
     using Value = void;
     static constexpr bool withId = false;
 };
+template <class R, class C, class T>
+struct HandlerTraits<R (C::*)(T)> {
+    using Class = C;
+    using Value = std::remove_cvref_t<T>;
+    static constexpr bool withId = false;
+};
+template <class R, class C, class T>
+struct HandlerTraits<R (C::*)(int32_t, T)> {
+    using Class = C;
+    using Value = std::remove_cvref_t<T>;
+    static constexpr bool withId = true;
+};
+
+// Calls the member and hands on its answer; a member that answers nothing gives null.
+template <auto Method, class Self, class... Args>
+ContainerBase* Answer(Self* self, Args&&... args) {
+    if constexpr (std::is_void_v<decltype((self->*Method)(std::forward<Args>(args)...))>) {
+        (self->*Method)(std::forward<Args>(args)...);
+        return nullptr;
+    } else {
+        return (self->*Method)(std::forward<Args>(args)...);
+    }
+}
 }  // namespace bus_detail
 
 // The static entry of a member handler: casts the receiver, extracts the payload and calls the member.
-// Members take `(const T&)`, `(int32_t id, const T&)` or nothing. A payload of the wrong type is reported
-// with "Bad data passed in bus message to function" and the member is not run; a class that declares
-// `static constexpr const char* kSourceName` is named in the failure box.
+// Members take nothing, `(T)` / `(const T&)`, or `(int32_t id, T)`, and answer a new payload or nothing.
+// A payload of the wrong type is reported with "Bad data passed in bus message to function" and the member
+// is not run; a class that declares `static constexpr const char* kSourceName` is named in the failure box.
 template <auto Method>
 ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     using Traits = bus_detail::HandlerTraits<decltype(Method)>;
-    auto* self = static_cast<typename Traits::Class*>(object);
+    using Class = typename Traits::Class;
+    // A component subscribes itself as a Component*; other receivers (timer callbacks) as themselves.
+    Class* self;
+    if constexpr (std::is_base_of_v<Component, Class>) {
+        self = static_cast<Class*>(static_cast<Component*>(object));
+    } else {
+        self = static_cast<Class*>(object);
+    }
     if constexpr (std::is_void_v<typename Traits::Value>) {
         (void)id;
         (void)data;
-        return (self->*Method)();
+        return bus_detail::Answer<Method>(self);
     } else {
         typename Traits::Value value{};
         if (!ExtractPayload(data, value)) {
@@ -89,10 +109,10 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
             return nullptr;
         }
         if constexpr (Traits::withId) {
-            return (self->*Method)(id, value);
+            return bus_detail::Answer<Method>(self, id, value);
         } else {
             (void)id;
-            return (self->*Method)(value);
+            return bus_detail::Answer<Method>(self, value);
         }
     }
 }

@@ -2,8 +2,11 @@
 // its iterator ListIterator<T> and the first-in first-out Queue<T>. Arrays and trees are in Arrays.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "framework/bus/Payload.h"
 #include "framework/bus/Stream.h"
@@ -99,11 +102,24 @@ class List {
     template <class V>
     class Walk {
       public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<V>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = V*;
+        using reference = V&;
+
+        Walk() : item(nullptr) {}
         explicit Walk(Item<T>* start) : item(start) {}
         V& operator*() const { return item->value; }
+        V* operator->() const { return &item->value; }
         Walk& operator++() {
             item = item->next;
             return *this;
+        }
+        Walk operator++(int) {
+            Walk before = *this;
+            item = item->next;
+            return before;
         }
         bool operator==(const Walk& other) const { return item == other.item; }
 

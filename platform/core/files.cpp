@@ -64,7 +64,7 @@ std::string MapPath(const std::string& windowsPath) {
     if (path.size() >= 2 && path[1] == ':' &&
         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
         path = path.substr(2);
-        if (path.empty() || path[0] != '/') path.insert(0, "/");
+        if (path.empty() || path[0] != '/') path = "/" + path;
     }
     if (path.empty()) return path;
     std::string mapped = path[0] == '/' ? "/" : "";

@@ -285,11 +285,15 @@ class Typed : public Component {
   public:
     static constexpr const char* kSourceName = "TYPED";
     Typed() : Component("typed") {}
-    void RegisterHandlers() override { Subscribe(X, &BusEntry<&Typed::OnX>); }
+    void RegisterHandlers() override {
+        Subscribe(X, &BusEntry<&Typed::OnX>);
+        Subscribe(X + 1, &BusEntry<&Typed::OnWithId>);
+    }
     ContainerBase* OnX(const short& value) {
         seen.push_back(value);
-        return nullptr;
+        return new Container<short>(static_cast<short>(value + 1));
     }
+    void OnWithId(int32_t id, short value) { seen.push_back(static_cast<short>(MessageIdOf(id) - X + value)); }
     std::vector<short> seen;
 };
 
@@ -298,12 +302,17 @@ TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
     Typed typed;
     typed.AttachToBus(&bus);
     typed.Post(X, Container<short>(7));
+    std::unique_ptr<ContainerBase> reply(typed.Query(X, Container<short>(1)));
+    short answer = 0;
+    EXPECT_TRUE(ExtractPayload(reply.get(), answer));
+    EXPECT_EQ(answer, 2);
+    typed.Post(X + 1, Container<short>(10));
     fixture.platform.ScriptMessageBox(IDNO);
     typed.Post(X, Container<std::string>("seven"));
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Bad data passed in bus message to function  Abort?");
     EXPECT_THAT(fixture.platform.MessageBoxes()[0].caption, testing::StartsWith("Failure in TYPED at line "));
-    EXPECT_THAT(typed.seen, ElementsAre(7));
+    EXPECT_THAT(typed.seen, ElementsAre(7, 1, 11));
     fixture.platform.ScriptMessageBox(IDYES);
     EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);
 }

@@ -1,6 +1,9 @@
 // Tests of List, ListIterator and Queue: set operations, removal, walks, pools and the stream form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -121,6 +124,17 @@ TEST(ListTest, EqualityIsOrdered) {
     EXPECT_EQ(Make({1, 2}).Equals(Make({2, 1})), 0);
     EXPECT_EQ(Make({1, 2}).Equals(Make({1, 2, 3})), 0);
     EXPECT_EQ(Make({}).Equals(Make({})), 1);
+}
+
+TEST(ListTest, WalksWithStandardAlgorithms) {
+    List<short> list;
+    for (short v : {4, 1, 3}) list.Append(v);
+    const std::vector<short> copy(list.begin(), list.end());
+    EXPECT_EQ(copy, (std::vector<short>{4, 1, 3}));
+    const List<short>& view = list;
+    EXPECT_EQ(*std::max_element(view.begin(), view.end()), 4);
+    for (short& v : list) v = static_cast<short>(v * 2);
+    EXPECT_EQ(std::count(view.begin(), view.end(), 2), 1);
 }
 
 TEST(ListTest, CopiesAndSelfAppendAreIndependent) {

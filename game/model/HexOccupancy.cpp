@@ -1,0 +1,383 @@
+// The hex map's living part: who stands in each hex, the deployment locks, zones of control and threats,
+// the bus handlers that move units between hexes, and the status texts of the hex under the pointer.
+// The map file, the grid and the searches are elsewhere.
+#include <algorithm>
+#include <string>
+
+#include "framework/bus/Application.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/MissileCapable.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/model/VXUnit.h"
+
+namespace {
+
+constexpr int16_t kHexsides[] = {DIRECTION_NORTH, DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST,
+                                 DIRECTION_SOUTH, DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST};
+
+constexpr uint32_t kNotEnoughOrdersText = 112;
+constexpr uint32_t kTroopQualityLabel = 115;
+constexpr uint32_t kHitsLabel = 116;
+constexpr uint32_t kSizeLabel = 117;
+constexpr uint32_t kRangeLabel = 118;
+constexpr uint32_t kInitiativeLabel = 119;
+constexpr uint32_t kCommandRangeLabel = 120;
+constexpr uint32_t kHexLabel = 122;
+constexpr uint32_t kElevationLabel = 160;
+
+// The occupant lists hold const pointers so that queries cannot change units; the units themselves are
+// never const objects, and the handlers move them.
+VXUnit* Mutable(const VXUnit* unit) {
+    return const_cast<VXUnit*>(unit);
+}
+
+const VXUnit* FirstOf(const List<const VXUnit*>& units) {
+    const VXUnit* first = nullptr;
+    units.PeekFirst(first);
+    return first;
+}
+
+// -1 for a leader or any unit that is no fighting unit.
+int32_t CombatTypeOf(const VXUnit* unit) {
+    const auto* fighter = unit->IsCombatUnit() ? dynamic_cast<const Combat*>(unit) : nullptr;
+    return fighter ? fighter->GetCombatType() : COMBAT_NONE;
+}
+
+bool IsCavalry(int32_t type) {
+    return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
+}
+
+std::string LoadText(uint32_t id) {
+    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
+}
+
+// During deployment a unit is placed at once only when its group's leader is friendly to this machine;
+// a unit without a group or leader is placed at once, and so is every unit when nobody answers.
+bool IsPlacedAtOnce(VXLogicalLandscape& map, const VXUnit* unit) {
+    Group* group = unit->GetGroup();
+    Leader* leader = group ? group->GetLeader() : nullptr;
+    if (!leader) return true;
+    ContainerBase* reply = map.DirectQueryNamed("IsLeaderFriendly", Container<Leader*>(leader));
+    short friendly = 1;
+    ExtractPayload(reply, friendly);
+    delete reply;
+    return friendly != 0;
+}
+
+VXUnit* UnitByNumber(VXLogicalLandscape& map, int16_t unitNumber) {
+    ContainerBase* reply = map.DirectQueryNamed("GetUnitByNum", Container<short>(unitNumber));
+    VXUnit* unit = nullptr;
+    ExtractPayload(reply, unit);
+    delete reply;
+    return unit;
+}
+
+// Removes `unit` (standing where `location` says) from its hexes and tells its figure.
+void RemoveFromHexes(VXLogicalLandscape& map, VXUnit* unit, const UnitLocationStruct& location) {
+    unit->SetHex(-1);
+    map.RemoveUnitNumberFromHex(location.unit, location.hex);
+    if (location.secondHex != -1) map.RemoveUnitNumberFromHex(location.unit, location.secondHex);
+    const LogicalCommandInfo command(static_cast<uint16_t>(location.unit), nullptr, location.hex,
+                                     RegisterMessageName("UnitRemoved"));
+    map.Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
+}
+
+// Places `unit` on the hexes of `location` and tells its figure; a location off the map places nothing.
+void InsertIntoHexes(VXLogicalLandscape& map, VXUnit* unit, const UnitLocationStruct& location) {
+    if (!map.IsMapHex(location.hex)) return;
+    if (location.secondHex != -1 && !map.IsMapHex(location.secondHex)) return;
+    if (location.facing != DIRECTION_NONE) unit->SetFacing(location.facing);
+    unit->SetHex(location.hex);
+    map.AddUnitToHex(unit, location.hex);
+    if (location.secondHex != -1) map.AddUnitToHex(unit, location.secondHex);
+    const LogicalCommandInfo command(static_cast<uint16_t>(location.unit), new Container<VXUnit*>(unit),
+                                     location.hex, RegisterMessageName("UnitInserted"));
+    map.Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
+}
+
+}  // namespace
+
+VXUnit* VXLogicalLandscape::FindOccupant(int16_t hex, int16_t unitNumber) const {
+    for (const VXUnit* unit : GetUnitsInHex(hex)) {
+        if (unit->GetUnitNumber() == unitNumber) return Mutable(unit);
+    }
+    return nullptr;
+}
+
+const List<const VXUnit*>& VXLogicalLandscape::GetUnitsInHex(int16_t hex) const {
+    static const List<const VXUnit*> nobody;
+    const int16_t index = IndexOf(hex);
+    if (index < 0 || static_cast<size_t>(index) >= occupants.size()) return nobody;
+    return occupants[index];
+}
+
+void VXLogicalLandscape::AddUnitToHex(const VXUnit* unit, int16_t hex) {
+    const int16_t index = IndexOf(hex);
+    if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return;
+    occupants[index].Append(unit);
+}
+
+const VXUnit* VXLogicalLandscape::RemoveUnitFromHex(const VXUnit* unit, int16_t hex) {
+    const int16_t index = IndexOf(hex);
+    if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return nullptr;
+    return occupants[index].Remove(unit) ? unit : nullptr;
+}
+
+int16_t VXLogicalLandscape::RemoveUnitNumberFromHex(int16_t unitNumber, int16_t hex) {
+    const VXUnit* unit = FindOccupant(hex, unitNumber);
+    return unit && RemoveUnitFromHex(unit, hex);
+}
+
+int16_t VXLogicalLandscape::IsHexOccupied(int16_t hex) const {
+    return !GetUnitsInHex(hex).IsEmpty();
+}
+
+int16_t VXLogicalLandscape::IsEnemyOccupied(int16_t hex, int32_t side) const {
+    const VXUnit* first = FirstOf(GetUnitsInHex(hex));
+    return first && first->IsEnemyOf(side);
+}
+
+int16_t VXLogicalLandscape::IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t leadersOnly) const {
+    if (!IsMapHex(hex)) return 0;
+    for (int16_t direction : kHexsides) {
+        const int16_t neighbour = GetNeighbourHex(hex, direction);
+        if (neighbour == -1) continue;
+        for (const VXUnit* unit : GetUnitsInHex(neighbour)) {
+            if (unit->IsEnemyOf(side) && (!leadersOnly || unit->IsLeader())) return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t VXLogicalLandscape::IsInEnemyZone(int16_t hex, int32_t side) const {
+    if (!IsMapHex(hex)) return 0;
+    // Skirmishers ignore zones of control.
+    const VXUnit* first = FirstOf(GetUnitsInHex(hex));
+    if (first && CombatTypeOf(first) == COMBAT_SKIRMISHER) return 0;
+    for (int16_t direction : kHexsides) {
+        const int16_t neighbour = GetNeighbourHex(hex, direction);
+        if (neighbour == -1) continue;
+        for (const VXUnit* unit : GetUnitsInHex(neighbour)) {
+            if (unit->IsEnemyOf(side) && unit->IsHexInZone(hex)) return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit) {
+    if (!unit || unit->IsLeader() || !IsMapHex(hex)) return 0;
+    const int16_t secondHex = unit->GetSecondHex();
+    const auto ringAround = [&](int16_t centre) {
+        List<short> ring;
+        FindHexesAtExactCost(ring, centre, 1, UnitStepCost);
+        ring.RemoveAll(centre);
+        ring.RemoveAll(hex);
+        if (secondHex != -1) ring.RemoveAll(secondHex);
+        return ring;
+    };
+    const int32_t unitType = CombatTypeOf(unit);
+    for (int16_t nearHex : ringAround(hex)) {
+        for (const VXUnit* enemy : GetUnitsInHex(nearHex)) {
+            if (!enemy->IsEnemyOf(side) || enemy->IsRouting()) continue;
+            if (!enemy->IsLeader()) {
+                bool engaged = false;
+                for (int16_t around : ringAround(nearHex)) {
+                    for (const VXUnit* other : GetUnitsInHex(around)) {
+                        if (other->IsCombatUnit() && other->IsEnemyOf(enemy->GetSide()) &&
+                            other->IsHexInZone(nearHex)) {
+                            engaged = true;
+                        }
+                    }
+                }
+                if (engaged) continue;
+            }
+            const int32_t enemyType = CombatTypeOf(enemy);
+            if (enemy->IsLeader()) return 1;
+            if (IsCavalry(enemyType) && !IsCavalry(unitType)) return 1;
+            if (enemyType == COMBAT_SKIRMISHER &&
+                enemy->GetMovementAllowance() > unit->GetMovementAllowance()) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+void VXLogicalLandscape::RegisterHandlers() {
+    Subscribe(REGION_SELECTED, &BusEntry<&VXLogicalLandscape::OnRegionSelected>);
+    Subscribe(REGION_FLYBY, &BusEntry<&VXLogicalLandscape::OnRegionFlyby>);
+    SubscribeNamed("UnitMovement", &BusEntry<&VXLogicalLandscape::OnUnitMovement>);
+    SubscribeNamed("UnitRemoved", &BusEntry<&VXLogicalLandscape::OnUnitRemoved>);
+    SubscribeNamed("UnitRemovedLocal", &BusEntry<&VXLogicalLandscape::OnUnitRemoved>);
+    SubscribeNamed("UnitInserted", &BusEntry<&VXLogicalLandscape::OnUnitInserted>);
+    SubscribeNamed("UnitInsertedLocal", &BusEntry<&VXLogicalLandscape::OnUnitInserted>);
+    SubscribeNamed("LockLocation", &BusEntry<&VXLogicalLandscape::OnLockLocation>);
+    SubscribeNamed("UnlockLocation", &BusEntry<&VXLogicalLandscape::OnUnlockLocation>);
+    SubscribeNamed("TowerRegion", &BusEntry<&VXLogicalLandscape::AddTower>);
+}
+
+void VXLogicalLandscape::OnRegionSelected(int16_t hex) {
+    VXUnit* unit = Mutable(FirstOf(GetUnitsInHex(hex)));
+    if (!unit || unit->IsSelected() || !unit->GetGroup()) return;
+    Leader* leader = unit->GetGroup()->GetLeader();
+    if (deploymentMode) {
+        List<VectorBusResponse> replies = VectorQueryNamed(unit->Slot(), "UnitLifted", Container<short>(hex));
+        DeleteResponses(replies);
+        return;
+    }
+    if (leader && leader->IsActive()) {
+        // During a group move the clicks on the group's units are the leader's.
+        if (leader->IsGroupMoveInProgress() && unit != leader) return;
+    } else {
+        if (unit->IsLeader()) return;
+        ContainerBase* reply = QueryNamedEmpty("ActiveGroup");
+        Group* activeGroup = nullptr;
+        ExtractPayload(reply, activeGroup);
+        delete reply;
+        Leader* active = activeGroup ? activeGroup->GetLeader() : nullptr;
+        if (!active || unit->IsEnemyOf(active->GetSide())) return;
+        if (active->CommandsNoUnits() == 0 && active->GetOrdersLeft() < 2) {
+            PostNamed("AddCommentaryLocal", Container<std::string>(LoadText(kNotEnoughOrdersText)));
+            return;
+        }
+    }
+    List<VectorBusResponse> replies = VectorQueryNamed(unit->Slot(), "UnitSelected", Container<short>(hex));
+    DeleteResponses(replies);
+}
+
+void VXLogicalLandscape::OnRegionFlyby(int16_t hex) {
+    const LogicalRegion* region = GetRegionOfHex(hex);
+    if (!region || !GlobalApplication) return;
+    std::string unitText;
+    std::string hexText;
+    if (const VXUnit* unit = FirstOf(GetUnitsInHex(hex))) {
+        unitText = unit->Name() + " ";
+        const auto* fighter = unit->IsCombatUnit() ? dynamic_cast<const Combat*>(unit) : nullptr;
+        const auto* leader = unit->IsLeader() ? dynamic_cast<const Leader*>(unit) : nullptr;
+        if (fighter) {
+            unitText += "(" + std::string(CombatTypeAbbreviation(fighter->GetCombatType())) + ") " +
+                        LoadText(kTroopQualityLabel) + " " + std::to_string(fighter->GetTroopQuality()) +
+                        "  " + LoadText(kHitsLabel) + " " + std::to_string(fighter->GetCohesionHits()) +
+                        "  " + LoadText(kSizeLabel) + " " + std::to_string(fighter->GetSize());
+        } else if (leader) {
+            unitText += LoadText(kInitiativeLabel) + " " + std::to_string(leader->GetInitiative()) + "   " +
+                        LoadText(kCommandRangeLabel) + " " + std::to_string(leader->GetCommandRange());
+        }
+        const auto* shooter = unit->IsMissileCapable() ? dynamic_cast<const MissileCapable*>(unit) : nullptr;
+        if (shooter && shooter->GetMissileType() != MISSILE_NONE) {
+            hexText = std::string(MissileShortName(shooter->GetMissileType())) + "(" +
+                      std::to_string(shooter->GetMissileSupply()) + "/" +
+                      std::to_string(shooter->GetFullSupply()) + "); " + LoadText(kRangeLabel) + " " +
+                      std::to_string(shooter->GetMissileRange()) + "  ";
+        }
+    }
+    hexText += LoadText(kHexLabel) + " " + std::to_string(hex + hexLabelOffset) + "  " +
+               LoadText(kElevationLabel) + " " + std::to_string(region->position.z);
+    GlobalApplication->SetStatusText(unitText, 1);
+    GlobalApplication->SetStatusText(hexText, 2);
+}
+
+void VXLogicalLandscape::OnUnitMovement(const LogicalCommandInfo& info) {
+    List<short> path;
+    if (!ExtractPayload(info.data.get(), path) || path.IsEmpty()) return;
+    short from = -1;
+    short to = -1;
+    path.PeekFirst(from);
+    path.PeekLast(to);
+    if (!IsMapHex(to)) return;
+    VXUnit* unit = FindOccupant(from, static_cast<int16_t>(info.objectNumber));
+    if (!unit) return;
+    RemoveUnitFromHex(unit, from);
+    AddUnitToHex(unit, to);
+    unit->SetHex(to);
+    if (unit->IsTwoHex()) {
+        // A unit missing from its old second hex is still moved whole: its figure is waiting for the command.
+        RemoveUnitFromHex(unit, unit->RightNeighbour(from));
+        const int16_t newSecondHex = unit->RightNeighbour(to);
+        if (newSecondHex != -1) AddUnitToHex(unit, newSecondHex);
+    }
+    Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(info));
+    if (unit->IsCombatUnit()) {
+        if (auto* fighter = dynamic_cast<Combat*>(unit)) fighter->RecomputeZones();
+    }
+}
+
+void VXLogicalLandscape::OnUnitRemoved(const UnitLocationStruct& location) {
+    VXUnit* unit = FindOccupant(location.hex, location.unit);
+    if (!unit) return;
+    if (deploymentMode && !IsPlacedAtOnce(*this, unit)) {
+        pendingRemovals.Append(location);
+        return;
+    }
+    RemoveFromHexes(*this, unit, location);
+}
+
+void VXLogicalLandscape::OnUnitInserted(const UnitLocationStruct& location) {
+    VXUnit* unit = UnitByNumber(*this, location.unit);
+    if (!unit) return;
+    if (deploymentMode && !IsPlacedAtOnce(*this, unit)) {
+        // Only the latest insertion of a unit is kept (locations are equal by unit number).
+        pendingInsertions.Remove(location);
+        pendingInsertions.Append(location);
+        return;
+    }
+    InsertIntoHexes(*this, unit, location);
+}
+
+ContainerBase* VXLogicalLandscape::OnLockLocation(const UnitLocationStruct& location) {
+    const int16_t index = IndexOf(location.hex);
+    const int16_t secondIndex = location.secondHex == -1 ? -1 : IndexOf(location.secondHex);
+    const auto locked = [this](int16_t at) {
+        return at < 0 || static_cast<size_t>(at) >= lockOwners.size() || lockOwners[at] != -1;
+    };
+    if (locked(index) || (location.secondHex != -1 && locked(secondIndex))) return new Container<short>(0);
+    lockOwners[index] = location.unit;
+    if (secondIndex >= 0) lockOwners[secondIndex] = location.unit;
+    return nullptr;
+}
+
+void VXLogicalLandscape::OnUnlockLocation(const UnitLocationStruct& location) {
+    for (int16_t hex : {location.hex, location.secondHex}) {
+        if (hex == -1) continue;
+        const int16_t index = IndexOf(hex);
+        if (index < 0 || static_cast<size_t>(index) >= lockOwners.size()) continue;
+        if (lockOwners[index] == location.unit) lockOwners[index] = -1;
+    }
+}
+
+void VXLogicalLandscape::SetDeploymentMode(int16_t on) {
+    deploymentMode = on;
+    std::fill(lockOwners.begin(), lockOwners.end(), static_cast<int16_t>(-1));
+}
+
+void VXLogicalLandscape::ApplyDeferredPlacements() {
+    // Taken out first, so that a replay cannot add to the lists being replayed, nor replay twice.
+    const List<UnitLocationStruct> removals = pendingRemovals;
+    const List<UnitLocationStruct> insertions = pendingInsertions;
+    pendingRemovals.Clear();
+    pendingInsertions.Clear();
+    for (const UnitLocationStruct& location : removals) {
+        if (VXUnit* unit = FindOccupant(location.hex, location.unit)) RemoveFromHexes(*this, unit, location);
+    }
+    for (const UnitLocationStruct& location : insertions) {
+        if (VXUnit* unit = UnitByNumber(*this, location.unit)) InsertIntoHexes(*this, unit, location);
+    }
+}
+
+int16_t VXLogicalLandscape::TryLockLocation(const UnitLocationStruct& location) {
+    ContainerBase* reply = DirectQueryNamed("LockLocation", Container<UnitLocationStruct>(location));
+    short granted = 1;
+    ExtractPayload(reply, granted);
+    delete reply;
+    if (granted != 0) return 1;
+    // A refusal also gives up whatever locks the unit held on the two hexes.
+    delete DirectQueryNamed("UnlockLocation", Container<UnitLocationStruct>(location));
+    return 0;
+}
+
+void VXLogicalLandscape::UnlockLocation(const UnitLocationStruct& location) {
+    delete DirectQueryNamed("UnlockLocation", Container<UnitLocationStruct>(location));
+}

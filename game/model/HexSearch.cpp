@@ -1,0 +1,403 @@
+// The hex map's movement searches (flood fills of one unit and of a group in formation) and the terrain
+// price of a step. The scratch they share is sized by the map reader and reused by every search.
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "framework/bus/Utils.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/model/VXUnit.h"
+
+namespace {
+
+// Marks an entry taken out of the result under construction (no 16-bit hex number can equal it).
+constexpr int32_t kRemoved = std::numeric_limits<int32_t>::min();
+
+constexpr int16_t kNeighbourDirections[6] = {8, 1, 2, 4, 5, 6};
+
+// Points left after a step, kept within 16 bits.
+int16_t PointsLeft(int32_t had, int32_t cost) {
+    const int32_t left = had - cost;
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(left, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+// Marks a search as running for its scope; a search started inside another one is refused, since they share
+// one scratch.
+class SearchScope {
+  public:
+    explicit SearchScope(int16_t& runningFlag) : running(runningFlag), entered(runningFlag == 0) {
+        if (entered)
+            running = 1;
+        else
+            Assert(0, "A search of the hex map was started inside another one", SourceName(__FILE__),
+                   __LINE__);
+    }
+    ~SearchScope() {
+        if (entered) running = 0;
+    }
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+    bool Entered() const { return entered; }
+
+  private:
+    int16_t& running;
+    bool entered;
+};
+
+// The first occupant of a hex as the unit that moves. The occupant lists hold const pointers so that
+// queries cannot change units; units themselves are never const objects.
+VXUnit* MovingUnit(const List<const VXUnit*>& occupants) {
+    const VXUnit* first = nullptr;
+    if (!occupants.PeekFirst(first)) return nullptr;
+    return const_cast<VXUnit*>(first);
+}
+
+}  // namespace
+
+int16_t UnitStepCost(int16_t, int16_t, VXLogicalLandscape*, VXUnit*) {
+    return 1;
+}
+
+int16_t VXLogicalLandscape::BestRemaining(int16_t index) const {
+    const auto at = static_cast<std::size_t>(index);
+    return bestStamp[at] == searchStamp ? bestRemaining[at] : -1;
+}
+
+void VXLogicalLandscape::SetBestRemaining(int16_t index, int16_t points) {
+    const auto at = static_cast<std::size_t>(index);
+    bestStamp[at] = searchStamp;
+    bestRemaining[at] = points;
+}
+
+void VXLogicalLandscape::BeginSearch() {
+    if (++searchStamp == 0) {
+        std::fill(bestStamp.begin(), bestStamp.end(), 0);
+        for (auto& slot : resultSlots) slot.stamp = 0;
+        for (auto& slot : secondSlots) slot.stamp = 0;
+        searchStamp = 1;
+    }
+    resultOrder.clear();
+}
+
+void VXLogicalLandscape::SeedResult(const List<short>& result) {
+    for (short hex : result) ResultAppend(hex);
+}
+
+int16_t VXLogicalLandscape::ResultContains(int16_t hex) const {
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return 0;
+    const ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
+    return slot.stamp == searchStamp && slot.count > 0;
+}
+
+void VXLogicalLandscape::ResultAppend(int16_t hex) {
+    const auto position = static_cast<int32_t>(resultOrder.size());
+    resultOrder.push_back(hex);
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return;
+    ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
+    if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
+    if (slot.count++ == 0) slot.position = position;
+}
+
+void VXLogicalLandscape::ResultRemove(int16_t hex) {
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return;
+    ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
+    if (slot.stamp != searchStamp || slot.count == 0) return;
+    resultOrder[static_cast<std::size_t>(slot.position)] = kRemoved;
+    if (--slot.count == 0) return;
+    // Only a result that came in with the hex listed twice gets here.
+    auto next = std::find(resultOrder.begin() + slot.position + 1, resultOrder.end(), hex);
+    slot.position = static_cast<int32_t>(next - resultOrder.begin());
+}
+
+void VXLogicalLandscape::FlushResult(List<short>& result) {
+    result.Clear();
+    for (int32_t hex : resultOrder)
+        if (hex != kRemoved) result.Append(static_cast<short>(hex));
+}
+
+void VXLogicalLandscape::SeedSecondHexes(const List<short>* secondHexes) {
+    if (!secondHexes) return;
+    for (short hex : *secondHexes) {
+        const int16_t index = IndexOf(hex);
+        if (index < 0) continue;
+        ResultSlot& slot = secondSlots[static_cast<std::size_t>(index)];
+        if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
+        ++slot.count;
+    }
+}
+
+void VXLogicalLandscape::FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start,
+                                   int16_t points, int16_t mode, StepCostFunction cost,
+                                   List<List<short>>* paths, List<short>* secondHexes) {
+    if (IndexOf(start) < 0 || !cost) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    searchDirections.clear();
+    for (DIRECTION direction : directions) searchDirections.push_back(static_cast<int16_t>(direction));
+    RunFloodFill(result, start, points, mode, cost, paths, secondHexes);
+}
+
+void VXLogicalLandscape::FindHexesAtExactCost(List<short>& result, int16_t start, int16_t points,
+                                              StepCostFunction cost) {
+    if (IndexOf(start) < 0 || !cost) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
+    RunFloodFill(result, start, points, 0, cost, nullptr, nullptr);
+    result.RemoveAll(-1);
+}
+
+// Also without the -1 a two-hex unit's second hex gives at the rim: no caller can use it.
+void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, int16_t points,
+                                            StepCostFunction cost) {
+    if (IndexOf(start) < 0 || !cost) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
+    RunFloodFill(result, start, points, 1, cost, nullptr, nullptr);
+    result.RemoveAll(-1);
+}
+
+void VXLogicalLandscape::RunFloodFill(List<short>& result, int16_t start, int16_t points, int16_t mode,
+                                      StepCostFunction cost, List<List<short>>* paths,
+                                      List<short>* secondHexes) {
+    BeginSearch();
+    SeedResult(result);
+    SeedSecondHexes(secondHexes);
+
+    const int16_t startIndex = IndexOf(start);
+    VXUnit* unit = MovingUnit(occupants[static_cast<std::size_t>(startIndex)]);
+    const bool twoHex = unit != nullptr && unit->IsTwoHex();
+    ResultAppend(start);
+    if (twoHex) ResultAppend(unit->RightNeighbour(start));
+    SetBestRemaining(startIndex, points);
+
+    auto secondListed = [this](int16_t hex) -> ResultSlot* {
+        const int16_t index = IndexOf(hex);
+        if (index < 0) return nullptr;
+        ResultSlot& slot = secondSlots[static_cast<std::size_t>(index)];
+        if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
+        return &slot;
+    };
+    // An accepted step into n: n joins the result (with paths, at its end), leaves the second-hex list, and
+    // a two-hex unit's second hex at n moves to the end of the result.
+    auto accept = [&](int16_t n) {
+        if (paths) ResultRemove(n);
+        if (secondHexes) {
+            ResultSlot* slot = secondListed(n);
+            if (slot && slot->count > 0) {
+                secondHexes->Remove(n);
+                --slot->count;
+            }
+        }
+        if (!ResultContains(n)) ResultAppend(n);
+        if (!twoHex) return;
+        const int16_t second = unit->RightNeighbour(n);
+        if (second == -1) return;
+        if (secondHexes && !ResultContains(second)) {
+            secondHexes->Append(second);
+            if (ResultSlot* slot = secondListed(second)) ++slot->count;
+        }
+        ResultRemove(second);
+        ResultAppend(second);
+    };
+    auto neighbourOf = [this](int16_t index, int16_t direction) -> int16_t {
+        if (direction < 0 || direction >= LogicalRegion::kMaxNeighbours) return -1;
+        return regions[static_cast<std::size_t>(index)]->neighbours[direction];
+    };
+
+    if (!paths) {
+        searchQueue.clear();
+        searchQueue.push_back({startIndex, points});
+        for (std::size_t head = 0; head < searchQueue.size(); ++head) {
+            const int16_t hereIndex = searchQueue[head].index;
+            const int16_t here = regions[static_cast<std::size_t>(hereIndex)]->hex;
+            for (int16_t direction : searchDirections) {
+                const int16_t n = neighbourOf(hereIndex, direction);
+                const int16_t nIndex = IndexOf(n);
+                if (nIndex < 0) continue;
+                const int16_t c = cost(here, n, this, unit);
+                if (c == -1) continue;
+                const int16_t left = PointsLeft(BestRemaining(hereIndex), c);
+                const int16_t best = BestRemaining(nIndex);
+                if ((mode == 0 ? left == 0 : left >= 0) && best == -1) accept(n);
+                if (left > best) {
+                    SetBestRemaining(nIndex, left);
+                    searchQueue.push_back({nIndex, left});
+                }
+            }
+        }
+    } else {
+        std::deque<PathStruct> queue;
+        auto startPath = std::make_unique<List<short>>();
+        startPath->Append(start);
+        queue.emplace_back(start, points, std::move(startPath));
+        while (!queue.empty()) {
+            PathStruct entry = std::move(queue.front());
+            queue.pop_front();
+            const int16_t hereIndex = IndexOf(entry.hex);
+            bool deadEnd = true;
+            for (int16_t direction : searchDirections) {
+                const int16_t n = neighbourOf(hereIndex, direction);
+                if (IndexOf(n) < 0) continue;
+                const int16_t c = cost(entry.hex, n, this, unit);
+                if (c == -1) continue;
+                const int16_t left = PointsLeft(entry.points, c);
+                if (mode == 0 ? left == 0 : left >= 0) {
+                    accept(n);
+                    deadEnd = false;
+                }
+                auto path = std::make_unique<List<short>>(*entry.path);
+                path->Append(n);
+                if (left > 0)
+                    queue.emplace_back(n, left, std::move(path));
+                else
+                    paths->Append(*path);
+            }
+            if (deadEnd) paths->Append(*entry.path);
+        }
+    }
+    FlushResult(result);
+}
+
+void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTION>& directions, Group* group,
+                                        int16_t allowance, StepCostFunction cost,
+                                        const std::function<void(int16_t hex, VXUnit* unit)>& visit,
+                                        int16_t stopAtFirst) {
+    Leader* leader = group ? group->GetLeader() : nullptr;
+    if (!leader || !cost) return;
+    const int16_t leaderStart = leader->GetHex();
+    const int16_t leaderIndex = IndexOf(leaderStart);
+    if (leaderIndex < 0) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    searchDirections.clear();
+    for (DIRECTION direction : directions) searchDirections.push_back(static_cast<int16_t>(direction));
+
+    // The formation: hexes with a parallel list of units, the leader first, a two-hex member twice.
+    std::vector<VXUnit*> units{leader};
+    std::vector<int16_t> formations{leaderStart};
+    for (VXUnit* member : group->GetUnits()) {
+        if (!member || !member->IsOnMap() || member->IsRouting()) continue;
+        units.push_back(member);
+        formations.push_back(member->GetHex());
+        if (member->IsTwoHex()) {
+            units.push_back(member);
+            formations.push_back(member->GetSecondHex());
+        }
+    }
+    const std::size_t members = units.size();
+    std::vector<int16_t> moved(members);
+    const bool oneHexGroupMove = allowance == 1 && leader->IsFullGroupMove() == 0;
+
+    result.Append(leaderStart);
+    BeginSearch();
+    SetBestRemaining(leaderIndex, allowance);
+    // The queue of formations is flat: each entry is `members` hexes long.
+    for (std::size_t head = 0; head < formations.size(); head += members) {
+        for (int16_t direction : searchDirections) {
+            bool failed = direction < 0 || direction >= LogicalRegion::kMaxNeighbours;
+            bool blocked = false;
+            int32_t price = 0;
+            for (std::size_t i = 0; i < members && !failed; ++i) {
+                const int16_t from = formations[head + i];
+                const LogicalRegion* region = GetRegionOfHex(from);
+                const int16_t to = region ? region->neighbours[direction] : -1;
+                const int16_t toIndex = IndexOf(to);
+                const int16_t c = toIndex < 0 ? -1 : cost(from, to, this, units[i]);
+                if (c == -1) {
+                    failed = true;
+                    break;
+                }
+                price = std::max<int32_t>(price, c);
+                moved[i] = to;
+                const VXUnit* first = nullptr;
+                if (occupants[static_cast<std::size_t>(toIndex)].PeekFirst(first) && !group->Contains(first))
+                    blocked = true;
+            }
+            if (failed) continue;
+            const int16_t newLeader = moved[0];
+            const int16_t newIndex = IndexOf(newLeader);
+            int16_t left = PointsLeft(BestRemaining(IndexOf(formations[head])), price);
+            if (oneHexGroupMove && GetHexDistance(newLeader, leaderStart) == 1) left = 0;
+            if (!blocked && left >= 0 && BestRemaining(newIndex) == -1) {
+                result.Append(newLeader);
+                if (stopAtFirst) return;
+                if (visit)
+                    for (std::size_t i = 0; i < members; ++i) visit(moved[i], units[i]);
+            }
+            if (left > BestRemaining(newIndex)) {
+                SetBestRemaining(newIndex, left);
+                formations.insert(formations.end(), moved.begin(), moved.end());
+            }
+        }
+    }
+    if (!stopAtFirst && visit)
+        for (std::size_t i = 0; i < members; ++i) visit(formations[i], units[i]);
+}
+
+int16_t VXLogicalLandscape::GetStepCost(int16_t from, int16_t to) const {
+    const LogicalRegion* source = GetRegion(IndexOf(from));
+    const LogicalRegion* target = GetRegion(IndexOf(to));
+    if (!source || !target) return -1;
+    // Which of the codes 0..15 each hex carries, over all ten entries as HexHasTerrain looks.
+    auto codesOf = [](const LogicalRegion& region) {
+        uint32_t codes = 0;
+        for (int16_t code : region.terrain)
+            if (code >= 0 && code < 16) codes |= 1u << code;
+        return codes;
+    };
+    const uint32_t sourceCodes = codesOf(*source), targetCodes = codesOf(*target);
+    constexpr uint32_t kRoad = 1u << 12, kBerm = 1u << 4;
+    if ((sourceCodes & kRoad) && (targetCodes & kRoad)) return 1;
+
+    // Positive values are the least a step costs, negative ones add to it: terrain codes of the hex
+    // entered (0, 1, 2, 3, 5, 10) and features of the side crossed (query codes 4, 6, 8, 9, 11; 8 and 9
+    // name no feature); 7 is never charged.
+    static constexpr int16_t kCostTable[12] = {1, 2, 1, 2, -1, 2, -1, 0, -1, -1, 1, 99};
+    int16_t side = 0;
+    for (int16_t direction = 1; direction <= 8 && side == 0; ++direction)
+        if (source->neighbours[direction] == to) side = direction;
+    int32_t minimum = 1, addition = 0;
+    for (int16_t code = 0; code < 12; ++code) {
+        int32_t value = kCostTable[code];
+        switch (code) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 5:
+            case 10:
+                if (!(targetCodes & (1u << code))) continue;
+                break;
+            case 4:
+            case 6:
+            case 8:
+            case 9:
+            case 11: {
+                const int16_t bit = FeatureBit(code);
+                if (side == 0 || bit < 0 || !source->hexsides.Test(side, bit)) continue;
+                // A ditch crossed into a berm from outside it.
+                if (code == 4 && !(sourceCodes & kBerm) && (targetCodes & kBerm)) --value;
+                break;
+            }
+            default:
+                continue;
+        }
+        if (value > minimum) minimum = value;
+        if (value < 0) addition -= value;
+    }
+    const int32_t fromLevel = source->position.z == 0 ? 1 : source->position.z;
+    const int32_t toLevel = target->position.z == 0 ? 1 : target->position.z;
+    addition += std::abs(fromLevel - toLevel);
+    return PointsLeft(minimum + addition, 0);
+}

@@ -1,0 +1,34 @@
+// Leader: what the battlefield and the rules ask of a leader, as an abstract unit. The leader who gives
+// orders, with his ratings and activation, is built by the turn control as a subclass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/model/VXUnit.h"
+
+class Leader : public VXUnit {
+  public:
+    Leader(const VXUnitData& record, const std::string& name);
+    ~Leader() override;
+
+    // A leader has no zone of control, does not fight and does not shoot.
+    int16_t IsHexInZone(int16_t hex) const override;
+    int16_t IsMissileCapable() const override;
+    int16_t IsCombatUnit() const override;
+    int16_t IsLeader() const override;
+
+    // 1 while this leader's orders phase is running.
+    virtual int16_t IsActive() const = 0;
+    virtual int16_t GetInitiative() const = 0;
+    // In hexes.
+    virtual int16_t GetCommandRange() const = 0;
+    // The initiative less the orders counted in the current activation.
+    virtual int16_t GetOrdersLeft() const = 0;
+    // 1 from the start of an allowed group move until it ends; clicks on the group's units are then his.
+    virtual int16_t IsGroupMoveInProgress() const = 0;
+    // 1 when the current group move may use the whole allowance, 0 for a one-hex group move.
+    virtual int16_t IsFullGroupMove() const = 0;
+    // 1 for a leader whose own group has no member units: his orders to any unit count once.
+    virtual int16_t CommandsNoUnits() const = 0;
+};

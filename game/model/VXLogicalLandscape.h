@@ -1,0 +1,206 @@
+// The battlefield's hex map: the map file, the grid with its terrain and hexside features, occupancy, locks,
+// zones of control, the hex map's bus handlers and the movement searches. The units themselves live
+// elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/List.h"
+#include "framework/bus/Utils.h"
+#include "framework/landscape/Direction.h"
+#include "framework/landscape/LogicalLandscape.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/MovementRecords.h"
+
+class VXUnit;
+class Group;
+class VXLogicalLandscape;
+
+// The price of one step from `from` into the neighbouring hex `to` for `unit` (which may be null); -1 forbids
+// the step, any other price is at least 1 (a free step would let a search that records paths run forever).
+// Searches call it once per candidate step.
+using StepCostFunction = int16_t (*)(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit* unit);
+
+// A step cost of 1 everywhere: searches with it count hexes.
+int16_t UnitStepCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit* unit);
+
+// One entry of a search that records paths: the hex reached, the points left there and the path to it (owned;
+// a copy copies the path). Equal when hex, points and paths are equal.
+struct PathStruct {
+    PathStruct() = default;
+    PathStruct(int16_t hex, int16_t points, std::unique_ptr<List<short>> path);
+    PathStruct(const PathStruct& other);
+    PathStruct& operator=(const PathStruct& other);
+    PathStruct(PathStruct&&) noexcept = default;
+    PathStruct& operator=(PathStruct&&) noexcept = default;
+    ~PathStruct() = default;
+    bool operator==(const PathStruct& other) const;
+
+    int16_t hex = -1;
+    int16_t points = 0;
+    std::unique_ptr<List<short>> path;
+};
+
+// Hex numbers are column x 100 + row. Odd columns sit half a hex lower, and their last row is a half hex: a
+// region of the map (a map hex) that is not inside the map. Every operation taking a hex number checks it
+// first: queries answer their "nothing" value (0, -1, null, an empty list) and handlers do nothing.
+class VXLogicalLandscape : public LogicalLandscape {
+  public:
+    // Named in the failure box of a handler that receives the wrong payload.
+    static constexpr const char* kSourceName = "VXLGLND";
+
+    VXLogicalLandscape();
+    ~VXLogicalLandscape() override;
+    void RegisterHandlers() override;
+    // Region index order is row by row; -1 / null for an index or hex that is not on the map.
+    int16_t IndexToHex(int16_t index) const override;
+    int16_t HexToIndex(int16_t hex) const override;
+    LogicalRegion* GetRegionOfHex(int16_t hex) const override;
+
+    // Reads a map file (Windows-style paths accepted) and replaces the map. A missing or damaged file is
+    // reported ("Map file missing or damaged: please reinstall") and answers 0 with the map unchanged; 1 on
+    // success.
+    int16_t LoadMap(const std::string& path);
+    // The hex's point on the grid of the map file's cells; (0, 0) for a bad hex.
+    Point GetGridPoint(int16_t hex) const;
+    // ((x - 2) div 2) x 100 + (y - 2) div 4, truncating toward zero: the inverse of GetGridPoint on grid
+    // points. Points off the map give numbers that are no map hex.
+    int16_t HexAtGridPoint(int16_t x, int16_t y) const;
+    int16_t HexAtGridPoint(Point point) const;
+    // A map hex that is not the half hex at the foot of an odd column.
+    int16_t IsInsideMap(int16_t hex) const;
+    // A region of the map, half hexes included.
+    int16_t IsMapHex(int16_t hex) const;
+    // 1 when one of the six neighbours is missing (a hex at the map's rim).
+    int16_t HasMissingNeighbour(int16_t hex) const;
+    // Empties `list`, then lists the hexes along edge 1 (top, without hex 0), 3 (right), 5 (bottom) or
+    // 7 (left); any other edge leaves it empty.
+    void GetEdgeHexes(int16_t edge, List<short>& list) const;
+    int16_t HexHasTerrain(int16_t hex, int16_t code) const;
+    // Query codes 20 wall, 6 river, 11 minor river (the map file's 9 and 11), 4 ditch; others answer 0.
+    int16_t HexsideHasFeature(int16_t hex, int16_t direction, int16_t queryCode) const;
+    // 0 when the two hexes are not neighbours.
+    int16_t HexsideBetweenHasFeature(int16_t hex, int16_t otherHex, int16_t queryCode) const;
+    int16_t AllHexsidesHaveFeature(int16_t hex, int16_t queryCode) const;
+    // Adds a tower (terrain 14) to the hex; a hex already holding ten codes keeps them.
+    void AddTower(int16_t hex);
+    int16_t GetHexLabelOffset() const;
+    int32_t GetArtValue() const;
+    LogicalRegion* GetRegionAt(int16_t index) const;
+
+    int16_t GetDirectionToNeighbour(int16_t from, int16_t to) const;
+    int16_t GetHexDistance(int16_t a, int16_t b) const;
+    int16_t GetBearing(int16_t from, int16_t to) const;
+    int32_t GetTriangleMeasure(int16_t a, int16_t b, int16_t c) const;
+    List<short> GetHexLine(int16_t from, int16_t to) const;
+    DIRECTION GetFacingTowards(int16_t from, int16_t to) const;
+    int16_t IsInFacingArc(int16_t from, int16_t to, int32_t facing) const;
+
+    const List<const VXUnit*>& GetUnitsInHex(int16_t hex) const;
+    void AddUnitToHex(const VXUnit* unit, int16_t hex);
+    const VXUnit* RemoveUnitFromHex(const VXUnit* unit, int16_t hex);
+    int16_t RemoveUnitNumberFromHex(int16_t unitNumber, int16_t hex);
+    int16_t IsHexOccupied(int16_t hex) const;
+    int16_t IsEnemyOccupied(int16_t hex, int32_t side) const;
+    int16_t IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t leadersOnly) const;
+    int16_t IsInEnemyZone(int16_t hex, int32_t side) const;
+    int16_t IsThreatened(int16_t hex, int32_t side, VXUnit* unit);
+
+    void OnRegionSelected(int16_t hex);
+    void OnRegionFlyby(int16_t hex);
+    void OnUnitMovement(const LogicalCommandInfo& info);
+    void OnUnitRemoved(const UnitLocationStruct& location);
+    void OnUnitInserted(const UnitLocationStruct& location);
+    ContainerBase* OnLockLocation(const UnitLocationStruct& location);
+    void OnUnlockLocation(const UnitLocationStruct& location);
+    void SetDeploymentMode(int16_t on);
+    void ApplyDeferredPlacements();
+    int16_t TryLockLocation(const UnitLocationStruct& location);
+    void UnlockLocation(const UnitLocationStruct& location);
+
+    // Breadth-first search from `start` over `directions` with `points` to spend. Mode 0 keeps the hexes
+    // reached with exactly no points left, any other mode every hex reached. The start hex (and a two-hex
+    // unit's second hex) are appended to `result` first. With `paths`, every path is enumerated and each one
+    // that ends (spent, overspent or a dead end) is appended; `secondHexes` collects the second hexes a
+    // two-hex unit would cover. The moving unit is the first occupant of `start`. Searches must not nest: a
+    // step cost function must not start another search.
+    void FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start, int16_t points,
+                   int16_t mode, StepCostFunction cost, List<List<short>>* paths = nullptr,
+                   List<short>* secondHexes = nullptr);
+    void FindHexesAtExactCost(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
+    void FindReachableHexes(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
+    // Moves the group's whole formation (leader first) step by step; `result` gets the leader's hexes
+    // reached. `visit` sees every member at each new formation, or at the start when nothing is reached;
+    // with `stopAtFirst` the search ends at the first hex reached.
+    void FloodFillGroup(List<short>& result, const List<DIRECTION>& directions, Group* group,
+                        int16_t allowance, StepCostFunction cost,
+                        const std::function<void(int16_t hex, VXUnit* unit)>& visit, int16_t stopAtFirst);
+    // The terrain cost of a step between neighbours (roads, terrain, hexsides, elevation).
+    int16_t GetStepCost(int16_t from, int16_t to) const;
+
+  private:
+    // A queued search position without a path: the region index and the points left there.
+    struct SearchNode {
+        int16_t index;
+        int16_t points;
+    };
+    // Where a hex stands in a list under construction: how often it is listed and its first position;
+    // valid only when `stamp` is the running search's.
+    struct ResultSlot {
+        uint32_t stamp = 0;
+        int32_t position = -1;
+        int16_t count = 0;
+    };
+
+    // The region index of a map hex, -1 for anything else (HexToIndex without the virtual call).
+    int16_t IndexOf(int16_t hex) const;
+    // The feature bit a rule asks for with a query code (20, 6, 11, 4); -1 for codes without a feature.
+    static int16_t FeatureBit(int16_t queryCode);
+    // The occupant of `hex` numbered `unitNumber`, or null. Units are never const objects: the lists hold
+    // const pointers only so that queries cannot change them.
+    VXUnit* FindOccupant(int16_t hex, int16_t unitNumber) const;
+    // The ten neighbour entries of a region of the loaded size.
+    void FillNeighbours(LogicalRegion& region) const;
+
+    // Search scratch. bestRemaining of an index counts only when its stamp is the running search's, so a
+    // search starts without touching every hex.
+    int16_t BestRemaining(int16_t index) const;
+    void SetBestRemaining(int16_t index, int16_t points);
+    void BeginSearch();
+    // The result under construction keeps the order of its appends, removals and moves to the end at O(1)
+    // per step; FlushResult writes it back to the caller's list.
+    void SeedResult(const List<short>& result);
+    int16_t ResultContains(int16_t hex) const;
+    void ResultAppend(int16_t hex);
+    void ResultRemove(int16_t hex);
+    void FlushResult(List<short>& result);
+    void SeedSecondHexes(const List<short>* secondHexes);
+    // The search itself, over searchDirections; the caller has entered the search.
+    void RunFloodFill(List<short>& result, int16_t start, int16_t points, int16_t mode, StepCostFunction cost,
+                      List<List<short>>* paths, List<short>* secondHexes);
+
+    std::vector<List<const VXUnit*>> occupants;
+    int16_t hexLabelOffset = 1000;
+    List<short> facingArcs[9];
+    int32_t artValue = 0;
+    std::vector<int16_t> lockOwners;
+    std::vector<int16_t> bestRemaining;
+    int16_t deploymentMode = 0;
+    List<UnitLocationStruct> pendingRemovals;
+    List<UnitLocationStruct> pendingInsertions;
+
+    std::vector<uint32_t> bestStamp;
+    uint32_t searchStamp = 0;
+    std::vector<SearchNode> searchQueue;
+    std::vector<int16_t> searchDirections;
+    // Result order under construction (hex numbers, a marker where an entry was taken out), the slots of
+    // the result's hexes and those of the second-hex list's hexes.
+    std::vector<int32_t> resultOrder;
+    std::vector<ResultSlot> resultSlots;
+    std::vector<ResultSlot> secondSlots;
+    int16_t searchRunning = 0;
+};

@@ -1,0 +1,200 @@
+// Tests of the command record: ownership of its payloads, equality, and its all-or-nothing stream form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Payload.h"
+#include "framework/bus/PayloadStream.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "platform/core/testing.h"
+
+namespace {
+// A payload type with a name but no registered descriptor.
+struct Unsendable {
+    short value = 0;
+};
+}  // namespace
+
+VX_TYPE_NAME(Unsendable);
+
+namespace {
+
+List<short> Path(std::initializer_list<short> hexes) {
+    List<short> path;
+    for (short hex : hexes) path.Append(hex);
+    return path;
+}
+
+List<short> PathOf(const ContainerBase* payload) {
+    List<short> path;
+    ExtractPayload(payload, path);
+    return path;
+}
+
+class LogicalCommandInfoTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ClearMessageRegistry();
+        TypeInfo<short>{};
+        TypeInfo<List<short>>{};
+        TypeInfo<LogicalCommandInfo>{};
+    }
+    void TearDown() override { ClearMessageRegistry(); }
+
+    platform::TestPlatform platform;
+};
+
+TEST_F(LogicalCommandInfoTest, CopiesCloneBothPayloads) {
+    const LogicalCommandInfo original(7, new Container<List<short>>(Path({1203, 1204})), 1204, 80, 81,
+                                      new Container<short>(5));
+    const LogicalCommandInfo copy(original);
+    ASSERT_NE(copy.data, nullptr);
+    EXPECT_NE(copy.data.get(), original.data.get());
+    EXPECT_EQ(PathOf(copy.data.get()), Path({1203, 1204}));
+    ASSERT_NE(copy.extra, nullptr);
+    EXPECT_NE(copy.extra.get(), original.extra.get());
+
+    LogicalCommandInfo assigned(1, new Container<short>(9), 2, 3);
+    assigned = original;
+    EXPECT_EQ(assigned.objectNumber, 7);
+    EXPECT_EQ(assigned.hex, 1204);
+    EXPECT_EQ(assigned.followUp, BusMessage(81));
+    EXPECT_EQ(PathOf(assigned.data.get()), Path({1203, 1204}));
+    EXPECT_NE(assigned.extra.get(), original.extra.get());
+
+    assigned = LogicalCommandInfo();
+    EXPECT_EQ(assigned.data, nullptr);
+    EXPECT_EQ(assigned.extra, nullptr);
+    EXPECT_EQ(assigned.objectNumber, 0);
+}
+
+TEST_F(LogicalCommandInfoTest, AssigningARecordToItselfKeepsItsPayloads) {
+    LogicalCommandInfo info(7, new Container<short>(1), 100, 80, 0, new Container<short>(2));
+    const ContainerBase* data = info.data.get();
+    const ContainerBase* extra = info.extra.get();
+    LogicalCommandInfo& self = info;
+    info = self;
+    EXPECT_EQ(info.data.get(), data);
+    EXPECT_EQ(info.extra.get(), extra);
+}
+
+TEST_F(LogicalCommandInfoTest, EqualityIgnoresPayloadsAndDeliveryKinds) {
+    const LogicalCommandInfo base(7, nullptr, 1204, 80, 81);
+    EXPECT_EQ(LogicalCommandInfo(7, new Container<short>(3), 1204, WithKind(80, POST_KIND), 81,
+                                 new Container<short>(4)),
+              base);
+    EXPECT_NE(LogicalCommandInfo(8, nullptr, 1204, 80, 81), base);
+    EXPECT_NE(LogicalCommandInfo(7, nullptr, 1205, 80, 81), base);
+    EXPECT_NE(LogicalCommandInfo(7, nullptr, 1204, 82, 81), base);
+    EXPECT_NE(LogicalCommandInfo(7, nullptr, 1204, 80, 0), base);
+}
+
+TEST_F(LogicalCommandInfoTest, WritesItsFieldsInTheStreamOrder) {
+    const MessageId movement = RegisterMessageName("UnitMovement");
+    const LogicalCommandInfo info(7, new Container<List<short>>(Path({1203, 1204})), 1204,
+                                  WithKind(movement, POST_KIND), 0);
+    SuperString stream;
+    WriteLogicalCommandInfo(stream, info);
+    ASSERT_FALSE(stream.Failed());
+    const std::string expected = std::string("\x07\x00", 2) +                          // object number
+                                 std::string("\x01\x00\x0B\x00", 4) + "List<short>" +  // data present
+                                 std::string("\x02\x00\xB3\x04\xB4\x04", 6) +          // the path
+                                 std::string("\xB4\x04", 2) +                          // hex
+                                 std::string("\x00\x00", 2) +                          // no extra
+                                 std::string("\x0C\x00\x00\x00", 4) + "UnitMovement" +
+                                 std::string("\x03\x00", 2) +  // command by name, posted
+                                 std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12);
+    EXPECT_EQ(stream.Bytes(), expected);
+
+    LogicalCommandInfo read;
+    ReadLogicalCommandInfo(stream, read);
+    ASSERT_FALSE(stream.Failed());
+    EXPECT_EQ(read, info);
+    EXPECT_EQ(read.command.Value(), WithKind(movement, POST_KIND));
+    EXPECT_EQ(PathOf(read.data.get()), Path({1203, 1204}));
+    EXPECT_EQ(read.extra, nullptr);
+    EXPECT_EQ(stream.GetReadPosition(), stream.GetLength());
+}
+
+TEST_F(LogicalCommandInfoTest, RoundTripsWithAndWithoutPayloadsAlsoAsAPayloadItself) {
+    const LogicalCommandInfo cases[] = {
+        LogicalCommandInfo(),
+        LogicalCommandInfo(65535, nullptr, -1, RegisterMessageName("UnitRemoved"), 0),
+        LogicalCommandInfo(3, new Container<short>(-4), 305, 4321, RegisterMessageName("MovementDone"),
+                           new Container<List<short>>(Path({305, 306, 307}))),
+    };
+    for (const LogicalCommandInfo& info : cases) {
+        SuperString stream;
+        WritePayload(stream, Container<LogicalCommandInfo>(info));
+        ContainerBase* payload = nullptr;
+        ReadRegisteredPayload(stream, payload);
+        ASSERT_FALSE(stream.Failed());
+        LogicalCommandInfo read;
+        ASSERT_EQ(ExtractPayload(payload, read), 1);
+        delete payload;
+        EXPECT_EQ(read, info);
+        EXPECT_EQ(read.data == nullptr, info.data == nullptr);
+        EXPECT_EQ(read.extra == nullptr, info.extra == nullptr);
+        if (info.data) {
+            short value = 0;
+            ASSERT_EQ(ExtractPayload(read.data.get(), value), 1);
+            EXPECT_EQ(value, -4);
+            EXPECT_EQ(PathOf(read.extra.get()), Path({305, 306, 307}));
+        }
+    }
+}
+
+TEST_F(LogicalCommandInfoTest, AnUnregisteredPayloadRefusesTheWholeRecordOnce) {
+    platform.ScriptMessageBox(IDOK);
+    const LogicalCommandInfo info(7, new Container<Unsendable>(), 1204, 80, 0, new Container<Unsendable>());
+    SuperString stream;
+    WriteLogicalCommandInfo(stream, info);
+    EXPECT_TRUE(stream.Failed());
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].caption, "Error");
+    EXPECT_EQ(platform.MessageBoxes()[0].text,
+              "Error: Unsendable is not a registered class and cannot be sent to a remote machine.");
+
+    platform.ScriptMessageBox(IDOK);
+    SuperString late;
+    WriteLogicalCommandInfo(late, LogicalCommandInfo(7, nullptr, 1204, 80, 0, new Container<Unsendable>()));
+    EXPECT_TRUE(late.Failed());
+    EXPECT_EQ(platform.MessageBoxes().size(), 2u);
+}
+
+TEST_F(LogicalCommandInfoTest, ADamagedFrameChangesNothingAndLeaksNothing) {
+    const LogicalCommandInfo info(7, new Container<List<short>>(Path({1203, 1204})), 1204,
+                                  RegisterMessageName("UnitMovement"), 0, new Container<short>(5));
+    SuperString whole;
+    WriteLogicalCommandInfo(whole, info);
+    const std::string bytes = whole.Bytes();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        SuperString stream;
+        stream.Append(bytes.data(), static_cast<int32_t>(cut));
+        LogicalCommandInfo read(1, new Container<short>(9), 2, 3);
+        ReadLogicalCommandInfo(stream, read);
+        EXPECT_TRUE(stream.Failed());
+        EXPECT_EQ(read, LogicalCommandInfo(1, nullptr, 2, 3));
+        short kept = 0;
+        EXPECT_EQ(ExtractPayload(read.data.get(), kept), 1);
+        EXPECT_EQ(kept, 9);
+    }
+
+    // The extra payload names a type this machine does not know: the data read before it is dropped.
+    std::string unknown = bytes;
+    const size_t at = unknown.rfind("short");
+    ASSERT_NE(at, std::string::npos);
+    unknown.replace(at, 5, "shirt");
+    SuperString stream;
+    stream.Append(unknown.data(), static_cast<int32_t>(unknown.size()));
+    LogicalCommandInfo read;
+    ReadLogicalCommandInfo(stream, read);
+    EXPECT_TRUE(stream.Failed());
+    EXPECT_EQ(read.data, nullptr);
+    EXPECT_EQ(FindMessageId("shirt"), 0);
+}
+
+}  // namespace

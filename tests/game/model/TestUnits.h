@@ -1,0 +1,343 @@
+// Test doubles of what the hex map uses of units, leaders, the logical battle bus, the figures and the
+// status bar: stub fighting and missile units, a leader with settable answers, a battle bus that answers
+// from tables, a recorder of figure commands and an application that records status texts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "framework/bus/Component.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/MissileCapable.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/MapFile.h"
+#include "tests/fixtures/TestApp.h"
+
+namespace doubles {
+
+// What a stub unit is made of. `zone` fills ZoneHexes as it is; with `frontZone` the unit computes its
+// zone itself, as the two hexes ahead of it, each time it recomputes its zones.
+struct UnitOptions {
+    int16_t number = 0;
+    int32_t side = 0;
+    int16_t hex = -1;
+    DIRECTION facing = DIRECTION_EAST;
+    int16_t twoHex = 0;
+    COMBATTYPE type = COMBAT_HEAVY_INFANTRY;
+    uint16_t troopQuality = 5;
+    uint16_t hits = 0;
+    uint16_t size = 2;
+    uint16_t allowance = 4;
+    VXLogicalLandscape* landscape = nullptr;
+    std::string name = "Unit";
+    std::vector<short> zone;
+    bool frontZone = false;
+};
+
+// What "UnitSelected" and "UnitLifted" brought to a unit.
+struct SelectionLog {
+    std::vector<short> selected;
+    std::vector<short> lifted;
+};
+
+template <class Record>
+Record MakeRecord(const UnitOptions& options) {
+    Record record;
+    record.unitNumber = options.number;
+    record.hex = options.hex;
+    record.name = options.name;
+    record.movementAllowance = options.allowance;
+    record.side = static_cast<uint32_t>(options.side);
+    record.facing = options.facing;
+    record.landscape = options.landscape;
+    if constexpr (std::is_base_of_v<CombatUnitData, Record>) {
+        record.troopQuality = options.troopQuality;
+        record.size = options.size;
+        record.twoHex = options.twoHex;
+    }
+    return record;
+}
+
+// The two hexsides ahead of a unit with this facing (none for 1 and 5).
+inline List<DIRECTION> FrontDirections(DIRECTION facing) {
+    List<DIRECTION> directions;
+    switch (facing) {
+        case DIRECTION_NORTH_EAST:
+            directions.Append(DIRECTION_NORTH);
+            directions.Append(DIRECTION_NORTH_EAST);
+            break;
+        case DIRECTION_EAST:
+            directions.Append(DIRECTION_NORTH_EAST);
+            directions.Append(DIRECTION_SOUTH_EAST);
+            break;
+        case DIRECTION_SOUTH_EAST:
+            directions.Append(DIRECTION_SOUTH_EAST);
+            directions.Append(DIRECTION_SOUTH);
+            break;
+        case DIRECTION_SOUTH_WEST:
+            directions.Append(DIRECTION_SOUTH);
+            directions.Append(DIRECTION_SOUTH_WEST);
+            break;
+        case DIRECTION_WEST:
+            directions.Append(DIRECTION_SOUTH_WEST);
+            directions.Append(DIRECTION_NORTH_WEST);
+            break;
+        case DIRECTION_NORTH_WEST:
+            directions.Append(DIRECTION_NORTH_WEST);
+            directions.Append(DIRECTION_NORTH);
+            break;
+        default:
+            break;
+    }
+    return directions;
+}
+
+class StubCombat : public Combat {
+  public:
+    explicit StubCombat(const UnitOptions& options)
+        : StubCombat(MakeRecord<CombatUnitData>(options), options) {}
+
+    VXUnit* Create(const UnitData&) override { return nullptr; }
+    void RegisterHandlers() override {
+        SubscribeNamed("UnitSelected", &BusEntry<&StubCombat::OnUnitSelected>);
+        SubscribeNamed("UnitLifted", &BusEntry<&StubCombat::OnUnitLifted>);
+    }
+    void RecomputeZones() override {
+        ++recomputeCount;
+        if (!frontZone || !landscape || hex == -1) return;
+        FrontHexes.Clear();
+        landscape->FloodFill(FrontHexes, FrontDirections(facing), hex, 1, 1, UnitStepCost);
+        FrontHexes.RemoveAll(hex);
+        if (GetSecondHex() != -1) FrontHexes.RemoveAll(GetSecondHex());
+        ZoneHexes = FrontHexes;
+    }
+
+    void SetSelected(int16_t value) { selected = value; }
+    void SetRouting(int16_t value) { Routing = value; }
+    void SetRemovedFromPlay(int16_t value) { removedFromPlay = value; }
+    void SetZone(const std::vector<short>& hexes) {
+        ZoneHexes.Clear();
+        for (short zoneHex : hexes) ZoneHexes.Append(zoneHex);
+    }
+
+    int recomputeCount = 0;
+    SelectionLog log;
+
+  protected:
+    template <class Record>
+    StubCombat(const Record& record, const UnitOptions& options)
+        : Combat(record, options.name), frontZone(options.frontZone) {
+        CombatType = options.type;
+        CohesionHits = options.hits;
+        SetZone(options.zone);
+    }
+
+  private:
+    ContainerBase* OnUnitSelected(const short& at) {
+        log.selected.push_back(at);
+        return nullptr;
+    }
+    ContainerBase* OnUnitLifted(const short& at) {
+        log.lifted.push_back(at);
+        return nullptr;
+    }
+
+    bool frontZone;
+};
+
+class StubMissileUnit : public MissileCapable {
+  public:
+    StubMissileUnit(const UnitOptions& options, MISSILETYPE missileType, uint16_t range, uint16_t supply)
+        : MissileCapable(MissileRecord(options, missileType, range, supply), options.name) {
+        CombatType = options.type;
+        CohesionHits = options.hits;
+    }
+
+    VXUnit* Create(const UnitData&) override { return nullptr; }
+    void RegisterHandlers() override {}
+    void RecomputeZones() override {}
+
+    void SetMissileSupply(uint16_t supply) { MissileSupply = supply; }
+
+  private:
+    static MissileCapableUnitData MissileRecord(const UnitOptions& options, MISSILETYPE missileType,
+                                                uint16_t range, uint16_t supply) {
+        MissileCapableUnitData record = MakeRecord<MissileCapableUnitData>(options);
+        record.missileType = missileType;
+        record.missileRange = range;
+        record.missileSupply = supply;
+        return record;
+    }
+};
+
+// A leader whose answers the test sets.
+class FakeLeader : public Leader {
+  public:
+    explicit FakeLeader(const UnitOptions& options) : Leader(MakeRecord<VXUnitData>(options), options.name) {}
+
+    VXUnit* Create(const UnitData&) override { return nullptr; }
+    void RegisterHandlers() override {
+        SubscribeNamed("UnitSelected", &BusEntry<&FakeLeader::OnUnitSelected>);
+        SubscribeNamed("UnitLifted", &BusEntry<&FakeLeader::OnUnitLifted>);
+    }
+    int16_t IsActive() const override { return active; }
+    int16_t GetInitiative() const override { return initiative; }
+    int16_t GetCommandRange() const override { return commandRange; }
+    int16_t GetOrdersLeft() const override { return ordersLeft; }
+    int16_t IsGroupMoveInProgress() const override { return groupMoveInProgress; }
+    int16_t IsFullGroupMove() const override { return fullGroupMove; }
+    int16_t CommandsNoUnits() const override { return commandsNoUnits; }
+
+    void SetSelected(int16_t value) { selected = value; }
+    void SetSide(int32_t value) { side = value; }
+
+    int16_t active = 0;
+    int16_t initiative = 3;
+    int16_t commandRange = 4;
+    int16_t ordersLeft = 3;
+    int16_t groupMoveInProgress = 0;
+    int16_t fullGroupMove = 1;
+    int16_t commandsNoUnits = 0;
+    SelectionLog log;
+
+  private:
+    ContainerBase* OnUnitSelected(const short& at) {
+        log.selected.push_back(at);
+        return nullptr;
+    }
+    ContainerBase* OnUnitLifted(const short& at) {
+        log.lifted.push_back(at);
+        return nullptr;
+    }
+};
+
+// The logical battle bus as the hex map sees it: "ActiveGroup" (query), "GetUnitByNum" and
+// "IsLeaderFriendly" (direct queries) answered from the tables below; "AddCommentaryLocal" recorded.
+class BattleBusDouble : public Component {
+  public:
+    BattleBusDouble() : Component("battle bus double") {}
+
+    void RegisterHandlers() override {
+        SubscribeNamed("ActiveGroup", &BusEntry<&BattleBusDouble::OnActiveGroup>);
+        SubscribeNamed("GetUnitByNum", &BusEntry<&BattleBusDouble::OnGetUnitByNum>);
+        SubscribeNamed("IsLeaderFriendly", &BusEntry<&BattleBusDouble::OnIsLeaderFriendly>);
+        SubscribeNamed("AddCommentaryLocal", &BusEntry<&BattleBusDouble::OnCommentary>);
+    }
+
+    void AddUnit(VXUnit* unit) { units[unit->GetUnitNumber()] = unit; }
+
+    Group* activeGroup = nullptr;        // null: no answer
+    std::map<int16_t, VXUnit*> units;    // a number not listed gets no answer
+    std::set<const Leader*> unfriendly;  // answered 0; every other leader 1
+    bool answerFriendly = true;          // false: "IsLeaderFriendly" gets no answer
+    std::vector<const Leader*> leadersAsked;
+    std::vector<std::string> commentary;
+
+  private:
+    ContainerBase* OnActiveGroup() { return activeGroup ? new Container<Group*>(activeGroup) : nullptr; }
+    ContainerBase* OnGetUnitByNum(const short& number) {
+        auto found = units.find(number);
+        return found == units.end() ? nullptr : new Container<VXUnit*>(found->second);
+    }
+    ContainerBase* OnIsLeaderFriendly(Leader* const& leader) {
+        leadersAsked.push_back(leader);
+        if (!answerFriendly) return nullptr;
+        return new Container<short>(unfriendly.count(leader) ? 0 : 1);
+    }
+    ContainerBase* OnCommentary(const std::string& text) {
+        commentary.push_back(text);
+        return nullptr;
+    }
+};
+
+// A unit's figure, reduced to the commands it receives with LOGICAL_COMMAND.
+class FigureRecorder : public Component {
+  public:
+    FigureRecorder() : Component("figure recorder") {}
+
+    void RegisterHandlers() override { Subscribe(LOGICAL_COMMAND, &BusEntry<&FigureRecorder::OnCommand>); }
+
+    // The command's registered name ("UnitRemoved", ...), or "" for an unnamed id.
+    static std::string CommandName(const LogicalCommandInfo& info) {
+        return MessageNameOf(info.command.Id());
+    }
+    // The path a move command carries; empty when its data is not a path.
+    static std::vector<short> PathOf(const LogicalCommandInfo& info) {
+        List<short> path;
+        ExtractPayload(info.data.get(), path);
+        std::vector<short> hexes;
+        for (short hex : path) hexes.push_back(hex);
+        return hexes;
+    }
+
+    std::vector<LogicalCommandInfo> commands;
+
+  private:
+    ContainerBase* OnCommand(const LogicalCommandInfo& info) {
+        commands.push_back(info);
+        return nullptr;
+    }
+};
+
+// The application with the status bar's panes recorded, pane number -> last text.
+class RecordingApp : public fixtures::TestApp {
+  public:
+    void SetStatusText(const std::string& text, uint16_t pane) override {
+        panes[pane] = text;
+        ++statusTextCount;
+    }
+
+    std::map<uint16_t, std::string> panes;
+    int statusTextCount = 0;
+};
+
+// A test platform with the installation values, the game's string table and a RecordingApp, as a new
+// run of the program has them.
+class RecordingAppFixture {
+  public:
+    RecordingAppFixture() = default;
+    RecordingAppFixture(const RecordingAppFixture&) = delete;
+    RecordingAppFixture& operator=(const RecordingAppFixture&) = delete;
+
+    platform::TestPlatform platform;
+
+  private:
+    // Ready before the application is built, and undone after it is gone.
+    struct Values {
+        Values() {
+            ClearMessageRegistry();
+            fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", "/nonexistent/data");
+            fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
+            AppInstance = GameResources;
+        }
+        ~Values() { AppInstance = nullptr; }
+    } values;
+
+  public:
+    RecordingApp app;
+};
+
+// Loads `file` into `map` through a temporary map file; answers LoadMap's result.
+inline int16_t LoadInto(VXLogicalLandscape& map, const fixtures::MapFile& file, const std::string& name) {
+    fixtures::ScopedMapFile scoped(file, name);
+    return map.LoadMap(scoped.Path());
+}
+
+// The unit numbers listed in a hex, in arrival order.
+inline std::vector<int16_t> NumbersIn(const VXLogicalLandscape& map, int16_t hex) {
+    std::vector<int16_t> numbers;
+    for (const VXUnit* unit : map.GetUnitsInHex(hex)) numbers.push_back(unit->GetUnitNumber());
+    return numbers;
+}
+
+}  // namespace doubles

@@ -1,0 +1,169 @@
+// Zones of control and threats: enemies next to a hex, hexes held in an enemy's zone, and which enemies
+// next to a unit could attack it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/game/model/TestUnits.h"
+
+namespace {
+
+using doubles::FakeLeader;
+using doubles::StubCombat;
+using doubles::UnitOptions;
+
+// Around hex 405 (even column): 404 north, 504 north-east, 505 south-east, 406 south, 305 south-west,
+// 304 north-west. Around 504: 503, 604, 605, 505, 405, 404.
+class Zones : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(10, 10), "zones"), 1); }
+
+    UnitOptions Options(int16_t number, int32_t side, int16_t hex, COMBATTYPE type = COMBAT_HEAVY_INFANTRY) {
+        UnitOptions options;
+        options.number = number;
+        options.side = side;
+        options.hex = hex;
+        options.type = type;
+        options.landscape = &map;
+        return options;
+    }
+    // Lists the unit in its hex for the length of the test.
+    template <class T>
+    T& Put(std::unique_ptr<T> unit) {
+        map.AddUnitToHex(unit.get(), unit->GetHex());
+        T& placed = *unit;
+        units.push_back(std::move(unit));
+        return placed;
+    }
+
+    doubles::RecordingAppFixture fixture;
+    VXLogicalLandscape map;
+    std::vector<std::unique_ptr<VXUnit>> units;
+};
+
+TEST_F(Zones, AdjacentEnemiesAndAdjacentEnemyLeaders) {
+    Put(std::make_unique<StubCombat>(Options(1, 0, 404)));
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 0, 0), 0);
+
+    Put(std::make_unique<StubCombat>(Options(2, 1, 504)));
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 0, 0), 1);
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 1, 0), 1);
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 0, 1), 0);
+    EXPECT_EQ(map.IsAdjacentToEnemy(305, 1, 0), 0) << "504 is two hexes from 305";
+
+    Put(std::make_unique<FakeLeader>(Options(3, 1, 304)));
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 0, 1), 1);
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 2, 1), 1);
+    EXPECT_EQ(map.IsAdjacentToEnemy(405, 1, 1), 0);
+}
+
+TEST_F(Zones, AHexIsInAnEnemyZoneWhenANeighbouringEnemyHoldsIt) {
+    StubCombat& enemy = Put(std::make_unique<StubCombat>(Options(2, 1, 504)));
+    EXPECT_EQ(map.IsInEnemyZone(405, 0), 0) << "the enemy's zone does not hold 405";
+
+    enemy.SetZone({405, 404});
+    EXPECT_EQ(map.IsInEnemyZone(405, 0), 1);
+    EXPECT_EQ(map.IsInEnemyZone(404, 0), 1);
+    EXPECT_EQ(map.IsInEnemyZone(405, 1), 0) << "a unit's own side";
+    EXPECT_EQ(map.IsInEnemyZone(305, 0), 0);
+
+    // Skirmishers ignore zones of control; any other unit standing in the hex does not.
+    Put(std::make_unique<StubCombat>(Options(3, 0, 405, COMBAT_SKIRMISHER)));
+    EXPECT_EQ(map.IsInEnemyZone(405, 0), 0);
+    Put(std::make_unique<StubCombat>(Options(4, 0, 404, COMBAT_LIGHT_INFANTRY)));
+    EXPECT_EQ(map.IsInEnemyZone(404, 0), 1);
+
+    enemy.SetRemovedFromPlay(1);
+    EXPECT_EQ(map.IsInEnemyZone(404, 0), 0);
+}
+
+TEST_F(Zones, ARecomputedFrontZoneHoldsTheTwoHexesAhead) {
+    UnitOptions options = Options(2, 1, 405);
+    options.frontZone = true;
+    StubCombat& enemy = Put(std::make_unique<StubCombat>(options));
+    enemy.RecomputeZones();
+
+    EXPECT_EQ(map.IsInEnemyZone(504, 0), 1);
+    EXPECT_EQ(map.IsInEnemyZone(505, 0), 1);
+    EXPECT_EQ(map.IsInEnemyZone(404, 0), 0);
+    EXPECT_EQ(map.IsInEnemyZone(305, 0), 0);
+}
+
+TEST_F(Zones, AZoneTwoHexesAwayDoesNotCount) {
+    StubCombat& far = Put(std::make_unique<StubCombat>(Options(2, 1, 604)));
+    far.SetZone({405});
+    EXPECT_EQ(map.IsInEnemyZone(405, 0), 0);
+}
+
+TEST_F(Zones, IsThreatened) {
+    struct Case {
+        const char* what;
+        COMBATTYPE unitType;
+        bool enemyIsLeader;
+        COMBATTYPE enemyType;
+        uint16_t enemyAllowance;
+        int16_t enemyRouting;
+        bool friendHoldsEnemy;  // a friendly unit at 604 holds the enemy's hex 504 in its zone
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"cavalry next to infantry", COMBAT_HEAVY_INFANTRY, false, COMBAT_HEAVY_CAVALRY, 4, 0, false, 1},
+        {"light cavalry next to a phalanx", COMBAT_PHALANX, false, COMBAT_LIGHT_CAVALRY, 4, 0, false, 1},
+        {"cavalry next to cavalry", COMBAT_LANCER, false, COMBAT_HEAVY_CAVALRY, 4, 0, false, 0},
+        {"infantry next to infantry", COMBAT_HEAVY_INFANTRY, false, COMBAT_MEDIUM_INFANTRY, 9, 0, false, 0},
+        {"faster skirmishers", COMBAT_HEAVY_INFANTRY, false, COMBAT_SKIRMISHER, 5, 0, false, 1},
+        {"skirmishers as fast", COMBAT_HEAVY_INFANTRY, false, COMBAT_SKIRMISHER, 4, 0, false, 0},
+        {"an enemy leader", COMBAT_HEAVY_INFANTRY, true, COMBAT_NONE, 4, 0, false, 1},
+        {"an enemy leader is never engaged", COMBAT_HEAVY_INFANTRY, true, COMBAT_NONE, 4, 0, true, 1},
+        {"routing cavalry", COMBAT_HEAVY_INFANTRY, false, COMBAT_HEAVY_CAVALRY, 4, 1, false, 0},
+        {"cavalry engaged by a friend", COMBAT_HEAVY_INFANTRY, false, COMBAT_HEAVY_CAVALRY, 4, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StubCombat unit(Options(1, 0, 405, c.unitType));
+        map.AddUnitToHex(&unit, 405);
+        std::unique_ptr<VXUnit> enemy;
+        if (c.enemyIsLeader) {
+            enemy = std::make_unique<FakeLeader>(Options(2, 1, 504));
+        } else {
+            UnitOptions options = Options(2, 1, 504, c.enemyType);
+            options.allowance = c.enemyAllowance;
+            auto fighter = std::make_unique<StubCombat>(options);
+            fighter->SetRouting(c.enemyRouting);
+            enemy = std::move(fighter);
+        }
+        map.AddUnitToHex(enemy.get(), 504);
+        StubCombat friendUnit(Options(3, 0, 604));
+        if (c.friendHoldsEnemy) friendUnit.SetZone({504});
+        map.AddUnitToHex(&friendUnit, 604);
+
+        EXPECT_EQ(map.IsThreatened(405, 0, &unit), c.expected);
+
+        map.RemoveUnitFromHex(&unit, 405);
+        map.RemoveUnitFromHex(enemy.get(), 504);
+        map.RemoveUnitFromHex(&friendUnit, 604);
+    }
+}
+
+TEST_F(Zones, TheThreatenedUnitDoesNotEngageTheEnemyItself) {
+    StubCombat& unit = Put(std::make_unique<StubCombat>(Options(1, 0, 405)));
+    unit.SetZone({504});
+    Put(std::make_unique<StubCombat>(Options(2, 1, 504, COMBAT_HEAVY_CAVALRY)));
+
+    EXPECT_EQ(map.IsThreatened(405, 0, &unit), 1);
+}
+
+TEST_F(Zones, LeadersAndHexesOffTheMapAreNeverThreatened) {
+    FakeLeader& leader = Put(std::make_unique<FakeLeader>(Options(1, 0, 405)));
+    Put(std::make_unique<StubCombat>(Options(2, 1, 504, COMBAT_HEAVY_CAVALRY)));
+    StubCombat unit(Options(3, 0, -1));
+
+    EXPECT_EQ(map.IsThreatened(405, 0, &leader), 0);
+    EXPECT_EQ(map.IsThreatened(-1, 0, &unit), 0);
+    EXPECT_EQ(map.IsThreatened(1205, 0, &unit), 0);
+    EXPECT_EQ(map.IsThreatened(405, 0, nullptr), 0);
+    EXPECT_EQ(map.IsThreatened(405, 0, &unit), 1) << "a unit that would stand at 405";
+}
+
+}  // namespace
