@@ -1,7 +1,7 @@
 // Cost of the hex map's searches on a 50 x 50 map full of terrain: reachable hexes, exact-cost and path
 // flood fills, zone-of-control recomputation and threat checks. Each reports its time per iteration as a
 // multiple of one plain breadth-first walk over the same grid, measured in the same run ("x_bfs"), and the
-// heap allocations per iteration ("allocs").
+// heap bench::allocations per iteration ("allocs").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,71 +13,18 @@
 #include <random>
 #include <vector>
 
+#include "bench/BattlefieldBench.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Every heap allocation of the program is counted, to show that searches do not allocate per hex. The
-// replacements stay out of line: inlined, their malloc and free look to the compiler like a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
-namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSide = 50;
+using bench::kSide;
+using bench::TerrainMap;
 constexpr int16_t kCentre = 2525;
-
-// Woods, rocky ground, marsh, rivers and roads over rolling ground of elevations 0 to 4, with minor rivers,
-// walls and ditches on some hexsides; the same map in every run.
-fixtures::MapFile TerrainMap() {
-    fixtures::MapFile map(kSide, kSide);
-    std::mt19937 random(20240611u);
-    std::uniform_int_distribution<int> percent(0, 99);
-    for (int column = 0; column < kSide; ++column) {
-        for (int row = 0; row < kSide; ++row) {
-            const auto hex = static_cast<int16_t>(column * 100 + row);
-            map.Elevation(hex, static_cast<uint8_t>((column / 7 + row / 9) % 5));
-            const int roll = percent(random);
-            if (row == 25 || column == 24)
-                map.Terrain(hex, {12});
-            else if (roll < 20)
-                map.Terrain(hex, {1});
-            else if (roll < 30)
-                map.Terrain(hex, {2});
-            else if (roll < 38)
-                map.Terrain(hex, {3});
-            else if (roll < 42)
-                map.Terrain(hex, {5});
-            else if (roll < 44)
-                map.Terrain(hex, {4});
-            const bool halfHex = column % 2 == 1 && row == kSide - 1;
-            if (halfHex || row == kSide - 1) continue;
-            const int side = percent(random);
-            if (side < 8)
-                map.Side(hex, 5, {6});
-            else if (side < 11)
-                map.Side(hex, 5, {11});
-            else if (side < 15)
-                map.Side(hex, 5, {10});
-        }
-    }
-    return map;
-}
 
 int16_t TerrainCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit*) {
     return map->GetStepCost(from, to);
@@ -131,18 +78,20 @@ double BaselineNanoseconds() {
     return baseline;
 }
 
-// Runs `body` as the benchmark's iterations and reports the ratio to the plain walk and the allocations.
+// Runs `body` as the benchmark's iterations and reports the ratio to the plain walk and the
+// bench::allocations.
 template <class Body>
 void Measure(benchmark::State& state, Body body) {
     const double baseline = BaselineNanoseconds();
     body();  // warm the pools and the scratch
-    const long allocationsBefore = allocations.load();
+    const long allocationsBefore = bench::allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) body();
     const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["x_bfs"] = elapsed / iterations / baseline;
-    state.counters["allocs"] = static_cast<double>(allocations.load() - allocationsBefore) / iterations;
+    state.counters["allocs"] =
+        static_cast<double>(bench::allocations.load() - allocationsBefore) / iterations;
 }
 
 void BM_PlainWalk(benchmark::State& state) {

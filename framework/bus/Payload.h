@@ -51,6 +51,7 @@ concept HasStreamForm = HasTypeName<T> && requires(SuperString& stream, const T&
 #include "framework/bus/List.h"
 
 VX_TYPE_NAME(short);
+VX_TYPE_NAME(unsigned char);
 VX_TYPE_NAME(unsigned short);
 VX_TYPE_NAME(int);
 // C++ long is 64 bits here; its payloads keep the game's name "long" and its 4-byte stream form, so "long"
@@ -98,6 +99,11 @@ template <>
 struct StreamForm<short> {
     static void Write(SuperString& stream, const short& value) { WriteShort(stream, value); }
     static void Read(SuperString& stream, short& value) { ReadShort(stream, value); }
+};
+template <>
+struct StreamForm<unsigned char> {
+    static void Write(SuperString& stream, const unsigned char& value) { WriteUnsignedChar(stream, value); }
+    static void Read(SuperString& stream, unsigned char& value) { ReadUnsignedChar(stream, value); }
 };
 template <>
 struct StreamForm<unsigned short> {

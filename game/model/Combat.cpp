@@ -1,13 +1,55 @@
-// Combat's construction and the answers every fighting unit gives alike.
+// Combat's construction, its answers to selection, orders, undo and saved games, its status texts and the
+// answers every fighting unit gives alike. Zones, movement rules, hits and routs have files of their own.
 #include "game/model/Combat.h"
+
+#include "framework/bus/Application.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/SetTextData.h"
+#include "framework/bus/Stream.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/ResourceIds.h"
+
+namespace {}  // namespace
 
 Combat::Combat(const CombatUnitData& record, const std::string& name)
     : VXUnit(record, name), TroopQuality(record.troopQuality), Size(record.size) {
     twoHex = record.twoHex;
     if (twoHex) UpdateSecondHex();
+    ComputeZones();
+    ComputeFrontHexes();
+    ComputeRearHexes();
+    ComputeFlankHexes();
+    nameHasAg = name.find("Ag") != std::string::npos;
 }
 
 Combat::~Combat() = default;
+
+void Combat::RegisterHandlers() {
+    VXUnit::RegisterHandlers();
+}
+
+void Combat::PushUndoState() {
+    VXUnit::PushUndoState();
+    UndoStruct state;
+    if (!UndoList.TakeLast(state)) return;
+    const Leader* leader = group ? group->GetLeader() : nullptr;
+    state.leaderActive = leader ? leader->IsActive() : 0;
+    state.cohesionHits = static_cast<int16_t>(CohesionHits);
+    state.repeatOrderFlag = RepeatOrderHitTaken;
+    UndoList.Append(state);
+}
+
+std::string Combat::GetCommentaryName() const {
+    std::string text = "\\B\\N";
+    text += static_cast<char>('0' + side);
+    text += name;
+    text += " (";
+    text += CombatTypeAbbreviation(CombatType);
+    text += ")\\n\\b";
+    return text;
+}
 
 int16_t Combat::IsHexInZone(int16_t zoneHex) const {
     if (removedFromPlay) return 0;
@@ -26,6 +68,260 @@ int16_t Combat::IsLeader() const {
     return 0;
 }
 
+int16_t Combat::HasEnemyInZone() {
+    if (!legalToOrder || !landscape) return 0;
+    for (short zoneHex : ZoneHexes) {
+        const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(zoneHex);
+        const VXUnit* first = nullptr;
+        if (occupants.PeekFirst(first) && first && first->IsEnemyOf(side)) return 1;
+    }
+    return 0;
+}
+
+void Combat::WriteState(SuperString& stream) {
+    VXUnit::WriteState(stream);
+    WriteShort(stream, static_cast<int16_t>(CohesionHits));
+    WriteShort(stream, Routing);
+    WriteShort(stream, RepeatOrderHitTaken);
+    WriteShort(stream, TQCheckModifier);
+    WriteShort(stream, ShockColumnFlag);
+    if (!selected) return;
+    WriteShort(stream, ShockTarget);
+    WriteShort(stream, ShockHexes.Count());
+    for (short shockHex : ShockHexes) WriteShort(stream, shockHex);
+}
+
+void Combat::ReadState(SuperString& stream) {
+    VXUnit::ReadState(stream);
+    int16_t hits = 0;
+    int16_t routing = 0;
+    int16_t repeatFlag = 0;
+    int16_t modifier = 0;
+    int16_t columnFlag = 0;
+    ReadShort(stream, hits);
+    ReadShort(stream, routing);
+    ReadShort(stream, repeatFlag);
+    ReadShort(stream, modifier);
+    ReadShort(stream, columnFlag);
+    if (stream.Failed()) return;
+    // Hits above the troop quality would break the hit arithmetic; a damaged save is refused.
+    if (hits < 0 || hits > TroopQuality) {
+        stream.SetFailed();
+        return;
+    }
+    CohesionHits = static_cast<uint16_t>(hits);
+    Routing = routing;
+    RepeatOrderHitTaken = repeatFlag;
+    TQCheckModifier = modifier;
+    ShockColumnFlag = columnFlag;
+    if (selected) {
+        int16_t target = -1;
+        int16_t count = 0;
+        ReadShort(stream, target);
+        ReadShort(stream, count);
+        if (stream.Failed()) return;
+        if (count < 0 || count > (stream.GetLength() - stream.GetReadPosition()) / 2) {
+            stream.SetFailed();
+            return;
+        }
+        List<short> hexes;
+        for (int16_t i = 0; i < count; ++i) {
+            int16_t shockHex = -1;
+            ReadShort(stream, shockHex);
+            hexes.Append(shockHex);
+        }
+        if (stream.Failed()) return;
+        ShockTarget = target;
+        ShockHexes = hexes;
+    }
+    if (hex != -1) {
+        ComputeZones();
+        ComputeRearHexes();
+        ComputeFlankHexes();
+        ComputeFrontHexes();
+    }
+}
+
 int16_t Combat::IsRouting() const {
     return Routing != 0;
+}
+
+void Combat::ApplyUnitState(const UndoStruct& state) {
+    VXUnit::ApplyUnitState(state);
+    RepeatOrderHitTaken = state.repeatOrderFlag;
+    if (state.cohesionHits >= 0 && state.cohesionHits < CohesionHits) {
+        CohesionHits = static_cast<uint16_t>(state.cohesionHits);
+        const int16_t percent = TroopQuality ? static_cast<int16_t>(CohesionHits * 100 / TroopQuality) : 0;
+        delete Query(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
+                                          static_cast<uint16_t>(unitNumber), new Container<short>(percent),
+                                          hex, RegisterMessageName("RestoreCohesion"))));
+    }
+    if (actedThisActivation == 0) {
+        if (CohesionHits > 0)
+            delete Query(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRestoreCohesionCommand)));
+        const char* command = !state.leaderActive ? "EndOfTurn"
+                              : usedThisTurn      ? "RaiseGrayFlags"
+                                                  : "RaiseFlags";
+        delete Query(LOGICAL_COMMAND,
+                     Container<LogicalCommandInfo>(LogicalCommandInfo(
+                         static_cast<uint16_t>(unitNumber), nullptr, hex, RegisterMessageName(command))));
+    }
+    RecomputeZones();
+    UpdateStatusText();
+}
+
+void Combat::OnLegalUnits(const PossibleMoveData& legalUnits) {
+    VXUnit::OnLegalUnits(legalUnits);
+}
+
+int16_t Combat::OnUnitSelected(int16_t selectedHex) {
+    const int16_t granted = VXUnit::OnUnitSelected(selectedHex);
+    if (granted != 0) ShockTarget = -1;
+    return granted;
+}
+
+void Combat::OnSelected() {
+    if (IsRouting()) rallyOnly = 1;
+    VXUnit::OnSelected();
+    RoutPending = 0;
+    Advancing = 0;
+    if (rallyOnly) {
+        Unsubscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&Combat::ObjectSelectedEntry>);
+        UnsubscribeNamed("UnitDeselected", &BusEntry<&Combat::UnitDeselectedEntry>);
+        SubscribeNamed("UnitDeselected", &BusEntry<&Combat::EndRallySelectionEntry>);
+        SubscribeNamed("Rally", &BusEntry<&Combat::RallyEntry>);
+        delete DirectQuery(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRallyCommand)));
+        Post(HIGHLIGHT_REGION, Container<short>(hex));
+        if (twoHex) Post(HIGHLIGHT_REGION, Container<short>(GetSecondHex()));
+        delete QueryEmpty(INVALIDATE_VIEW);
+    } else if (ShockTarget == -1) {
+        if (CohesionHits > 0 && actedThisActivation == 0 && noOrdersSelection == 0) {
+            delete DirectQuery(ENABLE_MENU_ITEM,
+                               Container<BusMessage>(BusMessage(model::kRestoreCohesionCommand)));
+            SubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);
+        }
+        UpdateStatusText();
+    } else {
+        for (int16_t command :
+             {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kAboutFaceCommand,
+              model::kBackwardMovementCommand, model::kRestoreCohesionCommand}) {
+            if (command == model::kAboutFaceCommand && !twoHex) continue;
+            delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+        }
+        ShockHexes.Clear();
+        Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
+        Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+        PostEmpty(INVALIDATE_VIEW);
+        legalHexes.Clear();
+    }
+}
+
+void Combat::OnUnitDeselected() {
+    VXUnit::OnUnitDeselected();
+    for (int16_t command : {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand,
+                            model::kAboutFaceCommand, model::kRallyCommand, model::kRestoreCohesionCommand}) {
+        if (command == model::kAboutFaceCommand && !twoHex) continue;
+        delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+    }
+    PostNamed("ChangeCursor", Container<std::string>("ArrowCursor"));
+    UnsubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);
+    Advancing = 0;
+    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), "", 1)));
+    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), "", 2)));
+}
+
+void Combat::OnBeginTurn(int16_t turn) {
+    if (Routing > 0) ++Routing;
+    VXUnit::OnBeginTurn(turn);
+}
+
+void Combat::OnBeginLeaderOrdersPhase() {
+    RepeatOrderHitTaken = 0;
+    VXUnit::OnBeginLeaderOrdersPhase();
+}
+
+// The details dialog belongs to the shell, which the model cannot reach; the shell shows it itself.
+int16_t Combat::ViewDetails() {
+    return 0;
+}
+
+void Combat::UpdateCursor(int16_t cursorHex) {
+    PostNamed("ChangeCursor",
+              Container<std::string>(ShockHexes.Contains(cursorHex) ? "sword.ani" : "ArrowCursor"));
+    VXUnit::UpdateCursor(cursorHex);
+}
+
+int32_t Combat::OrderMove(int16_t target) {
+    const int32_t result = VXUnit::OrderMove(target);
+    if (result == 0) return result;
+    if (usedThisTurn && RepeatOrderHitTaken == 0) {
+        PostNamed("AddCommentary",
+                  Container<std::string>(GetCommentaryName() +
+                                         " takes 1 cohesion hit for being ordered again this turn."));
+        RepeatOrderHitTaken = 1;
+        if (TakeTQHits(1, 0) == 1) return 0;
+    }
+    return result;
+}
+
+int32_t Combat::QueryAttribute(int16_t parameter) {
+    switch (parameter) {
+        case 1:
+            return TroopQuality;
+        case 2:
+            return CohesionHits;
+        case 3:
+            return Size;
+        case 9:
+            return CombatType;
+        case 21:
+            return Routing;
+        default:
+            return VXUnit::QueryAttribute(parameter);
+    }
+}
+
+int16_t Combat::IsFrontOccupied() {
+    if (!landscape) return 0;
+    for (short frontHex : FrontHexes) {
+        if (landscape->IsHexOccupied(frontHex)) return 1;
+    }
+    return 0;
+}
+
+int16_t Combat::IsShockHex(int16_t shockHex) const {
+    return ShockHexes.Contains(shockHex);
+}
+
+int16_t Combat::OrderShock(int16_t target) {
+    AddCombatants(target);
+    legalToOrder = 0;
+    actedThisActivation = 1;
+    return 1;
+}
+
+void Combat::UpdateStatusText() {
+    const std::string abbreviation = CombatTypeAbbreviation(CombatType);
+    PostNamed("SetItemText",
+              Container<SetTextData>(SetTextData(BusMessage(2), name + " (" + abbreviation + ")", 1)));
+    const std::string figures = model::LoadText(model::kTroopQualityLabel) + " " +
+                                std::to_string(TroopQuality) + "  " + model::LoadText(model::kHitsLabel) +
+                                std::to_string(CohesionHits) + "  " + model::LoadText(model::kSizeLabel) +
+                                std::to_string(Size);
+    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), figures, 2)));
+}
+
+ContainerBase* Combat::RestoreCohesionEntry() {
+    OnCohesionRestored();
+    return nullptr;
+}
+
+ContainerBase* Combat::RallyEntry(const short& initiative) {
+    OnRallyCommand(initiative);
+    return nullptr;
+}
+
+ContainerBase* Combat::EndRallySelectionEntry() {
+    EndRallySelection();
+    return nullptr;
 }

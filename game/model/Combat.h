@@ -1,5 +1,6 @@
 // CombatUnitData and Combat: the record and the base class of every fighting unit (every unit that is not a
-// leader), with its fighting state and zone lists. The zone computations and combat rules come later.
+// leader), with its fighting state, zone lists, movement rules and cohesion. The concrete unit types are in
+// UnitTypes.h.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 
 class CombatUnitData : public VXUnitData {
   public:
+    // The common part, then troop quality, size and the two-hex flag. Refuses a troop quality or size of 0
+    // (answers 0 with the stream failed).
+    int16_t Read(SuperString& stream) override;
+
     uint16_t troopQuality = 0;
     uint16_t size = 0;
     int16_t twoHex = 0;  // non-zero: the unit covers two hexes
@@ -19,33 +24,162 @@ class CombatUnitData : public VXUnitData {
 class Combat : public VXUnit {
   public:
     // TQ, size and two-hex flag from the record, no hits, not routing, combat type -1 until the concrete
-    // class sets it; a two-hex unit computes its second hex.
+    // class sets it; a two-hex unit computes its second hex; the zone lists are computed.
     Combat(const CombatUnitData& record, const std::string& name);
     ~Combat() override;
 
+    void RegisterHandlers() override;
+    int16_t GetStepCost(int16_t from, int16_t to) override;
+    uint16_t GetMoveCohesionCost(int16_t from, int16_t to, int16_t announce) override;
+    int16_t ApplyMoveCohesionCost(int16_t from, int16_t to) override;
+    // A two-hex unit whose front is blocked cannot rotate.
+    void UpdateRotateCommands() override;
+    // VXUnit's state with the leader's activity, the cohesion hits and the repeated-order flag.
+    void PushUndoState() override;
+    // The name with the commentary mark-up and the type's abbreviation: "\B\N1Velites (SK)\n\b".
+    std::string GetCommentaryName() const override;
     // 0 once the unit has left play; otherwise whether `hex` is in ZoneHexes.
     int16_t IsHexInZone(int16_t hex) const override;
+    StepCostFunction GetPathCostFunction() const override;
+    List<short> GetReachableHexes(DIRECTION facing, uint16_t allowance) override;
+    List<short> MoveAlongPath(const List<short>& path, BusMessage completion,
+                              ContainerBase* completionPayload) override;
+    int16_t SetFacing(DIRECTION facing) override;
+    int16_t ChangeFacing(TURN_DIRECTION turn, int16_t steps) override;
     int16_t IsMissileCapable() const override;
     int16_t IsCombatUnit() const override;
     int16_t IsLeader() const override;
+    void LeaveBattle() override;
+    // 0 unless legal to order; 1 when an enemy is the first occupant of a zone hex.
+    int16_t HasEnemyInZone() override;
+    void Rally() override;
+    void Rout() override;
+    // The fighting state after VXUnit's: hits, routing, repeated-order flag, TQ check modifier, shock column
+    // flag, and while selected the shock target and shock hexes.
+    void WriteState(SuperString& stream) override;
+    // Reads what WriteState wrote; the zones are recomputed when the unit stands on a hex.
+    void ReadState(SuperString& stream) override;
+    void AddCombatants(int16_t hex) override;
+    int16_t Withdraw(int16_t hexA, int16_t hexB) override;
+    int16_t GetRoutPoints() const override;
     int16_t IsRouting() const override;
-    // Recomputes ZoneHexes, FrontHexes, FlankHexes and RearHexes after the hex or the facing changed.
-    virtual void RecomputeZones() = 0;
+    int16_t IsRoutPending() const override;
+    void ApplyUnitState(const UndoStruct& state) override;
+    void OnLegalUnits(const PossibleMoveData& legalUnits) override;
+    int16_t OnUnitSelected(int16_t hex) override;
+    void OnSelected() override;
+    int16_t OnHexClicked(int16_t hex) override;
+    void OnUnitDeselected() override;
+    void OnBeginTurn(int16_t turn) override;
+    int16_t OnRotateLeft() override;
+    int16_t OnRotateRight() override;
+    void OnMovementDone(int32_t kind, int16_t unitNumber) override;
+    void EndOWSegment(const EndOWStruct& end) override;
+    void OWResolved(const ResolveOWStruct& resolution) override;
+    void UnitOW(const OWStruct& request) override;
+    void OnBeginLeaderOrdersPhase() override;
+    int16_t ViewDetails() override;
+    void UpdateCursor(int16_t hex) override;
+    void BeginOWSegment() override;
+    int16_t OnAboutFace() override;
+    // VXUnit's order; a unit ordered again in the turn takes one cohesion hit, once per activation.
+    int32_t OrderMove(int16_t hex) override;
+    int16_t NearestEnemyInFront() override;
+    int16_t NearestEnemyToRear() override;
+    int16_t NearestEnemyOnFlank() override;
+    // 1 TQ, 2 hits, 3 size, 9 type, 21 turns routing; otherwise VXUnit's.
+    int32_t QueryAttribute(int16_t parameter) override;
+    // 1 when a front hex is occupied.
+    int16_t IsFrontOccupied() override;
+
+    virtual void ComputeZones();
+    // The zone of control the unit would have standing at `at`; empty while routing or without a map.
+    virtual List<short> GetZoneHexesAt(int16_t at);
+    virtual void ComputeFrontHexes();
+    virtual void ComputeRearHexes();
+    virtual void ComputeFlankHexes();
+    virtual void DisplaceAdjacentEnemyLeaders();
+    // The movement rules of one step; -1 forbids it, otherwise its points.
+    virtual int16_t IsLegalMove(int16_t from, int16_t to);
+    virtual void BeginRout();
+    virtual int16_t GetWithdrawalCohesionCost(int16_t approachingHex);
+    virtual const List<short>& GetFrontHexes() const;
+    virtual const List<short>& GetFlankHexes() const;
+    virtual const List<short>& GetRearHexes() const;
+    virtual List<short> GetHexesInDirection(int16_t depth, DIRECTION direction);
+    virtual const List<short>& GetZoneHexes() const;
+    // Recomputes the front, zone, rear and flank hexes after the hex or the facing changed.
+    virtual void RecomputeZones();
+    virtual int16_t GetRoutingCount() const;
+    // 1 for the types that fight in close order, 0 for the loose ones.
+    virtual int16_t GetTypeFlag() const = 0;
+    virtual int16_t IsShockHex(int16_t hex) const;
+    virtual int16_t RallyRoll(int16_t initiative);
+    virtual List<short> RoutMove(int16_t moves);
+    virtual void PerformRout(const List<short>& path, int16_t terminal);
+    virtual void SetRoutPending();
+    virtual int16_t AdvanceAfterCombat(int16_t hex, int16_t zoneCheck);
+    virtual void RestoreCohesion(int16_t hits);
+    virtual int16_t Pursue(Combat* pursued);
+    virtual void OnRallyCommand(int16_t initiative);
+    virtual void EndRallySelection();
+    virtual void OnCohesionRestored();
+    // Designates a shock attack on `hex`: the unit has acted.
+    virtual int16_t OrderShock(int16_t hex);
+    virtual int16_t FaceNearestEnemy();
+    virtual int16_t ChooseShockTarget();
+    virtual int16_t FindFacingToEngage();
+    virtual int16_t FindNearestOpenEnemy();
 
     uint16_t GetTroopQuality() const { return TroopQuality; }
     uint16_t GetCohesionHits() const { return CohesionHits; }
     uint16_t GetSize() const { return Size; }
     COMBATTYPE GetCombatType() const { return CombatType; }
-    const List<short>& GetZoneHexes() const { return ZoneHexes; }
+    int16_t GetShockColumnFlag() const { return ShockColumnFlag; }
+    const List<short>& GetShockHexes() const { return ShockHexes; }
+    // Announces `hits` cohesion hits (applied later by ApplyCohesionHits); 1 when they will make it rout.
+    int16_t TakeTQHits(int16_t hits, int32_t method);
+    void ApplyCohesionHits(int16_t hits, int32_t method);
+    // The hits by which `roll` (with the TQ check modifier) exceeds the troop quality (1 while routing).
+    int16_t GetExcessHits(int16_t roll) const;
+    // Shows the name and the TQ, hits and size in the status panes.
+    void UpdateStatusText();
 
   protected:
     uint16_t TroopQuality = 0;
     uint16_t CohesionHits = 0;  // never above TroopQuality
-    int16_t Routing = 0;        // turns begun since the rout; 0 when not routing
+    int16_t PendingTQHits = 0;
+    int16_t Routing = 0;  // turns begun since the rout; 0 when not routing
+    int16_t Advancing = 0;
+    int16_t TurnedThisActivation = 0;
+    int16_t RoutPending = 0;
     uint16_t Size = 0;
     COMBATTYPE CombatType = COMBAT_NONE;
-    List<short> ZoneHexes;  // empty while routing
+    int16_t TQCheckModifier = 0;
+    int16_t ShockColumnFlag = 0;
+    int16_t ShockTarget = -1;
+    int16_t RepeatOrderHitTaken = 0;
+    List<short> WithdrawnHexes;
+    Combat* PursuedUnit = nullptr;  // not owned
+    List<short> ZoneHexes;          // empty while routing
     List<short> FrontHexes;
     List<short> FlankHexes;
     List<short> RearHexes;
+    List<short> ShockHexes;
+    int16_t nameHasAg = 0;  // the name contains "Ag": such a skirmisher still designates shock hexes
+
+    // The zone hexes of the unit standing at `at`, without allocating: fills `out`, answers the count (0..4).
+    int16_t ZoneHexesAt(int16_t at, int16_t out[4]);
+
+  private:
+    ContainerBase* RestoreCohesionEntry();
+    ContainerBase* RallyEntry(const short& initiative);
+    ContainerBase* EndRallySelectionEntry();
 };
+
+// Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).
+int16_t IsInFrontReach(const Combat* unit, int16_t hex, int16_t reach);
+int16_t IsInRearReach(const Combat* unit, int16_t hex, int16_t reach);
+int16_t IsInFlankReach(Combat* unit, int16_t hex, int16_t reach, int16_t side);
+// A step cost of 1 out of an empty hex; -1 out of an occupied one.
+int16_t OccupiedHexStepCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit* unit);

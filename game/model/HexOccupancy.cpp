@@ -10,23 +10,16 @@
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
+
+using namespace model;
 
 namespace {
 
 constexpr int16_t kHexsides[] = {DIRECTION_NORTH, DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST,
                                  DIRECTION_SOUTH, DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST};
-
-constexpr uint32_t kNotEnoughOrdersText = 112;
-constexpr uint32_t kTroopQualityLabel = 115;
-constexpr uint32_t kHitsLabel = 116;
-constexpr uint32_t kSizeLabel = 117;
-constexpr uint32_t kRangeLabel = 118;
-constexpr uint32_t kInitiativeLabel = 119;
-constexpr uint32_t kCommandRangeLabel = 120;
-constexpr uint32_t kHexLabel = 122;
-constexpr uint32_t kElevationLabel = 160;
 
 // The occupant lists hold const pointers so that queries cannot change units; the units themselves are
 // never const objects, and the handlers move them.
@@ -48,10 +41,6 @@ int32_t CombatTypeOf(const VXUnit* unit) {
 
 bool IsCavalry(int32_t type) {
     return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
-}
-
-std::string LoadText(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
 }
 
 // During deployment a unit is placed at once only when its group's leader is friendly to this machine;

@@ -138,12 +138,21 @@ void VXLogicalLandscape::SeedSecondHexes(const List<short>* secondHexes) {
 void VXLogicalLandscape::FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start,
                                    int16_t points, int16_t mode, StepCostFunction cost,
                                    List<List<short>>* paths, List<short>* secondHexes) {
+    const int16_t startIndex = IndexOf(start);
+    if (startIndex < 0) return;
+    FloodFillAs(MovingUnit(occupants[static_cast<std::size_t>(startIndex)]), result, directions, start,
+                points, mode, cost, paths, secondHexes);
+}
+
+void VXLogicalLandscape::FloodFillAs(VXUnit* mover, List<short>& result, const List<DIRECTION>& directions,
+                                     int16_t start, int16_t points, int16_t mode, StepCostFunction cost,
+                                     List<List<short>>* paths, List<short>* secondHexes) {
     if (IndexOf(start) < 0 || !cost) return;
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
     searchDirections.clear();
     for (DIRECTION direction : directions) searchDirections.push_back(static_cast<int16_t>(direction));
-    RunFloodFill(result, start, points, mode, cost, paths, secondHexes);
+    RunFloodFill(mover, result, start, points, mode, cost, paths, secondHexes);
 }
 
 void VXLogicalLandscape::FindHexesAtExactCost(List<short>& result, int16_t start, int16_t points,
@@ -152,7 +161,8 @@ void VXLogicalLandscape::FindHexesAtExactCost(List<short>& result, int16_t start
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
     searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
-    RunFloodFill(result, start, points, 0, cost, nullptr, nullptr);
+    RunFloodFill(MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]), result, start, points, 0,
+                 cost, nullptr, nullptr);
     result.RemoveAll(-1);
 }
 
@@ -163,19 +173,19 @@ void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, 
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
     searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
-    RunFloodFill(result, start, points, 1, cost, nullptr, nullptr);
+    RunFloodFill(MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]), result, start, points, 1,
+                 cost, nullptr, nullptr);
     result.RemoveAll(-1);
 }
 
-void VXLogicalLandscape::RunFloodFill(List<short>& result, int16_t start, int16_t points, int16_t mode,
-                                      StepCostFunction cost, List<List<short>>* paths,
+void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points,
+                                      int16_t mode, StepCostFunction cost, List<List<short>>* paths,
                                       List<short>* secondHexes) {
     BeginSearch();
     SeedResult(result);
     SeedSecondHexes(secondHexes);
 
     const int16_t startIndex = IndexOf(start);
-    VXUnit* unit = MovingUnit(occupants[static_cast<std::size_t>(startIndex)]);
     const bool twoHex = unit != nullptr && unit->IsTwoHex();
     ResultAppend(start);
     if (twoHex) ResultAppend(unit->RightNeighbour(start));

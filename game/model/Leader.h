@@ -31,4 +31,6 @@ class Leader : public VXUnit {
     virtual int16_t IsFullGroupMove() const = 0;
     // 1 for a leader whose own group has no member units: his orders to any unit count once.
     virtual int16_t CommandsNoUnits() const = 0;
+    // Non-zero while the leader moves his whole group.
+    virtual int16_t IsGroupMoving() const = 0;
 };

@@ -126,11 +126,16 @@ class VXLogicalLandscape : public LogicalLandscape {
     // reached with exactly no points left, any other mode every hex reached. The start hex (and a two-hex
     // unit's second hex) are appended to `result` first. With `paths`, every path is enumerated and each one
     // that ends (spent, overspent or a dead end) is appended; `secondHexes` collects the second hexes a
-    // two-hex unit would cover. The moving unit is the first occupant of `start`. Searches must not nest: a
-    // step cost function must not start another search.
+    // two-hex unit would cover. The moving unit is the first occupant of `start` (FloodFillAs names it).
+    // Searches must not nest: a step cost function must not start another search.
     void FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start, int16_t points,
                    int16_t mode, StepCostFunction cost, List<List<short>>* paths = nullptr,
                    List<short>* secondHexes = nullptr);
+    // As FloodFill, with the moving unit given: `mover` decides the second-hex positions and is the unit
+    // handed to `cost`; null means a one-hex search with no unit.
+    void FloodFillAs(VXUnit* mover, List<short>& result, const List<DIRECTION>& directions, int16_t start,
+                     int16_t points, int16_t mode, StepCostFunction cost, List<List<short>>* paths = nullptr,
+                     List<short>* secondHexes = nullptr);
     void FindHexesAtExactCost(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
     void FindReachableHexes(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
     // Moves the group's whole formation (leader first) step by step; `result` gets the leader's hexes
@@ -179,9 +184,9 @@ class VXLogicalLandscape : public LogicalLandscape {
     void ResultRemove(int16_t hex);
     void FlushResult(List<short>& result);
     void SeedSecondHexes(const List<short>* secondHexes);
-    // The search itself, over searchDirections; the caller has entered the search.
-    void RunFloodFill(List<short>& result, int16_t start, int16_t points, int16_t mode, StepCostFunction cost,
-                      List<List<short>>* paths, List<short>* secondHexes);
+    // The search itself, over searchDirections, for `unit` (may be null); the caller has entered the search.
+    void RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points, int16_t mode,
+                      StepCostFunction cost, List<List<short>>* paths, List<short>* secondHexes);
 
     std::vector<List<const VXUnit*>> occupants;
     int16_t hexLabelOffset = 1000;

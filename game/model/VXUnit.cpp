@@ -1,8 +1,14 @@
-// VXUnit's construction, placement and two-hex geometry.
+// VXUnit's construction, placement, two-hex geometry, the module's orders-phase statics, the commentary name,
+// the attribute query and the turn and activation resets. Turning, moving, undo and the bus handlers have
+// files of their own.
 #include "game/model/VXUnit.h"
 
 #include "game/model/Group.h"
 #include "game/model/VXLogicalLandscape.h"
+
+int16_t VXUnit::NoOrdersLeft = 0;
+int16_t VXUnit::BackwardMovement = 0;
+int16_t VXUnit::DeploymentLine = 0;
 
 VXUnit::VXUnit(const VXUnitData& record, const std::string& name)
     : Unit(record, name),
@@ -11,17 +17,20 @@ VXUnit::VXUnit(const VXUnitData& record, const std::string& name)
       movementRemaining(record.movementAllowance),
       side(static_cast<int32_t>(record.side)),
       groupId(record.groupId),
+      entryTurn(record.entryTurn),
       landscape(record.landscape) {}
 
 VXUnit::~VXUnit() = default;
 
+void VXUnit::RegisterHandlers() {}
+
+bool VXUnit::Matches(int32_t criterion) {
+    return criterion == hex;
+}
+
 void VXUnit::SetHex(int16_t newHex) {
     Unit::SetHex(newHex);
     if (twoHex) UpdateSecondHex();
-}
-
-void VXUnit::SetFacing(DIRECTION newFacing) {
-    facing = newFacing;
 }
 
 int16_t VXUnit::IsTwoHex() const {
@@ -46,7 +55,107 @@ int16_t VXUnit::IsEnemyOf(int32_t otherSide) const {
 
 void VXUnit::SetGroup(Group* newGroup) {
     group = newGroup;
-    if (!newGroup) groupId = -1;
+    if (!newGroup) {
+        groupId = -1;
+        legalToOrder = 0;
+    }
+}
+
+int16_t VXUnit::GetStepCost(int16_t, int16_t) {
+    return 0;
+}
+
+uint16_t VXUnit::GetMoveCohesionCost(int16_t, int16_t, int16_t) {
+    return 0;
+}
+
+int16_t VXUnit::ApplyMoveCohesionCost(int16_t, int16_t) {
+    return 0;
+}
+
+void VXUnit::UpdateRotateCommands() {}
+
+int16_t VXUnit::GetPlainStepCost(int16_t, int16_t) {
+    return 1;
+}
+
+std::string VXUnit::GetCommentaryName() const {
+    std::string text = "\\B\\N";
+    text += static_cast<char>('0' + side);
+    text += name;
+    text += "\\n\\b";
+    return text;
+}
+
+int16_t VXUnit::IsRoutPending() const {
+    return 0;
+}
+
+void VXUnit::AddCombatants(int16_t) {}
+
+void VXUnit::OnBeginTurn(int16_t) {
+    usedThisTurn = 0;
+    ralliedOrReplenished = 0;
+}
+
+void VXUnit::MissileVolley(int16_t) {}
+
+void VXUnit::OnBeginLeaderOrdersPhase() {
+    NoOrdersLeft = 0;
+    movementRemaining = movementAllowance;
+    actedThisActivation = 0;
+    legalToOrder = 0;
+}
+
+int16_t VXUnit::ViewDetails() {
+    return 0;
+}
+
+void VXUnit::BeginOWSegment() {}
+
+int16_t VXUnit::Fire(int16_t) {
+    return 0;
+}
+
+int16_t VXUnit::NearestEnemyInFront() {
+    return -1;
+}
+
+int16_t VXUnit::NearestEnemyToRear() {
+    return -1;
+}
+
+int16_t VXUnit::NearestEnemyOnFlank() {
+    return -1;
+}
+
+int16_t VXUnit::IsMissileTarget(int16_t) {
+    return 0;
+}
+
+int32_t VXUnit::QueryAttribute(int16_t parameter) {
+    switch (parameter) {
+        case 4:
+            return movementAllowance;
+        case 5:
+            return movementRemaining;
+        case 10:
+            return hex;
+        case 11:
+            return GetSecondHex();
+        case 12:
+            return static_cast<int16_t>(facing);
+        case 13:
+            return static_cast<int16_t>(side);
+        case 20:
+            return IsMissileCapable();
+        default:
+            return -1;
+    }
+}
+
+int16_t VXUnit::IsFrontOccupied() {
+    return 1;
 }
 
 void VXUnit::UpdateSecondHex() {

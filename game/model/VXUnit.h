@@ -1,20 +1,31 @@
 // VXUnitData and VXUnit: the common record and the common base of every unit of the battle, fighting unit
-// or leader, with the unit's place, facing, side, group and two-hex geometry. Orders and bus handling come
-// later.
+// or leader, with the unit's place, facing, side, group, two-hex geometry, orders and every operation the
+// hierarchy shares. Fighting units are in Combat.h, leaders in Leader.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "framework/bus/List.h"
+#include "framework/bus/SuperString.h"
 #include "framework/landscape/Direction.h"
 #include "framework/physical/Unit.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/PayloadForward.h"
+#include "game/model/VXLogicalLandscape.h"
 
-class VXLogicalLandscape;
+struct PossibleMoveData;
 
 // The common part of a unit's scenario record.
 class VXUnitData : public UnitData {
   public:
+    ~VXUnitData() override = default;
+    // Reads the common part of the scenario-file form (after the type code). Answers 1 when read and sound;
+    // 0 when the data ends early or a value is refused (a facing of 1, 5 or above 8), and then the stream is
+    // left failed and the fields are meaningless. A facing of 0 becomes 3.
+    virtual int16_t Read(SuperString& stream);
+
     std::string name;
     uint16_t movementAllowance = 0;
     uint32_t side = static_cast<uint32_t>(-1);  // nation code of the unit's army
@@ -25,25 +36,147 @@ class VXUnitData : public UnitData {
     VXLogicalLandscape* landscape = nullptr;  // not owned
 };
 
+// A candidate path with its cohesion weight.
+struct PathWeight {
+    int16_t weight = 0;
+    List<short> path;
+    bool operator==(const PathWeight&) const = default;
+};
+
+// The paths of the lowest weight below 999, in list order; a weight of 999 or more is never kept.
+List<List<short>> SelectCheapestPaths(const List<PathWeight>& candidates);
+
 class VXUnit : public Unit {
   public:
-    // Hex, unit number, allowance, side, facing, group id and map from the record; no group; one hex.
+    // Named in the failure box of a handler that receives the wrong payload.
+    static constexpr const char* kSourceName = "VXUNIT";
+
+    // Hex, unit number, allowance, side, facing, group id, entry turn and map from the record; no group; one
+    // hex; not selected; no order begun.
     VXUnit(const VXUnitData& record, const std::string& name);
     ~VXUnit() override;
 
-    // The prototype's factory: a new unit of the concrete class.
+    // Standing subscriptions: none yet.
+    void RegisterHandlers() override;
+    // 1 when `criterion` is the unit's hex.
+    bool Matches(int32_t criterion) override;
+    // The prototype's factory: a new unit of the concrete class, or null for a record of another class.
     VXUnit* Create(const UnitData& record) override = 0;
     // Stores the hex; a two-hex unit then recomputes its second hex.
     void SetHex(int16_t hex) override;
+
+    // The hexes of the cone of `depth` rows ahead of `hex` in `direction`, `hex` first; the hex alone for a
+    // direction other than 2, 3, 4, 6, 7, 8.
+    virtual List<short> GetHexFan(int16_t hex, int16_t depth, DIRECTION direction);
+    // The movement points of a step between neighbours; -1 forbids it.
+    virtual int16_t GetStepCost(int16_t from, int16_t to);
+    // The cohesion hits a step costs; with `announce` the reasons go to the commentary.
+    virtual uint16_t GetMoveCohesionCost(int16_t from, int16_t to, int16_t announce);
+    // Takes the cohesion hits of a step; 1 when they make the unit rout.
+    virtual int16_t ApplyMoveCohesionCost(int16_t from, int16_t to);
+    virtual void UpdateRotateCommands();
+    virtual void UpdateLiftedRotateCommands();
+    virtual int16_t GetPlainStepCost(int16_t from, int16_t to);
+    // Records the unit's state on the undo list (emptied first when its last state is another unit's).
+    virtual void PushUndoState();
+    // The unit's name with the commentary's bold and nation mark-up.
+    virtual std::string GetCommentaryName() const;
     // Whether the unit holds `hex` in its zone of control.
     virtual int16_t IsHexInZone(int16_t hex) const = 0;
-    // Stores the facing only (the second hex follows at the next SetHex).
-    virtual void SetFacing(DIRECTION facing);
+    // The step cost callback the unit's movement searches use.
+    virtual StepCostFunction GetPathCostFunction() const = 0;
+    // The hexes the unit may reach facing `facing` with `allowance` points; 0 and 0 mean its own facing and
+    // its remaining points.
+    virtual List<short> GetReachableHexes(DIRECTION facing, uint16_t allowance) = 0;
+    virtual List<short> GetHexLineTo(int16_t hex) const;
+    // Moves along `path` (the unit's hex first); `completion` is sent with `completionPayload` (taken over)
+    // when the figure has walked it. Answers the movement points of each step.
+    virtual List<short> MoveAlongPath(const List<short>& path, BusMessage completion,
+                                      ContainerBase* completionPayload);
+    // Stores the facing (the second hex follows at the next SetHex); answers 2.
+    virtual int16_t SetFacing(DIRECTION facing);
+    // Turns `steps` facing steps; answers 2, 1 when the turn ended threatened, 0 when a routing two-hex unit
+    // pivoted clockwise.
+    virtual int16_t ChangeFacing(TURN_DIRECTION turn, int16_t steps);
     virtual int16_t IsMissileCapable() const = 0;
     virtual int16_t IsCombatUnit() const = 0;
     virtual int16_t IsLeader() const = 0;
     virtual int16_t IsTwoHex() const;
+    virtual void LeaveBattle();
+    // 1 when an enemy stands in the unit's zone of control.
+    virtual int16_t HasEnemyInZone() = 0;
+    virtual void Rally() = 0;
+    virtual void Rout() = 0;
+    // Chooses a path to `target` into `path`; with `checkStartHex` 0 the unit's hex starts the path without
+    // being walked. The result is 2 (reaches), 1 (stops threatened), 3 (stops in an enemy zone, or nothing).
+    virtual MoveResultStruct PlanMove(int16_t target, List<short>& path, int16_t checkStartHex);
+    virtual void WriteState(SuperString& stream);
+    virtual void ReadState(SuperString& stream);
+    virtual void AddCombatants(int16_t hex);
+    virtual int16_t Withdraw(int16_t hexA, int16_t hexB) = 0;
+    virtual int16_t CanWithdraw(int16_t hexA, int16_t hexB, List<short>* path);
+    // The paths of the lowest cohesion weight.
+    virtual List<List<short>> ChooseCheapestPaths(const List<List<short>>& paths);
+    virtual int16_t GetRoutPoints() const = 0;
     virtual int16_t IsRouting() const;
+    virtual int16_t IsRoutPending() const;
+    virtual void ApplyUnitState(const UndoStruct& state);
+    virtual void OnUnitLifted(int16_t hex);
+    virtual void OnUnitDropped(int16_t hex);
+    virtual void OnLegalUnits(const PossibleMoveData& legalUnits);
+    virtual int16_t OnUnitSelected(int16_t hex);
+    virtual void OnSelected();
+    virtual int16_t OnHexClicked(int16_t hex);
+    virtual void OnUnitDeselected();
+    virtual void OnUnitRemoved(const UnitLocationStruct& location);
+    // A new turn: the unit is unused and has neither rallied nor replenished.
+    virtual void OnBeginTurn(int16_t turn);
+    virtual int16_t OnRotateLeft();
+    virtual int16_t OnRotateRight();
+    virtual void OnRotateRightLifted();
+    virtual void OnRotateLeftLifted();
+    virtual void OnAboutFaceLifted();
+    virtual void OnUnitInsertedLifted(const UnitLocationStruct& location);
+    virtual void OnPointerOverHexLifted(int16_t hex);
+    virtual void OnMovementDone(int32_t kind, int16_t unitNumber);
+    virtual void EndOWSegment(const EndOWStruct& end);
+    virtual void OWResolved(const ResolveOWStruct& resolution);
+    virtual void UnitOW(const OWStruct& request);
+    virtual void MissileVolley(int16_t hex);
+    // A leader's orders phase begins: full movement points, nothing acted, not legal to order.
+    virtual void OnBeginLeaderOrdersPhase();
+    virtual int16_t ViewDetails();
+    virtual void UpdateCursor(int16_t hex);
+    virtual void BeginOWSegment();
+    virtual int16_t OnAboutFace();
+    virtual void OnBackwardMovement();
+    // Orders a move to `hex`; 0 when it is no legal destination.
+    virtual int32_t OrderMove(int16_t hex);
+    // Orders a move to the legal hex nearest `hex`.
+    virtual int32_t MoveToward(int16_t hex);
+    virtual int16_t Fire(int16_t hex);
+    // Turns `steps` facing steps through the logical layer; 0 for no steps.
+    virtual int16_t Turn(TURN_DIRECTION turn, int16_t steps);
+    // Turns the short way to `facing` (1 counts as 2, 5 as 6); 0 and nothing sent for a value outside 1..8.
+    virtual int16_t TurnToFacing(DIRECTION facing);
+    virtual int16_t FindNearestEnemyHex();
+    virtual int16_t NearestEnemyInFront();
+    virtual int16_t NearestEnemyToRear();
+    virtual int16_t NearestEnemyOnFlank();
+    virtual int16_t GetOccupantNumber(int16_t hex);
+    virtual int16_t GetDistanceTo(int16_t hex);
+    virtual int16_t GetLeaderDistance();
+    virtual int16_t IsInCommandRange();
+    virtual int16_t IsMissileTarget(int16_t hex);
+    virtual int16_t IsEnemyWithin(int16_t range);
+    // 4 allowance, 5 remaining points, 10 hex, 11 second hex, 12 facing, 13 side, 20 missile capable;
+    // -1 for any other parameter.
+    virtual int32_t QueryAttribute(int16_t parameter);
+    // Recomputes the legal hexes; 1 when `hex` is legal and not blocked.
+    virtual int16_t CanMoveTo(int16_t hex);
+    virtual int16_t IsFrontOccupied();
+    // 1 when a two-hex unit can pivot to `facing` (a one-hex unit always can); 0 for a value outside 1..8.
+    virtual int16_t CanRotateTo(DIRECTION facing);
 
     // The second hex of a two-hex unit (-1 when off the map); -1 for a one-hex unit.
     int16_t GetSecondHex() const;
@@ -54,14 +187,31 @@ class VXUnit : public Unit {
     uint16_t GetMovementAllowance() const { return movementAllowance; }
     uint16_t GetMovementRemaining() const { return movementRemaining; }
     int16_t IsSelected() const { return selected; }
+    int16_t IsLegalToOrder() const { return legalToOrder; }
+    int16_t IsUsedThisTurn() const { return usedThisTurn; }
+    int16_t HasActedThisActivation() const { return actedThisActivation; }
+    int16_t HasRalliedOrReplenished() const { return ralliedOrReplenished; }
+    int16_t GetRoutEdge() const { return routEdge; }
+    // 1 while the unit waits for its entry turn.
+    int16_t IsAwaitingEntry() const { return entryTurn != 0; }
     // Not removed from play and standing on a hex.
     int16_t IsOnMap() const;
     int16_t IsRemovedFromPlay() const { return removedFromPlay; }
+    // 1 once the unit spent movement points in this activation.
+    int16_t HasMoved() const { return movementRemaining != movementAllowance; }
     // 1 when `otherSide` differs from the unit's side.
     int16_t IsEnemyOf(int32_t otherSide) const;
+    VXLogicalLandscape* GetLandscape() const { return landscape; }
+    int16_t GetOrderStartHex() const { return orderStartHex; }
+    const List<short>& GetLegalHexes() const { return legalHexes; }
+    const List<short>& GetBlockedHexes() const { return blockedHexes; }
+    const List<short>& GetPlannedPath() const { return plannedPath; }
     // Null leaves the unit without a group (group id -1).
     void SetGroup(Group* newGroup);
-    VXLogicalLandscape* GetLandscape() const { return landscape; }
+    void SetUsedThisTurn(int16_t used) { usedThisTurn = used; }
+    void SetRoutEdge(int32_t edge) { routEdge = edge; }
+    // The current order begins here: the unit may step out of an enemy zone from this hex.
+    void MarkOrderStart() { orderStartHex = hex; }
 
     // Two-hex units only: the second hex becomes the right neighbour of the hex at the unit's facing;
     // hex -1 gives -1, facings 1 and 5 leave it as it is.
@@ -71,19 +221,75 @@ class VXUnit : public Unit {
     // 2, 3, 4, 6, 7, 8, when `fromHex` or the neighbour is not inside the map, and when the unit has no map.
     int16_t RightNeighbour(int16_t fromHex, DIRECTION facingUsed = DIRECTION_NONE) const;
     int16_t LeftNeighbour(int16_t fromHex, DIRECTION facingUsed = DIRECTION_NONE) const;
+    // Moves to `target` when it is a legal destination (for a two-hex unit with its second hex legal and
+    // not blocked): 1 moving (2 when the move ends in a rout), 0 when refused or nothing to walk, 2 or 3 as
+    // PlanMove answered.
+    int32_t MoveToHex(int16_t target, int16_t checkStartHex);
+    // The reachable hex nearest `target` (`target` itself when reachable); -1 when none.
+    int16_t NearestLegalHex(int16_t target);
+    // Subscribes "BeginOWSegment" and posts it.
+    void StartOWSegment();
+
+    // The battle-wide state of the orders phase, shared by every unit.
+    static void SetNoOrdersLeft(int16_t value) { NoOrdersLeft = value; }
+    static int16_t GetNoOrdersLeft() { return NoOrdersLeft; }
+    static void SetBackwardMovement(int16_t value) { BackwardMovement = value; }
+    static int16_t GetBackwardMovement() { return BackwardMovement; }
+    static void SetDeploymentLine(int16_t value) { DeploymentLine = value; }
+    static int16_t GetDeploymentLine() { return DeploymentLine; }
+    // While set, pushing a state does not enable the undo command.
+    static void SetUndoBlocked(int16_t value) { UndoBlocked = value; }
+    static int16_t GetUndoCount();
+    // Takes the last state off the undo list into `out`; an empty list gives a default state (unit -1).
+    static void PopUndoState(UndoStruct& out);
+    static void ClearUndoList();
 
   protected:
+    int16_t orderStartHex = -1;
+    int16_t markerHex = -1;
+    int16_t markerSecondHex = -1;
     int16_t secondHex = -1;
     int16_t twoHex = 0;
     int16_t selected = 0;  // selected in the orders phase, or lifted in deployment
+    int16_t moveInProgress = 0;
     DIRECTION facing = DIRECTION_NONE;
     uint16_t movementAllowance = 0;
     uint16_t movementRemaining = 0;
     int32_t side = -1;
     int16_t groupId = -1;
     Group* group = nullptr;  // not owned
+    int16_t entryTurn = 0;
+    int16_t withdrawing = 0;
+    int16_t legalToOrder = 0;
+    int16_t rallyOnly = 0;
+    int16_t noOrdersSelection = 0;
+    int16_t usedThisTurn = 0;
+    int16_t actedThisActivation = 0;
+    int16_t ralliedOrReplenished = 0;
+    List<OWStruct> pendingOW;
+    List<short> pendingOWHexes;
+    int16_t someoneWithdrew = 0;
     int16_t removedFromPlay = 0;
+    List<short> legalHexes;
+    List<short> blockedHexes;
+    List<short> plannedPath;
+    int16_t moveTarget = -1;
+    int32_t routEdge = 0;  // map edge of the rout, 1, 3, 5 or 7; 0 until the scenario sets it
     VXLogicalLandscape* landscape = nullptr;  // not owned
+
+    static int16_t NoOrdersLeft;
+    static int16_t BackwardMovement;
+    static int16_t DeploymentLine;
+    static int16_t UndoBlocked;
+    static List<UndoStruct> UndoList;
+
+    // Bus entries of the selection handlers, bound with BusEntry (the same entry subscribes and
+    // unsubscribes).
+    ContainerBase* ObjectSelectedEntry();
+    ContainerBase* UnitDeselectedEntry();
+    ContainerBase* HexClickedEntry(const short& clicked);
+    ContainerBase* MovementDoneEntry(const MoveReturnStruct& done);
+    ContainerBase* BeginOWSegmentEntry();
 
   private:
     int16_t SideNeighbour(int16_t fromHex, DIRECTION facingUsed, int steps) const;

@@ -1,6 +1,8 @@
 // Tests of payload containers, type names, ExtractPayload and the TypeInfo descriptors with their registry.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <climits>
 #include <string>
 
@@ -30,6 +32,7 @@ class PayloadTest : public testing::Test {
 
 TEST(PayloadTypeNameTest, SpelledAsDeclared) {
     EXPECT_EQ(Container<short>().TypeName(), "short");
+    EXPECT_EQ(Container<unsigned char>().TypeName(), "unsigned char");
     EXPECT_EQ(Container<unsigned short>().TypeName(), "unsigned short");
     EXPECT_EQ(Container<long>().TypeName(), "long");
     EXPECT_EQ(Container<unsigned long>().TypeName(), "unsigned long");
@@ -132,6 +135,13 @@ TEST_F(PayloadTest, ReadPayloadBuildsANewContainer) {
     cut.Append("\x2A", 1);
     EXPECT_EQ(TypeInfo<short>().ReadPayload(cut), nullptr);
     EXPECT_TRUE(cut.Failed());
+
+    SuperString one;
+    one.Append("\xFE", 1);
+    std::unique_ptr<ContainerBase> byte(TypeInfo<unsigned char>().ReadPayload(one));
+    unsigned char b = 0;
+    ASSERT_EQ(ExtractPayload(byte.get(), b), 1);
+    EXPECT_EQ(b, 0xFE);
 }
 
 TEST_F(PayloadTest, WritePayloadRefusesAPayloadOfAnotherType) {

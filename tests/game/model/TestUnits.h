@@ -108,6 +108,7 @@ class StubCombat : public Combat {
         : StubCombat(MakeRecord<CombatUnitData>(options), options) {}
 
     VXUnit* Create(const UnitData&) override { return nullptr; }
+    int16_t GetTypeFlag() const override { return 0; }
     void RegisterHandlers() override {
         SubscribeNamed("UnitSelected", &BusEntry<&StubCombat::OnUnitSelected>);
         SubscribeNamed("UnitLifted", &BusEntry<&StubCombat::OnUnitLifted>);
@@ -197,6 +198,14 @@ class FakeLeader : public Leader {
     int16_t IsGroupMoveInProgress() const override { return groupMoveInProgress; }
     int16_t IsFullGroupMove() const override { return fullGroupMove; }
     int16_t CommandsNoUnits() const override { return commandsNoUnits; }
+    int16_t IsGroupMoving() const override { return groupMoving; }
+    StepCostFunction GetPathCostFunction() const override { return UnitStepCost; }
+    List<short> GetReachableHexes(DIRECTION, uint16_t) override { return {}; }
+    int16_t HasEnemyInZone() override { return 0; }
+    void Rally() override {}
+    void Rout() override {}
+    int16_t Withdraw(int16_t, int16_t) override { return 0; }
+    int16_t GetRoutPoints() const override { return 0; }
 
     void SetSelected(int16_t value) { selected = value; }
     void SetSide(int32_t value) { side = value; }
@@ -208,6 +217,7 @@ class FakeLeader : public Leader {
     int16_t groupMoveInProgress = 0;
     int16_t fullGroupMove = 1;
     int16_t commandsNoUnits = 0;
+    int16_t groupMoving = 0;
     SelectionLog log;
 
   private:

@@ -1,0 +1,140 @@
+// A fighting unit's cohesion: troop-quality hits announced and applied, the troop-quality check, rout points
+// and cohesion restoration. The rout and the rally themselves are in CombatRout.cpp.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "framework/bus/MessageRegistry.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "platform/core/random.h"
+
+namespace {
+
+// The chances, in percent, of removing 0, 1, 2 and 3 hits with the Restore Cohesion order.
+constexpr int16_t kRestoreChances[4] = {5, 40, 50, 5};
+
+// The initiative that leaves the chances as they are: a unit without a leader restores with them.
+constexpr int16_t kBaseInitiative = 4;
+
+// `hits` as a percentage of `troopQuality`; 0 for a troop quality of 0.
+int16_t PercentOf(int32_t hits, uint16_t troopQuality) {
+    return troopQuality == 0 ? 0 : static_cast<int16_t>(hits * 100 / troopQuality);
+}
+
+}  // namespace
+
+int16_t Combat::TakeTQHits(int16_t hits, int32_t method) {
+    // An advancing unit is never routed by these hits (the pending ones are not counted here).
+    if (Advancing && CohesionHits + hits >= TroopQuality)
+        hits = static_cast<int16_t>(std::max(TroopQuality - CohesionHits - 1, 0));
+    if (hits == 0 || removedFromPlay || hex == -1) return 0;
+    PostNamed("TQHit", Container<TQHitInfo>(TQHitInfo(hits, static_cast<METHOD_DEATH>(method), unitNumber)));
+    PendingTQHits = static_cast<int16_t>(PendingTQHits + hits);
+    const int16_t rout = CohesionHits + PendingTQHits >= TroopQuality;
+    if (!RoutPending) RoutPending = rout;
+    if (rout && selected) delete DirectQueryNamedEmpty("UnitDeselected");
+    return rout;
+}
+
+void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
+    if (Routing || removedFromPlay) return;
+    PendingTQHits = static_cast<int16_t>(std::max(PendingTQHits - hits, 0));
+    const int32_t total = std::max(CohesionHits + hits, 0);
+    // The figure is told the share reached before the hits are capped: it may exceed 100.
+    Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
+                              static_cast<uint16_t>(unitNumber),
+                              new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
+                                  PercentOf(total, TroopQuality), static_cast<METHOD_DEATH>(method), -1)),
+                              hex, RegisterMessageName("CohesionHit"))));
+    CohesionHits = static_cast<uint16_t>(std::min<int32_t>(total, UINT16_MAX));
+    if (CohesionHits >= TroopQuality) {
+        CohesionHits = TroopQuality;
+        Routing = 1;
+        if (RoutPending) {
+            RoutPending = 0;
+            const bool eliminated = CombatType == COMBAT_CHARIOT || CombatType == COMBAT_ARTILLERY;
+            const char* fate = CombatType == COMBAT_ELEPHANT ? "rampaging!"
+                               : eliminated                  ? "eliminated!"
+                                                             : "routing!";
+            PostNamed("AddCommentary", Container<std::string>(GetCommentaryName() + " is " + fate));
+            if (eliminated)
+                PostNamed("EliminateUnit", Container<short>(unitNumber));
+            else
+                Rout();
+        }
+    }
+    if (selected) UpdateStatusText();
+}
+
+int16_t Combat::GetExcessHits(int16_t roll) const {
+    const int32_t limit = Routing ? 1 : TroopQuality;
+    const int32_t value = roll + TQCheckModifier;
+    return value < limit ? 0 : static_cast<int16_t>(value - limit);
+}
+
+int16_t Combat::GetRoutPoints() const {
+    return static_cast<int16_t>(TroopQuality);
+}
+
+void Combat::RestoreCohesion(int16_t hits) {
+    // The count may come from another machine: it is held to 0..TQ.
+    const int16_t kept = static_cast<int16_t>(std::clamp<int32_t>(hits, 0, TroopQuality));
+    CohesionHits = static_cast<uint16_t>(kept);
+    Post(LOGICAL_COMMAND,
+         Container<LogicalCommandInfo>(LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
+                                                          new Container<short>(PercentOf(kept, TroopQuality)),
+                                                          hex, RegisterMessageName("RestoreCohesion"))));
+    if (!Routing) return;
+    Routing = 0;
+    movementRemaining = 0;
+    legalToOrder = 0;
+    actedThisActivation = 1;
+    ralliedOrReplenished = 1;
+    Rally();
+}
+
+void Combat::OnCohesionRestored() {
+    ClearUndoList();
+    delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(255));
+    const Leader* leader = group ? group->GetLeader() : nullptr;
+    const int32_t initiative = leader ? leader->GetInitiative() : kBaseInitiative;
+    legalToOrder = 0;
+    actedThisActivation = 1;
+
+    int32_t chances[4] = {kRestoreChances[0], kRestoreChances[1], kRestoreChances[2], kRestoreChances[3]};
+    chances[0] -= 4 * (initiative - kBaseInitiative);
+    chances[3] += 4 * (initiative - kBaseInitiative);
+    if (chances[0] < 0) {
+        chances[1] += chances[0];
+        chances[0] = 0;
+    }
+    int32_t roll = static_cast<int32_t>(platform::Dice::LRand() % 100);
+    if (landscape && landscape->IsInEnemyZone(hex, side)) roll -= 60;
+    roll = std::max(roll, 0);
+    int32_t removed = 0;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        sum += chances[i];
+        if (roll < sum) {
+            removed = i;
+            break;
+        }
+    }
+    // Only the hits the unit has can go: the text tells what was removed.
+    const int32_t newHits = std::max<int32_t>(CohesionHits - removed, 0);
+    removed = CohesionHits - newHits;
+    PostNamed("AddCommentary",
+              Container<std::string>(GetCommentaryName() + " had " + std::to_string(removed) +
+                                     " cohesion hit" + (removed == 1 ? "" : "s") + " removed."));
+    CohesionHits = static_cast<uint16_t>(newHits);
+    movementRemaining = 0;
+    PostNamed("DoRestoreCohesion",
+              Container<RestoreCohesionInfo>(RestoreCohesionInfo(static_cast<int16_t>(newHits), unitNumber)));
+    PostNamed("CohesionRestored", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    PostNamedEmpty("UnitDeselected");
+}

@@ -1,0 +1,11 @@
+// Advances after combat and pursuits.
+// Operations whose rules come with a later issue; until then each answers its neutral value.
+#include "game/model/Combat.h"
+
+int16_t Combat::AdvanceAfterCombat(int16_t, int16_t) {
+    return 0;
+}
+
+int16_t Combat::Pursue(Combat*) {
+    return 0;
+}

@@ -1,0 +1,320 @@
+// The constructors, factories and per-type answers of the 21 concrete fighting-unit types. The step bans
+// of chariots and elephants are in CombatMovement.cpp, the elephant's rout in ElephantRampage.cpp.
+#include "game/model/UnitTypes.h"
+
+namespace {
+
+// The prototype's factory: a unit of class T from a record of class R (or of a class derived from it); null
+// for a record of any other class.
+template <class T, class R>
+VXUnit* CreateFrom(const UnitData& record) {
+    const auto* typed = dynamic_cast<const R*>(&record);
+    return typed ? new T(*typed, typed->name) : nullptr;
+}
+
+}  // namespace
+
+HeavyInfantry::HeavyInfantry(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
+    CombatType = COMBAT_HEAVY_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* HeavyInfantry::Create(const UnitData& record) {
+    return CreateFrom<HeavyInfantry, CombatUnitData>(record);
+}
+
+int16_t HeavyInfantry::GetTypeFlag() const {
+    return 1;
+}
+
+Phalanx::Phalanx(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
+    CombatType = COMBAT_PHALANX;
+    // Always two hexes; the second hex is computed at once so that the unit is placed on both.
+    twoHex = 1;
+    UpdateSecondHex();
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Phalanx::Create(const UnitData& record) {
+    return CreateFrom<Phalanx, CombatUnitData>(record);
+}
+
+int16_t Phalanx::GetRoutPoints() const {
+    return static_cast<int16_t>(2 * TroopQuality);
+}
+
+Hoplite::Hoplite(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
+    CombatType = COMBAT_HEAVY_INFANTRY;
+    twoHex = record.twoHex;
+    UpdateSecondHex();
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Hoplite::Create(const UnitData& record) {
+    return CreateFrom<Hoplite, CombatUnitData>(record);
+}
+
+Hypaspist::Hypaspist(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
+    CombatType = COMBAT_HEAVY_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Hypaspist::Create(const UnitData& record) {
+    return CreateFrom<Hypaspist, CombatUnitData>(record);
+}
+
+Triarii::Triarii(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
+    CombatType = COMBAT_HEAVY_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Triarii::Create(const UnitData& record) {
+    return CreateFrom<Triarii, CombatUnitData>(record);
+}
+
+BarbarianInfantry::BarbarianInfantry(const CombatUnitData& record, const std::string& name)
+    : Combat(record, name) {
+    CombatType = COMBAT_BARBARIAN_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* BarbarianInfantry::Create(const UnitData& record) {
+    return CreateFrom<BarbarianInfantry, CombatUnitData>(record);
+}
+
+int16_t BarbarianInfantry::GetTypeFlag() const {
+    return 1;
+}
+
+HeavyCav::HeavyCav(const HeavyCavUnitData& record, const std::string& name) : Combat(record, name) {
+    CombatType = COMBAT_HEAVY_CAVALRY;
+    Cataphracted = static_cast<uint16_t>(record.cataphract);
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* HeavyCav::Create(const UnitData& record) {
+    return CreateFrom<HeavyCav, HeavyCavUnitData>(record);
+}
+
+int16_t HeavyCav::GetTypeFlag() const {
+    return 1;
+}
+
+RomanCav::RomanCav(const HeavyCavUnitData& record, const std::string& name) : HeavyCav(record, name) {
+    CombatType = COMBAT_ROMAN_CAVALRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* RomanCav::Create(const UnitData& record) {
+    return CreateFrom<RomanCav, HeavyCavUnitData>(record);
+}
+
+Lancer::Lancer(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
+    CombatType = COMBAT_LANCER;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Lancer::Create(const UnitData& record) {
+    return CreateFrom<Lancer, CombatUnitData>(record);
+}
+
+int16_t Lancer::GetTypeFlag() const {
+    return 1;
+}
+
+BarbarianCav::BarbarianCav(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
+    CombatType = COMBAT_BARBARIAN_CAVALRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* BarbarianCav::Create(const UnitData& record) {
+    return CreateFrom<BarbarianCav, CombatUnitData>(record);
+}
+
+int16_t BarbarianCav::GetTypeFlag() const {
+    return 1;
+}
+
+MediumInfantry::MediumInfantry(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_MEDIUM_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* MediumInfantry::Create(const UnitData& record) {
+    return CreateFrom<MediumInfantry, MissileCapableUnitData>(record);
+}
+
+int16_t MediumInfantry::GetTypeFlag() const {
+    return 1;
+}
+
+LightInfantry::LightInfantry(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_LIGHT_INFANTRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* LightInfantry::Create(const UnitData& record) {
+    return CreateFrom<LightInfantry, MissileCapableUnitData>(record);
+}
+
+Peltast::Peltast(const MissileCapableUnitData& record, const std::string& name)
+    : LightInfantry(record, name) {
+    CombatType = COMBAT_PELTAST;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Peltast::Create(const UnitData& record) {
+    return CreateFrom<Peltast, MissileCapableUnitData>(record);
+}
+
+Skirmisher::Skirmisher(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_SKIRMISHER;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Skirmisher::Create(const UnitData& record) {
+    return CreateFrom<Skirmisher, MissileCapableUnitData>(record);
+}
+
+int16_t Skirmisher::GetRoutPoints() const {
+    return static_cast<int16_t>(1);
+}
+
+LightCav::LightCav(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_LIGHT_CAVALRY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* LightCav::Create(const UnitData& record) {
+    return CreateFrom<LightCav, MissileCapableUnitData>(record);
+}
+
+Chariot::Chariot(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_CHARIOT;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Chariot::Create(const UnitData& record) {
+    return CreateFrom<Chariot, MissileCapableUnitData>(record);
+}
+
+int16_t Chariot::GetTypeFlag() const {
+    return 1;
+}
+
+int16_t Chariot::GetRoutPoints() const {
+    return static_cast<int16_t>(2);
+}
+
+Elephant::Elephant(const ElephantUnitData& record, const std::string& name) : MissileCapable(record, name) {
+    CombatType = COMBAT_ELEPHANT;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Elephant::Create(const UnitData& record) {
+    return CreateFrom<Elephant, ElephantUnitData>(record);
+}
+
+int16_t Elephant::GetRoutPoints() const {
+    return static_cast<int16_t>(2);
+}
+
+Oxybele::Oxybele(const MissileCapableUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_ARTILLERY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Oxybele::Create(const UnitData& record) {
+    return CreateFrom<Oxybele, MissileCapableUnitData>(record);
+}
+
+int16_t Oxybele::GetRoutPoints() const {
+    return static_cast<int16_t>(0);
+}
+
+Ballista::Ballista(const MissileCapableUnitData& record, const std::string& name) : Oxybele(record, name) {
+    CombatType = COMBAT_ARTILLERY;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Ballista::Create(const UnitData& record) {
+    return CreateFrom<Ballista, MissileCapableUnitData>(record);
+}
+
+Legionnaire::Legionnaire(const LegionUnitData& record, const std::string& name)
+    : MissileCapable(record, name) {
+    CombatType = COMBAT_LEGIONNAIRE;
+    LegionType = record.legionType;
+    // One volley of pila; a legion without a weapon gets none.
+    if (MissileType != MISSILE_NONE) MissileSupply = 1;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Legionnaire::Create(const UnitData& record) {
+    return CreateFrom<Legionnaire, LegionUnitData>(record);
+}
+
+Cohort::Cohort(const CohortUnitData& record, const std::string& name) : MissileCapable(record, name) {
+    CombatType = COMBAT_COHORT;
+    LegionType = record.legionType;
+    if (MissileType != MISSILE_NONE) MissileSupply = FullSupply = 1;
+    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    RecomputeZones();
+}
+
+VXUnit* Cohort::Create(const UnitData& record) {
+    return CreateFrom<Cohort, CohortUnitData>(record);
+}
+
+int16_t Skirmisher::IsShockHex(int16_t) const {
+    return 0;
+}
+
+int16_t Oxybele::IsBallista() const {
+    return 0;
+}
+
+int16_t Ballista::IsBallista() const {
+    return 1;
+}
+
+void Legionnaire::ReplenishMissiles() {}
+
+void Cohort::ReplenishMissiles() {}
+
+COMBATTYPE Cohort::GetEffectiveCombatType() const {
+    switch (LegionType) {
+        case LEGION_GRADE_1:
+            return COMBAT_LEGIONNAIRE;
+        case LEGION_GRADE_2:
+            return COMBAT_HEAVY_INFANTRY;
+        default:
+            return COMBAT_LIGHT_INFANTRY;
+    }
+}

@@ -1,0 +1,366 @@
+// Fixtures for tests of the real unit classes: their protected fields published, records built from a short
+// description, units placed on a hex map and attached to a battle bus, the logical layer's answers, a log of
+// what units send to the presentation, and a counting step-cost probe. The maps are built elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "framework/bus/Bus.h"
+#include "framework/bus/Component.h"
+#include "framework/bus/SetTextData.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/model/BattleRoster.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/MissileCapable.h"
+#include "game/model/UnitTypes.h"
+#include "game/model/VXLogicalLandscape.h"
+
+namespace fixtures {
+
+// Publishes a unit class's protected fields to tests without test-only API in the product.
+template <class T>
+struct Exposed : T {
+    using T::actedThisActivation;
+    using T::Advancing;
+    using T::blockedHexes;
+    using T::CohesionHits;
+    using T::facing;
+    using T::FrontHexes;
+    using T::legalHexes;
+    using T::legalToOrder;
+    using T::moveInProgress;
+    using T::movementRemaining;
+    using T::nameHasAg;
+    using T::noOrdersSelection;
+    using T::orderStartHex;
+    using T::PendingTQHits;
+    using T::plannedPath;
+    using T::ralliedOrReplenished;
+    using T::rallyOnly;
+    using T::removedFromPlay;
+    using T::RepeatOrderHitTaken;
+    using T::Routing;
+    using T::RoutPending;
+    using T::selected;
+    using T::ShockColumnFlag;
+    using T::ShockHexes;
+    using T::ShockTarget;
+    using T::T;
+    using T::TQCheckModifier;
+    using T::TurnedThisActivation;
+    using T::usedThisTurn;
+    using T::withdrawing;
+    using T::ZoneHexes;
+};
+
+// What a test unit is made of; the fields a record class does not have are ignored.
+struct UnitSketch {
+    int16_t number = 0;
+    int32_t side = 0;
+    int16_t hex = -1;
+    DIRECTION facing = DIRECTION_EAST;
+    uint16_t allowance = 6;
+    uint16_t tq = 6;
+    uint16_t size = 3;
+    int16_t twoHex = 0;
+    std::string name = "Unit";
+    int16_t groupId = -1;
+    MISSILETYPE missile = MISSILE_NONE;
+    uint16_t range = 0;
+    uint16_t supply = 0;
+    int16_t cataphract = 0;
+    LEGIONSUBTYPE legion = LEGION_GRADE_1;
+};
+
+// The record class of each unit class (overload resolution picks the most derived base).
+CombatUnitData RecordTag(const Combat*);
+MissileCapableUnitData RecordTag(const MissileCapable*);
+HeavyCavUnitData RecordTag(const HeavyCav*);
+ElephantUnitData RecordTag(const Elephant*);
+LegionUnitData RecordTag(const Legionnaire*);
+CohortUnitData RecordTag(const Cohort*);
+template <class T>
+using RecordOf = decltype(RecordTag(static_cast<const T*>(nullptr)));
+
+// The record unit class T is built from, filled from `sketch`, with the map set.
+template <class T>
+RecordOf<T> MakeRecord(const UnitSketch& sketch, VXLogicalLandscape* map) {
+    using Record = RecordOf<T>;
+    Record record;
+    record.unitNumber = sketch.number;
+    record.hex = sketch.hex;
+    record.name = sketch.name;
+    record.movementAllowance = sketch.allowance;
+    record.side = static_cast<uint32_t>(sketch.side);
+    record.facing = sketch.facing;
+    record.groupId = sketch.groupId;
+    record.landscape = map;
+    record.troopQuality = sketch.tq;
+    record.size = sketch.size;
+    record.twoHex = sketch.twoHex;
+    if constexpr (std::is_base_of_v<MissileCapableUnitData, Record>) {
+        record.missileType = sketch.missile;
+        record.missileRange = sketch.range;
+        record.missileSupply = sketch.supply;
+    }
+    if constexpr (std::is_base_of_v<HeavyCavUnitData, Record>) record.cataphract = sketch.cataphract;
+    if constexpr (std::is_base_of_v<LegionUnitData, Record> || std::is_base_of_v<CohortUnitData, Record>)
+        record.legionType = sketch.legion;
+    return record;
+}
+
+// An Exposed<T> built from MakeRecord, attached to `bus`, standing in its hex (and second hex) with its zones
+// recomputed, in `group` when one is given (also as the group's member). The destructor takes it off the map
+// wherever it then stands, out of the group, and off the bus.
+template <class T>
+class UnitOnMap {
+  public:
+    UnitOnMap(Bus& bus, VXLogicalLandscape& map, const UnitSketch& sketch, Group* group = nullptr)
+        : map(map),
+          unit(std::make_unique<Exposed<T>>(MakeRecord<T>(sketch, &map), sketch.name)),
+          group(group) {
+        unit->AttachToBus(&bus);
+        if (unit->GetHex() != -1) map.AddUnitToHex(unit.get(), unit->GetHex());
+        if (unit->GetSecondHex() != -1) map.AddUnitToHex(unit.get(), unit->GetSecondHex());
+        if (group) {
+            unit->SetGroup(group);
+            group->AddUnit(unit.get());
+        }
+        unit->RecomputeZones();
+    }
+    UnitOnMap(const UnitOnMap&) = delete;
+    UnitOnMap& operator=(const UnitOnMap&) = delete;
+    ~UnitOnMap() {
+        if (unit->GetHex() != -1) map.RemoveUnitFromHex(unit.get(), unit->GetHex());
+        if (unit->GetSecondHex() != -1) map.RemoveUnitFromHex(unit.get(), unit->GetSecondHex());
+        if (group) group->RemoveUnit(unit.get());
+        unit->DetachFromBus();
+    }
+
+    Exposed<T>& operator*() { return *unit; }
+    Exposed<T>* operator->() { return unit.get(); }
+    Exposed<T>* get() { return unit.get(); }
+
+  private:
+    VXLogicalLandscape& map;
+    std::unique_ptr<Exposed<T>> unit;
+    Group* group;
+};
+
+// The battle's bus in tests: a plain synchronous Bus that is also the battle roster.
+class TestBattleBus : public Bus, public model::BattleRoster {
+  public:
+    TestBattleBus() : Bus("test battle bus") {}
+    const List<CombatStruct>* PendingCombats() const override {
+        return pending.IsEmpty() ? nullptr : &pending;
+    }
+
+    List<CombatStruct> pending;
+};
+
+// The logical layer's part: answers "ActiveGroup" and "ChangeFacing" (the registered unit turns), and queues
+// "TQHit" and "DoRestoreCohesion" until the test hands them back.
+class BattleDouble : public Component {
+  public:
+    BattleDouble() : Component("battle double") {}
+
+    void RegisterHandlers() override {
+        SubscribeNamed("ActiveGroup", &BusEntry<&BattleDouble::OnActiveGroup>);
+        SubscribeNamed("ChangeFacing", &BusEntry<&BattleDouble::OnChangeFacing>);
+        SubscribeNamed("TQHit", &BusEntry<&BattleDouble::OnTQHit>);
+        SubscribeNamed("DoRestoreCohesion", &BusEntry<&BattleDouble::OnRestore>);
+    }
+
+    // Units that "ChangeFacing" and the hand-back reach, by unit number.
+    void Register(Combat* unit) { units.push_back(unit); }
+    // Applies the queued hits to their units in order, as the logical layer does.
+    void HandBack() {
+        while (!queuedHits.empty()) {
+            const TQHitInfo hit = queuedHits.front();
+            queuedHits.pop_front();
+            if (Combat* unit = Find(hit.unit)) unit->ApplyCohesionHits(hit.hits, hit.cause);
+        }
+    }
+
+    Group* activeGroup = nullptr;  // null: no answer
+    std::vector<TQHitInfo> tqHits;
+    std::vector<RestoreCohesionInfo> restores;
+    std::vector<ChangeFacingStruct> facingChanges;
+
+  private:
+    Combat* Find(int16_t number) const {
+        for (Combat* unit : units) {
+            if (unit->GetUnitNumber() == number) return unit;
+        }
+        return nullptr;
+    }
+    ContainerBase* OnActiveGroup() { return activeGroup ? new Container<Group*>(activeGroup) : nullptr; }
+    ContainerBase* OnChangeFacing(const ChangeFacingStruct& change) {
+        facingChanges.push_back(change);
+        Combat* unit = Find(change.unit);
+        if (!unit) return nullptr;
+        return new Container<short>(unit->ChangeFacing(change.turn, change.steps));
+    }
+    ContainerBase* OnTQHit(const TQHitInfo& hit) {
+        tqHits.push_back(hit);
+        queuedHits.push_back(hit);
+        return nullptr;
+    }
+    ContainerBase* OnRestore(const RestoreCohesionInfo& restore) {
+        restores.push_back(restore);
+        return nullptr;
+    }
+
+    std::vector<Combat*> units;
+    std::deque<TQHitInfo> queuedHits;
+};
+
+// Records what units send to the presentation and the battle, in order: commentary, figure commands, menu
+// items, highlights, status texts, cursors, and the names of the rout, rally and restoration messages.
+class MessageLog : public Component {
+  public:
+    struct Command {
+        std::string name;  // the command's registered name
+        int16_t hex = -1;
+        std::shared_ptr<LogicalCommandInfo> info;
+    };
+
+    MessageLog() : Component("message log") {}
+
+    void RegisterHandlers() override {
+        SubscribeNamed("AddCommentary", &BusEntry<&MessageLog::OnCommentary>);
+        Subscribe(LOGICAL_COMMAND, &BusEntry<&MessageLog::OnCommand>);
+        Subscribe(ENABLE_MENU_ITEM, &BusEntry<&MessageLog::OnEnable>);
+        Subscribe(DISABLE_MENU_ITEM, &BusEntry<&MessageLog::OnDisable>);
+        Subscribe(HIGHLIGHT_REGION, &MessageLog::OnHighlight);
+        Subscribe(DEHIGHLIGHT_REGION, &MessageLog::OnDehighlight);
+        Subscribe(INVALIDATE_VIEW, &BusEntry<&MessageLog::OnInvalidate>);
+        SubscribeNamed("SetItemText", &BusEntry<&MessageLog::OnSetItemText>);
+        SubscribeNamed("ChangeCursor", &BusEntry<&MessageLog::OnCursor>);
+        SubscribeNamed("UnitRouted", &BusEntry<&MessageLog::OnRouted>);
+        SubscribeNamed("UnitRallied", &BusEntry<&MessageLog::OnRallied>);
+        SubscribeNamed("EliminateUnit", &BusEntry<&MessageLog::OnEliminate>);
+        SubscribeNamed("CohesionRestored", &BusEntry<&MessageLog::OnCohesionRestored>);
+        SubscribeNamed("UnitDeselected", &BusEntry<&MessageLog::OnUnitDeselected>);
+        SubscribeNamed("MovementDone", &BusEntry<&MessageLog::OnMovementDone>);
+        SubscribeNamed("BeginOWSegment", &BusEntry<&MessageLog::OnBeginOWSegment>);
+    }
+
+    // The commands' names, in order.
+    std::vector<std::string> CommandNames() const {
+        std::vector<std::string> names;
+        for (const Command& command : commands) names.push_back(command.name);
+        return names;
+    }
+
+    std::vector<std::string> commentary;
+    std::vector<Command> commands;
+    std::vector<int32_t> enabled;
+    std::vector<int32_t> disabled;
+    std::vector<std::vector<short>> highlighted;
+    std::vector<std::vector<short>> dehighlighted;
+    std::vector<SetTextData> itemTexts;
+    std::vector<std::string> cursors;
+    std::vector<UnitRoutData> routed;
+    std::vector<UnitRoutData> rallied;
+    std::vector<short> eliminated;
+    std::vector<unsigned short> cohesionRestored;
+    std::vector<MoveReturnStruct> movementsDone;
+    int invalidations = 0;
+    int deselections = 0;
+    int owSegments = 0;
+
+  private:
+    static std::vector<short> HexesOf(const ContainerBase* data) {
+        List<short> list;
+        if (ExtractPayload(data, list)) return std::vector<short>(list.begin(), list.end());
+        short one = -1;
+        if (ExtractPayload(data, one)) return {one};
+        return {};
+    }
+    ContainerBase* OnCommentary(const std::string& text) {
+        commentary.push_back(text);
+        return nullptr;
+    }
+    ContainerBase* OnCommand(const LogicalCommandInfo& info) {
+        commands.push_back(
+            {MessageNameOf(info.command.Id()), info.hex, std::make_shared<LogicalCommandInfo>(info)});
+        return nullptr;
+    }
+    ContainerBase* OnEnable(const BusMessage& item) {
+        enabled.push_back(item.Id());
+        return nullptr;
+    }
+    ContainerBase* OnDisable(const BusMessage& item) {
+        disabled.push_back(item.Id());
+        return nullptr;
+    }
+    // Highlights carry a list of hexes or one hex.
+    static ContainerBase* OnHighlight(void* object, int32_t, const ContainerBase* data) {
+        static_cast<MessageLog*>(static_cast<Component*>(object))->highlighted.push_back(HexesOf(data));
+        return nullptr;
+    }
+    static ContainerBase* OnDehighlight(void* object, int32_t, const ContainerBase* data) {
+        static_cast<MessageLog*>(static_cast<Component*>(object))->dehighlighted.push_back(HexesOf(data));
+        return nullptr;
+    }
+    ContainerBase* OnInvalidate() {
+        ++invalidations;
+        return nullptr;
+    }
+    ContainerBase* OnSetItemText(const SetTextData& text) {
+        itemTexts.push_back(text);
+        return nullptr;
+    }
+    ContainerBase* OnCursor(const std::string& cursor) {
+        cursors.push_back(cursor);
+        return nullptr;
+    }
+    ContainerBase* OnRouted(const UnitRoutData& data) {
+        routed.push_back(data);
+        return nullptr;
+    }
+    ContainerBase* OnRallied(const UnitRoutData& data) {
+        rallied.push_back(data);
+        return nullptr;
+    }
+    ContainerBase* OnEliminate(const short& unit) {
+        eliminated.push_back(unit);
+        return nullptr;
+    }
+    ContainerBase* OnCohesionRestored(const unsigned short& unit) {
+        cohesionRestored.push_back(unit);
+        return nullptr;
+    }
+    ContainerBase* OnUnitDeselected() {
+        ++deselections;
+        return nullptr;
+    }
+    ContainerBase* OnMovementDone(const MoveReturnStruct& done) {
+        movementsDone.push_back(done);
+        return nullptr;
+    }
+    ContainerBase* OnBeginOWSegment() {
+        ++owSegments;
+        return nullptr;
+    }
+};
+
+// A step-cost callback that counts its calls and forwards to the moving unit's own.
+struct PathCostProbe {
+    static inline int calls = 0;
+    static int16_t Cost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit* unit) {
+        ++calls;
+        return unit ? unit->GetPathCostFunction()(from, to, map, unit) : -1;
+    }
+};
+
+}  // namespace fixtures

@@ -1,0 +1,317 @@
+// The scenario-file readers of the unit records: golden records, the translations of codes, the long name,
+// and the refusal of records whose values the rules cannot use, for every record class.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Stream.h"
+#include "framework/bus/SuperString.h"
+#include "game/model/UnitTypes.h"
+
+namespace {
+
+SuperString& Bytes(SuperString& stream, const std::vector<uint8_t>& bytes) {
+    stream.Append(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    return stream;
+}
+
+// A record's fields as the scenario file holds them, written in its layout.
+struct RecordBytes {
+    std::string name = "Hastati";
+    uint32_t facing = 3;
+    uint16_t allowance = 4;
+    uint32_t side = 6;
+    int16_t hex = 1203;
+    int16_t artwork = 17;
+    int16_t group = 2;
+    uint16_t tq = 6;
+    uint16_t size = 3;
+    uint8_t twoHex = 0;
+    uint32_t missileCode = 1;
+    uint16_t range = 3;
+    uint16_t supply = 4;
+    uint8_t last = 1;  // cataphract flag or legion grade byte
+
+    void WriteCommon(SuperString& stream) const {
+        WriteUnsignedChar(stream, static_cast<uint8_t>(name.size()));
+        stream.Append(name.data(), static_cast<int32_t>(name.size()));
+        WriteUnsignedInt(stream, facing);
+        WriteUnsignedShort(stream, allowance);
+        WriteUnsignedInt(stream, side);
+        WriteShort(stream, hex);
+        WriteShort(stream, -1);
+        WriteShort(stream, artwork);
+        WriteInt(stream, -1);
+        WriteShort(stream, group);
+    }
+    void WriteCombat(SuperString& stream) const {
+        WriteCommon(stream);
+        WriteUnsignedShort(stream, tq);
+        WriteUnsignedShort(stream, size);
+        WriteUnsignedChar(stream, twoHex);
+    }
+    void WriteMissile(SuperString& stream) const {
+        WriteCombat(stream);
+        WriteUnsignedInt(stream, missileCode);
+        WriteUnsignedShort(stream, range);
+        WriteUnsignedShort(stream, supply);
+    }
+};
+
+// One record class: how to make it and what its file form holds.
+struct RecordKind {
+    const char* name;
+    std::function<std::unique_ptr<VXUnitData>()> make;
+    std::function<void(const RecordBytes&, SuperString&)> write;
+    bool combat;
+    bool missile;
+};
+
+std::vector<RecordKind> Kinds() {
+    auto common = [](const RecordBytes& r, SuperString& s) { r.WriteCommon(s); };
+    auto combat = [](const RecordBytes& r, SuperString& s) { r.WriteCombat(s); };
+    auto missile = [](const RecordBytes& r, SuperString& s) { r.WriteMissile(s); };
+    auto withByte = [](auto base) {
+        return [base](const RecordBytes& r, SuperString& s) {
+            base(r, s);
+            WriteUnsignedChar(s, r.last);
+        };
+    };
+    return {
+        {"VXUnitData", [] { return std::make_unique<VXUnitData>(); }, common, false, false},
+        {"CombatUnitData", [] { return std::make_unique<CombatUnitData>(); }, combat, true, false},
+        {"HeavyCavUnitData", [] { return std::make_unique<HeavyCavUnitData>(); }, withByte(combat), true,
+         false},
+        {"MissileCapableUnitData", [] { return std::make_unique<MissileCapableUnitData>(); }, missile, true,
+         true},
+        {"ElephantUnitData", [] { return std::make_unique<ElephantUnitData>(); }, missile, true, true},
+        {"LegionUnitData", [] { return std::make_unique<LegionUnitData>(); }, withByte(missile), true, true},
+        {"CohortUnitData", [] { return std::make_unique<CohortUnitData>(); }, withByte(missile), true, true},
+    };
+}
+
+TEST(UnitRecords, AFightingUnitsGoldenRecord) {
+    SuperString stream;
+    Bytes(stream, {0x02, 0x41, 0x42, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x06, 0x00, 0x00, 0x00, 0xB3, 0x04,
+                   0xFF, 0xFF, 0x11, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x06, 0x00, 0x03, 0x00, 0x01});
+    CombatUnitData record;
+    record.entryTurn = 5;
+    ASSERT_EQ(record.Read(stream), 1);
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(stream.GetReadPosition(), 30);
+    EXPECT_EQ(record.name, "AB");
+    EXPECT_EQ(record.facing, DIRECTION_EAST) << "facing 0 becomes 3";
+    EXPECT_EQ(record.movementAllowance, 4);
+    EXPECT_EQ(record.side, 6u);
+    EXPECT_EQ(record.hex, 1203);
+    EXPECT_EQ(record.artworkIndex, 17);
+    EXPECT_EQ(record.groupId, 2);
+    EXPECT_EQ(record.entryTurn, 0);
+    EXPECT_EQ(record.troopQuality, 6);
+    EXPECT_EQ(record.size, 3);
+    EXPECT_EQ(record.twoHex, 1);
+}
+
+TEST(UnitRecords, AMissileUnitsGoldenRecord) {
+    SuperString stream;
+    Bytes(stream, {0x07, 0x56, 0x65, 0x6C, 0x69, 0x74, 0x65, 0x73, 0x03, 0x00, 0x00, 0x00, 0x06, 0x00, 0x06,
+                   0x00, 0x00, 0x00, 0x19, 0x05, 0xFF, 0xFF, 0x2A, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x00,
+                   0x05, 0x00, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x04, 0x00});
+    MissileCapableUnitData record;
+    ASSERT_EQ(record.Read(stream), 1);
+    EXPECT_EQ(stream.GetReadPosition(), 43);
+    EXPECT_EQ(record.name, "Velites");
+    EXPECT_EQ(record.facing, DIRECTION_EAST);
+    EXPECT_EQ(record.movementAllowance, 6);
+    EXPECT_EQ(record.hex, 1305);
+    EXPECT_EQ(record.artworkIndex, 42);
+    EXPECT_EQ(record.groupId, 3);
+    EXPECT_EQ(record.troopQuality, 5);
+    EXPECT_EQ(record.size, 2);
+    EXPECT_EQ(record.twoHex, 0);
+    EXPECT_EQ(record.missileType, MISSILE_JAVELIN);
+    EXPECT_EQ(record.missileRange, 2);
+    EXPECT_EQ(record.missileSupply, 4);
+}
+
+TEST(UnitRecords, ASignedArtworkIndexIsWidenedWithItsSign) {
+    RecordBytes bytes;
+    bytes.artwork = -1;
+    SuperString stream;
+    bytes.WriteCommon(stream);
+    VXUnitData record;
+    ASSERT_EQ(record.Read(stream), 1);
+    EXPECT_EQ(record.artworkIndex, -1);
+}
+
+TEST(UnitRecords, NamesOfEveryLengthAreReadWholeAndTheFieldsAfterThemStayInPlace) {
+    for (size_t length : {size_t(0), size_t(1), size_t(127), size_t(128), size_t(200), size_t(255)}) {
+        SCOPED_TRACE(length);
+        RecordBytes bytes;
+        bytes.name = std::string(length, 'x');
+        if (length > 2)
+            bytes.name[1] = '\0';  // the file has no terminator: a zero byte is a byte of the name
+        bytes.group = 9;
+        SuperString stream;
+        bytes.WriteCombat(stream);
+        CombatUnitData record;
+        ASSERT_EQ(record.Read(stream), 1);
+        EXPECT_EQ(record.name, bytes.name);
+        EXPECT_EQ(record.groupId, 9);
+        EXPECT_EQ(record.troopQuality, 6);
+        EXPECT_EQ(stream.GetReadPosition(), stream.GetLength());
+    }
+}
+
+TEST(UnitRecords, EveryRecordClassRefusesAFacingWithoutASecondHexOrATurn) {
+    const struct {
+        uint32_t facing;
+        int16_t accepted;
+        DIRECTION read;
+    } cases[] = {
+        {0, 1, DIRECTION_EAST},       {2, 1, DIRECTION_NORTH_EAST},    {3, 1, DIRECTION_EAST},
+        {4, 1, DIRECTION_SOUTH_EAST}, {6, 1, DIRECTION_SOUTH_WEST},    {7, 1, DIRECTION_WEST},
+        {8, 1, DIRECTION_NORTH_WEST}, {1, 0, DIRECTION_NONE},          {5, 0, DIRECTION_NONE},
+        {9, 0, DIRECTION_NONE},       {0xFFFFFFFF, 0, DIRECTION_NONE},
+    };
+    for (const RecordKind& kind : Kinds()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind.name << " facing " << c.facing);
+            RecordBytes bytes;
+            bytes.facing = c.facing;
+            SuperString stream;
+            kind.write(bytes, stream);
+            auto record = kind.make();
+            EXPECT_EQ(record->Read(stream), c.accepted);
+            EXPECT_EQ(stream.Failed(), c.accepted == 0);
+            if (c.accepted) {
+                EXPECT_EQ(record->facing, c.read);
+            }
+        }
+    }
+}
+
+TEST(UnitRecords, FightingUnitRecordsRefuseNoTroopQualityOrNoSize) {
+    const struct {
+        uint16_t tq;
+        uint16_t size;
+        int16_t accepted;
+    } cases[] = {{0, 3, 0}, {6, 0, 0}, {0, 0, 0}, {1, 1, 1}, {65535, 65535, 1}};
+    for (const RecordKind& kind : Kinds()) {
+        if (!kind.combat) continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind.name << " TQ " << c.tq << " size " << c.size);
+            RecordBytes bytes;
+            bytes.tq = c.tq;
+            bytes.size = c.size;
+            SuperString stream;
+            kind.write(bytes, stream);
+            EXPECT_EQ(kind.make()->Read(stream), c.accepted);
+            EXPECT_EQ(stream.Failed(), c.accepted == 0);
+        }
+    }
+}
+
+TEST(UnitRecords, MissileRecordsRefuseARangeBeyondTheHitTableAndASupplyWithoutAWeapon) {
+    const struct {
+        uint32_t code;
+        uint16_t range;
+        uint16_t supply;
+        int16_t accepted;
+    } cases[] = {
+        {1, 7, 4, 1}, {1, 8, 4, 0}, {1, 65535, 4, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {6, 2, 3, 0}, {6, 0, 0, 1},
+    };
+    for (const RecordKind& kind : Kinds()) {
+        if (!kind.missile) continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind.name << " code " << c.code << " range " << c.range
+                                            << " supply " << c.supply);
+            RecordBytes bytes;
+            bytes.missileCode = c.code;
+            bytes.range = c.range;
+            bytes.supply = c.supply;
+            SuperString stream;
+            kind.write(bytes, stream);
+            EXPECT_EQ(kind.make()->Read(stream), c.accepted);
+            EXPECT_EQ(stream.Failed(), c.accepted == 0);
+        }
+    }
+}
+
+TEST(UnitRecords, EveryShortenedRecordIsRefused) {
+    for (const RecordKind& kind : Kinds()) {
+        SuperString full;
+        kind.write(RecordBytes(), full);
+        const int32_t length = full.GetLength();
+        std::string bytes(static_cast<size_t>(length), '\0');
+        ASSERT_TRUE(full.Read(bytes.data(), length));
+        SuperString whole;
+        whole.Append(bytes.data(), length);
+        EXPECT_EQ(kind.make()->Read(whole), 1) << kind.name;
+        for (int32_t cut = 0; cut < length; ++cut) {
+            SCOPED_TRACE(testing::Message() << kind.name << " cut at " << cut);
+            SuperString stream;
+            if (cut > 0) stream.Append(bytes.data(), cut);
+            EXPECT_EQ(kind.make()->Read(stream), 0);
+            EXPECT_TRUE(stream.Failed());
+        }
+    }
+}
+
+TEST(UnitRecords, MissileCodesAreTranslatedToWeapons) {
+    const struct {
+        uint32_t code;
+        MISSILETYPE type;
+    } cases[] = {{1, MISSILE_BOW}, {2, MISSILE_SLING}, {3, MISSILE_JAVELIN}, {4, MISSILE_BOLT},
+                 {5, MISSILE_AXE}, {0, MISSILE_NONE},  {6, MISSILE_NONE},    {0xFFFFFFFF, MISSILE_NONE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        RecordBytes bytes;
+        bytes.missileCode = c.code;
+        bytes.supply = c.type == MISSILE_NONE ? 0 : 4;
+        SuperString stream;
+        bytes.WriteMissile(stream);
+        MissileCapableUnitData record;
+        ASSERT_EQ(record.Read(stream), 1);
+        EXPECT_EQ(record.missileType, c.type);
+    }
+}
+
+TEST(UnitRecords, TheLastByteOfCavalryLegionAndCohortRecords) {
+    const struct {
+        uint8_t byte;
+        LEGIONSUBTYPE grade;
+    } grades[] = {{0, LEGION_GRADE_1}, {1, LEGION_GRADE_2}, {2, LEGION_GRADE_3}, {255, LEGION_GRADE_3}};
+    for (const auto& c : grades) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        RecordBytes bytes;
+        bytes.last = c.byte;
+        SuperString legionStream;
+        bytes.WriteMissile(legionStream);
+        WriteUnsignedChar(legionStream, c.byte);
+        LegionUnitData legion;
+        ASSERT_EQ(legion.Read(legionStream), 1);
+        EXPECT_EQ(legion.legionType, c.grade);
+
+        SuperString cohortStream;
+        bytes.WriteMissile(cohortStream);
+        WriteUnsignedChar(cohortStream, c.byte);
+        CohortUnitData cohort;
+        ASSERT_EQ(cohort.Read(cohortStream), 1);
+        EXPECT_EQ(cohort.legionType, c.grade);
+    }
+    for (uint8_t flag : {uint8_t(0), uint8_t(1), uint8_t(7)}) {
+        RecordBytes bytes;
+        SuperString stream;
+        bytes.WriteCombat(stream);
+        WriteUnsignedChar(stream, flag);
+        HeavyCavUnitData cavalry;
+        ASSERT_EQ(cavalry.Read(stream), 1);
+        EXPECT_EQ(cavalry.cataphract, flag);
+    }
+}
+
+}  // namespace
