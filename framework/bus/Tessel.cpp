@@ -5,10 +5,10 @@
 
 TesselStorage::TesselStorage(const std::string&, HFILE file) {
     char field[128];
-    const long got = _lread(file, field, sizeof field);
-    if (got <= 0) return;
-    const size_t length = strnlen(field, static_cast<size_t>(got) < 127 ? static_cast<size_t>(got) : 127);
-    name.assign(field, length);
+    const UINT got = _lread(file, field, sizeof field);
+    if (got == static_cast<UINT>(HFILE_ERROR) || got == 0) return;
+    const size_t held = got < 127 ? got : 127;  // the text never runs past its field
+    name.assign(field, strnlen(field, held));
 }
 
 TesselCount::~TesselCount() {
