@@ -92,7 +92,9 @@ void Combat::WriteState(SuperString& stream) {
 }
 
 void Combat::ReadState(SuperString& stream) {
-    VXUnit::ReadState(stream);
+    // Everything is read and checked before anything is applied: a refused state changes nothing.
+    SavedUnitState common;
+    if (!ReadSavedState(stream, common)) return;
     int16_t hits = 0;
     int16_t routing = 0;
     int16_t repeatFlag = 0;
@@ -109,13 +111,9 @@ void Combat::ReadState(SuperString& stream) {
         stream.SetFailed();
         return;
     }
-    CohesionHits = static_cast<uint16_t>(hits);
-    Routing = routing;
-    RepeatOrderHitTaken = repeatFlag;
-    TQCheckModifier = modifier;
-    ShockColumnFlag = columnFlag;
-    if (selected) {
-        int16_t target = -1;
+    int16_t target = -1;
+    List<short> hexes;
+    if (common.selected) {
         int16_t count = 0;
         ReadShort(stream, target);
         ReadShort(stream, count);
@@ -124,13 +122,21 @@ void Combat::ReadState(SuperString& stream) {
             stream.SetFailed();
             return;
         }
-        List<short> hexes;
         for (int16_t i = 0; i < count; ++i) {
             int16_t shockHex = -1;
             ReadShort(stream, shockHex);
             hexes.Append(shockHex);
         }
         if (stream.Failed()) return;
+    }
+
+    ApplySavedState(common);
+    CohesionHits = static_cast<uint16_t>(hits);
+    Routing = routing;
+    RepeatOrderHitTaken = repeatFlag;
+    TQCheckModifier = modifier;
+    ShockColumnFlag = columnFlag;
+    if (common.selected) {
         ShockTarget = target;
         ShockHexes = hexes;
     }
@@ -237,6 +243,8 @@ void Combat::OnBeginTurn(int16_t turn) {
 
 void Combat::OnBeginLeaderOrdersPhase() {
     RepeatOrderHitTaken = 0;
+    // A skirmisher's free turns last one activation, whether or not it moved.
+    TurnedThisActivation = 0;
     VXUnit::OnBeginLeaderOrdersPhase();
 }
 

@@ -91,6 +91,11 @@ class Combat : public VXUnit {
     int32_t QueryAttribute(int16_t parameter) override;
     // 1 when a front hex is occupied.
     int16_t IsFrontOccupied() override;
+    // The hex from which the unit will shock `target`: the first neighbour of target (directions 1, 2, 4,
+    // 5, 6, 8) that is reachable and whose zone would hold target; target itself when none.
+    int16_t FindAttackPosition(int16_t target);
+    // A charged unit refaces one step: the undo list is emptied, Undo disabled, then ChangeFacing.
+    int16_t TurnOneStep(TURN_DIRECTION turnDirection);
 
     virtual void ComputeZones();
     // The zone of control the unit would have standing at `at`; empty while routing or without a map.
@@ -172,6 +177,9 @@ class Combat : public VXUnit {
     int16_t ZoneHexesAt(int16_t at, int16_t out[4]);
 
   private:
+    // The one hit for an order given again in a used turn, once per activation; `sentence` follows the
+    // commentary name. 1 when the hit makes the unit rout (the order stops), else 0.
+    int16_t TakeRepeatOrderHit(const char* sentence);
     ContainerBase* RestoreCohesionEntry();
     ContainerBase* RallyEntry(const short& initiative);
     ContainerBase* EndRallySelectionEntry();

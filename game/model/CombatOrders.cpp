@@ -1,25 +1,189 @@
-// Fighting units' answers to clicks, rotation commands and the end of a move.
-// Operations whose rules come with a later issue; until then each answers its neutral value.
+// Fighting units' orders while selected: the move or shock order of a clicked hex, the attack position, the
+// designation of a shock combat, the rotation and about-face orders with their costs, and the follow-up of a
+// finished move. The legality and cost of the moves themselves are in the movement rules.
+#include "framework/bus/MessageRegistry.h"
+#include "game/control/payloads/CombatRecords.h"
 #include "game/model/Combat.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/UnitTypes.h"
+#include "game/model/VXLogicalLandscape.h"
+
+namespace {
+
+constexpr const char* kMoveAgainSentence = " takes 1 cohesion hit for being ordered again this turn.";
+constexpr const char* kFacingAgainSentence = " is taking a cohesion hit for being ordered again this turn.";
+constexpr const char* kChariotTurnSentence = " is taking 2 cohesion hits for changing facing.";
+
+// The neighbours of a target an attack may come from, in the order they are tried.
+constexpr int16_t kAttackDirections[] = {1, 2, 4, 5, 6, 8};
+
+void DisableCommand(Component& unit, int16_t command) {
+    delete unit.DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+}
+
+// Appends `number` unless it is listed already (a two-hex unit may stand in two zone hexes).
+bool AppendOnce(List<unsigned short>& numbers, unsigned short number) {
+    if (numbers.Contains(number)) return false;
+    numbers.Append(number);
+    return true;
+}
+
+// A chariot pays two cohesion hits for every facing change, and may not turn again; 1 when it is to rout.
+int16_t TakeChariotTurnHits(Combat& chariot) {
+    DisableCommand(chariot, model::kRotateClockwiseCommand);
+    DisableCommand(chariot, model::kRotateCounterClockwiseCommand);
+    chariot.PostNamed("AddCommentary",
+                      Container<std::string>(chariot.GetCommentaryName() + kChariotTurnSentence));
+    return chariot.TakeTQHits(2, 0) != 0;
+}
+
+}  // namespace
+
+int16_t Combat::TakeRepeatOrderHit(const char* sentence) {
+    if (!usedThisTurn || RepeatOrderHitTaken) return 0;
+    RepeatOrderHitTaken = 1;
+    PostNamed("AddCommentary", Container<std::string>(GetCommentaryName() + sentence));
+    return TakeTQHits(1, 0) != 0;
+}
 
 int16_t Combat::OnHexClicked(int16_t clicked) {
+    const int16_t ownSecond = GetSecondHex();
+    const bool legalDestination = legalHexes.Contains(clicked) && !blockedHexes.Contains(clicked);
+    if (legalDestination || ShockHexes.Contains(clicked)) ShockTarget = -1;
+
+    if (legalDestination && clicked != hex && clicked != ownSecond) {
+        if (selected) PushUndoState();
+        PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+        if (TakeRepeatOrderHit(kMoveAgainSentence)) return 0;
+    } else if (ShockHexes.Contains(clicked)) {
+        const int16_t target = clicked;
+        clicked = FindAttackPosition(target);
+        // No hex to attack from: the click orders nothing, and no order is counted.
+        if (clicked == target) {
+            ShockTarget = -1;
+            return 0;
+        }
+        ShockTarget = target;
+        if (clicked != hex)
+            PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    }
+    TurnedThisActivation = 0;
+
+    if (ShockTarget != -1 && (clicked == hex || clicked == ownSecond)) {
+        AddCombatants(ShockTarget);
+        return 0;
+    }
     return VXUnit::OnHexClicked(clicked);
 }
 
+int16_t Combat::FindAttackPosition(int16_t target) {
+    if (!landscape) return target;
+    const List<short> reachable = GetReachableHexes(DIRECTION_NONE, 0);
+    for (const int16_t direction : kAttackDirections) {
+        const LogicalRegion* region = landscape->GetNeighbourRegion(target, direction);
+        if (!region) continue;
+        const int16_t neighbour = region->hex;
+        if (!reachable.Contains(neighbour) || !GetZoneHexesAt(neighbour).Contains(target)) continue;
+        if (!twoHex) return neighbour;
+        // A two-hex unit whose right side cannot stand there takes the place to the left instead.
+        if (reachable.Contains(RightNeighbour(neighbour)) && !blockedHexes.Contains(neighbour))
+            return neighbour;
+        const int16_t left = LeftNeighbour(neighbour);
+        if (left != -1) return left;
+    }
+    return target;
+}
+
+void Combat::OnMovementDone(int32_t kind, int16_t movedUnit) {
+    VXUnit::OnMovementDone(kind, movedUnit);
+    // Another unit's move (a group move, a reaction) says nothing about this unit's shock order.
+    if (movedUnit != unitNumber) return;
+    if (ShockTarget != -1 && hex == moveTarget)
+        AddCombatants(ShockTarget);
+    else
+        ShockTarget = -1;
+}
+
+void Combat::AddCombatants(int16_t targetHex) {
+    ClearUndoList();
+    DisableCommand(*this, model::kUndoCommand);
+
+    CombatNameStruct combat;
+    combat.attacker = unitNumber;
+    combat.targetHex = targetHex;
+    combat.charge = movementRemaining < movementAllowance;
+    combat.unused = -1;
+    bool targetFixed = false;
+    if (landscape) {
+        for (const short zoneHex : ZoneHexes) {
+            for (const VXUnit* occupant : landscape->GetUnitsInHex(zoneHex)) {
+                if (!occupant || !occupant->IsEnemyOf(side)) continue;
+                const auto number = static_cast<unsigned short>(occupant->GetUnitNumber());
+                if (occupant->IsLeader()) {
+                    AppendOnce(combat.leaders, number);
+                    continue;
+                }
+                if (!AppendOnce(combat.defenders, number)) continue;
+                if (occupant->GetHex() == targetHex) {
+                    combat.targetHex = targetHex;
+                    targetFixed = true;
+                } else if (occupant->IsTwoHex() && !targetFixed) {
+                    combat.targetHex = occupant->GetHex();
+                }
+            }
+        }
+    }
+    if (!combat.defenders.IsEmpty()) {
+        delete DirectQueryNamed("AddCombatants", Container<CombatNameStruct>(combat));
+        legalToOrder = 0;
+        actedThisActivation = 1;
+    }
+
+    DisableCommand(*this, model::kRotateCounterClockwiseCommand);
+    DisableCommand(*this, model::kRotateClockwiseCommand);
+    if (twoHex) DisableCommand(*this, model::kAboutFaceCommand);
+    DisableCommand(*this, model::kRestoreCohesionCommand);
+    DisableCommand(*this, model::kBackwardMovementCommand);
+    ShockHexes.Clear();
+    Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
+    Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+    PostEmpty(INVALIDATE_VIEW);
+    legalHexes.Clear();
+}
+
 int16_t Combat::OnRotateLeft() {
+    PushUndoState();
+    const uint16_t cost = CombatType == COMBAT_SKIRMISHER && TurnedThisActivation ? 0 : 1;
+    movementRemaining = movementRemaining > cost ? static_cast<uint16_t>(movementRemaining - cost) : 0;
+    TurnedThisActivation = 1;
+    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
+    if (CombatType == COMBAT_CHARIOT && TakeChariotTurnHits(*this)) return 0;
     return VXUnit::OnRotateLeft();
 }
 
 int16_t Combat::OnRotateRight() {
+    PushUndoState();
+    uint16_t cost = CombatType == COMBAT_SKIRMISHER && TurnedThisActivation ? 0 : 1;
+    const auto* heavyCavalry = dynamic_cast<const HeavyCav*>(this);
+    if (heavyCavalry && heavyCavalry->IsCataphracted()) cost = static_cast<uint16_t>(cost + 2);
+    movementRemaining = movementRemaining > cost ? static_cast<uint16_t>(movementRemaining - cost) : 0;
+    TurnedThisActivation = 1;
+    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
+    if (CombatType == COMBAT_CHARIOT && TakeChariotTurnHits(*this)) return 0;
     return VXUnit::OnRotateRight();
 }
 
 int16_t Combat::OnAboutFace() {
+    PushUndoState();
+    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
     return VXUnit::OnAboutFace();
 }
 
-void Combat::OnMovementDone(int32_t kind, int16_t unitNumber) {
-    VXUnit::OnMovementDone(kind, unitNumber);
+int16_t Combat::TurnOneStep(TURN_DIRECTION turnDirection) {
+    ClearUndoList();
+    DisableCommand(*this, model::kUndoCommand);
+    return ChangeFacing(turnDirection, 1);
 }
-
-void Combat::AddCombatants(int16_t) {}

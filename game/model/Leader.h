@@ -33,4 +33,11 @@ class Leader : public VXUnit {
     virtual int16_t CommandsNoUnits() const = 0;
     // Non-zero while the leader moves his whole group.
     virtual int16_t IsGroupMoving() const = 0;
+    // An undo state is applied: orders left become `ordersLeft` (the leader's own rules follow).
+    virtual void RestoreOrdersLeft(int16_t ordersLeft) = 0;
+    // The unit whose order was counted last (0x7FFF none); a further order for it is not counted again.
+    virtual void SetLastOrderedUnit(int16_t unitNumber) = 0;
+    // Set when built, cleared when handed to the computer opponent.
+    virtual int16_t IsHumanCommanded() const = 0;
+    virtual int16_t IsComputerControlled() const = 0;
 };

@@ -18,11 +18,15 @@ inline constexpr uint32_t kInitiativeLabel = 119;
 inline constexpr uint32_t kCommandRangeLabel = 120;
 inline constexpr uint32_t kHexLabel = 122;
 inline constexpr uint32_t kElevationLabel = 160;
+inline constexpr uint32_t kMayNotOrderText = 172;
 
 inline constexpr int16_t kRallyCommand = 213;
 inline constexpr int16_t kRestoreCohesionCommand = 214;
+inline constexpr int16_t kMissileVolleyCommand = 219;
 inline constexpr int16_t kRotateCounterClockwiseCommand = 220;
 inline constexpr int16_t kRotateClockwiseCommand = 221;
+inline constexpr int16_t kCenterOnUnitCommand = 222;
+inline constexpr int16_t kViewDetailsCommand = 225;
 inline constexpr int16_t kAboutFaceCommand = 235;
 inline constexpr int16_t kBackwardMovementCommand = 246;
 inline constexpr int16_t kUndoCommand = 255;

@@ -22,8 +22,6 @@ VXUnit::VXUnit(const VXUnitData& record, const std::string& name)
 
 VXUnit::~VXUnit() = default;
 
-void VXUnit::RegisterHandlers() {}
-
 bool VXUnit::Matches(int32_t criterion) {
     return criterion == hex;
 }

@@ -229,6 +229,13 @@ class VXUnit : public Unit {
     int16_t NearestLegalHex(int16_t target);
     // Subscribes "BeginOWSegment" and posts it.
     void StartOWSegment();
+    // 1 when the unit may be put on `hex` during deployment: inside the map, on its army's side of the
+    // deployment line, neither enclosed nor impassable, and held by no other unit.
+    int16_t IsDeploymentHex(int16_t hex) const;
+    // After a rout or an elimination while selected: the legal hexes are computed and offered again.
+    void RefreshLegalHexes();
+    // Centres the map view on the unit's hex.
+    void CenterOnUnit();
 
     // The battle-wide state of the orders phase, shared by every unit.
     static void SetNoOrdersLeft(int16_t value) { NoOrdersLeft = value; }
@@ -283,14 +290,69 @@ class VXUnit : public Unit {
     static int16_t UndoBlocked;
     static List<UndoStruct> UndoList;
 
-    // Bus entries of the selection handlers, bound with BusEntry (the same entry subscribes and
-    // unsubscribes).
+    // The common part of a unit's saved state, as read from a stream and not yet applied.
+    struct SavedUnitState {
+        int16_t entryTurn = 0;
+        int16_t groupId = -1;
+        int32_t routEdge = 0;
+        uint16_t movementRemaining = 0;
+        int16_t actedThisActivation = 0;
+        int16_t usedThisTurn = 0;
+        int16_t ralliedOrReplenished = 0;
+        uint16_t hex = 0xFFFF;  // 0xFFFF: off the map
+        uint16_t secondHex = 0xFFFF;
+        DIRECTION facing = DIRECTION_NONE;
+        int16_t removedFromPlay = 0;
+        int16_t selected = 0;
+        int16_t noOrdersSelection = 0;  // read only for a selected unit
+        int16_t backwardMovement = 0;   // read only for a selected unit
+    };
+    // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
+    // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, or the facing
+    // is not 2, 3, 4, 6, 7 or 8.
+    int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
+    // Applies a state ReadSavedState accepted: fields, group, removal from play, occupant lists.
+    void ApplySavedState(const SavedUnitState& state);
+
+    // Bus entries, bound with BusEntry: each extracts its payload and calls the operation. The same entry
+    // subscribes and unsubscribes, so every class subscribes these through VXUnit's names.
     ContainerBase* ObjectSelectedEntry();
     ContainerBase* UnitDeselectedEntry();
     ContainerBase* HexClickedEntry(const short& clicked);
     ContainerBase* MovementDoneEntry(const MoveReturnStruct& done);
     ContainerBase* BeginOWSegmentEntry();
+    // Answers OnUnitSelected's result as a Container<short>.
+    ContainerBase* UnitSelectedEntry(const short& at);
+    ContainerBase* UnitLiftedEntry(const short& at);
+    ContainerBase* BeginTurnEntry(const short& turn);
+    ContainerBase* LegalUnitsEntry(const PossibleMoveData& legalUnits);
+    ContainerBase* UnitOWEntry(const OWStruct& request);
+    ContainerBase* BeginLeaderOrdersPhaseEntry();
+    // "UnitDropped", and REGION_SELECTED while the unit is lifted.
+    ContainerBase* UnitDroppedEntry(const short& at);
+    ContainerBase* PointerOverHexLiftedEntry(const short& at);
+    ContainerBase* RotateLeftLiftedEntry();
+    ContainerBase* RotateRightLiftedEntry();
+    ContainerBase* AboutFaceLiftedEntry();
+    ContainerBase* UnitInsertedLiftedEntry(const UnitLocationStruct& location);
+    ContainerBase* UpdateCursorEntry(const short& at);
+    ContainerBase* CenterOnUnitEntry();
+    ContainerBase* ViewDetailsEntry();
+    // "RoutingDone" and "UnitEliminated"; neither payload is read.
+    ContainerBase* RefreshLegalHexesEntry();
+    ContainerBase* UnitRemovedEntry(const UnitLocationStruct& location);
+    ContainerBase* RotateLeftEntry();
+    ContainerBase* RotateRightEntry();
+    ContainerBase* AboutFaceEntry();
+    ContainerBase* BackwardMovementEntry();
+    // "MissleVolley": subscribed by missile units, dropped by every unit at deselection.
+    ContainerBase* MissileVolleyEntry(const short& at);
 
   private:
     int16_t SideNeighbour(int16_t fromHex, DIRECTION facingUsed, int steps) const;
 };
+
+// Calls the unit's WriteState / ReadState; answers the stream for chaining. A refused state leaves the
+// stream failed.
+SuperString& WriteUnitState(SuperString& stream, VXUnit& unit);
+SuperString& ReadUnitState(SuperString& stream, VXUnit& unit);

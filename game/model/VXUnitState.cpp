@@ -1,7 +1,126 @@
-// VXUnit's saved-game state.
-// Operations whose rules come with a later issue; until then each answers its neutral value.
+// VXUnit's part of a saved game: writing it, reading and checking it, and applying it to the unit. The
+// fighting units' and leaders' own parts follow it in their classes.
+#include "framework/bus/Stream.h"
+#include "game/model/Facing.h"
+#include "game/model/Group.h"
 #include "game/model/VXUnit.h"
 
-void VXUnit::WriteState(SuperString&) {}
+namespace {
 
-void VXUnit::ReadState(SuperString&) {}
+constexpr uint16_t kOffMap = 0xFFFF;
+
+// A saved hex is sound when it is 0xFFFF or lies inside the unit's map.
+bool IsSavedHexSound(uint16_t savedHex, const VXLogicalLandscape* landscape) {
+    if (savedHex == kOffMap) return true;
+    return landscape && landscape->IsInsideMap(static_cast<int16_t>(savedHex));
+}
+
+}  // namespace
+
+void VXUnit::WriteState(SuperString& stream) {
+    WriteShort(stream, entryTurn);
+    WriteShort(stream, groupId);
+    WriteInt(stream, routEdge);
+    WriteUnsignedShort(stream, movementRemaining);
+    WriteShort(stream, actedThisActivation);
+    WriteShort(stream, usedThisTurn);
+    WriteShort(stream, ralliedOrReplenished);
+    WriteUnsignedShort(stream, static_cast<uint16_t>(hex));
+    WriteUnsignedShort(stream, static_cast<uint16_t>(secondHex));
+    WriteUnsignedInt(stream, static_cast<uint32_t>(facing));
+    WriteShort(stream, removedFromPlay);
+    WriteShort(stream, selected);
+    if (!selected) return;
+    WriteShort(stream, noOrdersSelection);
+    WriteShort(stream, BackwardMovement);
+}
+
+void VXUnit::ReadState(SuperString& stream) {
+    SavedUnitState state;
+    if (ReadSavedState(stream, state)) ApplySavedState(state);
+}
+
+int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const {
+    SavedUnitState read;
+    uint32_t savedFacing = 0;
+    ReadShort(stream, read.entryTurn);
+    ReadShort(stream, read.groupId);
+    ReadInt(stream, read.routEdge);
+    ReadUnsignedShort(stream, read.movementRemaining);
+    ReadShort(stream, read.actedThisActivation);
+    ReadShort(stream, read.usedThisTurn);
+    ReadShort(stream, read.ralliedOrReplenished);
+    ReadUnsignedShort(stream, read.hex);
+    ReadUnsignedShort(stream, read.secondHex);
+    ReadUnsignedInt(stream, savedFacing);
+    ReadShort(stream, read.removedFromPlay);
+    ReadShort(stream, read.selected);
+    if (!stream.Failed() && read.selected) {
+        ReadShort(stream, read.noOrdersSelection);
+        ReadShort(stream, read.backwardMovement);
+    }
+    if (stream.Failed()) return 0;
+
+    // The hexes go straight into the occupant lists, so a hex off the map (or a second hex for a unit that
+    // covers one) and a facing no unit takes would corrupt the battlefield: the saved game is refused.
+    const bool sound = IsSavedHexSound(read.hex, landscape) && IsSavedHexSound(read.secondHex, landscape) &&
+                       (twoHex || read.secondHex == kOffMap) && model::IsUnitFacing(savedFacing);
+    if (!sound) {
+        stream.SetFailed();
+        return 0;
+    }
+    read.facing = static_cast<DIRECTION>(savedFacing);
+    state = read;
+    return 1;
+}
+
+void VXUnit::ApplySavedState(const SavedUnitState& state) {
+    entryTurn = state.entryTurn;
+    groupId = state.groupId;
+    routEdge = state.routEdge;
+    movementRemaining = state.movementRemaining;
+    actedThisActivation = state.actedThisActivation;
+    usedThisTurn = state.usedThisTurn;
+    ralliedOrReplenished = state.ralliedOrReplenished;
+    facing = state.facing;
+    removedFromPlay = state.removedFromPlay;
+    selected = state.selected;
+    if (selected) {
+        noOrdersSelection = state.noOrdersSelection;
+        BackwardMovement = state.backwardMovement;
+    }
+
+    if (state.groupId == -1 && group) {
+        group->RemoveUnit(this);
+        SetGroup(nullptr);
+    }
+
+    // VXUnit's own LeaveBattle: a fighting unit's would eliminate it again and count its rout points twice.
+    if (removedFromPlay) {
+        VXUnit::LeaveBattle();
+        return;
+    }
+
+    const int16_t savedHex = static_cast<int16_t>(state.hex);
+    if (savedHex != hex) {
+        if (landscape && hex != -1) landscape->RemoveUnitFromHex(this, hex);
+        hex = savedHex;
+        if (landscape && hex != -1) landscape->AddUnitToHex(this, hex);
+    }
+    const int16_t savedSecondHex = static_cast<int16_t>(state.secondHex);
+    if (savedSecondHex != secondHex) {
+        if (landscape && secondHex != -1) landscape->RemoveUnitFromHex(this, secondHex);
+        secondHex = savedSecondHex;
+        if (landscape && secondHex != -1) landscape->AddUnitToHex(this, secondHex);
+    }
+}
+
+SuperString& WriteUnitState(SuperString& stream, VXUnit& unit) {
+    unit.WriteState(stream);
+    return stream;
+}
+
+SuperString& ReadUnitState(SuperString& stream, VXUnit& unit) {
+    unit.ReadState(stream);
+    return stream;
+}

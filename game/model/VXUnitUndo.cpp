@@ -1,6 +1,7 @@
-// The undo list shared by every unit: pushing a unit's state and the list's accessors. Returning to a state
-// comes with a later issue and does nothing until then.
+// The undo list shared by every unit: pushing a unit's state, returning to a state taken back, and the list's
+// accessors. The fighting unit's extra fields are Combat's.
 #include "framework/bus/MessageRegistry.h"
+#include "framework/physical/LogicalCommandInfo.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/ResourceIds.h"
@@ -27,7 +28,84 @@ void VXUnit::PushUndoState() {
         delete DirectQuery(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));
 }
 
-void VXUnit::ApplyUnitState(const UndoStruct&) {}
+void VXUnit::ApplyUnitState(const UndoStruct& state) {
+    int16_t lastOrdered = unitNumber;
+    if (UndoList.IsEmpty()) {
+        delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));
+        lastOrdered = 0x7FFF;
+    }
+
+    movementRemaining = static_cast<uint16_t>(state.movementLeft);
+    legalToOrder = state.legalToOrder;
+    usedThisTurn = state.usedThisTurn;
+    actedThisActivation = state.acted;
+
+    // Sets `place` (the hex or the second hex) to `to`, moving the unit in the occupant lists with it.
+    const auto relocate = [this](int16_t& place, int16_t to) {
+        if (landscape && place != -1) landscape->RemoveUnitFromHex(this, place);
+        place = to;
+        if (landscape && place != -1) landscape->AddUnitToHex(this, place);
+    };
+
+    if (state.facing == facing) {
+        if (state.hex != hex) {
+            List<short> path;
+            path.Append(hex);
+            path.Append(state.hex);
+            relocate(hex, state.hex);
+            if (twoHex && state.secondHex != secondHex) relocate(secondHex, state.secondHex);
+            delete Query(LOGICAL_COMMAND,
+                         Container<LogicalCommandInfo>(LogicalCommandInfo(
+                             static_cast<uint16_t>(unitNumber), new Container<List<short>>(path), hex,
+                             RegisterMessageName("UnitTeleport"))));
+        } else if (state.selected != selected && !UndoList.IsEmpty()) {
+            Subscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&VXUnit::ObjectSelectedEntry>);
+            delete QueryNamedEmpty("UnitDeselected");
+            Post(LOGICAL_OBJECT_SELECTED,
+                 Container<LogicalCommandInfo>(
+                     LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, hex, BusMessage(0))));
+        }
+    } else {
+        const bool aboutFace = RotateClockwise(state.facing, 4) == facing;
+        facing = state.facing;
+        int16_t commandHex = hex;
+        if (twoHex) {
+            if (state.hex != hex) {
+                commandHex = secondHex;
+                relocate(hex, state.hex);
+            }
+            if (state.secondHex != secondHex) {
+                relocate(secondHex, state.secondHex);
+                commandHex = hex;
+            }
+        }
+        if (aboutFace) {
+            delete Query(LOGICAL_COMMAND, Container<LogicalCommandInfo>(
+                                              LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr,
+                                                                 0, RegisterMessageName("AboutFaceNA"))));
+        } else {
+            delete Query(LOGICAL_COMMAND,
+                         Container<LogicalCommandInfo>(LogicalCommandInfo(
+                             static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(facing), commandHex,
+                             RegisterMessageName("ChangeFacingNA"))));
+        }
+    }
+
+    ContainerBase* reply = DirectQueryNamedEmpty("ActiveGroup");
+    Group* activeGroup = nullptr;
+    if (ExtractPayload(reply, activeGroup) && activeGroup && activeGroup->GetLeader()) {
+        activeGroup->GetLeader()->RestoreOrdersLeft(state.ordersLeft);
+        activeGroup->GetLeader()->SetLastOrderedUnit(lastOrdered);
+    }
+    delete reply;
+
+    if (selected) {
+        Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+        legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
+        Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+        PostEmpty(INVALIDATE_VIEW);
+    }
+}
 
 int16_t VXUnit::GetUndoCount() {
     return UndoList.Count();

@@ -186,19 +186,40 @@ TEST_F(CombatClass, ReturningToAStateRestoresCohesionAndRaisesTheFlags) {
     ASSERT_TRUE(ExtractPayload(log.commands[0].info->data.get(), percent));
     EXPECT_EQ(percent, 16);
     EXPECT_EQ(log.enabled, std::vector<int32_t>{214});
+    // The list is empty: the state was the last one, so Undo is disabled.
+    EXPECT_EQ(log.disabled, std::vector<int32_t>{255});
     EXPECT_EQ(log.itemTexts.size(), 2u);
+    EXPECT_EQ(unit->GetMovementRemaining(), 6);
 
+    // The flags follow the state's own used and acted flags.
     log.commands.clear();
-    unit->usedThisTurn = 0;
+    state.usedThisTurn = 0;
     unit->ApplyUnitState(state);
+    EXPECT_EQ(unit->IsUsedThisTurn(), 0);
     state.leaderActive = 0;
     unit->ApplyUnitState(state);
     EXPECT_EQ(log.CommandNames(), (std::vector<std::string>{"RaiseFlags", "EndOfTurn"}));
 
     log.commands.clear();
-    unit->actedThisActivation = 1;
+    state.acted = 1;
     unit->ApplyUnitState(state);
+    EXPECT_EQ(unit->HasActedThisActivation(), 1);
     EXPECT_TRUE(log.commands.empty());
+}
+
+// The common part a unit 3 of side 1 on 1005 facing east with 6 points writes first: 28 bytes, or 32 when
+// selected (no-orders selection and backward mode off).
+std::vector<uint8_t> CommonPart(bool selectedUnit) {
+    std::vector<uint8_t> bytes{0, 0, 0xFF, 0xFF, 0,    0,    0,    0, 0x06, 0, 0, 0, 0, 0,
+                               0, 0, 0xED, 0x03, 0xFF, 0xFF, 0x03, 0, 0,    0, 0, 0, 0, 0};
+    if (selectedUnit) bytes.insert(bytes.end(), {0, 0, 0, 0});
+    bytes[26] = selectedUnit ? 1 : 0;
+    return bytes;
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 TEST_F(CombatClass, SavedStateBytes) {
@@ -207,7 +228,7 @@ TEST_F(CombatClass, SavedStateBytes) {
     unit->RepeatOrderHitTaken = 1;
     SuperString saved;
     unit->WriteState(saved);
-    EXPECT_EQ(BytesOf(saved), (std::vector<uint8_t>{0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(saved), Joined(CommonPart(false), {0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0}));
 
     unit->selected = 1;
     unit->ShockTarget = 1204;
@@ -215,38 +236,51 @@ TEST_F(CombatClass, SavedStateBytes) {
     unit->ShockHexes.Append(1105);
     SuperString selectedState;
     unit->WriteState(selectedState);
-    EXPECT_EQ(BytesOf(selectedState), (std::vector<uint8_t>{0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0xB4, 0x04,
-                                                            0x02, 0, 0xB4, 0x04, 0x51, 0x04}));
+    EXPECT_EQ(BytesOf(selectedState), Joined(CommonPart(true), {0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0xB4,
+                                                                0x04, 0x02, 0, 0xB4, 0x04, 0x51, 0x04}));
 
     UnitOnMap<HeavyInfantry> copy(bus, map, Sketch(4, 1, 1007));
-    copy->selected = 1;
     copy->ShockHexes.Append(999);
     copy->ReadState(selectedState);
     EXPECT_FALSE(selectedState.Failed());
+    EXPECT_EQ(copy->GetHex(), 1005);
+    EXPECT_EQ(copy->selected, 1);
     EXPECT_EQ(copy->GetCohesionHits(), 2);
     EXPECT_EQ(copy->RepeatOrderHitTaken, 1);
     EXPECT_EQ(copy->ShockTarget, 1204);
     EXPECT_EQ(std::vector<short>(copy->ShockHexes.begin(), copy->ShockHexes.end()),
               (std::vector<short>{1204, 1105}));
+    EXPECT_EQ(doubles::NumbersIn(map, 1005), (std::vector<int16_t>{3, 4}));
+    EXPECT_TRUE(doubles::NumbersIn(map, 1007).empty());
 }
 
 TEST_F(CombatClass, ADamagedSavedStateIsRefusedWithNothingHalfApplied) {
-    UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1, 1005));
-    unit->selected = 1;
+    UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1, 1007));
+    std::vector<uint8_t> offMap = CommonPart(true);
+    offMap[16] = 0x0F;  // hex 9999
+    offMap[17] = 0x27;
     const std::vector<std::vector<uint8_t>> damaged = {
-        {0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // hits above the troop quality
-        {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0x05, 0, 0xB4,
-         0x04},                                                     // five hexes announced, one there
-        {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0xFF, 0xFF},  // a negative count
-        {0x01, 0, 0},                                               // cut short
+        Joined(CommonPart(true), {0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0}),  // hits above the troop quality
+        Joined(CommonPart(true), {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0x05, 0, 0xB4,
+                                  0x04}),  // five hexes announced, one there
+        Joined(CommonPart(true),
+               {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0xFF, 0xFF}),  // a negative count
+        Joined(CommonPart(true), {0x01, 0, 0}),                             // cut short
+        Joined(offMap,
+               {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0, 0}),  // the common part's hex off the map
     };
     for (const auto& bytes : damaged) {
         SuperString stream;
         stream.Append(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
         unit->ReadState(stream);
         EXPECT_TRUE(stream.Failed());
+        EXPECT_EQ(unit->GetHex(), 1007);
+        EXPECT_EQ(unit->selected, 0);
+        EXPECT_EQ(unit->GetCohesionHits(), 0);
         EXPECT_TRUE(unit->ShockHexes.IsEmpty());
         EXPECT_EQ(unit->ShockTarget, -1);
+        EXPECT_EQ(doubles::NumbersIn(map, 1007), std::vector<int16_t>{3});
+        EXPECT_TRUE(doubles::NumbersIn(map, 1005).empty());
     }
 }
 
@@ -261,7 +295,7 @@ TEST_F(CombatClass, SelectingARoutingUnitOffersOnlyTheRally) {
     EXPECT_EQ(unit->rallyOnly, 1);
     EXPECT_EQ(unit->RoutPending, 0);
     EXPECT_EQ(unit->Advancing, 0);
-    EXPECT_EQ(log.enabled, std::vector<int32_t>{213});
+    EXPECT_EQ(log.enabled, (std::vector<int32_t>{222, 225, 213})) << "centring and details, then the rally";
     EXPECT_EQ(log.highlighted, (std::vector<std::vector<short>>{{1005}, {1006}}));
     EXPECT_EQ(log.invalidations, 1);
     EXPECT_TRUE(log.itemTexts.empty());
@@ -271,17 +305,18 @@ TEST_F(CombatClass, SelectingAUnitWithHitsOffersRestorationOnce) {
     UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1, 1005));
     unit->CohesionHits = 1;
     unit->OnSelected();
-    EXPECT_EQ(log.enabled, std::vector<int32_t>{214});
+    EXPECT_EQ(log.enabled, (std::vector<int32_t>{222, 225, 246, 220, 221, 214}));
     EXPECT_EQ(log.itemTexts.size(), 2u);
 
     log.enabled.clear();
     unit->actedThisActivation = 1;
     unit->OnSelected();
-    EXPECT_TRUE(log.enabled.empty());
+    EXPECT_EQ(log.enabled, (std::vector<int32_t>{222, 225, 246, 220, 221}));
+    log.enabled.clear();
     unit->actedThisActivation = 0;
     unit->noOrdersSelection = 1;
     unit->OnSelected();
-    EXPECT_TRUE(log.enabled.empty());
+    EXPECT_EQ(log.enabled, (std::vector<int32_t>{222, 225})) << "a no-orders selection offers no order";
 }
 
 TEST_F(CombatClass, SelectingAUnitWhoseShockTargetIsChosenLocksItsMoves) {
@@ -290,12 +325,14 @@ TEST_F(CombatClass, SelectingAUnitWhoseShockTargetIsChosenLocksItsMoves) {
     unit->ShockHexes.Append(1105);
     unit->legalHexes.Append(1104);
     unit->OnSelected();
-    EXPECT_EQ(log.disabled, (std::vector<int32_t>{220, 221, 246, 214}))
-        << "about face only for two-hex units";
+    EXPECT_EQ(log.enabled, (std::vector<int32_t>{222, 225, 246, 220, 221}));
+    EXPECT_EQ(log.disabled, (std::vector<int32_t>{235, 220, 221, 246, 214}))
+        << "the offer's about face first (a one-hex unit), then every order but the shock is locked";
     EXPECT_TRUE(unit->ShockHexes.IsEmpty());
     EXPECT_TRUE(unit->legalHexes.IsEmpty());
-    EXPECT_EQ(log.dehighlighted, (std::vector<std::vector<short>>{{1104}}));
-    EXPECT_EQ(log.invalidations, 1);
+    ASSERT_EQ(log.highlighted.size(), 1u);
+    EXPECT_EQ(log.dehighlighted, log.highlighted) << "the hexes just offered are withdrawn";
+    EXPECT_EQ(log.invalidations, 2);
     EXPECT_EQ(unit->OnUnitSelected(1005), 0) << "nothing granted yet: the target stays";
     EXPECT_EQ(unit->ShockTarget, 1105);
 }
@@ -306,7 +343,8 @@ TEST_F(CombatClass, DeselectionClearsCommandsCursorAndStatus) {
     UnitOnMap<Phalanx> unit(bus, map, sketch);
     unit->Advancing = 1;
     unit->OnUnitDeselected();
-    EXPECT_EQ(log.disabled, (std::vector<int32_t>{220, 221, 235, 213, 214}));
+    EXPECT_EQ(log.disabled, (std::vector<int32_t>{246, 235, 222, 225, 220, 221, 235, 213, 214}))
+        << "the common deselection's commands, then the fighting unit's";
     EXPECT_EQ(log.cursors, std::vector<std::string>{"ArrowCursor"});
     EXPECT_EQ(unit->Advancing, 0);
     EXPECT_EQ(log.itemTexts, (std::vector<SetTextData>{SetTextData(BusMessage(2), "", 1),

@@ -199,6 +199,13 @@ class FakeLeader : public Leader {
     int16_t IsFullGroupMove() const override { return fullGroupMove; }
     int16_t CommandsNoUnits() const override { return commandsNoUnits; }
     int16_t IsGroupMoving() const override { return groupMoving; }
+    void RestoreOrdersLeft(int16_t orders) override {
+        restoredOrders.push_back(orders);
+        ordersLeft = orders;
+    }
+    void SetLastOrderedUnit(int16_t number) override { lastOrderedUnit = number; }
+    int16_t IsHumanCommanded() const override { return humanCommanded; }
+    int16_t IsComputerControlled() const override { return computerControlled; }
     StepCostFunction GetPathCostFunction() const override { return UnitStepCost; }
     List<short> GetReachableHexes(DIRECTION, uint16_t) override { return {}; }
     int16_t HasEnemyInZone() override { return 0; }
@@ -218,6 +225,10 @@ class FakeLeader : public Leader {
     int16_t fullGroupMove = 1;
     int16_t commandsNoUnits = 0;
     int16_t groupMoving = 0;
+    int16_t humanCommanded = 1;
+    int16_t computerControlled = 0;
+    int16_t lastOrderedUnit = 0x7FFF;
+    std::vector<int16_t> restoredOrders;  // every RestoreOrdersLeft, in order
     SelectionLog log;
 
   private:
@@ -290,7 +301,23 @@ class FigureRecorder : public Component {
         return hexes;
     }
 
+    // The figure has walked: posts the follow-up of every command recorded so far and not yet finished
+    // (those without a follow-up are skipped), with a copy of its extra payload, in recording order. The
+    // figure answers outside the delivery of its command, as the real one does.
+    void Finish() {
+        const int end = static_cast<int>(commands.size());
+        for (; finished < end; ++finished) {
+            const LogicalCommandInfo command = commands[static_cast<size_t>(finished)];
+            if (command.followUp.Id() == 0) continue;
+            if (command.extra)
+                Post(command.followUp.Id(), *command.extra);
+            else
+                PostEmpty(command.followUp.Id());
+        }
+    }
+
     std::vector<LogicalCommandInfo> commands;
+    int finished = 0;  // commands before this index are finished
 
   private:
     ContainerBase* OnCommand(const LogicalCommandInfo& info) {

@@ -235,8 +235,10 @@ TEST_F(Turning, ATurnStoppedByAThreatStartsAReactionSegment) {
 
 TEST_F(Turning, RotateAndAboutFaceHandlersAskTheLogicalLayer) {
     auto& unit = Put(DIRECTION_EAST);
-    unit.movementRemaining = 5;
+    // A fighting unit pays a point for each rotation, and the about-face its three.
+    unit.movementRemaining = 7;
     EXPECT_EQ(unit.OnRotateRight(), 2);
+    EXPECT_EQ(unit.movementRemaining, 6);
     EXPECT_EQ(unit.OnRotateLeft(), 2);
     EXPECT_EQ(unit.OnAboutFace(), 0);
     EXPECT_EQ(unit.movementRemaining, 2);

@@ -1,15 +1,20 @@
 // Fixtures for tests of the real unit classes: their protected fields published, records built from a short
-// description, units placed on a hex map and attached to a battle bus, the logical layer's answers, a log of
-// what units send to the presentation, and a counting step-cost probe. The maps are built elsewhere.
+// description, units placed on a hex map and attached to a battle bus, an active leader, the logical layer's
+// answers, a log and trace of what units send, the menu command names and the module statics' reset, and a
+// counting step-cost probe. The maps are built elsewhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "framework/bus/AsynchronousBus.h"
 #include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
 #include "framework/bus/SetTextData.h"
@@ -19,9 +24,11 @@
 #include "game/model/BattleRoster.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
+#include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "tests/game/model/TestUnits.h"
 
 namespace fixtures {
 
@@ -34,10 +41,15 @@ struct Exposed : T {
     using T::CohesionHits;
     using T::facing;
     using T::FrontHexes;
+    using T::group;
+    using T::groupId;
     using T::legalHexes;
     using T::legalToOrder;
+    using T::markerHex;
+    using T::markerSecondHex;
     using T::moveInProgress;
     using T::movementRemaining;
+    using T::moveTarget;
     using T::nameHasAg;
     using T::noOrdersSelection;
     using T::orderStartHex;
@@ -47,8 +59,10 @@ struct Exposed : T {
     using T::rallyOnly;
     using T::removedFromPlay;
     using T::RepeatOrderHitTaken;
+    using T::routEdge;
     using T::Routing;
     using T::RoutPending;
+    using T::secondHex;
     using T::selected;
     using T::ShockColumnFlag;
     using T::ShockHexes;
@@ -56,9 +70,61 @@ struct Exposed : T {
     using T::T;
     using T::TQCheckModifier;
     using T::TurnedThisActivation;
+    using T::twoHex;
     using T::usedThisTurn;
     using T::withdrawing;
     using T::ZoneHexes;
+};
+
+// Binds the unit menu commands to their message names, as the application does when it starts. Call it
+// right after ClearMessageRegistry() and before any component attaches: a name registered earlier keeps its
+// own number.
+inline void BindUnitCommands() {
+    RegisterMessageNameWithId(213, "RallyUnit");
+    RegisterMessageNameWithId(219, "MissleVolley");
+    RegisterMessageNameWithId(220, "RotateLeft");
+    RegisterMessageNameWithId(221, "RotateRight");
+    RegisterMessageNameWithId(222, "UnitCenterOnUnit");
+    RegisterMessageNameWithId(225, "UnitViewDetails");
+    RegisterMessageNameWithId(235, "UnitAboutFace");
+    RegisterMessageNameWithId(246, "UnitBackwardMovement");
+    RegisterMessageNameWithId(255, "UnitUndo");
+}
+
+// The orders-phase statics every unit shares, back to their starting values (the whole test executable
+// shares them): no-orders, backward mode, undo blocking, deployment line, the undo list, volley mode.
+inline void ResetUnitStatics() {
+    VXUnit::SetNoOrdersLeft(0);
+    VXUnit::SetBackwardMovement(0);
+    VXUnit::SetUndoBlocked(0);
+    VXUnit::SetDeploymentLine(0);
+    VXUnit::ClearUndoList();
+    MissileCapable::SetVolleyMode(0);
+}
+
+// The leader of the active group as the turn control runs him: a unit on the bus with VXUnit's own
+// subscriptions, who counts every "GiveOrder" while active, once per unit in a row.
+class ActiveLeader : public doubles::FakeLeader {
+  public:
+    using doubles::FakeLeader::FakeLeader;
+
+    void RegisterHandlers() override {
+        VXUnit::RegisterHandlers();
+        SubscribeNamed("GiveOrder", &BusEntry<&ActiveLeader::OnGiveOrder>);
+    }
+
+    std::vector<unsigned short> orders;  // every "GiveOrder", counted or not
+
+  private:
+    ContainerBase* OnGiveOrder(const unsigned short& number) {
+        orders.push_back(number);
+        const int16_t unit = static_cast<int16_t>(number);
+        if (active && unit != lastOrderedUnit) {
+            ordersLeft = static_cast<int16_t>(std::max(0, ordersLeft - 1));
+            lastOrderedUnit = unit;
+        }
+        return nullptr;
+    }
 };
 
 // What a test unit is made of; the fields a record class does not have are ignored.
@@ -166,8 +232,23 @@ class TestBattleBus : public Bus, public model::BattleRoster {
     List<CombatStruct> pending;
 };
 
-// The logical layer's part: answers "ActiveGroup" and "ChangeFacing" (the registered unit turns), and queues
-// "TQHit" and "DoRestoreCohesion" until the test hands them back.
+// The battle's bus as the game runs it: posts are queued and delivered by the application's tasks.
+class AsyncBattleBus : public AsynchronousBus, public model::BattleRoster {
+  public:
+    AsyncBattleBus() : AsynchronousBus("async battle bus") {}
+    const List<CombatStruct>* PendingCombats() const override {
+        return pending.IsEmpty() ? nullptr : &pending;
+    }
+
+    List<CombatStruct> pending;
+};
+
+// The logical layer's part: answers "ActiveGroup", "ChangeFacing" (the registered unit turns),
+// "GetUnitByNum", "IsLeaderFriendly" and "FindLeader" from its tables; marks a unit used on "UsedThisTurn";
+// runs undo ("UnitUndo" pops the list and sends "Undo", which the unit of that number applies); records
+// "AddCombatants"; queues "TQHit" and "DoRestoreCohesion" until the test hands them back.
+// "UnitInCommandRange" is left unanswered, as in the game. Never attach it beside doubles::BattleBusDouble
+// (both answer "ActiveGroup").
 class BattleDouble : public Component {
   public:
     BattleDouble() : Component("battle double") {}
@@ -177,10 +258,22 @@ class BattleDouble : public Component {
         SubscribeNamed("ChangeFacing", &BusEntry<&BattleDouble::OnChangeFacing>);
         SubscribeNamed("TQHit", &BusEntry<&BattleDouble::OnTQHit>);
         SubscribeNamed("DoRestoreCohesion", &BusEntry<&BattleDouble::OnRestore>);
+        SubscribeNamed("GetUnitByNum", &BusEntry<&BattleDouble::OnGetUnitByNum>);
+        SubscribeNamed("IsLeaderFriendly", &BusEntry<&BattleDouble::OnIsLeaderFriendly>);
+        SubscribeNamed("FindLeader", &BusEntry<&BattleDouble::OnFindLeader>);
+        SubscribeNamed("UsedThisTurn", &BusEntry<&BattleDouble::OnUsedThisTurn>);
+        SubscribeNamed("UnitUndo", &BusEntry<&BattleDouble::OnUnitUndo>);
+        SubscribeNamed("Undo", &BusEntry<&BattleDouble::OnUndo>);
+        SubscribeNamed("AddCombatants", &BusEntry<&BattleDouble::OnAddCombatants>);
     }
 
-    // Units that "ChangeFacing" and the hand-back reach, by unit number.
-    void Register(Combat* unit) { units.push_back(unit); }
+    // Units that "ChangeFacing" and the hand-back reach, by unit number (also as RegisterUnit).
+    void Register(Combat* unit) {
+        units.push_back(unit);
+        RegisterUnit(unit);
+    }
+    // Units that "GetUnitByNum", "UsedThisTurn" and "Undo" reach, by unit number.
+    void RegisterUnit(VXUnit* unit) { allUnits.push_back(unit); }
     // Applies the queued hits to their units in order, as the logical layer does.
     void HandBack() {
         while (!queuedHits.empty()) {
@@ -194,6 +287,11 @@ class BattleDouble : public Component {
     std::vector<TQHitInfo> tqHits;
     std::vector<RestoreCohesionInfo> restores;
     std::vector<ChangeFacingStruct> facingChanges;
+    std::set<const Leader*> unfriendly;        // "IsLeaderFriendly" answers 0; every other leader 1
+    std::map<int16_t, int16_t> leaderHexes;    // group id -> its leader's hex; a group not listed: no answer
+    std::vector<short> usedThisTurn;           // every "UsedThisTurn", in order
+    std::vector<UndoStruct> undone;            // every state "Undo" carried, in order
+    std::vector<CombatNameStruct> combatants;  // every "AddCombatants", in order
 
   private:
     Combat* Find(int16_t number) const {
@@ -202,7 +300,44 @@ class BattleDouble : public Component {
         }
         return nullptr;
     }
+    VXUnit* FindUnit(int16_t number) const {
+        for (VXUnit* unit : allUnits) {
+            if (unit->GetUnitNumber() == number) return unit;
+        }
+        return nullptr;
+    }
     ContainerBase* OnActiveGroup() { return activeGroup ? new Container<Group*>(activeGroup) : nullptr; }
+    ContainerBase* OnGetUnitByNum(const short& number) {
+        VXUnit* unit = FindUnit(number);
+        return unit ? new Container<VXUnit*>(unit) : nullptr;
+    }
+    ContainerBase* OnIsLeaderFriendly(Leader* const& leader) {
+        return new Container<short>(unfriendly.count(leader) ? 0 : 1);
+    }
+    ContainerBase* OnFindLeader(const short& groupId) {
+        auto found = leaderHexes.find(groupId);
+        return found == leaderHexes.end() ? nullptr : new Container<short>(found->second);
+    }
+    ContainerBase* OnUsedThisTurn(const short& number) {
+        usedThisTurn.push_back(number);
+        if (VXUnit* unit = FindUnit(number)) unit->SetUsedThisTurn(1);
+        return nullptr;
+    }
+    ContainerBase* OnUnitUndo() {
+        UndoStruct state;
+        VXUnit::PopUndoState(state);
+        delete QueryNamed("Undo", Container<UndoStruct>(state));
+        return nullptr;
+    }
+    ContainerBase* OnUndo(const UndoStruct& state) {
+        undone.push_back(state);
+        if (VXUnit* unit = FindUnit(state.unit)) unit->ApplyUnitState(state);
+        return nullptr;
+    }
+    ContainerBase* OnAddCombatants(const CombatNameStruct& names) {
+        combatants.push_back(names);
+        return nullptr;
+    }
     ContainerBase* OnChangeFacing(const ChangeFacingStruct& change) {
         facingChanges.push_back(change);
         Combat* unit = Find(change.unit);
@@ -220,11 +355,14 @@ class BattleDouble : public Component {
     }
 
     std::vector<Combat*> units;
+    std::vector<VXUnit*> allUnits;
     std::deque<TQHitInfo> queuedHits;
 };
 
 // Records what units send to the presentation and the battle, in order: commentary, figure commands, menu
-// items, highlights, status texts, cursors, and the names of the rout, rally and restoration messages.
+// items and their last state, highlights, status texts, cursors, and the names of the rout, rally and
+// restoration messages; and a trace of every message it sees. It answers nothing, so it never changes the
+// answer of a query.
 class MessageLog : public Component {
   public:
     struct Command {
@@ -252,6 +390,52 @@ class MessageLog : public Component {
         SubscribeNamed("UnitDeselected", &BusEntry<&MessageLog::OnUnitDeselected>);
         SubscribeNamed("MovementDone", &BusEntry<&MessageLog::OnMovementDone>);
         SubscribeNamed("BeginOWSegment", &BusEntry<&MessageLog::OnBeginOWSegment>);
+        Subscribe(CHECK_MENU_ITEM, &BusEntry<&MessageLog::OnCheck>);
+        Subscribe(UNCHECK_MENU_ITEM, &BusEntry<&MessageLog::OnUncheck>);
+        SubscribeNamed("AddCommentaryLocal", &BusEntry<&MessageLog::OnLocalCommentary>);
+
+        for (int32_t id : {int32_t(LOGICAL_COMMAND), int32_t(ENABLE_MENU_ITEM), int32_t(DISABLE_MENU_ITEM),
+                           int32_t(CHECK_MENU_ITEM), int32_t(UNCHECK_MENU_ITEM), int32_t(HIGHLIGHT_REGION),
+                           int32_t(DEHIGHLIGHT_REGION), int32_t(INVALIDATE_VIEW),
+                           int32_t(LOGICAL_OBJECT_SELECTED), int32_t(LOGICAL_OBJECT_DESELECTED)})
+            Subscribe(id, &MessageLog::OnTrace);
+        for (const char* name : {"AddCommentary",     "AddCommentaryLocal", "SetItemText",
+                                 "ChangeCursor",      "UnitRouted",         "UnitRallied",
+                                 "EliminateUnit",     "CohesionRestored",   "UnitDeselected",
+                                 "MovementDone",      "BeginOWSegment",     "GiveOrder",
+                                 "UnitMovement",      "UnitMovementDone",   "ShowHexToMoveTo",
+                                 "HideHexToMoveTo",   "UsedThisTurn",       "AddCombatants",
+                                 "Center On Region",  "RaiseFlags",         "AttemptRefaceFromCharge",
+                                 "EntryReactionFire", "EndOrdersPhase",     "UnitRemoved",
+                                 "UnitInserted",      "UnitDropped"})
+            SubscribeNamed(name, &MessageLog::OnTrace);
+    }
+
+    // One trace entry: "<kind> <name>[ <detail>]", kind P (post), Q (query) or D (direct query); the name
+    // is the fixed id's text or the registered name. The detail: the menu number of a menu item, the
+    // command name of LOGICAL_COMMAND, and for a named message a short or unsigned short payload (a message
+    // sent without data carries a short 0, so it shows " 0"). Other fixed ids have none.
+    static std::string TraceEntry(int32_t id, const ContainerBase* data) {
+        const int32_t kind = MessageKindOf(id);
+        const MessageId proper = MessageIdOf(id);
+        const std::string fixed = PredefinedMessageName(proper);
+        std::string entry = kind == POST_KIND ? "P " : kind == QUERY_KIND ? "Q " : "D ";
+        entry += fixed.empty() ? MessageNameOf(proper) : fixed;
+        BusMessage item;
+        LogicalCommandInfo info;
+        short value = 0;
+        unsigned short unsignedValue = 0;
+        if (proper >= ENABLE_MENU_ITEM && proper <= UNCHECK_MENU_ITEM) {
+            if (ExtractPayload(data, item)) entry += ' ' + std::to_string(item.Id());
+        } else if (proper == LOGICAL_COMMAND) {
+            if (ExtractPayload(data, info)) entry += ' ' + MessageNameOf(info.command.Id());
+        } else if (fixed.empty()) {
+            if (ExtractPayload(data, value))
+                entry += ' ' + std::to_string(value);
+            else if (ExtractPayload(data, unsignedValue))
+                entry += ' ' + std::to_string(unsignedValue);
+        }
+        return entry;
     }
 
     // The commands' names, in order.
@@ -262,9 +446,14 @@ class MessageLog : public Component {
     }
 
     std::vector<std::string> commentary;
+    std::vector<std::string> localCommentary;  // "AddCommentaryLocal"
     std::vector<Command> commands;
     std::vector<int32_t> enabled;
     std::vector<int32_t> disabled;
+    std::vector<int32_t> checked;
+    std::vector<int32_t> unchecked;
+    std::map<int32_t, bool> menu;    // command -> enabled, as last sent
+    std::vector<std::string> trace;  // every message seen, in order (see TraceEntry)
     std::vector<std::vector<short>> highlighted;
     std::vector<std::vector<short>> dehighlighted;
     std::vector<SetTextData> itemTexts;
@@ -297,10 +486,28 @@ class MessageLog : public Component {
     }
     ContainerBase* OnEnable(const BusMessage& item) {
         enabled.push_back(item.Id());
+        menu[item.Id()] = true;
         return nullptr;
     }
     ContainerBase* OnDisable(const BusMessage& item) {
         disabled.push_back(item.Id());
+        menu[item.Id()] = false;
+        return nullptr;
+    }
+    ContainerBase* OnCheck(const BusMessage& item) {
+        checked.push_back(item.Id());
+        return nullptr;
+    }
+    ContainerBase* OnUncheck(const BusMessage& item) {
+        unchecked.push_back(item.Id());
+        return nullptr;
+    }
+    ContainerBase* OnLocalCommentary(const std::string& text) {
+        localCommentary.push_back(text);
+        return nullptr;
+    }
+    static ContainerBase* OnTrace(void* object, int32_t id, const ContainerBase* data) {
+        static_cast<MessageLog*>(static_cast<Component*>(object))->trace.push_back(TraceEntry(id, data));
         return nullptr;
     }
     // Highlights carry a list of hexes or one hex.

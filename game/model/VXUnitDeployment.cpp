@@ -1,0 +1,229 @@
+// VXUnit's deployment before the battle: lifting a unit, putting it on a deployment hex, turning it while
+// lifted and following the pointer with its markers. Selection and orders in battle are elsewhere.
+#include "framework/bus/MessageRegistry.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "game/model/Facing.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/VXUnit.h"
+
+namespace {
+
+// Terrain code and hexside query code of ground no unit may stand on.
+constexpr int16_t kImpassable = 20;
+
+void SendMenuItem(VXUnit& unit, int32_t id, int16_t command) {
+    delete unit.DirectQuery(id, Container<BusMessage>(BusMessage(command)));
+}
+
+void PostMenuItem(VXUnit& unit, bool enable, int16_t command) {
+    unit.Post(enable ? ENABLE_MENU_ITEM : DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+}
+
+}  // namespace
+
+void VXUnit::OnUnitLifted(int16_t) {
+    Leader* leader = group ? group->GetLeader() : nullptr;
+    if (!leader || !leader->IsHumanCommanded() || leader->IsComputerControlled()) return;
+    if (static_cast<VXUnit*>(leader) == this) {
+        List<unsigned short> members;
+        for (const VXUnit* member : group->GetUnits()) {
+            members.Append(static_cast<unsigned short>(member->GetUnitNumber()));
+        }
+        PostNamed("RaiseFlags", Container<RaiseFlagsStruct>(RaiseFlagsStruct({}, members, -1)));
+    }
+    selected = 1;
+    // Any other lifted unit puts itself down before this one listens for drops.
+    delete DirectQueryNamed("UnitDropped", Container<short>(-1));
+    SubscribeNamed("UnitDropped", &BusEntry<&VXUnit::UnitDroppedEntry>);
+    if (!landscape || !landscape->AllHexsidesHaveFeature(hex, kImpassable)) {
+        Subscribe(REGION_SELECTED, &BusEntry<&VXUnit::UnitDroppedEntry>);
+        Subscribe(REGION_FLYBY, &BusEntry<&VXUnit::PointerOverHexLiftedEntry>);
+    }
+    if (!IsLeader()) {
+        SubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftLiftedEntry>);
+        SubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightLiftedEntry>);
+        if (IsTwoHex()) {
+            SubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
+            SubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
+            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kAboutFaceCommand);
+            UpdateLiftedRotateCommands();
+        } else {
+            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kRotateCounterClockwiseCommand);
+            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kRotateClockwiseCommand);
+        }
+    }
+    markerHex = hex;
+    markerSecondHex = GetSecondHex();
+    for (int16_t shown : {hex, GetSecondHex()}) {
+        if (shown == -1) continue;
+        delete DirectQueryNamed("ShowHexToMoveTo", Container<short>(shown));
+        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(shown));
+    }
+    delete DirectQueryEmpty(INVALIDATE_VIEW);
+}
+
+void VXUnit::OnUnitDropped(int16_t target) {
+    const int16_t oldSecondHex = GetSecondHex();
+    if (target < 0 || target == hex || target == oldSecondHex) {
+        selected = 0;
+        // Unsubscribing what was never subscribed (an enclosed hex) changes nothing.
+        UnsubscribeNamed("UnitDropped", &BusEntry<&VXUnit::UnitDroppedEntry>);
+        Unsubscribe(REGION_SELECTED, &BusEntry<&VXUnit::UnitDroppedEntry>);
+        Unsubscribe(REGION_FLYBY, &BusEntry<&VXUnit::PointerOverHexLiftedEntry>);
+        if (!IsLeader()) {
+            UnsubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftLiftedEntry>);
+            UnsubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightLiftedEntry>);
+            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kRotateCounterClockwiseCommand);
+            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kRotateClockwiseCommand);
+        }
+        if (IsTwoHex()) {
+            UnsubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
+            UnsubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
+            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kAboutFaceCommand);
+        }
+        if (markerHex >= 0) delete DirectQueryNamed("HideHexToMoveTo", Container<short>(markerHex));
+        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(hex));
+        if (IsTwoHex()) {
+            if (markerSecondHex >= 0) {
+                delete DirectQueryNamed("HideHexToMoveTo", Container<short>(markerSecondHex));
+            }
+            delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(oldSecondHex));
+        }
+        delete DirectQueryEmpty(INVALIDATE_VIEW);
+        return;
+    }
+    if (!IsDeploymentHex(target)) return;
+    const int16_t targetSecondHex = IsTwoHex() ? RightNeighbour(target) : -1;
+    if (IsTwoHex() && (targetSecondHex == -1 || !IsDeploymentHex(targetSecondHex))) return;
+    const UnitLocationStruct destination(unitNumber, target, targetSecondHex, facing);
+    if (!landscape->TryLockLocation(destination)) return;
+    Post(DEHIGHLIGHT_REGION, Container<short>(hex));
+    Post(HIGHLIGHT_REGION, Container<short>(target));
+    if (IsTwoHex()) {
+        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(oldSecondHex));
+        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(targetSecondHex));
+    }
+    delete DirectQueryEmpty(INVALIDATE_VIEW);
+    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
+                                               unitNumber, hex, oldSecondHex, DIRECTION_NONE)));
+    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(destination));
+    landscape->UnlockLocation(destination);
+    if (IsTwoHex()) UpdateLiftedRotateCommands();
+}
+
+int16_t VXUnit::IsDeploymentHex(int16_t candidate) const {
+    // The map check comes first: a column of -1 would otherwise pass a west edge's bound.
+    if (!landscape || !landscape->IsInsideMap(candidate)) return 0;
+    const int16_t column = candidate / 100;
+    const int16_t row = candidate % 100;
+    switch (routEdge) {
+        case 1:
+            if (row >= DeploymentLine) return 0;
+            break;
+        case 3:
+            if (column <= DeploymentLine) return 0;
+            break;
+        case 5:
+            if (row <= DeploymentLine) return 0;
+            break;
+        case 7:
+            if (column >= DeploymentLine) return 0;
+            break;
+        default:
+            break;
+    }
+    if (landscape->AllHexsidesHaveFeature(candidate, kImpassable)) return 0;
+    if (landscape->HexHasTerrain(candidate, kImpassable)) return 0;
+    // Either of a two-hex unit's own hexes counts as its own.
+    for (const VXUnit* occupant : landscape->GetUnitsInHex(candidate)) {
+        if (occupant != this) return 0;
+    }
+    return 1;
+}
+
+void VXUnit::OnRotateLeftLifted() {
+    const DIRECTION turned = model::StepFacing(facing, 0);
+    if (turned == DIRECTION_NONE || !landscape) return;
+    UnitLocationStruct turnedLocation(unitNumber, hex, -1, turned);
+    if (IsTwoHex()) {
+        // Pivots about its hex; the swept second hex must be free ground of the deployment zone.
+        turnedLocation.secondHex = RightNeighbour(hex, turned);
+        if (turnedLocation.secondHex == -1 || !IsDeploymentHex(turnedLocation.secondHex)) return;
+        if (!landscape->TryLockLocation(turnedLocation)) return;
+        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(GetSecondHex()));
+        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(turnedLocation.secondHex));
+        delete DirectQueryEmpty(INVALIDATE_VIEW);
+    }
+    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
+                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
+    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turnedLocation));
+    if (IsTwoHex()) {
+        landscape->UnlockLocation(turnedLocation);
+        UpdateLiftedRotateCommands();
+    }
+}
+
+void VXUnit::OnRotateRightLifted() {
+    const DIRECTION turned = model::StepFacing(facing, 1);
+    if (turned == DIRECTION_NONE || !landscape) return;
+    UnitLocationStruct turnedLocation(unitNumber, hex, -1, turned);
+    if (IsTwoHex()) {
+        // Pivots about its second hex; the swept hex must be free ground of the deployment zone.
+        turnedLocation.secondHex = GetSecondHex();
+        turnedLocation.hex = LeftNeighbour(turnedLocation.secondHex, turned);
+        if (turnedLocation.hex == -1 || !IsDeploymentHex(turnedLocation.hex)) return;
+        if (!landscape->TryLockLocation(turnedLocation)) return;
+        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(hex));
+        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(turnedLocation.hex));
+        delete DirectQueryEmpty(INVALIDATE_VIEW);
+    }
+    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
+                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
+    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turnedLocation));
+    if (IsTwoHex()) {
+        landscape->UnlockLocation(turnedLocation);
+        UpdateLiftedRotateCommands();
+    }
+}
+
+void VXUnit::OnAboutFaceLifted() {
+    if (!IsTwoHex() || !landscape) return;
+    // Taken before the removal, which takes the unit off its hexes.
+    const UnitLocationStruct current(unitNumber, hex, GetSecondHex(), DIRECTION_NONE);
+    const UnitLocationStruct swapped(unitNumber, current.secondHex, current.hex, RotateClockwise(facing, 4));
+    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(current));
+    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(swapped));
+    UpdateLiftedRotateCommands();
+}
+
+void VXUnit::OnUnitInsertedLifted(const UnitLocationStruct& location) {
+    if (location.unit != unitNumber) UpdateLiftedRotateCommands();
+}
+
+void VXUnit::UpdateLiftedRotateCommands() {
+    if (!IsTwoHex()) return;
+    const int16_t sweptLeft = RightNeighbour(hex, model::StepFacing(facing, 0));
+    PostMenuItem(*this, sweptLeft != -1 && IsDeploymentHex(sweptLeft), model::kRotateCounterClockwiseCommand);
+    const int16_t sweptRight = LeftNeighbour(GetSecondHex(), model::StepFacing(facing, 1));
+    PostMenuItem(*this, sweptRight != -1 && IsDeploymentHex(sweptRight), model::kRotateClockwiseCommand);
+}
+
+void VXUnit::OnPointerOverHexLifted(int16_t pointed) {
+    if (markerHex >= 0) {
+        PostNamed("HideHexToMoveTo", Container<short>(markerHex));
+        if (IsTwoHex() && markerSecondHex >= 0)
+            PostNamed("HideHexToMoveTo", Container<short>(markerSecondHex));
+    }
+    const int16_t pointedSecondHex = IsTwoHex() ? RightNeighbour(pointed) : -1;
+    const bool qualifies = IsDeploymentHex(pointed) &&
+                           (!IsTwoHex() || (pointedSecondHex != -1 && IsDeploymentHex(pointedSecondHex)));
+    // Resting on the marked hex leaves its marker hidden.
+    if (qualifies && pointed != markerHex) {
+        PostNamed("ShowHexToMoveTo", Container<short>(pointed));
+        if (IsTwoHex()) PostNamed("ShowHexToMoveTo", Container<short>(pointedSecondHex));
+    }
+    markerHex = pointed;
+    markerSecondHex = pointedSecondHex;
+}

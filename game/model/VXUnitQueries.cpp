@@ -1,0 +1,68 @@
+// VXUnit's answers to the computer opponent: enemies near, occupants, distances, the group leader and the
+// command range. The opponent's decisions are not here.
+#include "framework/bus/Payload.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/model/VXUnit.h"
+
+int16_t VXUnit::FindNearestEnemyHex() {
+    if (!landscape || !IsOnMap()) return -1;
+    // Each ring lies one step further out; once a ring is empty the map holds nothing further away. The
+    // region count bounds the rings even on a map whose searches never run dry.
+    const int16_t ownSecondHex = GetSecondHex();
+    for (int32_t steps = 1; steps <= landscape->GetRegionCount(); ++steps) {
+        List<short> ring;
+        landscape->FindHexesAtExactCost(ring, hex, static_cast<int16_t>(steps), UnitStepCost);
+        ring.RemoveAll(hex);
+        if (ownSecondHex != -1) ring.RemoveAll(ownSecondHex);
+        if (ring.IsEmpty()) return -1;
+        for (short ringHex : ring) {
+            for (const VXUnit* occupant : landscape->GetUnitsInHex(ringHex)) {
+                if (occupant->GetSide() != side) return ringHex;
+            }
+        }
+    }
+    return -1;
+}
+
+int16_t VXUnit::GetOccupantNumber(int16_t at) {
+    if (!landscape) return -1;
+    const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(at);
+    return occupants.IsEmpty() ? -1 : (*occupants.begin())->GetUnitNumber();
+}
+
+int16_t VXUnit::GetDistanceTo(int16_t at) {
+    return landscape ? landscape->GetHexDistance(hex, at) : -1;
+}
+
+int16_t VXUnit::GetLeaderDistance() {
+    // "FindLeader" for no group would name the first leader without a group, a stranger to this unit.
+    if (groupId == -1) return -1;
+    ContainerBase* reply = QueryNamed("FindLeader", Container<short>(groupId));
+    short leaderHex = -1;
+    const bool answered = ExtractPayload(reply, leaderHex);
+    delete reply;
+    if (!answered || leaderHex == -1) return -1;
+    return GetDistanceTo(leaderHex);
+}
+
+int16_t VXUnit::IsInCommandRange() {
+    ContainerBase* reply = QueryNamed(
+        "UnitInCommandRange", Container<UnitInCommandRangeStruct>(UnitInCommandRangeStruct(groupId, hex)));
+    // Nobody need answer: no answer means not in range.
+    short inRange = 0;
+    ExtractPayload(reply, inRange);
+    delete reply;
+    return inRange;
+}
+
+int16_t VXUnit::IsEnemyWithin(int16_t range) {
+    if (!landscape || hex == -1) return 0;
+    List<short> reachable;
+    landscape->FindReachableHexes(reachable, hex, range, UnitStepCost);
+    for (short reachableHex : reachable) {
+        const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(reachableHex);
+        if (!occupants.IsEmpty() && (*occupants.begin())->IsEnemyOf(side)) return 1;
+    }
+    return 0;
+}
