@@ -9,6 +9,7 @@
 
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/UnitTypes.h"
+#include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -38,32 +39,10 @@ Trace From(const Trace& trace, const std::string& from) {
     return Trace(std::find(trace.begin(), trace.end(), from), trace.end());
 }
 
-// Open ground 20 by 20 with the hex map, the logical layer's double, the log and the figures on a bus that
-// delivers at once; an active leader with 3 orders leads group 1 (side 1). Enemies are side 2.
-class CombatOrders : public ::testing::Test {
+// A small battle on open ground, 20 by 20; the leader's side is 1, enemies are side 2.
+class CombatOrders : public fixtures::SmallBattle {
   protected:
-    void SetUp() override {
-        fixtures::BindUnitCommands();
-        fixtures::ResetUnitStatics();
-        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(20, 20), "orders"), 1);
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        figures.AttachToBus(&bus);
-        leader.active = 1;
-        leader.AttachToBus(&bus);
-        group.SetLeader(&leader);
-        leader.SetGroup(&group);
-        battle.activeGroup = &group;
-    }
-    void TearDown() override {
-        leader.DetachFromBus();
-        figures.DetachFromBus();
-        log.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-        fixtures::ResetUnitStatics();
-    }
+    CombatOrders() : SmallBattle(20, "Cornelii", LeaderOptions()) {}
 
     static UnitSketch Sketch(int16_t number, int16_t hex, int32_t side = 1) {
         UnitSketch sketch;
@@ -75,29 +54,13 @@ class CombatOrders : public ::testing::Test {
         return sketch;
     }
 
-    // A new activation, then the first click on the unit: it is selected and offers its legal hexes.
     void SelectByClick(VXUnit& unit) {
-        log.PostNamedEmpty("BeginLeaderOrdersPhase");
-        List<short> hexes;
-        hexes.Append(unit.GetHex());
-        log.PostNamed("LegalUnits", Container<PossibleMoveData>(PossibleMoveData(unit.GetSide(), hexes)));
-        Click(unit.GetHex());
-        ASSERT_EQ(unit.IsSelected(), 1);
+        SmallBattle::SelectByClick(unit);
         log.trace.clear();
     }
-    void Click(int16_t hex) { log.Post(REGION_SELECTED, Container<short>(hex)); }
     bool Traced(const std::string& entry) const {
         return std::find(log.trace.begin(), log.trace.end(), entry) != log.trace.end();
     }
-
-    doubles::RecordingAppFixture fixture;
-    fixtures::TestBattleBus bus;
-    VXLogicalLandscape map;
-    fixtures::BattleDouble battle;
-    fixtures::MessageLog log;
-    doubles::FigureRecorder figures;
-    Group group{1, "Cornelii"};
-    fixtures::ActiveLeader leader{LeaderOptions()};
 };
 
 TEST_F(CombatOrders, AMoveOrderPushesTheStateGivesTheOrderAndMoves) {

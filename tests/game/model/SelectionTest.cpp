@@ -16,6 +16,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/fixtures/UnitMaps.h"
+#include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -32,33 +33,17 @@ Hexes Sorted(Hexes hexes) {
     return hexes;
 }
 
-// Open ground, 10 by 10; the hex map, the logical layer's double, the log and a figure on a bus that
-// delivers at once; an active leader with 3 orders leading group 1 (he stands off the map).
-class Selection : public ::testing::Test {
+doubles::UnitOptions LeaderOptions() {
+    doubles::UnitOptions options;
+    options.number = 90;
+    options.name = "Scipio";
+    return options;
+}
+
+// A small battle on open ground, 10 by 10; the leader stands off the map.
+class Selection : public fixtures::SmallBattle {
   protected:
-    void SetUp() override {
-        fixtures::BindUnitCommands();
-        fixtures::ResetUnitStatics();
-        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(10, 10), "selection"), 1);
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        figure.AttachToBus(&bus);
-        leader.active = 1;
-        leader.ordersLeft = 3;
-        leader.AttachToBus(&bus);
-        group.SetLeader(&leader);
-        leader.SetGroup(&group);
-        battle.activeGroup = &group;
-    }
-    void TearDown() override {
-        leader.DetachFromBus();
-        figure.DetachFromBus();
-        log.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-        fixtures::ResetUnitStatics();
-    }
+    Selection() : SmallBattle(10, "Legio", LeaderOptions()) {}
 
     static UnitSketch Sketch(int16_t number, int16_t hex, int32_t side = 0) {
         UnitSketch sketch;
@@ -79,13 +64,7 @@ class Selection : public ::testing::Test {
     }
 
     // A new activation of the leader whose command range reaches `hexes`.
-    void Activate(const std::vector<short>& hexes, int32_t side = 0) {
-        log.PostNamedEmpty("BeginLeaderOrdersPhase");
-        List<short> reached;
-        for (short hex : hexes) reached.Append(hex);
-        log.PostNamed("LegalUnits", Container<PossibleMoveData>(PossibleMoveData(side, reached)));
-    }
-    void Click(int16_t hex) { log.Post(REGION_SELECTED, Container<short>(hex)); }
+    void Activate(const std::vector<short>& hexes, int32_t side = 0) { SmallBattle::Activate(hexes, side); }
     void Hover(int16_t hex) { log.Post(REGION_FLYBY, Container<short>(hex)); }
     // What the unit answers "UnitSelected" (-1 when nothing answers).
     int16_t AskToSelect(VXUnit& unit, int16_t hex) {
@@ -96,20 +75,6 @@ class Selection : public ::testing::Test {
         DeleteResponses(replies);
         return answer;
     }
-
-    doubles::RecordingAppFixture fixture;
-    fixtures::TestBattleBus bus;
-    VXLogicalLandscape map;
-    fixtures::BattleDouble battle;
-    fixtures::MessageLog log;
-    doubles::FigureRecorder figure;
-    Group group{1, "Legio"};
-    fixtures::ActiveLeader leader{[] {
-        doubles::UnitOptions options;
-        options.number = 90;
-        options.name = "Scipio";
-        return options;
-    }()};
 };
 
 // The entries of the trace whose text starts with one of `prefixes`, in order.
@@ -165,18 +130,18 @@ TEST_F(Selection, ASecondClickOnALegalHexOrdersTheMove) {
               (Trace{"D ENABLE_MENU_ITEM 255", "P GiveOrder 1", "P DEHIGHLIGHT_REGION", "P LOGICAL_COMMAND ",
                      "D UnitMovement", "D UnitMovementDone", "D DISABLE_MENU_ITEM 235",
                      "D ENABLE_MENU_ITEM 220", "D ENABLE_MENU_ITEM 221", "D DISABLE_MENU_ITEM 214"}))
-        << "the hex map passes the move on to the figure as it receives UnitMovement";
+        << "the hex map passes the move on to the figures as it receives UnitMovement";
     EXPECT_EQ(VXUnit::GetUndoCount(), 1);
     EXPECT_EQ(leader.ordersLeft, 2);
     EXPECT_EQ(unit->GetHex(), 405);
-    ASSERT_EQ(figure.commands.size(), 1u);
-    EXPECT_EQ(doubles::FigureRecorder::PathOf(figure.commands[0]), (Hexes{305, 405}));
+    ASSERT_EQ(figures.commands.size(), 1u);
+    EXPECT_EQ(doubles::FigureRecorder::PathOf(figures.commands[0]), (Hexes{305, 405}));
     EXPECT_EQ(unit->moveInProgress, 1);
     EXPECT_EQ(unit->IsSelected(), 1) << "the unit stays selected while its move is shown";
     log.trace.clear();
     log.highlighted.clear();
 
-    figure.Finish();
+    figures.Finish();
     EXPECT_EQ(log.trace, (Trace{"P MovementDone", "D AttemptRefaceFromCharge", "D EntryReactionFire 405",
                                 "D DISABLE_MENU_ITEM 235", "D ENABLE_MENU_ITEM 220", "D ENABLE_MENU_ITEM 221",
                                 "P HIGHLIGHT_REGION", "P INVALIDATE_VIEW"}));
@@ -234,7 +199,7 @@ TEST_F(Selection, DeselectingAfterAMoveMarksTheUnitUsedThisTurn) {
     Activate({305});
     Click(305);
     Click(405);
-    figure.Finish();
+    figures.Finish();
     ASSERT_EQ(VXUnit::GetUndoCount(), 1);
     log.trace.clear();
 
@@ -422,7 +387,7 @@ TEST_F(Selection, RemovingTheSelectedUnitDeselectsItAndEmptiesTheUndoList) {
     Activate({305});
     Click(305);
     Click(405);
-    figure.Finish();
+    figures.Finish();
     ASSERT_EQ(log.menu[255], true);
 
     log.PostNamed("UnitRemoved",
@@ -478,7 +443,7 @@ TEST(QueuedSelection, TwoClicksAndTheFiguresAnswerMoveTheUnitOnAQueuedBus) {
     ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(10, 10), "queued"), 1);
     fixtures::BattleDouble battle;
     fixtures::MessageLog log;
-    doubles::FigureRecorder figure;
+    doubles::FigureRecorder figures;
     Group group{1, "Legio"};
     doubles::UnitOptions options;
     options.number = 90;
@@ -487,7 +452,7 @@ TEST(QueuedSelection, TwoClicksAndTheFiguresAnswerMoveTheUnitOnAQueuedBus) {
     map.AttachToBus(&bus);
     battle.AttachToBus(&bus);
     log.AttachToBus(&bus);
-    figure.AttachToBus(&bus);
+    figures.AttachToBus(&bus);
     leader.AttachToBus(&bus);
     group.SetLeader(&leader);
     leader.SetGroup(&group);
@@ -513,14 +478,14 @@ TEST(QueuedSelection, TwoClicksAndTheFiguresAnswerMoveTheUnitOnAQueuedBus) {
                   (Trace{"D UnitMovement", "D UnitMovementDone", "P GiveOrder 1", "P DEHIGHLIGHT_REGION"}))
             << "the direct queries run at once, the posts of the click after it";
         EXPECT_EQ(leader.ordersLeft, 2);
-        figure.Finish();
+        figures.Finish();
         EXPECT_EQ(unit->GetHex(), 405);
         EXPECT_EQ(unit->moveInProgress, 0);
         ASSERT_EQ(log.highlighted.size(), 2u);
         EXPECT_EQ(Sorted(log.highlighted[1]), (Hexes{405, 504, 505}));
     }
     leader.DetachFromBus();
-    figure.DetachFromBus();
+    figures.DetachFromBus();
     log.DetachFromBus();
     battle.DetachFromBus();
     map.DetachFromBus();

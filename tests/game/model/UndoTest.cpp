@@ -9,6 +9,7 @@
 
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/UnitTypes.h"
+#include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -25,29 +26,9 @@ doubles::UnitOptions LeaderOptions() {
     return options;
 }
 
-class Undo : public ::testing::Test {
+class Undo : public fixtures::SmallBattle {
   protected:
-    void SetUp() override {
-        fixtures::BindUnitCommands();
-        fixtures::ResetUnitStatics();
-        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(20, 20), "undo"), 1);
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        figures.AttachToBus(&bus);
-        leader.AttachToBus(&bus);
-        leader.active = 1;
-        group.SetLeader(&leader);
-        battle.activeGroup = &group;
-    }
-    void TearDown() override {
-        fixtures::ResetUnitStatics();
-        leader.DetachFromBus();
-        figures.DetachFromBus();
-        log.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-    }
+    Undo() : SmallBattle(20, "Cornelii", LeaderOptions()) {}
 
     static UnitSketch Sketch(int16_t number, int16_t hex, int16_t twoHex = 0) {
         UnitSketch sketch;
@@ -65,25 +46,7 @@ class Undo : public ::testing::Test {
         unit.MarkOrderStart();
         unit.legalHexes = unit.GetReachableHexes(DIRECTION_NONE, 0);
     }
-    // A new activation, then the first click on the unit.
-    void SelectByClick(VXUnit& unit) {
-        log.PostNamedEmpty("BeginLeaderOrdersPhase");
-        List<short> hexes;
-        hexes.Append(unit.GetHex());
-        log.PostNamed("LegalUnits", Container<PossibleMoveData>(PossibleMoveData(unit.GetSide(), hexes)));
-        log.Post(REGION_SELECTED, Container<short>(unit.GetHex()));
-        ASSERT_EQ(unit.IsSelected(), 1);
-    }
     void PressUndo() { log.PostNamedEmpty("UnitUndo"); }
-
-    doubles::RecordingAppFixture fixture;
-    fixtures::TestBattleBus bus;
-    VXLogicalLandscape map;
-    fixtures::BattleDouble battle;
-    fixtures::MessageLog log;
-    doubles::FigureRecorder figures;
-    Group group{1, "Cornelii"};
-    fixtures::ActiveLeader leader{LeaderOptions()};
 };
 
 TEST_F(Undo, AnotherUnitsActionLeavesOnlyItsStateAndASecondUndoDoesNothing) {
