@@ -262,13 +262,7 @@ void Combat::UpdateCursor(int16_t cursorHex) {
 int32_t Combat::OrderMove(int16_t target) {
     const int32_t result = VXUnit::OrderMove(target);
     if (result == 0) return result;
-    if (usedThisTurn && RepeatOrderHitTaken == 0) {
-        PostNamed("AddCommentary",
-                  Container<std::string>(GetCommentaryName() +
-                                         " takes 1 cohesion hit for being ordered again this turn."));
-        RepeatOrderHitTaken = 1;
-        if (TakeTQHits(1, 0) == 1) return 0;
-    }
+    if (TakeRepeatOrderHit(kMoveAgainSentence)) return 0;
     return result;
 }
 

@@ -180,6 +180,10 @@ class Combat : public VXUnit {
     // The one hit for an order given again in a used turn, once per activation; `sentence` follows the
     // commentary name. 1 when the hit makes the unit rout (the order stops), else 0.
     int16_t TakeRepeatOrderHit(const char* sentence);
+    static constexpr const char* kMoveAgainSentence =
+        " takes 1 cohesion hit for being ordered again this turn.";
+    static constexpr const char* kFacingAgainSentence =
+        " is taking a cohesion hit for being ordered again this turn.";
     ContainerBase* RestoreCohesionEntry();
     ContainerBase* RallyEntry(const short& initiative);
     ContainerBase* EndRallySelectionEntry();

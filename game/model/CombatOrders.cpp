@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kMoveAgainSentence = " takes 1 cohesion hit for being ordered again this turn.";
-constexpr const char* kFacingAgainSentence = " is taking a cohesion hit for being ordered again this turn.";
 constexpr const char* kChariotTurnSentence = " is taking 2 cohesion hits for changing facing.";
 
 // The neighbours of a target an attack may come from, in the order they are tried.
