@@ -98,6 +98,7 @@ bool Application::CanTerminate() {
     const Container<short> noData(0);
     const List<Callback> asked(closeQueryHandlers);  // a handler may unsubscribe while it is asked
     for (const Callback& handler : asked) {
+        if (!closeQueryHandlers.Contains(handler)) continue;  // its component went while others were asked
         ContainerBase* reply = handler.handler(handler.object, CAN_TERMINATE, &noData);
         short vote = 1;  // a handler that gives no answer does not hold the program back
         ExtractPayload(reply, vote);
@@ -231,7 +232,15 @@ void Application::ForgetTasksOf(void* object) {
     ListIterator<CBtask> it(&taskQueue, 0);
     CBtask* task = nullptr;
     while (it.NextRef(task)) {
-        if (task->callback.object == object) it.RemovePrevious();
+        if (task->callback.object != object) continue;
+        // A query waiting for this task as its last one is over: it must not run the tasks behind it.
+        for (CBtask* waiting : waitingQueries) {
+            if (waiting->sequence == task->sequence && waiting->Equals(*task)) waiting->done = 1;
+        }
+        it.RemovePrevious();
+    }
+    for (TimerCallback& entry : timers) {
+        if (entry.state != 0 && entry.callback.object == object) RemovePeriodicCallback(entry.callback);
     }
 }
 
@@ -381,6 +390,8 @@ void Application::LoadTesselFromRecord(TesselBase* container, const uint8_t*& cu
 
 void Application::UnloadTessel(TesselBase* container) {
     TesselBase* master = container->SharedMaster();
+    if (!master) return;
+    container->ForgetMaster();
     ListIterator<TesselCount*> it(&loadedTessels, 0);
     TesselCount* record = nullptr;
     while (it.Next(record)) {

@@ -107,7 +107,7 @@ class Application : public AsynchronousBus {
     void RunOneTask();
     void RunAllTasks();
     int16_t PendingTasks() const { return taskQueue.Count(); }
-    // Drops queued tasks addressed to `object`, which is going away.
+    // Drops queued tasks and periodic callbacks addressed to `object`, which is going away.
     void ForgetTasksOf(void* object);
 
     // Nested loops of modal dialogs and waits.

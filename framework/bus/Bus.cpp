@@ -13,11 +13,12 @@ ContainerBase* CloneOf(const ContainerBase* data) {
 }
 }  // namespace
 
-Bus::DeliveryScope::DeliveryScope(Bus* b) : bus(b) {
+Bus::DeliveryScope::DeliveryScope(Bus* b) : bus(b), alive(b->alive) {
     ++bus->deliveryDepth;
 }
 
 Bus::DeliveryScope::~DeliveryScope() {
+    if (!*alive) return;
     if (--bus->deliveryDepth == 0 && bus->needsSweep) bus->Sweep();
 }
 
@@ -26,6 +27,7 @@ Bus::Bus(const std::string& busName) : Component(busName.empty() ? "Unnamed Bus"
 }
 
 Bus::~Bus() {
+    *alive = false;
     short s;
     while (usedSlots.TakeFirst(s)) {
         Component* c = ComponentAt(s);
@@ -102,7 +104,8 @@ List<Callback>& Bus::HandlersOf(int32_t id) {
 }
 
 template <class AnswerFn>
-void Bus::CallHandlers(int32_t id, void* only, const ContainerBase* data, AnswerFn&& answer) {
+void Bus::CallHandlers(const DeliveryScope& scope, int32_t id, void* only, const ContainerBase* data,
+                       AnswerFn&& answer) {
     List<Callback>& list = HandlersOf(id);
     const int16_t n = list.Count();  // handlers subscribed during the walk wait for the next message
     ListIterator<Callback> it(&list, 0);
@@ -111,11 +114,12 @@ void Bus::CallHandlers(int32_t id, void* only, const ContainerBase* data, Answer
         if (!entry->handler || (only && entry->object != only)) continue;
         const Callback call = *entry;
         if (ContainerBase* reply = call.handler(call.object, id, data)) answer(reply);
+        if (!scope.BusAlive()) return;
     }
 }
 
 template <class AnswerFn>
-void Bus::CallHooks(Component* sender, int32_t id, const ContainerBase* data,
+void Bus::CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, const ContainerBase* data,
                     BusHandler ReceiveAllCallback::*which, AnswerFn&& answer) {
     const int16_t n = hooks.Count();  // hooks added during the walk wait for the next message
     ListIterator<ReceiveAllCallback> it(&hooks, 0);
@@ -127,6 +131,7 @@ void Bus::CallHooks(Component* sender, int32_t id, const ContainerBase* data,
         const Container<ReceiveAllData> relayed(
             ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
         if (ContainerBase* reply = handler(target, id, &relayed)) answer(reply);
+        if (!scope.BusAlive()) return;
     }
 }
 
@@ -135,8 +140,8 @@ void Bus::Post(Component* sender, int32_t id, const ContainerBase* data) {
     id = WithKind(id, POST_KIND);
     DeliveryScope scope(this);
     auto drop = [](ContainerBase* reply) { delete reply; };
-    CallHooks(sender, id, data, &ReceiveAllCallback::postHandler, drop);
-    CallHandlers(id, nullptr, data, drop);
+    CallHooks(scope, sender, id, data, &ReceiveAllCallback::postHandler, drop);
+    if (scope.BusAlive()) CallHandlers(scope, id, nullptr, data, drop);
 }
 
 ContainerBase* Bus::DeliverQueryWalk(Component* sender, int32_t id, const ContainerBase* data, bool direct) {
@@ -148,9 +153,9 @@ ContainerBase* Bus::DeliverQueryWalk(Component* sender, int32_t id, const Contai
         delete current;
         current = reply;
     };
-    CallHooks(sender, id, data,
+    CallHooks(scope, sender, id, data,
               direct ? &ReceiveAllCallback::directQueryHandler : &ReceiveAllCallback::queryHandler, take);
-    CallHandlers(id, nullptr, data, take);
+    if (scope.BusAlive()) CallHandlers(scope, id, nullptr, data, take);
     return current;
 }
 
@@ -167,11 +172,15 @@ void Bus::PostToSlot(Component*, int16_t target, int32_t id, const ContainerBase
     Component* c = ComponentAt(target);
     if (!c) return;
     DeliveryScope scope(this);
-    CallHandlers(id, c, data, [](ContainerBase* reply) { delete reply; });
+    CallHandlers(scope, id, c, data, [](ContainerBase* reply) { delete reply; });
 }
 
 void Bus::PostToSlots(Component* sender, const List<short>& targets, int32_t id, const ContainerBase* data) {
-    for (short target : targets) PostToSlot(sender, target, id, data);
+    const std::shared_ptr<const bool> stillHere = alive;
+    for (short target : targets) {
+        if (!*stillHere) return;
+        PostToSlot(sender, target, id, data);
+    }
 }
 
 List<VectorBusResponse> Bus::VectorQuery(Component*, int16_t target, int32_t id, const ContainerBase* data) {
@@ -180,7 +189,7 @@ List<VectorBusResponse> Bus::VectorQuery(Component*, int16_t target, int32_t id,
     Component* c = ComponentAt(target);
     if (!c) return responses;
     DeliveryScope scope(this);
-    CallHandlers(id, c, data, [&](ContainerBase* reply) {
+    CallHandlers(scope, id, c, data, [&](ContainerBase* reply) {
         responses.Append(VectorBusResponse{target, reply});
     });
     return responses;
@@ -189,7 +198,9 @@ List<VectorBusResponse> Bus::VectorQuery(Component*, int16_t target, int32_t id,
 List<VectorBusResponse> Bus::VectorQuerySlots(Component* sender, const List<short>& targets, int32_t id,
                                               const ContainerBase* data) {
     List<VectorBusResponse> responses;
+    const std::shared_ptr<const bool> stillHere = alive;
     for (short target : targets) {
+        if (!*stillHere) break;
         List<VectorBusResponse> part = VectorQuery(sender, target, id, data);
         for (const VectorBusResponse& r : part) responses.Append(r);
     }

@@ -127,23 +127,27 @@ class Bus : public Component {
     // Delivery walks mark removed entries instead of unlinking them, so that a handler may unsubscribe
     // itself or others, or detach a component, while a delivery is under way; the marks are swept once the
     // outermost delivery on this bus is over.
+    // A handler may also delete the bus itself: the scope then notices, and the walks stop.
     class DeliveryScope {
       public:
         explicit DeliveryScope(Bus* bus);
         ~DeliveryScope();
+        bool BusAlive() const { return *alive; }
 
       private:
         Bus* bus;
+        std::shared_ptr<const bool> alive;
     };
     // Calls the chosen handler of every hook that carries `id` from `sender`, each with its own clone of the
     // data; non-null answers go to `answer`.
     template <class AnswerFn>
-    void CallHooks(Component* sender, int32_t id, const ContainerBase* data,
+    void CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, const ContainerBase* data,
                    BusHandler ReceiveAllCallback::*which, AnswerFn&& answer);
     // Calls every live handler of `id` (28-bit) whose object is `only` (or every one when null), with the
     // given id and data; non-null answers go to `answer`.
     template <class AnswerFn>
-    void CallHandlers(int32_t id, void* only, const ContainerBase* data, AnswerFn&& answer);
+    void CallHandlers(const DeliveryScope& scope, int32_t id, void* only, const ContainerBase* data,
+                      AnswerFn&& answer);
 
     Bus* parent = nullptr;
     int16_t nextSlot = 0;
@@ -157,4 +161,6 @@ class Bus : public Component {
     ContainerBase* DeliverQueryWalk(Component* sender, int32_t id, const ContainerBase* data, bool direct);
     int16_t deliveryDepth = 0;
     bool needsSweep = false;
+    // Cleared when the bus is destroyed, so that deliveries still running on it stop.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

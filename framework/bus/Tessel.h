@@ -26,6 +26,7 @@ class TesselBase {
     void SetName(const std::string& newName) { name = newName; }
     // The master whose items this container shares; null while it shares none.
     TesselBase* SharedMaster() const { return master; }
+    void ForgetMaster() { master = nullptr; }
 
   private:
     friend class TesselCount;

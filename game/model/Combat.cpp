@@ -11,8 +11,6 @@
 #include "game/model/Leader.h"
 #include "game/model/ResourceIds.h"
 
-namespace {}  // namespace
-
 Combat::Combat(const CombatUnitData& record, const std::string& name)
     : VXUnit(record, name), TroopQuality(record.troopQuality), Size(record.size) {
     twoHex = record.twoHex;
@@ -153,6 +151,7 @@ int16_t Combat::IsRouting() const {
 }
 
 void Combat::ApplyUnitState(const UndoStruct& state) {
+    if (!IsPossibleState(state)) return;
     VXUnit::ApplyUnitState(state);
     RepeatOrderHitTaken = state.repeatOrderFlag;
     if (state.cohesionHits >= 0 && state.cohesionHits < CohesionHits) {

@@ -120,7 +120,10 @@ class VXUnit : public Unit {
     virtual int16_t GetRoutPoints() const = 0;
     virtual int16_t IsRouting() const;
     virtual int16_t IsRoutPending() const;
+    // Returns to an undo state; a state no unit could be in (a hex off the map, a facing no unit takes,
+    // negative points: it can come from another machine) is refused whole.
     virtual void ApplyUnitState(const UndoStruct& state);
+    int16_t IsPossibleState(const UndoStruct& state) const;
     virtual void OnUnitLifted(int16_t hex);
     virtual void OnUnitDropped(int16_t hex);
     virtual void OnLegalUnits(const PossibleMoveData& legalUnits);

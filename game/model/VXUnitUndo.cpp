@@ -2,6 +2,7 @@
 // accessors. The fighting unit's extra fields are Combat's.
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/ResourceIds.h"
@@ -28,7 +29,16 @@ void VXUnit::PushUndoState() {
         delete DirectQuery(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));
 }
 
+int16_t VXUnit::IsPossibleState(const UndoStruct& state) const {
+    const auto placeable = [this](int16_t at) {
+        return at == -1 || (landscape && landscape->IsInsideMap(at));
+    };
+    return placeable(state.hex) && placeable(state.secondHex) && model::IsUnitFacing(state.facing) &&
+           state.movementLeft >= 0;
+}
+
 void VXUnit::ApplyUnitState(const UndoStruct& state) {
+    if (!IsPossibleState(state)) return;
     int16_t lastOrdered = unitNumber;
     if (UndoList.IsEmpty()) {
         delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));

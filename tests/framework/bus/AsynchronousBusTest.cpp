@@ -229,4 +229,45 @@ TEST_F(AsynchronousBusTest, TasksOfAComponentThatIsGoneAreDropped) {
     EXPECT_THAT(trace, IsEmpty());
 }
 
+TEST_F(AsynchronousBusTest, AQueryWhoseLastReceiverGoesAwayEndsWithoutRunningWhatIsBehind) {
+    auto last = std::make_unique<Recorder>("last", &trace, std::vector<int32_t>{Z}, 2);
+    Inside first([&](Inside& self) {  // hears Z first: posts Y, then deletes the query's last receiver
+        self.PostEmpty(Y);
+        last.reset();
+    });
+    Recorder y("y", &trace, {Y});
+    Inside asker([&](Inside& self) {
+        const std::unique_ptr<ContainerBase> reply(self.QueryEmpty(Z));
+        trace.push_back("query done");
+    });
+    first.AttachToBus(&lone);
+    first.Unsubscribe(X, &Inside::OnX);  // it hears Z instead
+    first.Subscribe(Z, &Inside::OnX);
+    last->AttachToBus(&lone);
+    y.AttachToBus(&lone);
+    asker.AttachToBus(&lone);
+    asker.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("query done", "y 4502/3=0"));
+}
+
+// Asks for ticks when attached; deleted without removing them.
+class Ticking : public Component {
+  public:
+    explicit Ticking(int* ticks) : Component("ticking"), ticks(ticks) {}
+    void RegisterHandlers() override { AddTimerCallback(this, &BusEntry<&Ticking::OnTick>, 10); }
+    void OnTick() { ++*ticks; }
+    int* ticks;
+};
+
+TEST_F(AsynchronousBusTest, AComponentThatGoesTakesItsPeriodicCallbacksWithIt) {
+    int ticks = 0;
+    auto ticking = std::make_unique<Ticking>(&ticks);
+    ticking->AttachToBus(&bus);
+    fixture.app.OnTimerTick(1);
+    ticking.reset();
+    fixture.app.OnTimerTick(2);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(Application::ActiveTimerCount, 0);
+}
+
 }  // namespace

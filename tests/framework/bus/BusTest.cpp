@@ -293,7 +293,9 @@ class Typed : public Component {
         seen.push_back(value);
         return new Container<short>(static_cast<short>(value + 1));
     }
-    void OnWithId(int32_t id, short value) { seen.push_back(static_cast<short>(MessageIdOf(id) - X + value)); }
+    void OnWithId(int32_t id, short value) {
+        seen.push_back(static_cast<short>(MessageIdOf(id) - X + value));
+    }
     std::vector<short> seen;
 };
 
@@ -315,6 +317,27 @@ TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
     EXPECT_THAT(typed.seen, ElementsAre(7, 1, 11));
     fixture.platform.ScriptMessageBox(IDYES);
     EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);
+}
+
+// Deletes the bus it hears X on.
+class BusBreaker : public Component {
+  public:
+    explicit BusBreaker(std::unique_ptr<Bus>* owned) : Component("breaker"), owned(owned) {}
+    void RegisterHandlers() override { Subscribe(X, &BusEntry<&BusBreaker::OnX>); }
+    void OnX() { owned->reset(); }
+    std::unique_ptr<Bus>* owned;
+};
+
+TEST_F(BusTest, AHandlerMayDeleteTheBusItIsCalledOn) {
+    auto bus = std::make_unique<Bus>("doomed");
+    BusBreaker breaker(&bus);
+    Recorder after("after", &trace, {X});
+    breaker.AttachToBus(bus.get());
+    after.AttachToBus(bus.get());
+    breaker.PostEmpty(X);
+    EXPECT_EQ(bus, nullptr);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_EQ(after.GetBus(), nullptr);
 }
 
 }  // namespace

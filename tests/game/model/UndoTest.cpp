@@ -197,6 +197,26 @@ TEST_F(Undo, TheLastStateSelectsNothingAgain) {
                                                    "P SetItemText", "P SetItemText"}));
 }
 
+TEST_F(Undo, AStateNoUnitCouldBeInIsRefusedWhole) {
+    UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1005), &group);
+    const struct {
+        int16_t hex;
+        DIRECTION facing;
+        int16_t points;
+    } damaged[] = {{2525, DIRECTION_EAST, 6},
+                   {1005, DIRECTION_SOUTH, 6},
+                   {1005, DIRECTION(9), 6},
+                   {1005, DIRECTION_EAST, -1}};
+    for (const auto& d : damaged) {
+        log.trace.clear();
+        unit->ApplyUnitState(UndoStruct(3, 1, d.hex, -1, d.facing, d.points, 1, 0, 0, 3, 1, 0, 0));
+        EXPECT_EQ(unit->GetHex(), 1005);
+        EXPECT_EQ(unit->GetFacing(), DIRECTION_EAST);
+        EXPECT_EQ(unit->GetMovementRemaining(), 6);
+        EXPECT_TRUE(log.trace.empty());
+    }
+}
+
 TEST_F(Undo, WhileBlockedStatesArePushedButUndoStaysDisabled) {
     UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1005), &group);
     battle.Register(unit.get());
