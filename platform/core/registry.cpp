@@ -303,8 +303,13 @@ void Load(Hive& hive, const std::string& file) {
     std::map<std::string, Key> keys;
     std::string error;
     if (!Parse(in, keys, error)) {
-        std::fprintf(stderr, "Registry file %s is damaged (%s); it is ignored.\n", file.c_str(),
-                     error.c_str());
+        // Keep the damaged file beside the new one rather than let the next change overwrite it.
+        in.close();
+        const std::string kept = file + ".damaged";
+        std::error_code renameError;
+        std::filesystem::rename(file, kept, renameError);
+        std::fprintf(stderr, "Registry file %s is damaged (%s); it is ignored%s%s.\n", file.c_str(),
+                     error.c_str(), renameError ? "" : " and kept as ", renameError ? "" : kept.c_str());
         return;
     }
     hive.keys = std::move(keys);

@@ -215,6 +215,8 @@ TEST(TesselSharing, EachUserReleasesItsOwnMaster) {
     app.UnloadTessel(&second);
     EXPECT_EQ(app.LoadedTesselCount(), 1);
     EXPECT_EQ(counts.itemsDeleted, 1);
+    app.UnloadTessel(&second);  // released already: nothing more to release
+    EXPECT_EQ(app.LoadedTesselCount(), 1);
     EXPECT_EQ(byName.items, fromRecord.items);  // the shared master is untouched
     app.UnloadTessel(&byName);
     app.UnloadTessel(&fromRecord);

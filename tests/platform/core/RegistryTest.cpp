@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -229,7 +230,7 @@ TEST_F(RegistryFileTest, TheMachinePartIsReadFromTheInstallationFile) {
     EXPECT_EQ(2u, Number(key, "CDTrackOffset"));
 }
 
-TEST_F(RegistryFileTest, ADamagedFileIsReportedAndIgnored) {
+TEST_F(RegistryFileTest, ADamagedFileIsReportedAndKeptAside) {
     const char* damaged[] = {
         "",
         "not a registry\n",
@@ -258,6 +259,11 @@ TEST_F(RegistryFileTest, ADamagedFileIsReportedAndIgnored) {
         EXPECT_NE(std::string::npos, report.find("damaged")) << content;
         HKEY key = nullptr;
         EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "K", 0, KEY_READ, &key)) << content;
+        // The damaged file is kept aside, so the next change cannot overwrite what it held.
+        std::ifstream kept(file + ".damaged", std::ios::binary);
+        const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, keptText);
+        EXPECT_FALSE(fs::exists(file)) << content;
     }
 }
 
