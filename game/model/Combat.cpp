@@ -2,6 +2,8 @@
 // answers every fighting unit gives alike. Zones, movement rules, hits and routs have files of their own.
 #include "game/model/Combat.h"
 
+#include <algorithm>
+
 #include "framework/bus/Application.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/SetTextData.h"
@@ -126,6 +128,11 @@ void Combat::ReadState(SuperString& stream) {
             hexes.Append(shockHex);
         }
         if (stream.Failed()) return;
+        const auto onMap = [this](int16_t at) { return landscape && landscape->IsInsideMap(at); };
+        if ((target != -1 && !onMap(target)) || !std::all_of(hexes.begin(), hexes.end(), onMap)) {
+            stream.SetFailed();
+            return;
+        }
     }
 
     ApplySavedState(common);

@@ -266,6 +266,8 @@ TEST_F(CombatClass, ADamagedSavedStateIsRefusedWithNothingHalfApplied) {
         Joined(CommonPart(true),
                {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0xFF, 0xFF}),  // a negative count
         Joined(CommonPart(true), {0x01, 0, 0}),                             // cut short
+        Joined(CommonPart(true), {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0x01, 0, 0x0F,
+                                  0x27}),  // a shock hex off the map
         Joined(offMap,
                {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0, 0}),  // the common part's hex off the map
     };
