@@ -22,6 +22,12 @@ enum DIRECTION : int32_t {
 };
 VX_TYPE_NAME(DIRECTION);
 
+namespace landscape {
+// The sides of a hex on the logical map, clockwise from north.
+inline constexpr int16_t kHexsides[6] = {DIRECTION_NORTH, DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST,
+                                         DIRECTION_SOUTH, DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST};
+}  // namespace landscape
+
 // The direction after `steps` rotations of one eighth each; `steps` counts as an unsigned 8-bit number
 // (256 rotates by nothing). Every step is taken: 3 and 7 (and 1 and 5) are not skipped. 0 steps answer the
 // input unchanged; otherwise a value outside 1..8 becomes 0 and stays 0.

@@ -88,7 +88,7 @@ int16_t ElevationHits(int16_t change, MoveClass moveClass) {
     }
 }
 
-constexpr int16_t kHexsides[6] = {1, 2, 4, 5, 6, 8};
+using landscape::kHexsides;
 // Feature bits of a hexside that no unit crosses: impassable and wall.
 constexpr int16_t kImpassableBit = 0;
 constexpr int16_t kWallBit = 2;

@@ -18,8 +18,7 @@ using namespace model;
 
 namespace {
 
-constexpr int16_t kHexsides[] = {DIRECTION_NORTH, DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST,
-                                 DIRECTION_SOUTH, DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST};
+using landscape::kHexsides;
 
 // The occupant lists hold const pointers so that queries cannot change units; the units themselves are
 // never const objects, and the handlers move them.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t kHexsides[6] = {1, 2, 4, 5, 6, 8};
+using landscape::kHexsides;
 constexpr int kMaxMapSide = 50;
 constexpr int kMaxCellCodes = 10;
 constexpr int16_t kTowerCode = 14;
