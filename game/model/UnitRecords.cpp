@@ -132,20 +132,21 @@ int16_t HeavyCavUnitData::Read(SuperString& stream) {
     return 1;
 }
 
-int16_t LegionUnitData::Read(SuperString& stream) {
-    if (!MissileCapableUnitData::Read(stream)) return 0;
+namespace {
+// The grade byte that ends a legion's and a cohort's record.
+int16_t ReadLegionGrade(SuperString& stream, LEGIONSUBTYPE& legionType) {
     uint8_t code = 0;
     ReadUnsignedChar(stream, code);
     if (stream.Failed()) return 0;
     legionType = LegionTypeOfByte(code);
     return 1;
 }
+}  // namespace
+
+int16_t LegionUnitData::Read(SuperString& stream) {
+    return MissileCapableUnitData::Read(stream) && ReadLegionGrade(stream, legionType);
+}
 
 int16_t CohortUnitData::Read(SuperString& stream) {
-    if (!MissileCapableUnitData::Read(stream)) return 0;
-    uint8_t code = 0;
-    ReadUnsignedChar(stream, code);
-    if (stream.Failed()) return 0;
-    legionType = LegionTypeOfByte(code);
-    return 1;
+    return MissileCapableUnitData::Read(stream) && ReadLegionGrade(stream, legionType);
 }
