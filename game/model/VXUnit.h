@@ -352,6 +352,9 @@ class VXUnit : public Unit {
     ContainerBase* MissileVolleyEntry(const short& at);
 
   private:
+    // The end of a lifted turn that was allowed: a two-hex unit's swept hexes re-highlighted, the unit taken
+    // off and put back turned, and the lock it took released.
+    void PlaceLiftedTurn(const UnitLocationStruct& turned, int16_t vacated, int16_t entered);
     int16_t SideNeighbour(int16_t fromHex, DIRECTION facingUsed, int steps) const;
 };
 

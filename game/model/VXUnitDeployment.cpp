@@ -143,6 +143,21 @@ int16_t VXUnit::IsDeploymentHex(int16_t candidate) const {
     return 1;
 }
 
+void VXUnit::PlaceLiftedTurn(const UnitLocationStruct& turned, int16_t vacated, int16_t entered) {
+    if (IsTwoHex()) {
+        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(vacated));
+        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(entered));
+        delete DirectQueryEmpty(INVALIDATE_VIEW);
+    }
+    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
+                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
+    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turned));
+    if (IsTwoHex()) {
+        landscape->UnlockLocation(turned);
+        UpdateLiftedRotateCommands();
+    }
+}
+
 void VXUnit::OnRotateLeftLifted() {
     const DIRECTION turned = model::StepFacing(facing, 0);
     if (turned == DIRECTION_NONE || !landscape) return;
@@ -152,17 +167,8 @@ void VXUnit::OnRotateLeftLifted() {
         turnedLocation.secondHex = RightNeighbour(hex, turned);
         if (turnedLocation.secondHex == -1 || !IsDeploymentHex(turnedLocation.secondHex)) return;
         if (!landscape->TryLockLocation(turnedLocation)) return;
-        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(GetSecondHex()));
-        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(turnedLocation.secondHex));
-        delete DirectQueryEmpty(INVALIDATE_VIEW);
     }
-    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
-                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
-    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turnedLocation));
-    if (IsTwoHex()) {
-        landscape->UnlockLocation(turnedLocation);
-        UpdateLiftedRotateCommands();
-    }
+    PlaceLiftedTurn(turnedLocation, GetSecondHex(), turnedLocation.secondHex);
 }
 
 void VXUnit::OnRotateRightLifted() {
@@ -175,17 +181,8 @@ void VXUnit::OnRotateRightLifted() {
         turnedLocation.hex = LeftNeighbour(turnedLocation.secondHex, turned);
         if (turnedLocation.hex == -1 || !IsDeploymentHex(turnedLocation.hex)) return;
         if (!landscape->TryLockLocation(turnedLocation)) return;
-        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(hex));
-        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(turnedLocation.hex));
-        delete DirectQueryEmpty(INVALIDATE_VIEW);
     }
-    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
-                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
-    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turnedLocation));
-    if (IsTwoHex()) {
-        landscape->UnlockLocation(turnedLocation);
-        UpdateLiftedRotateCommands();
-    }
+    PlaceLiftedTurn(turnedLocation, hex, turnedLocation.hex);
 }
 
 void VXUnit::OnAboutFaceLifted() {
