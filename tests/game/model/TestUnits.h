@@ -15,6 +15,7 @@
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/Combat.h"
+#include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
@@ -68,36 +69,13 @@ Record MakeRecord(const UnitOptions& options) {
     return record;
 }
 
-// The two hexsides ahead of a unit with this facing (none for 1 and 5).
+// The two hexsides ahead of a unit with this facing (none for a value that is not a unit facing).
 inline List<DIRECTION> FrontDirections(DIRECTION facing) {
     List<DIRECTION> directions;
-    switch (facing) {
-        case DIRECTION_NORTH_EAST:
-            directions.Append(DIRECTION_NORTH);
-            directions.Append(DIRECTION_NORTH_EAST);
-            break;
-        case DIRECTION_EAST:
-            directions.Append(DIRECTION_NORTH_EAST);
-            directions.Append(DIRECTION_SOUTH_EAST);
-            break;
-        case DIRECTION_SOUTH_EAST:
-            directions.Append(DIRECTION_SOUTH_EAST);
-            directions.Append(DIRECTION_SOUTH);
-            break;
-        case DIRECTION_SOUTH_WEST:
-            directions.Append(DIRECTION_SOUTH);
-            directions.Append(DIRECTION_SOUTH_WEST);
-            break;
-        case DIRECTION_WEST:
-            directions.Append(DIRECTION_SOUTH_WEST);
-            directions.Append(DIRECTION_NORTH_WEST);
-            break;
-        case DIRECTION_NORTH_WEST:
-            directions.Append(DIRECTION_NORTH_WEST);
-            directions.Append(DIRECTION_NORTH);
-            break;
-        default:
-            break;
+    DIRECTION pair[2];
+    if (model::FrontDirections(facing, pair)) {
+        directions.Append(pair[0]);
+        directions.Append(pair[1]);
     }
     return directions;
 }
