@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "framework/bus/List.h"
+#include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 
@@ -75,6 +78,32 @@ ContainerBase* Answer(Self* self, Args&&... args) {
         return nullptr;
     } else {
         return (self->*Method)(std::forward<Args>(args)...);
+    }
+}
+
+// Takes over a query's answer: nothing for a message without a reply, else the reply when it has the
+// declared type. The answer is deleted in every case.
+template <class R>
+auto TakeReply(ContainerBase* answer) {
+    std::unique_ptr<ContainerBase> owned(answer);
+    if constexpr (std::is_same_v<R, NoReply>) {
+        return;
+    } else {
+        R value{};
+        if (!owned || !ExtractPayload(owned.get(), value)) return std::optional<R>();
+        return std::optional<R>(std::move(value));
+    }
+}
+
+template <auto Method, class P>
+constexpr void CheckHandler() {
+    using Value = typename HandlerTraits<decltype(Method)>::Value;
+    if constexpr (std::is_same_v<P, NoData>) {
+        static_assert(std::is_void_v<Value> || std::is_same_v<Value, short>,
+                      "a message without data is handled by a member that takes nothing (or its short 0)");
+    } else {
+        static_assert(std::is_void_v<Value> || std::is_same_v<Value, P>,
+                      "the handler takes another payload type than the message declares");
     }
 }
 }  // namespace bus_detail
@@ -193,6 +222,52 @@ class Component {
                                                        const std::string& messageName);
     List<VectorBusResponse> VectorQuerySlotsNamed(const List<short>& slots, const std::string& messageName,
                                                   const ContainerBase& data);
+
+    // Typed forms over a declared message (Message.h). A query answers its declared reply when a handler
+    // gave one of that type, else nothing; the payload the bus handed back is released either way.
+    template <class P, class R>
+    void Post(const Message<P, R>& message, const std::type_identity_t<P>& value) {
+        Post(message.Id(), Container<P>(value));
+    }
+    template <class R>
+    void Post(const Message<NoData, R>& message) {
+        PostEmpty(message.Id());
+    }
+    template <class P, class R>
+    void PostToSlot(int16_t target, const Message<P, R>& message, const std::type_identity_t<P>& value) {
+        PostToSlot(target, message.Id(), Container<P>(value));
+    }
+    template <class R>
+    void PostToSlot(int16_t target, const Message<NoData, R>& message) {
+        PostToSlotEmpty(target, message.Id());
+    }
+    template <class P, class R>
+    auto Query(const Message<P, R>& message, const std::type_identity_t<P>& value) {
+        return bus_detail::TakeReply<R>(Query(message.Id(), Container<P>(value)));
+    }
+    template <class R>
+    auto Query(const Message<NoData, R>& message) {
+        return bus_detail::TakeReply<R>(QueryEmpty(message.Id()));
+    }
+    template <class P, class R>
+    auto DirectQuery(const Message<P, R>& message, const std::type_identity_t<P>& value) {
+        return bus_detail::TakeReply<R>(DirectQuery(message.Id(), Container<P>(value)));
+    }
+    template <class R>
+    auto DirectQuery(const Message<NoData, R>& message) {
+        return bus_detail::TakeReply<R>(DirectQueryEmpty(message.Id()));
+    }
+    // Binds the member handler `Method` to a declared message; its payload type must be the message's (or it
+    // takes nothing).
+    template <auto Method, class P, class R>
+    void Subscribe(const Message<P, R>& message) {
+        bus_detail::CheckHandler<Method, P>();
+        Subscribe(message.Id(), &BusEntry<Method>);
+    }
+    template <auto Method, class P, class R>
+    void Unsubscribe(const Message<P, R>& message) {
+        Unsubscribe(message.Id(), &BusEntry<Method>);
+    }
 
     // The slots of the components on this component's bus (or of `slots`) whose Matches(criterion) holds.
     List<short> SelectSlots(int32_t criterion);
