@@ -211,6 +211,8 @@ bool Parse(std::istream& in, std::map<std::string, Key>& keys, std::string& erro
     keys[""] = Key{};
     while (std::getline(in, line)) {
         ++number;
+        // A file edited on Windows ends its lines with CR LF; the header is compared whole, so drop the CR.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         auto fail = [&](const std::string& what) {
             error = "line " + std::to_string(number) + ": " + what;
             return false;

@@ -218,16 +218,21 @@ TEST_F(RegistryFileTest, TheUserPartSurvivesARestartThroughItsFile) {
 
 TEST_F(RegistryFileTest, TheMachinePartIsReadFromTheInstallationFile) {
     fs::create_directories(folder);
-    std::ofstream(folder / "machine") << "vexillor registry 1\n"
-                                         "# written by the installer\n"
-                                         "key \"SOFTWARE\" \"Kestrow\" \"VXLR\"\n"
-                                         "  value \"Path\" sz \"C:\\\\VXLR\\\\DATA\"\n"
-                                         "  value \"CDTrackOffset\" dword 2\n";
-    platform::SetMachineRegistryFile((folder / "machine").string());
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrow\\VXLR", 0, KEY_READ, &key));
-    EXPECT_EQ("C:\\VXLR\\DATA", Text(key, "Path"));
-    EXPECT_EQ(2u, Number(key, "CDTrackOffset"));
+    // An installer may write the file with either line end.
+    for (const std::string end : {"\n", "\r\n"}) {
+        std::ofstream(folder / "machine", std::ios::binary | std::ios::trunc)
+            << "vexillor registry 1" << end << "# written by the installer" << end
+            << "key \"SOFTWARE\" \"Kestrow\" \"VXLR\"" << end << "  value \"Path\" sz \"C:\\\\VXLR\\\\DATA\""
+            << end << "  value \"CDTrackOffset\" dword 2" << end;
+        ::testing::internal::CaptureStderr();
+        platform::SetMachineRegistryFile((folder / "machine").string());
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrow\\VXLR", 0, KEY_READ, &key));
+        EXPECT_EQ("C:\\VXLR\\DATA", Text(key, "Path"));
+        EXPECT_EQ(2u, Number(key, "CDTrackOffset"));
+    }
 }
 
 TEST_F(RegistryFileTest, ADamagedFileIsReportedAndKeptAside) {
