@@ -115,9 +115,11 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
 }
 
 int16_t VXUnit::OnRotateLeft() {
-    return ChangeFacingAnswer(DirectQueryNamed(
+    const int16_t answer = ChangeFacingAnswer(DirectQueryNamed(
         "ChangeFacing",
         Container<ChangeFacingStruct>(ChangeFacingStruct(TURN_COUNTER_CLOCKWISE, 1, unitNumber))));
+    if (answer == 1) StartOWSegment();
+    return answer;
 }
 
 int16_t VXUnit::OnRotateRight() {

@@ -253,6 +253,18 @@ TEST_F(Turning, RotateAndAboutFaceHandlersAskTheLogicalLayer) {
     EXPECT_EQ(unit.GetFacing(), DIRECTION_EAST);
 }
 
+TEST_F(Turning, ARotationStoppedByAThreatStartsAReactionSegmentEitherWay) {
+    auto& unit = Put(DIRECTION_EAST);
+    unit.movementRemaining = 4;
+    layer.answer = 1;
+    for (const bool clockwise : {true, false}) {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        log.posts.clear();
+        EXPECT_EQ(clockwise ? unit.OnRotateRight() : unit.OnRotateLeft(), 1);
+        EXPECT_EQ(std::count(log.posts.begin(), log.posts.end(), "BeginOWSegment"), 1);
+    }
+}
+
 // Around 1005: 1104 north-east, 1105 south-east; around 1104: 1204 north-east, 1205 south-east, 1103 north;
 // around 1105: 1205 north-east, 1206 south-east.
 TEST_F(Turning, TheHexFanWidensAheadAndStopsAtNorthAndSouth) {
