@@ -10,7 +10,7 @@
 #include <mutex>
 #include <set>
 
-constinit const std::string EmptyString;
+const std::string EmptyString;
 
 namespace {
 

@@ -60,7 +60,8 @@ T Max(T a, T b) {
     return a < b ? b : a;
 }
 
-// The shared empty name; constant-initialised, so safe to use from other static initialisers.
+// The shared empty name. Not for other static initialisers: not every compiler can initialise a string
+// constant before the program starts.
 extern const std::string EmptyString;
 
 // Geometry: 16-bit members, copied by value. Arithmetic wraps to 16 bits like the members it lands in.

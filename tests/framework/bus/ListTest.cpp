@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -142,7 +140,8 @@ TEST(ListTest, CopiesAndSelfAppendAreIndependent) {
     List<short> copy(list);
     copy.Append(3);
     EXPECT_EQ(Values(list), (std::vector<short>{1, 2}));
-    list = list;
+    const List<short>& same = list;
+    list = same;
     EXPECT_EQ(Values(list), (std::vector<short>{1, 2}));
     list.AppendChained(list);
     EXPECT_EQ(Values(list), (std::vector<short>{1, 2, 1, 2}));
