@@ -1,6 +1,7 @@
 // Internal seams between the parts of the platform core and its test support; not for other folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ std::shared_ptr<UserState> InstallUserState(std::shared_ptr<UserState> state);
 void SetDrivenTime(DWORD time);
 // The earliest due time of a live timer, if any.
 bool NextTimerDue(DWORD* due);
+// Thread and window timers set and not yet killed.
+std::size_t LiveTimerCount();
 HCURSOR CurrentCursor();
 const std::vector<UINT>& BeepRecord();
 

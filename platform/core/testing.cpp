@@ -176,6 +176,10 @@ void TestPlatform::ReleaseKey(int virtualKey) {
     SetKeyDown(virtualKey, false);
 }
 
+std::size_t TestPlatform::LiveTimers() const {
+    return detail::LiveTimerCount();
+}
+
 HCURSOR TestPlatform::Cursor() const {
     return detail::CurrentCursor();
 }

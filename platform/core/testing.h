@@ -78,6 +78,9 @@ class TestPlatform {
     void PressKey(int virtualKey);
     void ReleaseKey(int virtualKey);
 
+    // Thread and window timers set and not yet killed (a window's timers die with it).
+    std::size_t LiveTimers() const;
+
     // The cursor last set with SetCursor.
     HCURSOR Cursor() const;
     // The types of every MessageBeep, in order.

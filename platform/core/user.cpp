@@ -77,7 +77,6 @@ struct UserState {
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;  // in the order they were set
-    UINT_PTR nextThreadTimer = 1;
     std::array<BYTE, 256> keys{};
     HCURSOR cursor = &systemCursors[0];
     HWND capture = nullptr;
@@ -234,6 +233,12 @@ bool NextTimerDue(DWORD* due) {
     UserState& s = State();
     std::lock_guard lock(s.mutex);
     return s.NextDue(nullptr, 0, 0, due);
+}
+
+std::size_t LiveTimerCount() {
+    UserState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.timers.size();
 }
 
 HCURSOR CurrentCursor() {
@@ -613,9 +618,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     UINT elapse = std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     platform::detail::Timer* existing = window != nullptr || id != 0 ? s.FindTimer(window, id) : nullptr;
     if (window == nullptr && existing == nullptr) {
-        while (s.FindTimer(nullptr, s.nextThreadTimer) != nullptr || s.nextThreadTimer == 0)
-            ++s.nextThreadTimer;
-        id = s.nextThreadTimer++;
+        // Callers keep the id in 16 bits: handing out fresh ids would overflow them after enough restarts.
+        id = 1;
+        while (s.FindTimer(nullptr, id) != nullptr) ++id;
     }
     DWORD now = s.Now();
     if (existing != nullptr) {

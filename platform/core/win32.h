@@ -314,7 +314,8 @@ DWORD GetTickCount();
 #define USER_TIMER_MAXIMUM 0x7FFFFFFF
 
 // A window's timer is known by (window, id) and is replaced when set again; with a null window the
-// answer is a fresh id (or `id` itself when it names a live thread timer, which is then replaced).
+// answer is `id` itself when it names a live thread timer, which is then replaced, and otherwise the
+// lowest id that no live thread timer has, so that an id freed by KillTimer is handed out again.
 // A due timer has at most one WM_TIMER pending, delivered when no posted message is waiting; 0 on
 // failure.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc);

@@ -66,6 +66,21 @@ TEST_F(TimerTest, ThreadTimersGetFreshIdsAndTimersOfDifferentPeriodsInterleave) 
               fired);
 }
 
+TEST_F(TimerTest, AThreadTimerTakesTheLowestFreeId) {
+    EXPECT_EQ(1u, SetTimer(nullptr, 0, 100, RecordTick));
+    EXPECT_EQ(2u, SetTimer(nullptr, 0, 100, RecordTick));
+    EXPECT_EQ(3u, SetTimer(nullptr, 0, 100, RecordTick));
+    KillTimer(nullptr, 2);
+    KillTimer(nullptr, 1);
+    EXPECT_EQ(1u, SetTimer(nullptr, 0, 100, RecordTick));
+    EXPECT_EQ(2u, SetTimer(nullptr, 0, 100, RecordTick));
+    EXPECT_EQ(4u, SetTimer(nullptr, 0, 100, RecordTick));
+    // A restarted timer gets its id back, so ids stay as small as the number of live timers.
+    KillTimer(nullptr, 4);
+    EXPECT_EQ(4u, SetTimer(nullptr, 0, 100, RecordTick));
+    EXPECT_EQ(4u, test.LiveTimers());
+}
+
 TEST_F(TimerTest, AWindowTimerSendsTimerMessagesToItsWindow) {
     HWND window = Recorder::Create();
     EXPECT_NE(0u, SetTimer(window, 9, 40, nullptr));
@@ -128,7 +143,10 @@ TEST_F(TimerTest, SettingAThreadTimerByItsIdReplacesIt) {
 TEST_F(TimerTest, WindowTimersDieWithTheirWindow) {
     HWND window = Recorder::Create();
     SetTimer(window, 1, 50, RecordTick);
+    SetTimer(window, 2, 50, RecordTick);
+    EXPECT_EQ(2u, test.LiveTimers());
     DestroyWindow(window);
+    EXPECT_EQ(0u, test.LiveTimers());
     EXPECT_EQ(0u, SetTimer(window, 2, 50, RecordTick));
     test.RunFor(200);
     EXPECT_TRUE(Ticks().empty());
