@@ -212,6 +212,9 @@ TEST_F(CombatClass, ReturningToAStateRestoresCohesionAndRaisesTheFlags) {
 std::vector<uint8_t> CommonPart(bool selectedUnit) {
     std::vector<uint8_t> bytes{0, 0, 0xFF, 0xFF, 0,    0,    0,    0, 0x06, 0, 0, 0, 0, 0,
                                0, 0, 0xED, 0x03, 0xFF, 0xFF, 0x03, 0, 0,    0, 0, 0, 0, 0};
+    // Room for the selection's four bytes up front: GCC 12 at -O3 mistakes the growing copy for an
+    // overrun (-Warray-bounds).
+    bytes.reserve(32);
     if (selectedUnit) bytes.insert(bytes.end(), {0, 0, 0, 0});
     bytes[26] = selectedUnit ? 1 : 0;
     return bytes;
