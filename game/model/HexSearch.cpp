@@ -163,10 +163,8 @@ void VXLogicalLandscape::FindHexesAtExactCost(List<short>& result, int16_t start
     searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
     RunFloodFill(MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]), result, start, points, 0,
                  cost, nullptr, nullptr);
-    result.RemoveAll(-1);
 }
 
-// Also without the -1 a two-hex unit's second hex gives at the rim: no caller can use it.
 void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, int16_t points,
                                             StepCostFunction cost) {
     if (IndexOf(start) < 0 || !cost) return;
@@ -175,7 +173,6 @@ void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, 
     searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
     RunFloodFill(MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]), result, start, points, 1,
                  cost, nullptr, nullptr);
-    result.RemoveAll(-1);
 }
 
 void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points,
@@ -188,7 +185,9 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
     const int16_t startIndex = IndexOf(start);
     const bool twoHex = unit != nullptr && unit->IsTwoHex();
     ResultAppend(start);
-    if (twoHex) ResultAppend(unit->RightNeighbour(start));
+    // At the map's rim a two-hex unit's second hex may be off the map: the search lists no hex for it.
+    const int16_t startSecond = twoHex ? unit->RightNeighbour(start) : -1;
+    if (startSecond != -1) ResultAppend(startSecond);
     SetBestRemaining(startIndex, points);
 
     auto secondListed = [this](int16_t hex) -> ResultSlot* {

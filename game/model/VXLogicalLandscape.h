@@ -124,10 +124,11 @@ class VXLogicalLandscape : public LogicalLandscape {
 
     // Breadth-first search from `start` over `directions` with `points` to spend. Mode 0 keeps the hexes
     // reached with exactly no points left, any other mode every hex reached. The start hex (and a two-hex
-    // unit's second hex) are appended to `result` first. With `paths`, every path is enumerated and each one
-    // that ends (spent, overspent or a dead end) is appended; `secondHexes` collects the second hexes a
-    // two-hex unit would cover. The moving unit is the first occupant of `start` (FloodFillAs names it).
-    // Searches must not nest: a step cost function must not start another search.
+    // unit's second hex, when it is on the map) are appended to `result` first; no -1 is ever listed. With
+    // `paths`, every path is enumerated and each one that ends (spent, overspent or a dead end) is appended;
+    // `secondHexes` collects the second hexes a two-hex unit would cover. The moving unit is the first
+    // occupant of `start` (FloodFillAs names it). Searches must not nest: a step cost function must not start
+    // another search.
     void FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start, int16_t points,
                    int16_t mode, StepCostFunction cost, List<List<short>>* paths = nullptr,
                    List<short>* secondHexes = nullptr);

@@ -177,6 +177,17 @@ TEST_F(ReachableHexes, TwoHexUnitsBesideAnOccupiedHex) {
               (Hexes{105, 106, 205, 206, 207, 304, 305}));
 }
 
+TEST_F(ReachableHexes, ATwoHexUnitWithItsSecondHexOffTheMapListsNoHexThatIsNone) {
+    // At 208 on the bottom row facing east, the second hex would lie below the map.
+    Placement placement = At(1, 0, 208, DIRECTION_EAST);
+    placement.twoHex = 1;
+    auto& phalanx = Place<Phalanx>(placement);
+    ASSERT_EQ(phalanx.GetSecondHex(), -1);
+    const List<short> reached = phalanx.GetReachableHexes(DIRECTION_NONE, 0);
+    EXPECT_TRUE(reached.Contains(208));
+    EXPECT_FALSE(reached.Contains(-1));
+}
+
 TEST_F(ReachableHexes, ShockHexesAreTheEnemiesMetInTheZoneOnTheWay) {
     // Enemies at 504 and 505 facing away; from 405 the unit's zone holds both.
     auto& first = Place<HeavyInfantry>(At(8, 1, 505, DIRECTION_EAST));

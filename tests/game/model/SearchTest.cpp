@@ -262,7 +262,7 @@ TEST_F(TwoHexSearchTest, SecondHexOffTheMapNeverReachesCallers) {
     Place(1, 1019, DIRECTION_EAST, 1);  // the bottom of an even column: no hex to the south
     List<short> raw;
     landscape.FloodFill(raw, kAllSides, 1019, 0, 1, UnitStepCost);
-    EXPECT_EQ(Values(raw), (std::vector<short>{1019, -1}));
+    EXPECT_EQ(Values(raw), std::vector<short>{1019});
     List<short> reachable;
     landscape.FindReachableHexes(reachable, 1019, 0, UnitStepCost);
     EXPECT_EQ(Values(reachable), std::vector<short>{1019});
