@@ -177,6 +177,9 @@ class Combat : public VXUnit {
     int16_t ZoneHexesAt(int16_t at, int16_t out[4]);
 
   private:
+    // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
+    // the swing is priced with the class's own bans.
+    int16_t OneHexStepCost(int16_t from, int16_t to);
     // The one hit for an order given again in a used turn, once per activation; `sentence` follows the
     // commentary name. 1 when the hit makes the unit rout (the order stops), else 0.
     int16_t TakeRepeatOrderHit(const char* sentence);

@@ -115,9 +115,8 @@ const Combat* FirstCombatUnit(const VXLogicalLandscape& map, int16_t hex) {
     return static_cast<const Combat*>(first);
 }
 
-// The step rules every fighting unit shares; with `twoHexSteps` clear a two-hex unit is priced as if it
-// covered one hex (the swing of a pivot is tested that way).
-int16_t SharedStepCost(const Combat& unit, int16_t from, int16_t to, bool twoHexSteps) {
+// The step rules every fighting unit shares.
+int16_t SharedStepCost(const Combat& unit, int16_t from, int16_t to) {
     const VXLogicalLandscape* map = unit.GetLandscape();
     if (!map) return -1;
     const LogicalRegion* source = map->GetRegionOfHex(from);
@@ -127,7 +126,7 @@ int16_t SharedStepCost(const Combat& unit, int16_t from, int16_t to, bool twoHex
     if (side == 0 || Blocks(*source, side)) return -1;
     int16_t change = static_cast<int16_t>(std::abs(Elevation(*source) - Elevation(*target)));
 
-    if (twoHexSteps && unit.IsTwoHex()) {
+    if (unit.IsTwoHex()) {
         const int16_t fromSecond = unit.RightNeighbour(from);
         const int16_t toSecond = unit.RightNeighbour(to);
         if (toSecond == -1) return -1;
@@ -197,7 +196,15 @@ std::string HitsText(int32_t hits) {
 }  // namespace
 
 int16_t Combat::GetStepCost(int16_t from, int16_t to) {
-    return SharedStepCost(*this, from, to, true);
+    return SharedStepCost(*this, from, to);
+}
+
+int16_t Combat::OneHexStepCost(int16_t from, int16_t to) {
+    const int16_t covers = twoHex;
+    twoHex = 0;
+    const int16_t cost = GetStepCost(from, to);
+    twoHex = covers;
+    return cost;
 }
 
 int16_t Combat::IsLegalMove(int16_t from, int16_t to) {
@@ -416,12 +423,12 @@ List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance
                 const int16_t counterSwing = RightNeighbour(hex, model::StepFacing(facing, 0));
                 MenuItem(*this,
                          counterSwing != -1 && !landscape->IsHexOccupied(counterSwing) &&
-                             SharedStepCost(*this, GetSecondHex(), counterSwing, false) != -1,
+                             OneHexStepCost(GetSecondHex(), counterSwing) != -1,
                          model::kRotateCounterClockwiseCommand);
                 const int16_t clockSwing = LeftNeighbour(GetSecondHex(), model::StepFacing(facing, 1));
                 MenuItem(*this,
                          clockSwing != -1 && !landscape->IsHexOccupied(clockSwing) &&
-                             SharedStepCost(*this, hex, clockSwing, false) != -1,
+                             OneHexStepCost(hex, clockSwing) != -1,
                          model::kRotateClockwiseCommand);
             }
         } else {

@@ -307,4 +307,24 @@ TEST_F(ReachableHexes, RotateCommandsOfASelectedTwoHexUnit) {
     EXPECT_EQ(log.menus, (std::vector<std::string>{"+235", "-220", "-221"})) << "the swing hex is occupied";
 }
 
+TEST_F(ReachableHexes, ARotationIsOfferedOnlyWhereTheUnitsOwnRulesLetItSwing) {
+    // At 705 facing south-east with 606 beside it, both pivots swing into 706: counter-clockwise the
+    // second hex crosses the minor river 606|706, which no chariot crosses; clockwise the first hex steps
+    // plainly from 705.
+    Placement placement = At(1, 0, 705, DIRECTION_SOUTH_EAST);
+    placement.twoHex = 1;
+    const auto offered = [this](auto& unit) {
+        EXPECT_EQ(unit.GetSecondHex(), 606);
+        unit.selected = 1;
+        unit.movementRemaining = 3;
+        log.menus.clear();
+        unit.GetReachableHexes(DIRECTION_NONE, 1);
+        return log.menus;
+    };
+    EXPECT_EQ(offered(Place<Phalanx>(placement)), (std::vector<std::string>{"+235", "+220", "+221"}));
+    TearDown();
+    SetUp();
+    EXPECT_EQ(offered(Place<Chariot>(placement)), (std::vector<std::string>{"+235", "-220", "+221"}));
+}
+
 }  // namespace
