@@ -81,7 +81,8 @@ class VXLogicalLandscape : public LogicalLandscape {
     // 7 (left); any other edge leaves it empty.
     void GetEdgeHexes(int16_t edge, List<short>& list) const;
     int16_t HexHasTerrain(int16_t hex, int16_t code) const;
-    // Query codes 20 wall, 6 river, 11 minor river (the map file's 9 and 11), 4 ditch; others answer 0.
+    // Query codes 20 impassable, 6 minor river, 11 wall (the map file's 9 and 11), 4 ditch (the map file's
+    // 10); any other code answers 0.
     int16_t HexsideHasFeature(int16_t hex, int16_t direction, int16_t queryCode) const;
     // 0 when the two hexes are not neighbours.
     int16_t HexsideBetweenHasFeature(int16_t hex, int16_t otherHex, int16_t queryCode) const;

@@ -56,7 +56,9 @@ class VXUnit : public Unit {
     VXUnit(const VXUnitData& record, const std::string& name);
     ~VXUnit() override;
 
-    // Standing subscriptions: none yet.
+    // Standing subscriptions: "UnitSelected", "UnitLifted", "BeginTurn", "LegalUnits", "UnitOW" and
+    // "BeginLeaderOrdersPhase" (LeaveBattle drops all but "UnitLifted"). The others come and go with
+    // selection, lifting and orders.
     void RegisterHandlers() override;
     // 1 when `criterion` is the unit's hex.
     bool Matches(int32_t criterion) override;
