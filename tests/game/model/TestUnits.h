@@ -88,8 +88,8 @@ class StubCombat : public Combat {
     VXUnit* Create(const UnitData&) override { return nullptr; }
     int16_t GetTypeFlag() const override { return 0; }
     void RegisterHandlers() override {
-        SubscribeNamed("UnitSelected", &BusEntry<&StubCombat::OnUnitSelected>);
-        SubscribeNamed("UnitLifted", &BusEntry<&StubCombat::OnUnitLifted>);
+        SubscribeNamed("UnitSelected", &BusEntry<&StubCombat::RecordSelected>);
+        SubscribeNamed("UnitLifted", &BusEntry<&StubCombat::RecordLifted>);
     }
     void RecomputeZones() override {
         ++recomputeCount;
@@ -122,11 +122,11 @@ class StubCombat : public Combat {
     }
 
   private:
-    ContainerBase* OnUnitSelected(const short& at) {
+    ContainerBase* RecordSelected(const short& at) {
         log.selected.push_back(at);
         return nullptr;
     }
-    ContainerBase* OnUnitLifted(const short& at) {
+    ContainerBase* RecordLifted(const short& at) {
         log.lifted.push_back(at);
         return nullptr;
     }
@@ -166,8 +166,8 @@ class FakeLeader : public Leader {
 
     VXUnit* Create(const UnitData&) override { return nullptr; }
     void RegisterHandlers() override {
-        SubscribeNamed("UnitSelected", &BusEntry<&FakeLeader::OnUnitSelected>);
-        SubscribeNamed("UnitLifted", &BusEntry<&FakeLeader::OnUnitLifted>);
+        SubscribeNamed("UnitSelected", &BusEntry<&FakeLeader::RecordSelected>);
+        SubscribeNamed("UnitLifted", &BusEntry<&FakeLeader::RecordLifted>);
     }
     int16_t IsActive() const override { return active; }
     int16_t GetInitiative() const override { return initiative; }
@@ -210,11 +210,11 @@ class FakeLeader : public Leader {
     SelectionLog log;
 
   private:
-    ContainerBase* OnUnitSelected(const short& at) {
+    ContainerBase* RecordSelected(const short& at) {
         log.selected.push_back(at);
         return nullptr;
     }
-    ContainerBase* OnUnitLifted(const short& at) {
+    ContainerBase* RecordLifted(const short& at) {
         log.lifted.push_back(at);
         return nullptr;
     }
