@@ -15,7 +15,8 @@ void DeleteResponses(List<VectorBusResponse>& responses) {
 }
 
 void ReportBadPayload(const char* source) {
-    ReportFailure("Bad data passed in bus message to function", source ? source : SourceName(__FILE__), __LINE__);
+    ReportFailure("Bad data passed in bus message to function", source ? source : SourceName(__FILE__),
+                  __LINE__);
 }
 
 Component::Component(const std::string& componentName) : name(componentName) {}

@@ -1,9 +1,8 @@
 // Tests of payload containers, type names, ExtractPayload and the TypeInfo descriptors with their registry.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "framework/bus/List.h"
