@@ -84,6 +84,11 @@ class Lexer {
             ++at_;
             return Token{Kind::Punctuation, std::string(1, c), 0, line_};
         }
+        if (!std::isprint(static_cast<unsigned char>(c))) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+            Fail(line_, std::string("unexpected character ") + code);
+        }
         Fail(line_, std::string("unexpected character '") + c + "'");
     }
 
@@ -139,6 +144,8 @@ class Lexer {
             if (at_ >= script_.size() || script_[at_] == '\n') Fail(line, "text is not closed on its line");
             char c = script_[at_++];
             if (c == '"') break;
+            // The module keeps texts zero-terminated: a zero inside would cut the text at run time.
+            if (c == '\0') Fail(line, "a text cannot hold a zero byte");
             if (c != '\\') {
                 text += c;
                 continue;

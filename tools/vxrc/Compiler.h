@@ -43,7 +43,8 @@ struct Module {
 //   STRINGTABLE { 1 "Vexillor"  2, "Second text" }
 //   Main ACCELERATORS { VK_F1, 101, VIRTKEY   "S", 102, VIRTKEY, CONTROL   "^Q", 103   "a", 104, ALT }
 // BEGIN and END may stand for the braces; keywords and options ignore case; // and /* */ are comments.
-// Texts take the escapes \n \t \r \\ \" and \x followed by two hex digits.
+// Texts take the escapes \n \t \r \\ \" and \x followed by two hex digits; no text holds a zero byte,
+// written raw or escaped.
 void Parse(const std::string& script, const std::string& fileName, Module& module);
 
 // The C++ source that defines the module's data and `const HINSTANCE <symbol>`.

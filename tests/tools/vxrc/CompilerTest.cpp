@@ -69,11 +69,17 @@ TEST(ResourceCompiler, WritesDataThatEscapesEveryAwkwardCharacter) {
 }
 
 TEST(ResourceCompiler, ReportsTheFileLineAndFaultOfABadScript) {
+    using namespace std::string_literals;
     struct Case {
-        const char* script;
+        std::string script;
         const char* message;
     };
     const Case cases[] = {
+        {"STRINGTABLE { 1 \"cut\0here\" }"s, "test.rc:1: a text cannot hold a zero byte"},
+        {"STRINGTABLE { 1 \"cut\\x00here\" }", "test.rc:1: a text cannot hold \\x00"},
+        {"Main ACCELERATORS {\n \"\0\", 1 }"s, "test.rc:2: a text cannot hold a zero byte"},
+        {"Main ACCELERATORS { \"\\x00\", 1 }", "test.rc:1: a text cannot hold \\x00"},
+        {"STRINGTABLE { 1 \"a\" }\0"s, "test.rc:1: unexpected character 0x00"},
         {"STRINGTABLE { 1 \"a\"\n 1 \"b\" }", "test.rc:2: string 1 is defined twice (first at test.rc:1)"},
         {"STRINGTABLE {\n 70000 \"a\" }", "test.rc:2: a string id 70000 is larger than 65535"},
         {"STRINGTABLE { 1 \"open\n\" }", "test.rc:1: text is not closed on its line"},
