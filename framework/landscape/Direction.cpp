@@ -1,8 +1,6 @@
 // The rotations of DIRECTION and its 16-bit stream form.
 #include "framework/landscape/Direction.h"
 
-#include "framework/bus/Stream.h"
-
 namespace {
 
 DIRECTION Rotate(DIRECTION direction, int steps, bool clockwise) {
@@ -30,12 +28,11 @@ DIRECTION RotateCounterClockwise(DIRECTION direction, int steps) {
 }
 
 SuperString& WriteDirection(SuperString& stream, DIRECTION direction) {
-    return WriteShort(stream, static_cast<int16_t>(static_cast<uint32_t>(direction) & 0xFFFFu));
+    StreamForm<DIRECTION>::Write(stream, direction);
+    return stream;
 }
 
 SuperString& ReadDirection(SuperString& stream, DIRECTION& direction) {
-    int16_t value = 0;
-    ReadShort(stream, value);
-    if (!stream.Failed()) direction = static_cast<DIRECTION>(value);
+    StreamForm<DIRECTION>::Read(stream, direction);
     return stream;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
 
@@ -39,7 +40,4 @@ SuperString& WriteDirection(SuperString& stream, DIRECTION direction);
 SuperString& ReadDirection(SuperString& stream, DIRECTION& direction);
 
 template <>
-struct StreamForm<DIRECTION> {
-    static void Write(SuperString& stream, const DIRECTION& value) { WriteDirection(stream, value); }
-    static void Read(SuperString& stream, DIRECTION& value) { ReadDirection(stream, value); }
-};
+struct StreamForm<DIRECTION> : bus::Int16Form {};

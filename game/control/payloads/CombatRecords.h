@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
@@ -26,13 +27,12 @@ struct TQHitInfo {
     int16_t hits = 0;
     int16_t unit = -1;
     METHOD_DEATH cause = DEATH_OTHER_RULE;
+
+    static void Fields(auto& f, auto& r) { f(r.hits, r.unit, bus::AsInt32(r.cause)); }
 };
 VX_TYPE_NAME(TQHitInfo);
 template <>
-struct StreamForm<TQHitInfo> {
-    static void Write(SuperString& stream, const TQHitInfo& value);
-    static void Read(SuperString& stream, TQHitInfo& value);
-};
+struct StreamForm<TQHitInfo> : FieldsStreamForm<TQHitInfo> {};
 
 // Data of the figure command "CohesionHit" and entry of CombatInfo's hit list. Raw 8: percent @0,
 // cause @2 (4), unit @6.
@@ -45,13 +45,12 @@ struct MethodOfDeathStruct {
     int16_t percent = 0;  // cohesion hits as a percentage of troop quality; 100 and more: all lost
     METHOD_DEATH cause = DEATH_DEFAULT;
     int16_t unit = -1;  // -1 when the record goes to the unit's own figure
+
+    static void Fields(auto& f, auto& r) { f(r.percent, bus::AsInt32(r.cause), r.unit); }
 };
 VX_TYPE_NAME(MethodOfDeathStruct);
 template <>
-struct StreamForm<MethodOfDeathStruct> {
-    static void Write(SuperString& stream, const MethodOfDeathStruct& value);
-    static void Read(SuperString& stream, MethodOfDeathStruct& value);
-};
+struct StreamForm<MethodOfDeathStruct> : FieldsStreamForm<MethodOfDeathStruct> {};
 
 // Data of the figure command "UnitCombat": one resolved shock combat. Field by field: the three lists.
 struct CombatInfo {
@@ -64,13 +63,12 @@ struct CombatInfo {
     List<short> attackers;  // unit numbers
     List<short> defenders;
     List<MethodOfDeathStruct> hits;  // one entry per unit that took hits
+
+    static void Fields(auto& f, auto& r) { f(r.attackers, r.defenders, r.hits); }
 };
 VX_TYPE_NAME(CombatInfo);
 template <>
-struct StreamForm<CombatInfo> {
-    static void Write(SuperString& stream, const CombatInfo& value);
-    static void Read(SuperString& stream, CombatInfo& value);
-};
+struct StreamForm<CombatInfo> : FieldsStreamForm<CombatInfo> {};
 
 // Payload of "CombatResults": the outcome of one shock combat, one entry per attacker in each attacker list
 // and per defender in each defender list. Field by field: the two name lists, then the twelve others.
@@ -93,13 +91,16 @@ struct SingleCombatResult {
     List<short> defenderRouts;
     List<short> attackerSpare;  // one 0 each
     List<short> defenderSpare;
+
+    static void Fields(auto& f, auto& r) {
+        f(r.attackerNames, r.defenderNames, r.attackerHexes, r.defenderHexes, r.attackerHitsTaken,
+          r.defenderHitsTaken, r.attackerTotalHits, r.defenderTotalHits, r.attackerMargins, r.defenderMargins,
+          r.attackerRouts, r.defenderRouts, r.attackerSpare, r.defenderSpare);
+    }
 };
 VX_TYPE_NAME(SingleCombatResult);
 template <>
-struct StreamForm<SingleCombatResult> {
-    static void Write(SuperString& stream, const SingleCombatResult& value);
-    static void Read(SuperString& stream, SingleCombatResult& value);
-};
+struct StreamForm<SingleCombatResult> : FieldsStreamForm<SingleCombatResult> {};
 
 // Payload of "EndOfTurn", "EndOfGame" and the answer to "GetGameResults": the battle's score. Field by
 // field: the three nations (2 each), the two names, the twelve tallies (30 bytes and the names).
@@ -124,13 +125,16 @@ struct EndOfGameResults {
     int16_t secondEliminated = 0;
     int16_t firstUnits = 0;  // units the scenario gives the side
     int16_t secondUnits = 0;
+
+    static void Fields(auto& f, auto& r) {
+        f(r.winner, r.firstSide, r.secondSide, r.firstName, r.secondName, r.firstLost, r.secondLost,
+          r.firstLevel, r.secondLevel, r.firstRoutingPoints, r.secondRoutingPoints, r.firstRoutingCount,
+          r.secondRoutingCount, r.firstEliminated, r.secondEliminated, r.firstUnits, r.secondUnits);
+    }
 };
 VX_TYPE_NAME(EndOfGameResults);
 template <>
-struct StreamForm<EndOfGameResults> {
-    static void Write(SuperString& stream, const EndOfGameResults& value);
-    static void Read(SuperString& stream, EndOfGameResults& value);
-};
+struct StreamForm<EndOfGameResults> : FieldsStreamForm<EndOfGameResults> {};
 
 // Payload of "DoRout". Field by field: unit, terminal, then the path (the terminal flag before the path).
 struct RoutInfo {
@@ -142,13 +146,12 @@ struct RoutInfo {
     int16_t unit = -1;
     List<short> path;      // the start hex first
     int16_t terminal = 0;  // 1 for a terminal rout
+
+    static void Fields(auto& f, auto& r) { f(r.unit, r.terminal, r.path); }
 };
 VX_TYPE_NAME(RoutInfo);
 template <>
-struct StreamForm<RoutInfo> {
-    static void Write(SuperString& stream, const RoutInfo& value);
-    static void Read(SuperString& stream, RoutInfo& value);
-};
+struct StreamForm<RoutInfo> : FieldsStreamForm<RoutInfo> {};
 
 // Payload of "DoRestoreCohesion". Raw 4: hits @0, unit @2.
 struct RestoreCohesionInfo {
@@ -158,13 +161,12 @@ struct RestoreCohesionInfo {
 
     int16_t hits = 0;  // the hits the unit keeps, never below 0
     int16_t unit = -1;
+
+    static void Fields(auto& f, auto& r) { f(r.hits, r.unit); }
 };
 VX_TYPE_NAME(RestoreCohesionInfo);
 template <>
-struct StreamForm<RestoreCohesionInfo> {
-    static void Write(SuperString& stream, const RestoreCohesionInfo& value);
-    static void Read(SuperString& stream, RestoreCohesionInfo& value);
-};
+struct StreamForm<RestoreCohesionInfo> : FieldsStreamForm<RestoreCohesionInfo> {};
 
 // Payload of "ReplenishMissiles". Raw 4: supply @0, unit @2.
 struct ReplenishMissilesInfo {
@@ -174,13 +176,12 @@ struct ReplenishMissilesInfo {
 
     int16_t supply = 0;
     int16_t unit = -1;
+
+    static void Fields(auto& f, auto& r) { f(r.supply, r.unit); }
 };
 VX_TYPE_NAME(ReplenishMissilesInfo);
 template <>
-struct StreamForm<ReplenishMissilesInfo> {
-    static void Write(SuperString& stream, const ReplenishMissilesInfo& value);
-    static void Read(SuperString& stream, ReplenishMissilesInfo& value);
-};
+struct StreamForm<ReplenishMissilesInfo> : FieldsStreamForm<ReplenishMissilesInfo> {};
 
 // Payload of "DoMissileFire". Raw 4: targetHex @0, unit @2 (the firing unit).
 struct MissileFireStruct {
@@ -190,13 +191,12 @@ struct MissileFireStruct {
 
     int16_t targetHex = -1;
     int16_t unit = -1;
+
+    static void Fields(auto& f, auto& r) { f(r.targetHex, r.unit); }
 };
 VX_TYPE_NAME(MissileFireStruct);
 template <>
-struct StreamForm<MissileFireStruct> {
-    static void Write(SuperString& stream, const MissileFireStruct& value);
-    static void Read(SuperString& stream, MissileFireStruct& value);
-};
+struct StreamForm<MissileFireStruct> : FieldsStreamForm<MissileFireStruct> {};
 
 // Payload of "WoundedLeader". Raw 4: amount @0, leader @2 (the leader's unit number).
 struct WoundedLeaderInfo {
@@ -206,13 +206,12 @@ struct WoundedLeaderInfo {
 
     int16_t amount = 0;  // how much each rating drops
     int16_t leader = -1;
+
+    static void Fields(auto& f, auto& r) { f(r.amount, r.leader); }
 };
 VX_TYPE_NAME(WoundedLeaderInfo);
 template <>
-struct StreamForm<WoundedLeaderInfo> {
-    static void Write(SuperString& stream, const WoundedLeaderInfo& value);
-    static void Read(SuperString& stream, WoundedLeaderInfo& value);
-};
+struct StreamForm<WoundedLeaderInfo> : FieldsStreamForm<WoundedLeaderInfo> {};
 
 // One encounter of a rampaging elephant with a unit; "RampagingActions" carries a List<RampageStruct>.
 // Raw 10: unit @0, percent @2, hex @4, routs @6, withdrew @8.
@@ -227,13 +226,12 @@ struct RampageStruct {
     int16_t hex = -1;     // where the encounter is shown
     int16_t routs = 0;
     int16_t withdrew = 0;
+
+    static void Fields(auto& f, auto& r) { f(r.unit, r.percent, r.hex, r.routs, r.withdrew); }
 };
 VX_TYPE_NAME(RampageStruct);
 template <>
-struct StreamForm<RampageStruct> {
-    static void Write(SuperString& stream, const RampageStruct& value);
-    static void Read(SuperString& stream, RampageStruct& value);
-};
+struct StreamForm<RampageStruct> : FieldsStreamForm<RampageStruct> {};
 
 // Payload of "DoRampagingActions". Field by field: unit, then the path.
 struct DoRampageStruct {
@@ -244,13 +242,12 @@ struct DoRampageStruct {
 
     int16_t unit = -1;
     List<short> path;
+
+    static void Fields(auto& f, auto& r) { f(r.unit, r.path); }
 };
 VX_TYPE_NAME(DoRampageStruct);
 template <>
-struct StreamForm<DoRampageStruct> {
-    static void Write(SuperString& stream, const DoRampageStruct& value);
-    static void Read(SuperString& stream, DoRampageStruct& value);
-};
+struct StreamForm<DoRampageStruct> : FieldsStreamForm<DoRampageStruct> {};
 
 // Payload of "PursuitOffMap". Raw 6: unit @0 (the pursuer), edge @2 (4: the pursued unit's retreat edge).
 struct PursuitInfo {
@@ -260,13 +257,12 @@ struct PursuitInfo {
 
     int16_t unit = -1;
     int32_t edge = 0;
+
+    static void Fields(auto& f, auto& r) { f(r.unit, r.edge); }
 };
 VX_TYPE_NAME(PursuitInfo);
 template <>
-struct StreamForm<PursuitInfo> {
-    static void Write(SuperString& stream, const PursuitInfo& value);
-    static void Read(SuperString& stream, PursuitInfo& value);
-};
+struct StreamForm<PursuitInfo> : FieldsStreamForm<PursuitInfo> {};
 
 // Payload of "UnitRouted" and "UnitRallied". Never leaves this machine.
 struct UnitRoutData {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
 #include "framework/landscape/Direction.h"
@@ -12,8 +13,9 @@
 
 // Conventions of every record: hexes are column x 100 + row and unit numbers are the logical layer's
 // running numbers, both 16-bit, with -1 for none. A record written "raw N" takes exactly N bytes on a
-// stream, its fields little-endian at the offsets noted, an enumeration field taking 4 bytes there; a record
-// written "field by field" writes an enumeration as one 16-bit value.
+// stream, its fields little-endian at the offsets noted, an enumeration field taking 4 bytes there
+// (bus::AsInt32); a record written "field by field" writes an enumeration as one 16-bit value. Either way the
+// record's Fields list is its stream form, in stream order (see Fields.h).
 
 // The answer of a unit's legal-move computation for a destination. Raw 10: result @0 (4), hex @4 (2),
 // facing @6 (4).
@@ -26,13 +28,12 @@ struct MoveResultStruct {
     MOVE_RESULT result = MOVE_NONE;
     int16_t hex = 0;  // the last hex of the chosen path
     DIRECTION facing = DIRECTION_NONE;
+
+    static void Fields(auto& f, auto& r) { f(bus::AsInt32(r.result), r.hex, bus::AsInt32(r.facing)); }
 };
 VX_TYPE_NAME(MoveResultStruct);
 template <>
-struct StreamForm<MoveResultStruct> {
-    static void Write(SuperString& stream, const MoveResultStruct& value);
-    static void Read(SuperString& stream, MoveResultStruct& value);
-};
+struct StreamForm<MoveResultStruct> : FieldsStreamForm<MoveResultStruct> {};
 
 // Payload of "MovementDone": the end of a unit's move. Raw 6: result @0 (4), unit @4 (2).
 struct MoveReturnStruct {
@@ -43,13 +44,12 @@ struct MoveReturnStruct {
     MOVE_RESULT result = MOVE_NONE;
     // Unit 0 is a real unit: a sender always fills this in.
     int16_t unit = 0;
+
+    static void Fields(auto& f, auto& r) { f(bus::AsInt32(r.result), r.unit); }
 };
 VX_TYPE_NAME(MoveReturnStruct);
 template <>
-struct StreamForm<MoveReturnStruct> {
-    static void Write(SuperString& stream, const MoveReturnStruct& value);
-    static void Read(SuperString& stream, MoveReturnStruct& value);
-};
+struct StreamForm<MoveReturnStruct> : FieldsStreamForm<MoveReturnStruct> {};
 
 // One entry of the undo list: a unit's state before an order. Raw 28: unit @0, selected @2, hex @4,
 // secondHex @6, movementLeft @8, facing @10 (4), legalToOrder @14, usedThisTurn @16, acted @18,
@@ -89,13 +89,15 @@ struct UndoStruct {
     int16_t leaderActive = 0;
     int16_t cohesionHits = 0;
     int16_t repeatOrderFlag = 0;
+
+    static void Fields(auto& f, auto& r) {
+        f(r.unit, r.selected, r.hex, r.secondHex, r.movementLeft, bus::AsInt32(r.facing), r.legalToOrder,
+          r.usedThisTurn, r.acted, r.ordersLeft, r.leaderActive, r.cohesionHits, r.repeatOrderFlag);
+    }
 };
 VX_TYPE_NAME(UndoStruct);
 template <>
-struct StreamForm<UndoStruct> {
-    static void Write(SuperString& stream, const UndoStruct& value);
-    static void Read(SuperString& stream, UndoStruct& value);
-};
+struct StreamForm<UndoStruct> : FieldsStreamForm<UndoStruct> {};
 
 // Payload of "ChangeFacing". Field by field: turn (2), direction (2), steps, unit.
 struct ChangeFacingStruct {
@@ -111,13 +113,12 @@ struct ChangeFacingStruct {
     DIRECTION direction = DIRECTION_NONE;
     int16_t steps = 0;
     int16_t unit = -1;
+
+    static void Fields(auto& f, auto& r) { f(r.turn, r.direction, r.steps, r.unit); }
 };
 VX_TYPE_NAME(ChangeFacingStruct);
 template <>
-struct StreamForm<ChangeFacingStruct> {
-    static void Write(SuperString& stream, const ChangeFacingStruct& value);
-    static void Read(SuperString& stream, ChangeFacingStruct& value);
-};
+struct StreamForm<ChangeFacingStruct> : FieldsStreamForm<ChangeFacingStruct> {};
 
 // Payload of "AddBattleArrow" and "RemoveBattleArrow". Field by field: fromHex, toHex, direction (2); the
 // arrow is this machine's sprite, never written, and null after reading.
@@ -134,13 +135,12 @@ struct BattleArrowStruct {
     int16_t toHex = 0;
     DIRECTION direction = DIRECTION_NONE;  // where toHex lies next to fromHex
     Sprite* arrow = nullptr;               // not owned
+
+    static void Fields(auto& f, auto& r) { f(r.fromHex, r.toHex, r.direction); }
 };
 VX_TYPE_NAME(BattleArrowStruct);
 template <>
-struct StreamForm<BattleArrowStruct> {
-    static void Write(SuperString& stream, const BattleArrowStruct& value);
-    static void Read(SuperString& stream, BattleArrowStruct& value);
-};
+struct StreamForm<BattleArrowStruct> : FieldsStreamForm<BattleArrowStruct> {};
 
 // Where a unit is or goes: payload of "UnitRemoved", "UnitInserted", their "...Local" forms,
 // "LockLocation", "UnlockLocation" and "UnitMovementDone". Raw 10: unit @0, hex @2, secondHex @4,
@@ -158,13 +158,12 @@ struct UnitLocationStruct {
     int16_t hex = -1;
     int16_t secondHex = -1;             // -1 for a one-hex unit
     DIRECTION facing = DIRECTION_NONE;  // 0 keeps the unit's facing, and when it leaves its hexes
+
+    static void Fields(auto& f, auto& r) { f(r.unit, r.hex, r.secondHex, bus::AsInt32(r.facing)); }
 };
 VX_TYPE_NAME(UnitLocationStruct);
 template <>
-struct StreamForm<UnitLocationStruct> {
-    static void Write(SuperString& stream, const UnitLocationStruct& value);
-    static void Read(SuperString& stream, UnitLocationStruct& value);
-};
+struct StreamForm<UnitLocationStruct> : FieldsStreamForm<UnitLocationStruct> {};
 
 // Payload of "UnitEliminated". Raw 12: side @0 (4), routPoints @4 (2), unitType @6 (4), unit @10 (2).
 struct EliminateUnitData {
@@ -177,13 +176,14 @@ struct EliminateUnitData {
     int16_t routPoints = 0;
     COMBATTYPE unitType = COMBAT_NONE;  // COMBAT_NONE for a leader
     int16_t unit = -1;
+
+    static void Fields(auto& f, auto& r) {
+        f(bus::AsInt32(r.side), r.routPoints, bus::AsInt32(r.unitType), r.unit);
+    }
 };
 VX_TYPE_NAME(EliminateUnitData);
 template <>
-struct StreamForm<EliminateUnitData> {
-    static void Write(SuperString& stream, const EliminateUnitData& value);
-    static void Read(SuperString& stream, EliminateUnitData& value);
-};
+struct StreamForm<EliminateUnitData> : FieldsStreamForm<EliminateUnitData> {};
 
 // An orderly-withdrawal request ("UnitOW", "ResolveOW"). Never leaves this machine.
 struct OWStruct {

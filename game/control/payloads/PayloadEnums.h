@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/Payload.h"
-#include "framework/bus/Stream.h"
-#include "framework/bus/SuperString.h"
 
 // Every enumeration here is 32 bits in memory and any 32-bit value is legal in it (-1 means "none"); on a
-// stream it is one 16-bit value (see WriteEnumeration).
+// stream it is one 16-bit value (bus::Int16Form), and inside a record's raw image its 4-byte memory form.
 
 // The combat unit type; leaders have none, and records that name a leader where a type is expected hold -1.
 enum COMBATTYPE : int32_t {
@@ -120,57 +119,22 @@ enum LEGIONSUBTYPE : int32_t {
 };
 VX_TYPE_NAME(LEGIONSUBTYPE);
 
-namespace payloads {
-// One 16-bit value: the low 16 bits of the enumeration are written, and reading widens them with their sign,
-// so 65535 reads back as -1. A read past the end fails the stream and leaves `value` unchanged.
-template <class E>
-SuperString& WriteEnumeration(SuperString& stream, E value) {
-    return WriteShort(stream, static_cast<int16_t>(static_cast<int32_t>(value)));
-}
-template <class E>
-SuperString& ReadEnumeration(SuperString& stream, E& value) {
-    int16_t raw = 0;
-    ReadShort(stream, raw);
-    if (!stream.Failed()) value = static_cast<E>(static_cast<int32_t>(raw));
-    return stream;
-}
-
-// The form of an enumeration field inside a raw record image: its 32-bit memory form, 4 bytes.
-template <class E>
-SuperString& WriteEnumerationImage(SuperString& stream, E value) {
-    return WriteInt(stream, static_cast<int32_t>(value));
-}
-template <class E>
-SuperString& ReadEnumerationImage(SuperString& stream, E& value) {
-    int32_t raw = 0;
-    ReadInt(stream, raw);
-    if (!stream.Failed()) value = static_cast<E>(raw);
-    return stream;
-}
-
-template <class E>
-struct EnumerationStreamForm {
-    static void Write(SuperString& stream, const E& value) { WriteEnumeration(stream, value); }
-    static void Read(SuperString& stream, E& value) { ReadEnumeration(stream, value); }
-};
-}  // namespace payloads
-
 template <>
-struct StreamForm<COMBATTYPE> : payloads::EnumerationStreamForm<COMBATTYPE> {};
+struct StreamForm<COMBATTYPE> : bus::Int16Form {};
 template <>
-struct StreamForm<TURN_DIRECTION> : payloads::EnumerationStreamForm<TURN_DIRECTION> {};
+struct StreamForm<TURN_DIRECTION> : bus::Int16Form {};
 template <>
-struct StreamForm<NATION> : payloads::EnumerationStreamForm<NATION> {};
+struct StreamForm<NATION> : bus::Int16Form {};
 template <>
-struct StreamForm<MISSILETYPE> : payloads::EnumerationStreamForm<MISSILETYPE> {};
+struct StreamForm<MISSILETYPE> : bus::Int16Form {};
 template <>
-struct StreamForm<MOVE_RESULT> : payloads::EnumerationStreamForm<MOVE_RESULT> {};
+struct StreamForm<MOVE_RESULT> : bus::Int16Form {};
 template <>
-struct StreamForm<METHOD_DEATH> : payloads::EnumerationStreamForm<METHOD_DEATH> {};
+struct StreamForm<METHOD_DEATH> : bus::Int16Form {};
 template <>
-struct StreamForm<SCENARIO> : payloads::EnumerationStreamForm<SCENARIO> {};
+struct StreamForm<SCENARIO> : bus::Int16Form {};
 template <>
-struct StreamForm<LEGIONSUBTYPE> : payloads::EnumerationStreamForm<LEGIONSUBTYPE> {};
+struct StreamForm<LEGIONSUBTYPE> : bus::Int16Form {};
 
 // The two-letter abbreviation of a combat type ("PH" ... "CO"); "" for a value outside 0..16.
 const char* CombatTypeAbbreviation(int32_t type);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
@@ -30,13 +31,12 @@ struct ScenarioInfoStruct {
     std::string title;
     std::string file;  // a name in the scenario folder
     int16_t campaign = 0;
+
+    static void Fields(auto& f, auto& r) { f(r.identity, r.scenario, r.title, r.file, r.campaign); }
 };
 VX_TYPE_NAME(ScenarioInfoStruct);
 template <>
-struct StreamForm<ScenarioInfoStruct> {
-    static void Write(SuperString& stream, const ScenarioInfoStruct& value);
-    static void Read(SuperString& stream, ScenarioInfoStruct& value);
-};
+struct StreamForm<ScenarioInfoStruct> : FieldsStreamForm<ScenarioInfoStruct> {};
 
 // Payload of "ReinitializeLeader": a leader handed to a player. Field by field: player, leader.
 struct LeaderInfo {
@@ -46,13 +46,12 @@ struct LeaderInfo {
 
     std::string player;
     std::string leader;
+
+    static void Fields(auto& f, auto& r) { f(r.player, r.leader); }
 };
 VX_TYPE_NAME(LeaderInfo);
 template <>
-struct StreamForm<LeaderInfo> {
-    static void Write(SuperString& stream, const LeaderInfo& value);
-    static void Read(SuperString& stream, LeaderInfo& value);
-};
+struct StreamForm<LeaderInfo> : FieldsStreamForm<LeaderInfo> {};
 
 // Payload of "ScenarioLoaded" and "InitializeUnits": the two sides and their leaders' names. Never leaves
 // this machine.
