@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <limits>
 
 Chunk::Chunk(const char* text, int32_t tag, int32_t length) : tag(tag) {
     if (text != nullptr) {
@@ -16,7 +15,7 @@ Chunk::Chunk(const char* text, int32_t tag, int32_t length) : tag(tag) {
     data[this->length] = '\0';
 }
 
-SuperString::SuperString(int32_t sizeLimit) : sizeLimit_(sizeLimit) {
+SuperString::SuperString(int32_t sizeLimit) : sizeLimit_(std::max(sizeLimit, 0)) {
     first_ = last_ = new Chunk();
 }
 
@@ -36,7 +35,10 @@ void SuperString::FreeChain() {
 bool SuperString::Append(const char* bytes, int32_t n) {
     if (bytes == nullptr || n < 0) return false;
     const size_t count = n > 0 ? static_cast<size_t>(n) : std::strlen(bytes);
-    if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max() - length_)) return false;
+    if (count > static_cast<size_t>(sizeLimit_ - length_)) {
+        failed_ = true;
+        return false;
+    }
     size_t done = 0;
     while (done < count) {
         if (last_->length == Chunk::kCapacity) AddChunk();
@@ -56,7 +58,6 @@ bool SuperString::AddChunk() {
     chunk->previous = last_;
     last_->next = chunk;
     last_ = chunk;
-    if (length_ > sizeLimit_) DropFirstChunk();
     return true;
 }
 

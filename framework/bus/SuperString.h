@@ -25,8 +25,12 @@ class Chunk {
 };
 
 // A growable byte buffer held as a chain of Chunks, with a read position counted from the first held byte.
-// Appending never moves held bytes. Past the size limit the oldest chunk is forgotten when a new one is
-// needed.
+// Appending never moves held bytes.
+//
+// The buffer never holds more than its size limit, and it never forgets a byte to make room: an Append that
+// would pass the limit appends nothing and puts the buffer in the failed state. So a record or frame being
+// written that outgrows its buffer fails instead of losing its front, and a receive buffer that a peer
+// fills past the limit fails, so that its owner refuses the link or the load.
 //
 // Reads are all-or-nothing: a read that needs more bytes than remain after the read position copies nothing,
 // leaves the position where it was and puts the buffer in the failed state. The failed state is sticky: while
@@ -37,16 +41,20 @@ class Chunk {
 // Bytes() and Append them to a fresh buffer instead.
 class SuperString {
   public:
-    explicit SuperString(int32_t sizeLimit = 80000);
+    // The limit of one frame, record or receive buffer wherever the system builds one.
+    static constexpr int32_t kDefaultSizeLimit = 80000;
+
+    // A negative limit counts as 0.
+    explicit SuperString(int32_t sizeLimit = kDefaultSizeLimit);
     virtual ~SuperString();
     SuperString(const SuperString&) = delete;
     SuperString& operator=(const SuperString&) = delete;
 
     // Appends n bytes; n = 0 means up to the terminating zero of `bytes`. False, with nothing appended, for a
-    // null pointer, a negative count, or a length that would no longer fit in 32 bits.
+    // null pointer or a negative count; false, with nothing appended and the buffer failed, when the bytes
+    // would take it past its size limit.
     virtual bool Append(const char* bytes, int32_t n);
-    // Links a new empty chunk after the last one; when the buffer holds more than its size limit, the oldest
-    // chunk is forgotten as well (the read position follows the bytes that remain).
+    // Links a new empty chunk after the last one.
     bool AddChunk();
     // Copies n bytes from the read position and advances it; see the class comment for a short read.
     // True when the n bytes were copied.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
 
 namespace {
@@ -52,22 +53,41 @@ TEST(SuperStringTest, ChunkHoldsAtMostItsCapacityAndAZero) {
     EXPECT_STREQ(part.data, "abc");
 }
 
-TEST(SuperStringTest, NewChunkPastTheLimitDropsTheOldestAndTheReadPositionFollows) {
-    SuperString buffer(150);
-    const std::string bytes = Pattern(201);
-    AppendAll(buffer, bytes.substr(0, 200));
-    // Over the limit, but no new chunk was needed yet.
-    EXPECT_EQ(buffer.GetLength(), 200);
-    char head[120];
-    ASSERT_TRUE(buffer.Read(head, 120));
+TEST(SuperStringTest, AWriterPastTheLimitFailsAndKeepsEveryByteItWrote) {
+    // The values of a record written one by one into a buffer of the default limit.
+    SuperString record;
+    std::string written;
+    for (int i = 0; i < 100000 && !record.Failed(); ++i) {
+        const auto byte = static_cast<uint8_t>(i * 7);
+        WriteUnsignedChar(record, byte);
+        if (!record.Failed()) written += static_cast<char>(byte);
+    }
+    EXPECT_TRUE(record.Failed());
+    EXPECT_EQ(record.GetLength(), SuperString::kDefaultSizeLimit);
+    EXPECT_EQ(record.Bytes(), written);
+    EXPECT_EQ(record.Bytes().substr(0, 3), std::string("\0\x07\x0e", 3));
+}
 
-    AppendAll(buffer, bytes.substr(200));
-    EXPECT_EQ(buffer.GetLength(), 101);
-    EXPECT_EQ(buffer.Bytes(), bytes.substr(100));
+TEST(SuperStringTest, AppendPastTheLimitAppendsNothingAndFailsTheBuffer) {
+    SuperString buffer(150);
+    const std::string bytes = Pattern(200);
+    AppendAll(buffer, bytes.substr(0, 120));
+    char head[20];
+    ASSERT_TRUE(buffer.Read(head, 20));
+
+    // The unread bytes of a receive buffer stay where they are; the buffer fails.
+    EXPECT_FALSE(buffer.Append(bytes.data() + 120, 31));
+    EXPECT_TRUE(buffer.Failed());
+    EXPECT_EQ(buffer.Bytes(), bytes.substr(0, 120));
     EXPECT_EQ(buffer.GetReadPosition(), 20);
-    char next = 0;
-    ASSERT_TRUE(buffer.Read(&next, 1));
-    EXPECT_EQ(next, bytes[120]);
+
+    // Up to the limit exactly is still room.
+    buffer.ClearFailed();
+    AppendAll(buffer, bytes.substr(120, 30));
+    EXPECT_EQ(buffer.GetLength(), 150);
+    EXPECT_FALSE(buffer.Failed());
+    EXPECT_FALSE(buffer.Append("x", 1));
+    EXPECT_EQ(buffer.Bytes(), bytes.substr(0, 150));
 }
 
 TEST(SuperStringTest, ReadAcrossChunksAdvancesTheReadPosition) {
@@ -141,7 +161,7 @@ TEST(SuperStringTest, SetReadPositionStaysWithinTheData) {
 }
 
 TEST(SuperStringTest, ClearStartsAgainEmptyAndNotFailed) {
-    SuperString buffer(150);
+    SuperString buffer;
     AppendAll(buffer, Pattern(300));
     char c;
     buffer.SetReadPosition(buffer.GetLength());
