@@ -1,12 +1,13 @@
 // Cost of bus delivery: posts and queries on a synchronous and an asynchronous bus with 1 and 16 receivers,
 // beside a plain virtual call per receiver doing the same work in the same run (the baseline to compare
-// with).
+// with); and the cost of reading a frame back from its byte buffer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/Stream.h"
 #include "platform/core/testing.h"
 
 namespace {
@@ -99,5 +100,26 @@ void BM_PlainVirtualCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainVirtualCall)->Arg(1)->Arg(16)->ArgName("receivers");
+
+// Reading a frame of shorts back, value by value; the time per byte must not grow with the frame's length.
+// state.range(0): bytes in the frame (the default limit, and ten times it in a buffer built to hold it).
+void BM_ReadFrame(benchmark::State& state) {
+    const auto bytes = static_cast<int32_t>(state.range(0));
+    SuperString frame(bytes);
+    for (int32_t i = 0; i < bytes / 2; ++i) WriteShort(frame, static_cast<int16_t>(i));
+    for (auto _ : state) {
+        frame.SetReadPosition(0);
+        int16_t value = 0;
+        long sum = 0;
+        while (!ReadShort(frame, value).Failed()) sum += value;
+        frame.ClearFailed();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadFrame)
+    ->Arg(SuperString::kDefaultSizeLimit)
+    ->Arg(10 * SuperString::kDefaultSizeLimit)
+    ->ArgName("bytes");
 
 }  // namespace

@@ -24,6 +24,7 @@ SuperString::~SuperString() {
 }
 
 void SuperString::FreeChain() {
+    cursor_ = nullptr;
     while (first_ != nullptr) {
         Chunk* next = first_->next;
         delete first_;
@@ -62,6 +63,7 @@ bool SuperString::AddChunk() {
 }
 
 void SuperString::DropFirstChunk() {
+    cursor_ = nullptr;
     Chunk* old = first_;
     first_ = old->next;
     first_->previous = nullptr;
@@ -92,22 +94,37 @@ int32_t SuperString::Peek(char* dest, int32_t position, int32_t n) {
     return copied;
 }
 
-int32_t SuperString::CopyOut(char* dest, int32_t position, int32_t n) const {
-    if (n == 0 || position >= length_) return 0;
+const Chunk* SuperString::Locate(int32_t position, int32_t& start) const {
     const Chunk* chunk = first_;
-    int32_t offset = position;
-    while (offset >= chunk->length) {
-        offset -= chunk->length;
+    start = 0;
+    if (cursor_ != nullptr && cursorStart_ <= position) {
+        chunk = cursor_;
+        start = cursorStart_;
+    }
+    while (position - start >= chunk->length && chunk->next != nullptr) {
+        start += chunk->length;
         chunk = chunk->next;
     }
+    return chunk;
+}
+
+int32_t SuperString::CopyOut(char* dest, int32_t position, int32_t n) const {
+    if (n == 0 || position >= length_) return 0;
+    int32_t start = 0;
+    const Chunk* chunk = Locate(position, start);
+    int32_t offset = position - start;
     int32_t copied = 0;
-    while (copied < n && chunk != nullptr) {
+    while (true) {
         const int32_t take = std::min(chunk->length - offset, n - copied);
         std::memcpy(dest + copied, chunk->data + offset, static_cast<size_t>(take));
         copied += take;
-        offset = 0;
+        if (copied == n || chunk->next == nullptr) break;
+        start += chunk->length;
         chunk = chunk->next;
+        offset = 0;
     }
+    cursor_ = chunk;
+    cursorStart_ = start;
     return copied;
 }
 
@@ -130,6 +147,7 @@ int32_t SuperString::ExtractUntil(std::string& dest, char delimiter) {
         DropFirstChunk();
     }
     dest.append(first_->data, static_cast<size_t>(remove - 1));
+    cursor_ = nullptr;
     first_->length -= remove;
     std::memmove(first_->data, first_->data + remove, static_cast<size_t>(first_->length) + 1);
     length_ -= remove;

@@ -105,7 +105,15 @@ class SuperString {
     void ForgetFront(int32_t removed);
     // Copies up to n bytes from `position` (0 <= position) and returns how many there were.
     int32_t CopyOut(char* dest, int32_t position, int32_t n) const;
+    // The chunk that holds the byte at `position` (the last chunk when position is the length), with the
+    // offset of that chunk's first byte in `start`.
+    const Chunk* Locate(int32_t position, int32_t& start) const;
     void FreeChain();
 
     bool failed_ = false;
+    // Where the last copy ended, so that reading on from there does not walk the chain from its first chunk
+    // again (reading a frame would take time that grows with the square of its length). Anything that
+    // removes or shortens a chunk in front of the last one forgets it: the offsets behind would shift.
+    mutable const Chunk* cursor_ = nullptr;
+    mutable int32_t cursorStart_ = 0;
 };

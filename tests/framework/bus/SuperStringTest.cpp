@@ -103,6 +103,43 @@ TEST(SuperStringTest, ReadAcrossChunksAdvancesTheReadPosition) {
     EXPECT_EQ(buffer.GetReadPosition(), 215);
 }
 
+TEST(SuperStringTest, ReadsFollowTheBytesWhateverMovedTheReadPositionOrTheChain) {
+    // Reading goes on from where the last copy ended; every other move must leave later reads right.
+    SuperString buffer;
+    const std::string bytes = Pattern(700);
+    AppendAll(buffer, bytes.substr(0, 100));  // the read ends exactly at a chunk border
+    std::string got(100, '\0');
+    ASSERT_TRUE(buffer.Read(got.data(), 100));
+    AppendAll(buffer, bytes.substr(100, 250));  // chunks added behind the position
+    auto next = [&buffer](int32_t n) {
+        std::string part(static_cast<size_t>(n), '\0');
+        EXPECT_TRUE(buffer.Read(part.data(), n));
+        return part;
+    };
+    EXPECT_EQ(next(3), bytes.substr(100, 3));
+    buffer.SetReadPosition(250);
+    EXPECT_EQ(next(10), bytes.substr(250, 10));
+    buffer.SetReadPosition(40);  // back before the chunk read last
+    EXPECT_EQ(next(70), bytes.substr(40, 70));
+    char peeked[6];
+    ASSERT_EQ(buffer.Peek(peeked, 5, 5), 5);  // a look at the front between reads
+    EXPECT_EQ(next(5), bytes.substr(110, 5));
+
+    std::string front;
+    AppendAll(buffer, "|" + bytes.substr(351, 349));
+    ASSERT_EQ(buffer.ExtractUntil(front, '|'), 350);  // whole chunks in front of the position go
+    EXPECT_EQ(buffer.GetReadPosition(), 0);
+    EXPECT_EQ(next(200), bytes.substr(351, 200));
+
+    ASSERT_EQ(buffer.ExtractUntil(front, bytes[380]), 29);  // the first chunk is shortened in place
+    EXPECT_EQ(buffer.GetReadPosition(), 170);
+    EXPECT_EQ(next(10), bytes.substr(551, 10));
+
+    buffer.Clear();
+    AppendAll(buffer, "fresh");
+    EXPECT_EQ(next(5), "fresh");
+}
+
 TEST(SuperStringTest, ReadPastTheEndFailsCopiesNothingAndStaysFailed) {
     SuperString buffer;
     AppendAll(buffer, "abc");
