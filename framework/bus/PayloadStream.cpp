@@ -17,6 +17,17 @@ int32_t SignedId(const BusMessage& message) {
     return static_cast<int32_t>(static_cast<uint32_t>(message.Value()) << 4) >> 4;
 }
 
+// How deep the payload reads under way on this thread are nested.
+thread_local int32_t payloadNesting = 0;
+
+class NestedPayloadRead {
+  public:
+    NestedPayloadRead() { ++payloadNesting; }
+    ~NestedPayloadRead() { --payloadNesting; }
+    NestedPayloadRead(const NestedPayloadRead&) = delete;
+    NestedPayloadRead& operator=(const NestedPayloadRead&) = delete;
+};
+
 }  // namespace
 
 SuperString& WriteBusMessage(SuperString& stream, const BusMessage& message) {
@@ -80,6 +91,9 @@ SuperString& WritePayload(SuperString& stream, const ContainerBase& payload) {
 
 SuperString& ReadRegisteredPayload(SuperString& stream, ContainerBase*& payload) {
     payload = nullptr;
+    if (payloadNesting >= bus::kMaxPayloadNesting) stream.SetFailed();
+    if (stream.Failed()) return stream;
+    const NestedPayloadRead nested;
     std::string name;
     if (ReadString(stream, name).Failed()) return stream;
     const TypeInfoBase* info = FindTypeInfoByName(name);

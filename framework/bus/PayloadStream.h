@@ -6,6 +6,11 @@
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
 
+namespace bus {
+// Far more than any record of the game nests (a command carrying a command's payload).
+constexpr int32_t kMaxPayloadNesting = 16;
+}  // namespace bus
+
 // Every operation returns the stream. A read that fails (data ending early, a bad length, an unknown type)
 // leaves the stream failed and the output as it was (payload readers answer null), so the caller drops the
 // frame or record; a write that is refused fails the stream in the same way.
@@ -25,6 +30,9 @@ SuperString& WriteRegisteredPayload(SuperString& stream, const ContainerBase* pa
 SuperString& WritePayload(SuperString& stream, const ContainerBase& payload);
 // A new payload, owned by the caller, or null when the stream fails or the type name is not registered here
 // (the stream is failed then; the unknown name is not registered). `payload`'s old value is not deleted.
+// A payload may carry payloads of its own, read through here again; a payload nested deeper than
+// bus::kMaxPayloadNesting (the outermost counts 1) fails the stream, so that a hostile frame cannot run the
+// reader out of stack.
 SuperString& ReadRegisteredPayload(SuperString& stream, ContainerBase*& payload);
 // i16 1 followed by the registered form, or i16 0 for no payload.
 SuperString& WriteOptionalPayload(SuperString& stream, const ContainerBase* payload);

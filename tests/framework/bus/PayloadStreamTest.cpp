@@ -1,6 +1,7 @@
 // Tests of the stream forms of bus messages and of registered and optional payloads.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/bus/List.h"
@@ -14,9 +15,25 @@ namespace {
 struct LocalOnly {
     short value = 0;
 };
+// A payload that may carry another payload, as a command record carries its data.
+struct Nest {
+    std::shared_ptr<const ContainerBase> inner;
+};
 }  // namespace
 
 VX_TYPE_NAME(LocalOnly);
+VX_TYPE_NAME(Nest);
+template <>
+struct StreamForm<Nest> {
+    static void Write(SuperString& stream, const Nest& value) {
+        WriteOptionalPayload(stream, value.inner.get());
+    }
+    static void Read(SuperString& stream, Nest& value) {
+        ContainerBase* inner = nullptr;
+        ReadOptionalPayload(stream, inner);
+        value.inner.reset(inner);
+    }
+};
 
 namespace {
 
@@ -26,6 +43,7 @@ class PayloadStreamTest : public testing::Test {
         ClearMessageRegistry();
         const TypeInfo<short> shortInfo;
         const TypeInfo<List<short>> listInfo;
+        const TypeInfo<Nest> nestInfo;
     }
     void TearDown() override { ClearMessageRegistry(); }
 };
@@ -168,6 +186,43 @@ TEST_F(PayloadStreamTest, OptionalPayloads) {
     ReadOptionalPayload(stream, payload);
     EXPECT_EQ(payload, nullptr);
     EXPECT_TRUE(stream.Failed());
+}
+
+// `levels` Nest payloads, each carrying the next, the last carrying none.
+std::string NestedFrame(int levels) {
+    std::string bytes;
+    for (int i = 1; i < levels; ++i) bytes += std::string("\x04\x00Nest\x01\x00", 8);
+    return bytes + std::string("\x04\x00Nest\x00\x00", 8);
+}
+
+TEST_F(PayloadStreamTest, PayloadsNestedTooDeepAreRefused) {
+    struct Case {
+        int levels;
+        bool read;
+    };
+    // The last is a hostile frame of 800 KB that would run the reader out of stack.
+    for (const Case c : {Case{bus::kMaxPayloadNesting, true}, Case{bus::kMaxPayloadNesting + 1, false},
+                         Case{100000, false}}) {
+        SuperString stream(1 << 20);
+        ContainerBase* payload = nullptr;
+        ReadRegisteredPayload(Fill(stream, NestedFrame(c.levels)), payload);
+        EXPECT_EQ(!stream.Failed(), c.read) << c.levels;
+        EXPECT_EQ(payload != nullptr, c.read) << c.levels;
+        int depth = 0;
+        for (const ContainerBase* p = payload; p != nullptr; ++depth) {
+            Nest nest;
+            ASSERT_EQ(ExtractPayload(p, nest), 1);
+            p = nest.inner.get();
+        }
+        EXPECT_EQ(depth, c.read ? c.levels : 0);
+        delete payload;
+    }
+    // The refusal leaves nothing behind: the next frame reads from the top again.
+    SuperString next;
+    ContainerBase* payload = nullptr;
+    ReadRegisteredPayload(Fill(next, NestedFrame(bus::kMaxPayloadNesting)), payload);
+    EXPECT_NE(payload, nullptr);
+    delete payload;
 }
 
 // Two machines number names in their own order of first use; a frame written on one decodes on the other
