@@ -3,8 +3,10 @@
 #include "framework/bus/MessageRegistry.h"
 
 #include <iterator>
+#include <unordered_map>
 
 #include "framework/bus/List.h"
+#include "framework/bus/Utils.h"
 
 namespace {
 
@@ -83,32 +85,39 @@ constexpr uint16_t kBandFirst = 100;
 constexpr uint16_t kBandLast = 4000;
 
 // Built on first use, so that payload types may register their names from static initialisers in any order.
+// The list keeps the entries in order of registration; the two indexes find the first entry of a name or of
+// a number without walking it, since every named send looks its name up.
 struct Registry {
     ~Registry() { DeleteEntries(); }
     void DeleteEntries() {
+        byName.clear();
+        byNumber.clear();
         RegisteredMessage* entry = nullptr;
         while (entries.TakeFirst(entry)) delete entry;
         largest = 0;
     }
+    bool Full() const { return entries.Count() >= bus::kMaxListCount; }
+    // The caller has checked that the registry is not full.
     void Add(const std::string& name, int16_t id) {
-        entries.Append(new RegisteredMessage(name, id));
+        auto* entry = new RegisteredMessage(name, id);
+        entries.Append(entry);
         const auto number = static_cast<uint16_t>(id);
+        byName.try_emplace(name, entry);
+        byNumber.try_emplace(number, entry);
         if (number > largest) largest = number;
     }
     const RegisteredMessage* ByName(const std::string& name) const {
-        for (const RegisteredMessage* entry : entries) {
-            if (entry->NameEquals(name)) return entry;
-        }
-        return nullptr;
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : found->second;
     }
     const RegisteredMessage* ById(int16_t id) const {
-        for (const RegisteredMessage* entry : entries) {
-            if (entry->IdEquals(id)) return entry;
-        }
-        return nullptr;
+        const auto found = byNumber.find(static_cast<uint16_t>(id));
+        return found == byNumber.end() ? nullptr : found->second;
     }
 
     List<RegisteredMessage*> entries;
+    std::unordered_map<std::string, const RegisteredMessage*> byName;
+    std::unordered_map<uint16_t, const RegisteredMessage*> byNumber;
     uint16_t largest = 0;  // the largest number present, as unsigned 16 bits
     uint32_t epoch = 1;
 };
@@ -128,7 +137,10 @@ MessageId RegisterMessageName(const std::string& name) {
     Registry& registry = TheRegistry();
     if (const RegisteredMessage* entry = registry.ByName(name)) return NumberOf(*entry);
     const MessageId id = NextMessageId();
-    if (id == 0) return 0;
+    if (id == 0) {
+        ReportFailure("No message number is left for \"" + name + "\".", SourceName(__FILE__), __LINE__);
+        return NULL_EVENT;
+    }
     registry.Add(name, static_cast<int16_t>(id));
     return id;
 }
@@ -137,6 +149,10 @@ bool RegisterMessageNameWithId(MessageId id, const std::string& name) {
     Registry& registry = TheRegistry();
     const auto number = static_cast<int16_t>(id);
     if (const RegisteredMessage* entry = registry.ById(number)) return entry->NameEquals(name);
+    if (registry.Full()) {
+        ReportFailure("No room is left for message name \"" + name + "\".", SourceName(__FILE__), __LINE__);
+        return false;
+    }
     registry.Add(name, number);
     return true;
 }
@@ -154,6 +170,7 @@ std::string MessageNameOf(MessageId id) {
 MessageId NextMessageId() {
     const Registry& registry = TheRegistry();
     if (registry.entries.IsEmpty()) return NumBusEvents + 1;
+    if (registry.Full()) return 0;
     const uint16_t largest = registry.largest;
     if (largest >= kBandFirst && largest <= kBandLast) return kBandLast + 1;
     // Past 65535 a number would no longer fit an entry and would alias a number in use.

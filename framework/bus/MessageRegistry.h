@@ -135,19 +135,24 @@ class RegisteredMessage {
 };
 
 // The number of `name`, registering it with NextMessageId() when it is new. Registered numbers lie in
-// 1..65535 (an entry holds them as 16 bits). Once every 16-bit number is taken a new name is not registered
-// and the answer is 0, NULL_EVENT, which is never delivered.
+// 1..65535 (an entry holds them as 16 bits). The registry holds at most bus::kMaxListCount entries. When no
+// number is left (every one is taken, or the registry is full) the new name is not registered: that is
+// reported as a failure of our own code, since only the program's own names are registered (names read
+// from other machines are looked up, never registered), and the answer is 0, NULL_EVENT, which is never
+// delivered. No other number is ever answered without being stored.
 MessageId RegisterMessageName(const std::string& name);
 // Binds `name` to a number of the caller's choice (compared as 16 bits). When the number is bound already
 // nothing changes and the answer tells whether its name is `name`; otherwise the entry is added and the
 // answer is true. The name is not looked for: an earlier entry of the same name keeps being the one found.
+// A full registry reports the failure and answers false.
 bool RegisterMessageNameWithId(MessageId id, const std::string& name);
 // The number of `name` when it is registered, else 0; never registers anything.
 MessageId FindMessageId(const std::string& name);
 // The name of the first entry whose number equals `id` (compared as 16 bits), or the empty string.
 std::string MessageNameOf(MessageId id);
 // The number the next new name receives: 67 in an empty registry; 4001 while the largest number present lies
-// in the command band 100..4000; else one past the largest number; 0 once the 16-bit numbers are used up.
+// in the command band 100..4000; else one past the largest number; 0 once the 16-bit numbers are used up or
+// the registry is full.
 MessageId NextMessageId();
 // The text of a fixed id 0..66; the empty text for any other id.
 const char* PredefinedMessageName(MessageId id);

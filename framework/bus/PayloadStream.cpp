@@ -49,7 +49,12 @@ SuperString& ReadBusMessage(SuperString& stream, BusMessage& message) {
     std::string name(static_cast<std::size_t>(length), '\0');
     int16_t kind = 0;
     if (!stream.Read(name.data(), length) || ReadShort(stream, kind).Failed()) return stream;
-    message = BusMessage(WithKind(RegisterMessageName(name), kind));
+    const MessageId id = FindMessageId(name);
+    if (id == 0) {
+        stream.SetFailed();
+        return stream;
+    }
+    message = BusMessage(WithKind(id, kind));
     return stream;
 }
 

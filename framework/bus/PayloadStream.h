@@ -16,7 +16,8 @@ constexpr int32_t kMaxPayloadNesting = 16;
 // frame or record; a write that is refused fails the stream in the same way.
 
 // By name when the id proper has a registered name: i32 name length, the name's bytes, i16 delivery kind.
-// Otherwise i32 0 followed by the numeric form. Reading a name this machine does not know registers it.
+// Otherwise i32 0 followed by the numeric form. Reading looks the name up and never registers it: a name this
+// machine does not know refuses the frame (the stream fails), so that a peer cannot fill the registry.
 SuperString& WriteBusMessage(SuperString& stream, const BusMessage& message);
 SuperString& ReadBusMessage(SuperString& stream, BusMessage& message);
 // i32 id proper, then i32 delivery kind.

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "framework/bus/List.h"
 #include "framework/bus/MessageRegistry.h"
+#include "platform/core/testing.h"
 
 namespace {
 
@@ -68,14 +71,46 @@ TEST_F(MessageRegistryTest, FindingANameRegistersNothing) {
     EXPECT_EQ(FindMessageId("Known"), id);
 }
 
+// Only the program's own names are registered, so running out is a failure of our own code: it is reported,
+// and the name gets 0, which is never delivered, rather than a number that is not kept.
+void ExpectRefusedAndReported(platform::TestPlatform& platform, const std::string& name) {
+    platform.ScriptMessageBox(IDNO);
+    const size_t shown = platform.MessageBoxes().size();
+    EXPECT_EQ(RegisterMessageName(name), NULL_EVENT);
+    EXPECT_EQ(FindMessageId(name), 0);
+    ASSERT_EQ(platform.MessageBoxes().size(), shown + 1);
+    EXPECT_EQ(platform.MessageBoxes().back().text, "No message number is left for \"" + name + "\".  Abort?");
+}
+
 TEST_F(MessageRegistryTest, NumbersAboveSixteenBitsAreNeverGiven) {
+    platform::TestPlatform platform;
     ASSERT_TRUE(RegisterMessageNameWithId(65534, "AlmostLast"));
     EXPECT_EQ(RegisterMessageName("Last"), 65535);
     EXPECT_EQ(MessageNameOf(65535), "Last");
     EXPECT_EQ(NextMessageId(), 0);
-    EXPECT_EQ(RegisterMessageName("TooMany"), NULL_EVENT);
-    EXPECT_EQ(FindMessageId("TooMany"), 0);
+    ExpectRefusedAndReported(platform, "TooMany");
     EXPECT_EQ(MessageNameOf(0), "");
+}
+
+TEST_F(MessageRegistryTest, AFullRegistryStoresNothingMoreAndHandsOutNoNumber) {
+    platform::TestPlatform platform;
+    std::vector<MessageId> ids;
+    for (int i = 0; i < bus::kMaxListCount; ++i)
+        ids.push_back(RegisterMessageName("Name" + std::to_string(i)));
+    ASSERT_NE(ids.back(), NULL_EVENT);
+    EXPECT_EQ(NextMessageId(), 0);
+    ExpectRefusedAndReported(platform, "OneTooMany");
+
+    platform.ScriptMessageBox(IDNO);
+    EXPECT_FALSE(RegisterMessageNameWithId(60000, "Bound"));
+    EXPECT_EQ(MessageNameOf(60000), "");
+    EXPECT_EQ(platform.MessageBoxes().size(), 2u);
+
+    // Every stored name keeps its number, both ways.
+    for (int i = 0; i < bus::kMaxListCount; i += 997) {
+        EXPECT_EQ(FindMessageId("Name" + std::to_string(i)), ids[static_cast<size_t>(i)]);
+        EXPECT_EQ(MessageNameOf(ids[static_cast<size_t>(i)]), "Name" + std::to_string(i));
+    }
 }
 
 TEST_F(MessageRegistryTest, ClearingStartsTheNumberingAgain) {

@@ -87,23 +87,11 @@ TEST_F(PayloadStreamTest, UnnamedMessagesTravelByNumber) {
     EXPECT_EQ(read.Value(), WithKind(70, DIRECT_QUERY_KIND));
 }
 
-TEST_F(PayloadStreamTest, AnUnknownMessageNameIsRegisteredHere) {
+// A name this machine does not know is refused like damage: a peer must not be able to fill the registry.
+TEST_F(PayloadStreamTest, DamagedOrUnknownMessagesAreRefused) {
     RegisterMessageName("Local");
-    SuperString stream;
-    Fill(stream, std::string("\x06\x00\x00\x00"
-                             "Remote"
-                             "\x02\x00",
-                             12));
-    BusMessage read;
-    ReadBusMessage(stream, read);
-    EXPECT_FALSE(stream.Failed());
-    EXPECT_EQ(read.Id(), FindMessageId("Remote"));
-    EXPECT_NE(read.Id(), 0);
-    EXPECT_EQ(read.Kind(), QUERY_KIND);
-}
-
-TEST_F(PayloadStreamTest, DamagedMessagesAreRefused) {
     const std::string cases[] = {
+        std::string("\x06\x00\x00\x00Remote\x02\x00", 12),       // a name unknown here
         std::string("\x06\x00\x00", 3),                          // length cut
         std::string("\x06\x00\x00\x00Remo", 8),                  // name cut
         std::string("\x06\x00\x00\x00Remote\x02", 11),           // kind cut
@@ -118,7 +106,7 @@ TEST_F(PayloadStreamTest, DamagedMessagesAreRefused) {
         ReadBusMessage(Fill(stream, bytes), read);
         EXPECT_TRUE(stream.Failed());
         EXPECT_EQ(read.Value(), 12345);
-        EXPECT_EQ(NextMessageId(), next);  // nothing half-read was registered
+        EXPECT_EQ(NextMessageId(), next);  // nothing read was registered
     }
 }
 
