@@ -18,6 +18,11 @@ int16_t Refuse(SuperString& stream) {
     return 0;
 }
 
+// A side is a nation code: the colour digit of the commentary mark-up is '0' + side.
+bool IsNationCode(uint32_t code) {
+    return code <= static_cast<uint32_t>(NATION_GALLIC);
+}
+
 // The weapon a scenario's missile code stands for; 0 (none) for an unknown code.
 MISSILETYPE MissileTypeOfCode(uint32_t code) {
     switch (code) {
@@ -75,6 +80,7 @@ int16_t VXUnitData::Read(SuperString& stream) {
     if (rawFacing == 0) rawFacing = DIRECTION_EAST;
     // Facings 1 and 5 and values above 8 have no second hex and no turning path.
     if (!model::IsUnitFacing(static_cast<int32_t>(rawFacing))) return Refuse(stream);
+    if (!IsNationCode(rawSide)) return Refuse(stream);
 
     name = text;
     facing = static_cast<DIRECTION>(rawFacing);

@@ -22,8 +22,9 @@ class VXUnitData : public UnitData {
   public:
     ~VXUnitData() override = default;
     // Reads the common part of the scenario-file form (after the type code). Answers 1 when read and sound;
-    // 0 when the data ends early or a value is refused (a facing of 1, 5 or above 8), and then the stream is
-    // left failed and the fields are meaningless. A facing of 0 becomes 3.
+    // 0 when the data ends early or a value is refused (a facing of 1, 5 or above 8, a side that is no
+    // nation code 0 to 11), and then the stream is left failed and the fields are meaningless. A facing of 0
+    // becomes 3.
     virtual int16_t Read(SuperString& stream);
 
     std::string name;

@@ -93,6 +93,17 @@ std::vector<RecordKind> Kinds() {
     };
 }
 
+// Writes `bytes` in `kind`'s layout and reads them into a fresh record of the kind, whose answer goes to
+// `answer`; a refusal must leave the stream failed, an acceptance must not.
+std::unique_ptr<VXUnitData> ReadAs(const RecordKind& kind, const RecordBytes& bytes, int16_t& answer) {
+    SuperString stream;
+    kind.write(bytes, stream);
+    auto record = kind.make();
+    answer = record->Read(stream);
+    EXPECT_EQ(stream.Failed(), answer == 0);
+    return record;
+}
+
 TEST(UnitRecords, AFightingUnitsGoldenRecord) {
     SuperString stream;
     Bytes(stream, {0x02, 0x41, 0x42, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x06, 0x00, 0x00, 0x00, 0xB3, 0x04,
@@ -182,13 +193,31 @@ TEST(UnitRecords, EveryRecordClassRefusesAFacingWithoutASecondHexOrATurn) {
             SCOPED_TRACE(testing::Message() << kind.name << " facing " << c.facing);
             RecordBytes bytes;
             bytes.facing = c.facing;
-            SuperString stream;
-            kind.write(bytes, stream);
-            auto record = kind.make();
-            EXPECT_EQ(record->Read(stream), c.accepted);
-            EXPECT_EQ(stream.Failed(), c.accepted == 0);
-            if (c.accepted) {
+            int16_t answer = 0;
+            const auto record = ReadAs(kind, bytes, answer);
+            EXPECT_EQ(answer, c.accepted);
+            if (answer) {
                 EXPECT_EQ(record->facing, c.read);
+            }
+        }
+    }
+}
+
+TEST(UnitRecords, EveryRecordClassRefusesASideThatIsNoNation) {
+    const struct {
+        uint32_t side;
+        int16_t accepted;
+    } cases[] = {{0, 1}, {11, 1}, {12, 0}, {255, 0}, {0x7FFFFFFF, 0}, {0x80000000, 0}, {0xFFFFFFFF, 0}};
+    for (const RecordKind& kind : Kinds()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind.name << " side " << c.side);
+            RecordBytes bytes;
+            bytes.side = c.side;
+            int16_t answer = 0;
+            const auto record = ReadAs(kind, bytes, answer);
+            EXPECT_EQ(answer, c.accepted);
+            if (answer) {
+                EXPECT_EQ(record->side, c.side);
             }
         }
     }
@@ -207,10 +236,9 @@ TEST(UnitRecords, FightingUnitRecordsRefuseNoTroopQualityOrNoSize) {
             RecordBytes bytes;
             bytes.tq = c.tq;
             bytes.size = c.size;
-            SuperString stream;
-            kind.write(bytes, stream);
-            EXPECT_EQ(kind.make()->Read(stream), c.accepted);
-            EXPECT_EQ(stream.Failed(), c.accepted == 0);
+            int16_t answer = 0;
+            ReadAs(kind, bytes, answer);
+            EXPECT_EQ(answer, c.accepted);
         }
     }
 }
@@ -233,10 +261,9 @@ TEST(UnitRecords, MissileRecordsRefuseARangeBeyondTheHitTableAndASupplyWithoutAW
             bytes.missileCode = c.code;
             bytes.range = c.range;
             bytes.supply = c.supply;
-            SuperString stream;
-            kind.write(bytes, stream);
-            EXPECT_EQ(kind.make()->Read(stream), c.accepted);
-            EXPECT_EQ(stream.Failed(), c.accepted == 0);
+            int16_t answer = 0;
+            ReadAs(kind, bytes, answer);
+            EXPECT_EQ(answer, c.accepted);
         }
     }
 }
