@@ -314,9 +314,12 @@ class VXUnit : public Unit {
         int16_t backwardMovement = 0;   // read only for a selected unit
     };
     // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
-    // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, or the facing
-    // is not 2, 3, 4, 6, 7 or 8.
+    // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, the facing
+    // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SavedSecondHex gives.
     int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
+    // The only second hex a saved state may hold for `savedHex` and `savedFacing`: the right neighbour for
+    // a two-hex unit on the map, 0xFFFF where there is none (one-hex unit, off the map, the map's rim).
+    uint16_t SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const;
     // Applies a state ReadSavedState accepted: fields, group, removal from play, occupant lists.
     void ApplySavedState(const SavedUnitState& state);
 

@@ -61,10 +61,11 @@ int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const
     }
     if (stream.Failed()) return 0;
 
-    // The hexes go straight into the occupant lists, so a hex off the map (or a second hex for a unit that
-    // covers one) and a facing no unit takes would corrupt the battlefield: the saved game is refused.
-    const bool sound = IsSavedHexSound(read.hex, landscape) && IsSavedHexSound(read.secondHex, landscape) &&
-                       (twoHex || read.secondHex == kOffMap) && model::IsUnitFacing(savedFacing);
+    // The hexes go straight into the occupant lists, so a hex off the map, a facing no unit takes, or a
+    // second hex other than the one the hex and facing give (a later move would leave the unit's ghost
+    // there) would corrupt the battlefield: the saved game is refused.
+    const bool sound = IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(savedFacing) &&
+                       read.secondHex == SavedSecondHex(read.hex, static_cast<DIRECTION>(savedFacing));
     if (!sound) {
         stream.SetFailed();
         return 0;
@@ -72,6 +73,11 @@ int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const
     read.facing = static_cast<DIRECTION>(savedFacing);
     state = read;
     return 1;
+}
+
+uint16_t VXUnit::SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const {
+    if (!twoHex || savedHex == kOffMap) return kOffMap;
+    return static_cast<uint16_t>(RightNeighbour(static_cast<int16_t>(savedHex), savedFacing));
 }
 
 void VXUnit::ApplySavedState(const SavedUnitState& state) {

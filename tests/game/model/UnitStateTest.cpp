@@ -195,6 +195,27 @@ TEST_F(UnitState, AUnitSavedOffTheMapJoinsNoHexAndAGrouplessOneLeavesItsGroup) {
     EXPECT_TRUE(group.GetUnits().IsEmpty());
 }
 
+TEST_F(UnitState, ATwoHexUnitWithoutASecondHexComesBackWithoutOne) {
+    // At 1019, the bottom of an even column, facing east: the second hex would lie below the map.
+    for (const int16_t savedHex : {int16_t{1019}, int16_t{-1}}) {
+        SCOPED_TRACE(savedHex);
+        std::vector<uint8_t> saved;
+        {
+            UnitOnMap<Hoplite> original(bus, map, Sketch(3, savedHex, 1));
+            ASSERT_EQ(original->GetSecondHex(), -1);
+            saved = StateOf(*original);
+        }
+        UnitOnMap<Hoplite> rebuilt(bus, map, Sketch(3, 1005, 1));
+        SuperString stream;
+        Fill(stream, saved);
+        rebuilt->ReadState(stream);
+        ASSERT_FALSE(stream.Failed());
+        EXPECT_EQ(rebuilt->GetHex(), savedHex);
+        EXPECT_EQ(rebuilt->GetSecondHex(), -1);
+        EXPECT_TRUE(doubles::NumbersIn(map, 1006).empty());
+    }
+}
+
 TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
     Group group(5, "Legio");
     UnitSketch sketch = Sketch(3, 1005, 1);
@@ -221,10 +242,19 @@ TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
         size_t cutAt;  // 0: whole
     };
     const std::vector<Damage> damages = {
-        {"hex 9999", 16, {0x0F, 0x27}, 0},     {"hex 0x0FFF", 16, {0xFF, 0x0F}, 0},
-        {"hex 0x8000", 16, {0x00, 0x80}, 0},   {"second hex off the map", 18, {0x0F, 0x27}, 0},
-        {"facing 5", 20, {0x05, 0, 0, 0}, 0},  {"facing 0", 20, {0x00, 0, 0, 0}, 0},
-        {"cut in the common part", 0, {}, 27}, {"cut in the selected tail", 0, {}, 30},
+        {"hex 9999", 16, {0x0F, 0x27}, 0},
+        {"hex 0x0FFF", 16, {0xFF, 0x0F}, 0},
+        {"hex 0x8000", 16, {0x00, 0x80}, 0},
+        {"second hex off the map", 18, {0x0F, 0x27}, 0},
+        {"facing 5", 20, {0x05, 0, 0, 0}, 0},
+        {"facing 0", 20, {0x00, 0, 0, 0}, 0},
+        {"cut in the common part", 0, {}, 27},
+        {"cut in the selected tail", 0, {}, 30},
+        // Beside 1005 facing east the second hex can only be 1006.
+        {"second hex 1510, elsewhere on the map", 18, {0xE6, 0x05}, 0},
+        {"second hex its own hex", 18, {0xED, 0x03}, 0},
+        {"no second hex beside a hex that has one", 18, {0xFF, 0xFF}, 0},
+        {"a second hex while off the map", 16, {0xFF, 0xFF}, 0},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
