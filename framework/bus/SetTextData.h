@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
@@ -27,6 +28,8 @@ class SetTextData {
     BusMessage item = 0;  // a small bar or control number, or a command's message id
     std::string text;
     int16_t value = 0;  // 1 or 2 choose between the two texts of a two-part item
+
+    static void Fields(auto& f, auto& r) { f(bus::AsMessageNumber(r.item), r.text, r.value); }
 };
 VX_TYPE_NAME(SetTextData);
 
@@ -34,7 +37,4 @@ SuperString& WriteSetTextData(SuperString& stream, const SetTextData& data);
 SuperString& ReadSetTextData(SuperString& stream, SetTextData& data);
 
 template <>
-struct StreamForm<SetTextData> {
-    static void Write(SuperString& stream, const SetTextData& value) { value.Write(stream); }
-    static void Read(SuperString& stream, SetTextData& value) { value.Read(stream); }
-};
+struct StreamForm<SetTextData> : FieldsStreamForm<SetTextData> {};

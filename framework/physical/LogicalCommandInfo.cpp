@@ -3,9 +3,6 @@
 
 #include <utility>
 
-#include "framework/bus/PayloadStream.h"
-#include "framework/bus/Stream.h"
-
 namespace {
 
 std::unique_ptr<ContainerBase> CloneOf(const std::unique_ptr<ContainerBase>& payload) {
@@ -43,39 +40,11 @@ bool LogicalCommandInfo::operator==(const LogicalCommandInfo& other) const {
 }
 
 void LogicalCommandInfo::Write(SuperString& stream) const {
-    // Stop at the first refusal, so that a second unregistered payload does not report the record again.
-    WriteUnsignedShort(stream, objectNumber);
-    WriteOptionalPayload(stream, data.get());
-    if (stream.Failed()) return;
-    WriteShort(stream, hex);
-    WriteOptionalPayload(stream, extra.get());
-    if (stream.Failed()) return;
-    WriteBusMessage(stream, command);
-    WriteBusMessage(stream, followUp);
+    StreamForm<LogicalCommandInfo>::Write(stream, *this);
 }
 
 void LogicalCommandInfo::Read(SuperString& stream) {
-    uint16_t readNumber = 0;
-    ContainerBase* readData = nullptr;
-    int16_t readHex = 0;
-    ContainerBase* readExtra = nullptr;
-    BusMessage readCommand;
-    BusMessage readFollowUp;
-    ReadUnsignedShort(stream, readNumber);
-    ReadOptionalPayload(stream, readData);
-    std::unique_ptr<ContainerBase> newData(readData);
-    ReadShort(stream, readHex);
-    ReadOptionalPayload(stream, readExtra);
-    std::unique_ptr<ContainerBase> newExtra(readExtra);
-    ReadBusMessage(stream, readCommand);
-    ReadBusMessage(stream, readFollowUp);
-    if (stream.Failed()) return;
-    objectNumber = readNumber;
-    data = std::move(newData);
-    hex = readHex;
-    extra = std::move(newExtra);
-    command = readCommand;
-    followUp = readFollowUp;
+    StreamForm<LogicalCommandInfo>::Read(stream, *this);
 }
 
 SuperString& WriteLogicalCommandInfo(SuperString& stream, const LogicalCommandInfo& info) {

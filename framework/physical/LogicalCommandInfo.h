@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SuperString.h"
@@ -38,6 +39,11 @@ class LogicalCommandInfo {
     BusMessage command = 0;
     BusMessage followUp = 0;
     std::unique_ptr<ContainerBase> extra;
+
+    static void Fields(auto& f, auto& r) {
+        f(r.objectNumber, bus::AsOptionalPayload(r.data), r.hex, bus::AsOptionalPayload(r.extra), r.command,
+          r.followUp);
+    }
 };
 VX_TYPE_NAME(LogicalCommandInfo);
 
@@ -45,7 +51,4 @@ SuperString& WriteLogicalCommandInfo(SuperString& stream, const LogicalCommandIn
 SuperString& ReadLogicalCommandInfo(SuperString& stream, LogicalCommandInfo& info);
 
 template <>
-struct StreamForm<LogicalCommandInfo> {
-    static void Write(SuperString& stream, const LogicalCommandInfo& value) { value.Write(stream); }
-    static void Read(SuperString& stream, LogicalCommandInfo& value) { value.Read(stream); }
-};
+struct StreamForm<LogicalCommandInfo> : FieldsStreamForm<LogicalCommandInfo> {};

@@ -6,6 +6,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/PayloadStream.h"
 #include "framework/bus/SetTextData.h"
+#include "tests/fixtures/FieldBytes.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ TEST(SetTextDataTest, WritesTheItemByNumberThenTextAndValue) {
     const SetTextData data(BusMessage(WithKind(70, POST_KIND)), "Hex", 2);
     SuperString stream;
     WriteSetTextData(stream, data);
-    EXPECT_EQ(stream.Bytes(), std::string("\x46\x00\x00\x00\x03\x00\x00\x00"
-                                          "\x03\x00Hex"
-                                          "\x02\x00",
-                                          15));
+    EXPECT_EQ(stream.Bytes(), fixtures::FieldBytes().Long(70).Long(POST_KIND).String("Hex").Short(2).Bytes());
     SetTextData read;
     ReadSetTextData(stream, read);
     ASSERT_FALSE(stream.Failed());

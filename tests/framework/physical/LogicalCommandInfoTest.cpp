@@ -9,6 +9,7 @@
 #include "framework/bus/PayloadStream.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/FieldBytes.h"
 
 namespace {
 // A payload type with a name but no registered descriptor.
@@ -21,10 +22,31 @@ VX_TYPE_NAME(Unsendable);
 
 namespace {
 
+using fixtures::FieldBytes;
+
 List<short> Path(std::initializer_list<short> hexes) {
     List<short> path;
     for (short hex : hexes) path.Append(hex);
     return path;
+}
+
+// An optional payload present: its type name, then its value.
+FieldBytes Present(const std::string& typeName, const FieldBytes& value) {
+    return FieldBytes().Short(1).String(typeName).Append(value);
+}
+
+FieldBytes ThePath() {
+    return FieldBytes().Short(2).Short(1203).Short(1204);
+}
+
+// A bus message by name: i32 name length, the name, i16 delivery kind.
+FieldBytes ByName(const std::string& name, int16_t kind) {
+    return FieldBytes().Long(static_cast<int64_t>(name.size())).Raw(name).Short(kind);
+}
+
+// Message 0 has no name: i32 0, then the numeric form, i32 id and i32 kind.
+FieldBytes NoMessage() {
+    return FieldBytes().Long(0).Long(0).Long(0);
 }
 
 List<short> PathOf(const ContainerBase* payload) {
@@ -98,14 +120,14 @@ TEST_F(LogicalCommandInfoTest, WritesItsFieldsInTheStreamOrder) {
     SuperString stream;
     WriteLogicalCommandInfo(stream, info);
     ASSERT_FALSE(stream.Failed());
-    const std::string expected = std::string("\x07\x00", 2) +                          // object number
-                                 std::string("\x01\x00\x0B\x00", 4) + "List<short>" +  // data present
-                                 std::string("\x02\x00\xB3\x04\xB4\x04", 6) +          // the path
-                                 std::string("\xB4\x04", 2) +                          // hex
-                                 std::string("\x00\x00", 2) +                          // no extra
-                                 std::string("\x0C\x00\x00\x00", 4) + "UnitMovement" +
-                                 std::string("\x03\x00", 2) +  // command by name, posted
-                                 std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12);
+    const std::string expected = FieldBytes()
+                                     .Short(7)
+                                     .Append(Present("List<short>", ThePath()))
+                                     .Short(1204)
+                                     .Short(0)  // no extra
+                                     .Append(ByName("UnitMovement", POST_KIND))
+                                     .Append(NoMessage())
+                                     .Bytes();
     EXPECT_EQ(stream.Bytes(), expected);
 
     LogicalCommandInfo read;
@@ -167,9 +189,21 @@ TEST_F(LogicalCommandInfoTest, AnUnregisteredPayloadRefusesTheWholeRecordOnce) {
 TEST_F(LogicalCommandInfoTest, ADamagedFrameChangesNothingAndLeaksNothing) {
     const LogicalCommandInfo info(7, new Container<List<short>>(Path({1203, 1204})), 1204,
                                   RegisterMessageName("UnitMovement"), 0, new Container<short>(5));
+    // The record with its extra payload under the type name `extraType`.
+    auto bytesWithExtra = [](const std::string& extraType) {
+        return FieldBytes()
+            .Short(7)
+            .Append(Present("List<short>", ThePath()))
+            .Short(1204)
+            .Append(Present(extraType, FieldBytes().Short(5)))
+            .Append(ByName("UnitMovement", NO_KIND))
+            .Append(NoMessage())
+            .Bytes();
+    };
     SuperString whole;
     WriteLogicalCommandInfo(whole, info);
     const std::string bytes = whole.Bytes();
+    ASSERT_EQ(bytes, bytesWithExtra("short"));
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         SuperString stream;
@@ -184,10 +218,7 @@ TEST_F(LogicalCommandInfoTest, ADamagedFrameChangesNothingAndLeaksNothing) {
     }
 
     // The extra payload names a type this machine does not know: the data read before it is dropped.
-    std::string unknown = bytes;
-    const size_t at = unknown.rfind("short");
-    ASSERT_NE(at, std::string::npos);
-    unknown.replace(at, 5, "shirt");
+    const std::string unknown = bytesWithExtra("shirt");
     SuperString stream;
     stream.Append(unknown.data(), static_cast<int32_t>(unknown.size()));
     LogicalCommandInfo read;
