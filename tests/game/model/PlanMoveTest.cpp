@@ -1,10 +1,12 @@
 // Path choice: the straight line taken without a search, the cheapest searched path, paths cut short by a
-// threat, an enemy zone or another unit, the start hex checked or not, and the choice by weight.
+// threat, an enemy zone or another unit, the start hex checked or not, the choice by weight and length, and
+// the general direction that sets the search's two directions.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "game/model/UnitTypes.h"
@@ -55,14 +57,18 @@ class Walker : public HeavyInfantry {
 
     std::map<int16_t, uint16_t> weights;
     static int searchSteps;
+    // The directions of the steps the search priced.
+    static std::set<int16_t> searchDirections;
 
   private:
-    static int16_t CountedCost(int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) {
+    static int16_t CountedCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit* unit) {
         ++searchSteps;
+        searchDirections.insert(map->GetDirectionToNeighbour(from, to));
         return static_cast<Combat*>(unit)->IsLegalMove(from, to);
     }
 };
 int Walker::searchSteps = 0;
+std::set<int16_t> Walker::searchDirections;
 
 // Open ground, 12 by 12. Around 305 (odd column): 304 north, 405 north-east, 406 south-east, 306 south,
 // 206 south-west, 205 north-west; 405 and 406 both lead on to 505.
@@ -71,6 +77,7 @@ class PlanMove : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(12, 12), "plan"), 1);
         Walker::searchSteps = 0;
+        Walker::searchDirections.clear();
     }
     void TearDown() override {
         for (auto& unit : units) map.RemoveUnitFromHex(unit.get(), unit->GetHex());
@@ -112,15 +119,20 @@ TEST_F(PlanMove, AStraightLineWithoutCohesionCostIsTakenWithoutASearch) {
 }
 
 TEST_F(PlanMove, ACostlyLineIsWeighedAgainstTheSearchedPathsAndTheCheapestWins) {
+    // Equal weights go to the path the search found first: it tries north-east (405) before south-east.
+    // (Every searched path to a target has the same number of hexes, so only the order decides.)
+    const struct {
+        uint16_t through405, through406;
+        short chosen;
+    } cases[] = {{2, 1, 406}, {1, 2, 405}, {1, 1, 405}};
     Walker& unit = Place<Walker>(1, 0, 305);
-    for (short dear : {405, 406}) {
-        SCOPED_TRACE(dear);
-        const short cheap = dear == 405 ? 406 : 405;
-        unit.weights = {{dear, 2}, {cheap, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.through405 << " against " << c.through406);
+        unit.weights = {{405, c.through405}, {406, c.through406}};
         List<short> path;
         const MoveResultStruct plan = unit.PlanMove(505, path, 1);
         EXPECT_EQ(plan.result, MOVE_REACHES);
-        EXPECT_THAT(Hexes(path), ElementsAre(305, cheap, 505));
+        EXPECT_THAT(Hexes(path), ElementsAre(305, c.chosen, 505));
         EXPECT_GT(Walker::searchSteps, 0);
     }
 }
@@ -158,10 +170,9 @@ TEST_F(PlanMove, ATargetOnlyReachedThroughAnEnemyZoneStopsAtTheZoneHex) {
     List<short> path;
     const MoveResultStruct plan = unit.PlanMove(505, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_ZONE);
-    ASSERT_EQ(path.Count(), 2);
-    EXPECT_EQ(*path.begin(), 305);
-    EXPECT_THAT(std::vector<short>{plan.hex}, ::testing::AnyOf(ElementsAre(405), ElementsAre(406)));
-    EXPECT_EQ(plan.hex, Hexes(path).back());
+    // Every way stops after two hexes; the straight line, through 406, was walked first.
+    EXPECT_THAT(Hexes(path), ElementsAre(305, 406));
+    EXPECT_EQ(plan.hex, 406);
 }
 
 TEST_F(PlanMove, AFriendlyLeaderInTheZoneHexIsPassedButNotStoppedOn) {
@@ -215,6 +226,53 @@ TEST_F(PlanMove, AThreatenedPathEndsAtItsFirstThreatenedHex) {
     const MoveResultStruct plan = unit.PlanMove(309, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_REACH);
     EXPECT_THAT(Hexes(path), ElementsAre(305, 306, 307, 308));
+}
+
+TEST_F(PlanMove, AmongThreatenedPathsTheLongestWinsThenTheFirstFound) {
+    // Enemy cavalry, facing away, threatens 406 (from 407), 504 (from 503 and 604), 605 (from 604) and
+    // 606 (from 706). Every way to 705 meets a threat: the straight line at 406 after two hexes, the
+    // searched paths at 504 after three or at 605 and 606 after four.
+    Walker& unit = Place<Walker>(1, 0, 305);
+    for (int16_t at : {407, 503, 604, 706})
+        Place<LightCav, MissileCapableUnitData>(at, 1, at, DIRECTION_EAST);
+    List<short> path;
+    const MoveResultStruct plan = unit.PlanMove(705, path, 1);
+    EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_REACH);
+    EXPECT_THAT(Hexes(path), ElementsAre(305, 405, 505, 605));
+    EXPECT_EQ(plan.hex, 605);
+}
+
+// From 404, 702 lies on the boundary between the sectors of facings 2 and 3 (bearing 4), 803 inside the
+// sector of facing 3 (bearing 5). The general direction picks the two directions the search steps in:
+// 3 gives north-east and south-east, 2 north and north-east.
+TEST_F(PlanMove, OnASectorBoundaryTheGeneralDirectionLeansTowardsTheFacing) {
+    ASSERT_EQ(map.GetBearing(404, 702), 4);
+    ASSERT_EQ(map.GetBearing(404, 803), 5);
+    const std::set<int16_t> eastward = {DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST};
+    const std::set<int16_t> northward = {DIRECTION_NORTH, DIRECTION_NORTH_EAST};
+    const struct {
+        DIRECTION facing;
+        int16_t target;
+        std::set<int16_t> searched;
+    } cases[] = {
+        {DIRECTION_EAST, 702, eastward},
+        {DIRECTION_NORTH_EAST, 702, northward},  // one step counter-clockwise of 3
+        {DIRECTION_NORTH_WEST, 702, northward},  // two steps
+        {DIRECTION_WEST, 702, eastward},         // three steps
+        {DIRECTION_SOUTH_EAST, 702, eastward},   // clockwise of 3
+        {DIRECTION_NORTH_EAST, 803, eastward},   // not on a boundary
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "facing " << c.facing << " to " << c.target);
+        Walker& unit = Place<Walker>(static_cast<int16_t>(units.size() + 1), 0, 404, c.facing);
+        // A cohesion cost on the target: the straight line is not taken without a search.
+        unit.weights = {{c.target, 1}};
+        Walker::searchDirections.clear();
+        List<short> path;
+        EXPECT_EQ(unit.PlanMove(c.target, path, 1).result, MOVE_REACHES);
+        EXPECT_EQ(Walker::searchDirections, c.searched);
+        map.RemoveUnitFromHex(&unit, 404);
+    }
 }
 
 }  // namespace
