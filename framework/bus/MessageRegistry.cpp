@@ -146,6 +146,7 @@ MessageId RegisterMessageName(const std::string& name) {
 }
 
 bool RegisterMessageNameWithId(MessageId id, const std::string& name) {
+    if (!bus::IsRegistryNumber(id)) return false;
     Registry& registry = TheRegistry();
     const auto number = static_cast<int16_t>(id);
     if (const RegisteredMessage* entry = registry.ById(number)) return entry->NameEquals(name);
@@ -163,6 +164,8 @@ MessageId FindMessageId(const std::string& name) {
 }
 
 std::string MessageNameOf(MessageId id) {
+    id = MessageIdOf(id);
+    if (!bus::IsRegistryNumber(id)) return std::string();
     const RegisteredMessage* entry = TheRegistry().ById(static_cast<int16_t>(id));
     return entry ? entry->Name() : std::string();
 }

@@ -141,14 +141,23 @@ class RegisteredMessage {
 // from other machines are looked up, never registered), and the answer is 0, NULL_EVENT, which is never
 // delivered. No other number is ever answered without being stored.
 MessageId RegisterMessageName(const std::string& name);
-// Binds `name` to a number of the caller's choice (compared as 16 bits). When the number is bound already
+namespace bus {
+// Whether `id` is a number the registry can hold: 1..65535, compared whole, never cut to 16 bits.
+constexpr bool IsRegistryNumber(MessageId id) {
+    return id > 0 && id <= 0xFFFF;
+}
+}  // namespace bus
+
+// Binds `name` to a number of the caller's choice. A number outside the registry's is refused (false,
+// nothing bound). When the number is bound already
 // nothing changes and the answer tells whether its name is `name`; otherwise the entry is added and the
 // answer is true. The name is not looked for: an earlier entry of the same name keeps being the one found.
 // A full registry reports the failure and answers false.
 bool RegisterMessageNameWithId(MessageId id, const std::string& name);
 // The number of `name` when it is registered, else 0; never registers anything.
 MessageId FindMessageId(const std::string& name);
-// The name of the first entry whose number equals `id` (compared as 16 bits), or the empty string.
+// The name of the first entry whose number equals the id proper of `id` (its kind bits do not count), or the
+// empty string (always for an id proper outside 1..65535: it is never cut to 16 bits to find a name).
 std::string MessageNameOf(MessageId id);
 // The number the next new name receives: 67 in an empty registry; 4001 while the largest number present lies
 // in the command band 100..4000; else one past the largest number; 0 once the 16-bit numbers are used up or

@@ -35,6 +35,7 @@ bool RegisterTypeInfo(TypeInfoBase* info) {
 }
 
 TypeInfoBase* FindTypeInfoById(MessageId id) {
+    if (!bus::IsRegistryNumber(id)) return nullptr;
     const auto number = static_cast<int16_t>(id);
     for (TypeInfoBase* info : Types().entries) {
         if (info->TypeId() == number) return info;

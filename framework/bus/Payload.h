@@ -210,7 +210,7 @@ class TypeInfoBase {
 // Adds `info` to the registry unless a descriptor with the same TypeId() is there already, in which case
 // `info` is deleted. Takes ownership either way; answers whether `info` was added.
 bool RegisterTypeInfo(TypeInfoBase* info);
-// The first descriptor whose TypeId() equals `id` (compared as 16 bits), or null.
+// The first descriptor whose TypeId() equals `id`, or null (always for an id outside 1..65535).
 TypeInfoBase* FindTypeInfoById(MessageId id);
 // The descriptor registered under the type name `name`, or null. A look-up only: an unknown name is not
 // registered as a message name.

@@ -17,6 +17,12 @@ int32_t SignedId(const BusMessage& message) {
     return static_cast<int32_t>(static_cast<uint32_t>(message.Value()) << 4) >> 4;
 }
 
+// The numbers a message can have on any machine: the fixed ids and the registry's 16-bit numbers. A larger
+// one cut to 16 bits would name another message.
+bool InNumbering(int32_t id) {
+    return id == NULL_EVENT || bus::IsRegistryNumber(id);
+}
+
 // How deep the payload reads under way on this thread are nested.
 thread_local int32_t payloadNesting = 0;
 
@@ -59,6 +65,10 @@ SuperString& ReadBusMessage(SuperString& stream, BusMessage& message) {
 }
 
 SuperString& WriteBusMessageNumber(SuperString& stream, const BusMessage& message) {
+    if (!InNumbering(SignedId(message))) {
+        stream.SetFailed();
+        return stream;
+    }
     WriteInt(stream, SignedId(message));
     return WriteInt(stream, SignedKind(message));
 }
@@ -67,6 +77,10 @@ SuperString& ReadBusMessageNumber(SuperString& stream, BusMessage& message) {
     int32_t id = 0;
     int32_t kind = 0;
     if (ReadInt(ReadInt(stream, id), kind).Failed()) return stream;
+    if (!InNumbering(id)) {
+        stream.SetFailed();
+        return stream;
+    }
     message = BusMessage(WithKind(id, kind));
     return stream;
 }

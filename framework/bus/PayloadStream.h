@@ -20,7 +20,8 @@ constexpr int32_t kMaxPayloadNesting = 16;
 // machine does not know refuses the frame (the stream fails), so that a peer cannot fill the registry.
 SuperString& WriteBusMessage(SuperString& stream, const BusMessage& message);
 SuperString& ReadBusMessage(SuperString& stream, BusMessage& message);
-// i32 id proper, then i32 delivery kind.
+// i32 id proper, then i32 delivery kind. An id outside 0..65535 is refused both ways (the stream fails): no
+// machine numbers a message beyond 16 bits.
 SuperString& WriteBusMessageNumber(SuperString& stream, const BusMessage& message);
 SuperString& ReadBusMessageNumber(SuperString& stream, BusMessage& message);
 

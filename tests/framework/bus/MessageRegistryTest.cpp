@@ -113,6 +113,18 @@ TEST_F(MessageRegistryTest, AFullRegistryStoresNothingMoreAndHandsOutNoNumber) {
     }
 }
 
+TEST_F(MessageRegistryTest, IdsBeyondSixteenBitsAreNeverCutToFindOrBindAName) {
+    ASSERT_EQ(RegisterMessageName("COMBATTYPE"), 67);
+    EXPECT_EQ(MessageNameOf(67 + 0x10000), "");
+    EXPECT_EQ(MessageNameOf(67 - 0x10000), "");
+    for (const MessageId id : {67 + 0x10000, 0, -1}) {
+        EXPECT_FALSE(RegisterMessageNameWithId(id, "Other")) << id;
+        EXPECT_EQ(FindMessageId("Other"), 0) << id;
+    }
+    EXPECT_EQ(MessageNameOf(67), "COMBATTYPE");
+    EXPECT_EQ(MessageNameOf(WithKind(67, POST_KIND)), "COMBATTYPE");  // the kind is no part of the number
+}
+
 TEST_F(MessageRegistryTest, ClearingStartsTheNumberingAgain) {
     RegisterMessageName("Gone");
     ClearMessageRegistry();

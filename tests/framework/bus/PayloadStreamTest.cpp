@@ -91,13 +91,15 @@ TEST_F(PayloadStreamTest, UnnamedMessagesTravelByNumber) {
 TEST_F(PayloadStreamTest, DamagedOrUnknownMessagesAreRefused) {
     RegisterMessageName("Local");
     const std::string cases[] = {
-        std::string("\x06\x00\x00\x00Remote\x02\x00", 12),       // a name unknown here
-        std::string("\x06\x00\x00", 3),                          // length cut
-        std::string("\x06\x00\x00\x00Remo", 8),                  // name cut
-        std::string("\x06\x00\x00\x00Remote\x02", 11),           // kind cut
-        std::string("\xFF\xFF\xFF\xFF\x03\x00", 6),              // negative length
-        std::string("\x00\x00\x01\x00x", 5),                     // length beyond the data
-        std::string("\x00\x00\x00\x00\x03\x00\x00\x00\x02", 9),  // numeric kind cut
+        std::string("\x06\x00\x00\x00Remote\x02\x00", 12),                    // a name unknown here
+        std::string("\x06\x00\x00", 3),                                       // length cut
+        std::string("\x06\x00\x00\x00Remo", 8),                               // name cut
+        std::string("\x06\x00\x00\x00Remote\x02", 11),                        // kind cut
+        std::string("\xFF\xFF\xFF\xFF\x03\x00", 6),                           // negative length
+        std::string("\x00\x00\x01\x00x", 5),                                  // length beyond the data
+        std::string("\x00\x00\x00\x00\x03\x00\x00\x00\x02", 9),               // numeric kind cut
+        std::string("\x00\x00\x00\x00\x43\x00\x01\x00\x03\x00\x00\x00", 12),  // id 65603
+        std::string("\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x03\x00\x00\x00", 12),  // id -1
     };
     for (const std::string& bytes : cases) {
         const MessageId next = NextMessageId();
@@ -107,6 +109,18 @@ TEST_F(PayloadStreamTest, DamagedOrUnknownMessagesAreRefused) {
         EXPECT_TRUE(stream.Failed());
         EXPECT_EQ(read.Value(), 12345);
         EXPECT_EQ(NextMessageId(), next);  // nothing read was registered
+    }
+}
+
+// An id beyond 16 bits cut to 16 bits is the number of another message; it must not travel under that one's
+// name.
+TEST_F(PayloadStreamTest, IdsBeyondSixteenBitsAreRefusedOnTheWayOut) {
+    const MessageId named = RegisterMessageName("COMBATTYPE");
+    for (const MessageId id : {named + 0x10000, 0x0FFFFFFF}) {
+        SuperString stream;
+        WriteBusMessage(stream, BusMessage(WithKind(id, POST_KIND)));
+        EXPECT_TRUE(stream.Failed()) << id;
+        EXPECT_EQ(stream.Bytes().find("COMBATTYPE"), std::string::npos) << id;
     }
 }
 
