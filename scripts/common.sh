@@ -1,6 +1,7 @@
 # Shared by scripts/test and scripts/play: install what is missing, then configure and build.
 # Debian packages the build needs, by name.
-VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev clang-format)
 
 vx_install_missing() {
     local missing=()

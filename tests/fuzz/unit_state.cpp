@@ -1,0 +1,66 @@
+// Fuzz target: a unit's state from a saved game, read into a unit standing on a small open battlefield.
+// The first byte picks the unit class (fighting, missile, two-hex chariot, elephant); the rest is the state.
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/bus/Stream.h"
+#include "game/model/UnitTypes.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/game/model/TestUnits.h"
+#include "tests/game/model/UnitFixtures.h"
+
+namespace {
+
+// Built afresh for every input, so that no input leaves anything behind for the next.
+struct Battle {
+    Battle() {
+        fuzz::Require(doubles::LoadInto(map, fixtures::OpenGround(12, 12), "fuzz_state") == 1,
+                      "the battlefield loads");
+        map.AttachToBus(&bus);
+    }
+    ~Battle() { map.DetachFromBus(); }
+
+    fixtures::TestBattleBus bus;
+    VXLogicalLandscape map;
+};
+
+template <class T>
+void ReadInto(Battle& battle, SuperString& stream, int16_t hex, int16_t twoHex = 0) {
+    fixtures::UnitSketch sketch;
+    sketch.number = 3;
+    sketch.side = 1;
+    sketch.hex = hex;
+    sketch.twoHex = twoHex;
+    fixtures::UnitOnMap<T> unit(battle.bus, battle.map, sketch);
+    ReadUnitState(stream, *unit);
+    if (!stream.Failed()) {
+        const int16_t at = unit->GetHex();
+        fuzz::Require(at == -1 || battle.map.IsInsideMap(at), "an accepted state stands the unit on the map");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    fixtures::ResetUnitStatics();
+    const fuzz::NoFailureReports guard("a damaged state raises no failure report");
+    Battle battle;
+    SuperString stream;
+    fuzz::Fill(stream, data + 1, size - 1);
+    switch (data[0] % 4) {
+        case 0:
+            ReadInto<HeavyInfantry>(battle, stream, 505);
+            break;
+        case 1:
+            ReadInto<MediumInfantry>(battle, stream, 505);
+            break;
+        case 2:
+            ReadInto<Chariot>(battle, stream, 505, 1);
+            break;
+        default:
+            ReadInto<Elephant>(battle, stream, 505);
+            break;
+    }
+    return 0;
+}
