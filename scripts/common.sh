@@ -1,4 +1,4 @@
-# Shared by scripts/test and scripts/play: install what is missing, then configure and build.
+# Shared by the scripts and CI: install what is missing, configure, build.
 # Debian packages the build needs, by name.
 VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format)
@@ -17,3 +17,6 @@ vx_install_missing() {
 }
 
 vx_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The optimised build of scripts/bench and CI, in build/release.
+vx_configure_release() { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release; }
