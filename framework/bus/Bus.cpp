@@ -31,7 +31,11 @@ Bus::~Bus() {
     short s;
     while (usedSlots.TakeFirst(s)) {
         Component* c = ComponentAt(s);
-        if (c) c->OnDetached();
+        if (!c) continue;
+        // Its close-query handler lives in the application, not in this bus: it goes as its other handlers
+        // do.
+        if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallbacksOf(c);
+        c->OnDetached();
     }
     DetachFromBus();
     bus = nullptr;  // the base destructor must not try to leave this bus through itself

@@ -24,7 +24,11 @@ Component::Component(const std::string& componentName) : name(componentName) {}
 Component::~Component() {
     Component::DetachFromBus();
     delete blocked;
-    if (GlobalApplication) GlobalApplication->ForgetTasksOf(this);
+    if (GlobalApplication) {
+        GlobalApplication->ForgetTasksOf(this);
+        // Also when no bus could take it away: its bus went first, or it is a bus that subscribed itself.
+        GlobalApplication->RemoveCloseQueryCallbacksOf(this);
+    }
 }
 
 bool Component::DeliverPost(int32_t, Component*, const ContainerBase*) {

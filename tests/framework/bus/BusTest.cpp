@@ -266,6 +266,29 @@ TEST_F(BusTest, ADeletedComponentLeavesNothingBehind) {
     EXPECT_THAT(trace, IsEmpty());
 }
 
+// Reads the bus it is bound to, so that a call after the bus has gone shows.
+ContainerBase* BusVote(void* object, int32_t, const ContainerBase*) {
+    return new Container<short>(static_cast<short>(static_cast<Bus*>(object)->Name().size()));
+}
+
+TEST_F(BusTest, CloseQueryHandlersGoWithTheBusOrTheComponentWhicheverGoesFirst) {
+    auto bus = std::make_unique<Bus>("bus");
+    auto rec = std::make_unique<Recorder>("rec", &trace, std::vector<int32_t>{CAN_TERMINATE}, 0);
+    rec->AttachToBus(bus.get());
+    bus.reset();
+    EXPECT_TRUE(fixture.app.CanTerminate());  // off its bus, the component has no say
+    rec.reset();
+    EXPECT_TRUE(fixture.app.CanTerminate());
+    EXPECT_THAT(trace, IsEmpty());
+
+    // A bus without a parent subscribes on itself.
+    auto lone = std::make_unique<Bus>("");
+    lone->Subscribe(CAN_TERMINATE, &BusVote);
+    ASSERT_TRUE(fixture.app.CanTerminate());
+    lone.reset();
+    EXPECT_TRUE(fixture.app.CanTerminate());
+}
+
 TEST_F(BusTest, DestroyingABusDetachesItsComponentsWithoutDeletingThem) {
     Trace unused;
     Sender s;
