@@ -10,6 +10,8 @@
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/MenuCommands.h"
+#include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/random.h"
 
@@ -100,7 +102,7 @@ void Combat::RestoreCohesion(int16_t hits) {
 
 void Combat::OnCohesionRestored() {
     ClearUndoList();
-    delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(255));
+    model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     const Leader* leader = group ? group->GetLeader() : nullptr;
     const int32_t initiative = leader ? leader->GetInitiative() : kBaseInitiative;
     legalToOrder = 0;

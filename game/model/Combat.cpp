@@ -11,6 +11,7 @@
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 
 Combat::Combat(const CombatUnitData& record, const std::string& name)
@@ -170,7 +171,8 @@ void Combat::ApplyUnitState(const UndoStruct& state) {
     }
     if (actedThisActivation == 0) {
         if (CohesionHits > 0)
-            delete Query(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRestoreCohesionCommand)));
+            model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kEnable,
+                                 model::MenuDelivery::kQuery);
         const char* command = !state.leaderActive ? "EndOfTurn"
                               : usedThisTurn      ? "RaiseGrayFlags"
                                                   : "RaiseFlags";
@@ -202,14 +204,13 @@ void Combat::OnSelected() {
         UnsubscribeNamed("UnitDeselected", &BusEntry<&Combat::UnitDeselectedEntry>);
         SubscribeNamed("UnitDeselected", &BusEntry<&Combat::EndRallySelectionEntry>);
         SubscribeNamed("Rally", &BusEntry<&Combat::RallyEntry>);
-        delete DirectQuery(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRallyCommand)));
+        model::SwitchCommand(*this, model::kRallyCommand, model::MenuSwitch::kEnable);
         Post(HIGHLIGHT_REGION, Container<short>(hex));
         if (twoHex) Post(HIGHLIGHT_REGION, Container<short>(GetSecondHex()));
         delete QueryEmpty(INVALIDATE_VIEW);
     } else if (ShockTarget == -1) {
         if (CohesionHits > 0 && actedThisActivation == 0 && noOrdersSelection == 0) {
-            delete DirectQuery(ENABLE_MENU_ITEM,
-                               Container<BusMessage>(BusMessage(model::kRestoreCohesionCommand)));
+            model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kEnable);
             SubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);
         }
         UpdateStatusText();
@@ -218,7 +219,7 @@ void Combat::OnSelected() {
              {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kAboutFaceCommand,
               model::kBackwardMovementCommand, model::kRestoreCohesionCommand}) {
             if (command == model::kAboutFaceCommand && !twoHex) continue;
-            delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+            model::SwitchCommand(*this, command, model::MenuSwitch::kDisable);
         }
         ShockHexes.Clear();
         Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
@@ -233,7 +234,7 @@ void Combat::OnUnitDeselected() {
     for (int16_t command : {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand,
                             model::kAboutFaceCommand, model::kRallyCommand, model::kRestoreCohesionCommand}) {
         if (command == model::kAboutFaceCommand && !twoHex) continue;
-        delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
+        model::SwitchCommand(*this, command, model::MenuSwitch::kDisable);
     }
     PostNamed("ChangeCursor", Container<std::string>("ArrowCursor"));
     UnsubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);

@@ -11,6 +11,7 @@
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/UnitTypes.h"
 
@@ -182,11 +183,6 @@ bool DefendsIn(const CombatStruct& combat, const VXUnit* unit) {
     for (const Combat* defender : combat.defenders)
         if (defender && defender == unit) return true;
     return false;
-}
-
-void MenuItem(Component& unit, bool enable, int16_t command) {
-    delete unit.DirectQuery(enable ? ENABLE_MENU_ITEM : DISABLE_MENU_ITEM,
-                            Container<BusMessage>(BusMessage(command)));
 }
 
 std::string HitsText(int32_t hits) {
@@ -415,28 +411,30 @@ List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance
     if (selected) {
         if (twoHex) {
             if (movementRemaining == 0) {
-                MenuItem(*this, false, model::kAboutFaceCommand);
-                MenuItem(*this, false, model::kRotateCounterClockwiseCommand);
-                MenuItem(*this, false, model::kRotateClockwiseCommand);
+                model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
+                model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand,
+                                     model::MenuSwitch::kDisable);
+                model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
             } else {
-                MenuItem(*this, movementRemaining >= 3, model::kAboutFaceCommand);
+                model::SwitchCommand(*this, model::kAboutFaceCommand,
+                                     model::EnabledIf(movementRemaining >= 3));
                 const int16_t counterSwing = RightNeighbour(hex, model::StepFacing(facing, 0));
-                MenuItem(*this,
-                         counterSwing != -1 && !landscape->IsHexOccupied(counterSwing) &&
-                             OneHexStepCost(GetSecondHex(), counterSwing) != -1,
-                         model::kRotateCounterClockwiseCommand);
+                model::SwitchCommand(
+                    *this, model::kRotateCounterClockwiseCommand,
+                    model::EnabledIf(counterSwing != -1 && !landscape->IsHexOccupied(counterSwing) &&
+                                     OneHexStepCost(GetSecondHex(), counterSwing) != -1));
                 const int16_t clockSwing = LeftNeighbour(GetSecondHex(), model::StepFacing(facing, 1));
-                MenuItem(*this,
-                         clockSwing != -1 && !landscape->IsHexOccupied(clockSwing) &&
-                             OneHexStepCost(hex, clockSwing) != -1,
-                         model::kRotateClockwiseCommand);
+                model::SwitchCommand(
+                    *this, model::kRotateClockwiseCommand,
+                    model::EnabledIf(clockSwing != -1 && !landscape->IsHexOccupied(clockSwing) &&
+                                     OneHexStepCost(hex, clockSwing) != -1));
             }
         } else {
-            MenuItem(*this, false, model::kAboutFaceCommand);
+            model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
             const bool canTurn =
                 movementRemaining >= 1 || (CombatType == COMBAT_SKIRMISHER && TurnedThisActivation);
-            MenuItem(*this, canTurn, model::kRotateCounterClockwiseCommand);
-            MenuItem(*this, canTurn, model::kRotateClockwiseCommand);
+            model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::EnabledIf(canTurn));
+            model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::EnabledIf(canTurn));
         }
     }
     return result;
@@ -449,7 +447,7 @@ int16_t Combat::SetFacing(DIRECTION newFacing) {
 
 int16_t Combat::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
     const int16_t result = VXUnit::ChangeFacing(turn, steps);
-    MenuItem(*this, false, model::kRestoreCohesionCommand);
+    model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kDisable);
     RecomputeZones();
     SetFacing(facing);
     return result;
@@ -458,7 +456,7 @@ int16_t Combat::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
 List<short> Combat::MoveAlongPath(const List<short>& path, BusMessage completion,
                                   ContainerBase* completionPayload) {
     List<short> costs = VXUnit::MoveAlongPath(path, completion, completionPayload);
-    MenuItem(*this, false, model::kRestoreCohesionCommand);
+    model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kDisable);
     return costs;
 }
 

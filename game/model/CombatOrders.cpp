@@ -4,6 +4,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/model/Combat.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
@@ -15,10 +16,6 @@ constexpr const char* kChariotTurnSentence = " is taking 2 cohesion hits for cha
 // The neighbours of a target an attack may come from, in the order they are tried.
 constexpr int16_t kAttackDirections[] = {1, 2, 4, 5, 6, 8};
 
-void DisableCommand(Component& unit, int16_t command) {
-    delete unit.DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
-}
-
 // Appends `number` unless it is listed already (a two-hex unit may stand in two zone hexes).
 bool AppendOnce(List<unsigned short>& numbers, unsigned short number) {
     if (numbers.Contains(number)) return false;
@@ -28,8 +25,8 @@ bool AppendOnce(List<unsigned short>& numbers, unsigned short number) {
 
 // A chariot pays two cohesion hits for every facing change, and may not turn again; 1 when it is to rout.
 int16_t TakeChariotTurnHits(Combat& chariot) {
-    DisableCommand(chariot, model::kRotateClockwiseCommand);
-    DisableCommand(chariot, model::kRotateCounterClockwiseCommand);
+    model::SwitchCommand(chariot, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
+    model::SwitchCommand(chariot, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
     chariot.PostNamed("AddCommentary",
                       Container<std::string>(chariot.GetCommentaryName() + kChariotTurnSentence));
     return chariot.TakeTQHits(2, 0) != 0;
@@ -104,7 +101,7 @@ void Combat::OnMovementDone(int32_t kind, int16_t movedUnit) {
 
 void Combat::AddCombatants(int16_t targetHex) {
     ClearUndoList();
-    DisableCommand(*this, model::kUndoCommand);
+    model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
 
     CombatNameStruct combat;
     combat.attacker = unitNumber;
@@ -137,11 +134,11 @@ void Combat::AddCombatants(int16_t targetHex) {
         actedThisActivation = 1;
     }
 
-    DisableCommand(*this, model::kRotateCounterClockwiseCommand);
-    DisableCommand(*this, model::kRotateClockwiseCommand);
-    if (twoHex) DisableCommand(*this, model::kAboutFaceCommand);
-    DisableCommand(*this, model::kRestoreCohesionCommand);
-    DisableCommand(*this, model::kBackwardMovementCommand);
+    model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
+    model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
+    if (twoHex) model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
+    model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kDisable);
+    model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kDisable);
     ShockHexes.Clear();
     Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
     Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
@@ -182,6 +179,6 @@ int16_t Combat::OnAboutFace() {
 
 int16_t Combat::TurnOneStep(TURN_DIRECTION turnDirection) {
     ClearUndoList();
-    DisableCommand(*this, model::kUndoCommand);
+    model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     return ChangeFacing(turnDirection, 1);
 }

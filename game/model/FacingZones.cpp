@@ -4,6 +4,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 
@@ -163,9 +164,8 @@ void Combat::UpdateRotateCommands() {
         }
     }
     if (ahead != -1 && !landscape->IsHexOccupied(ahead)) return;
-    delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRotateClockwiseCommand)));
-    delete DirectQuery(DISABLE_MENU_ITEM,
-                       Container<BusMessage>(BusMessage(model::kRotateCounterClockwiseCommand)));
+    model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
+    model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
 }
 
 int16_t IsInFrontReach(const Combat* unit, int16_t hex, int16_t reach) {

@@ -6,15 +6,11 @@
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
 namespace {
-
-// Enables (ENABLE_MENU_ITEM) or disables (DISABLE_MENU_ITEM) a menu command at once.
-void SendMenuItem(Component& unit, int32_t id, int16_t command) {
-    delete unit.DirectQuery(id, Container<BusMessage>(BusMessage(command)));
-}
 
 // Hides the destination markers that are shown (a negative marker is none).
 void HideMarkers(Component& unit, int16_t marker, int16_t secondMarker) {
@@ -35,7 +31,7 @@ void VXUnit::RegisterHandlers() {
 
 void VXUnit::LeaveBattle() {
     ClearUndoList();
-    SendMenuItem(*this, DISABLE_MENU_ITEM, model::kUndoCommand);
+    model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     if (landscape) {
         if (hex != -1) landscape->RemoveUnitFromHex(this, hex);
         if (GetSecondHex() != -1) landscape->RemoveUnitFromHex(this, GetSecondHex());
@@ -86,10 +82,10 @@ void VXUnit::OnSelected() {
     SubscribeNamed("UnitViewDetails", &BusEntry<&VXUnit::ViewDetailsEntry>);
     SubscribeNamed("RoutingDone", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
     SubscribeNamed("UnitEliminated", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
-    SendMenuItem(*this, ENABLE_MENU_ITEM, model::kCenterOnUnitCommand);
+    model::SwitchCommand(*this, model::kCenterOnUnitCommand, model::MenuSwitch::kEnable);
     if (!IsLeader()) {
         SubscribeNamed("UnitRemoved", &BusEntry<&VXUnit::UnitRemovedEntry>);
-        SendMenuItem(*this, ENABLE_MENU_ITEM, model::kViewDetailsCommand);
+        model::SwitchCommand(*this, model::kViewDetailsCommand, model::MenuSwitch::kEnable);
     }
     if (rallyOnly) return;
 
@@ -104,9 +100,10 @@ void VXUnit::OnSelected() {
             SubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightEntry>);
             SubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceEntry>);
             SubscribeNamed("UnitBackwardMovement", &BusEntry<&VXUnit::BackwardMovementEntry>);
-            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kBackwardMovementCommand);
+            model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kEnable);
             if (BackwardMovement)
-                Post(CHECK_MENU_ITEM, Container<BusMessage>(BusMessage(model::kBackwardMovementCommand)));
+                model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kCheck,
+                                     model::MenuDelivery::kPost);
         }
         legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
     }
@@ -143,8 +140,9 @@ void VXUnit::OnUnitDeselected() {
         HideMarkers(*this, markerHex, twoHex ? markerSecondHex : -1);
         Unsubscribe(REGION_FLYBY, &BusEntry<&VXUnit::UpdateCursorEntry>);
         if (!IsLeader()) {
-            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kBackwardMovementCommand);
-            Post(UNCHECK_MENU_ITEM, Container<BusMessage>(BusMessage(model::kBackwardMovementCommand)));
+            model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kDisable);
+            model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kUncheck,
+                                 model::MenuDelivery::kPost);
             UnsubscribeNamed("UnitBackwardMovement", &BusEntry<&VXUnit::BackwardMovementEntry>);
             BackwardMovement = 0;
         }
@@ -157,15 +155,15 @@ void VXUnit::OnUnitDeselected() {
     UnsubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceEntry>);
     UnsubscribeNamed("RoutingDone", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
     UnsubscribeNamed("UnitEliminated", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
-    SendMenuItem(*this, DISABLE_MENU_ITEM, model::kAboutFaceCommand);
+    model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
     if (IsMissileCapable()) UnsubscribeNamed("MissleVolley", &BusEntry<&VXUnit::MissileVolleyEntry>);
     Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
     PostEmpty(INVALIDATE_VIEW);
     Post(LOGICAL_OBJECT_DESELECTED, Container<short>(unitNumber));
-    SendMenuItem(*this, DISABLE_MENU_ITEM, model::kCenterOnUnitCommand);
+    model::SwitchCommand(*this, model::kCenterOnUnitCommand, model::MenuSwitch::kDisable);
     if (!IsLeader()) {
         UnsubscribeNamed("UnitRemoved", &BusEntry<&VXUnit::UnitRemovedEntry>);
-        SendMenuItem(*this, DISABLE_MENU_ITEM, model::kViewDetailsCommand);
+        model::SwitchCommand(*this, model::kViewDetailsCommand, model::MenuSwitch::kDisable);
     }
     if (usedThisTurn) PostNamed("UsedThisTurn", Container<short>(unitNumber));
 }
@@ -173,7 +171,7 @@ void VXUnit::OnUnitDeselected() {
 void VXUnit::OnUnitRemoved(const UnitLocationStruct& location) {
     if (location.unit != unitNumber) return;
     ClearUndoList();
-    SendMenuItem(*this, DISABLE_MENU_ITEM, model::kUndoCommand);
+    model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     delete DirectQueryNamedEmpty("UnitDeselected");
     if (IsLeader()) PostNamedEmpty("EndOrdersPhase");
 }

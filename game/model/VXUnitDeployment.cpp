@@ -5,6 +5,7 @@
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 // Terrain code and hexside query code of ground no unit may stand on.
 constexpr int16_t kImpassable = 20;
-
-void SendMenuItem(VXUnit& unit, int32_t id, int16_t command) {
-    delete unit.DirectQuery(id, Container<BusMessage>(BusMessage(command)));
-}
-
-void PostMenuItem(VXUnit& unit, bool enable, int16_t command) {
-    unit.Post(enable ? ENABLE_MENU_ITEM : DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(command)));
-}
 
 }  // namespace
 
@@ -47,11 +40,11 @@ void VXUnit::OnUnitLifted(int16_t) {
         if (IsTwoHex()) {
             SubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
             SubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
-            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kAboutFaceCommand);
+            model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kEnable);
             UpdateLiftedRotateCommands();
         } else {
-            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kRotateCounterClockwiseCommand);
-            SendMenuItem(*this, ENABLE_MENU_ITEM, model::kRotateClockwiseCommand);
+            model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kEnable);
+            model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kEnable);
         }
     }
     markerHex = hex;
@@ -75,13 +68,13 @@ void VXUnit::OnUnitDropped(int16_t target) {
         if (!IsLeader()) {
             UnsubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftLiftedEntry>);
             UnsubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightLiftedEntry>);
-            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kRotateCounterClockwiseCommand);
-            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kRotateClockwiseCommand);
+            model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
+            model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
         }
         if (IsTwoHex()) {
             UnsubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
             UnsubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
-            SendMenuItem(*this, DISABLE_MENU_ITEM, model::kAboutFaceCommand);
+            model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
         }
         if (markerHex >= 0) delete DirectQueryNamed("HideHexToMoveTo", Container<short>(markerHex));
         delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(hex));
@@ -202,9 +195,13 @@ void VXUnit::OnUnitInsertedLifted(const UnitLocationStruct& location) {
 void VXUnit::UpdateLiftedRotateCommands() {
     if (!IsTwoHex()) return;
     const int16_t sweptLeft = RightNeighbour(hex, model::StepFacing(facing, 0));
-    PostMenuItem(*this, sweptLeft != -1 && IsDeploymentHex(sweptLeft), model::kRotateCounterClockwiseCommand);
+    model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand,
+                         model::EnabledIf(sweptLeft != -1 && IsDeploymentHex(sweptLeft)),
+                         model::MenuDelivery::kPost);
     const int16_t sweptRight = LeftNeighbour(GetSecondHex(), model::StepFacing(facing, 1));
-    PostMenuItem(*this, sweptRight != -1 && IsDeploymentHex(sweptRight), model::kRotateClockwiseCommand);
+    model::SwitchCommand(*this, model::kRotateClockwiseCommand,
+                         model::EnabledIf(sweptRight != -1 && IsDeploymentHex(sweptRight)),
+                         model::MenuDelivery::kPost);
 }
 
 void VXUnit::OnPointerOverHexLifted(int16_t pointed) {

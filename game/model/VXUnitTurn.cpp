@@ -5,6 +5,7 @@
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/Facing.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
@@ -101,8 +102,10 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
 
     if (selected && !rallyOnly) {
         if (movementRemaining == 0) {
-            Post(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRotateClockwiseCommand)));
-            Post(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kRotateCounterClockwiseCommand)));
+            model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable,
+                                 model::MenuDelivery::kPost);
+            model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable,
+                                 model::MenuDelivery::kPost);
         }
         if (twoHex) UpdateRotateCommands();
         legalHexes = GetReachableHexes(DIRECTION_NONE, 0);

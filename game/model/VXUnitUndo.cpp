@@ -5,6 +5,7 @@
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
@@ -25,8 +26,7 @@ void VXUnit::PushUndoState() {
     UndoList.Append(UndoStruct(unitNumber, selected, hex, GetSecondHex(), facing,
                                static_cast<int16_t>(movementRemaining), legalToOrder, usedThisTurn,
                                actedThisActivation, ordersLeft, 0, 0, 0));
-    if (!UndoBlocked)
-        delete DirectQuery(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));
+    if (!UndoBlocked) model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kEnable);
 }
 
 int16_t VXUnit::IsPossibleState(const UndoStruct& state) const {
@@ -41,7 +41,7 @@ void VXUnit::ApplyUnitState(const UndoStruct& state) {
     if (!IsPossibleState(state)) return;
     int16_t lastOrdered = unitNumber;
     if (UndoList.IsEmpty()) {
-        delete DirectQuery(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(model::kUndoCommand)));
+        model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
         lastOrdered = 0x7FFF;
     }
 
