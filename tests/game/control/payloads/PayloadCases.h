@@ -1,13 +1,11 @@
-// The golden stream forms of the registered payload types, shared by the payload tests: a byte notation
-// and one table with a default and a filled value of every registered type.
+// The golden stream forms of the registered payload types, shared by the payload tests: one table with a
+// default and a filled value of every registered type, its bytes built field by field.
 #pragma once
 
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,36 +16,23 @@
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "tests/fixtures/FieldBytes.h"
 
 namespace payloads_test {
 
-// Bytes written as hexadecimal pairs separated by blanks, with 'text' standing for the text's characters
-// (no blanks inside): Bytes("03 00 'Ann'").
-inline std::string Bytes(const std::string& notation) {
-    std::istringstream in(notation);
-    std::string token;
-    std::string out;
-    while (in >> token) {
-        if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {
-            out += token.substr(1, token.size() - 2);
-        } else {
-            out += static_cast<char>(std::stoi(token, nullptr, 16));
-        }
-    }
-    return out;
-}
-
-// `n` zero bytes.
-inline std::string Zeros(std::size_t n) {
-    return std::string(n, '\0');
-}
+using fixtures::FieldBytes;
 
 // The frame of a registered payload: its type name in the string form, then its value form.
 inline std::string Frame(const std::string& typeName, const std::string& value) {
-    std::string frame;
-    frame += static_cast<char>(typeName.size() & 0xFF);
-    frame += static_cast<char>(typeName.size() >> 8);
-    return frame + typeName + value;
+    return FieldBytes().String(typeName).Raw(value).Bytes();
+}
+
+// The list form of a List<short>: its count, then each value.
+inline FieldBytes ShortList(std::initializer_list<int16_t> values) {
+    FieldBytes bytes;
+    bytes.Short(static_cast<int32_t>(values.size()));
+    for (int16_t v : values) bytes.Short(v);
+    return bytes;
 }
 
 inline SuperString& Fill(SuperString& stream, const std::string& bytes) {
@@ -67,21 +52,34 @@ inline List<std::string> Names(std::initializer_list<const char*> values) {
     return list;
 }
 
-// One payload, the value form it must take, and a check that a payload read back holds an equal value.
+// One payload, the value form it must take, a check that a payload read back holds an equal value, and a
+// read of one record into a default one that answers the bytes that record then writes (so every field of
+// it is seen, whatever the type's equality compares).
 struct GoldenCase {
     std::string typeName;
     std::string label;
     std::shared_ptr<const ContainerBase> payload;
     std::string bytes;
     std::function<bool(const ContainerBase*)> equalsWritten;
+    std::function<std::string(SuperString&)> readIntoDefault;
 };
 
 template <class T>
-GoldenCase Golden(const std::string& label, const T& value, const std::string& bytes) {
-    return GoldenCase{bus::TypeNameOf<T>(), label, std::make_shared<const Container<T>>(value), bytes,
+GoldenCase Golden(const std::string& label, const T& value, const FieldBytes& bytes) {
+    return GoldenCase{bus::TypeNameOf<T>(),
+                      label,
+                      std::make_shared<const Container<T>>(value),
+                      bytes.Bytes(),
                       [value](const ContainerBase* read) {
                           T out{};
                           return ExtractPayload(read, out) == 1 && out == value;
+                      },
+                      [](SuperString& stream) {
+                          T record{};
+                          StreamForm<T>::Read(stream, record);
+                          SuperString out;
+                          StreamForm<T>::Write(out, record);
+                          return out.Bytes();
                       }};
 }
 
@@ -122,85 +120,111 @@ inline EndOfGameResults DecidedBattle() {
 }
 
 // Every registered type with its default value (where it has one) and a value whose fields all differ, in
-// the order of registration. Hex 1203 is B3 04, 1204 is B4 04.
+// the order of registration. Enumerations are written by their numbers.
 inline std::vector<GoldenCase> GoldenCases() {
     BattleArrowStruct arrow(1203, 1204, DIRECTION_SOUTH);
     arrow.arrow = reinterpret_cast<Sprite*>(&arrow);  // any non-null address: it must not travel
+    List<MethodOfDeathStruct> hits;
+    hits.Append(MethodOfDeathStruct(50, DEATH_SHOCK_ENTRY, 1));
     return {
-        Golden("value", COMBAT_COHORT, Bytes("10 00")),
-        Golden("value", TURN_CLOCKWISE, Bytes("02 00")),
-        Golden("none", NATION_NONE, Bytes("FF FF")),
-        Golden("value", NATION_GALLIC, Bytes("0B 00")),
-        Golden("value", MISSILE_AXE, Bytes("09 00")),
-        Golden("value", MOVE_STOPS_IN_ENEMY_ZONE, Bytes("03 00")),
-        Golden("value", DEATH_SHOWN_BY_COMBAT, Bytes("FF FF")),
-        Golden("none", SCENARIO_NONE, Bytes("FF FF")),
-        Golden("value", SCENARIO_SABIS, Bytes("08 00")),
-        Golden("value", LEGION_GRADE_3, Bytes("03 00")),
+        Golden("value", COMBAT_COHORT, FieldBytes().Short(16)),
+        Golden("value", TURN_CLOCKWISE, FieldBytes().Short(2)),
+        Golden("none", NATION_NONE, FieldBytes().Short(-1)),
+        Golden("value", NATION_GALLIC, FieldBytes().Short(11)),
+        Golden("value", MISSILE_AXE, FieldBytes().Short(9)),
+        Golden("value", MOVE_STOPS_IN_ENEMY_ZONE, FieldBytes().Short(3)),
+        Golden("value", DEATH_SHOWN_BY_COMBAT, FieldBytes().Short(-1)),
+        Golden("none", SCENARIO_NONE, FieldBytes().Short(-1)),
+        Golden("value", SCENARIO_SABIS, FieldBytes().Short(8)),
+        Golden("value", LEGION_GRADE_3, FieldBytes().Short(3)),
 
-        Golden("default", MoveResultStruct(), Zeros(10)),
+        Golden("default", MoveResultStruct(), FieldBytes().Long(0).Short(0).Long(0)),
         Golden("value", MoveResultStruct(MOVE_REACHES, 1204, DIRECTION_SOUTH_EAST),
-               Bytes("02 00 00 00 B4 04 04 00 00 00")),
-        Golden("default", MoveReturnStruct(), Zeros(6)),
-        Golden("value", MoveReturnStruct(MOVE_STOPS_IN_ENEMY_REACH, 12), Bytes("01 00 00 00 0C 00")),
-        Golden("default", UndoStruct(), Bytes("FF FF 00 00 FF FF FF FF") + Zeros(20)),
+               FieldBytes().Long(2).Short(1204).Long(4)),
+        Golden("default", MoveReturnStruct(), FieldBytes().Long(0).Short(0)),
+        Golden("value", MoveReturnStruct(MOVE_STOPS_IN_ENEMY_REACH, 12), FieldBytes().Long(1).Short(12)),
+        Golden("default", UndoStruct(),
+               FieldBytes().Shorts({-1, 0, -1, -1, 0}).Long(0).Shorts({0, 0, 0, 0, 0, 0, 0})),
         Golden("value", UndoStruct(7, 1, 1203, 1204, DIRECTION_SOUTH_EAST, 3, 1, 0, 1, 2, 1, 5, 1),
-               Bytes("07 00 01 00 B3 04 B4 04 03 00 04 00 00 00 01 00 00 00 01 00 02 00 01 00 05 00 01 00")),
-        Golden("default", EliminateUnitData(), Bytes("FF FF FF FF 00 00 FF FF FF FF FF FF")),
+               FieldBytes().Shorts({7, 1, 1203, 1204, 3}).Long(4).Shorts({1, 0, 1, 2, 1, 5, 1})),
+        Golden("default", EliminateUnitData(), FieldBytes().Long(-1).Short(0).Long(-1).Short(-1)),
         Golden("value", EliminateUnitData(NATION_ROMAN, 10, COMBAT_ELEPHANT, 21),
-               Bytes("06 00 00 00 0A 00 0D 00 00 00 15 00")),
-        Golden("default", ScenarioInfoStruct(), Bytes("00 00 FF FF 00 00 00 00 00 00")),
+               FieldBytes().Long(6).Short(10).Long(13).Short(21)),
+        Golden("default", ScenarioInfoStruct(),
+               FieldBytes().String("").Short(-1).String("").String("").Short(0)),
         Golden("value", ScenarioInfoStruct("A", SCENARIO_THAPSUS, "Thapsus", "t.scn", 1),
-               Bytes("01 00 'A' 03 00 07 00 'Thapsus' 05 00 't.scn' 01 00")),
-        Golden("default", LeaderInfo(), Zeros(4)),
-        Golden("value", LeaderInfo("Ann", "Caesar"), Bytes("03 00 'Ann' 06 00 'Caesar'")),
-        Golden("default", TQHitInfo(), Bytes("00 00 FF FF 00 00 00 00")),
-        Golden("value", TQHitInfo(3, DEATH_MISSILE, 5), Bytes("03 00 05 00 02 00 00 00")),
-        Golden("default", WoundedLeaderInfo(), Bytes("00 00 FF FF")),
-        Golden("value", WoundedLeaderInfo(1, 40), Bytes("01 00 28 00")),
-        Golden("default", RestoreCohesionInfo(), Bytes("00 00 FF FF")),
-        Golden("value", RestoreCohesionInfo(2, 17), Bytes("02 00 11 00")),
-        Golden("default", ReplenishMissilesInfo(), Bytes("00 00 FF FF")),
-        Golden("value", ReplenishMissilesInfo(4, 18), Bytes("04 00 12 00")),
-        Golden("default", RoutInfo(), Bytes("FF FF 00 00 00 00")),
-        Golden("value", RoutInfo(7, Shorts({1203, 1204}), 1), Bytes("07 00 01 00 02 00 B3 04 B4 04")),
-        Golden("default", SingleCombatResult(), Zeros(28)),
+               FieldBytes().String("A").Short(3).String("Thapsus").String("t.scn").Short(1)),
+        Golden("default", LeaderInfo(), FieldBytes().String("").String("")),
+        Golden("value", LeaderInfo("Ann", "Caesar"), FieldBytes().String("Ann").String("Caesar")),
+        Golden("default", TQHitInfo(), FieldBytes().Short(0).Short(-1).Long(0)),
+        Golden("value", TQHitInfo(3, DEATH_MISSILE, 5), FieldBytes().Short(3).Short(5).Long(2)),
+        Golden("default", WoundedLeaderInfo(), FieldBytes().Short(0).Short(-1)),
+        Golden("value", WoundedLeaderInfo(1, 40), FieldBytes().Short(1).Short(40)),
+        Golden("default", RestoreCohesionInfo(), FieldBytes().Short(0).Short(-1)),
+        Golden("value", RestoreCohesionInfo(2, 17), FieldBytes().Short(2).Short(17)),
+        Golden("default", ReplenishMissilesInfo(), FieldBytes().Short(0).Short(-1)),
+        Golden("value", ReplenishMissilesInfo(4, 18), FieldBytes().Short(4).Short(18)),
+        Golden("default", RoutInfo(), FieldBytes().Short(-1).Short(0).Append(ShortList({}))),
+        Golden("value", RoutInfo(7, Shorts({1203, 1204}), 1),
+               FieldBytes().Short(7).Short(1).Append(ShortList({1203, 1204}))),
+        Golden("default", SingleCombatResult(),
+               [] {
+                   FieldBytes bytes;
+                   for (int list = 0; list < 14; ++list) bytes.Append(ShortList({}));
+                   return bytes;
+               }()),
         Golden("value", OneOnOneCombat(),
-               Bytes("01 00 07 00 'Velites' 01 00 07 00 'Hastati' 01 00 31 01 01 00 32 01 01 00 01 00 "
-                     "01 00 02 00 01 00 03 00 01 00 04 00 01 00 02 00 01 00 FF FF 01 00 00 00 01 00 01 00 "
-                     "01 00 00 00 01 00 00 00")),
-        Golden("default", EndOfGameResults(), Bytes("FF FF FF FF FF FF 00 00 00 00") + Zeros(24)),
+               [] {
+                   // The two name lists, then twelve lists of one entry each.
+                   FieldBytes bytes = FieldBytes().Short(1).String("Velites").Short(1).String("Hastati");
+                   for (int16_t entry : {305, 306, 1, 2, 3, 4, 2, -1, 0, 1, 0, 0})
+                       bytes.Append(ShortList({entry}));
+                   return bytes;
+               }()),
+        Golden("default", EndOfGameResults(),
+               [] {
+                   FieldBytes bytes = FieldBytes().Shorts({-1, -1, -1}).String("").String("");
+                   for (int tally = 0; tally < 12; ++tally) bytes.Short(0);
+                   return bytes;
+               }()),
         Golden("value", DecidedBattle(),
-               Bytes("06 00 06 00 07 00 04 00 'Rome' 08 00 'Carthage' 01 00 02 00 03 00 04 00 05 00 06 00 "
-                     "07 00 08 00 09 00 0A 00 0B 00 0C 00")),
-        Golden("default", ChangeFacingStruct(), Bytes("00 00 00 00 00 00 FF FF")),
-        Golden("turn", ChangeFacingStruct(TURN_CLOCKWISE, 3, 9), Bytes("02 00 00 00 03 00 09 00")),
-        Golden("facing", ChangeFacingStruct(DIRECTION_SOUTH_WEST, 9), Bytes("00 00 06 00 00 00 09 00")),
-        Golden("default", BattleArrowStruct(), Zeros(6)),
-        Golden("value", arrow, Bytes("B3 04 B4 04 05 00")),
-        Golden("default", MethodOfDeathStruct(), Bytes("00 00 04 00 00 00 FF FF")),
-        Golden("value", MethodOfDeathStruct(75, DEATH_MISSILE, 8), Bytes("4B 00 02 00 00 00 08 00")),
-        Golden("default", MissileFireStruct(), Bytes("FF FF FF FF")),
-        Golden("value", MissileFireStruct(1305, 3), Bytes("19 05 03 00")),
-        Golden("default", CombatInfo(), Zeros(6)),
-        Golden("value",
-               CombatInfo(Shorts({1}), Shorts({2}),
-                          [] {
-                              List<MethodOfDeathStruct> hits;
-                              hits.Append(MethodOfDeathStruct(50, DEATH_SHOCK_ENTRY, 1));
-                              return hits;
-                          }()),
-               Bytes("01 00 01 00 01 00 02 00 01 00 32 00 01 00 00 00 01 00")),
-        Golden("default", RampageStruct(), Bytes("FF FF 00 00 FF FF 00 00 00 00")),
-        Golden("value", RampageStruct(4, 100, 1207, 1, 1), Bytes("04 00 64 00 B7 04 01 00 01 00")),
-        Golden("default", DoRampageStruct(), Bytes("FF FF 00 00")),
-        Golden("value", DoRampageStruct(4, Shorts({1206, 1207})), Bytes("04 00 02 00 B6 04 B7 04")),
-        Golden("default", UnitLocationStruct(), Bytes("FF FF FF FF FF FF 00 00 00 00")),
+               [] {
+                   FieldBytes bytes = FieldBytes().Shorts({6, 6, 7}).String("Rome").String("Carthage");
+                   for (int tally = 1; tally <= 12; ++tally) bytes.Short(tally);
+                   return bytes;
+               }()),
+        Golden("default", ChangeFacingStruct(), FieldBytes().Shorts({0, 0, 0, -1})),
+        Golden("turn", ChangeFacingStruct(TURN_CLOCKWISE, 3, 9), FieldBytes().Shorts({2, 0, 3, 9})),
+        Golden("facing", ChangeFacingStruct(DIRECTION_SOUTH_WEST, 9), FieldBytes().Shorts({0, 6, 0, 9})),
+        Golden("default", BattleArrowStruct(), FieldBytes().Shorts({0, 0, 0})),
+        Golden("value", arrow, FieldBytes().Shorts({1203, 1204, 5})),
+        Golden("default", MethodOfDeathStruct(), FieldBytes().Short(0).Long(4).Short(-1)),
+        Golden("value", MethodOfDeathStruct(75, DEATH_MISSILE, 8), FieldBytes().Short(75).Long(2).Short(8)),
+        Golden("default", MissileFireStruct(), FieldBytes().Short(-1).Short(-1)),
+        Golden("value", MissileFireStruct(1305, 3), FieldBytes().Short(1305).Short(3)),
+        Golden("default", CombatInfo(), FieldBytes().Append(ShortList({})).Append(ShortList({})).Short(0)),
+        Golden(
+            "value", CombatInfo(Shorts({1}), Shorts({2}), hits),
+            FieldBytes().Append(ShortList({1})).Append(ShortList({2})).Short(1).Short(50).Long(1).Short(1)),
+        Golden("default", RampageStruct(), FieldBytes().Shorts({-1, 0, -1, 0, 0})),
+        Golden("value", RampageStruct(4, 100, 1207, 1, 1), FieldBytes().Shorts({4, 100, 1207, 1, 1})),
+        Golden("default", DoRampageStruct(), FieldBytes().Short(-1).Append(ShortList({}))),
+        Golden("value", DoRampageStruct(4, Shorts({1206, 1207})),
+               FieldBytes().Short(4).Append(ShortList({1206, 1207}))),
+        Golden("default", UnitLocationStruct(), FieldBytes().Shorts({-1, -1, -1}).Long(0)),
         Golden("value", UnitLocationStruct(12, 1203, 1204, DIRECTION_SOUTH_EAST),
-               Bytes("0C 00 B3 04 B4 04 04 00 00 00")),
-        Golden("default", PursuitInfo(), Bytes("FF FF 00 00 00 00")),
-        Golden("value", PursuitInfo(7, 5), Bytes("07 00 05 00 00 00")),
+               FieldBytes().Shorts({12, 1203, 1204}).Long(4)),
+        Golden("default", PursuitInfo(), FieldBytes().Short(-1).Long(0)),
+        Golden("value", PursuitInfo(7, 5), FieldBytes().Short(7).Long(5)),
     };
+}
+
+// The bytes of the first case of the type `typeName`, its default value where it has one.
+inline std::string GoldenBytes(const std::string& typeName) {
+    for (const GoldenCase& c : GoldenCases()) {
+        if (c.typeName == typeName) return c.bytes;
+    }
+    return {};
 }
 
 // The 30 registered type names in the order of registration.

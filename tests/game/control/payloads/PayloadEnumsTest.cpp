@@ -12,7 +12,7 @@
 
 namespace {
 
-using payloads_test::Bytes;
+using payloads_test::FieldBytes;
 using payloads_test::Fill;
 
 class PayloadEnumsTest : public testing::Test {
@@ -53,9 +53,12 @@ TEST_F(PayloadEnumsTest, ValuesTravelAsTheirLowSixteenBitsAndComeBackSignWidened
         int32_t readBack;
     };
     const Case cases[] = {
-        {-1, Bytes("FF FF"), -1},          {0, Bytes("00 00"), 0},
-        {11, Bytes("0B 00"), 11},          {65535, Bytes("FF FF"), -1},
-        {0x12345, Bytes("45 23"), 0x2345}, {32768, Bytes("00 80"), -32768},
+        {-1, FieldBytes().Short(-1).Bytes(), -1},
+        {0, FieldBytes().Short(0).Bytes(), 0},
+        {11, FieldBytes().Short(11).Bytes(), 11},
+        {65535, FieldBytes().Short(-1).Bytes(), -1},
+        {0x12345, FieldBytes().Short(0x2345).Bytes(), 0x2345},
+        {32768, FieldBytes().Short(-32768).Bytes(), -32768},
     };
     for (const Case& c : cases) {
         ExpectSixteenBitForm<COMBATTYPE>(c.value, c.bytes, c.readBack);
@@ -71,7 +74,7 @@ TEST_F(PayloadEnumsTest, ValuesTravelAsTheirLowSixteenBitsAndComeBackSignWidened
 
 TEST_F(PayloadEnumsTest, AReadPastTheEndLeavesTheValue) {
     SuperString stream;
-    Fill(stream, Bytes("05"));
+    Fill(stream, FieldBytes().Byte(5).Bytes());
     NATION nation = NATION_GREEK;
     StreamForm<NATION>::Read(stream, nation);
     EXPECT_TRUE(stream.Failed());

@@ -13,7 +13,7 @@
 
 namespace {
 
-using payloads_test::Bytes;
+using payloads_test::FieldBytes;
 using payloads_test::Fill;
 using payloads_test::Frame;
 using payloads_test::GoldenCase;
@@ -85,22 +85,18 @@ TEST_F(PayloadRecordsTest, ACutFrameIsRefused) {
     }
 }
 
+// Reading is all or nothing: a record cut anywhere leaves the record read into as it was, every field of it.
 TEST_F(PayloadRecordsTest, AReadCutShortLeavesTheRecordAsItWas) {
-    SuperString in;
-    Fill(in, Bytes("07 00 01 00 03 00 B3 04 B4 04"));  // a path of three hexes holding two
-    RoutInfo rout(9, Shorts({101}), 0);
-    StreamForm<RoutInfo>::Read(in, rout);
-    EXPECT_TRUE(in.Failed());
-    EXPECT_EQ(rout.unit, 9);
-    EXPECT_EQ(rout.path, Shorts({101}));
-
-    SuperString shortUndo;
-    Fill(shortUndo, Bytes("07 00 01 00"));
-    UndoStruct undo;
-    undo.unit = 3;
-    StreamForm<UndoStruct>::Read(shortUndo, undo);
-    EXPECT_TRUE(shortUndo.Failed());
-    EXPECT_EQ(undo, UndoStruct(3, 0, -1, -1, DIRECTION_NONE, 0, 0, 0, 0, 0, 0, 0, 0));
+    for (const GoldenCase& c : payloads_test::GoldenCases()) {
+        SuperString empty;
+        const std::string untouched = c.readIntoDefault(empty);
+        for (std::size_t cut = 0; cut < c.bytes.size(); ++cut) {
+            SCOPED_TRACE(c.typeName + " " + c.label + " cut at " + std::to_string(cut));
+            SuperString in;
+            EXPECT_EQ(c.readIntoDefault(Fill(in, c.bytes.substr(0, cut))), untouched);
+            EXPECT_TRUE(in.Failed());
+        }
+    }
 }
 
 // Enumeration fields keep their 32-bit memory form inside a raw record and take 16 bits in a record
@@ -108,7 +104,7 @@ TEST_F(PayloadRecordsTest, AReadCutShortLeavesTheRecordAsItWas) {
 TEST_F(PayloadRecordsTest, EnumerationFieldsTakeTheWidthOfTheirRecordForm) {
     SuperString raw;
     StreamForm<UnitLocationStruct>::Write(raw, UnitLocationStruct(1, 2, 3, static_cast<DIRECTION>(65535)));
-    EXPECT_EQ(raw.Bytes(), Bytes("01 00 02 00 03 00 FF FF 00 00"));
+    EXPECT_EQ(raw.Bytes(), FieldBytes().Short(1).Short(2).Short(3).Long(65535).Bytes());
     UnitLocationStruct location;
     StreamForm<UnitLocationStruct>::Read(raw, location);
     EXPECT_EQ(location.facing, 65535);
@@ -116,7 +112,7 @@ TEST_F(PayloadRecordsTest, EnumerationFieldsTakeTheWidthOfTheirRecordForm) {
     SuperString fieldByField;
     StreamForm<ChangeFacingStruct>::Write(fieldByField,
                                           ChangeFacingStruct(static_cast<TURN_DIRECTION>(65535), 1, 2));
-    EXPECT_EQ(fieldByField.Bytes(), Bytes("FF FF 00 00 01 00 02 00"));
+    EXPECT_EQ(fieldByField.Bytes(), FieldBytes().Short(-1).Short(0).Short(1).Short(2).Bytes());
     ChangeFacingStruct facing;
     StreamForm<ChangeFacingStruct>::Read(fieldByField, facing);
     EXPECT_EQ(facing.turn, -1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using payloads_test::Bytes;
+using payloads_test::FieldBytes;
 using payloads_test::Fill;
 using payloads_test::Frame;
 using payloads_test::GoldenCase;
@@ -130,8 +130,8 @@ TEST_F(PayloadRegistryTest, APayloadWithoutDescriptorIsRefusedWhole) {
 TEST_F(PayloadRegistryTest, AFrameOfAnUnknownTypeIsRefused) {
     RegisterMessageName("UndoStruct");  // a known name is not enough: it needs a descriptor
     const std::string frames[] = {
-        Frame("NoSuchRecord", Bytes("01 00")),
-        Frame("UndoStruct", Bytes("FF FF 00 00 FF FF FF FF") + payloads_test::Zeros(20)),
+        Frame("NoSuchRecord", FieldBytes().Short(1).Bytes()),
+        Frame("UndoStruct", payloads_test::GoldenBytes("UndoStruct")),
     };
     for (const std::string& frame : frames) {
         SuperString stream;
