@@ -40,6 +40,7 @@ struct BenchApp : Application {
     int16_t Run() override { return 1; }
     bool IsMessageWaiting() override { return false; }
     int16_t HandleOneMessage() override { return 1; }
+    void WaitForMessage(uint32_t) override {}
     int16_t DibOrientation() override { return -1; }
     bool ChooseFile(std::string&, const std::string&, const std::string&) override { return false; }
     int MessageBox(const std::string&, const std::string&, unsigned) override { return IDNO; }

@@ -253,7 +253,12 @@ bool Application::PumpOnce() {
 bool Application::PumpUntilFlag(const int16_t* flag, uint32_t timeoutMs) {
     const uint32_t start = TickCount();
     while (*flag == 0) {
-        if (TickCount() - start > timeoutMs) return false;
+        const uint32_t elapsed = TickCount() - start;
+        if (elapsed > timeoutMs) return false;
+        // Polling would spin, and on the driven clock of the tests it would never see the time run out.
+        // A timeout of UINT32_MAX can never pass, so that one waits without a limit.
+        const uint32_t left = timeoutMs - elapsed;
+        if (PendingTasks() == 0 && !IsMessageWaiting()) WaitForMessage(left == UINT32_MAX ? left : left + 1);
         if (HandleOneMessage() == 0) return false;
         RunTask();
     }

@@ -72,6 +72,9 @@ class Application : public AsynchronousBus {
     virtual void RunTask();
     // Handles one window-system message if there is one; 0 when the program must close.
     virtual int16_t HandleOneMessage() = 0;
+    // Sleeps until a window-system message is waiting or `timeoutMs` (UINT32_MAX: no limit) has passed; the
+    // driven clock of the tests is moved on instead.
+    virtual void WaitForMessage(uint32_t timeoutMs) = 0;
     virtual int16_t DibOrientation() = 0;
     virtual const char* DataPath(int16_t kind);
     virtual bool ChooseFile(std::string& path, const std::string& description,
@@ -110,7 +113,8 @@ class Application : public AsynchronousBus {
     // Drops queued tasks and periodic callbacks addressed to `object`, which is going away.
     void ForgetTasksOf(void* object);
 
-    // Nested loops of modal dialogs and waits.
+    // Nested loops of modal dialogs and waits. PumpUntilFlag sleeps while it has nothing to do, so its flag
+    // must be raised by a message's or a task's handler.
     bool PumpOnce();
     bool PumpUntilFlag(const int16_t* flag, uint32_t timeoutMs);
 

@@ -155,6 +155,10 @@ int16_t WinApp::HandleOneMessage() {
     return 1;
 }
 
+void WinApp::WaitForMessage(uint32_t timeoutMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+}
+
 int16_t WinApp::DibOrientation() {
     BITMAPINFO info{};
     WinGRecommendDIBFormat(&info);

@@ -32,6 +32,7 @@ class WinApp : public Application {
     int16_t Run() override;
     bool IsMessageWaiting() override;
     int16_t HandleOneMessage() override;
+    void WaitForMessage(uint32_t timeoutMs) override;
     int16_t DibOrientation() override;
     bool ChooseFile(std::string& path, const std::string& description, const std::string& pattern) override;
     int MessageBox(const std::string& caption, const std::string& text, unsigned flags) override;

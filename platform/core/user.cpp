@@ -150,6 +150,37 @@ struct UserState {
         return true;
     }
 
+    // Blocks, letting go of the lock meanwhile, until a message for the filter is waiting (true) or the
+    // deadline has come (false); without a deadline it may wait for ever. On the driven clock nothing else
+    // can happen meanwhile, so the wait moves the clock instead: to the filter's next timer or to the
+    // deadline, whichever comes first. A wait that could never end throws TestError naming `waiter`.
+    bool WaitForMessage(std::unique_lock<std::mutex>& lock, HWND filter, UINT min, UINT max,
+                        const DWORD* deadline, const char* waiter) {
+        for (;;) {
+            DWORD now = Now();
+            CollectDueTimers(now);
+            MSG waiting;
+            if (Take(&waiting, filter, min, max, false)) return true;
+            if (deadline != nullptr && NotLater(*deadline, now)) return false;
+            DWORD wake = 0;
+            bool timer = NextDue(filter, min, max, &wake);
+            if (deadline != nullptr && (!timer || NotLater(*deadline, wake))) {
+                wake = *deadline;
+                timer = true;
+            }
+            if (!timer && (driven || InTestRun()))
+                throw TestError(std::string(waiter) +
+                                " would wait for ever: nothing is queued for it and no timer is set");
+            if (driven) {
+                drivenTime = wake;
+            } else if (timer) {
+                posted.wait_for(lock, std::chrono::milliseconds(static_cast<int32_t>(wake - now)));
+            } else {
+                posted.wait(lock);
+            }
+        }
+    }
+
     bool NextDue(HWND filter, UINT min, UINT max, DWORD* due) {
         if (!InRange(WM_TIMER, min, max)) return false;
         bool found = false;
@@ -287,25 +318,21 @@ BOOL GetMessage(LPMSG msg, HWND filter, UINT min, UINT max) {
     UserState& s = State();
     std::unique_lock lock(s.mutex);
     if (!platform::detail::FilterIsValid(s, filter)) return -1;
-    for (;;) {
-        s.CollectDueTimers(s.Now());
-        if (s.Take(msg, filter, min, max, true)) return msg->message == WM_QUIT ? 0 : 1;
-        DWORD due = 0;
-        bool timer = s.NextDue(filter, min, max, &due);
-        if (s.driven) {
-            if (!timer)
-                throw platform::TestError(
-                    "GetMessage would wait for ever: nothing is queued for it and no timer is set");
-            if (!platform::detail::NotLater(due, s.drivenTime)) s.drivenTime = due;
-        } else if (timer) {
-            s.posted.wait_until(lock, platform::detail::programStart + std::chrono::milliseconds(due));
-        } else if (platform::detail::InTestRun()) {
-            throw platform::TestError(
-                "GetMessage would wait for ever: nothing is queued for it and no timer is set");
-        } else {
-            s.posted.wait(lock);
-        }
-    }
+    // Without a deadline the wait ends only when a message is there to take.
+    s.WaitForMessage(lock, filter, min, max, nullptr, "GetMessage");
+    s.Take(msg, filter, min, max, true);
+    return msg->message == WM_QUIT ? 0 : 1;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutMs, DWORD) {
+    if (count != 0) return WAIT_FAILED;
+    UserState& s = State();
+    std::unique_lock lock(s.mutex);
+    // Clock times are compared by their signed difference, which holds for half the range.
+    DWORD deadline = s.Now() + std::min<DWORD>(timeoutMs, 0x7FFFFFFF);
+    bool woken = s.WaitForMessage(lock, nullptr, 0, 0, timeoutMs == INFINITE ? nullptr : &deadline,
+                                  "MsgWaitForMultipleObjects");
+    return woken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL PeekMessage(LPMSG msg, HWND filter, UINT min, UINT max, UINT removeFlags) {

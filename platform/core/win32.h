@@ -18,6 +18,7 @@ using ATOM = WORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+using HANDLE = void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using UINT_PTR = uintptr_t;
@@ -103,6 +104,12 @@ struct RECT {
 
 #define SC_CLOSE 0xF060
 
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define QS_ALLINPUT 0x04FFu
+
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
@@ -125,6 +132,13 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // queue is empty. On the driven test clock an empty queue moves the clock to the next due timer; with
 // no timer at all it throws std::logic_error ("GetMessage would wait for ever").
 BOOL GetMessage(LPMSG msg, HWND filter, UINT min, UINT max);
+// Waits until a message is waiting or `timeoutMs` (INFINITE: no limit) has passed. Only the message
+// queue can be waited on here: any `count` but 0 answers WAIT_FAILED. Answers WAIT_OBJECT_0 when a
+// message is waiting (at once when one already is), else WAIT_TIMEOUT. On the driven test clock the wait
+// moves the clock to the next due timer or to the timeout, whichever comes first; with neither it throws
+// std::logic_error, as GetMessage does.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask);
 // As GetMessage without waiting: FALSE when nothing matches. PM_REMOVE takes the message off the queue.
 BOOL PeekMessage(LPMSG msg, HWND filter, UINT min, UINT max, UINT removeFlags);
 // Queues a message for `window`, or a thread message when `window` is null. FALSE for a dead window.

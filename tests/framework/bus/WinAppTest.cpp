@@ -120,6 +120,33 @@ TEST_F(WinAppLoopTest, PumpingWaitsForItsFlagAndStopsAtAClose) {
     EXPECT_FALSE(app->PumpUntilFlag(&raisedFlag, 100));
 }
 
+TEST_F(WinAppLoopTest, PumpingForAFlagOnTheDrivenClockEndsAtItsTimeout) {
+    struct Case {
+        const char* name;
+        UINT raiseAfterMs;  // 0: nothing raises the flag
+        uint32_t timeoutMs;
+        bool raised;
+        DWORD clock;
+    };
+    const Case cases[] = {
+        {"never raised", 0, 250, false, 251},
+        {"raised in time", 300, 1000, true, 300},
+        {"raised too late", 300, 250, false, 251},
+    };
+    for (const Case& c : cases) {
+        platform.SetTime(0);
+        raisedFlag = 0;
+        UINT_PTR timer = 0;
+        if (c.raiseAfterMs != 0)
+            timer = SetTimer(nullptr, 0, c.raiseAfterMs, [](HWND, UINT, UINT_PTR, DWORD) {
+                PostMessage(MainWindowHandle, kRaiseFlag, 0, 0);
+            });
+        EXPECT_EQ(app->PumpUntilFlag(&raisedFlag, c.timeoutMs), c.raised) << c.name;
+        EXPECT_EQ(GetTickCount(), c.clock) << c.name;
+        if (timer != 0) KillTimer(nullptr, timer);
+    }
+}
+
 TEST_F(WinAppLoopTest, TheLoopEndsAtTheMessageAfterQuit) {
     PostMessage(mainWindow, kQuitNow, 0, 0);
     PostMessage(mainWindow, kPing, 0, 0);

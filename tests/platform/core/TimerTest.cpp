@@ -1,5 +1,5 @@
 // Timers and the clock: periods on the driven clock, one pending message per timer, KillTimer,
-// timer procedures, and GetMessage moving the driven clock to the next timer.
+// timer procedures, and waits moving the driven clock to the next timer or their timeout.
 #include <gtest/gtest.h>
 
 #include "platform/core/testing.h"
@@ -162,6 +162,36 @@ TEST_F(TimerTest, GetMessageMovesTheDrivenClockToTheNextTimer) {
     ASSERT_EQ(1, GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(1000u, GetTickCount());
     EXPECT_EQ(1u, Ticks().size());
+}
+
+TEST_F(TimerTest, AWaitOnTheDrivenClockEndsAtTheNextTimerOrItsTimeout) {
+    struct Case {
+        const char* name;
+        UINT timerMs;  // 0: no timer
+        bool posted;
+        DWORD timeoutMs;
+        DWORD answer;
+        DWORD clock;
+    };
+    const Case cases[] = {
+        {"nothing due", 0, false, 300, WAIT_TIMEOUT, 300},
+        {"timer first", 100, false, 300, WAIT_OBJECT_0, 100},
+        {"timeout first", 500, false, 300, WAIT_TIMEOUT, 300},
+        {"timer at the timeout", 300, false, 300, WAIT_OBJECT_0, 300},
+        {"no limit", 100, false, INFINITE, WAIT_OBJECT_0, 100},
+        {"a message waiting", 100, true, 300, WAIT_OBJECT_0, 0},
+        {"no time at all", 0, false, 0, WAIT_TIMEOUT, 0},
+    };
+    for (const Case& c : cases) {
+        platform::TestPlatform fresh;
+        if (c.timerMs != 0) SetTimer(nullptr, 0, c.timerMs, RecordTick);
+        if (c.posted) PostMessage(nullptr, WM_USER, 0, 0);
+        EXPECT_EQ(c.answer, MsgWaitForMultipleObjects(0, nullptr, FALSE, c.timeoutMs, QS_ALLINPUT)) << c.name;
+        EXPECT_EQ(c.clock, GetTickCount()) << c.name;
+    }
+    EXPECT_THROW(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), platform::TestError);
+    HANDLE event = &event;
+    EXPECT_EQ(WAIT_FAILED, MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT));
 }
 
 TEST_F(TimerTest, APostedTimerMessageCallsOnlyTheProcedureOfALiveTimer) {
