@@ -399,11 +399,13 @@ ContainerBase* Bus::DirectQueryParentNamedEmpty(const std::string& messageName) 
 ContainerBase* Bus::DirectQueryParentNamed(const std::string& messageName, const ContainerBase& data) {
     return DirectQueryParentAs(this, RegisterMessageName(messageName), data);
 }
-void Bus::SubscribeOnParent(int32_t id, BusHandler handler) {
-    if (parent) parent->AddCallback(this, id, handler);
+void Bus::SubscribeOnParent(int32_t id, BusHandler handler, bus::SourceSite where) {
+    if (!parent) return;
+    bus::NoteHandlerSite(handler, where);
+    parent->AddCallback(this, id, handler);
 }
-void Bus::SubscribeOnParentNamed(const std::string& messageName, BusHandler handler) {
-    SubscribeOnParent(RegisterMessageName(messageName), handler);
+void Bus::SubscribeOnParentNamed(const std::string& messageName, BusHandler handler, bus::SourceSite where) {
+    SubscribeOnParent(RegisterMessageName(messageName), handler, where);
 }
 void Bus::UnsubscribeOnParent(int32_t id, BusHandler handler) {
     if (parent) parent->RemoveCallback(this, id, handler);

@@ -105,8 +105,9 @@ class Bus : public Component {
     ContainerBase* DirectQueryParent(int32_t id, const ContainerBase& data);
     ContainerBase* DirectQueryParentNamedEmpty(const std::string& messageName);
     ContainerBase* DirectQueryParentNamed(const std::string& messageName, const ContainerBase& data);
-    void SubscribeOnParent(int32_t id, BusHandler handler);
-    void SubscribeOnParentNamed(const std::string& messageName, BusHandler handler);
+    void SubscribeOnParent(int32_t id, BusHandler handler, bus::SourceSite where = bus::SourceSite::Here());
+    void SubscribeOnParentNamed(const std::string& messageName, BusHandler handler,
+                                bus::SourceSite where = bus::SourceSite::Here());
     void UnsubscribeOnParent(int32_t id, BusHandler handler);
     void UnsubscribeOnParentNamed(const std::string& messageName, BusHandler handler);
     void UnsubscribeAllOnParent();

@@ -1,6 +1,8 @@
 // Component: attachment, subscriptions and the sending forms, all of which go through the component's bus.
 #include "framework/bus/Component.h"
 
+#include <unordered_map>
+
 #include "framework/bus/Application.h"
 #include "framework/bus/Bus.h"
 #include "framework/bus/Utils.h"
@@ -14,9 +16,24 @@ void DeleteResponses(List<VectorBusResponse>& responses) {
     while (responses.TakeFirst(response)) delete response.reply;
 }
 
-void ReportBadPayload(const char* source) {
-    ReportFailure("Bad data passed in bus message to function", source ? source : SourceName(__FILE__),
-                  __LINE__);
+namespace {
+// Where each handler was first subscribed. Keyed by the handler alone: one handler serves every component of
+// its class, and is subscribed from one place in its module.
+std::unordered_map<BusHandler, bus::SourceSite>& HandlerSites() {
+    static std::unordered_map<BusHandler, bus::SourceSite> sites;
+    return sites;
+}
+}  // namespace
+
+void bus::NoteHandlerSite(BusHandler handler, const bus::SourceSite& where) {
+    HandlerSites().try_emplace(handler, where);
+}
+
+void ReportBadPayload(BusHandler entry, const char* module) {
+    const auto site = HandlerSites().find(entry);
+    const bus::SourceSite where = site != HandlerSites().end() ? site->second : bus::SourceSite::Here();
+    ReportFailure("Bad data passed in bus message to function", module ? module : SourceName(where.file),
+                  static_cast<int16_t>(where.line));
 }
 
 Component::Component(const std::string& componentName) : name(componentName) {}
@@ -77,11 +94,13 @@ bool Component::Matches(int32_t) {
     return false;
 }
 
-void Component::Subscribe(int32_t id, BusHandler handler) {
-    if (bus) bus->AddCallback(this, id, handler);
+void Component::Subscribe(int32_t id, BusHandler handler, bus::SourceSite where) {
+    if (!bus) return;
+    bus::NoteHandlerSite(handler, where);
+    bus->AddCallback(this, id, handler);
 }
-void Component::SubscribeNamed(const std::string& messageName, BusHandler handler) {
-    Subscribe(RegisterMessageName(messageName), handler);
+void Component::SubscribeNamed(const std::string& messageName, BusHandler handler, bus::SourceSite where) {
+    Subscribe(RegisterMessageName(messageName), handler, where);
 }
 void Component::Unsubscribe(int32_t id, BusHandler handler) {
     if (bus) bus->RemoveCallback(this, id, handler);

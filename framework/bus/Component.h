@@ -13,6 +13,7 @@
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
+#include "framework/bus/Utils.h"
 
 class Bus;
 class Component;
@@ -43,9 +44,15 @@ struct BlockedEvents {
     List<BusMessage> blockedFromAbove;  // refused when they come down from the parent bus
 };
 
-// Reports a payload of the wrong type for a handler (the handler is then skipped); `source` names the
-// receiving module in the failure box, or null for the bus's own.
-void ReportBadPayload(const char* source);
+// Reports a payload of the wrong type for the handler `entry` (which is then skipped). The failure box names
+// the source line where the handler was first subscribed, and `module` as the module, or when it is null the
+// stem of that line's file.
+void ReportBadPayload(BusHandler entry, const char* module);
+
+namespace bus {
+// Remembers where `handler` was first subscribed, for ReportBadPayload; the subscribing operations call it.
+void NoteHandlerSite(BusHandler handler, const bus::SourceSite& where);
+}  // namespace bus
 
 namespace bus_detail {
 // What a member handler takes: nothing, a value, or the message id and a value.
@@ -111,7 +118,8 @@ constexpr void CheckHandler() {
 // The static entry of a member handler: casts the receiver, extracts the payload and calls the member.
 // Members take nothing, `(T)` / `(const T&)`, or `(int32_t id, T)`, and answer a new payload or nothing.
 // A payload of the wrong type is reported with "Bad data passed in bus message to function" and the member
-// is not run; a class that declares `static constexpr const char* kSourceName` is named in the failure box.
+// is not run. The failure box names the line that subscribed the entry, in the module a class declares with
+// `static constexpr const char* kSourceName`, or else in that line's file.
 template <auto Method>
 ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     using Traits = bus_detail::HandlerTraits<decltype(Method)>;
@@ -131,9 +139,9 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
         typename Traits::Value value{};
         if (!ExtractPayload(data, value)) {
             if constexpr (requires { Traits::Class::kSourceName; }) {
-                ReportBadPayload(Traits::Class::kSourceName);
+                ReportBadPayload(&BusEntry<Method>, Traits::Class::kSourceName);
             } else {
-                ReportBadPayload(nullptr);
+                ReportBadPayload(&BusEntry<Method>, nullptr);
             }
             return nullptr;
         }
@@ -175,9 +183,11 @@ class Component {
     std::string Name() const { return name; }
     const char* NameText() const { return name.c_str(); }
 
-    // Subscriptions act on the component's bus; the component must be attached.
-    void Subscribe(int32_t id, BusHandler handler);
-    void SubscribeNamed(const std::string& messageName, BusHandler handler);
+    // Subscriptions act on the component's bus; the component must be attached. `where` is the subscribing
+    // line, which a failure box about the handler names.
+    void Subscribe(int32_t id, BusHandler handler, bus::SourceSite where = bus::SourceSite::Here());
+    void SubscribeNamed(const std::string& messageName, BusHandler handler,
+                        bus::SourceSite where = bus::SourceSite::Here());
     void Unsubscribe(int32_t id, BusHandler handler);
     void UnsubscribeNamed(const std::string& messageName, BusHandler handler);
     bool IsSubscribed(int32_t id, BusHandler handler) const;
@@ -260,9 +270,9 @@ class Component {
     // Binds the member handler `Method` to a declared message; its payload type must be the message's (or it
     // takes nothing).
     template <auto Method, class P, class R>
-    void Subscribe(const Message<P, R>& message) {
+    void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
         bus_detail::CheckHandler<Method, P>();
-        Subscribe(message.Id(), &BusEntry<Method>);
+        Subscribe(message.Id(), &BusEntry<Method>, where);
     }
     template <auto Method, class P, class R>
     void Unsubscribe(const Message<P, R>& message) {

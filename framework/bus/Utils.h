@@ -32,6 +32,18 @@ void Assert(int32_t condition, const std::string& message, const char* file, int
 // The failure box, unconditionally.
 void ReportFailure(const std::string& message, const char* file, int16_t line);
 
+namespace bus {
+// Where a call was written. As a defaulted parameter, `SourceSite where = SourceSite::Here()` is the caller's
+// line (what std::source_location gives, which not every library this project builds with has yet).
+struct SourceSite {
+    const char* file = "";
+    int32_t line = 0;
+    static constexpr SourceSite Here(const char* file = __builtin_FILE(), int32_t line = __builtin_LINE()) {
+        return SourceSite{file, line};
+    }
+};
+}  // namespace bus
+
 // The upper-case stem of a source path, as failure captions name modules: "BUS" for ".../Bus.cpp".
 // The pointer stays valid for the life of the program. Use as SourceName(__FILE__).
 const char* SourceName(const char* path);

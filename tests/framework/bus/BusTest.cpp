@@ -309,6 +309,7 @@ class Typed : public Component {
     static constexpr const char* kSourceName = "TYPED";
     Typed() : Component("typed") {}
     void RegisterHandlers() override {
+        subscribedAt = __LINE__ + 1;
         Subscribe(X, &BusEntry<&Typed::OnX>);
         Subscribe(X + 1, &BusEntry<&Typed::OnWithId>);
     }
@@ -320,6 +321,7 @@ class Typed : public Component {
         seen.push_back(static_cast<short>(MessageIdOf(id) - X + value));
     }
     std::vector<short> seen;
+    int subscribedAt = 0;
 };
 
 TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
@@ -336,7 +338,8 @@ TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
     typed.Post(X, Container<std::string>("seven"));
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Bad data passed in bus message to function  Abort?");
-    EXPECT_THAT(fixture.platform.MessageBoxes()[0].caption, testing::StartsWith("Failure in TYPED at line "));
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption,
+              "Failure in TYPED at line " + std::to_string(typed.subscribedAt) + ".");
     EXPECT_THAT(typed.seen, ElementsAre(7, 1, 11));
     fixture.platform.ScriptMessageBox(IDYES);
     EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);

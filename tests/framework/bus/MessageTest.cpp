@@ -20,6 +20,7 @@ class Answerer : public Component {
   public:
     Answerer() : Component("answerer") {}
     void RegisterHandlers() override {
+        doubledAt = __LINE__ + 1;
         Subscribe<&Answerer::OnDoubled>(Doubled);
         Subscribe<&Answerer::OnPing>(Ping);
         Subscribe<&Answerer::OnLength>(Length);
@@ -34,6 +35,7 @@ class Answerer : public Component {
 
     int pings = 0;
     short highlighted = -1;
+    int doubledAt = 0;
 };
 
 class MessageTest : public testing::Test {
@@ -68,6 +70,16 @@ TEST_F(MessageTest, QueriesAnswerTheDeclaredReplyOrNothing) {
     // A handler that answers another type than declared: no value.
     constexpr Message<short, long> WrongReply{"TestDoubled"};
     EXPECT_EQ(sender.Query(WrongReply, 1), std::nullopt);
+}
+
+// A payload of another type than declared, sent through the untyped form, names the subscribing line of this
+// module in the failure box.
+TEST_F(MessageTest, AWrongPayloadIsReportedAtTheLineThatSubscribedTheHandler) {
+    fixture.platform.ScriptMessageBox(IDNO);
+    sender.PostNamed("TestDoubled", Container<std::string>("two"));
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption,
+              "Failure in MESSAGETEST at line " + std::to_string(answerer.doubledAt) + ".");
 }
 
 }  // namespace
