@@ -33,7 +33,7 @@ struct Sender : Component {
 // An application with no window system: enough for the task queue.
 struct BenchApp : Application {
     void LoadTesselByMap(TesselBase*) override {}
-    void ReadTesselRecord(TesselBase*, const uint8_t*&, const uint8_t*) override {}
+    void LoadTesselFromRecord(TesselBase&, const uint8_t*&, const uint8_t*) override {}
     void StartTimer(int32_t) override {}
     void StopTimer() override {}
     void SetCursor(const void*) override {}

@@ -387,7 +387,7 @@ void Application::LoadTessel(TesselBase* container) {
 
 void Application::LoadTesselFromRecord(TesselBase* container, const uint8_t*& cursor, const uint8_t* end) {
     TesselBase* master = container->NewOfSameKind(container->Name());
-    ReadTesselRecord(master, cursor, end);
+    LoadTesselFromRecord(*master, cursor, end);
     auto* record = new TesselCount(master);
     loadedTessels.Append(record);
     record->AddRef(container);

@@ -59,9 +59,12 @@ class Application : public AsynchronousBus {
 
     // Window-system operations, filled in by WinApp or the game's application.
     virtual void LoadTesselByMap(TesselBase* container) = 0;
-    // Fills a new master from a record in memory: the game's application reads the record's file name and
-    // has the container read the rest; the cursor moves past what was read and never beyond `end`.
-    virtual void ReadTesselRecord(TesselBase* master, const uint8_t*& cursor, const uint8_t* end) = 0;
+    // Fills `master`, the new container the wrapper of the same name below made, from a record in memory:
+    // the game's application reads the record's file name and has the container read the rest; the cursor
+    // moves past what was read and never beyond `end`. The two share the name and differ in how they take
+    // the container; an override hides the wrapper in its own class (bring it back with a using-declaration
+    // where the wrapper is called on that class).
+    virtual void LoadTesselFromRecord(TesselBase& master, const uint8_t*& cursor, const uint8_t* end) = 0;
     virtual void StartTimer(int32_t periodMs) = 0;
     virtual void StopTimer() = 0;
     virtual void SetCursor(const void* cursor) = 0;
@@ -137,6 +140,8 @@ class Application : public AsynchronousBus {
 
     // Image-set containers: one master per name, shared by its users and freed with the last of them.
     void LoadTessel(TesselBase* container);
+    // Always makes a new master of the container's kind and name, has the virtual of the same name fill it,
+    // and lets the container share it.
     void LoadTesselFromRecord(TesselBase* container, const uint8_t*& cursor, const uint8_t* end);
     void UnloadTessel(TesselBase* container);
     int16_t LoadedTesselCount() const { return loadedTessels.Count(); }

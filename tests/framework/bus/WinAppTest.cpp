@@ -188,7 +188,7 @@ TEST(WinAppSettings, AnEmptyPublisherMeansKestrow) {
     fixtures::SetInstallationValue("Kestrow", "Other", "Palette", "other.pal");
     struct OtherApp : WinApp {
         OtherApp() : WinApp("Other", "", "") {}
-        void ReadTesselRecord(TesselBase*, const uint8_t*&, const uint8_t*) override {}
+        void LoadTesselFromRecord(TesselBase&, const uint8_t*&, const uint8_t*) override {}
     } app;
     EXPECT_EQ(std::string(app.DataPath(1)), "/games/other");
     EXPECT_EQ(app.PaletteSetting(), "other.pal");
