@@ -52,6 +52,22 @@ TEST_F(ApplicationTest, TheTimerFollowsTheSmallestPeriod) {
     EXPECT_EQ(Application::ActiveTimerCount, 0);
 }
 
+// Only the fastest entry sets the timer: removing another one neither restarts it nor moves its phase.
+TEST_F(ApplicationTest, RemovingAnEntryThatIsNotTheFastestLeavesTheTimerAlone) {
+    Ticks fast, slow;
+    AddTimerCallback(&fast, &Ticks::OnTick, 10);
+    AddTimerCallback(&slow, &Ticks::OnTick, 2);
+    const int16_t timer = app.RunningTimerId();
+    fixture.platform.RunFor(250);
+    RemoveTimerCallback(&slow, &Ticks::OnTick);
+    EXPECT_EQ(Application::TimerPeriod, 100);
+    EXPECT_EQ(Application::ActiveTimerCount, 1);
+    EXPECT_EQ(app.RunningTimerId(), timer);
+    fixture.platform.RunFor(750);
+    EXPECT_THAT(fast.times, ElementsAre(100, 200, 300, 400, 500, 600, 700, 800, 900, 1000));
+    EXPECT_THAT(slow.times, IsEmpty());
+}
+
 TEST_F(ApplicationTest, TicksFireOnTheDrivenClock) {
     Ticks tenth, half;
     AddTimerCallback(&tenth, &Ticks::OnTick, 10);

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/bus/AsynchronousBus.h"
 #include "tests/fixtures/Recorder.h"
@@ -139,6 +142,48 @@ TEST_F(AsynchronousBusTest, AQueryInsideAHandlerRunsTheQueueUpToItsOwnTasks) {
     inside.PostEmpty(X);
     EXPECT_EQ(answer, 9);
     EXPECT_THAT(trace, ElementsAre("y 4502/3=0", "z 4503/2=0", "after query", "y 4502/3=0"));
+}
+
+// Slot posts from inside a handler wait their turn in the queue, in list order, and reach nobody else.
+TEST_F(AsynchronousBusTest, SlotPostsAreQueuedInListOrder) {
+    Recorder a("a", &trace, {Z}), b("b", &trace, {Z}), other("other", &trace, {Z});
+    Inside inside([&](Inside&) {
+        other.PostToSlots(fixtures::ListOf({b.Slot(), a.Slot(), 99}), Z, Container<short>(3));
+        trace.push_back("posted");
+    });
+    for (Component* c : std::initializer_list<Component*>{&inside, &a, &b, &other}) c->AttachToBus(&lone);
+    inside.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("posted", "b 4503/3=3", "a 4503/3=3"));
+}
+
+// Each handler of the slot is asked through the queue, so what was queued before runs first; the answers
+// come back with their slot, in subscription order, and the handlers see a query's kind.
+TEST_F(AsynchronousBusTest, VectorQueriesAskEachHandlerThroughTheQueue) {
+    Recorder twice("twice", &trace, {Z, Z}, 6);
+    Recorder three("three", &trace, {Z}, 3);
+    Recorder y("y", &trace, {Y});
+    List<VectorBusResponse> responses;
+    Inside inside([&](Inside& self) {
+        self.PostEmpty(Y);
+        responses = self.VectorQuerySlotsEmpty(fixtures::ListOf({three.Slot(), twice.Slot()}), Z);
+        trace.push_back("answered");
+    });
+    for (Component* c : std::initializer_list<Component*>{&inside, &twice, &three, &y}) c->AttachToBus(&lone);
+    inside.PostEmpty(X);
+    EXPECT_THAT(trace,
+                ElementsAre("y 4502/3=0", "three 4503/2=0", "twice 4503/2=0", "twice 4503/2=0", "answered"));
+    std::vector<std::pair<short, short>> got;
+    for (const VectorBusResponse& r : responses) {
+        short value = 0;
+        ExtractPayload(r.reply, value);
+        got.emplace_back(r.slot, value);
+    }
+    EXPECT_THAT(
+        got, ElementsAre(std::pair<short, short>(three.Slot(), 3), std::pair<short, short>(twice.Slot(), 6),
+                         std::pair<short, short>(twice.Slot(), 6)));
+    DeleteResponses(responses);
+    EXPECT_EQ(y.VectorQueryEmpty(y.Slot(), Z).Count(), 0);  // a component without handlers of the id
+    EXPECT_EQ(y.VectorQueryEmpty(99, Z).Count(), 0);
 }
 
 TEST_F(AsynchronousBusTest, DirectQueriesAreAnsweredAtOnce) {

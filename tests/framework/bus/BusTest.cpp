@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/bus/Bus.h"
 #include "tests/fixtures/Recorder.h"
@@ -187,6 +193,164 @@ TEST_F(BusTest, SlotDeliveryReachesOnlyThatComponent) {
     a.DetachFromBus();
     s.PostToSlotEmpty(gone, X);
     s.PostToSlotEmpty(99, X);
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(BusTest, PostToSlotsFollowsTheListAndIsNeverRelayed) {
+    Tree tree(&trace);
+    Recorder a("a", &trace, {X}), b("b", &trace, {X});
+    Recorder gone("gone", &trace, {X});
+    a.AttachToBus(&tree.b1);
+    b.AttachToBus(&tree.b1);
+    gone.AttachToBus(&tree.b1);
+    const short goneSlot = gone.Slot();
+    gone.DetachFromBus();
+    tree.sender.PostToSlots(fixtures::ListOf({b.Slot(), a.Slot(), b.Slot(), goneSlot, 99}), X,
+                            Container<short>(4));
+    // Nothing on the other buses, nothing for the other receivers of X on this one, kind bits untouched.
+    EXPECT_THAT(trace, ElementsAre("b 4500/0=4", "a 4500/0=4", "b 4500/0=4"));
+    trace.clear();
+    tree.sender.PostToSlotsNamedEmpty(fixtures::ListOf({a.Slot()}), "NobodyHandlesThis");
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+// Matches the criteria it was given.
+class Selectable : public Component {
+  public:
+    Selectable(std::initializer_list<int32_t> criteria) : Component("selectable"), criteria(criteria) {}
+    void RegisterHandlers() override {}
+    bool Matches(int32_t criterion) override {
+        return std::find(criteria.begin(), criteria.end(), criterion) != criteria.end();
+    }
+    std::vector<int32_t> criteria;
+};
+
+TEST_F(BusTest, SelectSlotsTakesTheMatchingComponentsInOrderOfAttachment) {
+    Bus bus;
+    Selectable red{1}, both{1, 2}, blue{2}, gone{1}, late{1};
+    Sender plain;
+    for (Component* c : std::initializer_list<Component*>{&red, &both, &plain, &gone, &blue, &late})
+        c->AttachToBus(&bus);
+    const short goneSlot = gone.Slot();
+    gone.DetachFromBus();
+    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(1)), ElementsAre(red.Slot(), both.Slot(), late.Slot()));
+    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(2)), ElementsAre(both.Slot(), blue.Slot()));
+    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(3)), IsEmpty());
+    // Over given slots, in their order; empty and unknown slots match nothing.
+    const List<short> from =
+        fixtures::ListOf({late.Slot(), goneSlot, plain.Slot(), 99, red.Slot(), blue.Slot()});
+    EXPECT_THAT(fixtures::Hexes(plain.SelectSlotsFrom(from, 1)), ElementsAre(late.Slot(), red.Slot()));
+    Sender detached;
+    EXPECT_THAT(fixtures::Hexes(detached.SelectSlots(1)), IsEmpty());
+}
+
+TEST_F(BusTest, UnsubscribeAllLeavesTheComponentOnItsBusWithNothingToHear) {
+    Bus root("root"), bus("bus");
+    bus.AttachToBus(&root);
+    Recorder rec("rec", &trace, {X, X + 1, CAN_TERMINATE}, 0);
+    Recorder other("other", &trace, {X});
+    Sender s;
+    rec.AttachToBus(&bus);
+    other.AttachToBus(&bus);
+    s.AttachToBus(&root);
+    rec.HookReceiveAll(&Recorder::Handle, &Recorder::Handle, &Recorder::Handle);
+    rec.UnsubscribeAll();
+    s.PostEmpty(X);
+    s.PostEmpty(X + 1);
+    EXPECT_TRUE(fixture.app.CanTerminate());
+    EXPECT_THAT(trace, ElementsAre("other 4500/3=0"));
+    // Still attached: it keeps its slot and may subscribe again.
+    EXPECT_EQ(rec.GetBus(), &bus);
+    trace.clear();
+    rec.Subscribe(X, &Recorder::Handle);
+    s.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("other 4500/3=0", "rec 4500/3=0"));
+}
+
+// Every form of talking to the parent: the sender is the bus (or the one given), the kind is the form's,
+// forms without data send a short 0, named forms register the name, and the answer goes to the caller.
+TEST_F(BusTest, TheParentFormsSendAsTheBusWithTheirOwnKind) {
+    Bus root("root"), child("child"), sibling("sibling");
+    child.AttachToBus(&root);
+    sibling.AttachToBus(&root);
+    const MessageId named = RegisterMessageName("ParentForm");
+    Recorder onRoot("root", &trace, {X, named}, 5);
+    Recorder onChild("child", &trace, {X, named});
+    Recorder onSibling("sibling", &trace, {X});
+    onRoot.AttachToBus(&root);
+    onChild.AttachToBus(&child);
+    onSibling.AttachToBus(&sibling);
+    const Container<short> seven(7);
+    const std::string x = std::to_string(X), n = std::to_string(named);
+    struct Case {
+        std::function<ContainerBase*()> send;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {[&] { return child.PostToParentEmpty(X), nullptr; },
+         {"sibling " + x + "/3=0", "root " + x + "/3=0"}},
+        {[&] { return child.PostToParent(X, seven), nullptr; },
+         {"sibling " + x + "/3=7", "root " + x + "/3=7"}},
+        {[&] { return child.PostToParentNamedEmpty("ParentForm"), nullptr; }, {"root " + n + "/3=0"}},
+        {[&] { return child.PostToParentNamed("ParentForm", seven), nullptr; }, {"root " + n + "/3=7"}},
+        {[&] { return child.QueryParentEmpty(X); }, {"sibling " + x + "/2=0", "root " + x + "/2=0"}},
+        {[&] { return child.QueryParent(X, seven); }, {"sibling " + x + "/2=7", "root " + x + "/2=7"}},
+        {[&] { return child.QueryParentNamedEmpty("ParentForm"); }, {"root " + n + "/2=0"}},
+        {[&] { return child.QueryParentNamed("ParentForm", seven); }, {"root " + n + "/2=7"}},
+        {[&] { return child.DirectQueryParentEmpty(X); }, {"sibling " + x + "/1=0", "root " + x + "/1=0"}},
+        {[&] { return child.DirectQueryParent(X, seven); }, {"sibling " + x + "/1=7", "root " + x + "/1=7"}},
+        {[&] { return child.DirectQueryParentNamedEmpty("ParentForm"); }, {"root " + n + "/1=0"}},
+        {[&] { return child.DirectQueryParentNamed("ParentForm", seven); }, {"root " + n + "/1=7"}},
+        // With another sender, the relay back to the sending bus is what is skipped.
+        {[&] { return child.PostToParentAs(&sibling, X, seven), nullptr; },
+         {"child " + x + "/3=7", "root " + x + "/3=7"}},
+        {[&] { return child.QueryParentAs(&sibling, X, seven); },
+         {"child " + x + "/2=7", "root " + x + "/2=7"}},
+        {[&] { return child.DirectQueryParentAs(&sibling, X, seven); },
+         {"child " + x + "/1=7", "root " + x + "/1=7"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        trace.clear();
+        std::unique_ptr<ContainerBase> answer(cases[i].send());
+        EXPECT_EQ(trace, cases[i].seen) << "form " << i;
+        short value = 0;
+        const bool query = cases[i].seen.front().find("/3=") == std::string::npos;
+        EXPECT_EQ(ExtractPayload(answer.get(), value) == 1 && value == 5, query) << "form " << i;
+    }
+    Bus orphan("orphan");
+    EXPECT_EQ(orphan.QueryParentEmpty(X), nullptr);
+    orphan.PostToParentEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("child " + x + "/1=7", "root " + x + "/1=7"));
+}
+
+TEST_F(BusTest, SubscribingOnTheParentBindsTheBusItself) {
+    Bus root("root"), child("child");
+    child.AttachToBus(&root);
+    Recorder onChild("onchild", &trace, {X});
+    Sender onRoot;
+    onChild.AttachToBus(&child);
+    onRoot.AttachToBus(&root);
+    static Trace* heard = nullptr;
+    heard = &trace;
+    const BusHandler note = [](void* object, int32_t id, const ContainerBase*) -> ContainerBase* {
+        heard->push_back(static_cast<Bus*>(object)->Name() + " on parent " + std::to_string(MessageIdOf(id)));
+        return nullptr;
+    };
+    child.SubscribeOnParent(X, note);
+    child.SubscribeOnParentNamed("ParentForm", note);
+    onRoot.PostEmpty(X);
+    onRoot.PostNamedEmpty("ParentForm");
+    EXPECT_THAT(trace, ElementsAre("onchild 4500/3=0", "child on parent 4500",
+                                   "child on parent " + std::to_string(FindMessageId("ParentForm"))));
+    trace.clear();
+    child.UnsubscribeOnParent(X, note);
+    onRoot.PostEmpty(X);
+    EXPECT_THAT(trace, ElementsAre("onchild 4500/3=0"));
+    // Everything the bus holds on its parent goes, its downward relay included.
+    trace.clear();
+    child.UnsubscribeAllOnParent();
+    onRoot.PostEmpty(X);
+    onRoot.PostNamedEmpty("ParentForm");
     EXPECT_THAT(trace, IsEmpty());
 }
 
