@@ -32,7 +32,8 @@ struct PayloadTypeName {};
 
 // The stream form of one value of T, used by TypeInfo<T>: a specialisation gives
 // `static void Write(SuperString&, const T&)` and `static void Read(SuperString&, T&)`, written field by
-// field with the operators of Stream.h. Read leaves the stream failed when the data ends early.
+// field with the operators of Stream.h. Read leaves the stream failed when the data ends early. A record
+// takes both from its one field list by deriving from FieldsStreamForm (Fields.h).
 template <class T>
 struct StreamForm {};
 
