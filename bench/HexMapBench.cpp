@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/BattlefieldBench.h"
+#include "bench/CountingNew.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/TestUnits.h"
@@ -22,8 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-using bench::kSide;
-using bench::TerrainMap;
+using fixtures::RollingTerrain;
 constexpr int16_t kCentre = 2525;
 
 int16_t TerrainCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit*) {
@@ -31,7 +30,7 @@ int16_t TerrainCost(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit*) 
 }
 
 bool LoadTerrainMap(VXLogicalLandscape& map) {
-    fixtures::ScopedMapFile file(TerrainMap(), "bench");
+    fixtures::ScopedMapFile file(RollingTerrain(), "bench");
     if (map.LoadMap(file.Path()) != 1) std::abort();
     return true;
 }

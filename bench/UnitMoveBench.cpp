@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/BattlefieldBench.h"
+#include "bench/CountingNew.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
@@ -26,13 +26,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClasses = 6;
 constexpr int kPerClass = 10;
 
-using bench::kSide;
-using bench::TerrainMap;
+using fixtures::RollingTerrain;
 
 // Foot, skirmishers, light cavalry, elephants, chariots and phalanxes, ten of each, five per side.
 struct Battle {
     Battle() {
-        fixtures::ScopedMapFile file(TerrainMap(), "unitmove");
+        fixtures::ScopedMapFile file(RollingTerrain(), "unitmove");
         if (map.LoadMap(file.Path()) != 1) std::abort();
         static constexpr uint16_t kAllowance[kClasses] = {5, 6, 8, 6, 8, 4};
         for (int k = 0; k < kClasses * kPerClass; ++k) {

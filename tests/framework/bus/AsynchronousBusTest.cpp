@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/bus/AsynchronousBus.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 

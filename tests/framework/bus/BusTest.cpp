@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/bus/Bus.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 
@@ -233,15 +234,15 @@ TEST_F(BusTest, SelectSlotsTakesTheMatchingComponentsInOrderOfAttachment) {
         c->AttachToBus(&bus);
     const short goneSlot = gone.Slot();
     gone.DetachFromBus();
-    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(1)), ElementsAre(red.Slot(), both.Slot(), late.Slot()));
-    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(2)), ElementsAre(both.Slot(), blue.Slot()));
-    EXPECT_THAT(fixtures::Hexes(plain.SelectSlots(3)), IsEmpty());
+    EXPECT_THAT(fixtures::Values(plain.SelectSlots(1)), ElementsAre(red.Slot(), both.Slot(), late.Slot()));
+    EXPECT_THAT(fixtures::Values(plain.SelectSlots(2)), ElementsAre(both.Slot(), blue.Slot()));
+    EXPECT_THAT(fixtures::Values(plain.SelectSlots(3)), IsEmpty());
     // Over given slots, in their order; empty and unknown slots match nothing.
     const List<short> from =
         fixtures::ListOf({late.Slot(), goneSlot, plain.Slot(), 99, red.Slot(), blue.Slot()});
-    EXPECT_THAT(fixtures::Hexes(plain.SelectSlotsFrom(from, 1)), ElementsAre(late.Slot(), red.Slot()));
+    EXPECT_THAT(fixtures::Values(plain.SelectSlotsFrom(from, 1)), ElementsAre(late.Slot(), red.Slot()));
     Sender detached;
-    EXPECT_THAT(fixtures::Hexes(detached.SelectSlots(1)), IsEmpty());
+    EXPECT_THAT(fixtures::Values(detached.SelectSlots(1)), IsEmpty());
 }
 
 TEST_F(BusTest, UnsubscribeAllLeavesTheComponentOnItsBusWithNothingToHear) {

@@ -9,6 +9,7 @@
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/Lists.h"
 
 namespace {
 
@@ -39,15 +40,7 @@ List<short> Make(std::initializer_list<short> values) {
     return list;
 }
 
-std::vector<short> Values(const List<short>& list) {
-    std::vector<short> out;
-    for (short v : list) out.push_back(v);
-    return out;
-}
-
-std::string Bytes(SuperString& stream) {
-    return stream.Bytes();
-}
+using fixtures::Values;
 
 SuperString& Fill(SuperString& stream, const std::string& bytes) {
     stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -351,7 +344,7 @@ TEST(QueueTest, FirstInFirstOut) {
 TEST(ListStreamTest, GoldenBytes) {
     SuperString stream;
     List<short>().Write(stream);
-    EXPECT_EQ(Bytes(stream), std::string("\x00\x00", 2));
+    EXPECT_EQ(stream.Bytes(), std::string("\x00\x00", 2));
 
     SuperString input;
     List<short> list = Make({9});
@@ -363,7 +356,7 @@ TEST(ListStreamTest, GoldenBytes) {
     Queue<short> queue;
     queue.Push(-2);
     static_cast<const List<short>&>(queue).Write(out);
-    EXPECT_EQ(Bytes(out), std::string("\x01\x00\xFE\xFF", 4));
+    EXPECT_EQ(out.Bytes(), std::string("\x01\x00\xFE\xFF", 4));
 }
 
 TEST(ListStreamTest, NestedListsGoThroughTheirTypeInfo) {
@@ -372,10 +365,10 @@ TEST(ListStreamTest, NestedListsGoThroughTheirTypeInfo) {
     nested.Append(Make({3}));
     SuperString stream;
     TypeInfo<List<List<short>>>().WriteValue(stream, nested);
-    EXPECT_EQ(Bytes(stream), std::string("\x02\x00"
-                                         "\x02\x00\x01\x00\x02\x00"
-                                         "\x01\x00\x03\x00",
-                                         12));
+    EXPECT_EQ(stream.Bytes(), std::string("\x02\x00"
+                                          "\x02\x00\x01\x00\x02\x00"
+                                          "\x01\x00\x03\x00",
+                                          12));
     const List<List<short>> back = TypeInfo<List<List<short>>>().ReadValue(stream);
     EXPECT_FALSE(stream.Failed());
     EXPECT_EQ(back.Equals(nested), 1);

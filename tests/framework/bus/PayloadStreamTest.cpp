@@ -9,6 +9,7 @@
 #include "framework/bus/Payload.h"
 #include "framework/bus/PayloadStream.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/FieldBytes.h"
 
 namespace {
 // A payload type that has a name but no registered descriptor.
@@ -48,10 +49,7 @@ class PayloadStreamTest : public testing::Test {
     void TearDown() override { ClearMessageRegistry(); }
 };
 
-SuperString& Fill(SuperString& stream, const std::string& bytes) {
-    stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return stream;
-}
+using fixtures::Fill;
 
 TEST_F(PayloadStreamTest, RegisteredMessagesTravelByName) {
     const MessageId id = RegisterMessageName("CloseGame");

@@ -9,6 +9,7 @@
 
 #include "framework/bus/WinApp.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/TestApp.h"
 
 using testing::ElementsAre;
@@ -213,14 +214,12 @@ class FileTessel : public TesselBase {
 
 // One index record: a 13-byte file name field and a 128-byte container name field.
 std::string Record(const std::string& file, const std::string& container) {
-    std::string record(141, '\0');
-    record.replace(0, file.size(), file);
-    record.replace(13, container.size(), container);
-    return record;
+    return fixtures::FieldBytes().Padded(file, 13).Padded(container, 128).Bytes();
 }
 
+// The index's record count.
 std::string Count(int16_t n) {
-    return std::string{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
+    return fixtures::FieldBytes().Short(n).Bytes();
 }
 
 class TesselIndexTest : public testing::Test {

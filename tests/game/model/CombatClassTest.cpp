@@ -3,11 +3,15 @@
 // resets, on a real bus with the presentation and the logical layer recorded.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/bus/Stream.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/UnitStateBytes.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -16,13 +20,9 @@ namespace {
 using fixtures::UnitOnMap;
 using fixtures::UnitSketch;
 
-std::vector<uint8_t> BytesOf(SuperString& stream) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetLength()));
-    stream.SetReadPosition(0);
-    stream.Read(bytes.data(), stream.GetLength());
-    stream.SetReadPosition(0);
-    return bytes;
-}
+using fixtures::CombatState;
+using fixtures::CombatStateBytes;
+using fixtures::CommonStateBytes;
 
 class CombatClass : public ::testing::Test {
   protected:
@@ -207,22 +207,23 @@ TEST_F(CombatClass, ReturningToAStateRestoresCohesionAndRaisesTheFlags) {
     EXPECT_TRUE(log.commands.empty());
 }
 
-// The common part a unit 3 of side 1 on 1005 facing east with 6 points writes first: 28 bytes, or 32 when
-// selected (no-orders selection and backward mode off).
-std::vector<uint8_t> CommonPart(bool selectedUnit) {
-    std::vector<uint8_t> bytes{0, 0, 0xFF, 0xFF, 0,    0,    0,    0, 0x06, 0, 0, 0, 0, 0,
-                               0, 0, 0xED, 0x03, 0xFF, 0xFF, 0x03, 0, 0,    0, 0, 0, 0, 0};
-    // Room for the selection's four bytes up front: GCC 12 at -O3 mistakes the growing copy for an
-    // overrun (-Warray-bounds).
-    bytes.reserve(32);
-    if (selectedUnit) bytes.insert(bytes.end(), {0, 0, 0, 0});
-    bytes[26] = selectedUnit ? 1 : 0;
-    return bytes;
+// The common part a unit 3 of side 1 on 1005 facing east with 6 points writes first (no-orders selection
+// and backward mode off).
+CommonStateBytes CommonPart(bool selectedUnit) {
+    CommonStateBytes common;
+    common.movementRemaining = 6;
+    common.hex = 1005;
+    common.selected = selectedUnit ? 1 : 0;
+    return common;
 }
 
-std::vector<uint8_t> Joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
+// A fighting unit's part with `hits` cohesion hits, the shock order at 1204 when selected.
+CombatStateBytes Tail(int32_t hits, std::vector<int32_t> shockHexes = {}) {
+    CombatStateBytes tail;
+    tail.cohesionHits = hits;
+    tail.shockTarget = 1204;
+    tail.shockHexes = std::move(shockHexes);
+    return tail;
 }
 
 TEST_F(CombatClass, SavedStateBytes) {
@@ -231,7 +232,11 @@ TEST_F(CombatClass, SavedStateBytes) {
     unit->RepeatOrderHitTaken = 1;
     SuperString saved;
     unit->WriteState(saved);
-    EXPECT_EQ(BytesOf(saved), Joined(CommonPart(false), {0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0}));
+    CombatStateBytes tail;
+    tail.cohesionHits = 2;
+    tail.repeatOrderHitTaken = 1;
+    EXPECT_EQ(saved.Bytes(), CombatState(CommonPart(false), tail));
+    EXPECT_EQ(saved.GetLength(), 28 + 10);
 
     unit->selected = 1;
     unit->ShockTarget = 1204;
@@ -239,8 +244,10 @@ TEST_F(CombatClass, SavedStateBytes) {
     unit->ShockHexes.Append(1105);
     SuperString selectedState;
     unit->WriteState(selectedState);
-    EXPECT_EQ(BytesOf(selectedState), Joined(CommonPart(true), {0x02, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0xB4,
-                                                                0x04, 0x02, 0, 0xB4, 0x04, 0x51, 0x04}));
+    tail.shockTarget = 1204;
+    tail.shockHexes = {1204, 1105};
+    EXPECT_EQ(selectedState.Bytes(), CombatState(CommonPart(true), tail));
+    EXPECT_EQ(selectedState.GetLength(), 32 + 10 + 8);
 
     UnitOnMap<HeavyInfantry> copy(bus, map, Sketch(4, 1, 1007));
     copy->ShockHexes.Append(999);
@@ -251,32 +258,30 @@ TEST_F(CombatClass, SavedStateBytes) {
     EXPECT_EQ(copy->GetCohesionHits(), 2);
     EXPECT_EQ(copy->RepeatOrderHitTaken, 1);
     EXPECT_EQ(copy->ShockTarget, 1204);
-    EXPECT_EQ(std::vector<short>(copy->ShockHexes.begin(), copy->ShockHexes.end()),
-              (std::vector<short>{1204, 1105}));
+    EXPECT_EQ(fixtures::Values(copy->ShockHexes), (std::vector<short>{1204, 1105}));
     EXPECT_EQ(doubles::NumbersIn(map, 1005), (std::vector<int16_t>{3, 4}));
     EXPECT_TRUE(doubles::NumbersIn(map, 1007).empty());
 }
 
 TEST_F(CombatClass, ADamagedSavedStateIsRefusedWithNothingHalfApplied) {
     UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1, 1007));
-    std::vector<uint8_t> offMap = CommonPart(true);
-    offMap[16] = 0x0F;  // hex 9999
-    offMap[17] = 0x27;
-    const std::vector<std::vector<uint8_t>> damaged = {
-        Joined(CommonPart(true), {0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0}),  // hits above the troop quality
-        Joined(CommonPart(true), {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0x05, 0, 0xB4,
-                                  0x04}),  // five hexes announced, one there
-        Joined(CommonPart(true),
-               {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0xFF, 0xFF}),  // a negative count
-        Joined(CommonPart(true), {0x01, 0, 0}),                             // cut short
-        Joined(CommonPart(true), {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0x01, 0, 0x0F,
-                                  0x27}),  // a shock hex off the map
-        Joined(offMap,
-               {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xB4, 0x04, 0, 0}),  // the common part's hex off the map
+    CommonStateBytes offMap = CommonPart(true);
+    offMap.hex = 9999;
+    CombatStateBytes fiveAnnounced = Tail(1, {1204});
+    fiveAnnounced.shockCount = 5;
+    CombatStateBytes negativeCount = Tail(1);
+    negativeCount.shockCount = -1;
+    const std::vector<std::string> damaged = {
+        CombatState(CommonPart(true), Tail(7)),  // hits above the troop quality
+        CombatState(CommonPart(true), fiveAnnounced),
+        CombatState(CommonPart(true), negativeCount),
+        CommonPart(true).Fields().Append(Tail(1).Fields(true)).Cut(32 + 3),  // cut short
+        CombatState(CommonPart(true), Tail(1, {9999})),                      // a shock hex off the map
+        CombatState(offMap, Tail(1)),  // the common part's hex off the map
     };
-    for (const auto& bytes : damaged) {
+    for (const std::string& bytes : damaged) {
         SuperString stream;
-        stream.Append(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+        fixtures::Fill(stream, bytes);
         unit->ReadState(stream);
         EXPECT_TRUE(stream.Failed());
         EXPECT_EQ(unit->GetHex(), 1007);
@@ -440,8 +445,7 @@ TEST_F(CombatClass, TheConstructorsZonesFollowTheTypesOwnRules) {
     UnitSketch sketch = Sketch(3, 1, 1005);
     sketch.twoHex = 1;
     Phalanx phalanx(fixtures::MakeRecord<Phalanx>(sketch, &map), "Phalanx");
-    EXPECT_EQ(std::vector<short>(phalanx.GetFrontHexes().begin(), phalanx.GetFrontHexes().end()),
-              (std::vector<short>{1104, 1105, 1106}))
+    EXPECT_EQ(fixtures::Values(phalanx.GetFrontHexes()), (std::vector<short>{1104, 1105, 1106}))
         << "a phalanx is built on both its hexes";
     EXPECT_EQ(phalanx.GetZoneHexes().Count(), 3);
 
@@ -449,10 +453,8 @@ TEST_F(CombatClass, TheConstructorsZonesFollowTheTypesOwnRules) {
     ASSERT_EQ(doubles::LoadInto(wooded, fixtures::OpenGround(20, 20).Terrain(1104, {1}), "wooded"), 1);
     ASSERT_EQ(wooded.HexHasTerrain(1104, 1), 1);
     Chariot chariot(fixtures::MakeRecord<Chariot>(Sketch(4, 1, 1005), &wooded), "Chariots");
-    EXPECT_EQ(std::vector<short>(chariot.GetFrontHexes().begin(), chariot.GetFrontHexes().end()),
-              (std::vector<short>{1104, 1105}));
-    EXPECT_EQ(std::vector<short>(chariot.GetZoneHexes().begin(), chariot.GetZoneHexes().end()),
-              std::vector<short>{1105})
+    EXPECT_EQ(fixtures::Values(chariot.GetFrontHexes()), (std::vector<short>{1104, 1105}));
+    EXPECT_EQ(fixtures::Values(chariot.GetZoneHexes()), std::vector<short>{1105})
         << "a chariot holds no zone into the woods it may not enter";
 }
 

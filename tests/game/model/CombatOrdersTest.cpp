@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/CaseNames.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
@@ -28,10 +31,6 @@ doubles::UnitOptions LeaderOptions() {
     options.side = 1;
     options.name = "Scipio";
     return options;
-}
-
-std::vector<unsigned short> Numbers(const List<unsigned short>& list) {
-    return std::vector<unsigned short>(list.begin(), list.end());
 }
 
 // The entries of `trace` from the first `from` on; empty when `from` is missing.
@@ -142,7 +141,7 @@ TEST_F(CombatOrders, AShockClickTwoHexesAwayMovesToTheFirstAttackPositionThenDes
     ASSERT_EQ(battle.combatants.size(), 1u);
     const CombatNameStruct& combat = battle.combatants[0];
     EXPECT_EQ(combat.attacker, 3);
-    EXPECT_EQ(Numbers(combat.defenders), std::vector<unsigned short>{9});
+    EXPECT_EQ(fixtures::Values(combat.defenders), std::vector<unsigned short>{9});
     EXPECT_TRUE(combat.leaders.IsEmpty());
     EXPECT_EQ(combat.unused, -1);
     EXPECT_EQ(combat.charge, 1);
@@ -224,13 +223,12 @@ TEST_F(CombatOrders, DefendersAreListedOnceAndATwoHexEnemyGivesTheTarget) {
     phalanxSketch.twoHex = 1;
     UnitOnMap<Phalanx> phalanx(bus, map, phalanxSketch);
     ASSERT_EQ(phalanx->GetSecondHex(), 1104);
-    ASSERT_EQ(std::vector<short>(unit->ZoneHexes.begin(), unit->ZoneHexes.end()),
-              (std::vector<short>{1105, 1104}));
+    ASSERT_EQ(fixtures::Values(unit->ZoneHexes), (std::vector<short>{1105, 1104}));
 
     // Clicked on its second hex: the combat is keyed on the enemy's own hex.
     unit->AddCombatants(1104);
     ASSERT_EQ(battle.combatants.size(), 1u);
-    EXPECT_EQ(Numbers(battle.combatants[0].defenders), std::vector<unsigned short>{9});
+    EXPECT_EQ(fixtures::Values(battle.combatants[0].defenders), std::vector<unsigned short>{9});
     EXPECT_EQ(battle.combatants[0].targetHex, 1105);
     EXPECT_EQ(battle.combatants[0].charge, 0);
 }
@@ -252,8 +250,8 @@ TEST_F(CombatOrders, AnEnemyOnTheClickedHexKeepsTheTargetAndLeadersAreListedApar
 
     unit->AddCombatants(1105);
     ASSERT_EQ(battle.combatants.size(), 1u);
-    EXPECT_EQ(Numbers(battle.combatants[0].defenders), (std::vector<unsigned short>{8, 9}));
-    EXPECT_EQ(Numbers(battle.combatants[0].leaders), std::vector<unsigned short>{7});
+    EXPECT_EQ(fixtures::Values(battle.combatants[0].defenders), (std::vector<unsigned short>{8, 9}));
+    EXPECT_EQ(fixtures::Values(battle.combatants[0].leaders), std::vector<unsigned short>{7});
     EXPECT_EQ(battle.combatants[0].targetHex, 1105);
     map.RemoveUnitFromHex(&enemyLeader, 1105);
 }
@@ -290,6 +288,11 @@ struct RotationCase {
     bool clockwise;
     std::vector<uint16_t> remainingAfterEach;  // allowance 6, rotations in a row
 };
+
+// Shown as its description by GoogleTest and in the ctest listing.
+void PrintTo(const RotationCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class RotationCosts : public CombatOrders, public ::testing::WithParamInterface<RotationCase> {};
 
@@ -332,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RotationCase{"skirmisher: only the first", COMBAT_SKIRMISHER, 0, true, {5, 5, 5}},
                       RotationCase{"cataphract, clockwise", COMBAT_HEAVY_CAVALRY, 1, true, {3, 0, 0}},
                       RotationCase{"cataphract, counter-clockwise", COMBAT_HEAVY_CAVALRY, 1, false, {5, 4}},
-                      RotationCase{"heavy cavalry, clockwise", COMBAT_HEAVY_CAVALRY, 0, true, {5, 4}}));
+                      RotationCase{"heavy cavalry, clockwise", COMBAT_HEAVY_CAVALRY, 0, true, {5, 4}}),
+    fixtures::NameFromWhat());
 
 TEST_F(CombatOrders, ASkirmisherPaysAgainAfterAnotherClickOrInANewActivation) {
     UnitOnMap<Skirmisher> unit(bus, map, Sketch(3, 1005), &group);

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
 namespace {
 
-std::vector<short> Hexes(const List<short>& list) {
-    return std::vector<short>(list.begin(), list.end());
-}
-
-std::vector<short> Sorted(std::vector<short> hexes) {
-    std::sort(hexes.begin(), hexes.end());
-    return hexes;
-}
+using fixtures::Sorted;
+using fixtures::Values;
 
 // Heavy infantry that refuses every step into one hex, as a chariot refuses woods.
 class Refusing : public HeavyInfantry {
@@ -85,11 +80,11 @@ TEST_F(FacingZones, EachFacingOfAOneHexUnitOnOpenGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.facing);
         auto& unit = Put<HeavyInfantry>(Record(1, 1005, c.facing));
-        EXPECT_EQ(Hexes(unit.GetZoneHexes()), c.zone);
-        EXPECT_EQ(Hexes(unit.GetFrontHexes()), c.front);
-        EXPECT_EQ(Hexes(unit.GetRearHexes()), c.rear);
-        EXPECT_EQ(Hexes(unit.GetFlankHexes()), c.flank);
-        EXPECT_EQ(Hexes(unit.GetZoneHexesAt(1005)), c.zone);
+        EXPECT_EQ(Values(unit.GetZoneHexes()), c.zone);
+        EXPECT_EQ(Values(unit.GetFrontHexes()), c.front);
+        EXPECT_EQ(Values(unit.GetRearHexes()), c.rear);
+        EXPECT_EQ(Values(unit.GetFlankHexes()), c.flank);
+        EXPECT_EQ(Values(unit.GetZoneHexesAt(1005)), c.zone);
         for (short zoneHex : c.zone) EXPECT_EQ(unit.IsHexInZone(zoneHex), 1);
         EXPECT_EQ(unit.IsHexInZone(c.rear.front()), 0);
         map.RemoveUnitFromHex(&unit, 1005);
@@ -102,9 +97,9 @@ TEST_F(FacingZones, RoutingOrRemovedUnitsHoldNoZone) {
     unit.RecomputeZones();
     EXPECT_TRUE(unit.GetZoneHexes().IsEmpty());
     EXPECT_TRUE(unit.GetZoneHexesAt(1005).IsEmpty());
-    EXPECT_EQ(Hexes(unit.GetFrontHexes()), (std::vector<short>{1104, 1105}));
-    EXPECT_EQ(Hexes(unit.GetRearHexes()), (std::vector<short>{905, 904}));
-    EXPECT_EQ(Hexes(unit.GetFlankHexes()), (std::vector<short>{1004, 1006}));
+    EXPECT_EQ(Values(unit.GetFrontHexes()), (std::vector<short>{1104, 1105}));
+    EXPECT_EQ(Values(unit.GetRearHexes()), (std::vector<short>{905, 904}));
+    EXPECT_EQ(Values(unit.GetFlankHexes()), (std::vector<short>{1004, 1006}));
 
     unit.Routing = 0;
     unit.RecomputeZones();
@@ -117,8 +112,8 @@ TEST_F(FacingZones, AFrontHexTheUnitCannotEnterIsNoZoneHex) {
     auto& unit = Put<Refusing>(Record(1, 1005, DIRECTION_EAST));
     unit.refused = 1104;
     unit.RecomputeZones();
-    EXPECT_EQ(Hexes(unit.GetFrontHexes()), (std::vector<short>{1104, 1105}));
-    EXPECT_EQ(Hexes(unit.GetZoneHexes()), (std::vector<short>{1105}));
+    EXPECT_EQ(Values(unit.GetFrontHexes()), (std::vector<short>{1104, 1105}));
+    EXPECT_EQ(Values(unit.GetZoneHexes()), (std::vector<short>{1105}));
 }
 
 TEST_F(FacingZones, MissingNeighboursAtTheMapEdgeAreLeftOut) {
@@ -126,19 +121,19 @@ TEST_F(FacingZones, MissingNeighboursAtTheMapEdgeAreLeftOut) {
     auto& unit = Put<HeavyInfantry>(Record(1, 5, DIRECTION_WEST));
     EXPECT_TRUE(unit.GetZoneHexes().IsEmpty());
     EXPECT_TRUE(unit.GetFrontHexes().IsEmpty());
-    EXPECT_EQ(Hexes(unit.GetRearHexes()), (std::vector<short>{104, 105}));
-    EXPECT_EQ(Hexes(unit.GetFlankHexes()), (std::vector<short>{6, 4}));
+    EXPECT_EQ(Values(unit.GetRearHexes()), (std::vector<short>{104, 105}));
+    EXPECT_EQ(Values(unit.GetFlankHexes()), (std::vector<short>{6, 4}));
 }
 
 TEST_F(FacingZones, ATwoHexUnitAddsTheHexesAheadOfItsSecondHex) {
     auto& unit = Put<Phalanx>(Record(1, 1005, DIRECTION_EAST, 1));
     ASSERT_EQ(unit.GetSecondHex(), 1006);
-    EXPECT_EQ(Hexes(unit.GetFrontHexes()), (std::vector<short>{1104, 1105, 1106}));
-    EXPECT_EQ(Hexes(unit.GetZoneHexes()), (std::vector<short>{1105, 1106, 1104}));
-    EXPECT_EQ(Hexes(unit.GetFlankHexes()), (std::vector<short>{1004, 1007}));
-    EXPECT_EQ(Sorted(Hexes(unit.GetRearHexes())), (std::vector<short>{904, 905, 906}));
+    EXPECT_EQ(Values(unit.GetFrontHexes()), (std::vector<short>{1104, 1105, 1106}));
+    EXPECT_EQ(Values(unit.GetZoneHexes()), (std::vector<short>{1105, 1106, 1104}));
+    EXPECT_EQ(Values(unit.GetFlankHexes()), (std::vector<short>{1004, 1007}));
+    EXPECT_EQ(Sorted(Values(unit.GetRearHexes())), (std::vector<short>{904, 905, 906}));
     // Standing elsewhere with the same facing.
-    EXPECT_EQ(Hexes(unit.GetZoneHexesAt(1105)), (std::vector<short>{1206, 1207, 1205}));
+    EXPECT_EQ(Values(unit.GetZoneHexesAt(1105)), (std::vector<short>{1206, 1207, 1205}));
 }
 
 TEST_F(FacingZones, FrontAndRearReachOnlyOneHex) {
@@ -186,7 +181,7 @@ TEST_F(FacingZones, HexesInADirectionNeedADepthAndADirection) {
     auto& unit = Put<HeavyInfantry>(Record(1, 1005, DIRECTION_EAST));
     EXPECT_TRUE(unit.GetHexesInDirection(0, DIRECTION_EAST).IsEmpty());
     EXPECT_TRUE(unit.GetHexesInDirection(2, DIRECTION_NONE).IsEmpty());
-    EXPECT_EQ(Hexes(unit.GetHexesInDirection(2, DIRECTION_EAST)), (std::vector<short>{1005, 1105, 1104}));
+    EXPECT_EQ(Values(unit.GetHexesInDirection(2, DIRECTION_EAST)), (std::vector<short>{1005, 1105, 1104}));
 }
 
 TEST_F(FacingZones, OccupiedHexStepCostRefusesStepsOutOfOccupiedHexes) {

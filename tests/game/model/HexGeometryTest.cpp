@@ -10,6 +10,7 @@
 
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
 
 using testing::ElementsAre;
@@ -20,11 +21,7 @@ namespace {
 
 constexpr int16_t kHexsides[6] = {1, 2, 4, 5, 6, 8};
 
-std::vector<short> Values(const List<short>& list) {
-    std::vector<short> values;
-    for (short value : list) values.push_back(value);
-    return values;
-}
+using fixtures::Values;
 
 class HexGeometryTest : public testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/model/VXLogicalLandscape.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
 
 namespace {
@@ -18,11 +19,7 @@ void Load(VXLogicalLandscape& landscape, const MapFile& map) {
     ASSERT_EQ(landscape.LoadMap(file.Path()), 1);
 }
 
-std::vector<short> Values(const List<short>& list) {
-    std::vector<short> values;
-    for (short value : list) values.push_back(value);
-    return values;
-}
+using fixtures::Values;
 
 std::vector<int16_t> Neighbours(const VXLogicalLandscape& landscape, int16_t hex) {
     const LogicalRegion* region = landscape.GetRegionOfHex(hex);

@@ -10,6 +10,7 @@
 #include "framework/bus/Bus.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/model/TestUnits.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-using fixtures::Hexes;
 using fixtures::ListOf;
+using fixtures::Values;
 
 struct Mover : HeavyInfantry {
     using HeavyInfantry::HeavyInfantry;
@@ -100,7 +101,7 @@ TEST_F(MoveOrder, AnOrderedMoveWalksThePlannedPathOnTheMap) {
     EXPECT_EQ(unit->GetHex(), 306);
     EXPECT_THAT(doubles::NumbersIn(map, 306), ElementsAre(4));
     EXPECT_TRUE(map.GetUnitsInHex(305).IsEmpty());
-    EXPECT_THAT(Hexes(unit->GetPlannedPath()), ElementsAre(305, 306));
+    EXPECT_THAT(Values(unit->GetPlannedPath()), ElementsAre(305, 306));
     EXPECT_EQ(unit->GetMovementRemaining(), 3);
     EXPECT_EQ(unit->HasActedThisActivation(), 1);
     EXPECT_EQ(unit->IsLegalToOrder(), 0);
@@ -114,7 +115,7 @@ TEST_F(MoveOrder, AnOrderedMoveWalksThePlannedPathOnTheMap) {
 TEST_F(MoveOrder, EachStepCostsItsPointsAndItsCohesionHits) {
     // 306 open (1 point), 307 woods (2 points, 1 hit).
     const List<short> costs = unit->MoveAlongPath(ListOf({305, 306, 307}), 0, nullptr);
-    EXPECT_THAT(Hexes(costs), ElementsAre(1, 2));
+    EXPECT_THAT(Values(costs), ElementsAre(1, 2));
     EXPECT_EQ(unit->GetMovementRemaining(), 1);
     EXPECT_EQ(unit->GetHex(), 307);
     EXPECT_THAT(log.hits, ElementsAre(TQHitInfo(1, DEATH_OTHER_RULE, 4)));
@@ -167,8 +168,8 @@ TEST_F(MoveOrder, TheCheapestGivenPathsByCohesion) {
     paths.Append(ListOf({305, 306, 407}));
     const List<List<short>> cheapest = unit->ChooseCheapestPaths(paths);
     ASSERT_EQ(cheapest.Count(), 2);
-    EXPECT_THAT(Hexes(*cheapest.begin()), ElementsAre(305, 406, 407));
-    EXPECT_THAT(Hexes(*++cheapest.begin()), ElementsAre(305, 306, 407));
+    EXPECT_THAT(Values(*cheapest.begin()), ElementsAre(305, 406, 407));
+    EXPECT_THAT(Values(*++cheapest.begin()), ElementsAre(305, 306, 407));
 }
 
 }  // namespace

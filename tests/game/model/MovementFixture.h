@@ -14,6 +14,7 @@
 #include "framework/bus/Component.h"
 #include "game/model/BattleRoster.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitMaps.h"
 #include "tests/game/model/TestUnits.h"
 
@@ -78,11 +79,7 @@ class MovementLog : public Component {
     }
 };
 
-inline std::vector<short> Sorted(const List<short>& list) {
-    std::vector<short> hexes(list.begin(), list.end());
-    std::sort(hexes.begin(), hexes.end());
-    return hexes;
-}
+using fixtures::Sorted;
 
 class Battlefield : public ::testing::Test {
   protected:

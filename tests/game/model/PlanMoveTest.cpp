@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/model/TestUnits.h"
 
@@ -18,8 +19,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using fixtures::Hexes;
 using fixtures::ListOf;
+using fixtures::Values;
 
 TEST(SelectCheapestPaths, KeepsThePathsOfTheLowestWeightBelow999InListOrder) {
     List<PathWeight> candidates;
@@ -29,8 +30,8 @@ TEST(SelectCheapestPaths, KeepsThePathsOfTheLowestWeightBelow999InListOrder) {
     candidates.Append(PathWeight{1, ListOf({1, 5, 6})});
     const List<List<short>> kept = SelectCheapestPaths(candidates);
     ASSERT_EQ(kept.Count(), 2);
-    EXPECT_THAT(Hexes(*kept.begin()), ElementsAre(1, 3));
-    EXPECT_THAT(Hexes(*++kept.begin()), ElementsAre(1, 5, 6));
+    EXPECT_THAT(Values(*kept.begin()), ElementsAre(1, 3));
+    EXPECT_THAT(Values(*++kept.begin()), ElementsAre(1, 5, 6));
 
     List<PathWeight> tooDear;
     tooDear.Append(PathWeight{999, ListOf({1, 2})});
@@ -114,7 +115,7 @@ TEST_F(PlanMove, AStraightLineWithoutCohesionCostIsTakenWithoutASearch) {
     const MoveResultStruct plan = unit.PlanMove(309, path, 1);
     EXPECT_EQ(plan.result, MOVE_REACHES);
     EXPECT_EQ(plan.hex, 309);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 306, 307, 308, 309));
+    EXPECT_THAT(Values(path), ElementsAre(305, 306, 307, 308, 309));
     EXPECT_EQ(Walker::searchSteps, 0);
 }
 
@@ -132,7 +133,7 @@ TEST_F(PlanMove, ACostlyLineIsWeighedAgainstTheSearchedPathsAndTheCheapestWins) 
         List<short> path;
         const MoveResultStruct plan = unit.PlanMove(505, path, 1);
         EXPECT_EQ(plan.result, MOVE_REACHES);
-        EXPECT_THAT(Hexes(path), ElementsAre(305, c.chosen, 505));
+        EXPECT_THAT(Values(path), ElementsAre(305, c.chosen, 505));
         EXPECT_GT(Walker::searchSteps, 0);
     }
 }
@@ -142,14 +143,14 @@ TEST_F(PlanMove, AWeightOf999IsNeverChosen) {
     unit.weights = {{405, 999}, {406, 5}};
     List<short> path;
     EXPECT_EQ(unit.PlanMove(505, path, 1).result, MOVE_REACHES);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 406, 505));
+    EXPECT_THAT(Values(path), ElementsAre(305, 406, 505));
 
     // Nothing else: no candidate at all, and the plan says so with an empty path.
     unit.weights = {{405, 999}, {406, 999}};
     const MoveResultStruct plan = unit.PlanMove(505, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_ZONE);
     EXPECT_EQ(plan.hex, -1);
-    EXPECT_THAT(Hexes(path), IsEmpty());
+    EXPECT_THAT(Values(path), IsEmpty());
 }
 
 TEST_F(PlanMove, ASearchedPathThatOverspendsThePointsIsNeverChosen) {
@@ -160,7 +161,7 @@ TEST_F(PlanMove, ASearchedPathThatOverspendsThePointsIsNeverChosen) {
     unit.weights = {{406, 1}, {405, 2}, {505, 0}};
     List<short> path;
     EXPECT_EQ(unit.PlanMove(505, path, 1).result, MOVE_REACHES);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 405, 505)) << "the dearer path the unit can pay for";
+    EXPECT_THAT(Values(path), ElementsAre(305, 405, 505)) << "the dearer path the unit can pay for";
 }
 
 TEST_F(PlanMove, ATargetOnlyReachedThroughAnEnemyZoneStopsAtTheZoneHex) {
@@ -171,7 +172,7 @@ TEST_F(PlanMove, ATargetOnlyReachedThroughAnEnemyZoneStopsAtTheZoneHex) {
     const MoveResultStruct plan = unit.PlanMove(505, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_ZONE);
     // Every way stops after two hexes; the straight line, through 406, was walked first.
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 406));
+    EXPECT_THAT(Values(path), ElementsAre(305, 406));
     EXPECT_EQ(plan.hex, 406);
 }
 
@@ -187,7 +188,7 @@ TEST_F(PlanMove, AFriendlyLeaderInTheZoneHexIsPassedButNotStoppedOn) {
     List<short> path;
     const MoveResultStruct plan = unit.PlanMove(309, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_ZONE);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 306));
+    EXPECT_THAT(Values(path), ElementsAre(305, 306));
     map.RemoveUnitFromHex(&leader, 307);
 }
 
@@ -196,10 +197,10 @@ TEST_F(PlanMove, AnotherUnitOnTheWayBlocksIt) {
     Place<Walker>(2, 0, 307);
     List<short> path;
     EXPECT_EQ(unit.PlanMove(309, path, 1).result, MOVE_STOPS_IN_ENEMY_ZONE);
-    EXPECT_THAT(Hexes(path), IsEmpty()) << "no way round it in the two directions of the search";
+    EXPECT_THAT(Values(path), IsEmpty()) << "no way round it in the two directions of the search";
     for (int16_t nowhere : {-1, 1212, 2000}) {
         EXPECT_EQ(unit.PlanMove(nowhere, path, 1).result, MOVE_STOPS_IN_ENEMY_ZONE) << nowhere;
-        EXPECT_THAT(Hexes(path), IsEmpty());
+        EXPECT_THAT(Values(path), IsEmpty());
     }
 }
 
@@ -208,14 +209,14 @@ TEST_F(PlanMove, TheStartHexIsCheckedOnlyWhenAskedAndNotWhereTheOrderBegan) {
     EnemyHolding(2, 205, {305});
     List<short> path;
     EXPECT_EQ(unit.PlanMove(309, path, 1).result, MOVE_STOPS_IN_ENEMY_ZONE);
-    EXPECT_THAT(Hexes(path), ElementsAre(305));
+    EXPECT_THAT(Values(path), ElementsAre(305));
 
     EXPECT_EQ(unit.PlanMove(309, path, 0).result, MOVE_REACHES);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 306, 307, 308, 309));
+    EXPECT_THAT(Values(path), ElementsAre(305, 306, 307, 308, 309));
 
     unit.MarkOrderStart();
     EXPECT_EQ(unit.PlanMove(309, path, 1).result, MOVE_REACHES);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 306, 307, 308, 309));
+    EXPECT_THAT(Values(path), ElementsAre(305, 306, 307, 308, 309));
 }
 
 TEST_F(PlanMove, AThreatenedPathEndsAtItsFirstThreatenedHex) {
@@ -225,7 +226,7 @@ TEST_F(PlanMove, AThreatenedPathEndsAtItsFirstThreatenedHex) {
     List<short> path;
     const MoveResultStruct plan = unit.PlanMove(309, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_REACH);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 306, 307, 308));
+    EXPECT_THAT(Values(path), ElementsAre(305, 306, 307, 308));
 }
 
 TEST_F(PlanMove, AmongThreatenedPathsTheLongestWinsThenTheFirstFound) {
@@ -238,7 +239,7 @@ TEST_F(PlanMove, AmongThreatenedPathsTheLongestWinsThenTheFirstFound) {
     List<short> path;
     const MoveResultStruct plan = unit.PlanMove(705, path, 1);
     EXPECT_EQ(plan.result, MOVE_STOPS_IN_ENEMY_REACH);
-    EXPECT_THAT(Hexes(path), ElementsAre(305, 405, 505, 605));
+    EXPECT_THAT(Values(path), ElementsAre(305, 405, 505, 605));
     EXPECT_EQ(plan.hex, 605);
 }
 

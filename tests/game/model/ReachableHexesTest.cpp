@@ -91,7 +91,7 @@ TEST_F(ReachableHexes, FacingAndAllowanceArgumentsAndTheOrderOfTheSearch) {
     auto& unit = Place<HeavyInfantry>(At(1, 0, 304, DIRECTION_WEST));
     // Facing 3 with 2 points, whatever the unit's own facing: the search's acceptance order.
     const List<short> reached = unit.GetReachableHexes(DIRECTION_EAST, 2);
-    EXPECT_EQ(Hexes(reached.begin(), reached.end()), (Hexes{304, 404, 405, 503, 505})) << "woods cost 2";
+    EXPECT_EQ(fixtures::Values(reached), (Hexes{304, 404, 405, 503, 505})) << "woods cost 2";
     EXPECT_EQ(Sorted(unit.GetReachableHexes(DIRECTION_NONE, 1)), (Hexes{204, 205, 304}));
     EXPECT_EQ(Sorted(unit.GetReachableHexes(DIRECTION_NORTH, 3)), (Hexes{304})) << "no search directions";
     unit.movementRemaining = 0;

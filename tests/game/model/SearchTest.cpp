@@ -13,6 +13,7 @@
 #include "game/model/Group.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/TestUnits.h"
 
@@ -28,15 +29,7 @@ void Load(VXLogicalLandscape& landscape, const MapFile& map) {
     ASSERT_EQ(landscape.LoadMap(file.Path()), 1);
 }
 
-std::vector<short> Values(const List<short>& list) {
-    return std::vector<short>(list.begin(), list.end());
-}
-
-std::vector<std::vector<short>> Paths(const List<List<short>>& paths) {
-    std::vector<std::vector<short>> out;
-    for (const List<short>& path : paths) out.push_back(Values(path));
-    return out;
-}
+using fixtures::Values;
 
 List<DIRECTION> Directions(std::initializer_list<int> values) {
     List<DIRECTION> directions;
@@ -172,8 +165,8 @@ TEST(SearchTest, PathsFromOnePointIncludeTheOverspentStep) {
     List<short> result;
     List<List<short>> paths;
     landscape.FloodFill(result, kAllSides, 202, 1, 1, TerrainCost, &paths);
-    EXPECT_EQ(Paths(paths), (std::vector<std::vector<short>>{
-                                {202, 101}, {202, 201}, {202, 301}, {202, 302}, {202, 203}, {202, 102}}));
+    EXPECT_EQ(Values(paths), (std::vector<std::vector<short>>{
+                                 {202, 101}, {202, 201}, {202, 301}, {202, 302}, {202, 203}, {202, 102}}));
     EXPECT_EQ(Values(result), (std::vector<short>{202, 101, 301, 302, 203, 102}));
 }
 
@@ -186,7 +179,7 @@ TEST(SearchTest, PathsEnumerateEveryWalkAndEndAtDeadEnds) {
         List<short> result;
         List<List<short>> paths;
         landscape.FloodFill(result, upAndDown, 2, 2, 1, UnitStepCost, &paths);
-        EXPECT_EQ(Paths(paths),
+        EXPECT_EQ(Values(paths),
                   (std::vector<std::vector<short>>{{2, 1, 0}, {2, 1, 2}, {2, 3, 2}, {2, 3, 4}}));
         EXPECT_EQ(Values(result), (std::vector<short>{1, 3, 0, 2, 4}));
     }
@@ -201,7 +194,7 @@ TEST(SearchTest, PathsEnumerateEveryWalkAndEndAtDeadEnds) {
         List<short> result;
         List<List<short>> paths;
         landscape.FloodFill(result, Directions({5}), 0, 9, 1, UnitStepCost, &paths);
-        EXPECT_EQ(Paths(paths), (std::vector<std::vector<short>>{{0, 1, 2, 3, 4}}));
+        EXPECT_EQ(Values(paths), (std::vector<std::vector<short>>{{0, 1, 2, 3, 4}}));
         EXPECT_EQ(Values(result), (std::vector<short>{0, 1, 2, 3, 4}));
     }
     {
@@ -210,7 +203,7 @@ TEST(SearchTest, PathsEnumerateEveryWalkAndEndAtDeadEnds) {
         List<short> result;
         List<List<short>> paths;
         landscape.FloodFill(result, Directions({5}), 0, 3, 0, UnitStepCost, &paths);
-        EXPECT_EQ(Paths(paths), (std::vector<std::vector<short>>{{0}, {0, 1}, {0, 1, 2, 3}}));
+        EXPECT_EQ(Values(paths), (std::vector<std::vector<short>>{{0}, {0, 1}, {0, 1, 2, 3}}));
         EXPECT_EQ(Values(result), (std::vector<short>{0, 3}));
     }
     {
@@ -218,7 +211,7 @@ TEST(SearchTest, PathsEnumerateEveryWalkAndEndAtDeadEnds) {
         List<short> result;
         List<List<short>> paths;
         landscape.FloodFill(result, Directions({1}), 0, 2, 1, UnitStepCost, &paths);
-        EXPECT_EQ(Paths(paths), (std::vector<std::vector<short>>{{0}}));
+        EXPECT_EQ(Values(paths), (std::vector<std::vector<short>>{{0}}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/fixtures/UnitMaps.h"
@@ -22,16 +23,12 @@
 
 namespace {
 
+using fixtures::Sorted;
 using fixtures::UnitOnMap;
 using fixtures::UnitSketch;
 using ::testing::ElementsAre;
 using Trace = std::vector<std::string>;
 using Hexes = std::vector<short>;
-
-Hexes Sorted(Hexes hexes) {
-    std::sort(hexes.begin(), hexes.end());
-    return hexes;
-}
 
 doubles::UnitOptions LeaderOptions() {
     doubles::UnitOptions options;

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
 namespace {
-
-std::vector<short> Hexes(const List<short>& list) {
-    return std::vector<short>(list.begin(), list.end());
-}
 
 // The logical layer's "ChangeFacing": records each request, turns the unit and answers its result, or
 // `answer` when the test sets one.
@@ -269,22 +266,24 @@ TEST_F(Turning, ARotationStoppedByAThreatStartsAReactionSegmentEitherWay) {
 // around 1105: 1205 north-east, 1206 south-east.
 TEST_F(Turning, TheHexFanWidensAheadAndStopsAtNorthAndSouth) {
     auto& unit = Put(DIRECTION_EAST);
-    EXPECT_EQ(Hexes(unit.GetHexFan(1005, 1, DIRECTION_EAST)), (std::vector<short>{1005}));
-    EXPECT_EQ(Hexes(unit.GetHexFan(1005, 0, DIRECTION_EAST)), (std::vector<short>{1005}));
-    EXPECT_EQ(Hexes(unit.GetHexFan(1005, 2, DIRECTION_EAST)), (std::vector<short>{1005, 1105, 1104}));
-    EXPECT_EQ(Hexes(unit.GetHexFan(1005, 3, DIRECTION_EAST)),
+    EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 1, DIRECTION_EAST)), (std::vector<short>{1005}));
+    EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 0, DIRECTION_EAST)), (std::vector<short>{1005}));
+    EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 2, DIRECTION_EAST)),
+              (std::vector<short>{1005, 1105, 1104}));
+    EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 3, DIRECTION_EAST)),
               (std::vector<short>{1005, 1206, 1105, 1204, 1205, 1104}));
     // From 2 the second branch turns north, where the fan goes no further.
-    EXPECT_EQ(Hexes(unit.GetHexFan(1005, 3, DIRECTION_NORTH_EAST)),
+    EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 3, DIRECTION_NORTH_EAST)),
               (std::vector<short>{1005, 1103, 1204, 1104, 1004}));
     for (DIRECTION direction :
          {DIRECTION_NORTH, DIRECTION_SOUTH, DIRECTION_NONE, static_cast<DIRECTION>(12)}) {
-        EXPECT_EQ(Hexes(unit.GetHexFan(1005, 3, direction)), (std::vector<short>{1005})) << direction;
+        EXPECT_EQ(fixtures::Values(unit.GetHexFan(1005, 3, direction)), (std::vector<short>{1005}))
+            << direction;
     }
     for (DIRECTION direction :
          {DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST, DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST}) {
         for (int16_t depth : {3, 4, 6}) {
-            const std::vector<short> fan = Hexes(unit.GetHexFan(1005, depth, direction));
+            const std::vector<short> fan = fixtures::Values(unit.GetHexFan(1005, depth, direction));
             EXPECT_EQ(std::set<short>(fan.begin(), fan.end()).size(), fan.size()) << "no hex twice";
             for (short hex : fan) EXPECT_LT(map.GetHexDistance(1005, hex), depth);
         }

@@ -9,6 +9,7 @@
 
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
@@ -114,8 +115,7 @@ TEST_F(Undo, UndoingAMoveTeleportsTheFigureBackAndGivesTheOrderBack) {
     EXPECT_EQ(log.menu[255], false);
     // Still selected: its legal hexes are offered again from where it stands.
     ASSERT_FALSE(log.highlighted.empty());
-    EXPECT_EQ(std::vector<short>(unit->GetLegalHexes().begin(), unit->GetLegalHexes().end()),
-              log.highlighted.back());
+    EXPECT_EQ(fixtures::Values(unit->GetLegalHexes()), log.highlighted.back());
     EXPECT_TRUE(unit->GetLegalHexes().Contains(1205));
 }
 

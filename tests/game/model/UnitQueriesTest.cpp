@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitMaps.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
@@ -87,7 +88,7 @@ TEST_F(UnitQueries, TwoEnemiesInOneRingGiveTheFirstInRingOrder) {
     map.FindHexesAtExactCost(ring, 505, 2, UnitStepCost);
     ring.RemoveAll(505);
     ASSERT_GE(ring.Count(), 2);
-    std::vector<short> hexes(ring.begin(), ring.end());
+    const std::vector<short> hexes = fixtures::Values(ring);
     UnitOnMap<HeavyInfantry> later(bus, map, Sketch(2, 2, hexes.back()));
     UnitOnMap<HeavyInfantry> first(bus, map, Sketch(3, 2, hexes[1]));
     EXPECT_EQ(unit->FindNearestEnemyHex(), hexes[1]);

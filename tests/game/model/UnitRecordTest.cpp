@@ -5,18 +5,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/FieldBytes.h"
 
 namespace {
 
-SuperString& Bytes(SuperString& stream, const std::vector<uint8_t>& bytes) {
-    stream.Append(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
-    return stream;
-}
+using fixtures::FieldBytes;
+using fixtures::Fill;
 
 // A record's fields as the scenario file holds them, written in its layout.
 struct RecordBytes {
@@ -35,50 +34,30 @@ struct RecordBytes {
     uint16_t supply = 4;
     uint8_t last = 1;  // cataphract flag or legion grade byte
 
-    void WriteCommon(SuperString& stream) const {
-        WriteUnsignedChar(stream, static_cast<uint8_t>(name.size()));
-        stream.Append(name.data(), static_cast<int32_t>(name.size()));
-        WriteUnsignedInt(stream, facing);
-        WriteUnsignedShort(stream, allowance);
-        WriteUnsignedInt(stream, side);
-        WriteShort(stream, hex);
-        WriteShort(stream, -1);
-        WriteShort(stream, artwork);
-        WriteInt(stream, -1);
-        WriteShort(stream, group);
+    FieldBytes Common() const {
+        FieldBytes fields;
+        fields.ShortString(name).Long(facing).Short(allowance).Long(side).Short(hex).Short(-1).Short(artwork);
+        return std::move(fields.Long(-1).Short(group));
     }
-    void WriteCombat(SuperString& stream) const {
-        WriteCommon(stream);
-        WriteUnsignedShort(stream, tq);
-        WriteUnsignedShort(stream, size);
-        WriteUnsignedChar(stream, twoHex);
-    }
-    void WriteMissile(SuperString& stream) const {
-        WriteCombat(stream);
-        WriteUnsignedInt(stream, missileCode);
-        WriteUnsignedShort(stream, range);
-        WriteUnsignedShort(stream, supply);
-    }
+    FieldBytes Combat() const { return std::move(Common().Short(tq).Short(size).Byte(twoHex)); }
+    FieldBytes Missile() const { return std::move(Combat().Long(missileCode).Short(range).Short(supply)); }
 };
 
 // One record class: how to make it and what its file form holds.
 struct RecordKind {
     const char* name;
     std::function<std::unique_ptr<VXUnitData>()> make;
-    std::function<void(const RecordBytes&, SuperString&)> write;
+    std::function<FieldBytes(const RecordBytes&)> write;
     bool combat;
     bool missile;
 };
 
 std::vector<RecordKind> Kinds() {
-    auto common = [](const RecordBytes& r, SuperString& s) { r.WriteCommon(s); };
-    auto combat = [](const RecordBytes& r, SuperString& s) { r.WriteCombat(s); };
-    auto missile = [](const RecordBytes& r, SuperString& s) { r.WriteMissile(s); };
+    auto common = [](const RecordBytes& r) { return r.Common(); };
+    auto combat = [](const RecordBytes& r) { return r.Combat(); };
+    auto missile = [](const RecordBytes& r) { return r.Missile(); };
     auto withByte = [](auto base) {
-        return [base](const RecordBytes& r, SuperString& s) {
-            base(r, s);
-            WriteUnsignedChar(s, r.last);
-        };
+        return [base](const RecordBytes& r) { return std::move(base(r).Byte(r.last)); };
     };
     return {
         {"VXUnitData", [] { return std::make_unique<VXUnitData>(); }, common, false, false},
@@ -97,7 +76,7 @@ std::vector<RecordKind> Kinds() {
 // `answer`; a refusal must leave the stream failed, an acceptance must not.
 std::unique_ptr<VXUnitData> ReadAs(const RecordKind& kind, const RecordBytes& bytes, int16_t& answer) {
     SuperString stream;
-    kind.write(bytes, stream);
+    Fill(stream, kind.write(bytes).Bytes());
     auto record = kind.make();
     answer = record->Read(stream);
     EXPECT_EQ(stream.Failed(), answer == 0);
@@ -106,8 +85,19 @@ std::unique_ptr<VXUnitData> ReadAs(const RecordKind& kind, const RecordBytes& by
 
 TEST(UnitRecords, AFightingUnitsGoldenRecord) {
     SuperString stream;
-    Bytes(stream, {0x02, 0x41, 0x42, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x06, 0x00, 0x00, 0x00, 0xB3, 0x04,
-                   0xFF, 0xFF, 0x11, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x06, 0x00, 0x03, 0x00, 0x01});
+    // Name, facing, allowance, side, hex, a short and the artwork, a long and the group; TQ, size, two-hex.
+    Fill(stream, FieldBytes()
+                     .ShortString("AB")
+                     .Long(0)
+                     .Short(4)
+                     .Long(6)
+                     .Short(1203)
+                     .Shorts({-1, 17})
+                     .Long(-1)
+                     .Short(2)
+                     .Shorts({6, 3})
+                     .Byte(1)
+                     .Bytes());
     CombatUnitData record;
     record.entryTurn = 5;
     ASSERT_EQ(record.Read(stream), 1);
@@ -128,9 +118,21 @@ TEST(UnitRecords, AFightingUnitsGoldenRecord) {
 
 TEST(UnitRecords, AMissileUnitsGoldenRecord) {
     SuperString stream;
-    Bytes(stream, {0x07, 0x56, 0x65, 0x6C, 0x69, 0x74, 0x65, 0x73, 0x03, 0x00, 0x00, 0x00, 0x06, 0x00, 0x06,
-                   0x00, 0x00, 0x00, 0x19, 0x05, 0xFF, 0xFF, 0x2A, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x00,
-                   0x05, 0x00, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x04, 0x00});
+    // ... then the missile code, range and supply.
+    Fill(stream, FieldBytes()
+                     .ShortString("Velites")
+                     .Long(3)
+                     .Short(6)
+                     .Long(6)
+                     .Short(1305)
+                     .Shorts({-1, 42})
+                     .Long(-1)
+                     .Short(3)
+                     .Shorts({5, 2})
+                     .Byte(0)
+                     .Long(3)
+                     .Shorts({2, 4})
+                     .Bytes());
     MissileCapableUnitData record;
     ASSERT_EQ(record.Read(stream), 1);
     EXPECT_EQ(stream.GetReadPosition(), 43);
@@ -152,7 +154,7 @@ TEST(UnitRecords, ASignedArtworkIndexIsWidenedWithItsSign) {
     RecordBytes bytes;
     bytes.artwork = -1;
     SuperString stream;
-    bytes.WriteCommon(stream);
+    Fill(stream, bytes.Common().Bytes());
     VXUnitData record;
     ASSERT_EQ(record.Read(stream), 1);
     EXPECT_EQ(record.artworkIndex, -1);
@@ -167,7 +169,7 @@ TEST(UnitRecords, NamesOfEveryLengthAreReadWholeAndTheFieldsAfterThemStayInPlace
             bytes.name[1] = '\0';  // the file has no terminator: a zero byte is a byte of the name
         bytes.group = 9;
         SuperString stream;
-        bytes.WriteCombat(stream);
+        Fill(stream, bytes.Combat().Bytes());
         CombatUnitData record;
         ASSERT_EQ(record.Read(stream), 1);
         EXPECT_EQ(record.name, bytes.name);
@@ -270,18 +272,13 @@ TEST(UnitRecords, MissileRecordsRefuseARangeBeyondTheHitTableAndASupplyWithoutAW
 
 TEST(UnitRecords, EveryShortenedRecordIsRefused) {
     for (const RecordKind& kind : Kinds()) {
-        SuperString full;
-        kind.write(RecordBytes(), full);
-        const int32_t length = full.GetLength();
-        std::string bytes(static_cast<size_t>(length), '\0');
-        ASSERT_TRUE(full.Read(bytes.data(), length));
+        const FieldBytes full = kind.write(RecordBytes());
         SuperString whole;
-        whole.Append(bytes.data(), length);
-        EXPECT_EQ(kind.make()->Read(whole), 1) << kind.name;
-        for (int32_t cut = 0; cut < length; ++cut) {
+        EXPECT_EQ(kind.make()->Read(Fill(whole, full.Bytes())), 1) << kind.name;
+        for (size_t cut = 0; cut < full.Bytes().size(); ++cut) {
             SCOPED_TRACE(testing::Message() << kind.name << " cut at " << cut);
             SuperString stream;
-            if (cut > 0) stream.Append(bytes.data(), cut);
+            Fill(stream, full.Cut(cut));
             EXPECT_EQ(kind.make()->Read(stream), 0);
             EXPECT_TRUE(stream.Failed());
         }
@@ -300,7 +297,7 @@ TEST(UnitRecords, MissileCodesAreTranslatedToWeapons) {
         bytes.missileCode = c.code;
         bytes.supply = c.type == MISSILE_NONE ? 0 : 4;
         SuperString stream;
-        bytes.WriteMissile(stream);
+        Fill(stream, bytes.Missile().Bytes());
         MissileCapableUnitData record;
         ASSERT_EQ(record.Read(stream), 1);
         EXPECT_EQ(record.missileType, c.type);
@@ -317,15 +314,13 @@ TEST(UnitRecords, TheLastByteOfCavalryLegionAndCohortRecords) {
         RecordBytes bytes;
         bytes.last = c.byte;
         SuperString legionStream;
-        bytes.WriteMissile(legionStream);
-        WriteUnsignedChar(legionStream, c.byte);
+        Fill(legionStream, bytes.Missile().Byte(c.byte).Bytes());
         LegionUnitData legion;
         ASSERT_EQ(legion.Read(legionStream), 1);
         EXPECT_EQ(legion.legionType, c.grade);
 
         SuperString cohortStream;
-        bytes.WriteMissile(cohortStream);
-        WriteUnsignedChar(cohortStream, c.byte);
+        Fill(cohortStream, bytes.Missile().Byte(c.byte).Bytes());
         CohortUnitData cohort;
         ASSERT_EQ(cohort.Read(cohortStream), 1);
         EXPECT_EQ(cohort.legionType, c.grade);
@@ -333,8 +328,7 @@ TEST(UnitRecords, TheLastByteOfCavalryLegionAndCohortRecords) {
     for (uint8_t flag : {uint8_t(0), uint8_t(1), uint8_t(7)}) {
         RecordBytes bytes;
         SuperString stream;
-        bytes.WriteCombat(stream);
-        WriteUnsignedChar(stream, flag);
+        Fill(stream, bytes.Combat().Byte(flag).Bytes());
         HeavyCavUnitData cavalry;
         ASSERT_EQ(cavalry.Read(stream), 1);
         EXPECT_EQ(cavalry.cataphract, flag);

@@ -9,6 +9,7 @@
 #include "framework/bus/Stream.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/UnitMaps.h"
+#include "tests/fixtures/UnitStateBytes.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -28,23 +29,15 @@ struct StateLeader : fixtures::ActiveLeader {
     using VXUnit::selected;
 };
 
-std::vector<uint8_t> BytesOf(SuperString& stream) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetLength()));
-    stream.SetReadPosition(0);
-    stream.Read(bytes.data(), stream.GetLength());
-    stream.SetReadPosition(0);
-    return bytes;
-}
-
-void Fill(SuperString& stream, const std::vector<uint8_t>& bytes) {
-    stream.Append(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
-}
+using fixtures::CombatStateBytes;
+using fixtures::CommonStateBytes;
+using fixtures::Fill;
 
 template <class T>
-std::vector<uint8_t> StateOf(T& unit) {
+std::string StateOf(T& unit) {
     SuperString stream;
     unit.WriteState(stream);
-    return BytesOf(stream);
+    return stream.Bytes();
 }
 
 class UnitState : public ::testing::Test {
@@ -88,17 +81,21 @@ TEST_F(UnitState, CommonPartBytesAre28Or32ForTheSelectedUnit) {
     leader.movementRemaining = 4;
     leader.actedThisActivation = 1;
 
-    const std::vector<uint8_t> golden{0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00,
-                                      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xED, 0x03, 0xFF, 0xFF,
-                                      0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    EXPECT_EQ(StateOf(leader), golden);
+    CommonStateBytes golden;
+    golden.groupId = 5;
+    golden.routEdge = 1;
+    golden.movementRemaining = 4;
+    golden.acted = 1;
+    golden.hex = 1005;
+    EXPECT_EQ(StateOf(leader), golden.Bytes());
+    EXPECT_EQ(StateOf(leader).size(), 28u);
 
     leader.selected = 1;
     VXUnit::SetBackwardMovement(1);
-    std::vector<uint8_t> selectedGolden = golden;
-    selectedGolden[26] = 0x01;
-    selectedGolden.insert(selectedGolden.end(), {0x00, 0x00, 0x01, 0x00});
-    EXPECT_EQ(StateOf(leader), selectedGolden);
+    golden.selected = 1;
+    golden.backwardMovement = 1;
+    EXPECT_EQ(StateOf(leader), golden.Bytes());
+    EXPECT_EQ(StateOf(leader).size(), 32u);
 
     SuperString chained;
     WriteUnitState(WriteUnitState(chained, leader), leader);
@@ -106,7 +103,7 @@ TEST_F(UnitState, CommonPartBytesAre28Or32ForTheSelectedUnit) {
 }
 
 TEST_F(UnitState, ARoundTripRestoresTheUnitInTheRebuiltBattle) {
-    std::vector<uint8_t> saved;
+    std::string saved;
     {
         UnitSketch sketch = Sketch(3, 1207, 1);
         sketch.facing = DIRECTION_SOUTH_EAST;
@@ -150,7 +147,7 @@ TEST_F(UnitState, ARoundTripRestoresTheUnitInTheRebuiltBattle) {
 }
 
 TEST_F(UnitState, AUnitThatHadLeftPlayLeavesItAgainWhereItStands) {
-    std::vector<uint8_t> saved;
+    std::string saved;
     {
         UnitOnMap<HeavyInfantry> original(bus, map, Sketch(3, 1005));
         original->removedFromPlay = 1;
@@ -178,14 +175,16 @@ TEST_F(UnitState, AUnitSavedOffTheMapJoinsNoHexAndAGrouplessOneLeavesItsGroup) {
     UnitSketch sketch = Sketch(3, 1005);
     sketch.groupId = 5;
     UnitOnMap<HeavyInfantry> unit(bus, map, sketch, &group);
-    std::vector<uint8_t> saved = StateOf(*unit);
-    saved[2] = 0xFF;  // no group
-    saved[3] = 0xFF;
-    saved[16] = 0xFF;  // off the map
-    saved[17] = 0xFF;
+    CommonStateBytes saved;
+    saved.groupId = 5;
+    saved.movementRemaining = 6;
+    saved.hex = 1005;
+    ASSERT_EQ(StateOf(*unit), fixtures::CombatState(saved, {}));
+    saved.groupId = -1;
+    saved.hex = -1;
 
     SuperString stream;
-    Fill(stream, saved);
+    Fill(stream, fixtures::CombatState(saved, {}));
     unit->ReadState(stream);
     ASSERT_FALSE(stream.Failed());
     EXPECT_EQ(unit->GetHex(), -1);
@@ -199,7 +198,7 @@ TEST_F(UnitState, ATwoHexUnitWithoutASecondHexComesBackWithoutOne) {
     // At 1019, the bottom of an even column, facing east: the second hex would lie below the map.
     for (const int16_t savedHex : {int16_t{1019}, int16_t{-1}}) {
         SCOPED_TRACE(savedHex);
-        std::vector<uint8_t> saved;
+        std::string saved;
         {
             UnitOnMap<Hoplite> original(bus, map, Sketch(3, savedHex, 1));
             ASSERT_EQ(original->GetSecondHex(), -1);
@@ -227,39 +226,45 @@ TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
 
     unit->selected = 1;
     VXUnit::SetBackwardMovement(1);
-    std::vector<uint8_t> sound = StateOf(*unit);
+    CommonStateBytes sound;
+    sound.groupId = 5;
+    sound.movementRemaining = 6;
+    sound.hex = 1005;
+    sound.secondHex = 1006;
+    sound.selected = 1;
+    sound.backwardMovement = 1;
+    ASSERT_EQ(StateOf(*unit), fixtures::CombatState(sound, {}));
     unit->selected = 0;
     VXUnit::SetBackwardMovement(0);
-    sound[2] = 0xFF;  // no group: applying any of it would be seen
-    sound[3] = 0xFF;
-    const std::vector<uint8_t> before = StateOf(*unit);
-    const std::vector<uint8_t> singleBefore = StateOf(*single);
+    sound.groupId = -1;  // no group: applying any of it would be seen
+    const std::string before = StateOf(*unit);
+    const std::string singleBefore = StateOf(*single);
 
     struct Damage {
         const char* what;
-        size_t offset;
-        std::vector<uint8_t> bytes;
+        void (*change)(CommonStateBytes&);
         size_t cutAt;  // 0: whole
     };
     const std::vector<Damage> damages = {
-        {"hex 9999", 16, {0x0F, 0x27}, 0},
-        {"hex 0x0FFF", 16, {0xFF, 0x0F}, 0},
-        {"hex 0x8000", 16, {0x00, 0x80}, 0},
-        {"second hex off the map", 18, {0x0F, 0x27}, 0},
-        {"facing 5", 20, {0x05, 0, 0, 0}, 0},
-        {"facing 0", 20, {0x00, 0, 0, 0}, 0},
-        {"cut in the common part", 0, {}, 27},
-        {"cut in the selected tail", 0, {}, 30},
+        {"hex 9999", [](CommonStateBytes& s) { s.hex = 9999; }, 0},
+        {"hex 0x0FFF", [](CommonStateBytes& s) { s.hex = 0x0FFF; }, 0},
+        {"hex 0x8000", [](CommonStateBytes& s) { s.hex = 0x8000; }, 0},
+        {"second hex off the map", [](CommonStateBytes& s) { s.secondHex = 9999; }, 0},
+        {"facing 5", [](CommonStateBytes& s) { s.facing = 5; }, 0},
+        {"facing 0", [](CommonStateBytes& s) { s.facing = 0; }, 0},
+        {"cut in the common part", [](CommonStateBytes&) {}, 27},
+        {"cut in the selected tail", [](CommonStateBytes&) {}, 30},
         // Beside 1005 facing east the second hex can only be 1006.
-        {"second hex 1510, elsewhere on the map", 18, {0xE6, 0x05}, 0},
-        {"second hex its own hex", 18, {0xED, 0x03}, 0},
-        {"no second hex beside a hex that has one", 18, {0xFF, 0xFF}, 0},
-        {"a second hex while off the map", 16, {0xFF, 0xFF}, 0},
+        {"second hex 1510, elsewhere on the map", [](CommonStateBytes& s) { s.secondHex = 1510; }, 0},
+        {"second hex its own hex", [](CommonStateBytes& s) { s.secondHex = 1005; }, 0},
+        {"no second hex beside a hex that has one", [](CommonStateBytes& s) { s.secondHex = -1; }, 0},
+        {"a second hex while off the map", [](CommonStateBytes& s) { s.hex = -1; }, 0},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        std::vector<uint8_t> bytes = sound;
-        for (size_t i = 0; i < damage.bytes.size(); ++i) bytes[damage.offset + i] = damage.bytes[i];
+        CommonStateBytes damaged = sound;
+        damage.change(damaged);
+        std::string bytes = fixtures::CombatState(damaged, {});
         if (damage.cutAt) bytes.resize(damage.cutAt);
         SuperString stream;
         Fill(stream, bytes);
@@ -273,11 +278,13 @@ TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
     }
 
     // A unit that covers one hex has no second hex to restore.
-    std::vector<uint8_t> withSecondHex = StateOf(*single);
-    withSecondHex[18] = 0x04;  // 1540
-    withSecondHex[19] = 0x06;
+    CommonStateBytes withSecondHex;
+    withSecondHex.movementRemaining = 6;
+    withSecondHex.hex = 1503;
+    ASSERT_EQ(singleBefore, fixtures::CombatState(withSecondHex, {}));
+    withSecondHex.secondHex = 1540;
     SuperString stream;
-    Fill(stream, withSecondHex);
+    Fill(stream, fixtures::CombatState(withSecondHex, {}));
     single->ReadState(stream);
     EXPECT_TRUE(stream.Failed());
     EXPECT_EQ(StateOf(*single), singleBefore);
@@ -287,11 +294,12 @@ TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
     doubles::UnitOptions options;
     options.number = 9;
     StateLeader stray(options);
-    std::vector<uint8_t> onMap = StateOf(stray);
-    onMap[16] = 0xED;
-    onMap[17] = 0x03;
+    CommonStateBytes onMap;
+    onMap.movementRemaining = 4;
+    ASSERT_EQ(StateOf(stray), onMap.Bytes());
+    onMap.hex = 1005;
     SuperString strayStream;
-    Fill(strayStream, onMap);
+    Fill(strayStream, onMap.Bytes());
     stray.ReadState(strayStream);
     EXPECT_TRUE(strayStream.Failed());
     EXPECT_EQ(stray.GetHex(), -1);

@@ -17,10 +17,12 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Lists.h"
 
 namespace payloads_test {
 
 using fixtures::FieldBytes;
+using fixtures::ListOf;
 
 // The frame of a registered payload: its type name in the string form, then its value form.
 inline std::string Frame(const std::string& typeName, const std::string& value) {
@@ -33,23 +35,6 @@ inline FieldBytes ShortList(std::initializer_list<int16_t> values) {
     bytes.Short(static_cast<int32_t>(values.size()));
     for (int16_t v : values) bytes.Short(v);
     return bytes;
-}
-
-inline SuperString& Fill(SuperString& stream, const std::string& bytes) {
-    stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return stream;
-}
-
-inline List<short> Shorts(std::initializer_list<short> values) {
-    List<short> list;
-    for (short v : values) list.Append(v);
-    return list;
-}
-
-inline List<std::string> Names(std::initializer_list<const char*> values) {
-    List<std::string> list;
-    for (const char* v : values) list.Append(v);
-    return list;
 }
 
 // One payload, the value form it must take, a check that a payload read back holds an equal value, and a
@@ -85,20 +70,20 @@ GoldenCase Golden(const std::string& label, const T& value, const FieldBytes& by
 
 inline SingleCombatResult OneOnOneCombat() {
     SingleCombatResult result;
-    result.attackerNames = Names({"Velites"});
-    result.defenderNames = Names({"Hastati"});
-    result.attackerHexes = Shorts({305});
-    result.defenderHexes = Shorts({306});
-    result.attackerHitsTaken = Shorts({1});
-    result.defenderHitsTaken = Shorts({2});
-    result.attackerTotalHits = Shorts({3});
-    result.defenderTotalHits = Shorts({4});
-    result.attackerMargins = Shorts({2});
-    result.defenderMargins = Shorts({-1});
-    result.attackerRouts = Shorts({0});
-    result.defenderRouts = Shorts({1});
-    result.attackerSpare = Shorts({0});
-    result.defenderSpare = Shorts({0});
+    result.attackerNames = ListOf<std::string>({"Velites"});
+    result.defenderNames = ListOf<std::string>({"Hastati"});
+    result.attackerHexes = ListOf({305});
+    result.defenderHexes = ListOf({306});
+    result.attackerHitsTaken = ListOf({1});
+    result.defenderHitsTaken = ListOf({2});
+    result.attackerTotalHits = ListOf({3});
+    result.defenderTotalHits = ListOf({4});
+    result.attackerMargins = ListOf({2});
+    result.defenderMargins = ListOf({-1});
+    result.attackerRouts = ListOf({0});
+    result.defenderRouts = ListOf({1});
+    result.attackerSpare = ListOf({0});
+    result.defenderSpare = ListOf({0});
     return result;
 }
 
@@ -165,7 +150,7 @@ inline std::vector<GoldenCase> GoldenCases() {
         Golden("default", ReplenishMissilesInfo(), FieldBytes().Short(0).Short(-1)),
         Golden("value", ReplenishMissilesInfo(4, 18), FieldBytes().Short(4).Short(18)),
         Golden("default", RoutInfo(), FieldBytes().Short(-1).Short(0).Append(ShortList({}))),
-        Golden("value", RoutInfo(7, Shorts({1203, 1204}), 1),
+        Golden("value", RoutInfo(7, ListOf({1203, 1204}), 1),
                FieldBytes().Short(7).Short(1).Append(ShortList({1203, 1204}))),
         Golden("default", SingleCombatResult(),
                [] {
@@ -204,12 +189,12 @@ inline std::vector<GoldenCase> GoldenCases() {
         Golden("value", MissileFireStruct(1305, 3), FieldBytes().Short(1305).Short(3)),
         Golden("default", CombatInfo(), FieldBytes().Append(ShortList({})).Append(ShortList({})).Short(0)),
         Golden(
-            "value", CombatInfo(Shorts({1}), Shorts({2}), hits),
+            "value", CombatInfo(ListOf({1}), ListOf({2}), hits),
             FieldBytes().Append(ShortList({1})).Append(ShortList({2})).Short(1).Short(50).Long(1).Short(1)),
         Golden("default", RampageStruct(), FieldBytes().Shorts({-1, 0, -1, 0, 0})),
         Golden("value", RampageStruct(4, 100, 1207, 1, 1), FieldBytes().Shorts({4, 100, 1207, 1, 1})),
         Golden("default", DoRampageStruct(), FieldBytes().Short(-1).Append(ShortList({}))),
-        Golden("value", DoRampageStruct(4, Shorts({1206, 1207})),
+        Golden("value", DoRampageStruct(4, ListOf({1206, 1207})),
                FieldBytes().Short(4).Append(ShortList({1206, 1207}))),
         Golden("default", UnitLocationStruct(), FieldBytes().Shorts({-1, -1, -1}).Long(0)),
         Golden("value", UnitLocationStruct(12, 1203, 1204, DIRECTION_SOUTH_EAST),

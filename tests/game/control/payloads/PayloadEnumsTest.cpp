@@ -12,8 +12,8 @@
 
 namespace {
 
+using fixtures::Fill;
 using payloads_test::FieldBytes;
-using payloads_test::Fill;
 
 class PayloadEnumsTest : public testing::Test {
   protected:

@@ -13,12 +13,11 @@
 
 namespace {
 
+using fixtures::Fill;
+using fixtures::ListOf;
 using payloads_test::FieldBytes;
-using payloads_test::Fill;
 using payloads_test::Frame;
 using payloads_test::GoldenCase;
-using payloads_test::Names;
-using payloads_test::Shorts;
 
 class PayloadRecordsTest : public testing::Test {
   protected:
@@ -144,8 +143,8 @@ TEST_F(PayloadRecordsTest, PartialEqualities) {
     EXPECT_NE(BattleArrowStruct(101, 102, DIRECTION_SOUTH), BattleArrowStruct(101, 103, DIRECTION_SOUTH));
     EXPECT_NE(BattleArrowStruct(101, 102, DIRECTION_SOUTH), BattleArrowStruct(100, 102, DIRECTION_SOUTH));
 
-    EXPECT_EQ(DoRampageStruct(4, Shorts({1, 2})), DoRampageStruct(4, Shorts({})));
-    EXPECT_NE(DoRampageStruct(4, Shorts({1})), DoRampageStruct(5, Shorts({1})));
+    EXPECT_EQ(DoRampageStruct(4, ListOf({1, 2})), DoRampageStruct(4, ListOf({})));
+    EXPECT_NE(DoRampageStruct(4, ListOf({1})), DoRampageStruct(5, ListOf({1})));
 
     EXPECT_EQ(OWStruct(1, 2, 3, 4), OWStruct(1, 2, 3, 2));
     EXPECT_NE(OWStruct(1, 2, 3, 4), OWStruct(1, 2, -1, 4));
@@ -159,7 +158,7 @@ TEST_F(PayloadRecordsTest, PartialEqualities) {
 
     CombatStruct combat;
     combat.targetHex = 305;
-    combat.chargeFlags = Shorts({1});
+    combat.chargeFlags = ListOf({1});
     CombatStruct sameHex;
     sameHex.targetHex = 305;
     EXPECT_EQ(combat, sameHex);
@@ -174,12 +173,12 @@ TEST_F(PayloadRecordsTest, PartialEqualities) {
 TEST_F(PayloadRecordsTest, CombatResultsCompareByTheirFirstAttacker) {
     SingleCombatResult velites = payloads_test::OneOnOneCombat();
     SingleCombatResult otherCombat;
-    otherCombat.attackerNames = Names({"Velites", "Hastati"});
+    otherCombat.attackerNames = ListOf<std::string>({"Velites", "Hastati"});
     EXPECT_EQ(velites, otherCombat);
     EXPECT_EQ(SingleCombatResult(), SingleCombatResult());
     EXPECT_NE(velites, SingleCombatResult());
     SingleCombatResult emptyName;
-    emptyName.attackerNames = Names({""});
+    emptyName.attackerNames = ListOf<std::string>({""});
     EXPECT_EQ(emptyName, SingleCombatResult());
 }
 

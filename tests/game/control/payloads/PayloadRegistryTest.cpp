@@ -14,8 +14,8 @@
 
 namespace {
 
+using fixtures::Fill;
 using payloads_test::FieldBytes;
-using payloads_test::Fill;
 using payloads_test::Frame;
 using payloads_test::GoldenCase;
 
