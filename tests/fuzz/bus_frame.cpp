@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FreshRegistries();
     const fuzz::NoFailureReports guard("a hostile frame raises no failure report");
+    const MessageId nextId = NextMessageId();
     SuperString stream;
     fuzz::Fill(stream, data, size);
     BusMessage message;
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadOptionalPayload(stream, payload);
     fuzz::Require(!stream.Failed() || payload == nullptr, "a failed frame yields no payload");
     delete payload;
+    fuzz::Require(NextMessageId() == nextId, "names read from a frame are looked up, never registered");
     return 0;
 }

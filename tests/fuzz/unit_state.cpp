@@ -33,9 +33,24 @@ void ReadInto(Battle& battle, SuperString& stream, int16_t hex, int16_t twoHex =
     sketch.twoHex = twoHex;
     fixtures::UnitOnMap<T> unit(battle.bus, battle.map, sketch);
     ReadUnitState(stream, *unit);
+    const int16_t at = unit->GetHex();
+    const int16_t second = unit->GetSecondHex();
     if (!stream.Failed()) {
-        const int16_t at = unit->GetHex();
         fuzz::Require(at == -1 || battle.map.IsInsideMap(at), "an accepted state stands the unit on the map");
+        fuzz::Require(second == -1 || (at != -1 && second != at &&
+                                       battle.map.GetRegionOfHex(at)->IsNeighbourOrSelf(second)),
+                      "a second hex is a neighbour of the unit's hex");
+    }
+    // Whatever was read, the map lists the unit in its own hexes and nowhere else; a unit out of play is
+    // listed nowhere, though it remembers its last hex.
+    const bool inPlay = !unit->IsRemovedFromPlay();
+    for (int16_t index = 0; index < battle.map.GetRegionCount(); ++index) {
+        const int16_t each = battle.map.GetRegionAt(index)->hex;
+        bool listed = false;
+        for (const VXUnit* occupant : battle.map.GetUnitsInHex(each))
+            listed = listed || occupant == unit.get();
+        fuzz::Require(listed == (inPlay && (each == at || each == second)),
+                      "the map lists a unit exactly where it stands");
     }
 }
 
