@@ -1,0 +1,33 @@
+// Opening and reading files. Paths may be Windows-style; they are mapped as platform::MapPath does
+// (platform/core/files.h).
+#pragma once
+
+#include "platform/core/win32/types.h"
+
+#define OF_READ 0x00000000
+#define OF_SHARE_COMPAT 0x00000000
+#define OF_SHARE_EXCLUSIVE 0x00000010
+#define OF_SHARE_DENY_WRITE 0x00000020
+#define OF_SHARE_DENY_READ 0x00000030
+#define OF_SHARE_DENY_NONE 0x00000040
+#define OF_EXIST 0x00004000
+#define OFS_MAXPATHNAME 128
+#define HFILE_ERROR (static_cast<HFILE>(-1))
+
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;  // an ERROR_ code when the open failed
+    WORD Reserved1;
+    WORD Reserved2;
+    CHAR szPathName[OFS_MAXPATHNAME];  // the mapped path, cut to fit
+};
+
+// OF_READ opens for reading (sharing flags are accepted and mean nothing here); OF_EXIST only tells
+// whether the file can be opened (the answer is not an open handle). Other styles and folders are
+// refused. HFILE_ERROR on failure.
+HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
+// Bytes read, or HFILE_ERROR as UINT for a handle that OpenFile did not give.
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+// 0, or HFILE_ERROR for a handle that OpenFile did not give.
+HFILE _lclose(HFILE file);
