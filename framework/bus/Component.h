@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/bus/Message.h"
@@ -77,14 +78,24 @@ struct HandlerTraits<R (C::*)(int32_t, T)> {
     static constexpr bool withId = true;
 };
 
-// Calls the member and hands on its answer; a member that answers nothing gives null.
-template <auto Method, class Self, class... Args>
+// Calls the member and hands on its answer. A member that answers a payload hands it on; one that answers a
+// plain value answers it as a Container<Reply> when the message declares a reply `Reply`, and nothing when
+// it declares none; one that answers nothing gives null.
+template <auto Method, class Reply, class Self, class... Args>
 ContainerBase* Answer(Self* self, Args&&... args) {
-    if constexpr (std::is_void_v<decltype((self->*Method)(std::forward<Args>(args)...))>) {
+    using Result = decltype((self->*Method)(std::forward<Args>(args)...));
+    if constexpr (std::is_void_v<Result>) {
         (self->*Method)(std::forward<Args>(args)...);
         return nullptr;
-    } else {
+    } else if constexpr (std::is_convertible_v<Result, ContainerBase*>) {
         return (self->*Method)(std::forward<Args>(args)...);
+    } else if constexpr (std::is_same_v<Reply, NoReply>) {
+        static_cast<void>((self->*Method)(std::forward<Args>(args)...));
+        return nullptr;
+    } else {
+        static_assert(std::is_convertible_v<Result, Reply>,
+                      "the handler answers another type than the reply");
+        return new Container<Reply>(static_cast<Reply>((self->*Method)(std::forward<Args>(args)...)));
     }
 }
 
@@ -102,6 +113,27 @@ auto TakeReply(ContainerBase* answer) {
     }
 }
 
+// One slot's typed answer to a vector query.
+template <class R>
+struct SlotReply {
+    int16_t slot = 0;
+    std::optional<R> reply;
+};
+
+// Takes over a vector query's answers as TakeReply takes one; every payload is deleted.
+template <class R>
+auto TakeReplies(List<VectorBusResponse> responses) {
+    if constexpr (std::is_same_v<R, NoReply>) {
+        for (const VectorBusResponse& response : responses) TakeReply<R>(response.reply);
+        return;
+    } else {
+        std::vector<SlotReply<R>> replies;
+        for (const VectorBusResponse& response : responses)
+            replies.push_back(SlotReply<R>{response.slot, TakeReply<R>(response.reply)});
+        return replies;
+    }
+}
+
 template <auto Method, class P>
 constexpr void CheckHandler() {
     using Value = typename HandlerTraits<decltype(Method)>::Value;
@@ -116,11 +148,12 @@ constexpr void CheckHandler() {
 }  // namespace bus_detail
 
 // The static entry of a member handler: casts the receiver, extracts the payload and calls the member.
-// Members take nothing, `(T)` / `(const T&)`, or `(int32_t id, T)`, and answer a new payload or nothing.
+// Members take nothing, `(T)` / `(const T&)`, or `(int32_t id, T)`, and answer a new payload, nothing, or a
+// plain value that `Reply` turns into the answer (see bus_detail::Answer).
 // A payload of the wrong type is reported with "Bad data passed in bus message to function" and the member
 // is not run. The failure box names the line that subscribed the entry, in the module a class declares with
 // `static constexpr const char* kSourceName`, or else in that line's file.
-template <auto Method>
+template <auto Method, class Reply = NoReply>
 ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     using Traits = bus_detail::HandlerTraits<decltype(Method)>;
     using Class = typename Traits::Class;
@@ -134,22 +167,22 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
     if constexpr (std::is_void_v<typename Traits::Value>) {
         (void)id;
         (void)data;
-        return bus_detail::Answer<Method>(self);
+        return bus_detail::Answer<Method, Reply>(self);
     } else {
         typename Traits::Value value{};
         if (!ExtractPayload(data, value)) {
             if constexpr (requires { Traits::Class::kSourceName; }) {
-                ReportBadPayload(&BusEntry<Method>, Traits::Class::kSourceName);
+                ReportBadPayload(&BusEntry<Method, Reply>, Traits::Class::kSourceName);
             } else {
-                ReportBadPayload(&BusEntry<Method>, nullptr);
+                ReportBadPayload(&BusEntry<Method, Reply>, nullptr);
             }
             return nullptr;
         }
         if constexpr (Traits::withId) {
-            return bus_detail::Answer<Method>(self, id, value);
+            return bus_detail::Answer<Method, Reply>(self, id, value);
         } else {
             (void)id;
-            return bus_detail::Answer<Method>(self, value);
+            return bus_detail::Answer<Method, Reply>(self, value);
         }
     }
 }
@@ -267,16 +300,36 @@ class Component {
     auto DirectQuery(const Message<NoData, R>& message) {
         return bus_detail::TakeReply<R>(DirectQueryEmpty(message.Id()));
     }
+    template <class P, class R>
+    void PostToSlots(const List<short>& targets, const Message<P, R>& message,
+                     const std::type_identity_t<P>& value) {
+        PostToSlots(targets, message.Id(), Container<P>(value));
+    }
+    template <class R>
+    void PostToSlots(const List<short>& targets, const Message<NoData, R>& message) {
+        PostToSlotsEmpty(targets, message.Id());
+    }
+    // A vector query of a declared message: one answer per slot that answered, typed as Query's are; for a
+    // message without a reply the answers are released and nothing is returned.
+    template <class P, class R>
+    auto VectorQuery(int16_t target, const Message<P, R>& message, const std::type_identity_t<P>& value) {
+        return bus_detail::TakeReplies<R>(VectorQuery(target, message.Id(), Container<P>(value)));
+    }
+    template <class R>
+    auto VectorQuery(int16_t target, const Message<NoData, R>& message) {
+        return bus_detail::TakeReplies<R>(VectorQueryEmpty(target, message.Id()));
+    }
     // Binds the member handler `Method` to a declared message; its payload type must be the message's (or it
-    // takes nothing).
+    // takes nothing). A member answering a plain value answers the message's reply with it. Subscribe and
+    // unsubscribe through the same declaration and the same member (for a virtual one, the base's).
     template <auto Method, class P, class R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
         bus_detail::CheckHandler<Method, P>();
-        Subscribe(message.Id(), &BusEntry<Method>, where);
+        Subscribe(message.Id(), &BusEntry<Method, R>, where);
     }
     template <auto Method, class P, class R>
     void Unsubscribe(const Message<P, R>& message) {
-        Unsubscribe(message.Id(), &BusEntry<Method>);
+        Unsubscribe(message.Id(), &BusEntry<Method, R>);
     }
 
     // The slots of the components on this component's bus (or of `slots`) whose Matches(criterion) holds.

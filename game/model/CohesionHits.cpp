@@ -6,11 +6,14 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/random.h"
@@ -35,11 +38,11 @@ int16_t Combat::TakeTQHits(int16_t hits, int32_t method) {
     if (Advancing && CohesionHits + hits >= TroopQuality)
         hits = static_cast<int16_t>(std::max(TroopQuality - CohesionHits - 1, 0));
     if (hits == 0 || removedFromPlay || hex == -1) return 0;
-    PostNamed("TQHit", Container<TQHitInfo>(TQHitInfo(hits, static_cast<METHOD_DEATH>(method), unitNumber)));
+    Post(msg::TQHit, TQHitInfo(hits, static_cast<METHOD_DEATH>(method), unitNumber));
     PendingTQHits = static_cast<int16_t>(PendingTQHits + hits);
     const int16_t rout = CohesionHits + PendingTQHits >= TroopQuality;
     if (!RoutPending) RoutPending = rout;
-    if (rout && selected) delete DirectQueryNamedEmpty("UnitDeselected");
+    if (rout && selected) DirectQuery(msg::UnitDeselected);
     return rout;
 }
 
@@ -48,11 +51,11 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
     PendingTQHits = static_cast<int16_t>(std::max(PendingTQHits - hits, 0));
     const int32_t total = std::max(CohesionHits + hits, 0);
     // The figure is told the share reached before the hits are capped: it may exceed 100.
-    Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
-                              static_cast<uint16_t>(unitNumber),
-                              new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
-                                  PercentOf(total, TroopQuality), static_cast<METHOD_DEATH>(method), -1)),
-                              hex, RegisterMessageName("CohesionHit"))));
+    Post(msg::LogicalCommand,
+         LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
+                            new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
+                                PercentOf(total, TroopQuality), static_cast<METHOD_DEATH>(method), -1)),
+                            hex, msg::CohesionHit.Id()));
     CohesionHits = static_cast<uint16_t>(std::min<int32_t>(total, UINT16_MAX));
     if (CohesionHits >= TroopQuality) {
         CohesionHits = TroopQuality;
@@ -63,9 +66,9 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
             const char* fate = CombatType == COMBAT_ELEPHANT ? "rampaging!"
                                : eliminated                  ? "eliminated!"
                                                              : "routing!";
-            PostNamed("AddCommentary", Container<std::string>(GetCommentaryName() + " is " + fate));
+            Post(msg::AddCommentary, GetCommentaryName() + " is " + fate);
             if (eliminated)
-                PostNamed("EliminateUnit", Container<short>(unitNumber));
+                Post(msg::EliminateUnit, unitNumber);
             else
                 Rout();
         }
@@ -87,10 +90,9 @@ void Combat::RestoreCohesion(int16_t hits) {
     // The count may come from another machine: it is held to 0..TQ.
     const int16_t kept = static_cast<int16_t>(std::clamp<int32_t>(hits, 0, TroopQuality));
     CohesionHits = static_cast<uint16_t>(kept);
-    Post(LOGICAL_COMMAND,
-         Container<LogicalCommandInfo>(LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
-                                                          new Container<short>(PercentOf(kept, TroopQuality)),
-                                                          hex, RegisterMessageName("RestoreCohesion"))));
+    Post(msg::LogicalCommand, LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
+                                                 new Container<short>(PercentOf(kept, TroopQuality)), hex,
+                                                 msg::RestoreCohesion.Id()));
     if (!Routing) return;
     Routing = 0;
     movementRemaining = 0;
@@ -130,13 +132,11 @@ void Combat::OnCohesionRestored() {
     // Only the hits the unit has can go: the text tells what was removed.
     const int32_t newHits = std::max<int32_t>(CohesionHits - removed, 0);
     removed = CohesionHits - newHits;
-    PostNamed("AddCommentary",
-              Container<std::string>(GetCommentaryName() + " had " + std::to_string(removed) +
-                                     " cohesion hit" + (removed == 1 ? "" : "s") + " removed."));
+    Post(msg::AddCommentary, GetCommentaryName() + " had " + std::to_string(removed) + " cohesion hit" +
+                                 (removed == 1 ? "" : "s") + " removed.");
     CohesionHits = static_cast<uint16_t>(newHits);
     movementRemaining = 0;
-    PostNamed("DoRestoreCohesion",
-              Container<RestoreCohesionInfo>(RestoreCohesionInfo(static_cast<int16_t>(newHits), unitNumber)));
-    PostNamed("CohesionRestored", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
-    PostNamedEmpty("UnitDeselected");
+    Post(msg::DoRestoreCohesion, RestoreCohesionInfo(static_cast<int16_t>(newHits), unitNumber));
+    Post(msg::CohesionRestored, static_cast<unsigned short>(unitNumber));
+    Post(msg::UnitDeselected);
 }

@@ -2,16 +2,18 @@
 // answers every fighting unit gives alike. Zones, movement rules, hits and routs have files of their own.
 #include "game/model/Combat.h"
 
-#include <algorithm>
-
 #include "framework/bus/Application.h"
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/SetTextData.h"
 #include "framework/bus/Stream.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 
 Combat::Combat(const CombatUnitData& record, const std::string& name)
@@ -165,20 +167,19 @@ void Combat::ApplyUnitState(const UndoStruct& state) {
     if (state.cohesionHits >= 0 && state.cohesionHits < CohesionHits) {
         CohesionHits = static_cast<uint16_t>(state.cohesionHits);
         const int16_t percent = TroopQuality ? static_cast<int16_t>(CohesionHits * 100 / TroopQuality) : 0;
-        delete Query(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                          static_cast<uint16_t>(unitNumber), new Container<short>(percent),
-                                          hex, RegisterMessageName("RestoreCohesion"))));
+        Query(msg::LogicalCommand,
+              LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<short>(percent), hex,
+                                 msg::RestoreCohesion.Id()));
     }
     if (actedThisActivation == 0) {
         if (CohesionHits > 0)
             model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kEnable,
                                  model::MenuDelivery::kQuery);
-        const char* command = !state.leaderActive ? "EndOfTurn"
-                              : usedThisTurn      ? "RaiseGrayFlags"
-                                                  : "RaiseFlags";
-        delete Query(LOGICAL_COMMAND,
-                     Container<LogicalCommandInfo>(LogicalCommandInfo(
-                         static_cast<uint16_t>(unitNumber), nullptr, hex, RegisterMessageName(command))));
+        const MessageId command = !state.leaderActive ? msg::EndOfTurn.Id()
+                                  : usedThisTurn      ? msg::RaiseGrayFlags.Id()
+                                                      : msg::RaiseFlags.Id();
+        Query(msg::LogicalCommand,
+              LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, hex, command));
     }
     RecomputeZones();
     UpdateStatusText();
@@ -200,18 +201,18 @@ void Combat::OnSelected() {
     RoutPending = 0;
     Advancing = 0;
     if (rallyOnly) {
-        Unsubscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&Combat::ObjectSelectedEntry>);
-        UnsubscribeNamed("UnitDeselected", &BusEntry<&Combat::UnitDeselectedEntry>);
-        SubscribeNamed("UnitDeselected", &BusEntry<&Combat::EndRallySelectionEntry>);
-        SubscribeNamed("Rally", &BusEntry<&Combat::RallyEntry>);
+        Unsubscribe<&VXUnit::OnSelected>(msg::LogicalObjectSelected);
+        Unsubscribe<&VXUnit::OnUnitDeselected>(msg::UnitDeselected);
+        Subscribe<&Combat::EndRallySelection>(msg::UnitDeselected);
+        Subscribe<&Combat::OnRallyCommand>(msg::Rally);
         model::SwitchCommand(*this, model::kRallyCommand, model::MenuSwitch::kEnable);
-        Post(HIGHLIGHT_REGION, Container<short>(hex));
-        if (twoHex) Post(HIGHLIGHT_REGION, Container<short>(GetSecondHex()));
-        delete QueryEmpty(INVALIDATE_VIEW);
+        Post(msg::HighlightRegion, hex);
+        if (twoHex) Post(msg::HighlightRegion, GetSecondHex());
+        Query(msg::InvalidateView);
     } else if (ShockTarget == -1) {
         if (CohesionHits > 0 && actedThisActivation == 0 && noOrdersSelection == 0) {
             model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kEnable);
-            SubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);
+            Subscribe<&Combat::OnCohesionRestored>(msg::UnitRestoreCohesion);
         }
         UpdateStatusText();
     } else {
@@ -222,9 +223,9 @@ void Combat::OnSelected() {
             model::SwitchCommand(*this, command, model::MenuSwitch::kDisable);
         }
         ShockHexes.Clear();
-        Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
-        Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-        PostEmpty(INVALIDATE_VIEW);
+        Unsubscribe<&VXUnit::OnHexClicked>(msg::RegionSelected);
+        Post(msg::DehighlightRegions, legalHexes);
+        Post(msg::InvalidateView);
         legalHexes.Clear();
     }
 }
@@ -236,11 +237,11 @@ void Combat::OnUnitDeselected() {
         if (command == model::kAboutFaceCommand && !twoHex) continue;
         model::SwitchCommand(*this, command, model::MenuSwitch::kDisable);
     }
-    PostNamed("ChangeCursor", Container<std::string>("ArrowCursor"));
-    UnsubscribeNamed("UnitRestoreCohesion", &BusEntry<&Combat::RestoreCohesionEntry>);
+    Post(msg::ChangeCursor, "ArrowCursor");
+    Unsubscribe<&Combat::OnCohesionRestored>(msg::UnitRestoreCohesion);
     Advancing = 0;
-    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), "", 1)));
-    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), "", 2)));
+    Post(msg::SetItemText, SetTextData(BusMessage(2), "", 1));
+    Post(msg::SetItemText, SetTextData(BusMessage(2), "", 2));
 }
 
 void Combat::OnBeginTurn(int16_t turn) {
@@ -261,8 +262,7 @@ int16_t Combat::ViewDetails() {
 }
 
 void Combat::UpdateCursor(int16_t cursorHex) {
-    PostNamed("ChangeCursor",
-              Container<std::string>(ShockHexes.Contains(cursorHex) ? "sword.ani" : "ArrowCursor"));
+    Post(msg::ChangeCursor, ShockHexes.Contains(cursorHex) ? "sword.ani" : "ArrowCursor");
     VXUnit::UpdateCursor(cursorHex);
 }
 
@@ -311,26 +311,10 @@ int16_t Combat::OrderShock(int16_t target) {
 
 void Combat::UpdateStatusText() {
     const std::string abbreviation = CombatTypeAbbreviation(CombatType);
-    PostNamed("SetItemText",
-              Container<SetTextData>(SetTextData(BusMessage(2), name + " (" + abbreviation + ")", 1)));
+    Post(msg::SetItemText, SetTextData(BusMessage(2), name + " (" + abbreviation + ")", 1));
     const std::string figures = model::LoadText(model::kTroopQualityLabel) + " " +
                                 std::to_string(TroopQuality) + "  " + model::LoadText(model::kHitsLabel) +
                                 std::to_string(CohesionHits) + "  " + model::LoadText(model::kSizeLabel) +
                                 std::to_string(Size);
-    PostNamed("SetItemText", Container<SetTextData>(SetTextData(BusMessage(2), figures, 2)));
-}
-
-ContainerBase* Combat::RestoreCohesionEntry() {
-    OnCohesionRestored();
-    return nullptr;
-}
-
-ContainerBase* Combat::RallyEntry(const short& initiative) {
-    OnRallyCommand(initiative);
-    return nullptr;
-}
-
-ContainerBase* Combat::EndRallySelectionEntry() {
-    EndRallySelection();
-    return nullptr;
+    Post(msg::SetItemText, SetTextData(BusMessage(2), figures, 2));
 }

@@ -73,7 +73,7 @@ class Combat : public VXUnit {
     void OnBeginTurn(int16_t turn) override;
     int16_t OnRotateLeft() override;
     int16_t OnRotateRight() override;
-    void OnMovementDone(int32_t kind, int16_t unitNumber) override;
+    void OnMovementDone(const MoveReturnStruct& done) override;
     void EndOWSegment(const EndOWStruct& end) override;
     void OWResolved(const ResolveOWStruct& resolution) override;
     void UnitOW(const OWStruct& request) override;
@@ -187,9 +187,6 @@ class Combat : public VXUnit {
         " takes 1 cohesion hit for being ordered again this turn.";
     static constexpr const char* kFacingAgainSentence =
         " is taking a cohesion hit for being ordered again this turn.";
-    ContainerBase* RestoreCohesionEntry();
-    ContainerBase* RallyEntry(const short& initiative);
-    ContainerBase* EndRallySelectionEntry();
 };
 
 // Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).

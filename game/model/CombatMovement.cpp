@@ -6,6 +6,7 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Utils.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/BattleRoster.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
@@ -319,7 +320,7 @@ uint16_t Combat::GetMoveCohesionCost(int16_t from, int16_t to, int16_t announce)
         text += std::string(kTerrainWords[code]) + " for " + HitsText(hits);
         listed = true;
     }
-    if (total > 0 && announce) PostNamed("AddCommentary", Container<std::string>(text + "."));
+    if (total > 0 && announce) Post(msg::AddCommentary, text + ".");
 
     if (moveClass == kCavalry) {
         const Leader* leader = group ? group->GetLeader() : nullptr;
@@ -331,9 +332,7 @@ uint16_t Combat::GetMoveCohesionCost(int16_t from, int16_t to, int16_t announce)
             if (!elephant || elephant->GetCombatType() != COMBAT_ELEPHANT) continue;
             if (groupMoving && elephant->GetGroupId() == groupId) continue;
             total += 2;
-            if (announce)
-                PostNamed("AddCommentary",
-                          Container<std::string>(name + " moved next to an elephant for 2 hits."));
+            if (announce) Post(msg::AddCommentary, name + " moved next to an elephant for 2 hits.");
             break;
         }
     }
@@ -347,11 +346,10 @@ uint16_t Combat::GetMoveCohesionCost(int16_t from, int16_t to, int16_t announce)
             total += hits;
             const int16_t levels = static_cast<int16_t>(std::abs(change));
             if (announce)
-                PostNamed("AddCommentary",
-                          Container<std::string>(name + " takes " + std::to_string(hits) + " cohesion hit" +
-                                                 (hits > 1 ? "s" : "") + " for moving " +
-                                                 (change < 0 ? "up " : "down ") + std::to_string(levels) +
-                                                 " level" + (levels > 1 ? "s" : "") + "."));
+                Post(msg::AddCommentary, name + " takes " + std::to_string(hits) + " cohesion hit" +
+                                             (hits > 1 ? "s" : "") + " for moving " +
+                                             (change < 0 ? "up " : "down ") + std::to_string(levels) +
+                                             " level" + (levels > 1 ? "s" : "") + ".");
         }
     }
     return static_cast<uint16_t>(total);

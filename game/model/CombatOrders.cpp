@@ -1,8 +1,10 @@
 // Fighting units' orders while selected: the move or shock order of a clicked hex, the attack position, the
 // designation of a shock combat, the rotation and about-face orders with their costs, and the follow-up of a
 // finished move. The legality and cost of the moves themselves are in the movement rules.
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
@@ -27,8 +29,7 @@ bool AppendOnce(List<unsigned short>& numbers, unsigned short number) {
 int16_t TakeChariotTurnHits(Combat& chariot) {
     model::SwitchCommand(chariot, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
     model::SwitchCommand(chariot, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
-    chariot.PostNamed("AddCommentary",
-                      Container<std::string>(chariot.GetCommentaryName() + kChariotTurnSentence));
+    chariot.Post(msg::AddCommentary, chariot.GetCommentaryName() + kChariotTurnSentence);
     return chariot.TakeTQHits(2, 0) != 0;
 }
 
@@ -37,7 +38,7 @@ int16_t TakeChariotTurnHits(Combat& chariot) {
 int16_t Combat::TakeRepeatOrderHit(const char* sentence) {
     if (!usedThisTurn || RepeatOrderHitTaken) return 0;
     RepeatOrderHitTaken = 1;
-    PostNamed("AddCommentary", Container<std::string>(GetCommentaryName() + sentence));
+    Post(msg::AddCommentary, GetCommentaryName() + sentence);
     return TakeTQHits(1, 0) != 0;
 }
 
@@ -48,7 +49,7 @@ int16_t Combat::OnHexClicked(int16_t clicked) {
 
     if (legalDestination && clicked != hex && clicked != ownSecond) {
         if (selected) PushUndoState();
-        PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+        Post(msg::GiveOrder, static_cast<unsigned short>(unitNumber));
         if (TakeRepeatOrderHit(kMoveAgainSentence)) return 0;
     } else if (ShockHexes.Contains(clicked)) {
         const int16_t target = clicked;
@@ -59,8 +60,7 @@ int16_t Combat::OnHexClicked(int16_t clicked) {
             return 0;
         }
         ShockTarget = target;
-        if (clicked != hex)
-            PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+        if (clicked != hex) Post(msg::GiveOrder, static_cast<unsigned short>(unitNumber));
     }
     TurnedThisActivation = 0;
 
@@ -89,10 +89,10 @@ int16_t Combat::FindAttackPosition(int16_t target) {
     return target;
 }
 
-void Combat::OnMovementDone(int32_t kind, int16_t movedUnit) {
-    VXUnit::OnMovementDone(kind, movedUnit);
+void Combat::OnMovementDone(const MoveReturnStruct& done) {
+    VXUnit::OnMovementDone(done);
     // Another unit's move (a group move, a reaction) says nothing about this unit's shock order.
-    if (movedUnit != unitNumber) return;
+    if (done.unit != unitNumber) return;
     if (ShockTarget != -1 && hex == moveTarget)
         AddCombatants(ShockTarget);
     else
@@ -129,7 +129,7 @@ void Combat::AddCombatants(int16_t targetHex) {
         }
     }
     if (!combat.defenders.IsEmpty()) {
-        delete DirectQueryNamed("AddCombatants", Container<CombatNameStruct>(combat));
+        DirectQuery(msg::AddCombatants, combat);
         legalToOrder = 0;
         actedThisActivation = 1;
     }
@@ -140,9 +140,9 @@ void Combat::AddCombatants(int16_t targetHex) {
     model::SwitchCommand(*this, model::kRestoreCohesionCommand, model::MenuSwitch::kDisable);
     model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kDisable);
     ShockHexes.Clear();
-    Unsubscribe(REGION_SELECTED, &BusEntry<&Combat::HexClickedEntry>);
-    Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-    PostEmpty(INVALIDATE_VIEW);
+    Unsubscribe<&VXUnit::OnHexClicked>(msg::RegionSelected);
+    Post(msg::DehighlightRegions, legalHexes);
+    Post(msg::InvalidateView);
     legalHexes.Clear();
 }
 
@@ -151,7 +151,7 @@ int16_t Combat::OnRotateLeft() {
     const uint16_t cost = CombatType == COMBAT_SKIRMISHER && TurnedThisActivation ? 0 : 1;
     movementRemaining = movementRemaining > cost ? static_cast<uint16_t>(movementRemaining - cost) : 0;
     TurnedThisActivation = 1;
-    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    Post(msg::GiveOrder, static_cast<unsigned short>(unitNumber));
     if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
     if (CombatType == COMBAT_CHARIOT && TakeChariotTurnHits(*this)) return 0;
     return VXUnit::OnRotateLeft();
@@ -164,7 +164,7 @@ int16_t Combat::OnRotateRight() {
     if (heavyCavalry && heavyCavalry->IsCataphracted()) cost = static_cast<uint16_t>(cost + 2);
     movementRemaining = movementRemaining > cost ? static_cast<uint16_t>(movementRemaining - cost) : 0;
     TurnedThisActivation = 1;
-    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    Post(msg::GiveOrder, static_cast<unsigned short>(unitNumber));
     if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
     if (CombatType == COMBAT_CHARIOT && TakeChariotTurnHits(*this)) return 0;
     return VXUnit::OnRotateRight();
@@ -172,7 +172,7 @@ int16_t Combat::OnRotateRight() {
 
 int16_t Combat::OnAboutFace() {
     PushUndoState();
-    PostNamed("GiveOrder", Container<unsigned short>(static_cast<unsigned short>(unitNumber)));
+    Post(msg::GiveOrder, static_cast<unsigned short>(unitNumber));
     if (TakeRepeatOrderHit(kFacingAgainSentence)) return 0;
     return VXUnit::OnAboutFace();
 }

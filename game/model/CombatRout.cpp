@@ -4,17 +4,16 @@
 #include <cstdint>
 
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
 
 void Combat::Rout() {
-    PostNamed("UnitRouted",
-              Container<UnitRoutData>(UnitRoutData(static_cast<NATION>(side), GetRoutPoints(), CombatType)));
+    Post(msg::UnitRouted, UnitRoutData(static_cast<NATION>(side), GetRoutPoints(), CombatType));
     BeginRout();
 }
 
 void Combat::Rally() {
-    PostNamed("UnitRallied",
-              Container<UnitRoutData>(UnitRoutData(static_cast<NATION>(side), GetRoutPoints(), CombatType)));
+    Post(msg::UnitRallied, UnitRoutData(static_cast<NATION>(side), GetRoutPoints(), CombatType));
 }
 
 void Combat::SetRoutPending() {

@@ -1,11 +1,11 @@
 // The elephant's rout: it is reported to the army's tally and the elephant rampages. The rampage itself (its
 // path, the units trampled, the animation) comes with a later issue and does nothing until then.
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/UnitTypes.h"
 
 void Elephant::Rout() {
-    PostNamed("UnitRouted",
-              Container<UnitRoutData>(UnitRoutData(static_cast<NATION>(side), 2, COMBAT_ELEPHANT)));
+    Post(msg::UnitRouted, UnitRoutData(static_cast<NATION>(side), 2, COMBAT_ELEPHANT));
     Rampage();
 }
 

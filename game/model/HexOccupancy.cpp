@@ -5,11 +5,15 @@
 #include <string>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
@@ -48,19 +52,11 @@ bool IsPlacedAtOnce(VXLogicalLandscape& map, const VXUnit* unit) {
     Group* group = unit->GetGroup();
     Leader* leader = group ? group->GetLeader() : nullptr;
     if (!leader) return true;
-    ContainerBase* reply = map.DirectQueryNamed("IsLeaderFriendly", Container<Leader*>(leader));
-    short friendly = 1;
-    ExtractPayload(reply, friendly);
-    delete reply;
-    return friendly != 0;
+    return map.DirectQuery(msg::IsLeaderFriendly, leader).value_or(1) != 0;
 }
 
 VXUnit* UnitByNumber(VXLogicalLandscape& map, int16_t unitNumber) {
-    ContainerBase* reply = map.DirectQueryNamed("GetUnitByNum", Container<short>(unitNumber));
-    VXUnit* unit = nullptr;
-    ExtractPayload(reply, unit);
-    delete reply;
-    return unit;
+    return map.DirectQuery(msg::GetUnitByNum, unitNumber).value_or(nullptr);
 }
 
 // Removes `unit` (standing where `location` says) from its hexes and tells its figure.
@@ -69,8 +65,8 @@ void RemoveFromHexes(VXLogicalLandscape& map, VXUnit* unit, const UnitLocationSt
     map.RemoveUnitNumberFromHex(location.unit, location.hex);
     if (location.secondHex != -1) map.RemoveUnitNumberFromHex(location.unit, location.secondHex);
     const LogicalCommandInfo command(static_cast<uint16_t>(location.unit), nullptr, location.hex,
-                                     RegisterMessageName("UnitRemoved"));
-    map.Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
+                                     msg::UnitRemoved.Id());
+    map.Post(msg::LogicalCommand, command);
 }
 
 // Places `unit` on the hexes of `location` and tells its figure; a location off the map places nothing.
@@ -82,8 +78,8 @@ void InsertIntoHexes(VXLogicalLandscape& map, VXUnit* unit, const UnitLocationSt
     map.AddUnitToHex(unit, location.hex);
     if (location.secondHex != -1) map.AddUnitToHex(unit, location.secondHex);
     const LogicalCommandInfo command(static_cast<uint16_t>(location.unit), new Container<VXUnit*>(unit),
-                                     location.hex, RegisterMessageName("UnitInserted"));
-    map.Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
+                                     location.hex, msg::UnitInserted.Id());
+    map.Post(msg::LogicalCommand, command);
 }
 
 }  // namespace
@@ -195,16 +191,16 @@ int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit
 }
 
 void VXLogicalLandscape::RegisterHandlers() {
-    Subscribe(REGION_SELECTED, &BusEntry<&VXLogicalLandscape::OnRegionSelected>);
-    Subscribe(REGION_FLYBY, &BusEntry<&VXLogicalLandscape::OnRegionFlyby>);
-    SubscribeNamed("UnitMovement", &BusEntry<&VXLogicalLandscape::OnUnitMovement>);
-    SubscribeNamed("UnitRemoved", &BusEntry<&VXLogicalLandscape::OnUnitRemoved>);
-    SubscribeNamed("UnitRemovedLocal", &BusEntry<&VXLogicalLandscape::OnUnitRemoved>);
-    SubscribeNamed("UnitInserted", &BusEntry<&VXLogicalLandscape::OnUnitInserted>);
-    SubscribeNamed("UnitInsertedLocal", &BusEntry<&VXLogicalLandscape::OnUnitInserted>);
-    SubscribeNamed("LockLocation", &BusEntry<&VXLogicalLandscape::OnLockLocation>);
-    SubscribeNamed("UnlockLocation", &BusEntry<&VXLogicalLandscape::OnUnlockLocation>);
-    SubscribeNamed("TowerRegion", &BusEntry<&VXLogicalLandscape::AddTower>);
+    Subscribe<&VXLogicalLandscape::OnRegionSelected>(msg::RegionSelected);
+    Subscribe<&VXLogicalLandscape::OnRegionFlyby>(msg::RegionFlyby);
+    Subscribe<&VXLogicalLandscape::OnUnitMovement>(msg::UnitMovement);
+    Subscribe<&VXLogicalLandscape::OnUnitRemoved>(msg::UnitRemoved);
+    Subscribe<&VXLogicalLandscape::OnUnitRemoved>(msg::UnitRemovedLocal);
+    Subscribe<&VXLogicalLandscape::OnUnitInserted>(msg::UnitInserted);
+    Subscribe<&VXLogicalLandscape::OnUnitInserted>(msg::UnitInsertedLocal);
+    Subscribe<&VXLogicalLandscape::OnLockLocation>(msg::LockLocation);
+    Subscribe<&VXLogicalLandscape::OnUnlockLocation>(msg::UnlockLocation);
+    Subscribe<&VXLogicalLandscape::AddTower>(msg::TowerRegion);
 }
 
 void VXLogicalLandscape::OnRegionSelected(int16_t hex) {
@@ -212,8 +208,7 @@ void VXLogicalLandscape::OnRegionSelected(int16_t hex) {
     if (!unit || unit->IsSelected() || !unit->GetGroup()) return;
     Leader* leader = unit->GetGroup()->GetLeader();
     if (deploymentMode) {
-        List<VectorBusResponse> replies = VectorQueryNamed(unit->Slot(), "UnitLifted", Container<short>(hex));
-        DeleteResponses(replies);
+        VectorQuery(unit->Slot(), msg::UnitLifted, hex);
         return;
     }
     if (leader && leader->IsActive()) {
@@ -221,19 +216,15 @@ void VXLogicalLandscape::OnRegionSelected(int16_t hex) {
         if (leader->IsGroupMoveInProgress() && unit != leader) return;
     } else {
         if (unit->IsLeader()) return;
-        ContainerBase* reply = QueryNamedEmpty("ActiveGroup");
-        Group* activeGroup = nullptr;
-        ExtractPayload(reply, activeGroup);
-        delete reply;
+        Group* activeGroup = Query(msg::ActiveGroup).value_or(nullptr);
         Leader* active = activeGroup ? activeGroup->GetLeader() : nullptr;
         if (!active || unit->IsEnemyOf(active->GetSide())) return;
         if (active->CommandsNoUnits() == 0 && active->GetOrdersLeft() < 2) {
-            PostNamed("AddCommentaryLocal", Container<std::string>(LoadText(kNotEnoughOrdersText)));
+            Post(msg::AddCommentaryLocal, LoadText(kNotEnoughOrdersText));
             return;
         }
     }
-    List<VectorBusResponse> replies = VectorQueryNamed(unit->Slot(), "UnitSelected", Container<short>(hex));
-    DeleteResponses(replies);
+    VectorQuery(unit->Slot(), msg::UnitSelected, hex);
 }
 
 void VXLogicalLandscape::OnRegionFlyby(int16_t hex) {
@@ -287,7 +278,7 @@ void VXLogicalLandscape::OnUnitMovement(const LogicalCommandInfo& info) {
         const int16_t newSecondHex = unit->RightNeighbour(to);
         if (newSecondHex != -1) AddUnitToHex(unit, newSecondHex);
     }
-    Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(info));
+    Post(msg::LogicalCommand, info);
     if (unit->IsCombatUnit()) {
         if (auto* fighter = dynamic_cast<Combat*>(unit)) fighter->RecomputeZones();
     }
@@ -356,16 +347,12 @@ void VXLogicalLandscape::ApplyDeferredPlacements() {
 }
 
 int16_t VXLogicalLandscape::TryLockLocation(const UnitLocationStruct& location) {
-    ContainerBase* reply = DirectQueryNamed("LockLocation", Container<UnitLocationStruct>(location));
-    short granted = 1;
-    ExtractPayload(reply, granted);
-    delete reply;
-    if (granted != 0) return 1;
+    if (DirectQuery(msg::LockLocation, location).value_or(1) != 0) return 1;
     // A refusal also gives up whatever locks the unit held on the two hexes.
-    delete DirectQueryNamed("UnlockLocation", Container<UnitLocationStruct>(location));
+    DirectQuery(msg::UnlockLocation, location);
     return 0;
 }
 
 void VXLogicalLandscape::UnlockLocation(const UnitLocationStruct& location) {
-    delete DirectQueryNamed("UnlockLocation", Container<UnitLocationStruct>(location));
+    DirectQuery(msg::UnlockLocation, location);
 }

@@ -144,7 +144,7 @@ class VXUnit : public Unit {
     virtual void OnAboutFaceLifted();
     virtual void OnUnitInsertedLifted(const UnitLocationStruct& location);
     virtual void OnPointerOverHexLifted(int16_t hex);
-    virtual void OnMovementDone(int32_t kind, int16_t unitNumber);
+    virtual void OnMovementDone(const MoveReturnStruct& done);
     virtual void EndOWSegment(const EndOWStruct& end);
     virtual void OWResolved(const ResolveOWStruct& resolution);
     virtual void UnitOW(const OWStruct& request);
@@ -322,40 +322,6 @@ class VXUnit : public Unit {
     uint16_t SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const;
     // Applies a state ReadSavedState accepted: fields, group, removal from play, occupant lists.
     void ApplySavedState(const SavedUnitState& state);
-
-    // Bus entries, bound with BusEntry: each extracts its payload and calls the operation. The same entry
-    // subscribes and unsubscribes, so every class subscribes these through VXUnit's names.
-    ContainerBase* ObjectSelectedEntry();
-    ContainerBase* UnitDeselectedEntry();
-    ContainerBase* HexClickedEntry(const short& clicked);
-    ContainerBase* MovementDoneEntry(const MoveReturnStruct& done);
-    ContainerBase* BeginOWSegmentEntry();
-    // Answers OnUnitSelected's result as a Container<short>.
-    ContainerBase* UnitSelectedEntry(const short& at);
-    ContainerBase* UnitLiftedEntry(const short& at);
-    ContainerBase* BeginTurnEntry(const short& turn);
-    ContainerBase* LegalUnitsEntry(const PossibleMoveData& legalUnits);
-    ContainerBase* UnitOWEntry(const OWStruct& request);
-    ContainerBase* BeginLeaderOrdersPhaseEntry();
-    // "UnitDropped", and REGION_SELECTED while the unit is lifted.
-    ContainerBase* UnitDroppedEntry(const short& at);
-    ContainerBase* PointerOverHexLiftedEntry(const short& at);
-    ContainerBase* RotateLeftLiftedEntry();
-    ContainerBase* RotateRightLiftedEntry();
-    ContainerBase* AboutFaceLiftedEntry();
-    ContainerBase* UnitInsertedLiftedEntry(const UnitLocationStruct& location);
-    ContainerBase* UpdateCursorEntry(const short& at);
-    ContainerBase* CenterOnUnitEntry();
-    ContainerBase* ViewDetailsEntry();
-    // "RoutingDone" and "UnitEliminated"; neither payload is read.
-    ContainerBase* RefreshLegalHexesEntry();
-    ContainerBase* UnitRemovedEntry(const UnitLocationStruct& location);
-    ContainerBase* RotateLeftEntry();
-    ContainerBase* RotateRightEntry();
-    ContainerBase* AboutFaceEntry();
-    ContainerBase* BackwardMovementEntry();
-    // "MissleVolley": subscribed by missile units, dropped by every unit at deselection.
-    ContainerBase* MissileVolleyEntry(const short& at);
 
   private:
     // The end of a lifted turn that was allowed: a two-hex unit's swept hexes re-highlighted, the unit taken

@@ -1,12 +1,16 @@
-// VXUnit on the battle bus: its standing subscriptions, the selection and order handlers, and the bus
-// entries of every unit handler. Deployment, saved state and the computer opponent's queries are elsewhere.
+// VXUnit on the battle bus: its standing subscriptions, and the selection and order handlers.
+// Deployment, saved state and the computer opponent's queries are elsewhere.
 #include <string>
 
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/Payload.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
@@ -14,19 +18,19 @@ namespace {
 
 // Hides the destination markers that are shown (a negative marker is none).
 void HideMarkers(Component& unit, int16_t marker, int16_t secondMarker) {
-    if (marker >= 0) unit.PostNamed("HideHexToMoveTo", Container<short>(marker));
-    if (secondMarker >= 0) unit.PostNamed("HideHexToMoveTo", Container<short>(secondMarker));
+    if (marker >= 0) unit.Post(msg::HideHexToMoveTo, marker);
+    if (secondMarker >= 0) unit.Post(msg::HideHexToMoveTo, secondMarker);
 }
 
 }  // namespace
 
 void VXUnit::RegisterHandlers() {
-    SubscribeNamed("UnitSelected", &BusEntry<&VXUnit::UnitSelectedEntry>);
-    SubscribeNamed("UnitLifted", &BusEntry<&VXUnit::UnitLiftedEntry>);
-    SubscribeNamed("BeginTurn", &BusEntry<&VXUnit::BeginTurnEntry>);
-    SubscribeNamed("LegalUnits", &BusEntry<&VXUnit::LegalUnitsEntry>);
-    SubscribeNamed("UnitOW", &BusEntry<&VXUnit::UnitOWEntry>);
-    SubscribeNamed("BeginLeaderOrdersPhase", &BusEntry<&VXUnit::BeginLeaderOrdersPhaseEntry>);
+    Subscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
+    Subscribe<&VXUnit::OnUnitLifted>(msg::UnitLifted);
+    Subscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);
+    Subscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
+    Subscribe<&VXUnit::UnitOW>(msg::UnitOW);
+    Subscribe<&VXUnit::OnBeginLeaderOrdersPhase>(msg::BeginLeaderOrdersPhase);
 }
 
 void VXUnit::LeaveBattle() {
@@ -39,11 +43,11 @@ void VXUnit::LeaveBattle() {
     legalToOrder = 0;
     actedThisActivation = 1;
     removedFromPlay = 1;
-    UnsubscribeNamed("UnitSelected", &BusEntry<&VXUnit::UnitSelectedEntry>);
-    UnsubscribeNamed("BeginTurn", &BusEntry<&VXUnit::BeginTurnEntry>);
-    UnsubscribeNamed("LegalUnits", &BusEntry<&VXUnit::LegalUnitsEntry>);
-    UnsubscribeNamed("UnitOW", &BusEntry<&VXUnit::UnitOWEntry>);
-    UnsubscribeNamed("BeginLeaderOrdersPhase", &BusEntry<&VXUnit::BeginLeaderOrdersPhaseEntry>);
+    Unsubscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
+    Unsubscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);
+    Unsubscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
+    Unsubscribe<&VXUnit::UnitOW>(msg::UnitOW);
+    Unsubscribe<&VXUnit::OnBeginLeaderOrdersPhase>(msg::BeginLeaderOrdersPhase);
 }
 
 void VXUnit::OnLegalUnits(const PossibleMoveData& legalUnits) {
@@ -57,34 +61,33 @@ void VXUnit::OnLegalUnits(const PossibleMoveData& legalUnits) {
 int16_t VXUnit::OnUnitSelected(int16_t) {
     if (selected) return 0;
     if (!legalToOrder) {
-        if (ralliedOrReplenished)
-            PostNamed("AddCommentaryLocal", Container<std::string>(model::LoadText(model::kMayNotOrderText)));
+        if (ralliedOrReplenished) Post(msg::AddCommentaryLocal, model::LoadText(model::kMayNotOrderText));
         return 0;
     }
     if (NoOrdersLeft && !HasEnemyInZone()) return 0;
     noOrdersSelection = NoOrdersLeft;
     rallyOnly = 0;
-    Subscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&VXUnit::ObjectSelectedEntry>);
-    delete QueryNamedEmpty("UnitDeselected");
+    Subscribe<&VXUnit::OnSelected>(msg::LogicalObjectSelected);
+    Query(msg::UnitDeselected);
     // Set before the post: a bus that delivers at once runs OnSelected inside it, and the legal hexes
     // depend on where the order starts.
     orderStartHex = hex;
-    Post(LOGICAL_OBJECT_SELECTED, Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                      static_cast<uint16_t>(unitNumber), nullptr, hex, 0, 0, nullptr)));
+    Post(msg::LogicalObjectSelected,
+         LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, hex, 0, 0, nullptr));
     return 1;
 }
 
 void VXUnit::OnSelected() {
     selected = 1;
-    Subscribe(REGION_SELECTED, &BusEntry<&VXUnit::HexClickedEntry>);
-    SubscribeNamed("UnitDeselected", &BusEntry<&VXUnit::UnitDeselectedEntry>);
-    SubscribeNamed("UnitCenterOnUnit", &BusEntry<&VXUnit::CenterOnUnitEntry>);
-    SubscribeNamed("UnitViewDetails", &BusEntry<&VXUnit::ViewDetailsEntry>);
-    SubscribeNamed("RoutingDone", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
-    SubscribeNamed("UnitEliminated", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
+    Subscribe<&VXUnit::OnHexClicked>(msg::RegionSelected);
+    Subscribe<&VXUnit::OnUnitDeselected>(msg::UnitDeselected);
+    Subscribe<&VXUnit::CenterOnUnit>(msg::UnitCenterOnUnit);
+    Subscribe<&VXUnit::ViewDetails>(msg::UnitViewDetails);
+    Subscribe<&VXUnit::RefreshLegalHexes>(msg::RoutingDone);
+    Subscribe<&VXUnit::RefreshLegalHexes>(msg::UnitEliminated);
     model::SwitchCommand(*this, model::kCenterOnUnitCommand, model::MenuSwitch::kEnable);
     if (!IsLeader()) {
-        SubscribeNamed("UnitRemoved", &BusEntry<&VXUnit::UnitRemovedEntry>);
+        Subscribe<&VXUnit::OnUnitRemoved>(msg::UnitRemoved);
         model::SwitchCommand(*this, model::kViewDetailsCommand, model::MenuSwitch::kEnable);
     }
     if (rallyOnly) return;
@@ -96,10 +99,10 @@ void VXUnit::OnSelected() {
         if (ownSecondHex != -1) legalHexes.Append(ownSecondHex);
     } else {
         if (!IsLeader()) {
-            SubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftEntry>);
-            SubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightEntry>);
-            SubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceEntry>);
-            SubscribeNamed("UnitBackwardMovement", &BusEntry<&VXUnit::BackwardMovementEntry>);
+            Subscribe<&VXUnit::OnRotateLeft>(msg::RotateLeft);
+            Subscribe<&VXUnit::OnRotateRight>(msg::RotateRight);
+            Subscribe<&VXUnit::OnAboutFace>(msg::UnitAboutFace);
+            Subscribe<&VXUnit::OnBackwardMovement>(msg::UnitBackwardMovement);
             model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kEnable);
             if (BackwardMovement)
                 model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kCheck,
@@ -107,18 +110,18 @@ void VXUnit::OnSelected() {
         }
         legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
     }
-    Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-    PostEmpty(INVALIDATE_VIEW);
-    Subscribe(REGION_FLYBY, &BusEntry<&VXUnit::UpdateCursorEntry>);
+    Post(msg::HighlightRegions, legalHexes);
+    Post(msg::InvalidateView);
+    Subscribe<&VXUnit::UpdateCursor>(msg::RegionFlyby);
     markerHex = hex;
     markerSecondHex = ownSecondHex;
-    PostNamed("ShowHexToMoveTo", Container<short>(hex));
-    if (twoHex) PostNamed("ShowHexToMoveTo", Container<short>(ownSecondHex));
+    Post(msg::ShowHexToMoveTo, hex);
+    if (twoHex) Post(msg::ShowHexToMoveTo, ownSecondHex);
 }
 
 int16_t VXUnit::OnHexClicked(int16_t clicked) {
     if (clicked == hex || (twoHex && clicked == GetSecondHex())) {
-        PostNamedEmpty("UnitDeselected");
+        Post(msg::UnitDeselected);
         return 0;
     }
     if (legalHexes.Contains(clicked) && !blockedHexes.Contains(clicked))
@@ -134,46 +137,46 @@ void VXUnit::OnUnitDeselected() {
         movementRemaining = 0;
     }
     selected = 0;
-    Unsubscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&VXUnit::ObjectSelectedEntry>);
-    Unsubscribe(REGION_SELECTED, &BusEntry<&VXUnit::HexClickedEntry>);
+    Unsubscribe<&VXUnit::OnSelected>(msg::LogicalObjectSelected);
+    Unsubscribe<&VXUnit::OnHexClicked>(msg::RegionSelected);
     if (!rallyOnly) {
         HideMarkers(*this, markerHex, twoHex ? markerSecondHex : -1);
-        Unsubscribe(REGION_FLYBY, &BusEntry<&VXUnit::UpdateCursorEntry>);
+        Unsubscribe<&VXUnit::UpdateCursor>(msg::RegionFlyby);
         if (!IsLeader()) {
             model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kDisable);
             model::SwitchCommand(*this, model::kBackwardMovementCommand, model::MenuSwitch::kUncheck,
                                  model::MenuDelivery::kPost);
-            UnsubscribeNamed("UnitBackwardMovement", &BusEntry<&VXUnit::BackwardMovementEntry>);
+            Unsubscribe<&VXUnit::OnBackwardMovement>(msg::UnitBackwardMovement);
             BackwardMovement = 0;
         }
     }
-    UnsubscribeNamed("UnitDeselected", &BusEntry<&VXUnit::UnitDeselectedEntry>);
-    UnsubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftEntry>);
-    UnsubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightEntry>);
-    UnsubscribeNamed("UnitCenterOnUnit", &BusEntry<&VXUnit::CenterOnUnitEntry>);
-    UnsubscribeNamed("UnitViewDetails", &BusEntry<&VXUnit::ViewDetailsEntry>);
-    UnsubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceEntry>);
-    UnsubscribeNamed("RoutingDone", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
-    UnsubscribeNamed("UnitEliminated", &BusEntry<&VXUnit::RefreshLegalHexesEntry>);
+    Unsubscribe<&VXUnit::OnUnitDeselected>(msg::UnitDeselected);
+    Unsubscribe<&VXUnit::OnRotateLeft>(msg::RotateLeft);
+    Unsubscribe<&VXUnit::OnRotateRight>(msg::RotateRight);
+    Unsubscribe<&VXUnit::CenterOnUnit>(msg::UnitCenterOnUnit);
+    Unsubscribe<&VXUnit::ViewDetails>(msg::UnitViewDetails);
+    Unsubscribe<&VXUnit::OnAboutFace>(msg::UnitAboutFace);
+    Unsubscribe<&VXUnit::RefreshLegalHexes>(msg::RoutingDone);
+    Unsubscribe<&VXUnit::RefreshLegalHexes>(msg::UnitEliminated);
     model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
-    if (IsMissileCapable()) UnsubscribeNamed("MissleVolley", &BusEntry<&VXUnit::MissileVolleyEntry>);
-    Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-    PostEmpty(INVALIDATE_VIEW);
-    Post(LOGICAL_OBJECT_DESELECTED, Container<short>(unitNumber));
+    if (IsMissileCapable()) Unsubscribe<&VXUnit::MissileVolley>(msg::MissleVolley);
+    Post(msg::DehighlightRegions, legalHexes);
+    Post(msg::InvalidateView);
+    Post(msg::LogicalObjectDeselected, unitNumber);
     model::SwitchCommand(*this, model::kCenterOnUnitCommand, model::MenuSwitch::kDisable);
     if (!IsLeader()) {
-        UnsubscribeNamed("UnitRemoved", &BusEntry<&VXUnit::UnitRemovedEntry>);
+        Unsubscribe<&VXUnit::OnUnitRemoved>(msg::UnitRemoved);
         model::SwitchCommand(*this, model::kViewDetailsCommand, model::MenuSwitch::kDisable);
     }
-    if (usedThisTurn) PostNamed("UsedThisTurn", Container<short>(unitNumber));
+    if (usedThisTurn) Post(msg::UsedThisTurn, unitNumber);
 }
 
 void VXUnit::OnUnitRemoved(const UnitLocationStruct& location) {
     if (location.unit != unitNumber) return;
     ClearUndoList();
     model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
-    delete DirectQueryNamedEmpty("UnitDeselected");
-    if (IsLeader()) PostNamedEmpty("EndOrdersPhase");
+    DirectQuery(msg::UnitDeselected);
+    if (IsLeader()) Post(msg::EndOrdersPhase);
 }
 
 void VXUnit::UpdateCursor(int16_t at) {
@@ -182,10 +185,10 @@ void VXUnit::UpdateCursor(int16_t at) {
     if (legal && at != markerHex) {
         HideMarkers(*this, markerHex, twoHex ? markerSecondHex : -1);
         if (!twoHex) {
-            PostNamed("ShowHexToMoveTo", Container<short>(at));
+            Post(msg::ShowHexToMoveTo, at);
         } else if (beside != -1 && legalHexes.Contains(beside) && !blockedHexes.Contains(at)) {
-            PostNamed("ShowHexToMoveTo", Container<short>(beside));
-            PostNamed("ShowHexToMoveTo", Container<short>(at));
+            Post(msg::ShowHexToMoveTo, beside);
+            Post(msg::ShowHexToMoveTo, at);
         }
     } else if (!legal) {
         HideMarkers(*this, markerHex, twoHex ? markerSecondHex : -1);
@@ -200,146 +203,12 @@ void VXUnit::OnBackwardMovement() {
 }
 
 void VXUnit::RefreshLegalHexes() {
-    Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+    Post(msg::DehighlightRegions, legalHexes);
     legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
-    Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-    PostEmpty(INVALIDATE_VIEW);
+    Post(msg::HighlightRegions, legalHexes);
+    Post(msg::InvalidateView);
 }
 
 void VXUnit::CenterOnUnit() {
-    PostNamed("Center On Region", Container<short>(hex));
-}
-
-ContainerBase* VXUnit::ObjectSelectedEntry() {
-    OnSelected();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitDeselectedEntry() {
-    OnUnitDeselected();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::HexClickedEntry(const short& clicked) {
-    OnHexClicked(clicked);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::MovementDoneEntry(const MoveReturnStruct& done) {
-    OnMovementDone(done.result, done.unit);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::BeginOWSegmentEntry() {
-    BeginOWSegment();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitSelectedEntry(const short& at) {
-    return new Container<short>(OnUnitSelected(at));
-}
-
-ContainerBase* VXUnit::UnitLiftedEntry(const short& at) {
-    OnUnitLifted(at);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::BeginTurnEntry(const short& turn) {
-    OnBeginTurn(turn);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::LegalUnitsEntry(const PossibleMoveData& legalUnits) {
-    OnLegalUnits(legalUnits);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitOWEntry(const OWStruct& request) {
-    UnitOW(request);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::BeginLeaderOrdersPhaseEntry() {
-    OnBeginLeaderOrdersPhase();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitDroppedEntry(const short& at) {
-    OnUnitDropped(at);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::PointerOverHexLiftedEntry(const short& at) {
-    OnPointerOverHexLifted(at);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::RotateLeftLiftedEntry() {
-    OnRotateLeftLifted();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::RotateRightLiftedEntry() {
-    OnRotateRightLifted();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::AboutFaceLiftedEntry() {
-    OnAboutFaceLifted();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitInsertedLiftedEntry(const UnitLocationStruct& location) {
-    OnUnitInsertedLifted(location);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UpdateCursorEntry(const short& at) {
-    UpdateCursor(at);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::CenterOnUnitEntry() {
-    CenterOnUnit();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::ViewDetailsEntry() {
-    ViewDetails();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::RefreshLegalHexesEntry() {
-    RefreshLegalHexes();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::UnitRemovedEntry(const UnitLocationStruct& location) {
-    OnUnitRemoved(location);
-    return nullptr;
-}
-
-ContainerBase* VXUnit::RotateLeftEntry() {
-    OnRotateLeft();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::RotateRightEntry() {
-    OnRotateRight();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::AboutFaceEntry() {
-    OnAboutFace();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::BackwardMovementEntry() {
-    OnBackwardMovement();
-    return nullptr;
-}
-
-ContainerBase* VXUnit::MissileVolleyEntry(const short& at) {
-    MissileVolley(at);
-    return nullptr;
+    Post(msg::CenterOnRegion, hex);
 }

@@ -1,11 +1,14 @@
 // VXUnit's deployment before the battle: lifting a unit, putting it on a deployment hex, turning it while
 // lifted and following the pointer with its markers. Selection and orders in battle are elsewhere.
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
@@ -24,22 +27,22 @@ void VXUnit::OnUnitLifted(int16_t) {
         for (const VXUnit* member : group->GetUnits()) {
             members.Append(static_cast<unsigned short>(member->GetUnitNumber()));
         }
-        PostNamed("RaiseFlags", Container<RaiseFlagsStruct>(RaiseFlagsStruct({}, members, -1)));
+        Post(msg::RaiseFlags, RaiseFlagsStruct({}, members, -1));
     }
     selected = 1;
     // Any other lifted unit puts itself down before this one listens for drops.
-    delete DirectQueryNamed("UnitDropped", Container<short>(-1));
-    SubscribeNamed("UnitDropped", &BusEntry<&VXUnit::UnitDroppedEntry>);
+    DirectQuery(msg::UnitDropped, -1);
+    Subscribe<&VXUnit::OnUnitDropped>(msg::UnitDropped);
     if (!landscape || !landscape->AllHexsidesHaveFeature(hex, kImpassable)) {
-        Subscribe(REGION_SELECTED, &BusEntry<&VXUnit::UnitDroppedEntry>);
-        Subscribe(REGION_FLYBY, &BusEntry<&VXUnit::PointerOverHexLiftedEntry>);
+        Subscribe<&VXUnit::OnUnitDropped>(msg::RegionSelected);
+        Subscribe<&VXUnit::OnPointerOverHexLifted>(msg::RegionFlyby);
     }
     if (!IsLeader()) {
-        SubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftLiftedEntry>);
-        SubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightLiftedEntry>);
+        Subscribe<&VXUnit::OnRotateLeftLifted>(msg::RotateLeft);
+        Subscribe<&VXUnit::OnRotateRightLifted>(msg::RotateRight);
         if (IsTwoHex()) {
-            SubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
-            SubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
+            Subscribe<&VXUnit::OnAboutFaceLifted>(msg::UnitAboutFace);
+            Subscribe<&VXUnit::OnUnitInsertedLifted>(msg::UnitInserted);
             model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kEnable);
             UpdateLiftedRotateCommands();
         } else {
@@ -51,10 +54,10 @@ void VXUnit::OnUnitLifted(int16_t) {
     markerSecondHex = GetSecondHex();
     for (int16_t shown : {hex, GetSecondHex()}) {
         if (shown == -1) continue;
-        delete DirectQueryNamed("ShowHexToMoveTo", Container<short>(shown));
-        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(shown));
+        DirectQuery(msg::ShowHexToMoveTo, shown);
+        DirectQuery(msg::HighlightRegion, shown);
     }
-    delete DirectQueryEmpty(INVALIDATE_VIEW);
+    DirectQuery(msg::InvalidateView);
 }
 
 void VXUnit::OnUnitDropped(int16_t target) {
@@ -62,29 +65,29 @@ void VXUnit::OnUnitDropped(int16_t target) {
     if (target < 0 || target == hex || target == oldSecondHex) {
         selected = 0;
         // Unsubscribing what was never subscribed (an enclosed hex) changes nothing.
-        UnsubscribeNamed("UnitDropped", &BusEntry<&VXUnit::UnitDroppedEntry>);
-        Unsubscribe(REGION_SELECTED, &BusEntry<&VXUnit::UnitDroppedEntry>);
-        Unsubscribe(REGION_FLYBY, &BusEntry<&VXUnit::PointerOverHexLiftedEntry>);
+        Unsubscribe<&VXUnit::OnUnitDropped>(msg::UnitDropped);
+        Unsubscribe<&VXUnit::OnUnitDropped>(msg::RegionSelected);
+        Unsubscribe<&VXUnit::OnPointerOverHexLifted>(msg::RegionFlyby);
         if (!IsLeader()) {
-            UnsubscribeNamed("RotateLeft", &BusEntry<&VXUnit::RotateLeftLiftedEntry>);
-            UnsubscribeNamed("RotateRight", &BusEntry<&VXUnit::RotateRightLiftedEntry>);
+            Unsubscribe<&VXUnit::OnRotateLeftLifted>(msg::RotateLeft);
+            Unsubscribe<&VXUnit::OnRotateRightLifted>(msg::RotateRight);
             model::SwitchCommand(*this, model::kRotateCounterClockwiseCommand, model::MenuSwitch::kDisable);
             model::SwitchCommand(*this, model::kRotateClockwiseCommand, model::MenuSwitch::kDisable);
         }
         if (IsTwoHex()) {
-            UnsubscribeNamed("UnitAboutFace", &BusEntry<&VXUnit::AboutFaceLiftedEntry>);
-            UnsubscribeNamed("UnitInserted", &BusEntry<&VXUnit::UnitInsertedLiftedEntry>);
+            Unsubscribe<&VXUnit::OnAboutFaceLifted>(msg::UnitAboutFace);
+            Unsubscribe<&VXUnit::OnUnitInsertedLifted>(msg::UnitInserted);
             model::SwitchCommand(*this, model::kAboutFaceCommand, model::MenuSwitch::kDisable);
         }
-        if (markerHex >= 0) delete DirectQueryNamed("HideHexToMoveTo", Container<short>(markerHex));
-        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(hex));
+        if (markerHex >= 0) DirectQuery(msg::HideHexToMoveTo, markerHex);
+        DirectQuery(msg::DehighlightRegion, hex);
         if (IsTwoHex()) {
             if (markerSecondHex >= 0) {
-                delete DirectQueryNamed("HideHexToMoveTo", Container<short>(markerSecondHex));
+                DirectQuery(msg::HideHexToMoveTo, markerSecondHex);
             }
-            delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(oldSecondHex));
+            DirectQuery(msg::DehighlightRegion, oldSecondHex);
         }
-        delete DirectQueryEmpty(INVALIDATE_VIEW);
+        DirectQuery(msg::InvalidateView);
         return;
     }
     if (!IsDeploymentHex(target)) return;
@@ -92,16 +95,15 @@ void VXUnit::OnUnitDropped(int16_t target) {
     if (IsTwoHex() && (targetSecondHex == -1 || !IsDeploymentHex(targetSecondHex))) return;
     const UnitLocationStruct destination(unitNumber, target, targetSecondHex, facing);
     if (!landscape->TryLockLocation(destination)) return;
-    Post(DEHIGHLIGHT_REGION, Container<short>(hex));
-    Post(HIGHLIGHT_REGION, Container<short>(target));
+    Post(msg::DehighlightRegion, hex);
+    Post(msg::HighlightRegion, target);
     if (IsTwoHex()) {
-        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(oldSecondHex));
-        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(targetSecondHex));
+        DirectQuery(msg::DehighlightRegion, oldSecondHex);
+        DirectQuery(msg::HighlightRegion, targetSecondHex);
     }
-    delete DirectQueryEmpty(INVALIDATE_VIEW);
-    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
-                                               unitNumber, hex, oldSecondHex, DIRECTION_NONE)));
-    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(destination));
+    DirectQuery(msg::InvalidateView);
+    DirectQuery(msg::UnitRemoved, UnitLocationStruct(unitNumber, hex, oldSecondHex, DIRECTION_NONE));
+    DirectQuery(msg::UnitInserted, destination);
     landscape->UnlockLocation(destination);
     if (IsTwoHex()) UpdateLiftedRotateCommands();
 }
@@ -138,13 +140,12 @@ int16_t VXUnit::IsDeploymentHex(int16_t candidate) const {
 
 void VXUnit::PlaceLiftedTurn(const UnitLocationStruct& turned, int16_t vacated, int16_t entered) {
     if (IsTwoHex()) {
-        delete DirectQuery(DEHIGHLIGHT_REGION, Container<short>(vacated));
-        delete DirectQuery(HIGHLIGHT_REGION, Container<short>(entered));
-        delete DirectQueryEmpty(INVALIDATE_VIEW);
+        DirectQuery(msg::DehighlightRegion, vacated);
+        DirectQuery(msg::HighlightRegion, entered);
+        DirectQuery(msg::InvalidateView);
     }
-    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(UnitLocationStruct(
-                                               unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
-    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(turned));
+    DirectQuery(msg::UnitRemoved, UnitLocationStruct(unitNumber, hex, GetSecondHex(), DIRECTION_NONE));
+    DirectQuery(msg::UnitInserted, turned);
     if (IsTwoHex()) {
         landscape->UnlockLocation(turned);
         UpdateLiftedRotateCommands();
@@ -183,8 +184,8 @@ void VXUnit::OnAboutFaceLifted() {
     // Taken before the removal, which takes the unit off its hexes.
     const UnitLocationStruct current(unitNumber, hex, GetSecondHex(), DIRECTION_NONE);
     const UnitLocationStruct swapped(unitNumber, current.secondHex, current.hex, RotateClockwise(facing, 4));
-    delete DirectQueryNamed("UnitRemoved", Container<UnitLocationStruct>(current));
-    delete DirectQueryNamed("UnitInserted", Container<UnitLocationStruct>(swapped));
+    DirectQuery(msg::UnitRemoved, current);
+    DirectQuery(msg::UnitInserted, swapped);
     UpdateLiftedRotateCommands();
 }
 
@@ -206,17 +207,16 @@ void VXUnit::UpdateLiftedRotateCommands() {
 
 void VXUnit::OnPointerOverHexLifted(int16_t pointed) {
     if (markerHex >= 0) {
-        PostNamed("HideHexToMoveTo", Container<short>(markerHex));
-        if (IsTwoHex() && markerSecondHex >= 0)
-            PostNamed("HideHexToMoveTo", Container<short>(markerSecondHex));
+        Post(msg::HideHexToMoveTo, markerHex);
+        if (IsTwoHex() && markerSecondHex >= 0) Post(msg::HideHexToMoveTo, markerSecondHex);
     }
     const int16_t pointedSecondHex = IsTwoHex() ? RightNeighbour(pointed) : -1;
     const bool qualifies = IsDeploymentHex(pointed) &&
                            (!IsTwoHex() || (pointedSecondHex != -1 && IsDeploymentHex(pointedSecondHex)));
     // Resting on the marked hex leaves its marker hidden.
     if (qualifies && pointed != markerHex) {
-        PostNamed("ShowHexToMoveTo", Container<short>(pointed));
-        if (IsTwoHex()) PostNamed("ShowHexToMoveTo", Container<short>(pointedSecondHex));
+        Post(msg::ShowHexToMoveTo, pointed);
+        if (IsTwoHex()) Post(msg::ShowHexToMoveTo, pointedSecondHex);
     }
     markerHex = pointed;
     markerSecondHex = pointedSecondHex;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
 
@@ -74,22 +77,21 @@ List<List<short>> VXUnit::ChooseCheapestPaths(const List<List<short>>& paths) {
 int32_t VXUnit::MoveToHex(int16_t target, int16_t checkStartHex) {
     if (twoHex && (!legalHexes.Contains(RightNeighbour(target)) || blockedHexes.Contains(target))) return 0;
     if (!legalHexes.Contains(target)) return 0;
-    if (selected) Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+    if (selected) Post(msg::DehighlightRegions, legalHexes);
     moveTarget = target;
     const int32_t planned = PlanMove(target, plannedPath, checkStartHex).result;
     if (planned != MOVE_STOPS_IN_ENEMY_REACH && planned != MOVE_REACHES &&
         planned != MOVE_STOPS_IN_ENEMY_ZONE)
         return planned;
     const MOVE_RESULT kind = planned == MOVE_STOPS_IN_ENEMY_REACH ? MOVE_STOPS_IN_ENEMY_REACH : MOVE_REACHES;
-    if (!moveInProgress) SubscribeNamed("MovementDone", &BusEntry<&VXUnit::MovementDoneEntry>);
+    if (!moveInProgress) Subscribe<&VXUnit::OnMovementDone>(msg::MovementDone);
     if (plannedPath.Count() > 1) {
-        MoveAlongPath(plannedPath, RegisterMessageName("MovementDone"),
+        MoveAlongPath(plannedPath, msg::MovementDone.Id(),
                       new Container<MoveReturnStruct>(MoveReturnStruct(kind, unitNumber)));
         if (planned != MOVE_STOPS_IN_ENEMY_REACH) return planned;
         return IsRouting() || IsRoutPending() ? 2 : 1;
     }
-    if (!moveInProgress)
-        PostNamed("MovementDone", Container<MoveReturnStruct>(MoveReturnStruct(kind, unitNumber)));
+    if (!moveInProgress) Post(msg::MovementDone, MoveReturnStruct(kind, unitNumber));
     return 0;
 }
 
@@ -219,12 +221,10 @@ List<short> VXUnit::MoveAlongPath(const List<short>& path, BusMessage completion
     actedThisActivation = 1;
     short last = hex;
     path.PeekLast(last);
-    delete DirectQueryNamed("UnitMovement",
-                            Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                static_cast<uint16_t>(unitNumber), new Container<List<short>>(path), last,
-                                LOGICAL_OBJECT_MOVED, completion, completionPayload)));
-    delete DirectQueryNamed("UnitMovementDone", Container<UnitLocationStruct>(UnitLocationStruct(
-                                                    unitNumber, hex, GetSecondHex(), DIRECTION_NONE)));
+    DirectQuery(msg::UnitMovement,
+                LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<List<short>>(path), last,
+                                   LOGICAL_OBJECT_MOVED, completion, completionPayload));
+    DirectQuery(msg::UnitMovementDone, UnitLocationStruct(unitNumber, hex, GetSecondHex(), DIRECTION_NONE));
     List<short> costs;
     int16_t previous = -1;
     for (short next : path) {

@@ -1,6 +1,7 @@
 // VXUnit's answers to the computer opponent: enemies near, occupants, distances, the group leader and the
 // command range. The opponent's decisions are not here.
 #include "framework/bus/Payload.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
@@ -38,22 +39,14 @@ int16_t VXUnit::GetDistanceTo(int16_t at) {
 int16_t VXUnit::GetLeaderDistance() {
     // "FindLeader" for no group would name the first leader without a group, a stranger to this unit.
     if (groupId == -1) return -1;
-    ContainerBase* reply = QueryNamed("FindLeader", Container<short>(groupId));
-    short leaderHex = -1;
-    const bool answered = ExtractPayload(reply, leaderHex);
-    delete reply;
-    if (!answered || leaderHex == -1) return -1;
+    const short leaderHex = Query(msg::FindLeader, groupId).value_or(-1);
+    if (leaderHex == -1) return -1;
     return GetDistanceTo(leaderHex);
 }
 
 int16_t VXUnit::IsInCommandRange() {
-    ContainerBase* reply = QueryNamed(
-        "UnitInCommandRange", Container<UnitInCommandRangeStruct>(UnitInCommandRangeStruct(groupId, hex)));
     // Nobody need answer: no answer means not in range.
-    short inRange = 0;
-    ExtractPayload(reply, inRange);
-    delete reply;
-    return inRange;
+    return Query(msg::UnitInCommandRange, UnitInCommandRangeStruct(groupId, hex)).value_or(0);
 }
 
 int16_t VXUnit::IsEnemyWithin(int16_t range) {

@@ -1,23 +1,24 @@
 // How a unit turns: facing changes in steps that skip the corners without hexsides, the pivots of two-hex
 // units, the rotate and about-face handlers, the turn orders of the computer opponent, and the unit's hex
 // fans and lines. Paths and moves live in the unit's move code.
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/Facing.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
 
 namespace {
 
-// The answer of a "ChangeFacing" query (2, done, when nobody answered); the reply is deleted.
-int16_t ChangeFacingAnswer(ContainerBase* reply) {
-    int16_t answer = 2;
-    ExtractPayload(reply, answer);
-    delete reply;
-    return answer;
+// The answer of a "ChangeFacing" query: 2, done, when nobody answered.
+int16_t ChangeFacingAnswer(const std::optional<short>& reply) {
+    return reply.value_or(2);
 }
 
 // A facing asked for from outside: a value 1 to 8, with the corners north and south turned to the facing
@@ -45,14 +46,13 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
     // Six steps bring a unit back to its facing, so any count (a negative one too) turns at most five.
     const int16_t count = static_cast<int16_t>((steps % 6 + 6) % 6);
     const DIRECTION target = model::TurnFacing(facing, clockwise, count);
-    if (selected && !rallyOnly) Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+    if (selected && !rallyOnly) Post(msg::DehighlightRegions, legalHexes);
 
     int16_t result = 2;
     if (twoHex && steps == 3) {
-        Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                  static_cast<uint16_t>(unitNumber), new Container<unsigned char>(0), 0,
-                                  RegisterMessageName("AboutFace"), RegisterMessageName("AboutFaceDone"),
-                                  new Container<short>(0))));
+        Post(msg::LogicalCommand,
+             LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<unsigned char>(0), 0,
+                                msg::AboutFace.Id(), msg::AboutFaceDone.Id(), new Container<short>(0)));
         std::swap(hex, secondHex);
         SetFacing(target);
     } else {
@@ -68,17 +68,17 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
             const int16_t entered = clockwise ? LeftNeighbour(secondHex, next) : RightNeighbour(hex, next);
             // The map's edge: the pivot cannot be made, the unit keeps the facing it has.
             if (entered == -1) break;
-            Post(LOGICAL_COMMAND, Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                      static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(next),
-                                      clockwise ? secondHex : hex, CHANGE_UNIT_FACING,
-                                      RegisterMessageName("ChangeFacingDone"), new Container<short>(0))));
+            Post(msg::LogicalCommand,
+                 LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(next),
+                                    clockwise ? secondHex : hex, CHANGE_UNIT_FACING,
+                                    msg::ChangeFacingDone.Id(), new Container<short>(0)));
             facing = next;
             if (clockwise) {
                 landscape->RemoveUnitFromHex(this, hex);
                 hex = entered;
                 landscape->AddUnitToHex(this, hex);
                 if (IsRouting() || IsRoutPending()) {
-                    PostNamedEmpty("ChangeFacingDone");
+                    Post(msg::ChangeFacingDone);
                     return 0;
                 }
             } else {
@@ -93,10 +93,9 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
             }
         }
         if (!twoHex) {
-            Post(LOGICAL_COMMAND,
-                 Container<LogicalCommandInfo>(LogicalCommandInfo(
-                     static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(facing), hex,
-                     CHANGE_UNIT_FACING, RegisterMessageName("ChangeFacingDone"), new Container<short>(0))));
+            Post(msg::LogicalCommand,
+                 LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(facing), hex,
+                                    CHANGE_UNIT_FACING, msg::ChangeFacingDone.Id(), new Container<short>(0)));
         }
     }
 
@@ -110,25 +109,24 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
         if (twoHex) UpdateRotateCommands();
         legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
         if (!moveInProgress) {
-            Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-            PostEmpty(INVALIDATE_VIEW);
+            Post(msg::HighlightRegions, legalHexes);
+            Post(msg::InvalidateView);
         }
     }
     return result;
 }
 
 int16_t VXUnit::OnRotateLeft() {
-    const int16_t answer = ChangeFacingAnswer(DirectQueryNamed(
-        "ChangeFacing",
-        Container<ChangeFacingStruct>(ChangeFacingStruct(TURN_COUNTER_CLOCKWISE, 1, unitNumber))));
+    const int16_t answer = ChangeFacingAnswer(
+        DirectQuery(msg::ChangeFacing, ChangeFacingStruct(TURN_COUNTER_CLOCKWISE, 1, unitNumber)));
     if (answer == 1) StartOWSegment();
     return answer;
 }
 
 int16_t VXUnit::OnRotateRight() {
     const int16_t oldHex = hex;
-    const int16_t answer = ChangeFacingAnswer(DirectQueryNamed(
-        "ChangeFacing", Container<ChangeFacingStruct>(ChangeFacingStruct(TURN_CLOCKWISE, 1, unitNumber))));
+    const int16_t answer =
+        ChangeFacingAnswer(DirectQuery(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 1, unitNumber)));
     if (twoHex) ApplyMoveCohesionCost(oldHex, hex);
     if (answer == 1) StartOWSegment();
     return answer;
@@ -136,15 +134,14 @@ int16_t VXUnit::OnRotateRight() {
 
 int16_t VXUnit::OnAboutFace() {
     movementRemaining = movementRemaining >= 3 ? static_cast<uint16_t>(movementRemaining - 3) : 0;
-    delete DirectQueryNamed("ChangeFacing",
-                            Container<ChangeFacingStruct>(ChangeFacingStruct(TURN_CLOCKWISE, 3, unitNumber)));
+    DirectQuery(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 3, unitNumber));
     return 0;
 }
 
 int16_t VXUnit::Turn(TURN_DIRECTION turn, int16_t steps) {
     if (steps == 0) return 0;
-    const int16_t answer = ChangeFacingAnswer(DirectQueryNamed(
-        "ChangeFacing", Container<ChangeFacingStruct>(ChangeFacingStruct(turn, steps, unitNumber))));
+    const int16_t answer =
+        ChangeFacingAnswer(DirectQuery(msg::ChangeFacing, ChangeFacingStruct(turn, steps, unitNumber)));
     if (IsCombatUnit()) legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
     if (answer == 1) StartOWSegment();
     return answer;
@@ -217,6 +214,6 @@ List<short> VXUnit::GetHexLineTo(int16_t target) const {
 }
 
 void VXUnit::StartOWSegment() {
-    SubscribeNamed("BeginOWSegment", &BusEntry<&VXUnit::BeginOWSegmentEntry>);
-    PostNamedEmpty("BeginOWSegment");
+    Subscribe<&VXUnit::BeginOWSegment>(msg::BeginOWSegment);
+    Post(msg::BeginOWSegment);
 }

@@ -1,11 +1,15 @@
 // The undo list shared by every unit: pushing a unit's state, returning to a state taken back, and the list's
 // accessors. The fighting unit's extra fields are Combat's.
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
 
@@ -17,11 +21,8 @@ void VXUnit::PushUndoState() {
     if (UndoList.PeekLast(last) && last.unit != unitNumber) UndoList.Clear();
 
     int16_t ordersLeft = 0;
-    ContainerBase* reply = DirectQueryNamedEmpty("ActiveGroup");
-    Group* activeGroup = nullptr;
-    if (ExtractPayload(reply, activeGroup) && activeGroup && activeGroup->GetLeader())
-        ordersLeft = activeGroup->GetLeader()->GetOrdersLeft();
-    delete reply;
+    Group* activeGroup = DirectQuery(msg::ActiveGroup).value_or(nullptr);
+    if (activeGroup && activeGroup->GetLeader()) ordersLeft = activeGroup->GetLeader()->GetOrdersLeft();
 
     UndoList.Append(UndoStruct(unitNumber, selected, hex, GetSecondHex(), facing,
                                static_cast<int16_t>(movementRemaining), legalToOrder, usedThisTurn,
@@ -64,16 +65,14 @@ void VXUnit::ApplyUnitState(const UndoStruct& state) {
             path.Append(state.hex);
             relocate(hex, state.hex);
             if (twoHex && state.secondHex != secondHex) relocate(secondHex, state.secondHex);
-            delete Query(LOGICAL_COMMAND,
-                         Container<LogicalCommandInfo>(LogicalCommandInfo(
-                             static_cast<uint16_t>(unitNumber), new Container<List<short>>(path), hex,
-                             RegisterMessageName("UnitTeleport"))));
+            Query(msg::LogicalCommand,
+                  LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<List<short>>(path), hex,
+                                     msg::UnitTeleport.Id()));
         } else if (state.selected != selected && !UndoList.IsEmpty()) {
-            Subscribe(LOGICAL_OBJECT_SELECTED, &BusEntry<&VXUnit::ObjectSelectedEntry>);
-            delete QueryNamedEmpty("UnitDeselected");
-            Post(LOGICAL_OBJECT_SELECTED,
-                 Container<LogicalCommandInfo>(
-                     LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, hex, BusMessage(0))));
+            Subscribe<&VXUnit::OnSelected>(msg::LogicalObjectSelected);
+            Query(msg::UnitDeselected);
+            Post(msg::LogicalObjectSelected,
+                 LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, hex, BusMessage(0)));
         }
     } else {
         const bool aboutFace = RotateClockwise(state.facing, 4) == facing;
@@ -90,30 +89,26 @@ void VXUnit::ApplyUnitState(const UndoStruct& state) {
             }
         }
         if (aboutFace) {
-            delete Query(LOGICAL_COMMAND, Container<LogicalCommandInfo>(
-                                              LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr,
-                                                                 0, RegisterMessageName("AboutFaceNA"))));
+            Query(msg::LogicalCommand,
+                  LogicalCommandInfo(static_cast<uint16_t>(unitNumber), nullptr, 0, msg::AboutFaceNA.Id()));
         } else {
-            delete Query(LOGICAL_COMMAND,
-                         Container<LogicalCommandInfo>(LogicalCommandInfo(
-                             static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(facing), commandHex,
-                             RegisterMessageName("ChangeFacingNA"))));
+            Query(msg::LogicalCommand,
+                  LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<DIRECTION>(facing),
+                                     commandHex, msg::ChangeFacingNA.Id()));
         }
     }
 
-    ContainerBase* reply = DirectQueryNamedEmpty("ActiveGroup");
-    Group* activeGroup = nullptr;
-    if (ExtractPayload(reply, activeGroup) && activeGroup && activeGroup->GetLeader()) {
+    Group* activeGroup = DirectQuery(msg::ActiveGroup).value_or(nullptr);
+    if (activeGroup && activeGroup->GetLeader()) {
         activeGroup->GetLeader()->RestoreOrdersLeft(state.ordersLeft);
         activeGroup->GetLeader()->SetLastOrderedUnit(lastOrdered);
     }
-    delete reply;
 
     if (selected) {
-        Post(DEHIGHLIGHT_REGION, Container<List<short>>(legalHexes));
+        Post(msg::DehighlightRegions, legalHexes);
         legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
-        Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-        PostEmpty(INVALIDATE_VIEW);
+        Post(msg::HighlightRegions, legalHexes);
+        Post(msg::InvalidateView);
     }
 }
 

@@ -1,19 +1,21 @@
 // VXUnit's part of the end of a move and of orderly withdrawal. The withdrawal operations come with a later
 // issue; until then each answers its neutral value.
+#include "framework/bus/FrameworkMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/VXUnit.h"
 
-void VXUnit::OnMovementDone(int32_t, int16_t number) {
-    if (number != unitNumber) return;
+void VXUnit::OnMovementDone(const MoveReturnStruct& done) {
+    if (done.unit != unitNumber) return;
     moveInProgress = 0;
-    UnsubscribeNamed("MovementDone", &BusEntry<&VXUnit::MovementDoneEntry>);
+    Unsubscribe<&VXUnit::OnMovementDone>(msg::MovementDone);
     if (removedFromPlay) return;
     if (IsOnMap()) {
         const int16_t pointsUsed = static_cast<int16_t>(movementAllowance - movementRemaining);
-        delete DirectQueryNamed("AttemptRefaceFromCharge",
-                                Container<RefaceFromChargeStruct>(RefaceFromChargeStruct(hex, pointsUsed)));
-        delete DirectQueryNamed("EntryReactionFire", Container<short>(hex));
+        DirectQuery(msg::AttemptRefaceFromCharge, RefaceFromChargeStruct(hex, pointsUsed));
+        DirectQuery(msg::EntryReactionFire, hex);
         if (landscape && landscape->IsThreatened(hex, side, this)) {
             StartOWSegment();
             return;
@@ -26,8 +28,8 @@ void VXUnit::OnMovementDone(int32_t, int16_t number) {
         if (shooter && shooter->IsInVolleyMode()) return;
     }
     legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
-    Post(HIGHLIGHT_REGION, Container<List<short>>(legalHexes));
-    PostEmpty(INVALIDATE_VIEW);
+    Post(msg::HighlightRegions, legalHexes);
+    Post(msg::InvalidateView);
 }
 
 void VXUnit::EndOWSegment(const EndOWStruct&) {}

@@ -15,6 +15,9 @@ inline constexpr Message<short, short> Doubled{"TestDoubled"};
 inline constexpr Message<NoData> Ping{"TestPing"};
 inline constexpr Message<std::string, long> Length{"TestLength"};
 inline constexpr Message<short> Highlight{HIGHLIGHT_REGION};
+// Both bound to members answering a plain value: the first declares the reply, the second none.
+inline constexpr Message<short, short> Negated{"TestNegated"};
+inline constexpr Message<short> NegatedUnanswered{"TestNegatedUnanswered"};
 
 class Answerer : public Component {
   public:
@@ -25,6 +28,8 @@ class Answerer : public Component {
         Subscribe<&Answerer::OnPing>(Ping);
         Subscribe<&Answerer::OnLength>(Length);
         Subscribe<&Answerer::OnHighlight>(Highlight);
+        Subscribe<&Answerer::OnNegated>(Negated);
+        Subscribe<&Answerer::OnNegated>(NegatedUnanswered);
     }
     ContainerBase* OnDoubled(short value) { return new Container<short>(static_cast<short>(value * 2)); }
     void OnPing() { ++pings; }
@@ -32,10 +37,15 @@ class Answerer : public Component {
         return new Container<long>(static_cast<long>(text.size()));
     }
     void OnHighlight(short hex) { highlighted = hex; }
+    int16_t OnNegated(int16_t value) {
+        ++negations;
+        return static_cast<int16_t>(-value);
+    }
 
     int pings = 0;
     short highlighted = -1;
     int doubledAt = 0;
+    int negations = 0;
 };
 
 class MessageTest : public testing::Test {
@@ -80,6 +90,36 @@ TEST_F(MessageTest, AWrongPayloadIsReportedAtTheLineThatSubscribedTheHandler) {
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption,
               "Failure in MESSAGETEST at line " + std::to_string(answerer.doubledAt) + ".");
+}
+
+TEST_F(MessageTest, MembersAnsweringAPlainValueAnswerTheDeclaredReplyOnly) {
+    EXPECT_EQ(sender.Query(Negated, 5), std::optional<short>(-5));
+    // Without a declared reply the value is dropped: the untyped query sees no answer at all.
+    EXPECT_EQ(sender.QueryNamed("TestNegatedUnanswered", Container<short>(5)), nullptr);
+    answerer.Unsubscribe<&Answerer::OnNegated>(Negated);
+    EXPECT_EQ(sender.Query(Negated, 5), std::nullopt);
+    EXPECT_EQ(answerer.negations, 2);
+}
+
+TEST_F(MessageTest, SlotFormsReachTheNamedSlotsAndVectorQueriesAnswerPerSlot) {
+    Answerer other;
+    other.AttachToBus(&bus);
+    List<short> slots;
+    slots.Append(other.Slot());
+    sender.PostToSlots(slots, Ping);
+    sender.PostToSlots(slots, Highlight, 9);
+    EXPECT_EQ(other.pings, 1);
+    EXPECT_EQ(other.highlighted, 9);
+    EXPECT_EQ(answerer.pings, 0);
+
+    const auto replies = sender.VectorQuery(answerer.Slot(), Doubled, 4);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].slot, answerer.Slot());
+    EXPECT_EQ(replies[0].reply, std::optional<short>(8));
+    // A message without a reply: the answers are released, nothing comes back.
+    static_assert(std::is_void_v<decltype(sender.VectorQuery(answerer.Slot(), Highlight, 1))>);
+    sender.VectorQuery(answerer.Slot(), Highlight, 3);
+    EXPECT_EQ(answerer.highlighted, 3);
 }
 
 }  // namespace

@@ -181,9 +181,9 @@ TEST_F(CombatOrders, AShockOrderLapsesWhenItsMoveEndsElsewhere) {
     unit->moveTarget = 1105;
 
     // Another unit's move says nothing about this order.
-    unit->OnMovementDone(MOVE_REACHES, 4);
+    unit->OnMovementDone(MoveReturnStruct(MOVE_REACHES, 4));
     EXPECT_EQ(unit->ShockTarget, 1205);
-    unit->OnMovementDone(MOVE_REACHES, 3);
+    unit->OnMovementDone(MoveReturnStruct(MOVE_REACHES, 3));
     EXPECT_EQ(unit->ShockTarget, -1);
     EXPECT_TRUE(battle.combatants.empty());
 }

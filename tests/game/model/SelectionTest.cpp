@@ -160,7 +160,7 @@ TEST_F(Selection, TheEndOfAMoveOffersTheHexesAgainOnlyToASelectedUnitThatMayGoOn
     unit->movementRemaining = 1;
     const auto finish = [&](VXUnit& mover, int16_t number) {
         log.trace.clear();
-        mover.OnMovementDone(MOVE_REACHES, number);
+        mover.OnMovementDone(MoveReturnStruct(MOVE_REACHES, number));
         return Only(log.trace, {"D AttemptRefaceFromCharge", "D EntryReactionFire", "P HIGHLIGHT_REGION",
                                 "P BeginOWSegment"});
     };

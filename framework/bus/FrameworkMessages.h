@@ -1,0 +1,39 @@
+// The framework's messages that the game sends or handles, declared once with their payload types: the
+// fixed ids of the map view and the menus, and the named messages of the frame window.
+#pragma once
+
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/SetTextData.h"
+
+namespace msg {
+
+// A click on a hex, and the pointer passing over one: the hex number.
+inline constexpr Message<short> RegionSelected{REGION_SELECTED};
+inline constexpr Message<short> RegionFlyby{REGION_FLYBY};
+// Highlighting travels under one id with either one hex or a list of hexes.
+inline constexpr Message<short> HighlightRegion{HIGHLIGHT_REGION};
+inline constexpr Message<List<short>> HighlightRegions{HIGHLIGHT_REGION};
+inline constexpr Message<short> DehighlightRegion{DEHIGHLIGHT_REGION};
+inline constexpr Message<List<short>> DehighlightRegions{DEHIGHLIGHT_REGION};
+inline constexpr Message<NoData> InvalidateView{INVALIDATE_VIEW};
+// The number of the object no longer selected.
+inline constexpr Message<short> LogicalObjectDeselected{LOGICAL_OBJECT_DESELECTED};
+
+// Menu and toolbar commands switched by their command number.
+inline constexpr Message<BusMessage> EnableMenuItem{ENABLE_MENU_ITEM};
+inline constexpr Message<BusMessage> DisableMenuItem{DISABLE_MENU_ITEM};
+inline constexpr Message<BusMessage> CheckMenuItem{CHECK_MENU_ITEM};
+inline constexpr Message<BusMessage> UncheckMenuItem{UNCHECK_MENU_ITEM};
+
+// The text of a bar item or control.
+inline constexpr Message<SetTextData> SetItemText{"SetItemText"};
+// The pointer's shape, by cursor name ("ArrowCursor").
+inline constexpr Message<std::string> ChangeCursor{"ChangeCursor"};
+// Scrolls the map view to centre the hex.
+inline constexpr Message<short> CenterOnRegion{"Center On Region"};
+
+}  // namespace msg

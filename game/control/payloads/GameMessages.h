@@ -1,0 +1,68 @@
+// The messages the battlefield model exchanges with the layers above it (the battle bus, turn control, the
+// leaders, the commentary, the map's display and the units' figures), declared once with their payload and,
+// for a query, its answer.
+#pragma once
+
+#include <string>
+
+#include "framework/bus/Message.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/control/payloads/PayloadForward.h"
+#include "game/control/payloads/SetupRecords.h"
+
+namespace msg {
+
+// Questions to the battle bus.
+inline constexpr Message<short, VXUnit*> GetUnitByNum{"GetUnitByNum"};
+// The group whose leader is giving orders; no answer outside an orders phase.
+inline constexpr Message<NoData, Group*> ActiveGroup{"ActiveGroup"};
+// 1 when the leader is commanded on this machine.
+inline constexpr Message<Leader*, short> IsLeaderFriendly{"IsLeaderFriendly"};
+// The hex of the leader of a group id.
+inline constexpr Message<short, short> FindLeader{"FindLeader"};
+// 1 when the hex is within the command range of the group's leader.
+inline constexpr Message<UnitInCommandRangeStruct, short> UnitInCommandRange{"UnitInCommandRange"};
+// Turns a unit; the answer is ChangeFacing's: 2 done, 1 ended threatened, 0 a routing pivot.
+inline constexpr Message<ChangeFacingStruct, short> ChangeFacing{"ChangeFacing"};
+
+// What the units report to the leaders and turn control.
+inline constexpr Message<unsigned short> GiveOrder{"GiveOrder"};
+inline constexpr Message<UnitLocationStruct> UnitMovementDone{"UnitMovementDone"};
+inline constexpr Message<short> UsedThisTurn{"UsedThisTurn"};
+inline constexpr Message<NoData> EndOrdersPhase{"EndOrdersPhase"};
+inline constexpr Message<NoData> ChangeFacingDone{"ChangeFacingDone"};
+inline constexpr Message<RefaceFromChargeStruct> AttemptRefaceFromCharge{"AttemptRefaceFromCharge"};
+inline constexpr Message<short> EntryReactionFire{"EntryReactionFire"};
+inline constexpr Message<CombatNameStruct> AddCombatants{"AddCombatants"};
+inline constexpr Message<TQHitInfo> TQHit{"TQHit"};
+inline constexpr Message<RestoreCohesionInfo> DoRestoreCohesion{"DoRestoreCohesion"};
+inline constexpr Message<unsigned short> CohesionRestored{"CohesionRestored"};
+inline constexpr Message<UnitRoutData> UnitRouted{"UnitRouted"};
+inline constexpr Message<UnitRoutData> UnitRallied{"UnitRallied"};
+inline constexpr Message<short> EliminateUnit{"EliminateUnit"};
+
+// The commentary: shown to every player, or on this machine only.
+inline constexpr Message<std::string> AddCommentary{"AddCommentary"};
+inline constexpr Message<std::string> AddCommentaryLocal{"AddCommentaryLocal"};
+
+// The map's display: the destination marker on a hex.
+inline constexpr Message<short> ShowHexToMoveTo{"ShowHexToMoveTo"};
+inline constexpr Message<short> HideHexToMoveTo{"HideHexToMoveTo"};
+// A leader's group shows its flags.
+inline constexpr Message<RaiseFlagsStruct> RaiseFlags{"RaiseFlags"};
+
+// Commands to a unit's figure, sent as the command of a LogicalCommandInfo; the payload is the data the
+// command carries in it ("RaiseFlags" above is also such a command, without data).
+inline constexpr Message<List<short>> UnitTeleport{"UnitTeleport"};
+inline constexpr Message<unsigned char> AboutFace{"AboutFace"};
+inline constexpr Message<NoData> AboutFaceNA{"AboutFaceNA"};
+inline constexpr Message<DIRECTION> ChangeFacingNA{"ChangeFacingNA"};
+inline constexpr Message<MethodOfDeathStruct> CohesionHit{"CohesionHit"};
+inline constexpr Message<short> RestoreCohesion{"RestoreCohesion"};
+inline constexpr Message<NoData> RaiseGrayFlags{"RaiseGrayFlags"};
+inline constexpr Message<NoData> EndOfTurn{"EndOfTurn"};
+// What the figure posts when its about-face ends.
+inline constexpr Message<NoData> AboutFaceDone{"AboutFaceDone"};
+
+}  // namespace msg
