@@ -12,6 +12,7 @@
 #include "framework/bus/AsynchronousBus.h"
 #include "framework/bus/Bus.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/model/TestUnits.h"
@@ -255,7 +256,7 @@ TEST_F(CohesionHits, TheTroopQualityCheckCountsTheRollAboveTheLimit) {
 class HitHandBack : public Component {
   public:
     explicit HitHandBack(Combat* unit) : Component("hand-back"), unit(unit) {}
-    void RegisterHandlers() override { SubscribeNamed("TQHit", &BusEntry<&HitHandBack::OnHit>); }
+    void RegisterHandlers() override { Subscribe<&HitHandBack::OnHit>(msg::TQHit); }
 
   private:
     void OnHit(const TQHitInfo& hit) { unit->ApplyCohesionHits(hit.hits, hit.cause); }

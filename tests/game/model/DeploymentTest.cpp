@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/Group.h"
 #include "game/model/UnitTypes.h"
@@ -43,7 +44,7 @@ class Input : public Component {
 class FlagProbe : public Component {
   public:
     FlagProbe() : Component("flag probe") {}
-    void RegisterHandlers() override { SubscribeNamed("RaiseFlags", &BusEntry<&FlagProbe::OnFlags>); }
+    void RegisterHandlers() override { Subscribe<&FlagProbe::OnFlags>(msg::RaiseFlags); }
     std::vector<RaiseFlagsStruct> received;
 
   private:

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "framework/bus/Bus.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
@@ -32,10 +35,10 @@ class MoveLog : public Component {
   public:
     MoveLog() : Component("move log") {}
     void RegisterHandlers() override {
-        SubscribeNamed("UnitMovementDone", &BusEntry<&MoveLog::OnMoved>);
-        SubscribeNamed("MovementDone", &BusEntry<&MoveLog::OnDone>);
-        SubscribeNamed("TQHit", &BusEntry<&MoveLog::OnHit>);
-        Subscribe(LOGICAL_COMMAND, &BusEntry<&MoveLog::OnFigure>);
+        Subscribe<&MoveLog::OnMoved>(msg::UnitMovementDone);
+        Subscribe<&MoveLog::OnDone>(msg::MovementDone);
+        Subscribe<&MoveLog::OnHit>(msg::TQHit);
+        Subscribe<&MoveLog::OnFigure>(msg::LogicalCommand);
     }
     std::vector<std::string> names;
     std::vector<UnitLocationStruct> locations;

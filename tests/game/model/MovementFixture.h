@@ -12,6 +12,8 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
+#include "framework/bus/FrameworkMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/BattleRoster.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
@@ -57,9 +59,9 @@ class MovementLog : public Component {
   public:
     MovementLog() : Component("movement log") {}
     void RegisterHandlers() override {
-        SubscribeNamed("AddCommentary", &BusEntry<&MovementLog::OnCommentary>);
-        Subscribe(ENABLE_MENU_ITEM, &BusEntry<&MovementLog::OnEnable>);
-        Subscribe(DISABLE_MENU_ITEM, &BusEntry<&MovementLog::OnDisable>);
+        Subscribe<&MovementLog::OnCommentary>(msg::AddCommentary);
+        Subscribe<&MovementLog::OnEnable>(msg::EnableMenuItem);
+        Subscribe<&MovementLog::OnDisable>(msg::DisableMenuItem);
     }
     std::vector<std::string> commentary;
     std::vector<std::string> menus;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/model/Group.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/TestUnits.h"
@@ -47,10 +48,10 @@ class SmallBattle : public ::testing::Test {
 
     // A new activation whose legal units stand in `hexes` (side `side`).
     void Activate(const std::vector<short>& hexes, int32_t side) {
-        log.PostNamedEmpty("BeginLeaderOrdersPhase");
+        log.Post(msg::BeginLeaderOrdersPhase);
         List<short> reached;
         for (short hex : hexes) reached.Append(hex);
-        log.PostNamed("LegalUnits", Container<PossibleMoveData>(PossibleMoveData(side, reached)));
+        log.Post(msg::LegalUnits, PossibleMoveData(side, reached));
     }
     // A new activation, then the first click on the unit: it is selected and offers its legal hexes.
     void SelectByClick(VXUnit& unit) {

@@ -13,12 +13,15 @@
 
 #include "framework/bus/Component.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/MapFile.h"
@@ -88,8 +91,8 @@ class StubCombat : public Combat {
     VXUnit* Create(const UnitData&) override { return nullptr; }
     int16_t GetTypeFlag() const override { return 0; }
     void RegisterHandlers() override {
-        SubscribeNamed("UnitSelected", &BusEntry<&StubCombat::RecordSelected>);
-        SubscribeNamed("UnitLifted", &BusEntry<&StubCombat::RecordLifted>);
+        Subscribe<&StubCombat::RecordSelected>(msg::UnitSelected);
+        Subscribe<&StubCombat::RecordLifted>(msg::UnitLifted);
     }
     void RecomputeZones() override {
         ++recomputeCount;
@@ -166,8 +169,8 @@ class FakeLeader : public Leader {
 
     VXUnit* Create(const UnitData&) override { return nullptr; }
     void RegisterHandlers() override {
-        SubscribeNamed("UnitSelected", &BusEntry<&FakeLeader::RecordSelected>);
-        SubscribeNamed("UnitLifted", &BusEntry<&FakeLeader::RecordLifted>);
+        Subscribe<&FakeLeader::RecordSelected>(msg::UnitSelected);
+        Subscribe<&FakeLeader::RecordLifted>(msg::UnitLifted);
     }
     int16_t IsActive() const override { return active; }
     int16_t GetInitiative() const override { return initiative; }
@@ -227,10 +230,10 @@ class BattleBusDouble : public Component {
     BattleBusDouble() : Component("battle bus double") {}
 
     void RegisterHandlers() override {
-        SubscribeNamed("ActiveGroup", &BusEntry<&BattleBusDouble::OnActiveGroup>);
-        SubscribeNamed("GetUnitByNum", &BusEntry<&BattleBusDouble::OnGetUnitByNum>);
-        SubscribeNamed("IsLeaderFriendly", &BusEntry<&BattleBusDouble::OnIsLeaderFriendly>);
-        SubscribeNamed("AddCommentaryLocal", &BusEntry<&BattleBusDouble::OnCommentary>);
+        Subscribe<&BattleBusDouble::OnActiveGroup>(msg::ActiveGroup);
+        Subscribe<&BattleBusDouble::OnGetUnitByNum>(msg::GetUnitByNum);
+        Subscribe<&BattleBusDouble::OnIsLeaderFriendly>(msg::IsLeaderFriendly);
+        Subscribe<&BattleBusDouble::OnCommentary>(msg::AddCommentaryLocal);
     }
 
     void AddUnit(VXUnit* unit) { units[unit->GetUnitNumber()] = unit; }
@@ -264,7 +267,7 @@ class FigureRecorder : public Component {
   public:
     FigureRecorder() : Component("figure recorder") {}
 
-    void RegisterHandlers() override { Subscribe(LOGICAL_COMMAND, &BusEntry<&FigureRecorder::OnCommand>); }
+    void RegisterHandlers() override { Subscribe<&FigureRecorder::OnCommand>(msg::LogicalCommand); }
 
     // The command's registered name ("UnitRemoved", ...), or "" for an unnamed id.
     static std::string CommandName(const LogicalCommandInfo& info) {

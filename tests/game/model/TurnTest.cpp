@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/game/model/TestUnits.h"
@@ -22,9 +23,7 @@ namespace {
 class FacingLayer : public Component {
   public:
     FacingLayer() : Component("facing layer") {}
-    void RegisterHandlers() override {
-        SubscribeNamed("ChangeFacing", &BusEntry<&FacingLayer::OnChangeFacing>);
-    }
+    void RegisterHandlers() override { Subscribe<&FacingLayer::OnChangeFacing>(msg::ChangeFacing); }
 
     VXUnit* unit = nullptr;
     std::optional<short> answer;

@@ -17,15 +17,19 @@
 #include "framework/bus/AsynchronousBus.h"
 #include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/SetTextData.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/BattleRoster.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/game/model/TestUnits.h"
@@ -110,7 +114,7 @@ class ActiveLeader : public doubles::FakeLeader {
 
     void RegisterHandlers() override {
         VXUnit::RegisterHandlers();
-        SubscribeNamed("GiveOrder", &BusEntry<&ActiveLeader::OnGiveOrder>);
+        Subscribe<&ActiveLeader::OnGiveOrder>(msg::GiveOrder);
     }
 
     std::vector<unsigned short> orders;  // every "GiveOrder", counted or not
@@ -254,17 +258,17 @@ class BattleDouble : public Component {
     BattleDouble() : Component("battle double") {}
 
     void RegisterHandlers() override {
-        SubscribeNamed("ActiveGroup", &BusEntry<&BattleDouble::OnActiveGroup>);
-        SubscribeNamed("ChangeFacing", &BusEntry<&BattleDouble::OnChangeFacing>);
-        SubscribeNamed("TQHit", &BusEntry<&BattleDouble::OnTQHit>);
-        SubscribeNamed("DoRestoreCohesion", &BusEntry<&BattleDouble::OnRestore>);
-        SubscribeNamed("GetUnitByNum", &BusEntry<&BattleDouble::OnGetUnitByNum>);
-        SubscribeNamed("IsLeaderFriendly", &BusEntry<&BattleDouble::OnIsLeaderFriendly>);
-        SubscribeNamed("FindLeader", &BusEntry<&BattleDouble::OnFindLeader>);
-        SubscribeNamed("UsedThisTurn", &BusEntry<&BattleDouble::OnUsedThisTurn>);
+        Subscribe<&BattleDouble::OnActiveGroup>(msg::ActiveGroup);
+        Subscribe<&BattleDouble::OnChangeFacing>(msg::ChangeFacing);
+        Subscribe<&BattleDouble::OnTQHit>(msg::TQHit);
+        Subscribe<&BattleDouble::OnRestore>(msg::DoRestoreCohesion);
+        Subscribe<&BattleDouble::OnGetUnitByNum>(msg::GetUnitByNum);
+        Subscribe<&BattleDouble::OnIsLeaderFriendly>(msg::IsLeaderFriendly);
+        Subscribe<&BattleDouble::OnFindLeader>(msg::FindLeader);
+        Subscribe<&BattleDouble::OnUsedThisTurn>(msg::UsedThisTurn);
         SubscribeNamed("UnitUndo", &BusEntry<&BattleDouble::OnUnitUndo>);
         SubscribeNamed("Undo", &BusEntry<&BattleDouble::OnUndo>);
-        SubscribeNamed("AddCombatants", &BusEntry<&BattleDouble::OnAddCombatants>);
+        Subscribe<&BattleDouble::OnAddCombatants>(msg::AddCombatants);
     }
 
     // Units that "ChangeFacing" and the hand-back reach, by unit number (also as RegisterUnit).
@@ -374,25 +378,25 @@ class MessageLog : public Component {
     MessageLog() : Component("message log") {}
 
     void RegisterHandlers() override {
-        SubscribeNamed("AddCommentary", &BusEntry<&MessageLog::OnCommentary>);
-        Subscribe(LOGICAL_COMMAND, &BusEntry<&MessageLog::OnCommand>);
-        Subscribe(ENABLE_MENU_ITEM, &BusEntry<&MessageLog::OnEnable>);
-        Subscribe(DISABLE_MENU_ITEM, &BusEntry<&MessageLog::OnDisable>);
+        Subscribe<&MessageLog::OnCommentary>(msg::AddCommentary);
+        Subscribe<&MessageLog::OnCommand>(msg::LogicalCommand);
+        Subscribe<&MessageLog::OnEnable>(msg::EnableMenuItem);
+        Subscribe<&MessageLog::OnDisable>(msg::DisableMenuItem);
         Subscribe(HIGHLIGHT_REGION, &MessageLog::OnHighlight);
         Subscribe(DEHIGHLIGHT_REGION, &MessageLog::OnDehighlight);
-        Subscribe(INVALIDATE_VIEW, &BusEntry<&MessageLog::OnInvalidate>);
-        SubscribeNamed("SetItemText", &BusEntry<&MessageLog::OnSetItemText>);
-        SubscribeNamed("ChangeCursor", &BusEntry<&MessageLog::OnCursor>);
-        SubscribeNamed("UnitRouted", &BusEntry<&MessageLog::OnRouted>);
-        SubscribeNamed("UnitRallied", &BusEntry<&MessageLog::OnRallied>);
-        SubscribeNamed("EliminateUnit", &BusEntry<&MessageLog::OnEliminate>);
-        SubscribeNamed("CohesionRestored", &BusEntry<&MessageLog::OnCohesionRestored>);
-        SubscribeNamed("UnitDeselected", &BusEntry<&MessageLog::OnUnitDeselected>);
-        SubscribeNamed("MovementDone", &BusEntry<&MessageLog::OnMovementDone>);
-        SubscribeNamed("BeginOWSegment", &BusEntry<&MessageLog::OnBeginOWSegment>);
-        Subscribe(CHECK_MENU_ITEM, &BusEntry<&MessageLog::OnCheck>);
-        Subscribe(UNCHECK_MENU_ITEM, &BusEntry<&MessageLog::OnUncheck>);
-        SubscribeNamed("AddCommentaryLocal", &BusEntry<&MessageLog::OnLocalCommentary>);
+        Subscribe<&MessageLog::OnInvalidate>(msg::InvalidateView);
+        Subscribe<&MessageLog::OnSetItemText>(msg::SetItemText);
+        Subscribe<&MessageLog::OnCursor>(msg::ChangeCursor);
+        Subscribe<&MessageLog::OnRouted>(msg::UnitRouted);
+        Subscribe<&MessageLog::OnRallied>(msg::UnitRallied);
+        Subscribe<&MessageLog::OnEliminate>(msg::EliminateUnit);
+        Subscribe<&MessageLog::OnCohesionRestored>(msg::CohesionRestored);
+        Subscribe<&MessageLog::OnUnitDeselected>(msg::UnitDeselected);
+        Subscribe<&MessageLog::OnMovementDone>(msg::MovementDone);
+        Subscribe<&MessageLog::OnBeginOWSegment>(msg::BeginOWSegment);
+        Subscribe<&MessageLog::OnCheck>(msg::CheckMenuItem);
+        Subscribe<&MessageLog::OnUncheck>(msg::UncheckMenuItem);
+        Subscribe<&MessageLog::OnLocalCommentary>(msg::AddCommentaryLocal);
 
         for (int32_t id : {int32_t(LOGICAL_COMMAND), int32_t(ENABLE_MENU_ITEM), int32_t(DISABLE_MENU_ITEM),
                            int32_t(CHECK_MENU_ITEM), int32_t(UNCHECK_MENU_ITEM), int32_t(HIGHLIGHT_REGION),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitMaps.h"
@@ -20,9 +21,7 @@ using fixtures::UnitSketch;
 class CommandRangeAnswer : public Component {
   public:
     CommandRangeAnswer() : Component("command range answer") {}
-    void RegisterHandlers() override {
-        SubscribeNamed("UnitInCommandRange", &BusEntry<&CommandRangeAnswer::OnAsked>);
-    }
+    void RegisterHandlers() override { Subscribe<&CommandRangeAnswer::OnAsked>(msg::UnitInCommandRange); }
 
     short answer = 1;
     std::vector<UnitInCommandRangeStruct> asked;
