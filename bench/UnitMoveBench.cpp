@@ -19,6 +19,7 @@
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
+#include "tests/game/model/UnitRecords.h"
 
 namespace {
 
@@ -39,17 +40,13 @@ struct Battle {
             // Each side in two columns, the armies six columns apart, facing each other.
             const int place = moveClass * kPerClass / 2 + (k % kPerClass) / 2;
             const int column = side == 0 ? (place % 2 ? 21 : 18) : (place % 2 ? 30 : 27);
-            MissileCapableUnitData record;
-            record.unitNumber = static_cast<int16_t>(k);
-            record.hex = static_cast<int16_t>(column * 100 + 2 + (place / 2) * 3);
-            record.name = "Unit";
-            record.movementAllowance = kAllowance[moveClass];
-            record.side = static_cast<uint32_t>(side);
-            record.facing = side == 0 ? DIRECTION_EAST : DIRECTION_WEST;
-            record.troopQuality = 6;
-            record.size = 3;
-            record.landscape = &map;
-            units.push_back(Make(moveClass, record));
+            fixtures::UnitSketch sketch;
+            sketch.number = static_cast<int16_t>(k);
+            sketch.hex = static_cast<int16_t>(column * 100 + 2 + (place / 2) * 3);
+            sketch.allowance = kAllowance[moveClass];
+            sketch.side = side;
+            sketch.facing = side == 0 ? DIRECTION_EAST : DIRECTION_WEST;
+            units.push_back(Make(moveClass, sketch));
         }
         for (auto& unit : units) {
             map.AddUnitToHex(unit.get(), unit->GetHex());
@@ -58,23 +55,24 @@ struct Battle {
         for (auto& unit : units) unit->RecomputeZones();
     }
 
-    static std::unique_ptr<Combat> Make(int moveClass, const MissileCapableUnitData& record) {
+    template <class T>
+    std::unique_ptr<Combat> Make(const fixtures::UnitSketch& sketch) {
+        return std::make_unique<T>(fixtures::MakeRecord<T>(sketch, &map), sketch.name);
+    }
+    std::unique_ptr<Combat> Make(int moveClass, const fixtures::UnitSketch& sketch) {
         switch (moveClass) {
             case 0:
-                return std::make_unique<HeavyInfantry>(record, record.name);
+                return Make<HeavyInfantry>(sketch);
             case 1:
-                return std::make_unique<Skirmisher>(record, record.name);
+                return Make<Skirmisher>(sketch);
             case 2:
-                return std::make_unique<LightCav>(record, record.name);
-            case 3: {
-                ElephantUnitData elephant;
-                static_cast<MissileCapableUnitData&>(elephant) = record;
-                return std::make_unique<Elephant>(elephant, record.name);
-            }
+                return Make<LightCav>(sketch);
+            case 3:
+                return Make<Elephant>(sketch);
             case 4:
-                return std::make_unique<Chariot>(record, record.name);
+                return Make<Chariot>(sketch);
             default:
-                return std::make_unique<Phalanx>(record, record.name);
+                return Make<Phalanx>(sketch);
         }
     }
 

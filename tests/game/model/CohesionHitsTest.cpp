@@ -44,9 +44,10 @@ std::unique_ptr<Open<T>> MakeUnit(uint16_t troopQuality, uint16_t hits, int16_t 
     options.side = 3;
     options.hex = hex;
     options.name = "Hastati";
-    options.troopQuality = troopQuality;
+    options.tq = troopQuality;
     options.landscape = map;
-    auto unit = std::make_unique<Open<T>>(doubles::MakeRecord<Record>(options), options.name);
+    auto unit =
+        std::make_unique<Open<T>>(fixtures::MakeRecord<Record>(options, options.landscape), options.name);
     unit->CohesionHits = hits;
     return unit;
 }

@@ -33,17 +33,12 @@ class FacingZones : public ::testing::Test {
     void SetUp() override { ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(20, 20), "zones"), 1); }
 
     CombatUnitData Record(int16_t number, int16_t hex, DIRECTION facing, int16_t twoHex = 0) {
-        CombatUnitData record;
-        record.unitNumber = number;
-        record.hex = hex;
-        record.facing = facing;
-        record.side = 0;
-        record.movementAllowance = 4;
-        record.troopQuality = 5;
-        record.size = 2;
-        record.twoHex = twoHex;
-        record.landscape = &map;
-        return record;
+        doubles::UnitOptions options;
+        options.number = number;
+        options.hex = hex;
+        options.facing = facing;
+        options.twoHex = twoHex;
+        return fixtures::MakeRecord<CombatUnitData>(options, &map);
     }
     // The unit listed in its hexes for the length of the test, with its zones computed there.
     template <class T>

@@ -45,7 +45,7 @@ class Flyby : public ::testing::Test {
 TEST_F(Flyby, FightingUnit) {
     UnitOptions options = Options(7, 305, "Velites");
     options.type = COMBAT_LIGHT_INFANTRY;
-    options.troopQuality = 5;
+    options.tq = 5;
     options.hits = 1;
     options.size = 2;
     StubCombat unit(options);
@@ -73,7 +73,7 @@ TEST_F(Flyby, LeaderAndTheFirstOccupantOnly) {
 TEST_F(Flyby, MissileUnits) {
     UnitOptions options = Options(7, 501, "Cretans");
     options.type = COMBAT_SKIRMISHER;
-    options.troopQuality = 4;
+    options.tq = 4;
     options.size = 1;
     StubMissileUnit archers(options, MISSILE_BOW, 3, 5);
     archers.SetMissileSupply(2);

@@ -80,7 +80,8 @@ class MoveOrder : public ::testing::Test {
         options.facing = DIRECTION_SOUTH_EAST;
         options.allowance = 4;
         options.landscape = &map;
-        unit = std::make_unique<Mover>(doubles::MakeRecord<CombatUnitData>(options), "Velites");
+        unit = std::make_unique<Mover>(fixtures::MakeRecord<CombatUnitData>(options, options.landscape),
+                                       "Velites");
         unit->AttachToBus(&bus);
         map.AddUnitToHex(unit.get(), 305);
     }

@@ -19,6 +19,7 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitMaps.h"
 #include "tests/game/model/TestUnits.h"
+#include "tests/game/model/UnitRecords.h"
 
 namespace movement {
 
@@ -33,15 +34,12 @@ struct Open : T {
     using T::withdrawing;
 };
 
-struct Placement {
-    int16_t number = 1;
-    int32_t side = 0;
-    int16_t hex = fixtures::kSamplerStart;
-    DIRECTION facing = DIRECTION_EAST;
-    uint16_t allowance = 6;
-    std::string name = "Unit";
-    int16_t twoHex = 0;
-    int16_t groupId = -1;
+// A unit sketch that starts as unit 1 in the sampler's start hex.
+struct Placement : fixtures::UnitSketch {
+    Placement() {
+        number = 1;
+        hex = fixtures::kSamplerStart;
+    }
 };
 
 // The battle's bus: delivers at once and answers the pending combats the test lists.
@@ -102,22 +100,7 @@ class Battlefield : public ::testing::Test {
     // A unit of class T on the bus and on its hexes, with the zones of every unit placed recomputed.
     template <class T>
     Open<T>& Place(const Placement& placement) {
-        using Record = std::conditional_t<
-            std::is_same_v<T, Elephant>, ElephantUnitData,
-            std::conditional_t<std::is_base_of_v<MissileCapable, T>, MissileCapableUnitData, CombatUnitData>>;
-        Record record;
-        record.unitNumber = placement.number;
-        record.hex = placement.hex;
-        record.name = placement.name;
-        record.movementAllowance = placement.allowance;
-        record.side = static_cast<uint32_t>(placement.side);
-        record.facing = placement.facing;
-        record.troopQuality = 6;
-        record.size = 3;
-        record.twoHex = placement.twoHex;
-        record.groupId = placement.groupId;
-        record.landscape = &map;
-        auto unit = std::make_unique<Open<T>>(record, placement.name);
+        auto unit = std::make_unique<Open<T>>(fixtures::MakeRecord<T>(placement, &map), placement.name);
         unit->AttachToBus(&bus);
         map.AddUnitToHex(unit.get(), unit->GetHex());
         if (unit->GetSecondHex() != -1) map.AddUnitToHex(unit.get(), unit->GetSecondHex());

@@ -92,7 +92,7 @@ class PlanMove : public ::testing::Test {
         options.facing = facing;
         options.allowance = 6;
         options.landscape = &map;
-        auto unit = std::make_unique<T>(doubles::MakeRecord<Record>(options), "Unit");
+        auto unit = std::make_unique<T>(fixtures::MakeRecord<Record>(options, options.landscape), "Unit");
         map.AddUnitToHex(unit.get(), hex);
         T& placed = *unit;
         units.push_back(std::move(unit));

@@ -67,10 +67,10 @@ class RestoreCohesion : public ::testing::Test {
         options.side = side;
         options.hex = hex;
         options.name = "Principes";
-        options.troopQuality = tq;
+        options.tq = tq;
         options.landscape = &map;
-        return std::make_unique<Open<HeavyInfantry>>(doubles::MakeRecord<CombatUnitData>(options),
-                                                     options.name);
+        return std::make_unique<Open<HeavyInfantry>>(
+            fixtures::MakeRecord<CombatUnitData>(options, options.landscape), options.name);
     }
     // An enemy next to the unit whose zone of control holds the unit's hex.
     void EnemyZoneOverUnit() {

@@ -26,24 +26,23 @@
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/game/model/UnitRecords.h"
 
 namespace doubles {
 
-// What a stub unit is made of. `zone` fills ZoneHexes as it is; with `frontZone` the unit computes its
-// zone itself, as the two hexes ahead of it, each time it recomputes its zones.
-struct UnitOptions {
-    int16_t number = 0;
-    int32_t side = 0;
-    int16_t hex = -1;
-    DIRECTION facing = DIRECTION_EAST;
-    int16_t twoHex = 0;
+// What a stub unit is made of: a sketch with smaller defaults (TQ 5, size 2, 4 points), and the stub's
+// own fields. `zone` fills ZoneHexes as it is; with `frontZone` the unit computes its zone itself, as the
+// two hexes ahead of it, each time it recomputes its zones.
+struct UnitOptions : fixtures::UnitSketch {
+    UnitOptions() {
+        tq = 5;
+        size = 2;
+        allowance = 4;
+    }
+
     COMBATTYPE type = COMBAT_HEAVY_INFANTRY;
-    uint16_t troopQuality = 5;
     uint16_t hits = 0;
-    uint16_t size = 2;
-    uint16_t allowance = 4;
     VXLogicalLandscape* landscape = nullptr;
-    std::string name = "Unit";
     std::vector<short> zone;
     bool frontZone = false;
 };
@@ -53,24 +52,6 @@ struct SelectionLog {
     std::vector<short> selected;
     std::vector<short> lifted;
 };
-
-template <class Record>
-Record MakeRecord(const UnitOptions& options) {
-    Record record;
-    record.unitNumber = options.number;
-    record.hex = options.hex;
-    record.name = options.name;
-    record.movementAllowance = options.allowance;
-    record.side = static_cast<uint32_t>(options.side);
-    record.facing = options.facing;
-    record.landscape = options.landscape;
-    if constexpr (std::is_base_of_v<CombatUnitData, Record>) {
-        record.troopQuality = options.troopQuality;
-        record.size = options.size;
-        record.twoHex = options.twoHex;
-    }
-    return record;
-}
 
 // The two hexsides ahead of a unit with this facing (none for a value that is not a unit facing).
 inline List<DIRECTION> FrontDirections(DIRECTION facing) {
@@ -86,7 +67,7 @@ inline List<DIRECTION> FrontDirections(DIRECTION facing) {
 class StubCombat : public Combat {
   public:
     explicit StubCombat(const UnitOptions& options)
-        : StubCombat(MakeRecord<CombatUnitData>(options), options) {}
+        : StubCombat(fixtures::MakeRecord<CombatUnitData>(options, options.landscape), options) {}
 
     VXUnit* Create(const UnitData&) override { return nullptr; }
     int16_t GetTypeFlag() const override { return 0; }
@@ -154,7 +135,8 @@ class StubMissileUnit : public MissileCapable {
   private:
     static MissileCapableUnitData MissileRecord(const UnitOptions& options, MISSILETYPE missileType,
                                                 uint16_t range, uint16_t supply) {
-        MissileCapableUnitData record = MakeRecord<MissileCapableUnitData>(options);
+        MissileCapableUnitData record =
+            fixtures::MakeRecord<MissileCapableUnitData>(options, options.landscape);
         record.missileType = missileType;
         record.missileRange = range;
         record.missileSupply = supply;
@@ -165,7 +147,8 @@ class StubMissileUnit : public MissileCapable {
 // A leader whose answers the test sets.
 class FakeLeader : public Leader {
   public:
-    explicit FakeLeader(const UnitOptions& options) : Leader(MakeRecord<VXUnitData>(options), options.name) {}
+    explicit FakeLeader(const UnitOptions& options)
+        : Leader(fixtures::MakeRecord<VXUnitData>(options, options.landscape), options.name) {}
 
     VXUnit* Create(const UnitData&) override { return nullptr; }
     void RegisterHandlers() override {

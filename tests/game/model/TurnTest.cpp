@@ -97,16 +97,12 @@ class Turning : public ::testing::Test {
 
     // Heavy infantry at 1005 on the map and on the bus, with `layer` turning it when attached.
     fixtures::Exposed<HeavyInfantry>& Put(DIRECTION facing, bool withLayer = true) {
-        CombatUnitData record;
-        record.unitNumber = static_cast<int16_t>(units.size() + 1);
-        record.hex = 1005;
-        record.facing = facing;
-        record.side = 0;
-        record.movementAllowance = 4;
-        record.troopQuality = 5;
-        record.size = 2;
-        record.landscape = &map;
-        auto unit = std::make_unique<fixtures::Exposed<HeavyInfantry>>(record, "Hoplites");
+        doubles::UnitOptions options;
+        options.number = static_cast<int16_t>(units.size() + 1);
+        options.hex = 1005;
+        options.facing = facing;
+        auto unit = std::make_unique<fixtures::Exposed<HeavyInfantry>>(
+            fixtures::MakeRecord<HeavyInfantry>(options, &map), "Hoplites");
         unit->AttachToBus(&bus);
         map.AddUnitToHex(unit.get(), 1005);
         if (withLayer && !layer.GetBus()) layer.AttachToBus(&bus);

@@ -24,17 +24,13 @@ DIRECTION FacingOf(const LogicalCommandInfo& command) {
 }
 
 CombatUnitData Record(int16_t number, int32_t side, int16_t hex, DIRECTION facing, VXLogicalLandscape* map) {
-    CombatUnitData record;
-    record.unitNumber = number;
-    record.hex = hex;
-    record.facing = facing;
-    record.side = static_cast<uint32_t>(side);
-    record.movementAllowance = 4;
-    record.troopQuality = 5;
-    record.size = 2;
-    record.twoHex = 1;
-    record.landscape = map;
-    return record;
+    doubles::UnitOptions options;
+    options.number = number;
+    options.side = side;
+    options.hex = hex;
+    options.facing = facing;
+    options.twoHex = 1;
+    return fixtures::MakeRecord<CombatUnitData>(options, map);
 }
 
 // Hex numbers around 1005 (even column): 1004 N, 1104 NE, 1105 SE, 1006 S, 905 SW, 904 NW; around 1006:

@@ -33,6 +33,7 @@
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/game/model/TestUnits.h"
+#include "tests/game/model/UnitRecords.h"
 
 namespace fixtures {
 
@@ -130,62 +131,6 @@ class ActiveLeader : public doubles::FakeLeader {
         return nullptr;
     }
 };
-
-// What a test unit is made of; the fields a record class does not have are ignored.
-struct UnitSketch {
-    int16_t number = 0;
-    int32_t side = 0;
-    int16_t hex = -1;
-    DIRECTION facing = DIRECTION_EAST;
-    uint16_t allowance = 6;
-    uint16_t tq = 6;
-    uint16_t size = 3;
-    int16_t twoHex = 0;
-    std::string name = "Unit";
-    int16_t groupId = -1;
-    MISSILETYPE missile = MISSILE_NONE;
-    uint16_t range = 0;
-    uint16_t supply = 0;
-    int16_t cataphract = 0;
-    LEGIONSUBTYPE legion = LEGION_GRADE_1;
-};
-
-// The record class of each unit class (overload resolution picks the most derived base).
-CombatUnitData RecordTag(const Combat*);
-MissileCapableUnitData RecordTag(const MissileCapable*);
-HeavyCavUnitData RecordTag(const HeavyCav*);
-ElephantUnitData RecordTag(const Elephant*);
-LegionUnitData RecordTag(const Legionnaire*);
-CohortUnitData RecordTag(const Cohort*);
-template <class T>
-using RecordOf = decltype(RecordTag(static_cast<const T*>(nullptr)));
-
-// The record unit class T is built from, filled from `sketch`, with the map set.
-template <class T>
-RecordOf<T> MakeRecord(const UnitSketch& sketch, VXLogicalLandscape* map) {
-    using Record = RecordOf<T>;
-    Record record;
-    record.unitNumber = sketch.number;
-    record.hex = sketch.hex;
-    record.name = sketch.name;
-    record.movementAllowance = sketch.allowance;
-    record.side = static_cast<uint32_t>(sketch.side);
-    record.facing = sketch.facing;
-    record.groupId = sketch.groupId;
-    record.landscape = map;
-    record.troopQuality = sketch.tq;
-    record.size = sketch.size;
-    record.twoHex = sketch.twoHex;
-    if constexpr (std::is_base_of_v<MissileCapableUnitData, Record>) {
-        record.missileType = sketch.missile;
-        record.missileRange = sketch.range;
-        record.missileSupply = sketch.supply;
-    }
-    if constexpr (std::is_base_of_v<HeavyCavUnitData, Record>) record.cataphract = sketch.cataphract;
-    if constexpr (std::is_base_of_v<LegionUnitData, Record> || std::is_base_of_v<CohortUnitData, Record>)
-        record.legionType = sketch.legion;
-    return record;
-}
 
 // An Exposed<T> built from MakeRecord, attached to `bus`, standing in its hex (and second hex) with its zones
 // recomputed, in `group` when one is given (also as the group's member). The destructor takes it off the map

@@ -105,7 +105,7 @@ TEST_F(Units, ATwoHexUnitsSecondHexFollowsItsHex) {
 TEST_F(Units, WhatARecordGivesAUnit) {
     UnitOptions options = Options(1005, DIRECTION_WEST);
     options.allowance = 6;
-    options.troopQuality = 7;
+    options.tq = 7;
     options.size = 3;
     options.name = "Hastati";
     StubCombat unit(options);
