@@ -19,6 +19,16 @@ inline constexpr Message<short> Highlight{HIGHLIGHT_REGION};
 inline constexpr Message<short, short> Negated{"TestNegated"};
 inline constexpr Message<short> NegatedUnanswered{"TestNegatedUnanswered"};
 
+// A payload of another type than declared, or data for a message without any, does not compile.
+template <class M, class... V>
+concept Postable = requires(Component& component, const M& message, const V&... value) {
+    component.Post(message, value...);
+};
+static_assert(Postable<Message<short, short>, short> && Postable<Message<NoData>>);
+static_assert(!Postable<Message<short, short>, std::string> &&
+              !Postable<Message<std::string, long>, List<short>>);
+static_assert(!Postable<Message<NoData>, short> && !Postable<Message<short>>);
+
 class Answerer : public Component {
   public:
     Answerer() : Component("answerer") {}
