@@ -16,8 +16,8 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 
-Combat::Combat(const CombatUnitData& record, const std::string& name)
-    : VXUnit(record, name), TroopQuality(record.troopQuality), Size(record.size) {
+Combat::Combat(const CombatUnitData& record, const std::string& name, COMBATTYPE type)
+    : VXUnit(record, name), TroopQuality(record.troopQuality), Size(record.size), CombatType(type) {
     twoHex = record.twoHex;
     if (twoHex) UpdateSecondHex();
     ComputeZones();

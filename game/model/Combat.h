@@ -23,9 +23,9 @@ class CombatUnitData : public VXUnitData {
 
 class Combat : public VXUnit {
   public:
-    // TQ, size and two-hex flag from the record, no hits, not routing, combat type -1 until the concrete
-    // class sets it; a two-hex unit computes its second hex; the zone lists are computed.
-    Combat(const CombatUnitData& record, const std::string& name);
+    // TQ, size and two-hex flag from the record, no hits, not routing, the combat type its class gives (-1
+    // for none); a two-hex unit computes its second hex; the zone lists are computed with that type.
+    Combat(const CombatUnitData& record, const std::string& name, COMBATTYPE type = COMBAT_NONE);
     ~Combat() override;
 
     void RegisterHandlers() override;

@@ -9,8 +9,8 @@ constexpr int16_t kTowerTerrain = 14;
 
 int16_t MissileCapable::VolleyMode = 0;
 
-MissileCapable::MissileCapable(const MissileCapableUnitData& record, const std::string& name)
-    : Combat(record, name),
+MissileCapable::MissileCapable(const MissileCapableUnitData& record, const std::string& name, COMBATTYPE type)
+    : Combat(record, name, type),
       MissileType(record.missileType),
       MissileRange(record.missileRange),
       FullSupply(record.missileSupply),

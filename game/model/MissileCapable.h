@@ -25,8 +25,9 @@ class MissileCapable : public Combat {
     static constexpr const char* kSourceName = "MISSCAP";
 
     // Type, range and full supply from the record, the supply full; in a tower when its hex carries one;
-    // volley mode off for every such unit.
-    MissileCapable(const MissileCapableUnitData& record, const std::string& name);
+    // volley mode off for every such unit. `type` as for Combat.
+    MissileCapable(const MissileCapableUnitData& record, const std::string& name,
+                   COMBATTYPE type = COMBAT_NONE);
     ~MissileCapable() override;
 
     int16_t IsMissileCapable() const override;

@@ -14,11 +14,11 @@ VXUnit* CreateFrom(const UnitData& record) {
 
 }  // namespace
 
-HeavyInfantry::HeavyInfantry(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
-    CombatType = COMBAT_HEAVY_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+HeavyInfantry::HeavyInfantry(const CombatUnitData& record, const std::string& name)
+    : HeavyInfantry(record, name, COMBAT_HEAVY_INFANTRY) {}
+
+HeavyInfantry::HeavyInfantry(const CombatUnitData& record, const std::string& name, COMBATTYPE type)
+    : Combat(record, name, type) {}
 
 VXUnit* HeavyInfantry::Create(const UnitData& record) {
     return CreateFrom<HeavyInfantry, CombatUnitData>(record);
@@ -28,12 +28,12 @@ int16_t HeavyInfantry::GetTypeFlag() const {
     return 1;
 }
 
-Phalanx::Phalanx(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
-    CombatType = COMBAT_PHALANX;
-    // Always two hexes; the second hex is computed at once so that the unit is placed on both.
+Phalanx::Phalanx(const CombatUnitData& record, const std::string& name)
+    : HeavyInfantry(record, name, COMBAT_PHALANX) {
+    // Always two hexes, whatever the record says: the second hex is computed at once so that the unit is
+    // placed on both, and the zones the base computed for one hex are computed again.
     twoHex = 1;
     UpdateSecondHex();
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
     RecomputeZones();
 }
 
@@ -45,44 +45,26 @@ int16_t Phalanx::GetRoutPoints() const {
     return static_cast<int16_t>(2 * TroopQuality);
 }
 
-Hoplite::Hoplite(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
-    CombatType = COMBAT_HEAVY_INFANTRY;
-    twoHex = record.twoHex;
-    UpdateSecondHex();
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Hoplite::Hoplite(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {}
 
 VXUnit* Hoplite::Create(const UnitData& record) {
     return CreateFrom<Hoplite, CombatUnitData>(record);
 }
 
-Hypaspist::Hypaspist(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
-    CombatType = COMBAT_HEAVY_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Hypaspist::Hypaspist(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {}
 
 VXUnit* Hypaspist::Create(const UnitData& record) {
     return CreateFrom<Hypaspist, CombatUnitData>(record);
 }
 
-Triarii::Triarii(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {
-    CombatType = COMBAT_HEAVY_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Triarii::Triarii(const CombatUnitData& record, const std::string& name) : HeavyInfantry(record, name) {}
 
 VXUnit* Triarii::Create(const UnitData& record) {
     return CreateFrom<Triarii, CombatUnitData>(record);
 }
 
 BarbarianInfantry::BarbarianInfantry(const CombatUnitData& record, const std::string& name)
-    : Combat(record, name) {
-    CombatType = COMBAT_BARBARIAN_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : Combat(record, name, COMBAT_BARBARIAN_INFANTRY) {}
 
 VXUnit* BarbarianInfantry::Create(const UnitData& record) {
     return CreateFrom<BarbarianInfantry, CombatUnitData>(record);
@@ -92,12 +74,11 @@ int16_t BarbarianInfantry::GetTypeFlag() const {
     return 1;
 }
 
-HeavyCav::HeavyCav(const HeavyCavUnitData& record, const std::string& name) : Combat(record, name) {
-    CombatType = COMBAT_HEAVY_CAVALRY;
-    Cataphracted = static_cast<uint16_t>(record.cataphract);
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+HeavyCav::HeavyCav(const HeavyCavUnitData& record, const std::string& name)
+    : HeavyCav(record, name, COMBAT_HEAVY_CAVALRY) {}
+
+HeavyCav::HeavyCav(const HeavyCavUnitData& record, const std::string& name, COMBATTYPE type)
+    : Combat(record, name, type), Cataphracted(static_cast<uint16_t>(record.cataphract)) {}
 
 VXUnit* HeavyCav::Create(const UnitData& record) {
     return CreateFrom<HeavyCav, HeavyCavUnitData>(record);
@@ -107,21 +88,14 @@ int16_t HeavyCav::GetTypeFlag() const {
     return 1;
 }
 
-RomanCav::RomanCav(const HeavyCavUnitData& record, const std::string& name) : HeavyCav(record, name) {
-    CombatType = COMBAT_ROMAN_CAVALRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+RomanCav::RomanCav(const HeavyCavUnitData& record, const std::string& name)
+    : HeavyCav(record, name, COMBAT_ROMAN_CAVALRY) {}
 
 VXUnit* RomanCav::Create(const UnitData& record) {
     return CreateFrom<RomanCav, HeavyCavUnitData>(record);
 }
 
-Lancer::Lancer(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
-    CombatType = COMBAT_LANCER;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Lancer::Lancer(const CombatUnitData& record, const std::string& name) : Combat(record, name, COMBAT_LANCER) {}
 
 VXUnit* Lancer::Create(const UnitData& record) {
     return CreateFrom<Lancer, CombatUnitData>(record);
@@ -131,11 +105,8 @@ int16_t Lancer::GetTypeFlag() const {
     return 1;
 }
 
-BarbarianCav::BarbarianCav(const CombatUnitData& record, const std::string& name) : Combat(record, name) {
-    CombatType = COMBAT_BARBARIAN_CAVALRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+BarbarianCav::BarbarianCav(const CombatUnitData& record, const std::string& name)
+    : Combat(record, name, COMBAT_BARBARIAN_CAVALRY) {}
 
 VXUnit* BarbarianCav::Create(const UnitData& record) {
     return CreateFrom<BarbarianCav, CombatUnitData>(record);
@@ -146,11 +117,7 @@ int16_t BarbarianCav::GetTypeFlag() const {
 }
 
 MediumInfantry::MediumInfantry(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_MEDIUM_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : MissileCapable(record, name, COMBAT_MEDIUM_INFANTRY) {}
 
 VXUnit* MediumInfantry::Create(const UnitData& record) {
     return CreateFrom<MediumInfantry, MissileCapableUnitData>(record);
@@ -161,33 +128,24 @@ int16_t MediumInfantry::GetTypeFlag() const {
 }
 
 LightInfantry::LightInfantry(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_LIGHT_INFANTRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : LightInfantry(record, name, COMBAT_LIGHT_INFANTRY) {}
+
+LightInfantry::LightInfantry(const MissileCapableUnitData& record, const std::string& name, COMBATTYPE type)
+    : MissileCapable(record, name, type) {}
 
 VXUnit* LightInfantry::Create(const UnitData& record) {
     return CreateFrom<LightInfantry, MissileCapableUnitData>(record);
 }
 
 Peltast::Peltast(const MissileCapableUnitData& record, const std::string& name)
-    : LightInfantry(record, name) {
-    CombatType = COMBAT_PELTAST;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : LightInfantry(record, name, COMBAT_PELTAST) {}
 
 VXUnit* Peltast::Create(const UnitData& record) {
     return CreateFrom<Peltast, MissileCapableUnitData>(record);
 }
 
 Skirmisher::Skirmisher(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_SKIRMISHER;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : MissileCapable(record, name, COMBAT_SKIRMISHER) {}
 
 VXUnit* Skirmisher::Create(const UnitData& record) {
     return CreateFrom<Skirmisher, MissileCapableUnitData>(record);
@@ -198,20 +156,15 @@ int16_t Skirmisher::GetRoutPoints() const {
 }
 
 LightCav::LightCav(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_LIGHT_CAVALRY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : MissileCapable(record, name, COMBAT_LIGHT_CAVALRY) {}
 
 VXUnit* LightCav::Create(const UnitData& record) {
     return CreateFrom<LightCav, MissileCapableUnitData>(record);
 }
 
 Chariot::Chariot(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_CHARIOT;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
+    : MissileCapable(record, name, COMBAT_CHARIOT) {
+    // The base computed the zones before the chariot's own step bans were in place.
     RecomputeZones();
 }
 
@@ -227,11 +180,8 @@ int16_t Chariot::GetRoutPoints() const {
     return static_cast<int16_t>(2);
 }
 
-Elephant::Elephant(const ElephantUnitData& record, const std::string& name) : MissileCapable(record, name) {
-    CombatType = COMBAT_ELEPHANT;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Elephant::Elephant(const ElephantUnitData& record, const std::string& name)
+    : MissileCapable(record, name, COMBAT_ELEPHANT) {}
 
 VXUnit* Elephant::Create(const UnitData& record) {
     return CreateFrom<Elephant, ElephantUnitData>(record);
@@ -242,11 +192,7 @@ int16_t Elephant::GetRoutPoints() const {
 }
 
 Oxybele::Oxybele(const MissileCapableUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_ARTILLERY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+    : MissileCapable(record, name, COMBAT_ARTILLERY) {}
 
 VXUnit* Oxybele::Create(const UnitData& record) {
     return CreateFrom<Oxybele, MissileCapableUnitData>(record);
@@ -256,36 +202,25 @@ int16_t Oxybele::GetRoutPoints() const {
     return static_cast<int16_t>(0);
 }
 
-Ballista::Ballista(const MissileCapableUnitData& record, const std::string& name) : Oxybele(record, name) {
-    CombatType = COMBAT_ARTILLERY;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
-}
+Ballista::Ballista(const MissileCapableUnitData& record, const std::string& name) : Oxybele(record, name) {}
 
 VXUnit* Ballista::Create(const UnitData& record) {
     return CreateFrom<Ballista, MissileCapableUnitData>(record);
 }
 
 Legionnaire::Legionnaire(const LegionUnitData& record, const std::string& name)
-    : MissileCapable(record, name) {
-    CombatType = COMBAT_LEGIONNAIRE;
-    LegionType = record.legionType;
+    : MissileCapable(record, name, COMBAT_LEGIONNAIRE), LegionType(record.legionType) {
     // One volley of pila; a legion without a weapon gets none.
     if (MissileType != MISSILE_NONE) MissileSupply = 1;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
 }
 
 VXUnit* Legionnaire::Create(const UnitData& record) {
     return CreateFrom<Legionnaire, LegionUnitData>(record);
 }
 
-Cohort::Cohort(const CohortUnitData& record, const std::string& name) : MissileCapable(record, name) {
-    CombatType = COMBAT_COHORT;
-    LegionType = record.legionType;
+Cohort::Cohort(const CohortUnitData& record, const std::string& name)
+    : MissileCapable(record, name, COMBAT_COHORT), LegionType(record.legionType) {
     if (MissileType != MISSILE_NONE) MissileSupply = FullSupply = 1;
-    // The zones computed by the base constructors saw neither the type nor the class's own rules.
-    RecomputeZones();
 }
 
 VXUnit* Cohort::Create(const UnitData& record) {

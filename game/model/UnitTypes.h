@@ -1,6 +1,6 @@
-// The concrete fighting-unit types and the records of those that read more than their base: each type sets
-// its combat type, its rout points and its type flag. The movement bans of chariots and elephants and the
-// elephant's rampage live with the movement and rout rules.
+// The concrete fighting-unit types and the records of those that read more than their base: each type hands
+// its combat type to the base constructor, which sets it once, and gives its rout points and type flag. The
+// movement bans of chariots and elephants and the elephant's rampage live with the movement and rout rules.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,10 @@ class HeavyInfantry : public Combat {
     HeavyInfantry(const CombatUnitData& record, const std::string& name);
     VXUnit* Create(const UnitData& record) override;
     int16_t GetTypeFlag() const override;
+
+  protected:
+    // For a class built on it that has a combat type of its own.
+    HeavyInfantry(const CombatUnitData& record, const std::string& name, COMBATTYPE type);
 };
 
 // Always two hexes.
@@ -85,6 +89,9 @@ class HeavyCav : public Combat {
     int16_t IsCataphracted() const { return Cataphracted != 0; }
 
   protected:
+    // For a class built on it that has a combat type of its own.
+    HeavyCav(const HeavyCavUnitData& record, const std::string& name, COMBATTYPE type);
+
     uint16_t Cataphracted = 0;
 };
 
@@ -119,6 +126,10 @@ class LightInfantry : public MissileCapable {
   public:
     LightInfantry(const MissileCapableUnitData& record, const std::string& name);
     VXUnit* Create(const UnitData& record) override;
+
+  protected:
+    // For a class built on it that has a combat type of its own.
+    LightInfantry(const MissileCapableUnitData& record, const std::string& name, COMBATTYPE type);
 };
 
 class Peltast : public LightInfantry {

@@ -2,6 +2,7 @@
 // their factories, their prototypes without a map, and the two-hex, cataphract, legion and cohort rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +146,21 @@ TEST_F(TypesOnMap, AHopliteAndOtherTypesFollowTheirRecord) {
     EXPECT_EQ(twin.GetSecondHex(), 1006);
     LightCav cavalry(MakeRecord<LightCav>(Sketch(1005, DIRECTION_WEST, 1), &map), "Numidians");
     EXPECT_EQ(cavalry.GetSecondHex(), 1004);
+}
+
+TEST_F(TypesOnMap, EachTypeIsBuiltWithTheZoneOfItsOwnRules) {
+    // A minor river on the side 1005|1105. Facing east from 1005 the zone looks at 1104 and across the
+    // river at 1105, which a chariot never enters; a phalanx adds what lies ahead of its second hex, 1006.
+    ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(20, 20).Side(1005, 4, {6}), "river"), 1);
+    const auto zone = [](const Combat& unit) {
+        std::vector<short> hexes(unit.GetZoneHexes().begin(), unit.GetZoneHexes().end());
+        std::sort(hexes.begin(), hexes.end());
+        return hexes;
+    };
+    const UnitSketch sketch = Sketch(1005, DIRECTION_EAST, 0);
+    EXPECT_EQ(zone(LightCav(MakeRecord<LightCav>(sketch, &map), "")), (std::vector<short>{1104, 1105}));
+    EXPECT_EQ(zone(Chariot(MakeRecord<Chariot>(sketch, &map), "")), (std::vector<short>{1104}));
+    EXPECT_EQ(zone(Phalanx(MakeRecord<Phalanx>(sketch, &map), "")), (std::vector<short>{1104, 1105, 1106}));
 }
 
 TEST_F(TypesOnMap, AMissileUnitOnATowerHexIsInTheTower) {
