@@ -1,5 +1,6 @@
 // The elephant's rout: it is reported to the army's tally and the elephant rampages. The rampage itself (its
-// path, the units trampled, the animation) comes with a later issue and does nothing until then.
+// path, the units trampled, the animation) comes with a later issue (marked LATER) and does nothing until
+// then.
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/UnitTypes.h"
@@ -9,10 +10,13 @@ void Elephant::Rout() {
     Rampage();
 }
 
+// LATER(rampage): does nothing for now.
 void Elephant::Rampage() {}
 
+// LATER(rampage): does nothing for now.
 void Elephant::StartRampageAnimation(const List<short>&) {}
 
+// LATER(rampage): answers nothing for now.
 ContainerBase* Elephant::DoneRampagingEntry(const short&) {
     return nullptr;
 }

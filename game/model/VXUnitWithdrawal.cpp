@@ -1,5 +1,5 @@
 // VXUnit's part of the end of a move and of orderly withdrawal. The withdrawal operations come with a later
-// issue; until then each answers its neutral value.
+// issue (marked LATER); until then each answers its neutral value.
 #include "framework/bus/FrameworkMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
@@ -32,12 +32,16 @@ void VXUnit::OnMovementDone(const MoveReturnStruct& done) {
     Post(msg::InvalidateView);
 }
 
+// LATER(withdrawal): does nothing for now.
 void VXUnit::EndOWSegment(const EndOWStruct&) {}
 
+// LATER(withdrawal): does nothing for now.
 void VXUnit::OWResolved(const ResolveOWStruct&) {}
 
+// LATER(withdrawal): does nothing for now.
 void VXUnit::UnitOW(const OWStruct&) {}
 
+// LATER(withdrawal): answers 0 for now.
 int16_t VXUnit::CanWithdraw(int16_t, int16_t, List<short>*) {
     return 0;
 }
