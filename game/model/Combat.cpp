@@ -268,8 +268,8 @@ void Combat::UpdateCursor(int16_t cursorHex) {
 
 int32_t Combat::OrderMove(int16_t target) {
     const int32_t result = VXUnit::OrderMove(target);
-    if (result == 0) return result;
-    if (TakeRepeatOrderHit(kMoveAgainSentence)) return 0;
+    if (result == model::kMoveNotMade) return result;
+    if (TakeRepeatOrderHit(kMoveAgainSentence)) return model::kMoveNotMade;
     return result;
 }
 

@@ -14,7 +14,7 @@ class CombatUnitData : public VXUnitData {
   public:
     // The common part, then troop quality, size and the two-hex flag. Refuses a troop quality or size of 0
     // (answers 0 with the stream failed).
-    int16_t Read(SuperString& stream) override;
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     uint16_t troopQuality = 0;
     uint16_t size = 0;

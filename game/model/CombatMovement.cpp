@@ -440,7 +440,7 @@ List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance
 
 int16_t Combat::SetFacing(DIRECTION newFacing) {
     facing = newFacing;
-    return 2;
+    return model::kTurnDone;
 }
 
 int16_t Combat::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {

@@ -13,7 +13,7 @@ class MissileCapableUnitData : public CombatUnitData {
   public:
     // The fighting unit's part, then the weapon code (1 -> 1, 2 -> 3, 3 -> 4, 4 -> 8, 5 -> 9, else 0), the
     // range and the supply. Refuses a range above 7, and a supply without a weapon.
-    int16_t Read(SuperString& stream) override;
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     MISSILETYPE missileType = MISSILE_NONE;
     uint16_t missileRange = 0;   // in hexes

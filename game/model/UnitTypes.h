@@ -13,7 +13,7 @@
 class HeavyCavUnitData : public CombatUnitData {
   public:
     // The fighting unit's part, then the cataphract flag (one byte).
-    int16_t Read(SuperString& stream) override;
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     int16_t cataphract = 0;
 };
@@ -23,7 +23,7 @@ class ElephantUnitData : public MissileCapableUnitData {};
 class LegionUnitData : public MissileCapableUnitData {
   public:
     // The missile unit's part, then the grade byte: 0 -> 1, 1 -> 2, anything else -> 3.
-    int16_t Read(SuperString& stream) override;
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     LEGIONSUBTYPE legionType = LEGION_GRADE_1;
 };
@@ -31,7 +31,7 @@ class LegionUnitData : public MissileCapableUnitData {
 class CohortUnitData : public MissileCapableUnitData {
   public:
     // As a legion's record.
-    int16_t Read(SuperString& stream) override;
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     LEGIONSUBTYPE legionType = LEGION_GRADE_1;
 };

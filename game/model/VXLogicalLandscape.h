@@ -64,7 +64,7 @@ class VXLogicalLandscape : public LogicalLandscape {
     // Reads a map file (Windows-style paths accepted) and replaces the map. A missing or damaged file is
     // reported ("Map file missing or damaged: please reinstall") and answers 0 with the map unchanged; 1 on
     // success.
-    int16_t LoadMap(const std::string& path);
+    [[nodiscard]] int16_t LoadMap(const std::string& path);
     // The hex's point on the grid of the map file's cells; (0, 0) for a bad hex.
     Point GetGridPoint(int16_t hex) const;
     // ((x - 2) div 2) x 100 + (y - 2) div 4, truncating toward zero: the inverse of GetGridPoint on grid
@@ -120,7 +120,7 @@ class VXLogicalLandscape : public LogicalLandscape {
     void OnUnlockLocation(const UnitLocationStruct& location);
     void SetDeploymentMode(int16_t on);
     void ApplyDeferredPlacements();
-    int16_t TryLockLocation(const UnitLocationStruct& location);
+    [[nodiscard]] int16_t TryLockLocation(const UnitLocationStruct& location);
     void UnlockLocation(const UnitLocationStruct& location);
 
     // Breadth-first search from `start` over `directions` with `points` to spend. Mode 0 keeps the hexes

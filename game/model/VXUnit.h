@@ -17,6 +17,23 @@
 
 struct PossibleMoveData;
 
+namespace model {
+
+// The answers of ChangeFacing, and of the "ChangeFacing" query that runs it.
+inline constexpr int16_t kTurnCutShortByRout = 0;  // a routing two-hex unit stopped after its pivot
+inline constexpr int16_t kTurnThreatened = 1;      // stopped in a threatened hex: a reaction segment follows
+inline constexpr int16_t kTurnDone = 2;
+
+// The answers of a move order (MoveToHex, OrderMove, MoveToward). 2 has two meanings: a move that reaches its
+// target, and a move cut short by a threat that ended in a rout.
+inline constexpr int32_t kMoveNotMade = 0;  // refused, or nothing to walk
+inline constexpr int32_t kMoveStopsThreatened = MOVE_STOPS_IN_ENEMY_REACH;
+inline constexpr int32_t kMoveReaches = MOVE_REACHES;
+inline constexpr int32_t kMoveRouted = 2;
+inline constexpr int32_t kMoveStopsInZone = MOVE_STOPS_IN_ENEMY_ZONE;
+
+}  // namespace model
+
 // The common part of a unit's scenario record.
 class VXUnitData : public UnitData {
   public:
@@ -25,7 +42,7 @@ class VXUnitData : public UnitData {
     // 0 when the data ends early or a value is refused (a facing of 1, 5 or above 8, a side that is no
     // nation code 0 to 11), and then the stream is left failed and the fields are meaningless. A facing of 0
     // becomes 3.
-    virtual int16_t Read(SuperString& stream);
+    [[nodiscard]] virtual int16_t Read(SuperString& stream);
 
     std::string name;
     uint16_t movementAllowance = 0;
@@ -96,10 +113,10 @@ class VXUnit : public Unit {
     // when the figure has walked it. Answers the movement points of each step.
     virtual List<short> MoveAlongPath(const List<short>& path, BusMessage completion,
                                       ContainerBase* completionPayload);
-    // Stores the facing (the second hex follows at the next SetHex); answers 2.
+    // Stores the facing (the second hex follows at the next SetHex); answers model::kTurnDone.
     virtual int16_t SetFacing(DIRECTION facing);
-    // Turns `steps` facing steps; answers 2, 1 when the turn ended threatened, 0 when a routing two-hex unit
-    // pivoted clockwise.
+    // Turns `steps` facing steps; answers model::kTurnDone, kTurnThreatened when the turn ended threatened,
+    // kTurnCutShortByRout when a routing two-hex unit pivoted clockwise.
     virtual int16_t ChangeFacing(TURN_DIRECTION turn, int16_t steps);
     virtual int16_t IsMissileCapable() const = 0;
     virtual int16_t IsCombatUnit() const = 0;
@@ -112,7 +129,7 @@ class VXUnit : public Unit {
     virtual void Rout() = 0;
     // Chooses a path to `target` into `path`; with `checkStartHex` 0 the unit's hex starts the path without
     // being walked. The result is 2 (reaches), 1 (stops threatened), 3 (stops in an enemy zone, or nothing).
-    virtual MoveResultStruct PlanMove(int16_t target, List<short>& path, int16_t checkStartHex);
+    [[nodiscard]] virtual MoveResultStruct PlanMove(int16_t target, List<short>& path, int16_t checkStartHex);
     virtual void WriteState(SuperString& stream);
     virtual void ReadState(SuperString& stream);
     virtual void AddCombatants(int16_t hex);
@@ -126,7 +143,7 @@ class VXUnit : public Unit {
     // Returns to an undo state; a state no unit could be in (a hex off the map, a facing no unit takes,
     // negative points: it can come from another machine) is refused whole.
     virtual void ApplyUnitState(const UndoStruct& state);
-    int16_t IsPossibleState(const UndoStruct& state) const;
+    [[nodiscard]] int16_t IsPossibleState(const UndoStruct& state) const;
     virtual void OnUnitLifted(int16_t hex);
     virtual void OnUnitDropped(int16_t hex);
     virtual void OnLegalUnits(const PossibleMoveData& legalUnits);
@@ -156,7 +173,7 @@ class VXUnit : public Unit {
     virtual void BeginOWSegment();
     virtual int16_t OnAboutFace();
     virtual void OnBackwardMovement();
-    // Orders a move to `hex`; 0 when it is no legal destination.
+    // Orders a move to `hex`; a move answer (model::kMove...), kMoveNotMade when it is no legal destination.
     virtual int32_t OrderMove(int16_t hex);
     // Orders a move to the legal hex nearest `hex`.
     virtual int32_t MoveToward(int16_t hex);
@@ -228,8 +245,8 @@ class VXUnit : public Unit {
     int16_t RightNeighbour(int16_t fromHex, DIRECTION facingUsed = DIRECTION_NONE) const;
     int16_t LeftNeighbour(int16_t fromHex, DIRECTION facingUsed = DIRECTION_NONE) const;
     // Moves to `target` when it is a legal destination (for a two-hex unit with its second hex legal and
-    // not blocked): 1 moving (2 when the move ends in a rout), 0 when refused or nothing to walk, 2 or 3 as
-    // PlanMove answered.
+    // not blocked). Answers model::kMoveNotMade when refused or with nothing to walk; kMoveStopsThreatened
+    // (kMoveRouted when the move ends in a rout), kMoveReaches or kMoveStopsInZone as PlanMove planned.
     int32_t MoveToHex(int16_t target, int16_t checkStartHex);
     // The reachable hex nearest `target` (`target` itself when reachable); -1 when none.
     int16_t NearestLegalHex(int16_t target);
@@ -316,7 +333,7 @@ class VXUnit : public Unit {
     // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
     // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, the facing
     // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SavedSecondHex gives.
-    int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
+    [[nodiscard]] int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
     // The only second hex a saved state may hold for `savedHex` and `savedFacing`: the right neighbour for
     // a two-hex unit on the map, 0xFFFF where there is none (one-hex unit, off the map, the map's rim).
     uint16_t SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const;

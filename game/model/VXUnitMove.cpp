@@ -75,8 +75,9 @@ List<List<short>> VXUnit::ChooseCheapestPaths(const List<List<short>>& paths) {
 }
 
 int32_t VXUnit::MoveToHex(int16_t target, int16_t checkStartHex) {
-    if (twoHex && (!legalHexes.Contains(RightNeighbour(target)) || blockedHexes.Contains(target))) return 0;
-    if (!legalHexes.Contains(target)) return 0;
+    if (twoHex && (!legalHexes.Contains(RightNeighbour(target)) || blockedHexes.Contains(target)))
+        return model::kMoveNotMade;
+    if (!legalHexes.Contains(target)) return model::kMoveNotMade;
     if (selected) Post(msg::DehighlightRegions, legalHexes);
     moveTarget = target;
     const int32_t planned = PlanMove(target, plannedPath, checkStartHex).result;
@@ -89,10 +90,10 @@ int32_t VXUnit::MoveToHex(int16_t target, int16_t checkStartHex) {
         MoveAlongPath(plannedPath, msg::MovementDone.Id(),
                       new Container<MoveReturnStruct>(MoveReturnStruct(kind, unitNumber)));
         if (planned != MOVE_STOPS_IN_ENEMY_REACH) return planned;
-        return IsRouting() || IsRoutPending() ? 2 : 1;
+        return IsRouting() || IsRoutPending() ? model::kMoveRouted : model::kMoveStopsThreatened;
     }
     if (!moveInProgress) Post(msg::MovementDone, MoveReturnStruct(kind, unitNumber));
-    return 0;
+    return model::kMoveNotMade;
 }
 
 MoveResultStruct VXUnit::PlanMove(int16_t target, List<short>& path, int16_t checkStartHex) {
@@ -247,7 +248,7 @@ List<short> VXUnit::MoveAlongPath(const List<short>& path, BusMessage completion
 
 int32_t VXUnit::OrderMove(int16_t target) {
     legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
-    if (!legalHexes.Contains(target) || blockedHexes.Contains(target)) return 0;
+    if (!legalHexes.Contains(target) || blockedHexes.Contains(target)) return model::kMoveNotMade;
     return MoveToHex(target, 1);
 }
 

@@ -16,9 +16,9 @@
 
 namespace {
 
-// The answer of a "ChangeFacing" query: 2, done, when nobody answered.
+// The answer of a "ChangeFacing" query: done when nobody answered.
 int16_t ChangeFacingAnswer(const std::optional<short>& reply) {
-    return reply.value_or(2);
+    return reply.value_or(model::kTurnDone);
 }
 
 // A facing asked for from outside: a value 1 to 8, with the corners north and south turned to the facing
@@ -34,7 +34,7 @@ DIRECTION TargetFacing(DIRECTION wanted) {
 
 int16_t VXUnit::SetFacing(DIRECTION newFacing) {
     facing = newFacing;
-    return 2;
+    return model::kTurnDone;
 }
 
 int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
@@ -48,7 +48,7 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
     const DIRECTION target = model::TurnFacing(facing, clockwise, count);
     if (selected && !rallyOnly) Post(msg::DehighlightRegions, legalHexes);
 
-    int16_t result = 2;
+    int16_t result = model::kTurnDone;
     if (twoHex && steps == 3) {
         Post(msg::LogicalCommand,
              LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<unsigned char>(0), 0,
@@ -79,7 +79,7 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
                 landscape->AddUnitToHex(this, hex);
                 if (IsRouting() || IsRoutPending()) {
                     Post(msg::ChangeFacingDone);
-                    return 0;
+                    return model::kTurnCutShortByRout;
                 }
             } else {
                 landscape->RemoveUnitFromHex(this, secondHex);
@@ -88,7 +88,7 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
                 if (IsRouting()) continue;
             }
             if (landscape->IsThreatened(entered, side, this)) {
-                result = 1;
+                result = model::kTurnThreatened;
                 break;
             }
         }
@@ -119,7 +119,7 @@ int16_t VXUnit::ChangeFacing(TURN_DIRECTION turn, int16_t steps) {
 int16_t VXUnit::OnRotateLeft() {
     const int16_t answer = ChangeFacingAnswer(
         DirectQuery(msg::ChangeFacing, ChangeFacingStruct(TURN_COUNTER_CLOCKWISE, 1, unitNumber)));
-    if (answer == 1) StartOWSegment();
+    if (answer == model::kTurnThreatened) StartOWSegment();
     return answer;
 }
 
@@ -128,7 +128,7 @@ int16_t VXUnit::OnRotateRight() {
     const int16_t answer =
         ChangeFacingAnswer(DirectQuery(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 1, unitNumber)));
     if (twoHex) ApplyMoveCohesionCost(oldHex, hex);
-    if (answer == 1) StartOWSegment();
+    if (answer == model::kTurnThreatened) StartOWSegment();
     return answer;
 }
 
@@ -143,7 +143,7 @@ int16_t VXUnit::Turn(TURN_DIRECTION turn, int16_t steps) {
     const int16_t answer =
         ChangeFacingAnswer(DirectQuery(msg::ChangeFacing, ChangeFacingStruct(turn, steps, unitNumber)));
     if (IsCombatUnit()) legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
-    if (answer == 1) StartOWSegment();
+    if (answer == model::kTurnThreatened) StartOWSegment();
     return answer;
 }
 

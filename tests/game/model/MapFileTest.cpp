@@ -251,7 +251,7 @@ TEST(MapFileTest, MissingFileIsReportedAndFails) {
     EXPECT_EQ(landscape.GetSize(), Point(0, 0));
 
     platform.ScriptMessageBox(IDYES);
-    EXPECT_THROW(landscape.LoadMap(fixtures::TempMapPath("never_written")), Assertion);
+    EXPECT_THROW(static_cast<void>(landscape.LoadMap(fixtures::TempMapPath("never_written"))), Assertion);
 }
 
 TEST(MapFileTest, TowerIsAddedButNeverAsAnEleventhCode) {
