@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
 #include "framework/bus/SuperString.h"
 #include "framework/landscape/Direction.h"
@@ -313,7 +314,8 @@ class VXUnit : public Unit {
     static int16_t UndoBlocked;
     static List<UndoStruct> UndoList;
 
-    // The common part of a unit's saved state, as read from a stream and not yet applied.
+    // The common part of a unit's saved state: what WriteState writes, and what ReadSavedState reads and
+    // checks before anything is applied.
     struct SavedUnitState {
         int16_t entryTurn = 0;
         int16_t groupId = -1;
@@ -327,8 +329,16 @@ class VXUnit : public Unit {
         DIRECTION facing = DIRECTION_NONE;
         int16_t removedFromPlay = 0;
         int16_t selected = 0;
-        int16_t noOrdersSelection = 0;  // read only for a selected unit
-        int16_t backwardMovement = 0;   // read only for a selected unit
+        int16_t noOrdersSelection = 0;  // only for a selected unit
+        int16_t backwardMovement = 0;   // only for a selected unit
+
+        // The stream form: 28 bytes, 32 for a selected unit; the facing takes 4.
+        static void Fields(auto& f, auto& r) {
+            f(r.entryTurn, r.groupId, r.routEdge, r.movementRemaining, r.actedThisActivation, r.usedThisTurn,
+              r.ralliedOrReplenished, r.hex, r.secondHex, bus::AsInt32(r.facing), r.removedFromPlay,
+              r.selected);
+            if (r.selected) f(r.noOrdersSelection, r.backwardMovement);
+        }
     };
     // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
     // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, the facing

@@ -1,6 +1,5 @@
 // VXUnit's part of a saved game: writing it, reading and checking it, and applying it to the unit. The
 // fighting units' and leaders' own parts follow it in their classes.
-#include "framework/bus/Stream.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
 #include "game/model/VXUnit.h"
@@ -18,21 +17,22 @@ bool IsSavedHexSound(uint16_t savedHex, const VXLogicalLandscape* landscape) {
 }  // namespace
 
 void VXUnit::WriteState(SuperString& stream) {
-    WriteShort(stream, entryTurn);
-    WriteShort(stream, groupId);
-    WriteInt(stream, routEdge);
-    WriteUnsignedShort(stream, movementRemaining);
-    WriteShort(stream, actedThisActivation);
-    WriteShort(stream, usedThisTurn);
-    WriteShort(stream, ralliedOrReplenished);
-    WriteUnsignedShort(stream, static_cast<uint16_t>(hex));
-    WriteUnsignedShort(stream, static_cast<uint16_t>(secondHex));
-    WriteUnsignedInt(stream, static_cast<uint32_t>(facing));
-    WriteShort(stream, removedFromPlay);
-    WriteShort(stream, selected);
-    if (!selected) return;
-    WriteShort(stream, noOrdersSelection);
-    WriteShort(stream, BackwardMovement);
+    SavedUnitState state;
+    state.entryTurn = entryTurn;
+    state.groupId = groupId;
+    state.routEdge = routEdge;
+    state.movementRemaining = movementRemaining;
+    state.actedThisActivation = actedThisActivation;
+    state.usedThisTurn = usedThisTurn;
+    state.ralliedOrReplenished = ralliedOrReplenished;
+    state.hex = static_cast<uint16_t>(hex);
+    state.secondHex = static_cast<uint16_t>(secondHex);
+    state.facing = facing;
+    state.removedFromPlay = removedFromPlay;
+    state.selected = selected;
+    state.noOrdersSelection = noOrdersSelection;
+    state.backwardMovement = BackwardMovement;
+    bus::WriteFields(stream, state);
 }
 
 void VXUnit::ReadState(SuperString& stream) {
@@ -42,35 +42,18 @@ void VXUnit::ReadState(SuperString& stream) {
 
 int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const {
     SavedUnitState read;
-    uint32_t savedFacing = 0;
-    ReadShort(stream, read.entryTurn);
-    ReadShort(stream, read.groupId);
-    ReadInt(stream, read.routEdge);
-    ReadUnsignedShort(stream, read.movementRemaining);
-    ReadShort(stream, read.actedThisActivation);
-    ReadShort(stream, read.usedThisTurn);
-    ReadShort(stream, read.ralliedOrReplenished);
-    ReadUnsignedShort(stream, read.hex);
-    ReadUnsignedShort(stream, read.secondHex);
-    ReadUnsignedInt(stream, savedFacing);
-    ReadShort(stream, read.removedFromPlay);
-    ReadShort(stream, read.selected);
-    if (!stream.Failed() && read.selected) {
-        ReadShort(stream, read.noOrdersSelection);
-        ReadShort(stream, read.backwardMovement);
-    }
+    bus::ReadFields(stream, read);
     if (stream.Failed()) return 0;
 
     // The hexes go straight into the occupant lists, so a hex off the map, a facing no unit takes, or a
     // second hex other than the one the hex and facing give (a later move would leave the unit's ghost
     // there) would corrupt the battlefield: the saved game is refused.
-    const bool sound = IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(savedFacing) &&
-                       read.secondHex == SavedSecondHex(read.hex, static_cast<DIRECTION>(savedFacing));
+    const bool sound = IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(read.facing) &&
+                       read.secondHex == SavedSecondHex(read.hex, read.facing);
     if (!sound) {
         stream.SetFailed();
         return 0;
     }
-    read.facing = static_cast<DIRECTION>(savedFacing);
     state = read;
     return 1;
 }
