@@ -12,6 +12,15 @@
 
 class CombatUnitData : public VXUnitData {
   public:
+    // The fighting unit's own part of the file form, after the common part.
+    struct FileFields {
+        uint16_t troopQuality = 0;
+        uint16_t size = 0;
+        uint8_t twoHex = 0;
+
+        static void Fields(auto& f, auto& r) { f(r.troopQuality, r.size, r.twoHex); }
+    };
+
     // The common part, then troop quality, size and the two-hex flag. Refuses a troop quality or size of 0
     // (answers 0 with the stream failed).
     [[nodiscard]] int16_t Read(SuperString& stream) override;

@@ -11,6 +11,17 @@
 
 class MissileCapableUnitData : public CombatUnitData {
   public:
+    // The missile unit's own part of the file form, after the fighting unit's.
+    struct FileFields {
+        uint32_t missileCode = 0;
+        uint16_t missileRange = 0;
+        uint16_t missileSupply = 0;
+
+        static void Fields(auto& f, auto& r) {
+            f(bus::AsInt32(r.missileCode), r.missileRange, r.missileSupply);
+        }
+    };
+
     // The fighting unit's part, then the weapon code (1 -> 1, 2 -> 3, 3 -> 4, 4 -> 8, 5 -> 9, else 0), the
     // range and the supply. Refuses a range above 7, and a supply without a weapon.
     [[nodiscard]] int16_t Read(SuperString& stream) override;

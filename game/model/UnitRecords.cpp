@@ -1,5 +1,9 @@
 // The scenario-file readers of the unit records. Each reader refuses a record whose values the rules cannot
 // use (the scenario loader reports it as damaged); nothing else is checked here.
+#include <string>
+#include <utility>
+
+#include "framework/bus/Fields.h"
 #include "framework/bus/Stream.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
@@ -54,105 +58,108 @@ LEGIONSUBTYPE LegionTypeOfByte(uint8_t code) {
 
 }  // namespace
 
-int16_t VXUnitData::Read(SuperString& stream) {
+namespace model {
+
+void ShortStringForm::Write(SuperString& stream, const std::string& value) {
+    if (value.size() > 255) {
+        stream.SetFailed();
+        return;
+    }
+    WriteUnsignedChar(stream, static_cast<uint8_t>(value.size()));
+    if (!value.empty()) stream.Append(value.data(), static_cast<int32_t>(value.size()));
+}
+
+void ShortStringForm::Read(SuperString& stream, std::string& value) {
     uint8_t length = 0;
     ReadUnsignedChar(stream, length);
+    if (stream.Failed()) return;
     // The whole name is kept, however long, so that the fields after it are read where they stand.
     std::string text(length, '\0');
-    if (length > 0 && !stream.Read(text.data(), length)) return Refuse(stream);
-    uint32_t rawFacing = 0;
-    uint16_t allowance = 0;
-    uint32_t rawSide = 0;
-    int16_t rawHex = 0;
-    uint16_t reserved16 = 0;
-    int16_t artwork = 0;
-    uint32_t reserved32 = 0;
-    int16_t group = 0;
-    ReadUnsignedInt(stream, rawFacing);
-    ReadUnsignedShort(stream, allowance);
-    ReadUnsignedInt(stream, rawSide);
-    ReadShort(stream, rawHex);
-    ReadUnsignedShort(stream, reserved16);
-    ReadShort(stream, artwork);
-    ReadUnsignedInt(stream, reserved32);
-    ReadShort(stream, group);
-    if (stream.Failed()) return 0;
-    if (rawFacing == 0) rawFacing = DIRECTION_EAST;
-    // Facings 1 and 5 and values above 8 have no second hex and no turning path.
-    if (!model::IsUnitFacing(static_cast<int32_t>(rawFacing))) return Refuse(stream);
-    if (!IsNationCode(rawSide)) return Refuse(stream);
+    if (length > 0 && !stream.Read(text.data(), length)) {
+        stream.SetFailed();
+        return;
+    }
+    value = std::move(text);
+}
 
-    name = text;
-    facing = static_cast<DIRECTION>(rawFacing);
-    movementAllowance = allowance;
-    side = rawSide;
-    hex = rawHex;
-    artworkIndex = artwork;
-    groupId = group;
+}  // namespace model
+
+int16_t VXUnitData::Read(SuperString& stream) {
+    FileFields read;
+    bus::ReadFields(stream, read);
+    if (stream.Failed()) return 0;
+    if (read.facing == 0) read.facing = DIRECTION_EAST;
+    // Facings 1 and 5 and values above 8 have no second hex and no turning path.
+    if (!model::IsUnitFacing(static_cast<int32_t>(read.facing))) return Refuse(stream);
+    if (!IsNationCode(read.side)) return Refuse(stream);
+
+    name = read.name;
+    facing = static_cast<DIRECTION>(read.facing);
+    movementAllowance = read.movementAllowance;
+    side = read.side;
+    hex = read.hex;
+    artworkIndex = read.artworkIndex;
+    groupId = read.groupId;
     entryTurn = 0;
     return 1;
 }
 
 int16_t CombatUnitData::Read(SuperString& stream) {
     if (!VXUnitData::Read(stream)) return 0;
-    uint16_t quality = 0;
-    uint16_t strength = 0;
-    uint8_t flag = 0;
-    ReadUnsignedShort(stream, quality);
-    ReadUnsignedShort(stream, strength);
-    ReadUnsignedChar(stream, flag);
+    FileFields read;
+    bus::ReadFields(stream, read);
     if (stream.Failed()) return 0;
     // The hit and shock arithmetic divides by both.
-    if (quality == 0 || strength == 0) return Refuse(stream);
-    troopQuality = quality;
-    size = strength;
-    twoHex = flag;
+    if (read.troopQuality == 0 || read.size == 0) return Refuse(stream);
+    troopQuality = read.troopQuality;
+    size = read.size;
+    twoHex = read.twoHex;
     return 1;
 }
 
 int16_t MissileCapableUnitData::Read(SuperString& stream) {
     if (!CombatUnitData::Read(stream)) return 0;
-    uint32_t code = 0;
-    uint16_t range = 0;
-    uint16_t supply = 0;
-    ReadUnsignedInt(stream, code);
-    ReadUnsignedShort(stream, range);
-    ReadUnsignedShort(stream, supply);
+    FileFields read;
+    bus::ReadFields(stream, read);
     if (stream.Failed()) return 0;
-    const MISSILETYPE type = MissileTypeOfCode(code);
-    if (range > kMaxMissileRange) return Refuse(stream);
+    const MISSILETYPE type = MissileTypeOfCode(read.missileCode);
+    if (read.missileRange > kMaxMissileRange) return Refuse(stream);
     // Volleys without a weapon have no row in the hit table.
-    if (type == MISSILE_NONE && supply > 0) return Refuse(stream);
+    if (type == MISSILE_NONE && read.missileSupply > 0) return Refuse(stream);
     missileType = type;
-    missileRange = range;
-    missileSupply = supply;
-    return 1;
-}
-
-int16_t HeavyCavUnitData::Read(SuperString& stream) {
-    if (!CombatUnitData::Read(stream)) return 0;
-    uint8_t flag = 0;
-    ReadUnsignedChar(stream, flag);
-    if (stream.Failed()) return 0;
-    cataphract = flag;
+    missileRange = read.missileRange;
+    missileSupply = read.missileSupply;
     return 1;
 }
 
 namespace {
-// The grade byte that ends a legion's and a cohort's record.
-int16_t ReadLegionGrade(SuperString& stream, LEGIONSUBTYPE& legionType) {
-    uint8_t code = 0;
-    ReadUnsignedChar(stream, code);
+// The byte that ends a record of heavy cavalry, a legion or a cohort; 0 with the stream failed when missing.
+int16_t ReadLastByte(SuperString& stream, uint8_t& value) {
+    LastByteFileFields read;
+    bus::ReadFields(stream, read);
     if (stream.Failed()) return 0;
-    legionType = LegionTypeOfByte(code);
+    value = read.value;
     return 1;
 }
 }  // namespace
 
+int16_t HeavyCavUnitData::Read(SuperString& stream) {
+    uint8_t flag = 0;
+    if (!CombatUnitData::Read(stream) || !ReadLastByte(stream, flag)) return 0;
+    cataphract = flag;
+    return 1;
+}
+
 int16_t LegionUnitData::Read(SuperString& stream) {
-    return MissileCapableUnitData::Read(stream) && ReadLegionGrade(stream, legionType);
+    uint8_t grade = 0;
+    if (!MissileCapableUnitData::Read(stream) || !ReadLastByte(stream, grade)) return 0;
+    legionType = LegionTypeOfByte(grade);
+    return 1;
 }
 
 int16_t CohortUnitData::Read(SuperString& stream) {
-    return MissileCapableUnitData::Read(stream) && ReadLegionGrade(stream, legionType);
+    uint8_t grade = 0;
+    if (!MissileCapableUnitData::Read(stream) || !ReadLastByte(stream, grade)) return 0;
+    legionType = LegionTypeOfByte(grade);
+    return 1;
 }

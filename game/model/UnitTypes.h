@@ -10,8 +10,17 @@
 #include "game/model/Combat.h"
 #include "game/model/MissileCapable.h"
 
+// The one byte that ends the records of heavy cavalry (the cataphract flag), legions and cohorts (the grade).
+struct LastByteFileFields {
+    uint8_t value = 0;
+
+    static void Fields(auto& f, auto& r) { f(r.value); }
+};
+
 class HeavyCavUnitData : public CombatUnitData {
   public:
+    using FileFields = LastByteFileFields;
+
     // The fighting unit's part, then the cataphract flag (one byte).
     [[nodiscard]] int16_t Read(SuperString& stream) override;
 
@@ -22,6 +31,8 @@ class ElephantUnitData : public MissileCapableUnitData {};
 
 class LegionUnitData : public MissileCapableUnitData {
   public:
+    using FileFields = LastByteFileFields;
+
     // The missile unit's part, then the grade byte: 0 -> 1, 1 -> 2, anything else -> 3.
     [[nodiscard]] int16_t Read(SuperString& stream) override;
 
@@ -30,6 +41,8 @@ class LegionUnitData : public MissileCapableUnitData {
 
 class CohortUnitData : public MissileCapableUnitData {
   public:
+    using FileFields = LastByteFileFields;
+
     // As a legion's record.
     [[nodiscard]] int16_t Read(SuperString& stream) override;
 

@@ -33,11 +33,36 @@ inline constexpr int32_t kMoveReaches = MOVE_REACHES;
 inline constexpr int32_t kMoveRouted = 2;
 inline constexpr int32_t kMoveStopsInZone = MOVE_STOPS_IN_ENEMY_ZONE;
 
+// A scenario record's name: one length byte, then the characters. A longer name fails the writing stream; a
+// name cut short fails the reading one.
+struct ShortStringForm {
+    static void Write(SuperString& stream, const std::string& value);
+    static void Read(SuperString& stream, std::string& value);
+};
+
 }  // namespace model
 
 // The common part of a unit's scenario record.
 class VXUnitData : public UnitData {
   public:
+    // The common part as the scenario file holds it, field by field, before Read checks and keeps it.
+    struct FileFields {
+        std::string name;
+        uint32_t facing = 0;  // 0 is read as 3
+        uint16_t movementAllowance = 0;
+        uint32_t side = 0;
+        int16_t hex = 0;
+        int16_t reserved16 = -1;
+        int16_t artworkIndex = -1;
+        int32_t reserved32 = -1;
+        int16_t groupId = -1;
+
+        static void Fields(auto& f, auto& r) {
+            f(bus::As<model::ShortStringForm>(r.name), bus::AsInt32(r.facing), r.movementAllowance,
+              bus::AsInt32(r.side), r.hex, r.reserved16, r.artworkIndex, r.reserved32, r.groupId);
+        }
+    };
+
     ~VXUnitData() override = default;
     // Reads the common part of the scenario-file form (after the type code). Answers 1 when read and sound;
     // 0 when the data ends early or a value is refused (a facing of 1, 5 or above 8, a side that is no

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/bus/Fields.h"
 #include "framework/bus/SuperString.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/FieldBytes.h"
@@ -148,6 +149,40 @@ TEST(UnitRecords, AMissileUnitsGoldenRecord) {
     EXPECT_EQ(record.missileType, MISSILE_JAVELIN);
     EXPECT_EQ(record.missileRange, 2);
     EXPECT_EQ(record.missileSupply, 4);
+}
+
+std::string BytesOf(SuperString& stream) {
+    std::string bytes(static_cast<size_t>(stream.GetLength()), '\0');
+    stream.SetReadPosition(0);
+    if (!bytes.empty()) stream.Read(bytes.data(), stream.GetLength());
+    stream.SetReadPosition(0);
+    return bytes;
+}
+
+TEST(UnitRecords, TheFieldListsWriteTheLayoutTheReadersRead) {
+    const RecordBytes bytes;
+    SuperString listed;
+    bus::WriteFields(listed, VXUnitData::FileFields{bytes.name, bytes.facing, bytes.allowance, bytes.side,
+                                                    bytes.hex, -1, bytes.artwork, -1, bytes.group});
+    bus::WriteFields(listed, CombatUnitData::FileFields{bytes.tq, bytes.size, bytes.twoHex});
+    bus::WriteFields(listed,
+                     MissileCapableUnitData::FileFields{bytes.missileCode, bytes.range, bytes.supply});
+    bus::WriteFields(listed, LegionUnitData::FileFields{bytes.last});
+    ASSERT_FALSE(listed.Failed());
+    EXPECT_EQ(BytesOf(listed), bytes.Missile().Byte(bytes.last).Bytes());
+
+    LegionUnitData legion;
+    ASSERT_EQ(legion.Read(listed), 1);
+    EXPECT_EQ(legion.name, bytes.name);
+    EXPECT_EQ(legion.missileSupply, bytes.supply);
+    EXPECT_EQ(legion.legionType, LEGION_GRADE_2);
+
+    // The length of a name is one byte: a longer name is not written.
+    SuperString tooLong;
+    VXUnitData::FileFields common;
+    common.name = std::string(256, 'x');
+    bus::WriteFields(tooLong, common);
+    EXPECT_TRUE(tooLong.Failed());
 }
 
 TEST(UnitRecords, ASignedArtworkIndexIsWidenedWithItsSign) {
