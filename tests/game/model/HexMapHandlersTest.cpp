@@ -6,16 +6,17 @@
 
 #include "framework/bus/Bus.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
 
-using doubles::BattleBusDouble;
 using doubles::FakeLeader;
 using doubles::FigureRecorder;
 using doubles::NumbersIn;
 using doubles::StubCombat;
 using doubles::UnitOptions;
+using fixtures::BattleDouble;
 using Numbers = std::vector<int16_t>;
 
 LogicalCommandInfo MoveCommand(int16_t unitNumber, std::vector<short> hexes) {
@@ -40,7 +41,7 @@ class HexMapHandlers : public ::testing::Test {
         unit.AttachToBus(&bus);
         map.AddUnitToHex(&unit, unit.GetHex());
         if (unit.GetSecondHex() != -1) map.AddUnitToHex(&unit, unit.GetSecondHex());
-        battle.AddUnit(&unit);
+        battle.RegisterUnit(&unit);
     }
 
     UnitOptions Options(int16_t number, int16_t hex, int16_t twoHex = 0) {
@@ -55,7 +56,7 @@ class HexMapHandlers : public ::testing::Test {
     doubles::RecordingAppFixture fixture;
     Bus bus{"battle"};
     VXLogicalLandscape map;
-    BattleBusDouble battle;
+    BattleDouble battle;
     FigureRecorder figure;
     fixtures::Sender sender;
 };
@@ -213,7 +214,7 @@ TEST_F(HexMapHandlers, UnitInsertedPlacesTheUnitTheBattleBusNames) {
         figure.commands.clear();
         StubCombat unit(Options(7, -1, 1));
         unit.AttachToBus(&bus);
-        battle.AddUnit(&unit);
+        battle.RegisterUnit(&unit);
 
         sender.PostNamed(
             message, Container<UnitLocationStruct>(UnitLocationStruct(7, 402, 302, DIRECTION_SOUTH_EAST)));
@@ -239,7 +240,7 @@ TEST_F(HexMapHandlers, UnitInsertedPlacesTheUnitTheBattleBusNames) {
 TEST_F(HexMapHandlers, UnitInsertedKeepsTheFacingForFacingZeroAndIgnoresUnknownUnitsAndBadHexes) {
     StubCombat unit(Options(7, -1));
     unit.AttachToBus(&bus);
-    battle.AddUnit(&unit);
+    battle.RegisterUnit(&unit);
 
     sender.PostNamed("UnitInserted",
                      Container<UnitLocationStruct>(UnitLocationStruct(8, 402, -1, DIRECTION_NONE)));

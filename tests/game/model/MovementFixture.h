@@ -10,14 +10,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
 #include "framework/bus/FrameworkMessages.h"
 #include "game/control/payloads/GameMessages.h"
-#include "game/model/BattleRoster.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitMaps.h"
+#include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitRecords.h"
 
@@ -40,16 +39,6 @@ struct Placement : fixtures::UnitSketch {
         number = 1;
         hex = fixtures::kSamplerStart;
     }
-};
-
-// The battle's bus: delivers at once and answers the pending combats the test lists.
-class BattleBus : public Bus, public model::BattleRoster {
-  public:
-    BattleBus() : Bus("battle bus") {}
-    const List<CombatStruct>* PendingCombats() const override {
-        return pending.IsEmpty() ? nullptr : &pending;
-    }
-    List<CombatStruct> pending;
 };
 
 // Commentary texts, and menu items as "+n" (enabled) or "-n" (disabled), in the order they came.
@@ -112,7 +101,7 @@ class Battlefield : public ::testing::Test {
 
     doubles::RecordingAppFixture fixture;
     VXLogicalLandscape map;
-    BattleBus bus;
+    fixtures::TestBattleBus bus;
     MovementLog log;
     std::vector<std::unique_ptr<VXUnit>> units;
 };

@@ -1,13 +1,11 @@
-// Test doubles of what the hex map uses of units, leaders, the logical battle bus, the figures and the
-// status bar: stub fighting and missile units, a leader with settable answers, a battle bus that answers
-// from tables, a recorder of figure commands and an application that records status texts.
+// Test doubles of what the hex map uses of units, leaders, the figures and the status bar: stub fighting
+// and missile units, a leader with settable answers, a recorder of figure commands and an application that
+// records status texts. The logical battle bus's double is in BattleDouble.h.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -202,45 +200,6 @@ class FakeLeader : public Leader {
     }
     ContainerBase* RecordLifted(const short& at) {
         log.lifted.push_back(at);
-        return nullptr;
-    }
-};
-
-// The logical battle bus as the hex map sees it: "ActiveGroup" (query), "GetUnitByNum" and
-// "IsLeaderFriendly" (direct queries) answered from the tables below; "AddCommentaryLocal" recorded.
-class BattleBusDouble : public Component {
-  public:
-    BattleBusDouble() : Component("battle bus double") {}
-
-    void RegisterHandlers() override {
-        Subscribe<&BattleBusDouble::OnActiveGroup>(msg::ActiveGroup);
-        Subscribe<&BattleBusDouble::OnGetUnitByNum>(msg::GetUnitByNum);
-        Subscribe<&BattleBusDouble::OnIsLeaderFriendly>(msg::IsLeaderFriendly);
-        Subscribe<&BattleBusDouble::OnCommentary>(msg::AddCommentaryLocal);
-    }
-
-    void AddUnit(VXUnit* unit) { units[unit->GetUnitNumber()] = unit; }
-
-    Group* activeGroup = nullptr;        // null: no answer
-    std::map<int16_t, VXUnit*> units;    // a number not listed gets no answer
-    std::set<const Leader*> unfriendly;  // answered 0; every other leader 1
-    bool answerFriendly = true;          // false: "IsLeaderFriendly" gets no answer
-    std::vector<const Leader*> leadersAsked;
-    std::vector<std::string> commentary;
-
-  private:
-    ContainerBase* OnActiveGroup() { return activeGroup ? new Container<Group*>(activeGroup) : nullptr; }
-    ContainerBase* OnGetUnitByNum(const short& number) {
-        auto found = units.find(number);
-        return found == units.end() ? nullptr : new Container<VXUnit*>(found->second);
-    }
-    ContainerBase* OnIsLeaderFriendly(Leader* const& leader) {
-        leadersAsked.push_back(leader);
-        if (!answerFriendly) return nullptr;
-        return new Container<short>(unfriendly.count(leader) ? 0 : 1);
-    }
-    ContainerBase* OnCommentary(const std::string& text) {
-        commentary.push_back(text);
         return nullptr;
     }
 };

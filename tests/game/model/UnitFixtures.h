@@ -1,20 +1,15 @@
-// Fixtures for tests of the real unit classes: their protected fields published, records built from a short
-// description, units placed on a hex map and attached to a battle bus, an active leader, the logical layer's
-// answers, a log and trace of what units send, the menu command names and the module statics' reset, and a
-// counting step-cost probe. The maps are built elsewhere.
+// Fixtures for tests of the real unit classes: their protected fields published, units placed on a hex map
+// and attached to a battle bus, an active leader, a log and trace of what units send, the menu command names
+// and the module statics' reset, and a counting step-cost probe. The maps are built elsewhere.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "framework/bus/AsynchronousBus.h"
 #include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
 #include "framework/bus/FrameworkMessages.h"
@@ -24,7 +19,6 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
-#include "game/model/BattleRoster.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
@@ -32,6 +26,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitRecords.h"
 
@@ -168,144 +163,6 @@ class UnitOnMap {
     VXLogicalLandscape& map;
     std::unique_ptr<Exposed<T>> unit;
     Group* group;
-};
-
-// The battle's bus in tests: a plain synchronous Bus that is also the battle roster.
-class TestBattleBus : public Bus, public model::BattleRoster {
-  public:
-    TestBattleBus() : Bus("test battle bus") {}
-    const List<CombatStruct>* PendingCombats() const override {
-        return pending.IsEmpty() ? nullptr : &pending;
-    }
-
-    List<CombatStruct> pending;
-};
-
-// The battle's bus as the game runs it: posts are queued and delivered by the application's tasks.
-class AsyncBattleBus : public AsynchronousBus, public model::BattleRoster {
-  public:
-    AsyncBattleBus() : AsynchronousBus("async battle bus") {}
-    const List<CombatStruct>* PendingCombats() const override {
-        return pending.IsEmpty() ? nullptr : &pending;
-    }
-
-    List<CombatStruct> pending;
-};
-
-// The logical layer's part: answers "ActiveGroup", "ChangeFacing" (the registered unit turns),
-// "GetUnitByNum", "IsLeaderFriendly" and "FindLeader" from its tables; marks a unit used on "UsedThisTurn";
-// runs undo ("UnitUndo" pops the list and sends "Undo", which the unit of that number applies); records
-// "AddCombatants"; queues "TQHit" and "DoRestoreCohesion" until the test hands them back.
-// "UnitInCommandRange" is left unanswered, as in the game. Never attach it beside doubles::BattleBusDouble
-// (both answer "ActiveGroup").
-class BattleDouble : public Component {
-  public:
-    BattleDouble() : Component("battle double") {}
-
-    void RegisterHandlers() override {
-        Subscribe<&BattleDouble::OnActiveGroup>(msg::ActiveGroup);
-        Subscribe<&BattleDouble::OnChangeFacing>(msg::ChangeFacing);
-        Subscribe<&BattleDouble::OnTQHit>(msg::TQHit);
-        Subscribe<&BattleDouble::OnRestore>(msg::DoRestoreCohesion);
-        Subscribe<&BattleDouble::OnGetUnitByNum>(msg::GetUnitByNum);
-        Subscribe<&BattleDouble::OnIsLeaderFriendly>(msg::IsLeaderFriendly);
-        Subscribe<&BattleDouble::OnFindLeader>(msg::FindLeader);
-        Subscribe<&BattleDouble::OnUsedThisTurn>(msg::UsedThisTurn);
-        SubscribeNamed("UnitUndo", &BusEntry<&BattleDouble::OnUnitUndo>);
-        SubscribeNamed("Undo", &BusEntry<&BattleDouble::OnUndo>);
-        Subscribe<&BattleDouble::OnAddCombatants>(msg::AddCombatants);
-    }
-
-    // Units that "ChangeFacing" and the hand-back reach, by unit number (also as RegisterUnit).
-    void Register(Combat* unit) {
-        units.push_back(unit);
-        RegisterUnit(unit);
-    }
-    // Units that "GetUnitByNum", "UsedThisTurn" and "Undo" reach, by unit number.
-    void RegisterUnit(VXUnit* unit) { allUnits.push_back(unit); }
-    // Applies the queued hits to their units in order, as the logical layer does.
-    void HandBack() {
-        while (!queuedHits.empty()) {
-            const TQHitInfo hit = queuedHits.front();
-            queuedHits.pop_front();
-            if (Combat* unit = Find(hit.unit)) unit->ApplyCohesionHits(hit.hits, hit.cause);
-        }
-    }
-
-    Group* activeGroup = nullptr;  // null: no answer
-    std::vector<TQHitInfo> tqHits;
-    std::vector<RestoreCohesionInfo> restores;
-    std::vector<ChangeFacingStruct> facingChanges;
-    std::set<const Leader*> unfriendly;        // "IsLeaderFriendly" answers 0; every other leader 1
-    std::map<int16_t, int16_t> leaderHexes;    // group id -> its leader's hex; a group not listed: no answer
-    std::vector<short> usedThisTurn;           // every "UsedThisTurn", in order
-    std::vector<UndoStruct> undone;            // every state "Undo" carried, in order
-    std::vector<CombatNameStruct> combatants;  // every "AddCombatants", in order
-
-  private:
-    Combat* Find(int16_t number) const {
-        for (Combat* unit : units) {
-            if (unit->GetUnitNumber() == number) return unit;
-        }
-        return nullptr;
-    }
-    VXUnit* FindUnit(int16_t number) const {
-        for (VXUnit* unit : allUnits) {
-            if (unit->GetUnitNumber() == number) return unit;
-        }
-        return nullptr;
-    }
-    ContainerBase* OnActiveGroup() { return activeGroup ? new Container<Group*>(activeGroup) : nullptr; }
-    ContainerBase* OnGetUnitByNum(const short& number) {
-        VXUnit* unit = FindUnit(number);
-        return unit ? new Container<VXUnit*>(unit) : nullptr;
-    }
-    ContainerBase* OnIsLeaderFriendly(Leader* const& leader) {
-        return new Container<short>(unfriendly.count(leader) ? 0 : 1);
-    }
-    ContainerBase* OnFindLeader(const short& groupId) {
-        auto found = leaderHexes.find(groupId);
-        return found == leaderHexes.end() ? nullptr : new Container<short>(found->second);
-    }
-    ContainerBase* OnUsedThisTurn(const short& number) {
-        usedThisTurn.push_back(number);
-        if (VXUnit* unit = FindUnit(number)) unit->SetUsedThisTurn(1);
-        return nullptr;
-    }
-    ContainerBase* OnUnitUndo() {
-        UndoStruct state;
-        VXUnit::PopUndoState(state);
-        delete QueryNamed("Undo", Container<UndoStruct>(state));
-        return nullptr;
-    }
-    ContainerBase* OnUndo(const UndoStruct& state) {
-        undone.push_back(state);
-        if (VXUnit* unit = FindUnit(state.unit)) unit->ApplyUnitState(state);
-        return nullptr;
-    }
-    ContainerBase* OnAddCombatants(const CombatNameStruct& names) {
-        combatants.push_back(names);
-        return nullptr;
-    }
-    ContainerBase* OnChangeFacing(const ChangeFacingStruct& change) {
-        facingChanges.push_back(change);
-        Combat* unit = Find(change.unit);
-        if (!unit) return nullptr;
-        return new Container<short>(unit->ChangeFacing(change.turn, change.steps));
-    }
-    ContainerBase* OnTQHit(const TQHitInfo& hit) {
-        tqHits.push_back(hit);
-        queuedHits.push_back(hit);
-        return nullptr;
-    }
-    ContainerBase* OnRestore(const RestoreCohesionInfo& restore) {
-        restores.push_back(restore);
-        return nullptr;
-    }
-
-    std::vector<Combat*> units;
-    std::vector<VXUnit*> allUnits;
-    std::deque<TQHitInfo> queuedHits;
 };
 
 // Records what units send to the presentation and the battle, in order: commentary, figure commands, menu
