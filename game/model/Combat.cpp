@@ -81,72 +81,75 @@ int16_t Combat::HasEnemyInZone() {
     return 0;
 }
 
+namespace model {
+
+void HexListForm::Write(SuperString& stream, const List<short>& value) {
+    WriteShort(stream, value.Count());
+    for (short listed : value) WriteShort(stream, listed);
+}
+
+void HexListForm::Read(SuperString& stream, List<short>& value) {
+    int16_t count = 0;
+    ReadShort(stream, count);
+    if (stream.Failed()) return;
+    if (count < 0 || count > (stream.GetLength() - stream.GetReadPosition()) / 2) {
+        stream.SetFailed();
+        return;
+    }
+    List<short> read;
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t listed = -1;
+        ReadShort(stream, listed);
+        read.Append(listed);
+    }
+    if (!stream.Failed()) value = read;
+}
+
+}  // namespace model
+
 void Combat::WriteState(SuperString& stream) {
     VXUnit::WriteState(stream);
-    WriteShort(stream, static_cast<int16_t>(CohesionHits));
-    WriteShort(stream, Routing);
-    WriteShort(stream, RepeatOrderHitTaken);
-    WriteShort(stream, TQCheckModifier);
-    WriteShort(stream, ShockColumnFlag);
-    if (!selected) return;
-    WriteShort(stream, ShockTarget);
-    WriteShort(stream, ShockHexes.Count());
-    for (short shockHex : ShockHexes) WriteShort(stream, shockHex);
+    SavedCombatState state;
+    state.selected = selected;
+    state.cohesionHits = static_cast<int16_t>(CohesionHits);
+    state.routing = Routing;
+    state.repeatOrderHitTaken = RepeatOrderHitTaken;
+    state.tqCheckModifier = TQCheckModifier;
+    state.shockColumnFlag = ShockColumnFlag;
+    state.shockTarget = ShockTarget;
+    state.shockHexes = ShockHexes;
+    bus::WriteFields(stream, state);
 }
 
 void Combat::ReadState(SuperString& stream) {
     // Everything is read and checked before anything is applied: a refused state changes nothing.
     SavedUnitState common;
     if (!ReadSavedState(stream, common)) return;
-    int16_t hits = 0;
-    int16_t routing = 0;
-    int16_t repeatFlag = 0;
-    int16_t modifier = 0;
-    int16_t columnFlag = 0;
-    ReadShort(stream, hits);
-    ReadShort(stream, routing);
-    ReadShort(stream, repeatFlag);
-    ReadShort(stream, modifier);
-    ReadShort(stream, columnFlag);
+    SavedCombatState read;
+    read.selected = common.selected;
+    bus::ReadFields(stream, read);
     if (stream.Failed()) return;
-    // Hits above the troop quality would break the hit arithmetic; a damaged save is refused.
-    if (hits < 0 || hits > TroopQuality) {
+    const auto onMap = [this](int16_t at) { return landscape && landscape->IsInsideMap(at); };
+    // Hits above the troop quality would break the hit arithmetic, shock hexes off the map the occupant
+    // lists: a damaged save is refused.
+    const bool sound =
+        read.cohesionHits >= 0 && read.cohesionHits <= TroopQuality &&
+        (!read.selected || ((read.shockTarget == -1 || onMap(read.shockTarget)) &&
+                            std::all_of(read.shockHexes.begin(), read.shockHexes.end(), onMap)));
+    if (!sound) {
         stream.SetFailed();
         return;
     }
-    int16_t target = -1;
-    List<short> hexes;
-    if (common.selected) {
-        int16_t count = 0;
-        ReadShort(stream, target);
-        ReadShort(stream, count);
-        if (stream.Failed()) return;
-        if (count < 0 || count > (stream.GetLength() - stream.GetReadPosition()) / 2) {
-            stream.SetFailed();
-            return;
-        }
-        for (int16_t i = 0; i < count; ++i) {
-            int16_t shockHex = -1;
-            ReadShort(stream, shockHex);
-            hexes.Append(shockHex);
-        }
-        if (stream.Failed()) return;
-        const auto onMap = [this](int16_t at) { return landscape && landscape->IsInsideMap(at); };
-        if ((target != -1 && !onMap(target)) || !std::all_of(hexes.begin(), hexes.end(), onMap)) {
-            stream.SetFailed();
-            return;
-        }
-    }
 
     ApplySavedState(common);
-    CohesionHits = static_cast<uint16_t>(hits);
-    Routing = routing;
-    RepeatOrderHitTaken = repeatFlag;
-    TQCheckModifier = modifier;
-    ShockColumnFlag = columnFlag;
-    if (common.selected) {
-        ShockTarget = target;
-        ShockHexes = hexes;
+    CohesionHits = static_cast<uint16_t>(read.cohesionHits);
+    Routing = read.routing;
+    RepeatOrderHitTaken = read.repeatOrderHitTaken;
+    TQCheckModifier = read.tqCheckModifier;
+    ShockColumnFlag = read.shockColumnFlag;
+    if (read.selected) {
+        ShockTarget = read.shockTarget;
+        ShockHexes = read.shockHexes;
     }
     if (hex != -1) {
         ComputeZones();

@@ -10,6 +10,17 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/VXUnit.h"
 
+namespace model {
+
+// A list of hexes in a saved state: a 16-bit count, then the hexes. A negative count fails the reading
+// stream, as does a list cut short.
+struct HexListForm {
+    static void Write(SuperString& stream, const List<short>& value);
+    static void Read(SuperString& stream, List<short>& value);
+};
+
+}  // namespace model
+
 class CombatUnitData : public VXUnitData {
   public:
     // The fighting unit's own part of the file form, after the common part.
@@ -184,6 +195,24 @@ class Combat : public VXUnit {
 
     // The zone hexes of the unit standing at `at`, without allocating: fills `out`, answers the count (0..4).
     int16_t ZoneHexesAt(int16_t at, int16_t out[4]);
+
+    // The fighting unit's part of its saved state, after VXUnit's: what WriteState writes, and what
+    // ReadState reads and checks before anything is applied.
+    struct SavedCombatState {
+        int16_t selected = 0;  // the common part's flag, set before reading: not a field of this part
+        int16_t cohesionHits = 0;
+        int16_t routing = 0;
+        int16_t repeatOrderHitTaken = 0;
+        int16_t tqCheckModifier = 0;
+        int16_t shockColumnFlag = 0;
+        int16_t shockTarget = -1;  // only for a selected unit, as are the shock hexes
+        List<short> shockHexes;
+
+        static void Fields(auto& f, auto& r) {
+            f(r.cohesionHits, r.routing, r.repeatOrderHitTaken, r.tqCheckModifier, r.shockColumnFlag);
+            if (r.selected) f(r.shockTarget, bus::As<model::HexListForm>(r.shockHexes));
+        }
+    };
 
   private:
     // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
