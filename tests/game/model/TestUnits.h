@@ -22,6 +22,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/model/UnitRecords.h"
@@ -219,9 +220,7 @@ class FigureRecorder : public Component {
     static std::vector<short> PathOf(const LogicalCommandInfo& info) {
         List<short> path;
         ExtractPayload(info.data.get(), path);
-        std::vector<short> hexes;
-        for (short hex : path) hexes.push_back(hex);
-        return hexes;
+        return fixtures::Values(path);
     }
 
     // The figure has walked: posts the follow-up of every command recorded so far and not yet finished

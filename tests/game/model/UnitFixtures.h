@@ -26,6 +26,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitRecords.h"
@@ -276,7 +277,7 @@ class MessageLog : public Component {
   private:
     static std::vector<short> HexesOf(const ContainerBase* data) {
         List<short> list;
-        if (ExtractPayload(data, list)) return std::vector<short>(list.begin(), list.end());
+        if (ExtractPayload(data, list)) return Values(list);
         short one = -1;
         if (ExtractPayload(data, one)) return {one};
         return {};
