@@ -166,6 +166,10 @@ void VXUnit::UpdateSecondHex() {
     secondHex = RightNeighbour(hex, facing);
 }
 
+int16_t VXUnit::SecondHexAt(int16_t at, DIRECTION facingUsed) const {
+    return twoHex ? RightNeighbour(at, facingUsed) : -1;
+}
+
 int16_t VXUnit::RightNeighbour(int16_t fromHex, DIRECTION facingUsed) const {
     return SideNeighbour(fromHex, facingUsed, 2);
 }

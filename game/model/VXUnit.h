@@ -166,8 +166,9 @@ class VXUnit : public Unit {
     virtual int16_t GetRoutPoints() const = 0;
     virtual int16_t IsRouting() const;
     virtual int16_t IsRoutPending() const;
-    // Returns to an undo state; a state no unit could be in (a hex off the map, a facing no unit takes,
-    // negative points: it can come from another machine) is refused whole.
+    // Returns to an undo state; a state no unit could be in (a hex off the map, a facing no unit takes, a
+    // second hex other than SecondHexAt's, negative points: it can come from another machine) is refused
+    // whole.
     virtual void ApplyUnitState(const UndoStruct& state);
     [[nodiscard]] int16_t IsPossibleState(const UndoStruct& state) const;
     virtual void OnUnitLifted(int16_t hex);
@@ -367,11 +368,12 @@ class VXUnit : public Unit {
     };
     // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
     // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, the facing
-    // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SavedSecondHex gives.
+    // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SecondHexAt gives.
     [[nodiscard]] int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
-    // The only second hex a saved state may hold for `savedHex` and `savedFacing`: the right neighbour for
-    // a two-hex unit on the map, 0xFFFF where there is none (one-hex unit, off the map, the map's rim).
-    uint16_t SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const;
+    // The second hex the unit covers standing on `at` facing `facingUsed`: the right neighbour for a
+    // two-hex unit, -1 where there is none (a one-hex unit, `at` -1, the map's rim). A saved or restored
+    // state with any other second hex is one no unit could be in.
+    int16_t SecondHexAt(int16_t at, DIRECTION facingUsed) const;
     // Applies a state ReadSavedState accepted: fields, group, removal from play, occupant lists.
     void ApplySavedState(const SavedUnitState& state);
 

@@ -48,19 +48,15 @@ int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const
     // The hexes go straight into the occupant lists, so a hex off the map, a facing no unit takes, or a
     // second hex other than the one the hex and facing give (a later move would leave the unit's ghost
     // there) would corrupt the battlefield: the saved game is refused.
-    const bool sound = IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(read.facing) &&
-                       read.secondHex == SavedSecondHex(read.hex, read.facing);
+    const bool sound =
+        IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(read.facing) &&
+        read.secondHex == static_cast<uint16_t>(SecondHexAt(static_cast<int16_t>(read.hex), read.facing));
     if (!sound) {
         stream.SetFailed();
         return 0;
     }
     state = read;
     return 1;
-}
-
-uint16_t VXUnit::SavedSecondHex(uint16_t savedHex, DIRECTION savedFacing) const {
-    if (!twoHex || savedHex == kOffMap) return kOffMap;
-    return static_cast<uint16_t>(RightNeighbour(static_cast<int16_t>(savedHex), savedFacing));
 }
 
 void VXUnit::ApplySavedState(const SavedUnitState& state) {

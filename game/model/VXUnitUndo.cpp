@@ -35,7 +35,7 @@ int16_t VXUnit::IsPossibleState(const UndoStruct& state) const {
         return at == -1 || (landscape && landscape->IsInsideMap(at));
     };
     return placeable(state.hex) && placeable(state.secondHex) && model::IsUnitFacing(state.facing) &&
-           state.movementLeft >= 0;
+           (!twoHex || state.secondHex == SecondHexAt(state.hex, state.facing)) && state.movementLeft >= 0;
 }
 
 void VXUnit::ApplyUnitState(const UndoStruct& state) {

@@ -215,6 +215,20 @@ TEST_F(Undo, AStateNoUnitCouldBeInIsRefusedWhole) {
         EXPECT_EQ(unit->GetMovementRemaining(), 6);
         EXPECT_TRUE(log.trace.empty());
     }
+
+    // A two-hex unit at 1405 facing east covers 1406 and no other hex: another second hex would leave it
+    // listed where it does not stand.
+    UnitOnMap<Phalanx> phalanx(bus, map, Sketch(5, 1305, 1), &group);
+    ASSERT_EQ(phalanx->GetSecondHex(), 1306);
+    for (int16_t secondHex : {1506, 1405, -1}) {
+        SCOPED_TRACE(secondHex);
+        log.trace.clear();
+        phalanx->ApplyUnitState(UndoStruct(5, 1, 1405, secondHex, DIRECTION_EAST, 6, 1, 0, 0, 3, 1, 0, 0));
+        EXPECT_EQ(phalanx->GetHex(), 1305);
+        EXPECT_EQ(phalanx->GetSecondHex(), 1306);
+        EXPECT_TRUE(doubles::NumbersIn(map, 1405).empty());
+        EXPECT_TRUE(log.trace.empty());
+    }
 }
 
 TEST_F(Undo, WhileBlockedStatesArePushedButUndoStaysDisabled) {
