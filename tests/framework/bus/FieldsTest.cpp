@@ -8,6 +8,7 @@
 #include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Lists.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ struct StreamForm<Patrol> : FieldsStreamForm<Patrol> {};
 namespace {
 
 using fixtures::FieldBytes;
-
-List<short> Path(std::initializer_list<short> hexes) {
-    List<short> path;
-    for (short hex : hexes) path.Append(hex);
-    return path;
-}
+using fixtures::ListOf;
 
 Patrol MakePatrol(Colour banner, Colour shield, int16_t mounted, int16_t horses) {
     Patrol patrol;
@@ -53,7 +49,7 @@ Patrol MakePatrol(Colour banner, Colour shield, int16_t mounted, int16_t horses)
     patrol.banner = banner;
     patrol.shield = shield;
     patrol.name = "Ala";
-    patrol.path = Path({1203, 1204});
+    patrol.path = ListOf({1203, 1204});
     patrol.mounted = mounted;
     patrol.horses = horses;
     return patrol;

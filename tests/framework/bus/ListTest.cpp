@@ -9,6 +9,7 @@
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Lists.h"
 
 namespace {
@@ -34,18 +35,9 @@ VX_TYPE_NAME(Unstreamable);
 
 namespace {
 
-List<short> Make(std::initializer_list<short> values) {
-    List<short> list;
-    for (short v : values) list.Append(v);
-    return list;
-}
-
+using fixtures::Fill;
+using fixtures::ListOf;
 using fixtures::Values;
-
-SuperString& Fill(SuperString& stream, const std::string& bytes) {
-    stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return stream;
-}
 
 TEST(ListTest, UnionAndIntersection) {
     const struct {
@@ -58,15 +50,15 @@ TEST(ListTest, UnionAndIntersection) {
         {{7}, {}, {7}, {}},
     };
     for (const auto& c : cases) {
-        const List<short> a = Make(c.a);
-        const List<short> b = Make(c.b);
+        const List<short> a = ListOf(c.a);
+        const List<short> b = ListOf(c.b);
         EXPECT_EQ(Values(a.Union(b)), c.unionOf);
         EXPECT_EQ(Values(a.Intersect(b)), c.intersection);
     }
 }
 
 TEST(ListTest, RemovalFromEitherEnd) {
-    List<short> list = Make({4});
+    List<short> list = ListOf({4});
     short out = 0;
     EXPECT_EQ(list.TakeLast(out), 1);
     EXPECT_EQ(out, 4);
@@ -77,7 +69,7 @@ TEST(ListTest, RemovalFromEitherEnd) {
     EXPECT_EQ(list.RemoveFirst(), 0);
     EXPECT_EQ(list.PeekFirst(out), 0);
 
-    list = Make({1, 2, 3});
+    list = ListOf({1, 2, 3});
     EXPECT_EQ(list.RemoveLast(), 1);
     EXPECT_EQ(list.TakeFirst(out), 1);
     EXPECT_EQ(out, 1);
@@ -91,12 +83,12 @@ TEST(ListTest, RemovalFromEitherEnd) {
 }
 
 TEST(ListTest, RemovalByValueAndByAddress) {
-    List<short> list = Make({5, 1, 5, 2, 5});
+    List<short> list = ListOf({5, 1, 5, 2, 5});
     EXPECT_EQ(list.RemoveAll(5), 3);
     EXPECT_EQ(list.RemoveAll(5), 0);
     EXPECT_EQ(Values(list), (std::vector<short>{1, 2}));
 
-    list = Make({3, 3});
+    list = ListOf({3, 3});
     short* second = nullptr;
     ASSERT_EQ(list.PeekLastRef(second), 1);
     EXPECT_EQ(list.RemoveItem(second), 1);  // the second 3, not the first equal one
@@ -111,10 +103,10 @@ TEST(ListTest, RemovalByValueAndByAddress) {
 }
 
 TEST(ListTest, EqualityIsOrdered) {
-    EXPECT_EQ(Make({1, 2}).Equals(Make({1, 2})), 1);
-    EXPECT_EQ(Make({1, 2}).Equals(Make({2, 1})), 0);
-    EXPECT_EQ(Make({1, 2}).Equals(Make({1, 2, 3})), 0);
-    EXPECT_EQ(Make({}).Equals(Make({})), 1);
+    EXPECT_EQ(ListOf({1, 2}).Equals(ListOf({1, 2})), 1);
+    EXPECT_EQ(ListOf({1, 2}).Equals(ListOf({2, 1})), 0);
+    EXPECT_EQ(ListOf({1, 2}).Equals(ListOf({1, 2, 3})), 0);
+    EXPECT_EQ(ListOf({}).Equals(ListOf({})), 1);
 }
 
 TEST(ListTest, WalksWithStandardAlgorithms) {
@@ -129,7 +121,7 @@ TEST(ListTest, WalksWithStandardAlgorithms) {
 }
 
 TEST(ListTest, CopiesAndSelfAppendAreIndependent) {
-    List<short> list = Make({1, 2});
+    List<short> list = ListOf({1, 2});
     List<short> copy(list);
     copy.Append(3);
     EXPECT_EQ(Values(list), (std::vector<short>{1, 2}));
@@ -176,7 +168,7 @@ TEST(ListTest, ACountBeyondSixteenBitsIsRefused) {
 }
 
 TEST(ListIteratorTest, AWalkEndsWithFalseAndThenStartsAgain) {
-    List<short> list = Make({1, 2, 3});
+    List<short> list = ListOf({1, 2, 3});
     ListIterator<short> it(&list);
     short v = 0;
     std::vector<short> seen;
@@ -198,7 +190,7 @@ TEST(ListIteratorTest, AWalkEndsWithFalseAndThenStartsAgain) {
 }
 
 TEST(ListIteratorTest, RemoveOrInsertBehindTheWalk) {
-    List<short> list = Make({1, 2, 3});
+    List<short> list = ListOf({1, 2, 3});
     ListIterator<short> it(&list);
     short v = 0;
     it.Next(v);
@@ -209,7 +201,7 @@ TEST(ListIteratorTest, RemoveOrInsertBehindTheWalk) {
     EXPECT_EQ(it.Next(v), 1);
     EXPECT_EQ(v, 3);
 
-    list = Make({1, 2, 3});
+    list = ListOf({1, 2, 3});
     it.Restart(0);
     it.Next(v);
     it.Next(v);
@@ -220,7 +212,7 @@ TEST(ListIteratorTest, RemoveOrInsertBehindTheWalk) {
     EXPECT_EQ(list.Count(), 4);
 
     // Removing the head item moves the list's head.
-    list = Make({1, 2});
+    list = ListOf({1, 2});
     it.Restart(0);
     it.Next(v);
     EXPECT_EQ(it.RemovePrevious(), 1);
@@ -230,7 +222,7 @@ TEST(ListIteratorTest, RemoveOrInsertBehindTheWalk) {
 }
 
 TEST(ListIteratorTest, NothingPassedMeansNothingToRemoveOrInsert) {
-    List<short> list = Make({1, 2});
+    List<short> list = ListOf({1, 2});
     ListIterator<short> it(&list);
     EXPECT_EQ(it.RemovePrevious(), 0);
     EXPECT_EQ(it.InsertHere(5), 0);
@@ -243,7 +235,7 @@ TEST(ListIteratorTest, NothingPassedMeansNothingToRemoveOrInsert) {
 }
 
 TEST(ListIteratorTest, PastTheEndTheTailIsCurrentAndRemovable) {
-    List<short> list = Make({1, 2, 3});
+    List<short> list = ListOf({1, 2, 3});
     ListIterator<short> it(&list);
     short v = 0;
     for (int i = 0; i < 3; ++i) it.Next(v);
@@ -262,7 +254,7 @@ TEST(ListIteratorTest, PastTheEndTheTailIsCurrentAndRemovable) {
 }
 
 TEST(ListIteratorTest, ReverseWalksMirrorForwardOnes) {
-    List<short> list = Make({1, 2, 3});
+    List<short> list = ListOf({1, 2, 3});
     ListIterator<short> it(&list, 1);
     short v = 0;
     it.Next(v);
@@ -283,7 +275,7 @@ TEST(ListIteratorTest, ReverseWalksMirrorForwardOnes) {
 }
 
 TEST(ListIteratorTest, TurningBackDoesNotRepeat) {
-    List<short> list = Make({1, 2, 3});
+    List<short> list = ListOf({1, 2, 3});
     ListIterator<short> it(&list);
     short v = 0;
     it.Next(v);
@@ -320,7 +312,7 @@ TEST(ListIteratorTest, AnUnboundIteratorAnswersFalse) {
     EXPECT_EQ(v, 7);
     EXPECT_EQ(ref, nullptr);
 
-    List<short> list = Make({1});
+    List<short> list = ListOf({1});
     ListIterator<short> bound(&list);
     bound.ListIteratorEmpty();
     EXPECT_TRUE(bound.HasNoList());
@@ -347,7 +339,7 @@ TEST(ListStreamTest, GoldenBytes) {
     EXPECT_EQ(stream.Bytes(), std::string("\x00\x00", 2));
 
     SuperString input;
-    List<short> list = Make({9});
+    List<short> list = ListOf({9});
     list.Read(Fill(input, std::string("\x02\x00\x05\x00\x07\x00", 6)));
     EXPECT_FALSE(input.Failed());
     EXPECT_EQ(Values(list), (std::vector<short>{5, 7}));
@@ -361,8 +353,8 @@ TEST(ListStreamTest, GoldenBytes) {
 
 TEST(ListStreamTest, NestedListsGoThroughTheirTypeInfo) {
     List<List<short>> nested;
-    nested.Append(Make({1, 2}));
-    nested.Append(Make({3}));
+    nested.Append(ListOf({1, 2}));
+    nested.Append(ListOf({3}));
     SuperString stream;
     TypeInfo<List<List<short>>>().WriteValue(stream, nested);
     EXPECT_EQ(stream.Bytes(), std::string("\x02\x00"
@@ -382,7 +374,7 @@ TEST(ListStreamTest, ShortDataLeavesNoHalfReadList) {
     };
     for (const std::string& bytes : cases) {
         SuperString stream;
-        List<short> list = Make({1});
+        List<short> list = ListOf({1});
         list.Read(Fill(stream, bytes));
         EXPECT_TRUE(stream.Failed());
         EXPECT_TRUE(list.IsEmpty());
@@ -397,7 +389,7 @@ TEST(ListStreamTest, ShortDataLeavesNoHalfReadList) {
 
 TEST(ListStreamTest, ANegativeCountReadsNothing) {
     SuperString stream;
-    List<short> list = Make({1});
+    List<short> list = ListOf({1});
     list.Read(Fill(stream, std::string("\xFF\xFF\x05\x00", 4)));
     EXPECT_FALSE(stream.Failed());
     EXPECT_TRUE(list.IsEmpty());

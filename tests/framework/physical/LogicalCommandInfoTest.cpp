@@ -10,6 +10,7 @@
 #include "framework/physical/LogicalCommandInfo.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Lists.h"
 
 namespace {
 // A payload type with a name but no registered descriptor.
@@ -23,12 +24,7 @@ VX_TYPE_NAME(Unsendable);
 namespace {
 
 using fixtures::FieldBytes;
-
-List<short> Path(std::initializer_list<short> hexes) {
-    List<short> path;
-    for (short hex : hexes) path.Append(hex);
-    return path;
-}
+using fixtures::ListOf;
 
 // An optional payload present: its type name, then its value.
 FieldBytes Present(const std::string& typeName, const FieldBytes& value) {
@@ -69,12 +65,12 @@ class LogicalCommandInfoTest : public testing::Test {
 };
 
 TEST_F(LogicalCommandInfoTest, CopiesCloneBothPayloads) {
-    const LogicalCommandInfo original(7, new Container<List<short>>(Path({1203, 1204})), 1204, 80, 81,
+    const LogicalCommandInfo original(7, new Container<List<short>>(ListOf({1203, 1204})), 1204, 80, 81,
                                       new Container<short>(5));
     const LogicalCommandInfo copy(original);
     ASSERT_NE(copy.data, nullptr);
     EXPECT_NE(copy.data.get(), original.data.get());
-    EXPECT_EQ(PathOf(copy.data.get()), Path({1203, 1204}));
+    EXPECT_EQ(PathOf(copy.data.get()), ListOf({1203, 1204}));
     ASSERT_NE(copy.extra, nullptr);
     EXPECT_NE(copy.extra.get(), original.extra.get());
 
@@ -83,7 +79,7 @@ TEST_F(LogicalCommandInfoTest, CopiesCloneBothPayloads) {
     EXPECT_EQ(assigned.objectNumber, 7);
     EXPECT_EQ(assigned.hex, 1204);
     EXPECT_EQ(assigned.followUp, BusMessage(81));
-    EXPECT_EQ(PathOf(assigned.data.get()), Path({1203, 1204}));
+    EXPECT_EQ(PathOf(assigned.data.get()), ListOf({1203, 1204}));
     EXPECT_NE(assigned.extra.get(), original.extra.get());
 
     assigned = LogicalCommandInfo();
@@ -115,7 +111,7 @@ TEST_F(LogicalCommandInfoTest, EqualityIgnoresPayloadsAndDeliveryKinds) {
 
 TEST_F(LogicalCommandInfoTest, WritesItsFieldsInTheStreamOrder) {
     const MessageId movement = RegisterMessageName("UnitMovement");
-    const LogicalCommandInfo info(7, new Container<List<short>>(Path({1203, 1204})), 1204,
+    const LogicalCommandInfo info(7, new Container<List<short>>(ListOf({1203, 1204})), 1204,
                                   WithKind(movement, POST_KIND), 0);
     SuperString stream;
     WriteLogicalCommandInfo(stream, info);
@@ -135,7 +131,7 @@ TEST_F(LogicalCommandInfoTest, WritesItsFieldsInTheStreamOrder) {
     ASSERT_FALSE(stream.Failed());
     EXPECT_EQ(read, info);
     EXPECT_EQ(read.command.Value(), WithKind(movement, POST_KIND));
-    EXPECT_EQ(PathOf(read.data.get()), Path({1203, 1204}));
+    EXPECT_EQ(PathOf(read.data.get()), ListOf({1203, 1204}));
     EXPECT_EQ(read.extra, nullptr);
     EXPECT_EQ(stream.GetReadPosition(), stream.GetLength());
 }
@@ -145,7 +141,7 @@ TEST_F(LogicalCommandInfoTest, RoundTripsWithAndWithoutPayloadsAlsoAsAPayloadIts
         LogicalCommandInfo(),
         LogicalCommandInfo(65535, nullptr, -1, RegisterMessageName("UnitRemoved"), 0),
         LogicalCommandInfo(3, new Container<short>(-4), 305, 4321, RegisterMessageName("MovementDone"),
-                           new Container<List<short>>(Path({305, 306, 307}))),
+                           new Container<List<short>>(ListOf({305, 306, 307}))),
     };
     for (const LogicalCommandInfo& info : cases) {
         SuperString stream;
@@ -163,7 +159,7 @@ TEST_F(LogicalCommandInfoTest, RoundTripsWithAndWithoutPayloadsAlsoAsAPayloadIts
             short value = 0;
             ASSERT_EQ(ExtractPayload(read.data.get(), value), 1);
             EXPECT_EQ(value, -4);
-            EXPECT_EQ(PathOf(read.extra.get()), Path({305, 306, 307}));
+            EXPECT_EQ(PathOf(read.extra.get()), ListOf({305, 306, 307}));
         }
     }
 }
@@ -187,7 +183,7 @@ TEST_F(LogicalCommandInfoTest, AnUnregisteredPayloadRefusesTheWholeRecordOnce) {
 }
 
 TEST_F(LogicalCommandInfoTest, ADamagedFrameChangesNothingAndLeaksNothing) {
-    const LogicalCommandInfo info(7, new Container<List<short>>(Path({1203, 1204})), 1204,
+    const LogicalCommandInfo info(7, new Container<List<short>>(ListOf({1203, 1204})), 1204,
                                   RegisterMessageName("UnitMovement"), 0, new Container<short>(5));
     // The record with its extra payload under the type name `extraType`.
     auto bytesWithExtra = [](const std::string& extraType) {
