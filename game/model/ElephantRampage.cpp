@@ -6,7 +6,7 @@
 #include "game/model/UnitTypes.h"
 
 void Elephant::Rout() {
-    Post(msg::UnitRouted, UnitRoutData(static_cast<NATION>(side), 2, COMBAT_ELEPHANT));
+    Post(msg::UnitRouted, UnitRoutData(static_cast<NATION>(side), GetRoutPoints(), CombatType));
     Rampage();
 }
 

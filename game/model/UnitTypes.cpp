@@ -253,3 +253,8 @@ COMBATTYPE Cohort::GetEffectiveCombatType() const {
             return COMBAT_LIGHT_INFANTRY;
     }
 }
+
+COMBATTYPE GetFightingType(const Combat& unit) {
+    const auto* cohort = dynamic_cast<const Cohort*>(&unit);
+    return cohort ? cohort->GetEffectiveCombatType() : unit.GetCombatType();
+}

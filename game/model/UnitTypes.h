@@ -238,3 +238,7 @@ class Cohort : public MissileCapable {
   protected:
     LEGIONSUBTYPE LegionType = LEGION_GRADE_1;
 };
+
+// The type a unit is looked up under in the shock tables when a combat is resolved: its combat type,
+// except that a cohort fights as its effective type.
+COMBATTYPE GetFightingType(const Combat& unit);

@@ -1,5 +1,6 @@
 // The concrete fighting-unit types: what each fixes (type, abbreviation, type flag, rout points, weapons),
 // their factories, their prototypes without a map, and the two-hex, cataphract, legion and cohort rules.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/bus/Bus.h"
+#include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/UnitTypes.h"
+#include "tests/fixtures/Recorder.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -17,6 +21,7 @@ namespace {
 
 using fixtures::MakeRecord;
 using fixtures::UnitSketch;
+using ::testing::ElementsAre;
 
 // Builds a unit of class T from a record of its class filled from `sketch`, without a map.
 template <class T>
@@ -82,7 +87,35 @@ TEST(UnitTypes, WhatEachTypeFixes) {
         EXPECT_EQ(fighter->IsLeader(), 0);
         EXPECT_EQ(fighter->GetUnitNumber(), 7);
         EXPECT_EQ(fighter->QueryAttribute(9), c.type);
+        if (c.type != COMBAT_COHORT) {
+            EXPECT_EQ(GetFightingType(*fighter), c.type) << "fights as what it is";
+        }
     }
+}
+
+TEST(UnitTypes, EveryTypeReportsItsRoutPointsWhenItRoutsAndWhenItRallies) {
+    doubles::RecordingAppFixture fixture;
+    Bus bus{"battle"};
+    fixtures::PayloadLog log("rout log", {"UnitRouted", "UnitRallied"});
+    log.AttachToBus(&bus);
+    UnitSketch sketch;
+    sketch.side = 2;
+    sketch.tq = 6;
+    for (const TypeCase& c : Types()) {
+        SCOPED_TRACE(c.name);
+        log.names.clear();
+        log.payloads.clear();
+        std::unique_ptr<VXUnit> unit = c.build(sketch);
+        auto& fighter = dynamic_cast<Combat&>(*unit);
+        fighter.AttachToBus(&bus);
+        fighter.Rout();
+        fighter.Rally();
+        fighter.DetachFromBus();
+        const UnitRoutData expected(static_cast<NATION>(2), c.routPoints, c.type);
+        EXPECT_THAT(log.All<UnitRoutData>("UnitRouted"), ElementsAre(expected));
+        EXPECT_THAT(log.All<UnitRoutData>("UnitRallied"), ElementsAre(expected));
+    }
+    log.DetachFromBus();
 }
 
 TEST(UnitTypes, AFactoryRefusesARecordOfAnotherClassAndTakesADerivedOne) {
@@ -205,6 +238,28 @@ TEST(UnitTypes, LegionsAndCohortsCarryOneVolleyOfPilaOnlyWithAWeapon) {
     EXPECT_EQ(unarmed.GetFullSupply(), 0);
 }
 
+// A missile unit whose supply the test can spend.
+template <class T>
+struct Spent : T {
+    using T::MissileSupply;
+    using T::T;
+};
+
+TEST(UnitTypes, LegionsAndCohortsNeverReplenishTheirPila) {
+    UnitSketch sketch;
+    sketch.missile = MISSILE_JAVELIN;
+    sketch.range = 1;
+    sketch.supply = 3;
+    Spent<Legionnaire> legion(MakeRecord<Legionnaire>(sketch, nullptr), "");
+    Spent<Cohort> cohort(MakeRecord<Cohort>(sketch, nullptr), "");
+    legion.MissileSupply = 0;
+    cohort.MissileSupply = 0;
+    legion.ReplenishMissiles();
+    cohort.ReplenishMissiles();
+    EXPECT_EQ(legion.GetMissileSupply(), 0);
+    EXPECT_EQ(cohort.GetMissileSupply(), 0);
+}
+
 TEST(UnitTypes, ACohortFightsAsItsGradeButIsNamedACohort) {
     const struct {
         LEGIONSUBTYPE grade;
@@ -219,6 +274,7 @@ TEST(UnitTypes, ACohortFightsAsItsGradeButIsNamedACohort) {
         sketch.legion = c.grade;
         Cohort cohort(MakeRecord<Cohort>(sketch, nullptr), sketch.name);
         EXPECT_EQ(cohort.GetEffectiveCombatType(), c.fightsAs);
+        EXPECT_EQ(GetFightingType(cohort), c.fightsAs);
         EXPECT_EQ(cohort.GetCombatType(), COMBAT_COHORT);
         EXPECT_EQ(cohort.GetCommentaryName(), "\\B\\N6Coh. III (CO)\\n\\b");
     }
