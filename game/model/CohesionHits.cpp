@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Utils.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
@@ -26,12 +27,15 @@ constexpr int16_t kRestoreChances[4] = {5, 40, 50, 5};
 // The initiative that leaves the chances as they are: a unit without a leader restores with them.
 constexpr int16_t kBaseInitiative = 4;
 
-// `hits` as a percentage of `troopQuality`; 0 for a troop quality of 0.
-int16_t PercentOf(int32_t hits, uint16_t troopQuality) {
-    return troopQuality == 0 ? 0 : static_cast<int16_t>(hits * 100 / troopQuality);
-}
-
 }  // namespace
+
+int16_t model::CohesionPercent(int32_t hits, uint16_t troopQuality) {
+    if (troopQuality == 0) {
+        Assert(0, "A unit without troop quality took cohesion hits", SourceName(__FILE__), __LINE__);
+        return 0;
+    }
+    return static_cast<int16_t>(hits * 100 / troopQuality);
+}
 
 int16_t Combat::TakeTQHits(int16_t hits, int32_t method) {
     // An advancing unit is never routed by these hits (the pending ones are not counted here).
@@ -51,11 +55,11 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
     PendingTQHits = static_cast<int16_t>(std::max(PendingTQHits - hits, 0));
     const int32_t total = std::max(CohesionHits + hits, 0);
     // The figure is told the share reached before the hits are capped: it may exceed 100.
-    Post(msg::LogicalCommand,
-         LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
-                            new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
-                                PercentOf(total, TroopQuality), static_cast<METHOD_DEATH>(method), -1)),
-                            hex, msg::CohesionHit.Id()));
+    Post(msg::LogicalCommand, LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
+                                                 new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
+                                                     model::CohesionPercent(total, TroopQuality),
+                                                     static_cast<METHOD_DEATH>(method), -1)),
+                                                 hex, msg::CohesionHit.Id()));
     CohesionHits = static_cast<uint16_t>(std::min<int32_t>(total, UINT16_MAX));
     if (CohesionHits >= TroopQuality) {
         CohesionHits = TroopQuality;
@@ -90,9 +94,10 @@ void Combat::RestoreCohesion(int16_t hits) {
     // The count may come from another machine: it is held to 0..TQ.
     const int16_t kept = static_cast<int16_t>(std::clamp<int32_t>(hits, 0, TroopQuality));
     CohesionHits = static_cast<uint16_t>(kept);
-    Post(msg::LogicalCommand, LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
-                                                 new Container<short>(PercentOf(kept, TroopQuality)), hex,
-                                                 msg::RestoreCohesion.Id()));
+    Post(msg::LogicalCommand,
+         LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
+                            new Container<short>(model::CohesionPercent(kept, TroopQuality)), hex,
+                            msg::RestoreCohesion.Id()));
     if (!Routing) return;
     Routing = 0;
     movementRemaining = 0;

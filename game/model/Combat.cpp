@@ -169,7 +169,7 @@ void Combat::ApplyUnitState(const UndoStruct& state) {
     RepeatOrderHitTaken = state.repeatOrderFlag;
     if (state.cohesionHits >= 0 && state.cohesionHits < CohesionHits) {
         CohesionHits = static_cast<uint16_t>(state.cohesionHits);
-        const int16_t percent = TroopQuality ? static_cast<int16_t>(CohesionHits * 100 / TroopQuality) : 0;
+        const int16_t percent = model::CohesionPercent(CohesionHits, TroopQuality);
         Query(msg::LogicalCommand,
               LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<short>(percent), hex,
                                  msg::RestoreCohesion.Id()));

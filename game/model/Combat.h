@@ -19,6 +19,10 @@ struct HexListForm {
     static void Read(SuperString& stream, List<short>& value);
 };
 
+// `hits` as a percentage of `troopQuality`. A troop quality of 0 never passes the record: here it is a fault
+// of the caller, reported, and 0 is answered.
+int16_t CohesionPercent(int32_t hits, uint16_t troopQuality);
+
 }  // namespace model
 
 class CombatUnitData : public VXUnitData {

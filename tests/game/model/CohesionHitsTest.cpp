@@ -104,6 +104,20 @@ TEST_F(CohesionHits, HitsBelowTroopQualityAreAnnouncedThenAppliedWithoutARout) {
     EXPECT_EQ(shown, MethodOfDeathStruct(50, DEATH_SHOWN_BY_COMBAT, -1));
 }
 
+TEST_F(CohesionHits, AUnitWithoutTroopQualityIsReportedBeforeItsShareIsComputed) {
+    auto& unit = Attach(MakeUnit<HeavyInfantry, CombatUnitData>(0, 0));
+    fixture.platform.ScriptMessageBox(IDNO);
+    unit.ApplyCohesionHits(1, -1);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
+              "A unit without troop quality took cohesion hits  Abort?");
+    const auto commands = log.All<LogicalCommandInfo>("LOGICAL_COMMAND");
+    ASSERT_EQ(commands.size(), 1u);
+    MethodOfDeathStruct shown;
+    ASSERT_TRUE(ExtractPayload(commands[0].data.get(), shown));
+    EXPECT_EQ(shown, MethodOfDeathStruct(0, DEATH_SHOWN_BY_COMBAT, -1));
+}
+
 TEST_F(CohesionHits, HitsReachingTroopQualityWithThosePendingMakeTheRoutPending) {
     auto& unit = Attach(MakeUnit<HeavyInfantry, CombatUnitData>(5, 3));
     unit.PendingTQHits = 1;
