@@ -34,7 +34,8 @@ int16_t model::CohesionPercent(int32_t hits, uint16_t troopQuality) {
         Assert(0, "A unit without troop quality took cohesion hits", SourceName(__FILE__), __LINE__);
         return 0;
     }
-    return static_cast<int16_t>(hits * 100 / troopQuality);
+    // Hits beyond troop quality (announced ones counted before the cap) still show as the whole unit.
+    return static_cast<int16_t>(std::clamp<int64_t>(int64_t{hits} * 100 / troopQuality, 0, 100));
 }
 
 int16_t Combat::TakeTQHits(int16_t hits, int32_t method) {
@@ -54,7 +55,6 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
     if (Routing || removedFromPlay) return;
     PendingTQHits = static_cast<int16_t>(std::max(PendingTQHits - hits, 0));
     const int32_t total = std::max(CohesionHits + hits, 0);
-    // The figure is told the share reached before the hits are capped: it may exceed 100.
     Post(msg::LogicalCommand, LogicalCommandInfo(static_cast<uint16_t>(unitNumber),
                                                  new Container<MethodOfDeathStruct>(MethodOfDeathStruct(
                                                      model::CohesionPercent(total, TroopQuality),

@@ -19,8 +19,8 @@ struct HexListForm {
     static void Read(SuperString& stream, List<short>& value);
 };
 
-// `hits` as a percentage of `troopQuality`. A troop quality of 0 never passes the record: here it is a fault
-// of the caller, reported, and 0 is answered.
+// `hits` as a percentage of `troopQuality`, held to 0..100. A troop quality of 0 never passes the record:
+// here it is a fault of the caller, reported, and 0 is answered.
 int16_t CohesionPercent(int32_t hits, uint16_t troopQuality);
 
 }  // namespace model

@@ -187,7 +187,7 @@ TEST_F(CohesionHits, TheRoutComesWithTheHitsThatReachTroopQualityAndIsToldByType
         ASSERT_EQ(percent.size(), 1u);
         MethodOfDeathStruct shown;
         ASSERT_TRUE(ExtractPayload(percent[0].data.get(), shown));
-        EXPECT_EQ(shown.percent, 116) << "the share is taken before the cap";
+        EXPECT_EQ(shown.percent, 100) << "7 hits of 6 show as the whole unit, never more";
         EXPECT_THAT(log.All<std::string>("AddCommentary"), ElementsAre(c.text));
         std::vector<std::string> tail(log.names.end() - static_cast<std::ptrdiff_t>(c.after.size()),
                                       log.names.end());
