@@ -1,0 +1,142 @@
+// The enemy searches of fighting units: which listed shock hex to attack, and the nearest enemy that no one
+// else is fighting yet.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/landscape/Direction.h"
+#include "game/model/UnitTypes.h"
+#include "tests/fixtures/UnitMaps.h"
+#include "tests/game/model/TestUnits.h"
+#include "tests/game/model/UnitFixtures.h"
+
+namespace {
+
+using fixtures::UnitOnMap;
+using fixtures::UnitSketch;
+
+class Targets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fixtures::ResetUnitStatics();
+        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(12, 12), "targets"), 1);
+        map.AttachToBus(&bus);
+        battle.AttachToBus(&bus);
+    }
+    void TearDown() override {
+        battle.DetachFromBus();
+        map.DetachFromBus();
+        fixtures::ResetUnitStatics();
+    }
+
+    fixtures::TestBattleBus bus;
+    VXLogicalLandscape map;
+    fixtures::BattleDouble battle;
+};
+
+TEST_F(Targets, ARoutingTargetIsPreferredToANearlyBrokenOneEvenWhenFarther) {
+    UnitOnMap<HeavyInfantry> attacker(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    UnitOnMap<HeavyInfantry> worn(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 605});
+    UnitOnMap<HeavyInfantry> routing(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 705});
+    worn->CohesionHits = 4;
+    routing->Routing = 1;
+    ASSERT_LT(map.GetHexDistance(505, 605), map.GetHexDistance(505, 705));
+    attacker->ShockHexes = fixtures::ListOf<short>({605, 705});
+    EXPECT_EQ(attacker->ChooseShockTarget(), 705);
+
+    routing->Routing = 0;
+    EXPECT_EQ(attacker->ChooseShockTarget(), 605) << "two hits from its rout, the worn unit is next";
+}
+
+TEST_F(Targets, TheBestRankWinsOverDistanceAndTheNearestWinsWithinARank) {
+    // A heavy infantry attacker beats light infantry outright and shifts fresh heavy infantry 7
+    // columns.
+    UnitOnMap<HeavyInfantry> attacker(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    UnitOnMap<LightInfantry> beaten(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 705});
+    UnitOnMap<HeavyInfantry> nearFresh(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 605});
+    UnitOnMap<HeavyInfantry> farFresh(bus, map, UnitSketch{.number = 4, .side = 2, .hex = 805});
+    UnitOnMap<HeavyInfantry> alsoNear(bus, map, UnitSketch{.number = 5, .side = 2, .hex = 504});
+    ASSERT_EQ(map.GetHexDistance(505, 504), map.GetHexDistance(505, 605));
+
+    struct Case {
+        std::string label;
+        std::vector<short> listed;
+        int16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"the beaten type before a better column, farther or not", {605, 705}, 705},
+        {"the nearer of two in the same rank, whatever the order", {805, 605}, 605},
+        {"of two at the same distance, the first listed", {504, 605}, 504},
+        {"empty, own and off-map hexes are passed over", {506, 505, -1, 9999, 805}, 805},
+        {"nothing listed", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        attacker->ShockHexes = List<short>();
+        for (short listed : c.listed) attacker->ShockHexes.Append(listed);
+        EXPECT_EQ(attacker->ChooseShockTarget(), c.expected);
+    }
+}
+
+TEST_F(Targets, AFreshTargetThatShiftsTooFewColumnsIsNeverChosen) {
+    UnitOnMap<Skirmisher> attacker(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    UnitOnMap<HeavyInfantry> fresh(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 605});
+    UnitOnMap<HeavyInfantry> worn(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 705});
+    attacker->ShockHexes = fixtures::ListOf<short>({605});
+    EXPECT_EQ(attacker->ChooseShockTarget(), -1);
+
+    worn->CohesionHits = 4;
+    attacker->ShockHexes = fixtures::ListOf<short>({605, 705});
+    EXPECT_EQ(attacker->ChooseShockTarget(), 705);
+}
+
+// The neighbour of `hex` across `side`, asserted to be on the map.
+int16_t Beside(const VXLogicalLandscape& map, int16_t hex, int16_t side) {
+    const int16_t neighbour = map.GetNeighbourHex(hex, side);
+    EXPECT_NE(neighbour, -1);
+    return neighbour;
+}
+
+TEST_F(Targets, TheNearestOpenEnemySkipsOneAlreadyEngaged) {
+    UnitOnMap<HeavyInfantry> seeker(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), -1) << "no enemy on the map";
+
+    UnitOnMap<HeavyInfantry> engaged(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 705});
+    UnitOnMap<HeavyInfantry> open(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 909});
+    ASSERT_EQ(map.GetHexDistance(505, 705), 2);
+    ASSERT_GT(map.GetHexDistance(505, 909), 2);
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), 705);
+
+    UnitOnMap<HeavyInfantry> oneFriend(
+        bus, map, UnitSketch{.number = 4, .side = 1, .hex = Beside(map, 705, landscape::kHexsides[1])});
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), 705) << "one unit touching it leaves it open";
+
+    UnitOnMap<HeavyInfantry> twoFriends(
+        bus, map, UnitSketch{.number = 5, .side = 1, .hex = Beside(map, 705, landscape::kHexsides[2])});
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), 909) << "two touching it: engaged";
+}
+
+TEST_F(Targets, ARoutingEnemyTouchedByOneUnitIsTakenAndAnAdjacentEnemyIsAlwaysOpen) {
+    UnitOnMap<HeavyInfantry> seeker(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    UnitOnMap<HeavyInfantry> routing(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 705});
+    UnitOnMap<HeavyInfantry> open(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 909});
+    UnitOnMap<HeavyInfantry> chaser(
+        bus, map, UnitSketch{.number = 4, .side = 1, .hex = Beside(map, 705, landscape::kHexsides[2])});
+    routing->Routing = 1;
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), 909);
+
+    // Next to the seeker, an
+    // enemy counts whoever else
+    // touches it.
+    UnitOnMap<HeavyInfantry> adjacent(bus, map, UnitSketch{.number = 5, .side = 2, .hex = 605});
+    UnitOnMap<HeavyInfantry> helperA(
+        bus, map, UnitSketch{.number = 6, .side = 1, .hex = Beside(map, 605, landscape::kHexsides[1])});
+    UnitOnMap<HeavyInfantry> helperB(
+        bus, map, UnitSketch{.number = 7, .side = 1, .hex = Beside(map, 605, landscape::kHexsides[2])});
+    ASSERT_EQ(map.GetHexDistance(505, 605), 1);
+    EXPECT_EQ(seeker->FindNearestOpenEnemy(), 605);
+}
+
+}  // namespace
