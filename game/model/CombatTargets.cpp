@@ -2,9 +2,11 @@
 // Operations whose rules come with a later issue are marked LATER; until then each answers its neutral
 // value.
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/landscape/Direction.h"
 #include "game/model/Combat.h"
+#include "game/model/Facing.h"
 #include "game/model/ResultTables.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
@@ -30,6 +32,32 @@ int16_t OpposedNeighbours(const VXLogicalLandscape& map, int16_t hex, int32_t si
         if (first && first->IsEnemyOf(side)) ++count;
     }
     return count;
+}
+
+// The enemy hex nearest `from` among the hexes reached from `starts` by steps across the two `sides` only;
+// -1 when there is none. Of hexes at the same distance the first reached is kept.
+int16_t NearestEnemyAlong(VXLogicalLandscape& map, int16_t from, int32_t side,
+                          std::initializer_list<int16_t> starts, const DIRECTION sides[2]) {
+    List<DIRECTION> directions;
+    directions.Append(sides[0]);
+    directions.Append(sides[1]);
+    int16_t best = -1;
+    int16_t bestDistance = 0;
+    for (int16_t start : starts) {
+        if (start == -1) continue;
+        List<short> reached;
+        map.FloodFillAs(nullptr, reached, directions, start, kSearchLimit, 1, UnitStepCost);
+        for (short at : reached) {
+            const VXUnit* first = FirstOccupant(map, at);
+            if (!first || !first->IsEnemyOf(side)) continue;
+            const int16_t distance = map.GetHexDistance(from, at);
+            if (best == -1 || distance < bestDistance) {
+                best = at;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -106,14 +134,16 @@ int16_t Combat::FindFacingToEngage() {
     return 0;
 }
 
-// LATER(targets): answers -1 for now.
 int16_t Combat::NearestEnemyInFront() {
-    return -1;
+    DIRECTION sides[2];
+    if (!landscape || !IsOnMap() || !model::FrontDirections(facing, sides)) return -1;
+    return NearestEnemyAlong(*landscape, hex, side, {hex, GetSecondHex()}, sides);
 }
 
-// LATER(targets): answers -1 for now.
 int16_t Combat::NearestEnemyToRear() {
-    return -1;
+    DIRECTION sides[2];
+    if (!landscape || !IsOnMap() || !model::RearDirections(facing, sides)) return -1;
+    return NearestEnemyAlong(*landscape, hex, side, {hex, GetSecondHex()}, sides);
 }
 
 // LATER(targets): answers -1 for now.

@@ -139,4 +139,25 @@ TEST_F(Targets, ARoutingEnemyTouchedByOneUnitIsTakenAndAnAdjacentEnemyIsAlwaysOp
     EXPECT_EQ(seeker->FindNearestOpenEnemy(), 605);
 }
 
+TEST_F(Targets, EnemiesInFrontAndToTheRearAreSearchedOnlyAcrossThoseSides) {
+    UnitOnMap<HeavyInfantry> seeker(bus, map,
+                                    UnitSketch{.number = 1, .side = 1, .hex = 505, .facing = DIRECTION_EAST});
+    EXPECT_EQ(seeker->NearestEnemyInFront(), -1);
+    EXPECT_EQ(seeker->NearestEnemyToRear(), -1);
+
+    // Straight north, nearer than any other, yet neither ahead nor behind a unit facing east.
+    UnitOnMap<HeavyInfantry> aside(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 503});
+    UnitOnMap<HeavyInfantry> ahead(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 805});
+    UnitOnMap<HeavyInfantry> fartherAhead(bus, map, UnitSketch{.number = 4, .side = 2, .hex = 1005});
+    UnitOnMap<HeavyInfantry> behind(bus, map, UnitSketch{.number = 5, .side = 2, .hex = 205});
+    UnitOnMap<HeavyInfantry> friendBehind(bus, map, UnitSketch{.number = 6, .side = 1, .hex = 405});
+    ASSERT_LT(map.GetHexDistance(505, 503), map.GetHexDistance(505, 805));
+    EXPECT_EQ(seeker->NearestEnemyInFront(), 805);
+    EXPECT_EQ(seeker->NearestEnemyToRear(), 205) << "a friend on the way is no enemy";
+
+    seeker->facing = DIRECTION_WEST;
+    EXPECT_EQ(seeker->NearestEnemyInFront(), 205);
+    EXPECT_EQ(seeker->NearestEnemyToRear(), 805);
+}
+
 }  // namespace
