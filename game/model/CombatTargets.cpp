@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "framework/landscape/Direction.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
 #include "game/model/ResultTables.h"
@@ -60,6 +62,25 @@ int16_t NearestEnemyAlong(VXLogicalLandscape& map, int16_t from, int32_t side,
     return best;
 }
 
+// The first hex `accept` takes, walking out from `centre` ring by ring (the hexes at exactly 1, 2, ... steps,
+// never the unit's own `centre` and `secondHex`); -1 when none is taken within the search limit.
+template <class Accept>
+int16_t FirstInRings(VXLogicalLandscape& map, int16_t centre, int16_t secondHex, Accept accept) {
+    for (int16_t distance = 1; distance <= kSearchLimit; ++distance) {
+        List<short> ring;
+        map.FindHexesAtExactCost(ring, centre, distance, UnitStepCost);
+        bool reached = false;
+        for (short at : ring) {
+            if (at == centre || at == secondHex || map.GetHexDistance(centre, at) != distance) continue;
+            reached = true;
+            if (accept(static_cast<int16_t>(at), distance)) return at;
+        }
+        // Once a ring holds no hex the map holds nothing further away.
+        if (!reached) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int16_t Combat::ChooseShockTarget() {
@@ -100,33 +121,46 @@ int16_t Combat::ChooseShockTarget() {
 
 int16_t Combat::FindNearestOpenEnemy() {
     if (!landscape || !IsOnMap()) return -1;
-    const int16_t ownSecondHex = GetSecondHex();
-    for (int16_t distance = 1; distance <= kSearchLimit; ++distance) {
-        List<short> ring;
-        landscape->FindHexesAtExactCost(ring, hex, distance, UnitStepCost);
-        bool reached = false;
-        for (short ringHex : ring) {
-            if (ringHex == hex || ringHex == ownSecondHex) continue;
-            if (landscape->GetHexDistance(hex, ringHex) != distance) continue;
-            reached = true;
-            const VXUnit* enemy = FirstOccupant(*landscape, ringHex);
-            if (!enemy || !enemy->IsEnemyOf(side) || enemy->IsLeader()) continue;
-            if (distance > 1) {
-                // Units already touching it (of any side but the enemy's) leave it engaged.
-                const int16_t engaged = OpposedNeighbours(*landscape, ringHex, enemy->GetSide());
-                if (engaged > 1 || (enemy->IsRouting() && engaged > 0)) continue;
-            }
-            return ringHex;
-        }
-        // Once a ring holds no hex the map holds nothing further away.
-        if (!reached) return -1;
-    }
-    return -1;
+    return FirstInRings(*landscape, hex, GetSecondHex(), [this](int16_t at, int16_t distance) {
+        const VXUnit* enemy = FirstOccupant(*landscape, at);
+        if (!enemy || !enemy->IsEnemyOf(side) || enemy->IsLeader()) return false;
+        if (distance == 1) return true;
+        // Units already touching it (of any side but the enemy's) leave it engaged.
+        const int16_t engaged = OpposedNeighbours(*landscape, at, enemy->GetSide());
+        return engaged <= 1 && !(enemy->IsRouting() && engaged > 0);
+    });
 }
 
-// LATER(targets): answers 0 for now.
 int16_t Combat::FaceNearestEnemy() {
-    return 0;
+    if (!landscape || !IsOnMap()) return 0;
+    const int16_t target = FirstInRings(*landscape, hex, GetSecondHex(), [this](int16_t at, int16_t) {
+        const VXUnit* first = FirstOccupant(*landscape, at);
+        return first && first->IsEnemyOf(side);
+    });
+    if (target == -1) return 0;
+    const DIRECTION toward = landscape->GetFacingTowards(hex, target);
+    const int16_t clockwiseSteps = model::FacingSteps(facing, toward, 1);
+    const int16_t otherSteps = model::FacingSteps(facing, toward, 0);
+    if (clockwiseSteps < 0 || otherSteps < 0) return 1;
+    const int16_t clockwise = clockwiseSteps < otherSteps;
+    int16_t count = clockwise ? clockwiseSteps : otherSteps;
+    if (twoHex && (count == 1 || count == 2)) {
+        // The turning end sweeps a hex at each step: the turn stops before the first one it cannot enter.
+        for (int16_t step = 1; step <= count; ++step) {
+            const DIRECTION passed = model::TurnFacing(facing, clockwise, step);
+            const int16_t swept =
+                clockwise ? LeftNeighbour(GetSecondHex(), passed) : RightNeighbour(hex, passed);
+            const VXUnit* first = swept == -1 ? nullptr : FirstOccupant(*landscape, swept);
+            if (swept == -1 || (first && first != this)) {
+                count = static_cast<int16_t>(step - 1);
+                break;
+            }
+        }
+    }
+    if (count > 0)
+        DirectQuery(msg::ChangeFacing, ChangeFacingStruct(clockwise ? TURN_CLOCKWISE : TURN_COUNTER_CLOCKWISE,
+                                                          count, unitNumber));
+    return 1;
 }
 
 // LATER(targets): answers 0 for now.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/landscape/Direction.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/UnitMaps.h"
 #include "tests/game/model/TestUnits.h"
@@ -158,6 +159,57 @@ TEST_F(Targets, EnemiesInFrontAndToTheRearAreSearchedOnlyAcrossThoseSides) {
     seeker->facing = DIRECTION_WEST;
     EXPECT_EQ(seeker->NearestEnemyInFront(), 205);
     EXPECT_EQ(seeker->NearestEnemyToRear(), 805);
+}
+
+// A hex `distance` steps from `from` that a unit there faces with `facing`; -1 when the map has none.
+int16_t HexToward(const VXLogicalLandscape& map, int16_t from, DIRECTION facing, int16_t distance) {
+    for (int16_t column = 1; column <= 12; ++column) {
+        for (int16_t row = 1; row <= 12; ++row) {
+            const auto at = static_cast<int16_t>(column * 100 + row);
+            if (map.IsInsideMap(at) && map.GetHexDistance(from, at) == distance &&
+                map.GetFacingTowards(from, at) == facing)
+                return at;
+        }
+    }
+    ADD_FAILURE() << "no hex toward " << facing;
+    return -1;
+}
+
+TEST_F(Targets, AUnitTurnsTheShorterWayToTheNearestEnemy) {
+    UnitOnMap<HeavyInfantry> unit(
+        bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505, .facing = DIRECTION_NORTH_EAST});
+    battle.Register(unit.get());
+    EXPECT_EQ(unit->FaceNearestEnemy(), 0) << "no enemy: no turn";
+    EXPECT_TRUE(battle.facingChanges.empty());
+
+    const int16_t behindHex = HexToward(map, 505, DIRECTION_SOUTH_WEST, 1);
+    UnitOnMap<HeavyInfantry> behind(bus, map, UnitSketch{.number = 2, .side = 2, .hex = behindHex});
+    EXPECT_EQ(unit->FaceNearestEnemy(), 1);
+    ASSERT_EQ(battle.facingChanges.size(), 1u);
+    EXPECT_EQ(battle.facingChanges[0], ChangeFacingStruct(TURN_COUNTER_CLOCKWISE, 3, 1))
+        << "three either way";
+    EXPECT_EQ(unit->GetFacing(), DIRECTION_SOUTH_WEST);
+
+    EXPECT_EQ(unit->FaceNearestEnemy(), 1) << "already facing it";
+    EXPECT_EQ(battle.facingChanges.size(), 1u);
+}
+
+TEST_F(Targets, ATwoHexUnitTurnsOnlyAsFarAsTheHexBeforeAnOccupiedOne) {
+    UnitOnMap<HeavyInfantry> unit(
+        bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505, .facing = DIRECTION_EAST, .twoHex = 1});
+    battle.Register(unit.get());
+    const int16_t second = unit->GetSecondHex();
+    ASSERT_NE(second, -1);
+    // South-west of the unit: two steps clockwise, four the other way.
+    const int16_t enemyHex = HexToward(map, 505, DIRECTION_SOUTH_WEST, 3);
+    UnitOnMap<HeavyInfantry> enemy(bus, map, UnitSketch{.number = 2, .side = 2, .hex = enemyHex});
+    const int16_t sweptSecond = unit->LeftNeighbour(second, DIRECTION_SOUTH_WEST);
+    ASSERT_NE(sweptSecond, -1);
+    UnitOnMap<HeavyInfantry> blocker(bus, map, UnitSketch{.number = 3, .side = 1, .hex = sweptSecond});
+
+    EXPECT_EQ(unit->FaceNearestEnemy(), 1);
+    ASSERT_EQ(battle.facingChanges.size(), 1u);
+    EXPECT_EQ(battle.facingChanges[0], ChangeFacingStruct(TURN_CLOCKWISE, 1, 1));
 }
 
 }  // namespace
