@@ -163,8 +163,27 @@ int16_t Combat::FaceNearestEnemy() {
     return 1;
 }
 
-// LATER(targets): answers 0 for now.
 int16_t Combat::FindFacingToEngage() {
+    if (!landscape || !IsOnMap()) return 0;
+    const DIRECTION kept = facing;
+    // Clockwise first, then the other way; each way tries the facing kept and the three beyond it.
+    for (const int16_t clockwise : {int16_t{1}, int16_t{0}}) {
+        for (int16_t steps = 0; steps <= 3; ++steps) {
+            const DIRECTION trial = model::TurnFacing(kept, clockwise, steps);
+            // A two-hex unit turning clockwise pivots on its second hex, the other way on its hex.
+            const int16_t at = twoHex && clockwise ? LeftNeighbour(GetSecondHex(), trial) : hex;
+            if (at == -1) continue;
+            int16_t zone[4];
+            facing = trial;
+            const int16_t count = ZoneHexesAt(at, zone);
+            facing = kept;
+            for (int16_t i = 0; i < count; ++i) {
+                const VXUnit* first = FirstOccupant(*landscape, zone[i]);
+                if (first && first->IsCombatUnit() && first->IsEnemyOf(side) && CanRotateTo(trial))
+                    return TurnToFacing(trial);
+            }
+        }
+    }
     return 0;
 }
 

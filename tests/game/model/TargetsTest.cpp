@@ -212,4 +212,32 @@ TEST_F(Targets, ATwoHexUnitTurnsOnlyAsFarAsTheHexBeforeAnOccupiedOne) {
     EXPECT_EQ(battle.facingChanges[0], ChangeFacingStruct(TURN_CLOCKWISE, 1, 1));
 }
 
+TEST_F(Targets, AUnitTurnsClockwiseFirstUntilAnEnemyEntersItsZone) {
+    struct Case {
+        std::string label;
+        int16_t enemySide;  // the hexside of 505 the enemy stands across
+        DIRECTION expected;
+    };
+    const std::vector<Case> cases = {
+        {"south: one step clockwise", DIRECTION_SOUTH, DIRECTION_SOUTH_EAST},
+        {"north: no clockwise facing reaches it, one step the other way", DIRECTION_NORTH,
+         DIRECTION_NORTH_EAST},
+    };
+    UnitOnMap<HeavyInfantry> unit(bus, map, UnitSketch{.number = 1, .side = 1, .hex = 505});
+    battle.Register(unit.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        battle.facingChanges.clear();
+        unit->facing = DIRECTION_EAST;
+        EXPECT_EQ(unit->FindFacingToEngage(), 0) << "nobody to engage";
+        EXPECT_EQ(unit->GetFacing(), DIRECTION_EAST);
+
+        UnitOnMap<HeavyInfantry> enemy(
+            bus, map, UnitSketch{.number = 2, .side = 2, .hex = Beside(map, 505, c.enemySide)});
+        unit->FindFacingToEngage();
+        EXPECT_EQ(unit->GetFacing(), c.expected);
+        EXPECT_EQ(battle.facingChanges.size(), 1u);
+    }
+}
+
 }  // namespace
