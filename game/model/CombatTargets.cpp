@@ -1,6 +1,4 @@
 // The enemy searches of fighting units: shock targets, the nearest enemies, facings to engage.
-// Operations whose rules come with a later issue are marked LATER; until then each answers its neutral
-// value.
 #include <cstdint>
 #include <initializer_list>
 
@@ -199,7 +197,24 @@ int16_t Combat::NearestEnemyToRear() {
     return NearestEnemyAlong(*landscape, hex, side, {hex, GetSecondHex()}, sides);
 }
 
-// LATER(targets): answers -1 for now.
 int16_t Combat::NearestEnemyOnFlank() {
-    return -1;
+    if (!landscape || !IsOnMap() || !model::IsUnitFacing(facing)) return -1;
+    const DIRECTION rightFlank = model::RightFlankDirection(facing);
+    const int16_t rightHex = landscape->GetNeighbourHex(twoHex ? GetSecondHex() : hex, rightFlank);
+    int16_t best = -1;
+    int16_t bestDistance = 0;
+    for (short flankHex : FlankHexes) {
+        // From the right flank the search runs on clockwise of the facing, from the left the other way.
+        const int16_t clockwise = flankHex == rightHex;
+        const DIRECTION sides[2] = {model::TurnFacing(facing, clockwise, 1),
+                                    model::TurnFacing(facing, clockwise, 2)};
+        const int16_t found = NearestEnemyAlong(*landscape, hex, side, {flankHex}, sides);
+        if (found == -1) continue;
+        const int16_t distance = landscape->GetHexDistance(hex, found);
+        if (best == -1 || distance < bestDistance) {
+            best = found;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }

@@ -240,4 +240,19 @@ TEST_F(Targets, AUnitTurnsClockwiseFirstUntilAnEnemyEntersItsZone) {
     }
 }
 
+TEST_F(Targets, EnemiesOnTheFlanksAreSearchedOutwardFromEachFlankHex) {
+    UnitOnMap<HeavyInfantry> unit(bus, map,
+                                  UnitSketch{.number = 1, .side = 1, .hex = 505, .facing = DIRECTION_EAST});
+    ASSERT_EQ(unit->GetFlankHexes().Count(), 2);
+    UnitOnMap<HeavyInfantry> ahead(bus, map, UnitSketch{.number = 2, .side = 2, .hex = 705});
+    UnitOnMap<HeavyInfantry> behind(bus, map, UnitSketch{.number = 3, .side = 2, .hex = 305});
+    EXPECT_EQ(unit->NearestEnemyOnFlank(), -1) << "ahead and behind are no flank";
+
+    UnitOnMap<HeavyInfantry> south(bus, map, UnitSketch{.number = 4, .side = 2, .hex = 508});
+    EXPECT_EQ(unit->NearestEnemyOnFlank(), 508);
+    UnitOnMap<HeavyInfantry> north(bus, map, UnitSketch{.number = 5, .side = 2, .hex = 503});
+    ASSERT_LT(map.GetHexDistance(505, 503), map.GetHexDistance(505, 508));
+    EXPECT_EQ(unit->NearestEnemyOnFlank(), 503) << "the nearer of the two flanks";
+}
+
 }  // namespace
