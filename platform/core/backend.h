@@ -40,15 +40,44 @@ struct WindowExtension {
 struct WindowRecord {
     std::string className;
     std::string title;
-    DWORD style = 0;
+    DWORD style = 0;  // WS_VISIBLE, WS_DISABLED, WS_MINIMIZE and WS_MAXIMIZE carry the live states
     DWORD exStyle = 0;
-    RECT rect{};  // as given to CreateWindowEx, in the parent's coordinates
+    RECT rect{};      // the whole window, in the parent's client coordinates (the screen's for a top level)
+    RECT restored{};  // where a minimised or maximised window goes back to
     HWND parent = nullptr;
-    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    HMENU menu = nullptr;  // a child's control id
     HINSTANCE instance = nullptr;
     WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    HBRUSH classBackground = nullptr;
+    HICON classIcon = nullptr;
+    RECT update{};  // bounding box of the update area, in client coordinates
+    bool updatePending = false;
+    bool eraseNeeded = false;
     std::unique_ptr<WindowExtension> extension;
 };
+
+// The client area inside the window rectangle: the widths of the frame, caption, menu bar and scroll
+// bars on each side.
+RECT NonClientInsets(const WindowRecord& record);
+
+// Mouse input at a screen point, as the pointing device reports it (WM_MOUSEMOVE and the button
+// messages with their MK_ key flags): goes to the window holding the capture, or else to the window
+// under the point after WM_NCHITTEST and WM_SETCURSOR, in client coordinates (or as the WM_NC form with
+// screen coordinates outside the client area). A press activates the top-level window; a second press
+// of the same button within the double-click time and distance becomes a double click for classes with
+// CS_DBLCLKS. While the top-level window is disabled the press only beeps.
+void SendMouseInput(UINT message, POINT screen, WPARAM keys);
+// A key going down or up: sets the key state and posts WM_KEYDOWN/WM_KEYUP to the focus window, or
+// WM_SYSKEYDOWN/WM_SYSKEYUP (with Alt held, or for F10) to it or, without a focus, the active window.
+void SendKeyInput(int virtualKey, bool down);
+
+// The display part's share of DefWindowProc (erasing, painting): answers true and sets `result` when
+// it handled the message.
+using DisplayDefaults = bool (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void SetDisplayDefaults(DisplayDefaults handler);
 
 // Null for a handle that is not a window.
 WindowRecord* FindWindowRecord(HWND window);

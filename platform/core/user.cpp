@@ -2,19 +2,11 @@
 // the clock, key state, cursor, capture and beeps. Procedures are never called with the state locked,
 // so they may use every function here, and other threads may post while the GUI thread waits.
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <limits>
-#include <map>
-#include <mutex>
 
-#include "platform/core/backend.h"
-#include "platform/core/detail.h"
-#include "platform/core/testing.h"
+#include "platform/core/userstate.h"
 
 struct CursorObject {
     WORD id;
@@ -24,184 +16,15 @@ namespace platform::detail {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-const SteadyClock::time_point programStart = SteadyClock::now();
-
-const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
-
 // Window handles count up for the whole run, across test states, so none is ever reused.
 std::atomic<uintptr_t> nextWindowHandle{0x10000};
 
 const std::array<CursorObject, 9> systemCursors{
     {{32512}, {32513}, {32514}, {32515}, {32516}, {32646}, {32648}, {32649}, {32650}}};
 
-struct Window {
-    WindowRecord record;
-    LONG_PTR userData = 0;
-    std::vector<unsigned char> extra;
-    bool destroying = false;
-};
-
-// A registered class with its own copies of the names the caller gave.
-struct WindowClass {
-    WNDCLASS fields;
-    std::string name;
-    std::string menuName;
-};
-
-struct Timer {
-    HWND window;
-    UINT_PTR id;
-    UINT elapse;
-    TIMERPROC proc;
-    DWORD due;
-    bool pending;
-    DWORD pendingTime;
-};
-
-bool NotLater(DWORD a, DWORD b) {
-    return static_cast<int32_t>(a - b) <= 0;
-}
-
-}  // namespace
-
-struct UserState {
-    std::mutex mutex;
-    std::condition_variable posted;
-    bool driven = false;
-    DWORD drivenTime = 0;
-    std::map<uintptr_t, std::unique_ptr<Window>> windows;
-    std::map<std::string, WindowClass> classes;  // by lower-case name
-    ATOM nextAtom = 0xC000;
-    std::deque<MSG> queue;
-    bool quitPending = false;
-    int quitCode = 0;
-    std::vector<Timer> timers;  // in the order they were set
-    std::array<BYTE, 256> keys{};
-    HCURSOR cursor = &systemCursors[0];
-    HWND capture = nullptr;
-    std::vector<UINT> beeps;
-
-    DWORD Now() const {
-        if (driven) return drivenTime;
-        auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - programStart);
-        return static_cast<DWORD>(elapsed.count());
-    }
-
-    Window* Find(HWND window) {
-        auto it = windows.find(reinterpret_cast<uintptr_t>(window));
-        return it == windows.end() ? nullptr : it->second.get();
-    }
-
-    Timer* FindTimer(HWND window, UINT_PTR id) {
-        for (Timer& timer : timers)
-            if (timer.window == window && timer.id == id) return &timer;
-        return nullptr;
-    }
-
-    // Marks the timers that are due at `now`: at most one WM_TIMER pending each. A timer that fell
-    // behind by several periods catches up with one message, as the system's timers do.
-    void CollectDueTimers(DWORD now) {
-        for (Timer& timer : timers) {
-            if (!NotLater(timer.due, now)) continue;
-            if (!timer.pending) {
-                timer.pending = true;
-                timer.pendingTime = timer.due;
-            }
-            timer.due += timer.elapse;
-            if (NotLater(timer.due, now)) timer.due = now + timer.elapse;
-        }
-    }
-
-    static bool InRange(UINT message, UINT min, UINT max) {
-        return (min == 0 && max == 0) || message == WM_QUIT || (message >= min && message <= max);
-    }
-    static bool ForFilter(HWND target, HWND filter) {
-        if (filter == nullptr) return true;
-        if (filter == kThreadOnly) return target == nullptr;
-        return target == filter;
-    }
-
-    // The next message for the filter, in the system's order: posted messages, then the quit request,
-    // then due timers.
-    bool Take(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
-        for (auto it = queue.begin(); it != queue.end(); ++it) {
-            if (!ForFilter(it->hwnd, filter) || !InRange(it->message, min, max)) continue;
-            *msg = *it;
-            if (remove) queue.erase(it);
-            return true;
-        }
-        if (quitPending) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, Now(), {0, 0}};
-            if (remove) quitPending = false;
-            return true;
-        }
-        if (!InRange(WM_TIMER, min, max)) return false;
-        Timer* first = nullptr;
-        for (Timer& timer : timers)
-            if (timer.pending && ForFilter(timer.window, filter) &&
-                (first == nullptr || static_cast<int32_t>(timer.pendingTime - first->pendingTime) < 0))
-                first = &timer;
-        if (first == nullptr) return false;
-        *msg = MSG{first->window,      WM_TIMER, first->id, reinterpret_cast<LPARAM>(first->proc),
-                   first->pendingTime, {0, 0}};
-        if (remove) first->pending = false;
-        return true;
-    }
-
-    // Blocks, letting go of the lock meanwhile, until a message for the filter is waiting (true) or the
-    // deadline has come (false); without a deadline it may wait for ever. On the driven clock nothing else
-    // can happen meanwhile, so the wait moves the clock instead: to the filter's next timer or to the
-    // deadline, whichever comes first. A wait that could never end throws TestError naming `waiter`.
-    bool WaitForMessage(std::unique_lock<std::mutex>& lock, HWND filter, UINT min, UINT max,
-                        const DWORD* deadline, const char* waiter) {
-        for (;;) {
-            DWORD now = Now();
-            CollectDueTimers(now);
-            MSG waiting;
-            if (Take(&waiting, filter, min, max, false)) return true;
-            if (deadline != nullptr && NotLater(*deadline, now)) return false;
-            DWORD wake = 0;
-            bool timer = NextDue(filter, min, max, &wake);
-            if (deadline != nullptr && (!timer || NotLater(*deadline, wake))) {
-                wake = *deadline;
-                timer = true;
-            }
-            if (!timer && (driven || InTestRun()))
-                throw TestError(std::string(waiter) +
-                                " would wait for ever: nothing is queued for it and no timer is set");
-            if (driven) {
-                drivenTime = wake;
-            } else if (timer) {
-                posted.wait_for(lock, std::chrono::milliseconds(static_cast<int32_t>(wake - now)));
-            } else {
-                posted.wait(lock);
-            }
-        }
-    }
-
-    bool NextDue(HWND filter, UINT min, UINT max, DWORD* due) {
-        if (!InRange(WM_TIMER, min, max)) return false;
-        bool found = false;
-        for (const Timer& timer : timers) {
-            if (!ForFilter(timer.window, filter)) continue;
-            if (!found || static_cast<int32_t>(timer.due - *due) < 0) *due = timer.due;
-            found = true;
-        }
-        return found;
-    }
-};
-
-namespace {
-
 std::shared_ptr<UserState>& CurrentPointer() {
     static std::shared_ptr<UserState> current = NewUserState(false, 0);
     return current;
-}
-
-UserState& State() {
-    return *CurrentPointer();
 }
 
 bool FilterIsValid(UserState& s, HWND filter) {
@@ -241,10 +64,15 @@ LONG Clamp(int64_t value) {
 
 }  // namespace
 
+UserState& State() {
+    return *CurrentPointer();
+}
+
 std::shared_ptr<UserState> NewUserState(bool drivenClock, DWORD startTime) {
     auto state = std::make_shared<UserState>();
     state->driven = drivenClock;
     state->drivenTime = startTime;
+    state->cursor = &systemCursors[0];
     return state;
 }
 
@@ -443,7 +271,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         platform::WindowRecord& record = window->record;
         record.className = found->second.name;
         record.title = title != nullptr ? title : "";
-        record.style = style;
+        record.style = style & ~(WS_MINIMIZE | WS_MAXIMIZE);
         record.exStyle = exStyle;
         int64_t left = x == CW_USEDEFAULT ? 0 : x;
         int64_t top = x == CW_USEDEFAULT ? 0 : y;
@@ -451,20 +279,40 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         int64_t h = width == CW_USEDEFAULT ? 0 : height;
         record.rect = RECT{platform::detail::Clamp(left), platform::detail::Clamp(top),
                            platform::detail::Clamp(left + w), platform::detail::Clamp(top + h)};
-        record.parent = parent;
+        // Only a child has a parent; for any other window the given parent is its owner.
+        bool child = (style & WS_CHILD) != 0;
+        if (child && parent == nullptr) return nullptr;
+        record.parent = child ? parent : nullptr;
+        record.owner = child ? nullptr : parent;
         record.menu = menu;
         record.instance = instance;
         record.proc = found->second.fields.lpfnWndProc;
+        record.classStyle = found->second.fields.style;
+        record.classCursor = found->second.fields.hCursor;
+        record.classBackground = found->second.fields.hbrBackground;
+        record.classIcon = found->second.fields.hIcon;
+        record.restored = record.rect;
         window->extra.assign(static_cast<std::size_t>(found->second.fields.cbWndExtra), 0);
         uintptr_t value = platform::detail::nextWindowHandle++;
         handle = reinterpret_cast<HWND>(value);
         s.windows[value] = std::move(window);
+        // Children join below their siblings, so that z-order is creation order (the dialog's tab order);
+        // other windows come on top.
+        if (child) {
+            s.stacking.push_back(handle);
+        } else {
+            s.stacking.insert(s.stacking.begin(), handle);
+        }
     }
     CREATESTRUCT create{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                         title, className, exStyle};
     if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;
+    }
+    if ((style & WS_VISIBLE) != 0) {
+        InvalidateRect(handle, nullptr, TRUE);
+        if ((style & WS_CHILD) == 0) SetActiveWindow(handle);
     }
     return handle;
 }
@@ -477,14 +325,22 @@ BOOL DestroyWindow(HWND window) {
         if (found == nullptr || found->destroying) return FALSE;
         found->destroying = true;
     }
+    std::vector<HWND> owned;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [value, other] : s.windows)
+            if (other->record.owner == window) owned.push_back(reinterpret_cast<HWND>(value));
+    }
+    for (HWND other : owned) DestroyWindow(other);
+    if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
     SendMessage(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
         std::lock_guard lock(s.mutex);
-        for (auto& [value, child] : s.windows)
-            if (child->record.parent == window) children.push_back(reinterpret_cast<HWND>(value));
+        children = s.ChildrenOf(window);
     }
     for (HWND child : children) DestroyWindow(child);
+    SendMessage(window, WM_NCDESTROY, 0, 0);
     std::unique_ptr<platform::detail::Window> dead;
     {
         std::lock_guard lock(s.mutex);
@@ -495,6 +351,9 @@ BOOL DestroyWindow(HWND window) {
         std::erase_if(s.timers,
                       [window](const platform::detail::Timer& timer) { return timer.window == window; });
         if (s.capture == window) s.capture = nullptr;
+        if (s.focus == window) s.focus = nullptr;
+        if (s.active == window) s.active = nullptr;
+        std::erase(s.stacking, window);
     }
     // The extension goes last, outside the lock, since its destructor may call back into the platform.
     dead.reset();
@@ -505,15 +364,6 @@ BOOL IsWindow(HWND window) {
     UserState& s = State();
     std::lock_guard lock(s.mutex);
     return s.Find(window) != nullptr ? TRUE : FALSE;
-}
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_CLOSE) {
-        DestroyWindow(window);
-    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        SendMessage(window, WM_CLOSE, 0, 0);
-    }
-    return 0;
 }
 
 LONG_PTR GetWindowLongPtr(HWND window, int index) {
@@ -532,6 +382,10 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
             return reinterpret_cast<LONG_PTR>(found->record.parent);
         case GWLP_ID:
             return reinterpret_cast<LONG_PTR>(found->record.menu);
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(found->record.style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(found->record.exStyle);
         default:
             break;
     }
@@ -540,6 +394,8 @@ LONG_PTR GetWindowLongPtr(HWND window, int index) {
     std::memcpy(&value, found->extra.data() + index, sizeof value);
     return value;
 }
+
+constexpr DWORD kLiveStates = WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE;
 
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
     UserState& s = State();
@@ -562,6 +418,17 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
             previous = reinterpret_cast<LONG_PTR>(found->record.menu);
             found->record.menu = reinterpret_cast<HMENU>(value);
             return previous;
+        // The states that carry messages of their own (shown, enabled, minimised, maximised) keep
+        // their value: ShowWindow and EnableWindow change them.
+        case GWL_STYLE:
+            previous = static_cast<LONG_PTR>(found->record.style);
+            found->record.style =
+                (static_cast<DWORD>(value) & ~kLiveStates) | (found->record.style & kLiveStates);
+            return previous;
+        case GWL_EXSTYLE:
+            previous = static_cast<LONG_PTR>(found->record.exStyle);
+            found->record.exStyle = static_cast<DWORD>(value);
+            return previous;
         default:
             break;
     }
@@ -575,7 +442,9 @@ HWND GetParent(HWND window) {
     UserState& s = State();
     std::lock_guard lock(s.mutex);
     platform::detail::Window* found = s.Find(window);
-    return found != nullptr ? found->record.parent : nullptr;
+    if (found == nullptr) return nullptr;
+    // As the system does, a pop-up window answers its owner.
+    return (found->record.style & WS_POPUP) != 0 ? found->record.owner : found->record.parent;
 }
 
 SHORT GetKeyState(int virtualKey) {

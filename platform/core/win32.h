@@ -12,3 +12,4 @@
 #include "platform/core/win32/resources.h"
 #include "platform/core/win32/timers.h"
 #include "platform/core/win32/types.h"
+#include "platform/core/win32/windows.h"

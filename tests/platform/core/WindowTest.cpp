@@ -70,25 +70,28 @@ TEST_F(WindowTest, TheCreateStructCarriesTheCreationParameter) {
 TEST_F(WindowTest, AProcedureAnsweringMinusOneRefusesTheWindow) {
     Recorder::CreateAnswer() = -1;
     EXPECT_EQ(nullptr, Recorder::Create());
-    ASSERT_EQ(2u, Recorder::Log().size());
+    ASSERT_EQ(3u, Recorder::Log().size());
     HWND refused = Recorder::Log()[0].window;
-    EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_DESTROY}), Recorder::MessagesOf(refused));
+    EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}), Recorder::MessagesOf(refused));
     EXPECT_FALSE(IsWindow(refused));
 }
 
-TEST_F(WindowTest, DestroyingSendsDestroyToTheWindowThenItsChildrenAndKillsEveryHandle) {
+TEST_F(WindowTest, DestroyingSendsDestroyDownTheFamilyThenNonClientDestroyUpItAndKillsEveryHandle) {
     HWND parent = Recorder::Create();
     HWND child = Recorder::Create(parent);
     HWND grandChild = Recorder::Create(child);
     EXPECT_EQ(parent, GetParent(child));
     Recorder::Log().clear();
     EXPECT_TRUE(DestroyWindow(parent));
-    std::vector<HWND> order;
-    for (const Received& r : Recorder::Log()) {
-        EXPECT_EQ(static_cast<UINT>(WM_DESTROY), r.message);
-        order.push_back(r.window);
-    }
-    EXPECT_EQ((std::vector<HWND>{parent, child, grandChild}), order);
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Received& r : Recorder::Log()) order.emplace_back(r.window, r.message);
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{parent, WM_DESTROY},
+                                                  {child, WM_DESTROY},
+                                                  {grandChild, WM_DESTROY},
+                                                  {grandChild, WM_NCDESTROY},
+                                                  {child, WM_NCDESTROY},
+                                                  {parent, WM_NCDESTROY}}),
+              order);
     for (HWND window : {parent, child, grandChild}) {
         EXPECT_FALSE(IsWindow(window));
         EXPECT_EQ(nullptr, platform::FindWindowRecord(window));
@@ -116,7 +119,7 @@ TEST_F(WindowTest, MessagesToADeadWindowAreDroppedAndHandlesAreNotReused) {
 TEST_F(WindowTest, CloseDestroysThroughTheDefaultProcedureAndSystemCloseSendsClose) {
     HWND window = Recorder::Create();
     SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
+    EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
               Recorder::MessagesOf(window));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(0, DefWindowProc(nullptr, WM_USER, 0, 0));

@@ -1,0 +1,991 @@
+// Windows as rectangles: geometry, z-order, show states, activation, focus, enabling, text, families,
+// invalidation, the default window procedure, and the routing of mouse and keyboard input. Procedures
+// are called with the state unlocked, as in user.cpp.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/userstate.h"
+
+namespace {
+
+using platform::WindowRecord;
+using platform::detail::State;
+using platform::detail::UserState;
+using Lock = std::lock_guard<std::mutex>;
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr DWORD kDoubleClickTime = 500;
+
+platform::DisplayDefaults displayDefaults = nullptr;
+
+WindowRecord* Record(UserState& s, HWND window) {
+    platform::detail::Window* found = s.Find(window);
+    return found != nullptr ? &found->record : nullptr;
+}
+
+bool IsChildStyle(const WindowRecord& record) {
+    return (record.style & WS_CHILD) != 0;
+}
+
+LONG Width(const RECT& r) {
+    return r.right - r.left;
+}
+LONG Height(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool IsEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Intersection(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+RECT Offset(RECT r, LONG dx, LONG dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The screen position of the window's top-left corner.
+POINT WindowOrigin(UserState& s, const WindowRecord& record) {
+    POINT origin{record.rect.left, record.rect.top};
+    for (WindowRecord* parent = Record(s, record.parent); parent != nullptr;
+         parent = Record(s, parent->parent)) {
+        RECT insets = platform::NonClientInsets(*parent);
+        origin.x += parent->rect.left + insets.left;
+        origin.y += parent->rect.top + insets.top;
+    }
+    return origin;
+}
+
+POINT ClientOrigin(UserState& s, const WindowRecord& record) {
+    POINT origin = WindowOrigin(s, record);
+    RECT insets = platform::NonClientInsets(record);
+    return POINT{origin.x + insets.left, origin.y + insets.top};
+}
+
+RECT ClientSize(const WindowRecord& record) {
+    RECT insets = platform::NonClientInsets(record);
+    return RECT{0, 0, std::max<LONG>(0, Width(record.rect) - insets.left - insets.right),
+                std::max<LONG>(0, Height(record.rect) - insets.top - insets.bottom)};
+}
+
+HWND TopLevelOf(UserState& s, HWND window) {
+    for (WindowRecord* r = Record(s, window); r != nullptr && r->parent != nullptr; r = Record(s, r->parent))
+        window = r->parent;
+    return window;
+}
+
+// Adds `rect` (client coordinates of `window`) to its update area, and to the children it overlaps, at
+// every depth, since parents and children share pixels: a parent's repaint covers its children.
+void Invalidate(UserState& s, HWND window, RECT rect, bool erase) {
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return;
+    rect = Intersection(rect, ClientSize(*record));
+    if (IsEmpty(rect)) return;
+    record->update = record->updatePending ? Union(record->update, rect) : rect;
+    record->updatePending = true;
+    record->eraseNeeded = record->eraseNeeded || erase;
+    for (HWND child : s.ChildrenOf(window)) {
+        WindowRecord* c = Record(s, child);
+        if ((c->style & WS_VISIBLE) == 0) continue;
+        RECT insets = platform::NonClientInsets(*c);
+        RECT inChild = Offset(rect, -c->rect.left - insets.left, -c->rect.top - insets.top);
+        Invalidate(s, child, inChild, true);
+    }
+}
+
+// Where a window stood becomes part of its parent's update area (and its siblings', through the
+// parent), so that what it covered is drawn again.
+void InvalidateUncovered(UserState& s, const WindowRecord& record, RECT rect) {
+    if (record.parent != nullptr) Invalidate(s, record.parent, rect, true);
+}
+
+void PlaceInZOrder(UserState& s, HWND window, HWND after) {
+    auto& order = s.stacking;
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    WindowRecord* record = Record(s, window);
+    if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
+        // Below the last sibling: before the first window after it that is not a sibling keeps the
+        // siblings' order; the end is simplest and equivalent for sibling walks.
+        order.push_back(window);
+        return;
+    }
+    if (after == HWND_TOP || after == HWND_TOPMOST || Record(s, after) == nullptr ||
+        Record(s, after)->parent != record->parent) {
+        order.insert(order.begin(), window);
+        return;
+    }
+    auto at = std::find(order.begin(), order.end(), after);
+    order.insert(at + 1, window);
+}
+
+void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SendMessage(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+namespace platform {
+
+RECT NonClientInsets(const WindowRecord& record) {
+    LONG frame = 0;
+    if ((record.style & WS_THICKFRAME) != 0) {
+        frame = GetSystemMetrics(SM_CXFRAME);
+    } else if ((record.style & WS_DLGFRAME) != 0 || (record.exStyle & WS_EX_DLGMODALFRAME) != 0) {
+        frame = GetSystemMetrics(SM_CXDLGFRAME);
+    } else if ((record.style & WS_BORDER) != 0) {
+        frame = GetSystemMetrics(SM_CXBORDER);
+    }
+    if ((record.exStyle & WS_EX_CLIENTEDGE) != 0) frame += 2;
+    if ((record.exStyle & WS_EX_STATICEDGE) != 0) frame += 1;
+    RECT insets{frame, frame, frame, frame};
+    if ((record.style & WS_CAPTION) == WS_CAPTION) insets.top += GetSystemMetrics(SM_CYCAPTION);
+    if (!IsChildStyle(record) && record.menu != nullptr) insets.top += GetSystemMetrics(SM_CYMENU);
+    if ((record.style & WS_VSCROLL) != 0) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+    if ((record.style & WS_HSCROLL) != 0) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return insets;
+}
+
+void SetDisplayDefaults(DisplayDefaults handler) {
+    displayDefaults = handler;
+}
+
+void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
+    UserState& s = State();
+    HWND target = nullptr;
+    bool captured = false;
+    {
+        Lock lock(s.mutex);
+        target = s.capture;
+        captured = target != nullptr;
+    }
+    if (target == nullptr) target = WindowFromPoint(screen);
+    if (target == nullptr) return;
+    bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+    LRESULT hit = HTCLIENT;
+    if (!captured) {
+        hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        HWND top = nullptr;
+        {
+            Lock lock(s.mutex);
+            top = TopLevelOf(s, target);
+        }
+        if (!IsWindowEnabled(top)) {
+            // A window disabled under a modal dialog refuses the pointer: only a press is heard.
+            Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTERROR, message));
+            return;
+        }
+        Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
+        if (press && GetActiveWindow() != top) SetActiveWindow(top);
+        if (!IsWindow(target)) return;
+    }
+    UINT delivered = message;
+    POINT point = screen;
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, target);
+        if (record == nullptr) return;
+        if (press) {
+            UserState::Click& last = s.lastClick;
+            DWORD now = s.Now();
+            bool twice = last.window == target && last.message == message &&
+                         now - last.time <= kDoubleClickTime &&
+                         std::abs(last.point.x - screen.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(last.point.y - screen.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            if (twice && (record->classStyle & CS_DBLCLKS) != 0) {
+                delivered = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+                last = UserState::Click{};
+            } else {
+                last = UserState::Click{target, message, now, screen};
+            }
+        }
+        if (hit == HTCLIENT) {
+            POINT origin = ClientOrigin(s, *record);
+            point = POINT{screen.x - origin.x, screen.y - origin.y};
+        } else {
+            delivered = delivered - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+            keys = static_cast<WPARAM>(hit);
+        }
+    }
+    PostMessage(target, delivered, keys, MAKELPARAM(point.x, point.y));
+}
+
+void SendKeyInput(int virtualKey, bool down) {
+    SetKeyDown(virtualKey, down);
+    HWND target = GetFocus();
+    bool system = virtualKey == VK_F10 || (GetKeyState(VK_MENU) < 0 && virtualKey != VK_MENU) ||
+                  (virtualKey == VK_MENU);
+    if (target == nullptr) {
+        target = GetActiveWindow();
+        system = true;
+    }
+    if (target == nullptr) return;
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (GetKeyState(VK_MENU) < 0 ? (LPARAM{1} << 29) : 0);
+    PostMessage(target, message, static_cast<WPARAM>(virtualKey), flags);
+}
+
+}  // namespace platform
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXFULLSCREEN:
+            return kScreenWidth;
+        case SM_CYSCREEN:
+            return kScreenHeight;
+        case SM_CYFULLSCREEN:
+            return kScreenHeight - 19;
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB:
+            return 16;
+        case SM_CYCAPTION:
+        case SM_CYMENU:
+            return 19;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CXMIN:
+            return 112;
+        case SM_CYMIN:
+            return 27;
+        case SM_CXSIZE:
+        case SM_CYSIZE:
+            return 18;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        case SM_CXICONSPACING:
+        case SM_CYICONSPACING:
+            return 75;
+        default:
+            return 0;
+    }
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (rect == nullptr) return FALSE;
+    WindowRecord probe;
+    probe.style = style & ~(WS_VSCROLL | WS_HSCROLL);
+    probe.exStyle = exStyle;
+    // Only a window that is not a child has a menu bar.
+    probe.menu = menu ? reinterpret_cast<HMENU>(1) : nullptr;
+    RECT insets = platform::NonClientInsets(probe);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (rect == nullptr) return FALSE;
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return FALSE;
+    POINT origin = WindowOrigin(s, *record);
+    *rect = RECT{origin.x, origin.y, origin.x + Width(record->rect), origin.y + Height(record->rect)};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    if (rect == nullptr) return FALSE;
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return FALSE;
+    *rect = ClientSize(*record);
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    POINT fromOrigin{0, 0};
+    POINT toOrigin{0, 0};
+    if (from != nullptr) {
+        WindowRecord* record = Record(s, from);
+        if (record == nullptr) return 0;
+        fromOrigin = ClientOrigin(s, *record);
+    }
+    if (to != nullptr) {
+        WindowRecord* record = Record(s, to);
+        if (record == nullptr) return 0;
+        toOrigin = ClientOrigin(s, *record);
+    }
+    LONG dx = fromOrigin.x - toOrigin.x;
+    LONG dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points != nullptr && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(MAKELPARAM(dx, dy));
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    if (point == nullptr || !IsWindow(window)) return FALSE;
+    MapWindowPoints(window, nullptr, point, 1);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (point == nullptr || !IsWindow(window)) return FALSE;
+    MapWindowPoints(nullptr, window, point, 1);
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
+    UserState& s = State();
+    WINDOWPOS pos{window, after, x, y, std::max(0, width), std::max(0, height), flags};
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        if ((flags & SWP_NOMOVE) != 0) {
+            pos.x = record->rect.left;
+            pos.y = record->rect.top;
+        }
+        if ((flags & SWP_NOSIZE) != 0) {
+            pos.cx = Width(record->rect);
+            pos.cy = Height(record->rect);
+        }
+    }
+    SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    bool activate = false;
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        RECT before = record->rect;
+        bool wasVisible = (record->style & WS_VISIBLE) != 0;
+        RECT after{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+        bool moved = after.left != before.left || after.top != before.top;
+        bool sized = Width(after) != Width(before) || Height(after) != Height(before);
+        record->rect = after;
+        if ((pos.flags & SWP_SHOWWINDOW) != 0) record->style |= WS_VISIBLE;
+        if ((pos.flags & SWP_HIDEWINDOW) != 0) record->style &= ~WS_VISIBLE;
+        if ((pos.flags & SWP_NOZORDER) == 0) PlaceInZOrder(s, window, pos.hwndInsertAfter);
+        bool visible = (record->style & WS_VISIBLE) != 0;
+        bool redraw = (pos.flags & SWP_NOREDRAW) == 0;
+        if (redraw && wasVisible && (moved || sized || !visible)) InvalidateUncovered(s, *record, before);
+        if (redraw && visible && (moved || sized || !wasVisible || (pos.flags & SWP_FRAMECHANGED) != 0)) {
+            Invalidate(s, window, ClientSize(*record), true);
+            if (record->parent != nullptr) Invalidate(s, record->parent, after, true);
+        }
+        activate = (pos.flags & SWP_NOACTIVATE) == 0 && visible && !IsChildStyle(*record) &&
+                   s.active != window && (pos.flags & (SWP_SHOWWINDOW)) != 0;
+    }
+    SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (activate) SetActiveWindow(window);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    UserState& s = State();
+    bool wasVisible = false;
+    DWORD style = 0;
+    RECT rect{};
+    RECT restored{};
+    RECT parentArea{0, 0, kScreenWidth, kScreenHeight};
+    bool child = false;
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        wasVisible = (record->style & WS_VISIBLE) != 0;
+        style = record->style;
+        rect = record->rect;
+        restored = record->restored;
+        child = IsChildStyle(*record);
+        if (WindowRecord* parent = Record(s, record->parent)) parentArea = ClientSize(*parent);
+    }
+    bool show = command != SW_HIDE;
+    bool activate = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED ||
+                    command == SW_RESTORE;
+    bool minimize = command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
+    bool maximize = command == SW_SHOWMAXIMIZED;
+    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL ||
+                   (command == SW_SHOWNOACTIVATE && (style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0);
+    if (show != wasVisible) SendMessage(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    RECT target = rect;
+    DWORD newStyle = style;
+    bool wasPlain = (style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0;
+    if (minimize && (style & WS_MINIMIZE) == 0) {
+        if (wasPlain) restored = rect;
+        newStyle = (style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+        int size = GetSystemMetrics(SM_CXICON);
+        // A minimised top-level window leaves the screen; a minimised child becomes an icon in the
+        // bottom-left corner of its parent, where arranging the icons will place it properly.
+        target = child ? RECT{0, parentArea.bottom - size, size, parentArea.bottom}
+                       : RECT{-32000, -32000, -32000 + size, -32000 + size};
+    } else if (maximize && (style & WS_MAXIMIZE) == 0) {
+        if (wasPlain) restored = rect;
+        newStyle = (style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        WindowRecord probe;
+        probe.style = style;
+        probe.exStyle = 0;
+        RECT insets = platform::NonClientInsets(probe);
+        // The frame lies outside the parent's area, so the client area fills it (less the caption).
+        target = RECT{parentArea.left - insets.left, parentArea.top - insets.left,
+                      parentArea.right + insets.right, parentArea.bottom + insets.bottom};
+    } else if (restore && !wasPlain) {
+        newStyle = style & ~(WS_MINIMIZE | WS_MAXIMIZE);
+        target = restored;
+    }
+    bool stateChanged = (newStyle & (WS_MINIMIZE | WS_MAXIMIZE)) != (style & (WS_MINIMIZE | WS_MAXIMIZE));
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        record->style =
+            (record->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (newStyle & (WS_MINIMIZE | WS_MAXIMIZE));
+        record->restored = restored;
+    }
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) |
+                 (stateChanged ? SWP_FRAMECHANGED : 0);
+    SetWindowPos(window, nullptr, target.left, target.top, Width(target), Height(target), flags);
+    if (!child && IsWindow(window)) {
+        if (minimize || !show) {
+            if (GetActiveWindow() == window) SetActiveWindow(nullptr);
+        } else if (activate) {
+            SetActiveWindow(window);
+        }
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    return s.IsVisible(window) ? TRUE : FALSE;
+}
+
+namespace {
+
+bool HasStyle(HWND window, DWORD bits) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    return record != nullptr && (record->style & bits) != 0;
+}
+
+}  // namespace
+
+BOOL IsIconic(HWND window) {
+    return HasStyle(window, WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+    return HasStyle(window, WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    UserState& s = State();
+    bool wasDisabled = false;
+    bool loseFocus = false;
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        wasDisabled = (record->style & WS_DISABLED) != 0;
+        if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+        if (enable) {
+            record->style &= ~WS_DISABLED;
+        } else {
+            record->style |= WS_DISABLED;
+            for (HWND f = s.focus; f != nullptr; f = Record(s, f) ? Record(s, f)->parent : nullptr)
+                if (f == window) loseFocus = true;
+        }
+        if ((record->style & WS_VISIBLE) != 0) Invalidate(s, window, ClientSize(*record), true);
+    }
+    if (loseFocus) SetFocus(nullptr);
+    SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    return record != nullptr && (record->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND window) {
+    UserState& s = State();
+    HWND previous = nullptr;
+    HWND top = nullptr;
+    {
+        Lock lock(s.mutex);
+        previous = s.focus;
+        if (window != nullptr) {
+            WindowRecord* record = Record(s, window);
+            if (record == nullptr || (record->style & WS_DISABLED) != 0) return nullptr;
+            top = TopLevelOf(s, window);
+        }
+        if (previous == window) return previous;
+    }
+    if (top != nullptr && GetActiveWindow() != top) {
+        SetActiveWindow(top);
+        // Activation gives the window the focus by default; the explicit one goes on from there.
+        Lock lock(s.mutex);
+        if (s.focus == window) return previous;
+        previous = s.focus;
+    }
+    {
+        Lock lock(s.mutex);
+        s.focus = window;
+    }
+    if (previous != nullptr) SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window != nullptr && GetFocus() == window)
+        SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    return s.focus;
+}
+
+HWND SetActiveWindow(HWND window) {
+    UserState& s = State();
+    HWND previous = nullptr;
+    {
+        Lock lock(s.mutex);
+        if (window != nullptr) {
+            if (Record(s, window) == nullptr) return nullptr;
+            window = TopLevelOf(s, window);
+        }
+        previous = s.active;
+        if (previous == window) return previous;
+        s.active = window;
+        if (window != nullptr) PlaceInZOrder(s, window, HWND_TOP);
+    }
+    if (previous != nullptr && IsWindow(previous)) {
+        HWND focus = GetFocus();
+        bool inside = focus == previous || IsChild(previous, focus);
+        SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous)),
+                    reinterpret_cast<LPARAM>(window));
+        if (inside && GetFocus() == focus) SetFocus(nullptr);
+    }
+    if (window != nullptr)
+        SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(window)),
+                    reinterpret_cast<LPARAM>(previous));
+    return previous;
+}
+
+HWND GetActiveWindow() {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    return s.active;
+}
+
+BOOL SetWindowText(HWND window, LPCSTR text) {
+    if (!IsWindow(window)) return FALSE;
+    return SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")) != 0
+               ? TRUE
+               : FALSE;
+}
+
+int GetWindowText(HWND window, LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    buffer[0] = '\0';
+    return static_cast<int>(
+        SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND window) {
+    return static_cast<int>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    if (Record(s, dialog) == nullptr) return nullptr;
+    for (HWND child : s.ChildrenOf(dialog))
+        if (reinterpret_cast<intptr_t>(Record(s, child)->menu) ==
+                static_cast<intptr_t>(static_cast<WORD>(id)) ||
+            reinterpret_cast<intptr_t>(Record(s, child)->menu) == id)
+            return child;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND window) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    return record != nullptr ? static_cast<int>(reinterpret_cast<intptr_t>(record->menu)) : 0;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+    HWND item = GetDlgItem(dialog, id);
+    return item != nullptr ? SetWindowText(item, text) : FALSE;
+}
+
+UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item == nullptr) {
+        if (buffer != nullptr && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowText(item, buffer, size));
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item != nullptr ? SendMessage(item, message, wParam, lParam) : 0;
+}
+
+namespace {
+
+void Descendants(UserState& s, HWND parent, std::vector<HWND>& out) {
+    for (HWND child : s.ChildrenOf(parent)) {
+        out.push_back(child);
+        Descendants(s, child, out);
+    }
+}
+
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam) {
+    if (callback == nullptr) return FALSE;
+    std::vector<HWND> all;
+    {
+        UserState& s = State();
+        Lock lock(s.mutex);
+        if (Record(s, parent) == nullptr) return FALSE;
+        Descendants(s, parent, all);
+    }
+    for (HWND child : all) {
+        // A callback may destroy windows on the way: those are skipped.
+        if (!IsWindow(child)) continue;
+        if (!callback(child, lParam)) return FALSE;
+    }
+    return TRUE;
+}
+
+HWND GetWindow(HWND window, UINT relation) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return nullptr;
+    if (relation == GW_OWNER) return record->owner;
+    if (relation == GW_CHILD) {
+        std::vector<HWND> children = s.ChildrenOf(window);
+        return children.empty() ? nullptr : children.front();
+    }
+    std::vector<HWND> siblings = s.ChildrenOf(record->parent);
+    auto at = std::find(siblings.begin(), siblings.end(), window);
+    switch (relation) {
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return at + 1 < siblings.end() ? *(at + 1) : nullptr;
+        case GW_HWNDPREV:
+            return at != siblings.begin() ? *(at - 1) : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND window) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    if (window != nullptr && Record(s, window) == nullptr) return nullptr;
+    std::vector<HWND> children = s.ChildrenOf(window);
+    return children.empty() ? nullptr : children.front();
+}
+
+BOOL IsChild(HWND parent, HWND window) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    if (parent == nullptr) return FALSE;
+    for (WindowRecord* r = Record(s, window); r != nullptr; r = Record(s, r->parent))
+        if (r->parent == parent) return TRUE;
+    return FALSE;
+}
+
+namespace {
+
+// The deepest visible descendant of `window` under the screen point; `window` itself when none is.
+HWND DeepestAt(UserState& s, HWND window, POINT screen, bool skipDisabled) {
+    for (HWND child : s.ChildrenOf(window)) {
+        WindowRecord* c = Record(s, child);
+        if ((c->style & WS_VISIBLE) == 0) continue;
+        POINT origin = WindowOrigin(s, *c);
+        RECT area{origin.x, origin.y, origin.x + Width(c->rect), origin.y + Height(c->rect)};
+        if (!Contains(area, screen)) continue;
+        if (skipDisabled && (c->style & WS_DISABLED) != 0) return window;
+        return DeepestAt(s, child, screen, skipDisabled);
+    }
+    return window;
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT point) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    for (HWND top : s.ChildrenOf(nullptr)) {
+        WindowRecord* r = Record(s, top);
+        if ((r->style & WS_VISIBLE) == 0 || !Contains(r->rect, point)) continue;
+        return DeepestAt(s, top, point, true);
+    }
+    return nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, parent);
+    if (record == nullptr || !Contains(ClientSize(*record), point)) return nullptr;
+    for (HWND child : s.ChildrenOf(parent)) {
+        WindowRecord* c = Record(s, child);
+        if ((c->style & WS_VISIBLE) != 0 && Contains(c->rect, point)) return child;
+    }
+    return parent;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    UserState& s = State();
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return FALSE;
+        Invalidate(s, window, rect != nullptr ? *rect : ClientSize(*record), erase != FALSE);
+    }
+    s.posted.notify_all();
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND window, const RECT* rect) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return FALSE;
+    if (!record->updatePending) return TRUE;
+    RECT& update = record->update;
+    RECT cut = rect != nullptr ? *rect : update;
+    bool spansWidth = cut.left <= update.left && cut.right >= update.right;
+    bool spansHeight = cut.top <= update.top && cut.bottom >= update.bottom;
+    if (spansWidth && spansHeight) {
+        record->updatePending = false;
+        record->eraseNeeded = false;
+        update = RECT{0, 0, 0, 0};
+    } else if (spansWidth && cut.top <= update.top && cut.bottom > update.top) {
+        update.top = cut.bottom;
+    } else if (spansWidth && cut.bottom >= update.bottom && cut.top < update.bottom) {
+        update.bottom = cut.top;
+    } else if (spansHeight && cut.left <= update.left && cut.right > update.left) {
+        update.left = cut.right;
+    } else if (spansHeight && cut.right >= update.right && cut.left < update.right) {
+        update.right = cut.left;
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL) {
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return FALSE;
+    if (rect != nullptr) *rect = record->updatePending ? record->update : RECT{0, 0, 0, 0};
+    return record->updatePending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window) {
+    UserState& s = State();
+    std::vector<HWND> order;
+    {
+        Lock lock(s.mutex);
+        if (Record(s, window) == nullptr) return FALSE;
+        order.push_back(window);
+        Descendants(s, window, order);
+    }
+    for (HWND w : order) {
+        bool pending = false;
+        {
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, w);
+            pending = record != nullptr && record->updatePending && s.IsVisible(w);
+        }
+        if (pending) SendMessage(w, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (displayDefaults != nullptr) {
+        LRESULT result = 0;
+        if (displayDefaults(window, message, wParam, lParam, &result)) return result;
+    }
+    UserState& s = State();
+    switch (message) {
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    SendMessage(window, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(window, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(window, SW_MAXIMIZE);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(window, SW_RESTORE);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        case WM_SETTEXT: {
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, window);
+            if (record == nullptr) return FALSE;
+            record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (buffer == nullptr || wParam == 0) return 0;
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, window);
+            if (record == nullptr) return 0;
+            std::size_t length = std::min(record->title.size(), static_cast<std::size_t>(wParam - 1));
+            std::memcpy(buffer, record->title.data(), length);
+            buffer[length] = '\0';
+            return static_cast<LRESULT>(length);
+        }
+        case WM_GETTEXTLENGTH: {
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, window);
+            return record != nullptr ? static_cast<LRESULT>(record->title.size()) : 0;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            RECT client{};
+            POINT origin{};
+            DWORD style = 0;
+            {
+                Lock lock(s.mutex);
+                WindowRecord* record = Record(s, window);
+                if (record == nullptr) return 0;
+                client = ClientSize(*record);
+                RECT insets = platform::NonClientInsets(*record);
+                origin = POINT{record->rect.left + insets.left, record->rect.top + insets.top};
+                style = record->style;
+            }
+            auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (pos == nullptr || (pos->flags & SWP_NOMOVE) == 0)
+                SendMessage(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+            if (pos == nullptr || (pos->flags & SWP_NOSIZE) == 0) {
+                WPARAM kind = (style & WS_MINIMIZE) != 0   ? SIZE_MINIMIZED
+                              : (style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED
+                                                           : SIZE_RESTORED;
+                SendMessage(window, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+            }
+            return 0;
+        }
+        case WM_PAINT:
+            ValidateRect(window, nullptr);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(window);
+            return 0;
+        case WM_NCHITTEST: {
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, window);
+            if (record == nullptr) return HTNOWHERE;
+            POINT origin = ClientOrigin(s, *record);
+            RECT client = Offset(ClientSize(*record), origin.x, origin.y);
+            if (Contains(client, point)) return HTCLIENT;
+            RECT insets = platform::NonClientInsets(*record);
+            POINT windowOrigin = WindowOrigin(s, *record);
+            LONG y = point.y - windowOrigin.y;
+            LONG frame = insets.left;
+            if ((record->style & WS_CAPTION) == WS_CAPTION && y >= frame &&
+                y < frame + GetSystemMetrics(SM_CYCAPTION))
+                return HTCAPTION;
+            if (!IsChildStyle(*record) && record->menu != nullptr && y >= frame && y < insets.top)
+                return HTMENU;
+            return HTBORDER;
+        }
+        case WM_SETCURSOR: {
+            HWND parent = GetParent(window);
+            if (parent != nullptr && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD) != 0 &&
+                SendMessage(parent, WM_SETCURSOR, wParam, lParam) != 0)
+                return TRUE;
+            auto hit = static_cast<SHORT>(LOWORD(lParam));
+            if (hit == HTERROR) {
+                // Once, by the window under the pointer, not again by each parent it asked.
+                UINT mouse = HIWORD(lParam);
+                if ((mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN) &&
+                    reinterpret_cast<HWND>(wParam) == window)
+                    MessageBeep(0);
+                return FALSE;
+            }
+            if (hit != HTCLIENT) {
+                SetCursor(LoadCursor(nullptr, IDC_ARROW));
+                return FALSE;
+            }
+            HCURSOR cursor = nullptr;
+            {
+                Lock lock(s.mutex);
+                WindowRecord* record = Record(s, reinterpret_cast<HWND>(wParam));
+                if (record != nullptr && reinterpret_cast<HWND>(wParam) == window)
+                    cursor = record->classCursor;
+            }
+            if (cursor != nullptr) {
+                SetCursor(cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,356 @@
+// Windows as rectangles: frames and coordinates, moving and sizing, z-order and families, show states,
+// focus and activation, text, invalidation and WM_PAINT, and the routing of mouse and keyboard input.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "platform/core/backend.h"
+#include "platform/core/testing.h"
+#include "tests/platform/core/Recorder.h"
+
+namespace {
+
+std::vector<std::pair<HWND, UINT>> Trace(std::initializer_list<UINT> only) {
+    std::vector<std::pair<HWND, UINT>> trace;
+    for (const Received& r : Recorder::Log())
+        for (UINT m : only)
+            if (r.message == m) trace.emplace_back(r.window, r.message);
+    return trace;
+}
+
+HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, int id = 0) {
+    return CreateWindow("Recorder", "", style, x, y, w, h, parent,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class GeometryTest : public ::testing::Test {
+  protected:
+    platform::TestPlatform test;
+    Recorder recorder;
+};
+
+TEST(AdjustWindowRect, GrowsTheClientAreaByFrameCaptionAndMenu) {
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        BOOL menu;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, 0, FALSE, {-4, -23, 104, 54}},
+        {WS_OVERLAPPEDWINDOW, 0, TRUE, {-4, -42, 104, 54}},
+        {WS_POPUP | WS_CAPTION, WS_EX_DLGMODALFRAME, FALSE, {-3, -22, 103, 53}},
+        {WS_CHILD | WS_BORDER, 0, FALSE, {-1, -1, 101, 51}},
+        {WS_CHILD, WS_EX_CLIENTEDGE, FALSE, {-2, -2, 102, 52}},
+        {WS_CHILD | WS_VSCROLL, 0, FALSE, {0, 0, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        RECT rect{0, 0, 100, 50};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, c.menu, c.exStyle));
+        EXPECT_TRUE(rect == c.expected) << std::hex << c.style << " " << rect.left << "," << rect.top << ","
+                                        << rect.right << "," << rect.bottom;
+    }
+}
+
+TEST_F(GeometryTest, ChildCoordinatesCountFromTheParentsClientArea) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200);
+    HWND panel = Make(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10, 20, 100, 80, frame);
+    HWND button = Make(WS_CHILD | WS_VISIBLE, 5, 6, 30, 10, panel);
+    RECT rect;
+    ASSERT_TRUE(GetClientRect(frame, &rect));
+    EXPECT_TRUE(rect == (RECT{0, 0, 292, 173}));
+    ASSERT_TRUE(GetClientRect(panel, &rect));
+    EXPECT_TRUE(rect == (RECT{0, 0, 82, 78}));
+    ASSERT_TRUE(GetWindowRect(button, &rect));
+    // Frame client origin (54, 83), panel client origin (54+10+1, 83+20+1).
+    EXPECT_TRUE(rect == (RECT{70, 110, 100, 120}));
+    POINT point{1, 2};
+    ASSERT_TRUE(ClientToScreen(button, &point));
+    EXPECT_EQ(71, point.x);
+    EXPECT_EQ(112, point.y);
+    ASSERT_TRUE(ScreenToClient(panel, &point));
+    EXPECT_EQ(6, point.x);
+    EXPECT_EQ(8, point.y);
+    POINT points[2] = {{0, 0}, {3, 4}};
+    MapWindowPoints(button, frame, points, 2);
+    EXPECT_EQ(16, points[0].x);
+    EXPECT_EQ(27, points[0].y);
+    EXPECT_EQ(19, points[1].x);
+    EXPECT_FALSE(GetWindowRect(nullptr, &rect));
+}
+
+LRESULT Clamping(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Recorder::Log().push_back(Received{window, message, wParam, lParam});
+    if (message == WM_WINDOWPOSCHANGING) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos->cx > 200) pos->cx = 200;
+        return 0;
+    }
+    if (message == WM_MOVE || message == WM_SIZE) Recorder::Log().back().lParam = lParam;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(GeometryTest, SetWindowPosLetsTheProcedureChangeThePlaceAndReportsMoveAndSize) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = Clamping;
+    windowClass.lpszClassName = "Clamping";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    HWND frame = Make(WS_OVERLAPPED, 0, 0, 400, 300);
+    HWND child = CreateWindow("Clamping", "", WS_CHILD, 0, 0, 50, 50, frame, nullptr, nullptr, nullptr);
+    Recorder::Log().clear();
+    ASSERT_TRUE(MoveWindow(child, 7, 8, 500, 40, TRUE));
+    RECT rect;
+    GetWindowRect(child, &rect);
+    EXPECT_TRUE(rect == (RECT{7, 8, 207, 48}));
+    ASSERT_EQ(
+        (std::vector<std::pair<HWND, UINT>>{
+            {child, WM_WINDOWPOSCHANGING}, {child, WM_WINDOWPOSCHANGED}, {child, WM_MOVE}, {child, WM_SIZE}}),
+        Trace({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(MAKELPARAM(7, 8), Recorder::Log()[2].lParam);
+    EXPECT_EQ(MAKELPARAM(200, 40), Recorder::Log()[3].lParam);
+    Recorder::Log().clear();
+    SetWindowPos(child, nullptr, 1, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(child, &rect);
+    EXPECT_TRUE(rect == (RECT{1, 1, 201, 41}));
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{child, WM_MOVE}}), Trace({WM_MOVE, WM_SIZE}));
+}
+
+BOOL Collect(HWND window, LPARAM list) {
+    auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
+    windows->push_back(window);
+    return windows->size() < 3;
+}
+
+TEST_F(GeometryTest, ChildrenKeepCreationOrderUntilMovedInZOrder) {
+    HWND dialog = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND first = Make(WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, dialog, 1);
+    HWND inner = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, first, 4);
+    HWND second = Make(WS_CHILD | WS_VISIBLE, 50, 50, 100, 100, dialog, 2);
+    HWND third = Make(WS_CHILD, 0, 0, 200, 200, dialog, 3);
+    EXPECT_EQ(first, GetWindow(dialog, GW_CHILD));
+    EXPECT_EQ(second, GetWindow(first, GW_HWNDNEXT));
+    EXPECT_EQ(third, GetWindow(first, GW_HWNDLAST));
+    EXPECT_EQ(nullptr, GetWindow(first, GW_HWNDPREV));
+    EXPECT_EQ(second, GetDlgItem(dialog, 2));
+    EXPECT_EQ(nullptr, GetDlgItem(dialog, 4));
+    EXPECT_EQ(3, GetDlgCtrlID(third));
+    std::vector<HWND> all;
+    EXPECT_FALSE(EnumChildWindows(dialog, Collect, reinterpret_cast<LPARAM>(&all)));
+    EXPECT_EQ((std::vector<HWND>{first, inner, second}), all);
+    // The topmost visible child under the point wins; the hidden third one does not count.
+    EXPECT_EQ(first, WindowFromPoint(POINT{60, 60}));
+    SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(second, GetWindow(dialog, GW_CHILD));
+    EXPECT_EQ(second, WindowFromPoint(POINT{60, 60}));
+    EXPECT_EQ(inner, WindowFromPoint(POINT{5, 5}));
+    EXPECT_TRUE(IsChild(dialog, inner));
+    EXPECT_FALSE(IsChild(inner, dialog));
+    // A disabled child gives the point to its parent.
+    EnableWindow(second, FALSE);
+    EXPECT_EQ(dialog, WindowFromPoint(POINT{60, 60}));
+    EXPECT_EQ(second, ChildWindowFromPoint(dialog, POINT{60, 60}));
+}
+
+TEST_F(GeometryTest, PopupsAnswerTheirOwnerAsParentAndDieWithIt) {
+    HWND owner = Make(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    HWND popup = Make(WS_POPUP, 0, 0, 50, 50, owner);
+    EXPECT_EQ(owner, GetParent(popup));
+    EXPECT_EQ(owner, GetWindow(popup, GW_OWNER));
+    EXPECT_EQ(nullptr, GetWindow(owner, GW_CHILD));
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(nullptr, Make(WS_CHILD, 0, 0, 1, 1));
+}
+
+TEST_F(GeometryTest, MinimiseMaximiseAndRestore) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
+    RECT client;
+    GetClientRect(frame, &client);
+    Recorder::Log().clear();
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(child));
+    RECT rect;
+    GetClientRect(child, &rect);
+    EXPECT_EQ(client.right, rect.right);
+    ASSERT_FALSE(Recorder::Log().empty());
+    EXPECT_EQ(static_cast<WPARAM>(SIZE_MAXIMIZED), Recorder::Log().back().wParam);
+    ShowWindow(child, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(child));
+    EXPECT_FALSE(IsZoomed(child));
+    GetWindowRect(child, &rect);
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), rect.right - rect.left);
+    ShowWindow(child, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(child));
+    RECT frameRect;
+    GetWindowRect(frame, &frameRect);
+    GetWindowRect(child, &rect);
+    EXPECT_EQ(100, rect.right - rect.left);
+    EXPECT_EQ(80, rect.bottom - rect.top);
+    EXPECT_TRUE(ShowWindow(child, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(child));
+    EXPECT_FALSE(ShowWindow(child, SW_HIDE));
+}
+
+TEST_F(GeometryTest, FocusMovesWithKillAndSetFocusAndLeavesWhatIsDisabled) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND panel = Make(WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame);
+    HWND edit = Make(WS_CHILD | WS_VISIBLE, 0, 0, 50, 10, panel);
+    HWND other = Make(WS_CHILD | WS_VISIBLE, 0, 50, 50, 10, frame);
+    EXPECT_EQ(frame, GetActiveWindow());
+    EXPECT_EQ(frame, GetFocus());
+    Recorder::Log().clear();
+    EXPECT_EQ(frame, SetFocus(edit));
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{frame, WM_KILLFOCUS}, {edit, WM_SETFOCUS}}),
+              Trace({WM_KILLFOCUS, WM_SETFOCUS}));
+    // Disabling an ancestor of the focus takes the focus away; a disabled window cannot take it.
+    EXPECT_FALSE(EnableWindow(panel, FALSE));
+    EXPECT_EQ(nullptr, GetFocus());
+    EXPECT_TRUE(EnableWindow(panel, FALSE));
+    EXPECT_EQ(nullptr, SetFocus(panel));
+    EXPECT_EQ(nullptr, GetFocus());
+    EXPECT_TRUE(EnableWindow(panel, TRUE));
+    EXPECT_FALSE(IsWindowEnabled(nullptr));
+    SetFocus(other);
+    // A second top-level window takes the activation; the first one's focus goes with it.
+    Recorder::Log().clear();
+    HWND second = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100);
+    EXPECT_EQ(second, GetActiveWindow());
+    EXPECT_EQ(second, GetFocus());
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{
+                  {frame, WM_ACTIVATE}, {other, WM_KILLFOCUS}, {second, WM_ACTIVATE}, {second, WM_SETFOCUS}}),
+              Trace({WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}));
+    DestroyWindow(second);
+    EXPECT_EQ(nullptr, GetFocus());
+    EXPECT_EQ(nullptr, GetActiveWindow());
+}
+
+TEST_F(GeometryTest, WindowTextGoesThroughTextMessagesAndIsCutToTheBuffer) {
+    HWND window = Make(WS_OVERLAPPED, 0, 0, 10, 10);
+    ASSERT_TRUE(SetWindowText(window, "Vexillor"));
+    EXPECT_EQ(8, GetWindowTextLength(window));
+    char buffer[5];
+    EXPECT_EQ(4, GetWindowText(window, buffer, sizeof buffer));
+    EXPECT_STREQ("Vexi", buffer);
+    EXPECT_EQ(0, GetWindowText(nullptr, buffer, sizeof buffer));
+    EXPECT_STREQ("", buffer);
+    HWND item = Make(WS_CHILD, 0, 0, 1, 1, window, 12);
+    ASSERT_TRUE(SetDlgItemText(window, 12, "OK"));
+    EXPECT_EQ(2u, GetDlgItemText(window, 12, buffer, sizeof buffer));
+    EXPECT_EQ(item, GetDlgItem(window, 12));
+    EXPECT_FALSE(SetDlgItemText(window, 13, "none"));
+}
+
+TEST_F(GeometryTest, InvalidationBringsPaintForParentsBeforeChildrenUntilValidated) {
+    HWND frame = Make(WS_POPUP, 0, 0, 200, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, frame);
+    HWND hidden = Make(WS_CHILD, 0, 0, 200, 200, frame);
+    MSG msg;
+    // Nothing is shown yet: nothing to paint.
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    ShowWindow(frame, SW_SHOW);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(child, &update, FALSE));
+    EXPECT_TRUE(update == (RECT{0, 0, 20, 20}));
+    EXPECT_FALSE(GetUpdateRect(hidden, &update, FALSE) && IsWindowVisible(hidden));
+    Recorder::Log().clear();
+    test.DispatchPending();
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{frame, WM_PAINT}, {child, WM_PAINT}}), Trace({WM_PAINT}));
+    EXPECT_FALSE(GetUpdateRect(frame, nullptr, FALSE));
+    // A box of the parent reaches the child only where it overlaps it.
+    RECT box{0, 0, 55, 58};
+    InvalidateRect(frame, &box, FALSE);
+    ASSERT_TRUE(GetUpdateRect(child, &update, FALSE));
+    EXPECT_TRUE(update == (RECT{0, 0, 5, 8}));
+    RECT more{100, 100, 110, 110};
+    InvalidateRect(frame, &more, FALSE);
+    GetUpdateRect(frame, &update, FALSE);
+    EXPECT_TRUE(update == (RECT{0, 0, 110, 110}));
+    RECT top{0, 0, 200, 30};
+    ValidateRect(frame, &top);
+    GetUpdateRect(frame, &update, FALSE);
+    EXPECT_TRUE(update == (RECT{0, 30, 110, 110}));
+    Recorder::Log().clear();
+    UpdateWindow(frame);
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{frame, WM_PAINT}, {child, WM_PAINT}}), Trace({WM_PAINT}));
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(GeometryTest, MovingAChildRepaintsWhereItWasAndWhereItGoes) {
+    HWND frame = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, frame);
+    test.DispatchPending();
+    MoveWindow(child, 100, 10, 20, 20, TRUE);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(frame, &update, FALSE));
+    EXPECT_TRUE(update == (RECT{10, 10, 120, 30}));
+    EXPECT_TRUE(GetUpdateRect(child, &update, FALSE));
+    test.DispatchPending();
+    MoveWindow(child, 0, 0, 20, 20, FALSE);
+    EXPECT_FALSE(GetUpdateRect(frame, &update, FALSE));
+}
+
+TEST_F(GeometryTest, MouseInputAsksForTheCursorThenPostsInClientCoordinates) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, frame);
+    test.DispatchPending();
+    Recorder::Log().clear();
+    // The frame's client area starts at (104, 123).
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{120, 140}, MK_LBUTTON);
+    test.DispatchPending();
+    ASSERT_EQ(
+        (std::vector<std::pair<HWND, UINT>>{
+            {child, WM_NCHITTEST}, {child, WM_SETCURSOR}, {frame, WM_SETCURSOR}, {child, WM_LBUTTONDOWN}}),
+        Trace({WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN}));
+    EXPECT_EQ(MAKELPARAM(6, 7), Recorder::Log().back().lParam);
+    EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), Recorder::Log().back().wParam);
+    // The caption gets the non-client form, in screen coordinates.
+    Recorder::Log().clear();
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{150, 110}, MK_LBUTTON);
+    test.DispatchPending();
+    ASSERT_EQ((std::vector<std::pair<HWND, UINT>>{{frame, WM_NCLBUTTONDOWN}}),
+              Trace({WM_NCLBUTTONDOWN, WM_LBUTTONDOWN}));
+    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), Recorder::Log().back().wParam);
+    // The capture takes everything, in its own client coordinates, without asking for the cursor.
+    SetCapture(child);
+    Recorder::Log().clear();
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{300, 250}, 0);
+    test.DispatchPending();
+    ASSERT_EQ((std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEMOVE}}),
+              Trace({WM_SETCURSOR, WM_MOUSEMOVE}));
+    EXPECT_EQ(MAKELPARAM(186, 117), Recorder::Log().back().lParam);
+    ReleaseCapture();
+    // A disabled top-level window only beeps at a press.
+    EnableWindow(frame, FALSE);
+    Recorder::Log().clear();
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{120, 140}, MK_LBUTTON);
+    test.DispatchPending();
+    EXPECT_TRUE(Trace({WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(1u, test.Beeps().size());
+}
+
+TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeys) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, frame);
+    SetFocus(child);
+    test.DispatchPending();
+    Recorder::Log().clear();
+    platform::SendKeyInput('A', true);
+    platform::SendKeyInput('A', false);
+    platform::SendKeyInput(VK_MENU, true);
+    platform::SendKeyInput('F', true);
+    platform::SendKeyInput(VK_MENU, false);
+    test.DispatchPending();
+    EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{child, WM_KEYDOWN},
+                                                  {child, WM_KEYUP},
+                                                  {child, WM_SYSKEYDOWN},
+                                                  {child, WM_SYSKEYDOWN},
+                                                  {child, WM_SYSKEYUP}}),
+              Trace({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+}
+
+}  // namespace
