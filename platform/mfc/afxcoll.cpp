@@ -121,6 +121,10 @@ void*& CPtrList::GetNext(POSITION& position) {
     return node->data;
 }
 
+void* CPtrList::GetNext(POSITION& position) const {
+    return const_cast<CPtrList*>(this)->GetNext(position);
+}
+
 void*& CPtrList::GetPrev(POSITION& position) {
     Node* node = reinterpret_cast<Node*>(position);
     if (node == nullptr) BrokenList("GetPrev past the start");
@@ -132,6 +136,10 @@ void*& CPtrList::GetAt(POSITION position) {
     Node* node = reinterpret_cast<Node*>(position);
     if (node == nullptr) BrokenList("GetAt without a position");
     return node->data;
+}
+
+void* CPtrList::GetAt(POSITION position) const {
+    return const_cast<CPtrList*>(this)->GetAt(position);
 }
 
 void CPtrList::SetAt(POSITION position, void* element) {

@@ -36,8 +36,10 @@ class CPtrList {
     POSITION GetTailPosition() const;
     // Answers the element at `position` and moves `position` on to the next (or previous) one.
     void*& GetNext(POSITION& position);
+    void* GetNext(POSITION& position) const;
     void*& GetPrev(POSITION& position);
     void*& GetAt(POSITION position);
+    void* GetAt(POSITION position) const;
     void SetAt(POSITION position, void* element);
     void RemoveAt(POSITION position);
     POSITION InsertBefore(POSITION position, void* element);

@@ -1,0 +1,51 @@
+// Whole-file reads and replacing writes of the editor's files, and the reader's character fields.
+#include "editor/model/EditorFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/files.h"
+
+namespace editor {
+
+bool ByteReader::Chars(std::size_t count, std::string& text) {
+    if (!Has(count)) return false;
+    text.assign(reinterpret_cast<const char*>(data_ + position_), count);
+    position_ += count;
+    return true;
+}
+
+bool ByteReader::Skip(std::size_t count) {
+    if (!Has(count)) return false;
+    position_ += count;
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream file(platform::MapPath(path), std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    const std::string target = platform::MapPath(path);
+    const std::string temporary = target + ".saving";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && flushed && closed) {
+        std::filesystem::rename(temporary, target, error);
+        if (!error) return true;
+    }
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
+}  // namespace editor
