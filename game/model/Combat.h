@@ -23,6 +23,15 @@ struct HexListForm {
 // here it is a fault of the caller, reported, and 0 is answered.
 int16_t CohesionPercent(int32_t hits, uint16_t troopQuality);
 
+// Heavy, Roman and barbarian cavalry, lancers and light cavalry.
+constexpr bool IsCavalryType(COMBATTYPE type) {
+    return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
+}
+// The cavalry, elephants and chariots: the prey a pursuer follows when it runs.
+constexpr bool IsMountedType(COMBATTYPE type) {
+    return IsCavalryType(type) || type == COMBAT_ELEPHANT || type == COMBAT_CHARIOT;
+}
+
 }  // namespace model
 
 class CombatUnitData : public VXUnitData {

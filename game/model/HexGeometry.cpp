@@ -112,6 +112,18 @@ List<short> VXLogicalLandscape::GetHexLine(int16_t from, int16_t to) const {
     return line;
 }
 
+int16_t VXLogicalLandscape::IsPathFrom(int16_t start, const List<short>& path) const {
+    short first = -1;
+    if (!path.PeekFirst(first) || first != start) return 0;
+    int16_t previous = -1;
+    for (short step : path) {
+        if (!IsInsideMap(step)) return 0;
+        if (previous != -1 && GetDirectionToNeighbour(previous, step) == 0) return 0;
+        previous = step;
+    }
+    return 1;
+}
+
 DIRECTION VXLogicalLandscape::GetFacingTowards(int16_t from, int16_t to) const {
     static constexpr DIRECTION kFacingOfGroup[6] = {DIRECTION_NORTH_EAST, DIRECTION_EAST,
                                                     DIRECTION_SOUTH_EAST, DIRECTION_SOUTH_WEST,

@@ -45,9 +45,12 @@ inline constexpr Message<NoData> UnitRestoreCohesion{"UnitRestoreCohesion"};
 inline constexpr Message<short> Rally{"Rally"};
 // The target hex of a volley (the name is spelt so on the wire).
 inline constexpr Message<short> MissleVolley{"MissleVolley"};
-// What the figures post when they are done: a move (the kind and the unit), a rout; and an elimination.
+// What the figures post when they are done: a move (the kind and the unit), a rout (the unit), an
+// elephant's rampage and the fight of a pursuit that goes on (the unit); and an elimination.
 inline constexpr Message<MoveReturnStruct> MovementDone{"MovementDone"};
-inline constexpr Message<NoData> RoutingDone{"RoutingDone"};
+inline constexpr Message<short> RoutingDone{"RoutingDone"};
+inline constexpr Message<short> DoneRampaging{"DoneRampaging"};
+inline constexpr Message<short> ContinuePursuit{"ContinuePursuit"};
 inline constexpr Message<NoData> UnitEliminated{"UnitEliminated"};
 
 }  // namespace msg

@@ -98,6 +98,10 @@ class VXLogicalLandscape : public LogicalLandscape {
     int16_t GetBearing(int16_t from, int16_t to) const;
     int32_t GetTriangleMeasure(int16_t a, int16_t b, int16_t c) const;
     List<short> GetHexLine(int16_t from, int16_t to) const;
+    // 1 when `path` starts at `start` and walks over hexes inside the map, each a neighbour of the one before
+    // (a path that came with a message is checked so before anything walks it); 0 otherwise, and for an empty
+    // path.
+    int16_t IsPathFrom(int16_t start, const List<short>& path) const;
     DIRECTION GetFacingTowards(int16_t from, int16_t to) const;
     int16_t IsInFacingArc(int16_t from, int16_t to, int32_t facing) const;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/bus/Message.h"
+#include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadForward.h"
@@ -41,10 +42,21 @@ inline constexpr Message<unsigned short> CohesionRestored{"CohesionRestored"};
 inline constexpr Message<UnitRoutData> UnitRouted{"UnitRouted"};
 inline constexpr Message<UnitRoutData> UnitRallied{"UnitRallied"};
 inline constexpr Message<short> EliminateUnit{"EliminateUnit"};
+// After a shock: an advance and a pursuit are over (the unit number); a pursuer left the map after its prey.
+inline constexpr Message<short> AdvancingDone{"AdvancingDone"};
+inline constexpr Message<short> PursuitDone{"PursuitDone"};
+inline constexpr Message<PursuitInfo> PursuitOffMap{"PursuitOffMap"};
+// An elephant's rampage: it begins, the units it met, and the path the battle hands back to the elephant.
+inline constexpr Message<NoData> BeginElephantRampage{"BeginElephantRampage"};
+inline constexpr Message<List<RampageStruct>> RampagingActions{"RampagingActions"};
+inline constexpr Message<DoRampageStruct> DoRampagingActions{"DoRampagingActions"};
 
 // The commentary: shown to every player, or on this machine only.
 inline constexpr Message<std::string> AddCommentary{"AddCommentary"};
 inline constexpr Message<std::string> AddCommentaryLocal{"AddCommentaryLocal"};
+// Held texts are shown and output is immediate again; texts are held back.
+inline constexpr Message<NoData> StartText{"StartText"};
+inline constexpr Message<NoData> StopText{"StopText"};
 
 // The map's display: the destination marker on a hex.
 inline constexpr Message<short> ShowHexToMoveTo{"ShowHexToMoveTo"};
@@ -62,6 +74,10 @@ inline constexpr Message<MethodOfDeathStruct> CohesionHit{"CohesionHit"};
 inline constexpr Message<short> RestoreCohesion{"RestoreCohesion"};
 inline constexpr Message<NoData> RaiseGrayFlags{"RaiseGrayFlags"};
 inline constexpr Message<NoData> EndOfTurn{"EndOfTurn"};
+inline constexpr Message<List<short>> ElephantRampage{"ElephantRampage"};
+// The figures play a fight between a pursuer and its prey (a command of 0 whose data is a CombatInfo), then
+// post the follow-up with the pursuer's number.
+inline constexpr Message<LogicalCommandInfo> UnitCombat{"UnitCombat"};
 // What the figure posts when its about-face ends.
 inline constexpr Message<NoData> AboutFaceDone{"AboutFaceDone"};
 
