@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/win32.h"
 
@@ -81,5 +82,13 @@ void SetDisplayDefaults(DisplayDefaults handler);
 
 // Null for a handle that is not a window.
 WindowRecord* FindWindowRecord(HWND window);
+
+// The row order that WinGRecommendDIBFormat recommends: bottom-up (a positive height) or top-down, the
+// default. Answers the previous order. A test platform starts top-down and puts the previous order back
+// when it ends.
+bool SetRecommendedBottomUp(bool bottomUp);
+
+// The live windows without WS_CHILD, in the order they were created.
+std::vector<HWND> TopLevelWindows();
 
 }  // namespace platform

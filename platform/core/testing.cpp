@@ -66,6 +66,7 @@ struct TestPlatform::Saved {
     MessageBoxPolicy messageBoxPolicy;
     OpenFilePolicy openFilePolicy;
     uint32_t generator = 0;
+    bool bottomUp = false;
 };
 
 TestPlatform::TestPlatform(DWORD startTime) : saved_(std::make_unique<Saved>()) {
@@ -73,6 +74,7 @@ TestPlatform::TestPlatform(DWORD startTime) : saved_(std::make_unique<Saved>()) 
     saved_->registry = detail::InstallRegistry(detail::NewMemoryRegistry());
     saved_->generator = detail::GeneratorState();
     detail::SetGeneratorState(1);
+    saved_->bottomUp = SetRecommendedBottomUp(false);
     std::shared_ptr<Scripts> scripts = saved_->scripts;
     saved_->messageBoxPolicy = SetMessageBoxPolicy(
         [scripts](HWND owner, const std::string& text, const std::string& caption, UINT flags) {
@@ -106,6 +108,7 @@ TestPlatform::~TestPlatform() {
     SetOpenFilePolicy(std::move(saved_->openFilePolicy));
     SetMessageBoxPolicy(std::move(saved_->messageBoxPolicy));
     detail::SetGeneratorState(saved_->generator);
+    SetRecommendedBottomUp(saved_->bottomUp);
     detail::InstallRegistry(std::move(saved_->registry));
     detail::InstallUserState(std::move(saved_->user));
 }

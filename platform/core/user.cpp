@@ -130,6 +130,16 @@ WindowRecord* FindWindowRecord(HWND window) {
     return found != nullptr ? &found->record : nullptr;
 }
 
+std::vector<HWND> TopLevelWindows() {
+    detail::UserState& s = detail::State();
+    std::lock_guard lock(s.mutex);
+    std::vector<HWND> windows;
+    for (auto& [value, window] : s.windows)
+        if ((window->record.style & WS_CHILD) == 0 && !window->destroying)
+            windows.push_back(reinterpret_cast<HWND>(value));
+    return windows;
+}
+
 }  // namespace platform
 
 using platform::detail::State;

@@ -1,0 +1,724 @@
+// Device contexts, pens, brushes and bitmaps, and drawing into 8-bit surfaces. The drawing services
+// belong to the GUI thread; none of them locks.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/display/gdidetail.h"
+
+namespace platform::gdi {
+
+namespace {
+
+// Drawing handles count up for the whole run, across test states, so none is ever reused.
+std::atomic<uintptr_t> nextHandle{0x1000000};
+
+std::shared_ptr<State>& CurrentPointer() {
+    static std::shared_ptr<State> current = std::make_shared<State>();
+    return current;
+}
+
+uintptr_t Value(const void* handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
+HGDIOBJ AddTo(State& state, std::unique_ptr<Object> object) {
+    uintptr_t value = nextHandle++;
+    state.objects[value] = std::move(object);
+    return reinterpret_cast<HGDIOBJ>(value);
+}
+
+HGDIOBJ MakeBrush(State& state, COLORREF colour, bool hollow, bool stock) {
+    auto brush = std::make_unique<Brush>();
+    brush->type = OBJ_BRUSH;
+    brush->colour = colour;
+    brush->hollow = hollow;
+    brush->stock = stock;
+    return AddTo(state, std::move(brush));
+}
+
+HGDIOBJ MakePen(State& state, int style, COLORREF colour, bool stock) {
+    auto pen = std::make_unique<Pen>();
+    pen->type = OBJ_PEN;
+    pen->style = style;
+    pen->colour = colour;
+    pen->stock = stock;
+    return AddTo(state, std::move(pen));
+}
+
+// The bitmap a memory device context holds until another is selected; shared by all of them.
+HGDIOBJ MakeDefaultBitmap(State& state) {
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->type = OBJ_BITMAP;
+    bitmap->stock = true;
+    bitmap->width = 1;
+    bitmap->height = 1;
+    bitmap->stride = 1;
+    bitmap->pixels.assign(1, 0);
+    bitmap->colours[1] = RGBQUAD{255, 255, 255, 0};
+    return AddTo(state, std::move(bitmap));
+}
+
+constexpr int kDefaultBitmap = 9;  // a stock slot that no stock index names
+
+const std::array<COLORREF, 25> kSystemColours{
+    RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
+    RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(192, 192, 192), RGB(0, 0, 0),       RGB(255, 255, 225)};
+
+bool IsSystemColourBrush(HBRUSH brush) {
+    uintptr_t value = Value(brush);
+    return value >= 1 && value <= kSystemColours.size();
+}
+
+bool ValidView(const SurfaceView& view) {
+    if (view.top == nullptr || view.width <= 0 || view.height <= 0) return false;
+    if (std::abs(view.stride) < view.width) return false;
+    const RECT& c = view.clip;
+    return c.left >= 0 && c.top >= 0 && c.right <= view.width && c.bottom <= view.height &&
+           c.left <= c.right && c.top <= c.bottom;
+}
+
+void Deselect(HGDIOBJ handle) {
+    if (Object* object = FindObject(handle)) --object->selections;
+}
+
+void Reselect(HGDIOBJ& slot, HGDIOBJ handle) {
+    Deselect(slot);
+    slot = handle;
+    if (Object* object = FindObject(handle)) ++object->selections;
+}
+
+Dc NewDc(Dc::Kind kind, const State& state) {
+    Dc dc;
+    dc.kind = kind;
+    dc.pen = static_cast<HPEN>(state.stock[BLACK_PEN]);
+    dc.brush = static_cast<HBRUSH>(state.stock[WHITE_BRUSH]);
+    dc.font = static_cast<HFONT>(state.stock[SYSTEM_FONT]);
+    dc.palette = static_cast<HPALETTE>(state.stock[DEFAULT_PALETTE]);
+    return dc;
+}
+
+HDC AddDcTo(State& state, std::unique_ptr<Dc> dc) {
+    for (HGDIOBJ handle :
+         {static_cast<HGDIOBJ>(dc->pen), static_cast<HGDIOBJ>(dc->brush), static_cast<HGDIOBJ>(dc->font),
+          static_cast<HGDIOBJ>(dc->palette), static_cast<HGDIOBJ>(dc->bitmap)}) {
+        auto it = state.objects.find(Value(handle));
+        if (it != state.objects.end()) ++it->second->selections;
+    }
+    uintptr_t value = nextHandle++;
+    state.dcs[value] = std::move(dc);
+    return reinterpret_cast<HDC>(value);
+}
+
+void PutPixel(const SurfaceView& view, const RECT& clip, int x, int y, BYTE pixel) {
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+    Row(view, y)[x] = pixel;
+}
+
+// The pen's pixel, or nothing for a null pen.
+std::optional<BYTE> PenPixel(const Dc& dc) {
+    const Pen* pen = Find<Pen>(dc.pen, OBJ_PEN);
+    if (pen == nullptr || pen->style == PS_NULL) return std::nullopt;
+    return PixelOf(dc, pen->colour);
+}
+
+std::optional<BYTE> BrushPixel(const Dc& dc, HBRUSH handle) {
+    if (IsSystemColourBrush(handle)) return PixelOf(dc, kSystemColours[Value(handle) - 1]);
+    const Brush* brush = Find<Brush>(handle, OBJ_BRUSH);
+    if (brush == nullptr || brush->hollow) return std::nullopt;
+    return PixelOf(dc, brush->colour);
+}
+
+void FillDc(const Dc& dc, int left, int top, int right, int bottom, BYTE pixel) {
+    FillView(dc.view, ToView(dc, left, top, right, bottom), pixel);
+}
+
+}  // namespace
+
+const std::array<PALETTEENTRY, 20> kStaticColours{
+    {{0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+     {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}}};
+
+SurfaceView Bitmap::View() {
+    SurfaceView view;
+    view.top = bottomUp ? pixels.data() + (height - 1) * stride : pixels.data();
+    view.stride = bottomUp ? -stride : stride;
+    view.width = width;
+    view.height = height;
+    view.clip = RECT{0, 0, width, height};
+    return view;
+}
+
+State::State() {
+    stock[WHITE_BRUSH] = MakeBrush(*this, RGB(255, 255, 255), false, true);
+    stock[LTGRAY_BRUSH] = MakeBrush(*this, RGB(192, 192, 192), false, true);
+    stock[GRAY_BRUSH] = MakeBrush(*this, RGB(128, 128, 128), false, true);
+    stock[DKGRAY_BRUSH] = MakeBrush(*this, RGB(64, 64, 64), false, true);
+    stock[BLACK_BRUSH] = MakeBrush(*this, RGB(0, 0, 0), false, true);
+    stock[NULL_BRUSH] = MakeBrush(*this, 0, true, true);
+    stock[WHITE_PEN] = MakePen(*this, PS_SOLID, RGB(255, 255, 255), true);
+    stock[BLACK_PEN] = MakePen(*this, PS_SOLID, RGB(0, 0, 0), true);
+    stock[NULL_PEN] = MakePen(*this, PS_NULL, 0, true);
+    stock[kDefaultBitmap] = MakeDefaultBitmap(*this);
+    for (std::size_t i = 0; i < kSystemColours.size(); ++i)
+        systemBrushes[i] = static_cast<HBRUSH>(MakeBrush(*this, kSystemColours[i], false, true));
+
+    auto palette = std::make_unique<Palette>();
+    palette->type = OBJ_PAL;
+    palette->stock = true;
+    palette->entries.assign(kStaticColours.begin(), kStaticColours.end());
+    for (int i = 0; i < 20; ++i) palette->map.push_back(static_cast<BYTE>(i < 10 ? i : i + 236));
+    palette->realised = true;
+    stock[DEFAULT_PALETTE] = AddTo(*this, std::move(palette));
+
+    for (int i = 0; i < 20; ++i) system[static_cast<std::size_t>(i < 10 ? i : i + 236)] = kStaticColours[i];
+    screenPixels.assign(static_cast<std::size_t>(screenWidth * screenHeight), 0);
+    auto dc = std::make_unique<Dc>(NewDc(Dc::Kind::kScreen, *this));
+    dc->view = SurfaceView{screenPixels.data(), screenWidth, screenWidth,
+                           screenHeight,        {0, 0},      RECT{0, 0, screenWidth, screenHeight}};
+    screen = AddDcTo(*this, std::move(dc));
+}
+
+State::~State() = default;
+
+State& Current() {
+    return *CurrentPointer();
+}
+
+std::shared_ptr<State> Install(std::shared_ptr<State> state) {
+    std::swap(CurrentPointer(), state);
+    return state;
+}
+
+HGDIOBJ Add(std::unique_ptr<Object> object) {
+    return AddTo(Current(), std::move(object));
+}
+
+Object* FindObject(HGDIOBJ handle) {
+    State& state = Current();
+    auto it = state.objects.find(Value(handle));
+    return it == state.objects.end() ? nullptr : it->second.get();
+}
+
+Dc* FindDc(HDC dc) {
+    State& state = Current();
+    auto it = state.dcs.find(Value(dc));
+    return it == state.dcs.end() ? nullptr : it->second.get();
+}
+
+HDC AddDc(std::unique_ptr<Dc> dc) {
+    return AddDcTo(Current(), std::move(dc));
+}
+
+int Nearest(const PALETTEENTRY* entries, std::size_t count, BYTE red, BYTE green, BYTE blue) {
+    int best = 0;
+    long bestDistance = std::numeric_limits<long>::max();
+    for (std::size_t i = 0; i < count; ++i) {
+        long dr = entries[i].peRed - red, dg = entries[i].peGreen - green, db = entries[i].peBlue - blue;
+        long distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+BYTE PixelOf(const Dc& dc, COLORREF colour) {
+    DWORD kind = colour >> 24;
+    BYTE red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+    const Palette* palette = Find<Palette>(dc.palette, OBJ_PAL);
+    if (kind == 2 && palette != nullptr) {
+        colour = PALETTEINDEX(Nearest(palette->entries.data(), palette->entries.size(), red, green, blue));
+        kind = 1;
+    }
+    if (dc.kind == Dc::Kind::kMemory) {
+        if (kind == 1) return static_cast<BYTE>(std::min<DWORD>(colour & 0xFFFF, 255));
+        const Bitmap* bitmap = Find<Bitmap>(dc.bitmap, OBJ_BITMAP);
+        if (bitmap == nullptr) return 0;
+        std::array<PALETTEENTRY, 256> table;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const RGBQUAD& q = bitmap->colours[i];
+            table[i] = PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0};
+        }
+        return static_cast<BYTE>(Nearest(table.data(), table.size(), red, green, blue));
+    }
+    if (kind == 1 && palette != nullptr) {
+        std::size_t index = std::min<std::size_t>(colour & 0xFFFF, palette->entries.size() - 1);
+        if (palette->realised) return palette->map[index];
+        const PALETTEENTRY& e = palette->entries[index];
+        return static_cast<BYTE>(Nearest(Current().system.data(), 256, e.peRed, e.peGreen, e.peBlue));
+    }
+    int index = Nearest(kStaticColours.data(), kStaticColours.size(), red, green, blue);
+    return static_cast<BYTE>(index < 10 ? index : index + 236);
+}
+
+COLORREF ColourOf(const Dc& dc, BYTE pixel) {
+    if (dc.kind == Dc::Kind::kMemory) {
+        const Bitmap* bitmap = Find<Bitmap>(dc.bitmap, OBJ_BITMAP);
+        if (bitmap == nullptr) return 0;
+        const RGBQUAD& q = bitmap->colours[pixel];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+    const PALETTEENTRY& e = Current().system[pixel];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+RECT ClipOf(const SurfaceView& view) {
+    return Intersect(view.clip, RECT{0, 0, view.width, view.height});
+}
+
+void FillView(const SurfaceView& view, RECT box, BYTE pixel) {
+    box = Intersect(box, ClipOf(view));
+    if (IsEmpty(box)) return;
+    for (int y = box.top; y < box.bottom; ++y)
+        std::memset(Row(view, y) + box.left, pixel, static_cast<std::size_t>(box.right - box.left));
+}
+
+}  // namespace platform::gdi
+
+namespace platform {
+
+using gdi::Current;
+using gdi::Dc;
+using gdi::FindDc;
+
+HDC CreateSurfaceDC(const SurfaceView& view, HWND window) {
+    if (!gdi::ValidView(view)) return nullptr;
+    auto dc = std::make_unique<Dc>(gdi::NewDc(Dc::Kind::kSurface, Current()));
+    dc->view = view;
+    dc->window = window;
+    return gdi::AddDc(std::move(dc));
+}
+
+bool SetSurfaceView(HDC handle, const SurfaceView& view) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || dc->kind != Dc::Kind::kSurface || !gdi::ValidView(view)) return false;
+    dc->view = view;
+    return true;
+}
+
+std::optional<SurfaceView> SurfaceOf(HDC handle) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return std::nullopt;
+    return dc->view;
+}
+
+HDC ScreenDC() {
+    return Current().screen;
+}
+
+SystemPaletteColours SystemPalette() {
+    return Current().system;
+}
+
+uint64_t SystemPaletteVersion() {
+    return Current().paletteVersion;
+}
+
+void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out) {
+    std::array<uint32_t, 256> rgb;
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (uint32_t{colours[i].peRed} << 16) | (uint32_t{colours[i].peGreen} << 8) | colours[i].peBlue;
+    for (int y = 0; y < view.height; ++y) {
+        const BYTE* row = gdi::Row(view, y);
+        for (int x = 0; x < view.width; ++x) *out++ = rgb[row[x]];
+    }
+}
+
+TestDisplay::TestDisplay() : saved_(gdi::Install(std::make_shared<gdi::State>())) {}
+
+TestDisplay::~TestDisplay() {
+    gdi::Install(std::static_pointer_cast<gdi::State>(saved_));
+}
+
+}  // namespace platform
+
+using platform::gdi::Bitmap;
+using platform::gdi::Brush;
+using platform::gdi::Current;
+using platform::gdi::Dc;
+using platform::gdi::Find;
+using platform::gdi::FindDc;
+using platform::gdi::FindObject;
+using platform::gdi::Pen;
+
+HGDIOBJ GetStockObject(int index) {
+    if (index < 0 || index >= static_cast<int>(Current().stock.size()) ||
+        index == platform::gdi::kDefaultBitmap)
+        return nullptr;
+    return Current().stock[static_cast<std::size_t>(index)];
+}
+
+HPEN CreatePen(int style, int, COLORREF colour) {
+    if (style != PS_SOLID && style != PS_NULL) return nullptr;
+    return static_cast<HPEN>(platform::gdi::MakePen(Current(), style, colour, false));
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    return static_cast<HBRUSH>(platform::gdi::MakeBrush(Current(), colour, false, false));
+}
+
+BOOL DeleteObject(HGDIOBJ handle) {
+    platform::gdi::Object* object = FindObject(handle);
+    if (object == nullptr) return FALSE;
+    if (object->stock) return TRUE;
+    if (object->selections > 0) return FALSE;
+    platform::gdi::State& state = Current();
+    if (state.foreground == handle) state.foreground = nullptr;
+    state.objects.erase(platform::gdi::Value(handle));
+    return TRUE;
+}
+
+DWORD GetObjectType(HGDIOBJ handle) {
+    if (platform::gdi::Object* object = FindObject(handle)) return object->type;
+    if (Dc* dc = FindDc(static_cast<HDC>(handle))) return dc->kind == Dc::Kind::kMemory ? OBJ_MEMDC : OBJ_DC;
+    return 0;
+}
+
+HDC CreateCompatibleDC(HDC reference) {
+    if (reference != nullptr && FindDc(reference) == nullptr) return nullptr;
+    platform::gdi::State& state = Current();
+    auto dc = std::make_unique<Dc>(platform::gdi::NewDc(Dc::Kind::kMemory, state));
+    dc->bitmap = static_cast<HBITMAP>(state.stock[platform::gdi::kDefaultBitmap]);
+    dc->view = Find<Bitmap>(dc->bitmap, OBJ_BITMAP)->View();
+    return platform::gdi::AddDc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC handle) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || dc->kind == Dc::Kind::kScreen) return FALSE;
+    for (HGDIOBJ object :
+         {static_cast<HGDIOBJ>(dc->pen), static_cast<HGDIOBJ>(dc->brush), static_cast<HGDIOBJ>(dc->font),
+          static_cast<HGDIOBJ>(dc->palette), static_cast<HGDIOBJ>(dc->bitmap)})
+        platform::gdi::Deselect(object);
+    if (Bitmap* bitmap = Find<Bitmap>(dc->bitmap, OBJ_BITMAP);
+        bitmap != nullptr && bitmap->selectedInto == handle)
+        bitmap->selectedInto = nullptr;
+    Current().dcs.erase(platform::gdi::Value(handle));
+    return TRUE;
+}
+
+HWND WindowFromDC(HDC handle) {
+    Dc* dc = FindDc(handle);
+    return dc != nullptr ? dc->window : nullptr;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    Dc* dc = FindDc(handle);
+    platform::gdi::Object* found = FindObject(object);
+    if (dc == nullptr || found == nullptr) return nullptr;
+    HGDIOBJ previous = nullptr;
+    auto swap = [&](auto& slot) {
+        previous = slot;
+        HGDIOBJ generic = slot;
+        platform::gdi::Reselect(generic, object);
+        slot = static_cast<std::remove_reference_t<decltype(slot)>>(generic);
+    };
+    switch (found->type) {
+        case OBJ_PEN:
+            swap(dc->pen);
+            break;
+        case OBJ_BRUSH:
+            swap(dc->brush);
+            break;
+        case OBJ_FONT:
+            swap(dc->font);
+            break;
+        case OBJ_BITMAP: {
+            auto* bitmap = static_cast<Bitmap*>(found);
+            if (dc->kind != Dc::Kind::kMemory) return nullptr;
+            if (!bitmap->stock && bitmap->selectedInto != nullptr && bitmap->selectedInto != handle)
+                return nullptr;
+            if (Bitmap* old = Find<Bitmap>(dc->bitmap, OBJ_BITMAP);
+                old != nullptr && old->selectedInto == handle)
+                old->selectedInto = nullptr;
+            swap(dc->bitmap);
+            if (!bitmap->stock) bitmap->selectedInto = handle;
+            dc->view = bitmap->View();
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    return previous;
+}
+
+HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return nullptr;
+    switch (type) {
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_FONT:
+            return dc->font;
+        case OBJ_PAL:
+            return dc->palette;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+        default:
+            return nullptr;
+    }
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return CLR_INVALID;
+    return std::exchange(dc->textColour, colour);
+}
+
+COLORREF GetTextColor(HDC handle) {
+    Dc* dc = FindDc(handle);
+    return dc != nullptr ? dc->textColour : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return CLR_INVALID;
+    return std::exchange(dc->bkColour, colour);
+}
+
+COLORREF GetBkColor(HDC handle) {
+    Dc* dc = FindDc(handle);
+    return dc != nullptr ? dc->bkColour : CLR_INVALID;
+}
+
+int SetBkMode(HDC handle, int mode) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    return std::exchange(dc->bkMode, mode);
+}
+
+int GetBkMode(HDC handle) {
+    Dc* dc = FindDc(handle);
+    return dc != nullptr ? dc->bkMode : 0;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || rect == nullptr) return 0;
+    if (!platform::gdi::IsSystemColourBrush(brush) && Find<Brush>(brush, OBJ_BRUSH) == nullptr) return 0;
+    if (std::optional<BYTE> pixel = platform::gdi::BrushPixel(*dc, brush))
+        platform::gdi::FillDc(*dc, rect->left, rect->top, rect->right, rect->bottom, *pixel);
+    return 1;
+}
+
+int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || rect == nullptr) return 0;
+    if (!platform::gdi::IsSystemColourBrush(brush) && Find<Brush>(brush, OBJ_BRUSH) == nullptr) return 0;
+    std::optional<BYTE> pixel = platform::gdi::BrushPixel(*dc, brush);
+    if (!pixel || rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+    const RECT& r = *rect;
+    platform::gdi::FillDc(*dc, r.left, r.top, r.right, r.top + 1, *pixel);
+    platform::gdi::FillDc(*dc, r.left, r.bottom - 1, r.right, r.bottom, *pixel);
+    platform::gdi::FillDc(*dc, r.left, r.top, r.left + 1, r.bottom, *pixel);
+    platform::gdi::FillDc(*dc, r.right - 1, r.top, r.right, r.bottom, *pixel);
+    return 1;
+}
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return FALSE;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    std::optional<BYTE> pen = platform::gdi::PenPixel(*dc);
+    std::optional<BYTE> brush = platform::gdi::BrushPixel(*dc, dc->brush);
+    if (!pen) {
+        // Without an outline the inside reaches one pixel less far right and down, as the system draws it.
+        if (brush) platform::gdi::FillDc(*dc, left, top, right - 1, bottom - 1, *brush);
+        return TRUE;
+    }
+    if (brush) platform::gdi::FillDc(*dc, left + 1, top + 1, right - 1, bottom - 1, *brush);
+    platform::gdi::FillDc(*dc, left, top, right, top + 1, *pen);
+    platform::gdi::FillDc(*dc, left, bottom - 1, right, bottom, *pen);
+    platform::gdi::FillDc(*dc, left, top, left + 1, bottom, *pen);
+    platform::gdi::FillDc(*dc, right - 1, top, right, bottom, *pen);
+    return TRUE;
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return FALSE;
+    if (previous != nullptr) *previous = dc->position;
+    dc->position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC handle, int x, int y) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return FALSE;
+    POINT from = std::exchange(dc->position, POINT{x, y});
+    std::optional<BYTE> pen = platform::gdi::PenPixel(*dc);
+    if (!pen) return TRUE;
+    const RECT clip = platform::gdi::ClipOf(dc->view);
+    long x0 = from.x + dc->view.origin.x, y0 = from.y + dc->view.origin.y;
+    long x1 = x + dc->view.origin.x, y1 = y + dc->view.origin.y;
+    long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
+    long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    long error = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        platform::gdi::PutPixel(dc->view, clip, static_cast<int>(x0), static_cast<int>(y0), *pen);
+        long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += sy;
+        }
+    }
+    return TRUE;
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return CLR_INVALID;
+    const RECT clip = platform::gdi::ClipOf(dc->view);
+    int vx = x + dc->view.origin.x, vy = y + dc->view.origin.y;
+    if (vx < clip.left || vx >= clip.right || vy < clip.top || vy >= clip.bottom) return CLR_INVALID;
+    BYTE pixel = platform::gdi::PixelOf(*dc, colour);
+    platform::gdi::Row(dc->view, vy)[vx] = pixel;
+    return platform::gdi::ColourOf(*dc, pixel);
+}
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return CLR_INVALID;
+    const RECT clip = platform::gdi::ClipOf(dc->view);
+    int vx = x + dc->view.origin.x, vy = y + dc->view.origin.y;
+    if (vx < clip.left || vx >= clip.right || vy < clip.top || vy >= clip.bottom) return CLR_INVALID;
+    return platform::gdi::ColourOf(*dc, platform::gdi::Row(dc->view, vy)[vx]);
+}
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr) return FALSE;
+    std::optional<BYTE> pixel;
+    switch (rop) {
+        case PATCOPY:
+            pixel = platform::gdi::BrushPixel(*dc, dc->brush);
+            break;
+        case BLACKNESS:
+            pixel = platform::gdi::PixelOf(*dc, RGB(0, 0, 0));
+            break;
+        case WHITENESS:
+            pixel = platform::gdi::PixelOf(*dc, RGB(255, 255, 255));
+            break;
+        case DSTINVERT: {
+            // The static colours sit so that inverting a pixel value gives the opposite colour.
+            RECT box = platform::gdi::Intersect(platform::gdi::ToView(*dc, x, y, x + width, y + height),
+                                                platform::gdi::ClipOf(dc->view));
+            for (int row = box.top; row < box.bottom; ++row)
+                for (int column = box.left; column < box.right; ++column)
+                    platform::gdi::Row(dc->view, row)[column] ^= 0xFF;
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+    if (pixel) platform::gdi::FillDc(*dc, x, y, x + width, y + height, *pixel);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+            DWORD rop) {
+    if (rop != SRCCOPY) return PatBlt(dstHandle, x, y, width, height, rop);
+    Dc* dst = FindDc(dstHandle);
+    Dc* src = FindDc(srcHandle);
+    if (dst == nullptr || src == nullptr) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    // Source position = destination position + shift, in view coordinates.
+    RECT box = platform::gdi::ToView(*dst, x, y, x + width, y + height);
+    long shiftX = srcX + src->view.origin.x - box.left;
+    long shiftY = srcY + src->view.origin.y - box.top;
+    RECT srcClip = platform::gdi::ClipOf(src->view);
+    box = platform::gdi::Intersect(box, platform::gdi::ClipOf(dst->view));
+    box = platform::gdi::Intersect(
+        box, RECT{static_cast<LONG>(srcClip.left - shiftX), static_cast<LONG>(srcClip.top - shiftY),
+                  static_cast<LONG>(srcClip.right - shiftX), static_cast<LONG>(srcClip.bottom - shiftY)});
+    if (platform::gdi::IsEmpty(box)) return TRUE;
+    auto columns = static_cast<std::size_t>(box.right - box.left);
+    // Rows go through a copy, since both views may show the same pixels.
+    std::vector<BYTE> copy(columns * static_cast<std::size_t>(box.bottom - box.top));
+    for (int row = box.top; row < box.bottom; ++row)
+        std::memcpy(copy.data() + (row - box.top) * columns,
+                    platform::gdi::Row(src->view, static_cast<int>(row + shiftY)) + box.left + shiftX,
+                    columns);
+    for (int row = box.top; row < box.bottom; ++row)
+        std::memcpy(platform::gdi::Row(dst->view, row) + box.left, copy.data() + (row - box.top) * columns,
+                    columns);
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+    if (FindDc(handle) == nullptr) return 0;
+    const platform::gdi::State& state = Current();
+    switch (index) {
+        case DRIVERVERSION:
+            return 0x0400;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZRES:
+            return state.screenWidth;
+        case VERTRES:
+            return state.screenHeight;
+        case BITSPIXEL:
+            return 8;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return 20;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_PALETTE | RC_DI_BITMAP;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return 256;
+        case NUMRESERVED:
+            return 20;
+        case COLORRES:
+            return 18;
+        default:
+            return 0;
+    }
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    int64_t product = int64_t{number} * numerator;
+    bool negative = (product < 0) != (denominator < 0);
+    int64_t magnitude = product < 0 ? -product : product;
+    int64_t divisor = denominator < 0 ? -int64_t{denominator} : denominator;
+    int64_t result = (magnitude + divisor / 2) / divisor;
+    if (result > std::numeric_limits<int>::max()) return -1;
+    return static_cast<int>(negative ? -result : result);
+}
+
+DWORD GetSysColor(int index) {
+    if (index < 0 || index >= static_cast<int>(platform::gdi::kSystemColours.size())) return 0;
+    return platform::gdi::kSystemColours[static_cast<std::size_t>(index)];
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    if (index < 0 || index >= static_cast<int>(platform::gdi::kSystemColours.size())) return nullptr;
+    return Current().systemBrushes[static_cast<std::size_t>(index)];
+}
