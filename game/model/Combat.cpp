@@ -122,13 +122,17 @@ void Combat::WriteState(SuperString& stream) {
 }
 
 void Combat::ReadState(SuperString& stream) {
-    // Everything is read and checked before anything is applied: a refused state changes nothing.
     SavedUnitState common;
-    if (!ReadSavedState(stream, common)) return;
     SavedCombatState read;
+    if (ReadCombatState(stream, common, read)) ApplyCombatState(common, read);
+}
+
+int16_t Combat::ReadCombatState(SuperString& stream, SavedUnitState& common, SavedCombatState& read) const {
+    // Everything is read and checked before anything is applied: a refused state changes nothing.
+    if (!ReadSavedState(stream, common)) return 0;
     read.selected = common.selected;
     bus::ReadFields(stream, read);
-    if (stream.Failed()) return;
+    if (stream.Failed()) return 0;
     const auto onMap = [this](int16_t at) { return landscape && landscape->IsInsideMap(at); };
     // Hits above the troop quality would break the hit arithmetic, shock hexes off the map the occupant
     // lists: a damaged save is refused.
@@ -138,9 +142,12 @@ void Combat::ReadState(SuperString& stream) {
                             std::all_of(read.shockHexes.begin(), read.shockHexes.end(), onMap)));
     if (!sound) {
         stream.SetFailed();
-        return;
+        return 0;
     }
+    return 1;
+}
 
+void Combat::ApplyCombatState(const SavedUnitState& common, const SavedCombatState& read) {
     ApplySavedState(common);
     CohesionHits = static_cast<uint16_t>(read.cohesionHits);
     Routing = read.routing;

@@ -227,17 +227,26 @@ class Combat : public VXUnit {
         }
     };
 
-  private:
-    // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
-    // the swing is priced with the class's own bans.
-    int16_t OneHexStepCost(int16_t from, int16_t to);
     // The one hit for an order given again in a used turn, once per activation; `sentence` follows the
     // commentary name. 1 when the hit makes the unit rout (the order stops), else 0.
     int16_t TakeRepeatOrderHit(const char* sentence);
     static constexpr const char* kMoveAgainSentence =
         " takes 1 cohesion hit for being ordered again this turn.";
+    // Said of a facing change and of a volley.
     static constexpr const char* kFacingAgainSentence =
         " is taking a cohesion hit for being ordered again this turn.";
+
+    // Reads and checks the common and the fighting unit's parts of a saved state; changes nothing. 0, with
+    // the stream failed, when either is refused.
+    [[nodiscard]] int16_t ReadCombatState(SuperString& stream, SavedUnitState& common,
+                                          SavedCombatState& state) const;
+    // Applies what ReadCombatState accepted.
+    void ApplyCombatState(const SavedUnitState& common, const SavedCombatState& state);
+
+  private:
+    // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
+    // the swing is priced with the class's own bans.
+    int16_t OneHexStepCost(int16_t from, int16_t to);
 };
 
 // Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).

@@ -20,3 +20,6 @@ int16_t Leader::IsCombatUnit() const {
 int16_t Leader::IsLeader() const {
     return 1;
 }
+
+// LATER(leaders): does nothing until leaders roll for their wounds.
+void Leader::OnMissileHit() {}

@@ -40,4 +40,6 @@ class Leader : public VXUnit {
     // Set when built, cleared when handed to the computer opponent.
     virtual int16_t IsHumanCommanded() const = 0;
     virtual int16_t IsComputerControlled() const = 0;
+    // A volley reached the leader: his own roll decides whether he is distracted, wounded or killed.
+    virtual void OnMissileHit();
 };

@@ -1,5 +1,5 @@
 // MissileCapableUnitData and MissileCapable: the record and base class of fighting units that shoot, with
-// their missile type, range and supply. Volleys and their targets come with the missile-fire rules.
+// their missile type, range and supply; the carry-out of a replenishment decided on any machine.
 #pragma once
 
 #include <cstdint>
@@ -42,23 +42,39 @@ class MissileCapable : public Combat {
     ~MissileCapable() override;
 
     int16_t IsMissileCapable() const override;
+    // A unit in a tower is always legal to order.
     void OnLegalUnits(const PossibleMoveData& legalUnits) override;
+    // Offers the Missile Volley command to a unit that may fire, and takes volley mode up again when it was
+    // left on (a saved game).
     void OnSelected() override;
     void OnUnitDeselected() override;
     void EndOWSegment(const EndOWStruct& end) override;
+    // The Missile Volley command: volley mode on, or off again.
     void MissileVolley(int16_t hex) override;
     void OnBeginLeaderOrdersPhase() override;
+    // In volley mode the weapon's cursor over a target.
     void UpdateCursor(int16_t hex) override;
+    // The volley order of a computer opponent, a free unit or a leader: 1 when a volley at `hex` was
+    // ordered; 0 after firing in this activation, without missiles, when `hex` is no target, or when the
+    // repeated-order hit routed the unit.
     int16_t Fire(int16_t hex) override;
+    // Whether `hex` is a target now.
     int16_t IsMissileTarget(int16_t hex) override;
     // 6 missile type, 7 range, 8 supply; otherwise Combat's.
     int32_t QueryAttribute(int16_t parameter) override;
+    // Bows, slings, javelins (4) and axes are dropped when the unit routs.
     void BeginRout() override;
+    // Combat's part, then the supply, the fired flag and, for the selected unit, volley mode.
     void WriteState(SuperString& stream) override;
+    // Reads what WriteState wrote; a refused state changes nothing.
     void ReadState(SuperString& stream) override;
     int16_t GetTypeFlag() const override;
 
+    // Out of missiles and not routing: draws the weapon's replenishment and posts it ("ReplenishMissiles")
+    // for every machine to carry out.
     virtual void ReplenishMissiles();
+    // The enemy hexes within range over the unit's two front sides (every side for artillery) that no hex
+    // between them and the unit, higher than both, hides.
     virtual List<short> GetMissileTargets();
     // 1 while volley mode is on for every missile unit.
     virtual int16_t IsInVolleyMode() const;
@@ -69,11 +85,19 @@ class MissileCapable : public Combat {
     uint16_t GetMissileSupply() const { return MissileSupply; }
     int16_t IsInTower() const { return InTower; }
     static void SetVolleyMode(int16_t on) { VolleyMode = on; }
+    // MissileTargets := GetMissileTargets().
     void RefreshMissileTargets();
+    // The volley order of a click in volley mode: nothing unless `hex` is a target. Answers 0; the volley
+    // goes on through "DoMissileFire" and the figure.
     int16_t FireAt(int16_t hex);
+    // Fires at the first zone hex held by an enemy: 1 when a volley was ordered.
     int16_t FireAtZoneEnemy();
+    // The volley of "DoMissileFire" on every machine: one missile used and the figure's missile sent. A
+    // target no missile can fly to (off the map, the unit's own hex) is reported and ignored.
     void LaunchVolley(int16_t hex);
+    // The missile landed ("ReturnFromMissileFire" of this unit): the hit is rolled, told and taken.
     void ResolveVolley(const MissileDebrisStruct& debris);
+    // The replenishment carried out on every machine: the supply, and the unit's turn is over.
     void SetMissileSupply(int16_t supply);
 
   protected:
@@ -85,4 +109,39 @@ class MissileCapable : public Combat {
     int16_t HasFired = 0;
     int16_t InTower = 0;
     static int16_t VolleyMode;
+
+    // The missile unit's part of its saved state, after Combat's.
+    struct SavedMissileState {
+        int16_t selected = 0;  // the common part's flag, set before reading: not a field of this part
+        int16_t missileSupply = 0;
+        int16_t hasFired = 0;
+        int16_t volleyMode = 0;  // only for a selected unit
+
+        static void Fields(auto& f, auto& r) {
+            f(r.missileSupply, r.hasFired);
+            if (r.selected) f(r.volleyMode);
+        }
+    };
+
+  private:
+    // The click and withdrawal handlers of volley mode.
+    void OnVolleyClick(int16_t hex);
+    void OnVolleyOWResolved(const ResolveOWStruct& resolution);
+    void SwitchVolleyModeOn();
+    void SwitchVolleyModeOff();
+    // Clicks go to the unit's order handler again, and withdrawals no longer refresh the targets.
+    void LeaveVolleyClicks();
+    // The rotate commands (when points are left) and Backward Movement, unless a shock target is chosen.
+    void EnableMoveCommands();
+    // FireAt's order: 1 when the volley was ordered.
+    int16_t OrderVolley(int16_t hex);
 };
+
+namespace model {
+
+// Carries out a "ReplenishMissiles" on this machine: the missile unit in play numbered `info.unit`, found
+// through `asker`'s bus, takes the supply. The record may come from another machine: a number that names no
+// missile unit in play, or a negative supply, is reported and ignored.
+void CarryOutReplenishMissiles(Component& asker, const ReplenishMissilesInfo& info);
+
+}  // namespace model

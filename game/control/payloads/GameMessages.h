@@ -50,6 +50,14 @@ inline constexpr Message<PursuitInfo> PursuitOffMap{"PursuitOffMap"};
 inline constexpr Message<NoData> BeginElephantRampage{"BeginElephantRampage"};
 inline constexpr Message<List<RampageStruct>> RampagingActions{"RampagingActions"};
 inline constexpr Message<DoRampageStruct> DoRampagingActions{"DoRampagingActions"};
+// Missile fire: a volley ordered (the firer's number, counted by the leader); a volley and a replenishment
+// decided on this machine for every machine to carry out; a unit that replenished (its number).
+inline constexpr Message<short> MissileVolley{"MissileVolley"};
+inline constexpr Message<MissileFireStruct> DoMissileFire{"DoMissileFire"};
+inline constexpr Message<ReplenishMissilesInfo> ReplenishMissiles{"ReplenishMissiles"};
+inline constexpr Message<short> UnitReplenished{"UnitReplenished"};
+// The withdrawals asked of the units around a mover are resolved.
+inline constexpr Message<ResolveOWStruct> OWResolved{"OWResolved"};
 
 // The commentary: shown to every player, or on this machine only.
 inline constexpr Message<std::string> AddCommentary{"AddCommentary"};
@@ -80,5 +88,9 @@ inline constexpr Message<List<short>> ElephantRampage{"ElephantRampage"};
 inline constexpr Message<LogicalCommandInfo> UnitCombat{"UnitCombat"};
 // What the figure posts when its about-face ends.
 inline constexpr Message<NoData> AboutFaceDone{"AboutFaceDone"};
+// A missile flies toward the command's hex (the data: the bearing sector, 0..23); when it has landed the
+// figure posts the follow-up with the second data.
+inline constexpr Message<short> MissileFire{"MissileFire"};
+inline constexpr Message<MissileDebrisStruct> ReturnFromMissileFire{"ReturnFromMissileFire"};
 
 }  // namespace msg
