@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/core/detail.h"
 
@@ -13,7 +15,68 @@ bool SameName(const char* a, const char* b) {
     return platform::detail::Lower(a) == platform::detail::Lower(b);
 }
 
+// Modules whose resources were found, so that a pointer into one can be traced back to its size.
+std::mutex modulesMutex;
+std::set<HMODULE> seenModules;
+
+void Remember(HMODULE module) {
+    std::lock_guard lock(modulesMutex);
+    seenModules.insert(module);
+}
+
 }  // namespace
+
+const ResourceEntry* ResourceHolding(const void* pointer, std::size_t* remaining) {
+    auto* at = static_cast<const BYTE*>(pointer);
+    std::lock_guard lock(modulesMutex);
+    for (HMODULE module : seenModules) {
+        for (std::size_t i = 0; i < module->resourceCount; ++i) {
+            const ResourceEntry& entry = module->resources[i];
+            // Compared as addresses: the pointer may belong to another object altogether.
+            auto begin = reinterpret_cast<uintptr_t>(entry.data);
+            auto here = reinterpret_cast<uintptr_t>(at);
+            if (here >= begin && here < begin + entry.size) {
+                if (remaining != nullptr) *remaining = entry.size - (here - begin);
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
+    if (module == nullptr || name == nullptr || type == nullptr || !IS_INTRESOURCE(type)) return nullptr;
+    auto wanted = static_cast<WORD>(reinterpret_cast<uintptr_t>(type));
+    for (std::size_t i = 0; i < module->resourceCount; ++i) {
+        const ResourceEntry& entry = module->resources[i];
+        if (entry.type != wanted) continue;
+        bool match =
+            IS_INTRESOURCE(name)
+                ? entry.name == nullptr && entry.id == static_cast<WORD>(reinterpret_cast<uintptr_t>(name))
+                : entry.name != nullptr && SameName(entry.name, name);
+        if (match) {
+            Remember(module);
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? const_cast<BYTE*>(resource->data) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL loaded) {
+    return loaded;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? static_cast<DWORD>(resource->size) : 0;
+}
+
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;

@@ -919,7 +919,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             if (pos == nullptr || (pos->flags & SWP_NOMOVE) == 0)
                 SendMessage(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-            if (pos == nullptr || (pos->flags & SWP_NOSIZE) == 0) {
+            if (pos == nullptr || (pos->flags & SWP_NOSIZE) == 0 || (pos->flags & SWP_FRAMECHANGED) != 0) {
                 WPARAM kind = (style & WS_MINIMIZE) != 0   ? SIZE_MINIMIZED
                               : (style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED
                                                            : SIZE_RESTORED;

@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "platform/core/win32.h"
+#include "platform/display/controls.h"
+#include "platform/display/dialogs.h"
+#include "platform/display/menus.h"
 
 namespace vxrc {
 
@@ -46,6 +49,155 @@ const std::map<std::string, int>& VirtualKeys() {
     return keys;
 }
 
+#define VX_CONSTANT(name) \
+    { #name, static_cast < uint32_t>(name) }
+const std::map<std::string, uint32_t>& StyleConstants() {
+    static const std::map<std::string, uint32_t> constants = {
+        VX_CONSTANT(WS_OVERLAPPED),
+        VX_CONSTANT(WS_POPUP),
+        VX_CONSTANT(WS_CHILD),
+        VX_CONSTANT(WS_MINIMIZE),
+        VX_CONSTANT(WS_VISIBLE),
+        VX_CONSTANT(WS_DISABLED),
+        VX_CONSTANT(WS_CLIPSIBLINGS),
+        VX_CONSTANT(WS_CLIPCHILDREN),
+        VX_CONSTANT(WS_MAXIMIZE),
+        VX_CONSTANT(WS_CAPTION),
+        VX_CONSTANT(WS_BORDER),
+        VX_CONSTANT(WS_DLGFRAME),
+        VX_CONSTANT(WS_VSCROLL),
+        VX_CONSTANT(WS_HSCROLL),
+        VX_CONSTANT(WS_SYSMENU),
+        VX_CONSTANT(WS_THICKFRAME),
+        VX_CONSTANT(WS_GROUP),
+        VX_CONSTANT(WS_TABSTOP),
+        VX_CONSTANT(WS_MINIMIZEBOX),
+        VX_CONSTANT(WS_MAXIMIZEBOX),
+        VX_CONSTANT(WS_OVERLAPPEDWINDOW),
+        VX_CONSTANT(WS_POPUPWINDOW),
+        VX_CONSTANT(WS_EX_DLGMODALFRAME),
+        VX_CONSTANT(WS_EX_NOPARENTNOTIFY),
+        VX_CONSTANT(WS_EX_TOPMOST),
+        VX_CONSTANT(WS_EX_TRANSPARENT),
+        VX_CONSTANT(WS_EX_CLIENTEDGE),
+        VX_CONSTANT(WS_EX_STATICEDGE),
+        VX_CONSTANT(WS_EX_WINDOWEDGE),
+        VX_CONSTANT(WS_EX_CONTROLPARENT),
+        VX_CONSTANT(DS_ABSALIGN),
+        VX_CONSTANT(DS_SYSMODAL),
+        VX_CONSTANT(DS_3DLOOK),
+        VX_CONSTANT(DS_LOCALEDIT),
+        VX_CONSTANT(DS_SETFONT),
+        VX_CONSTANT(DS_MODALFRAME),
+        VX_CONSTANT(DS_NOIDLEMSG),
+        VX_CONSTANT(DS_SETFOREGROUND),
+        VX_CONSTANT(DS_CONTROL),
+        VX_CONSTANT(DS_CENTER),
+        VX_CONSTANT(BS_PUSHBUTTON),
+        VX_CONSTANT(BS_DEFPUSHBUTTON),
+        VX_CONSTANT(BS_CHECKBOX),
+        VX_CONSTANT(BS_AUTOCHECKBOX),
+        VX_CONSTANT(BS_RADIOBUTTON),
+        VX_CONSTANT(BS_3STATE),
+        VX_CONSTANT(BS_AUTO3STATE),
+        VX_CONSTANT(BS_GROUPBOX),
+        VX_CONSTANT(BS_AUTORADIOBUTTON),
+        VX_CONSTANT(BS_OWNERDRAW),
+        VX_CONSTANT(BS_LEFTTEXT),
+        VX_CONSTANT(SS_LEFT),
+        VX_CONSTANT(SS_CENTER),
+        VX_CONSTANT(SS_RIGHT),
+        VX_CONSTANT(SS_ICON),
+        VX_CONSTANT(SS_BLACKRECT),
+        VX_CONSTANT(SS_GRAYRECT),
+        VX_CONSTANT(SS_WHITERECT),
+        VX_CONSTANT(SS_BLACKFRAME),
+        VX_CONSTANT(SS_SIMPLE),
+        VX_CONSTANT(SS_LEFTNOWORDWRAP),
+        VX_CONSTANT(SS_NOPREFIX),
+        VX_CONSTANT(SS_NOTIFY),
+        VX_CONSTANT(SS_SUNKEN),
+        VX_CONSTANT(ES_LEFT),
+        VX_CONSTANT(ES_CENTER),
+        VX_CONSTANT(ES_RIGHT),
+        VX_CONSTANT(ES_MULTILINE),
+        VX_CONSTANT(ES_UPPERCASE),
+        VX_CONSTANT(ES_LOWERCASE),
+        VX_CONSTANT(ES_PASSWORD),
+        VX_CONSTANT(ES_AUTOVSCROLL),
+        VX_CONSTANT(ES_AUTOHSCROLL),
+        VX_CONSTANT(ES_NOHIDESEL),
+        VX_CONSTANT(ES_READONLY),
+        VX_CONSTANT(ES_WANTRETURN),
+        VX_CONSTANT(ES_NUMBER),
+        VX_CONSTANT(LBS_NOTIFY),
+        VX_CONSTANT(LBS_SORT),
+        VX_CONSTANT(LBS_NOREDRAW),
+        VX_CONSTANT(LBS_MULTIPLESEL),
+        VX_CONSTANT(LBS_OWNERDRAWFIXED),
+        VX_CONSTANT(LBS_HASSTRINGS),
+        VX_CONSTANT(LBS_USETABSTOPS),
+        VX_CONSTANT(LBS_NOINTEGRALHEIGHT),
+        VX_CONSTANT(LBS_EXTENDEDSEL),
+        VX_CONSTANT(LBS_DISABLENOSCROLL),
+        VX_CONSTANT(LBS_STANDARD),
+        VX_CONSTANT(CBS_SIMPLE),
+        VX_CONSTANT(CBS_DROPDOWN),
+        VX_CONSTANT(CBS_DROPDOWNLIST),
+        VX_CONSTANT(CBS_AUTOHSCROLL),
+        VX_CONSTANT(CBS_SORT),
+        VX_CONSTANT(CBS_HASSTRINGS),
+        VX_CONSTANT(SBS_HORZ),
+        VX_CONSTANT(SBS_VERT),
+        VX_CONSTANT(UDS_WRAP),
+        VX_CONSTANT(UDS_SETBUDDYINT),
+        VX_CONSTANT(UDS_ALIGNRIGHT),
+        VX_CONSTANT(UDS_ALIGNLEFT),
+        VX_CONSTANT(UDS_AUTOBUDDY),
+        VX_CONSTANT(UDS_ARROWKEYS),
+        VX_CONSTANT(UDS_HORZ),
+        VX_CONSTANT(UDS_NOTHOUSANDS),
+        VX_CONSTANT(PBS_SMOOTH),
+        VX_CONSTANT(PBS_VERTICAL),
+    };
+    return constants;
+}
+#undef VX_CONSTANT
+
+// The classes a dialog item may name by ordinal.
+const std::map<std::string, uint16_t>& ClassOrdinals() {
+    static const std::map<std::string, uint16_t> ordinals = {{"BUTTON", 0x80},    {"EDIT", 0x81},
+                                                             {"STATIC", 0x82},    {"LISTBOX", 0x83},
+                                                             {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+    return ordinals;
+}
+
+// Little-endian bytes of a binary resource.
+class Bytes {
+  public:
+    void Word(uint32_t value) {
+        data_.push_back(static_cast<uint8_t>(value & 0xFF));
+        data_.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    void Dword(uint32_t value) {
+        Word(value & 0xFFFF);
+        Word(value >> 16);
+    }
+    // A zero-terminated text in 16-bit characters, each byte of the script widened.
+    void Text(const std::string& text) {
+        for (unsigned char c : text) Word(c);
+        Word(0);
+    }
+    void Append(const std::vector<uint8_t>& bytes) { data_.insert(data_.end(), bytes.begin(), bytes.end()); }
+    void Align4() {
+        while (data_.size() % 4 != 0) data_.push_back(0);
+    }
+    std::vector<uint8_t> Take() { return std::move(data_); }
+
+  private:
+    std::vector<uint8_t> data_;
+};
+
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -80,7 +232,7 @@ class Lexer {
         }
         if (std::isdigit(static_cast<unsigned char>(c))) return ReadNumber();
         if (c == '"') return ReadText();
-        if (c == '{' || c == '}' || c == ',') {
+        if (c == '{' || c == '}' || c == ',' || c == '|' || c == '-') {
             ++at_;
             return Token{Kind::Punctuation, std::string(1, c), 0, line_};
         }
@@ -208,6 +360,12 @@ class Parser {
             if (IsKeyword(token_, "ACCELERATORS")) {
                 Advance();
                 Accelerators(name);
+            } else if (IsKeyword(token_, "DIALOG")) {
+                Advance();
+                Dialog(name);
+            } else if (IsKeyword(token_, "MENU")) {
+                Advance();
+                Menu(name);
             } else if (name.kind == Kind::Identifier && token_.kind != Kind::Identifier) {
                 lexer_.Fail(name.line, "unknown statement '" + name.text + "'");
             } else {
@@ -285,14 +443,7 @@ class Parser {
     void Accelerators(const Token& name) {
         AcceleratorTable table;
         table.where = lexer_.Where(name.line);
-        if (name.kind == Kind::Number) {
-            if (name.number > 0xFFFF)
-                lexer_.Fail(name.line, "resource number " + name.text + " is larger than 65535");
-            table.id = static_cast<uint16_t>(name.number);
-        } else {
-            table.name = Upper(name.text);
-            table.id = 0;
-        }
+        NameOrId(name, &table.name, &table.id);
         for (const AcceleratorTable& other : module_.accelerators)
             if (other.name == table.name && (!table.name.empty() || other.id == table.id))
                 lexer_.Fail(name.line, "accelerator table " + name.text + " is defined twice (first at " +
@@ -376,6 +527,342 @@ class Parser {
         return c;
     }
 
+    bool IsPunctuation(const char* p) const { return token_.kind == Kind::Punctuation && token_.text == p; }
+    void SkipComma() {
+        if (IsComma()) Advance();
+    }
+
+    // A resource's upper-case name, or its number (with an empty name).
+    void NameOrId(const Token& name, std::string* upper, uint16_t* id) const {
+        *id = 0;
+        if (name.kind != Kind::Number) {
+            *upper = Upper(name.text);
+            return;
+        }
+        if (name.number > 0xFFFF)
+            lexer_.Fail(name.line, "resource number " + name.text + " is larger than 65535");
+        *id = static_cast<uint16_t>(name.number);
+    }
+
+    // A resource known by name or number, not yet defined with that type.
+    BinaryResource Named(const Token& name, uint16_t type, const char* what) {
+        BinaryResource resource;
+        resource.type = type;
+        resource.where = lexer_.Where(name.line);
+        NameOrId(name, &resource.name, &resource.id);
+        for (const BinaryResource& other : module_.resources)
+            if (other.type == type && other.name == resource.name &&
+                (!resource.name.empty() || other.id == resource.id))
+                lexer_.Fail(name.line, std::string(what) + " " + name.text + " is defined twice (first at " +
+                                           other.where + ")");
+        return resource;
+    }
+
+    // A signed 16-bit coordinate or id: a number, or - and a number.
+    int32_t Signed(const char* what) {
+        bool negative = IsPunctuation("-");
+        if (negative) Advance();
+        if (token_.kind != Kind::Number)
+            Fail(std::string("expected ") + what + ", found " + Describe(token_));
+        int64_t value = negative ? -static_cast<int64_t>(token_.number) : static_cast<int64_t>(token_.number);
+        if (value < -32768 || value > 65535)
+            Fail(std::string(what) + " " + (negative ? "-" : "") + token_.text + " does not fit in 16 bits");
+        Advance();
+        return static_cast<int32_t>(value);
+    }
+
+    // Constants and numbers joined by |; NOT x removes x from what the statement starts with.
+    uint32_t Style(uint32_t start) {
+        uint32_t value = start;
+        for (;;) {
+            bool remove = IsKeyword(token_, "NOT");
+            if (remove) Advance();
+            uint32_t term = 0;
+            if (token_.kind == Kind::Number) {
+                term = static_cast<uint32_t>(token_.number);
+            } else if (token_.kind == Kind::Identifier) {
+                auto found = StyleConstants().find(Upper(token_.text));
+                if (found == StyleConstants().end()) Fail("unknown style '" + token_.text + "'");
+                term = found->second;
+            } else {
+                Fail("expected a style, found " + Describe(token_));
+            }
+            Advance();
+            value = remove ? value & ~term : value | term;
+            if (!IsPunctuation("|")) return value;
+            Advance();
+        }
+    }
+
+    std::string Text(const char* what) {
+        if (token_.kind != Kind::Text) Fail(std::string("expected ") + what + ", found " + Describe(token_));
+        std::string text = token_.text;
+        Advance();
+        return text;
+    }
+
+    // A name or number given as an identifier, a text or a number, as the template stores it.
+    static void NameOrOrdinal(Bytes& out, const Token& token) {
+        if (token.kind == Kind::Number) {
+            out.Word(0xFFFF);
+            out.Word(static_cast<uint32_t>(token.number));
+        } else {
+            out.Text(token.text);
+        }
+    }
+
+    void Dialog(const Token& name) {
+        BinaryResource resource =
+            Named(name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(RT_DIALOG)), "dialog");
+        int32_t box[4];
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) SkipComma();
+            box[i] = Signed("a dialog coordinate");
+        }
+        uint32_t style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        uint32_t exStyle = 0;
+        std::string caption;
+        std::string className;
+        Token menu{Kind::End, "", 0, 0};
+        uint32_t pointSize = 0;
+        std::string face;
+        bool font = false;
+        while (!IsOpen()) {
+            if (token_.kind != Kind::Identifier)
+                Fail("expected a dialog option or '{', found " + Describe(token_));
+            std::string option = Upper(token_.text);
+            Advance();
+            if (option == "STYLE") {
+                style = Style(0);
+            } else if (option == "EXSTYLE") {
+                exStyle = Style(0);
+            } else if (option == "CAPTION") {
+                caption = Text("the caption");
+                style |= WS_CAPTION;
+            } else if (option == "CLASS") {
+                className = Text("the class name");
+            } else if (option == "MENU") {
+                if (token_.kind != Kind::Identifier && token_.kind != Kind::Number)
+                    Fail("expected a menu name, found " + Describe(token_));
+                menu = token_;
+                if (menu.kind == Kind::Identifier) menu.text = Upper(menu.text);
+                Advance();
+            } else if (option == "FONT") {
+                pointSize = Word("a point size");
+                SkipComma();
+                face = Text("the font name");
+                font = true;
+            } else {
+                Fail("unknown dialog option '" + option + "'");
+            }
+        }
+        if (font) style |= DS_SETFONT;
+        Advance();
+        Bytes items;
+        uint32_t count = 0;
+        while (!IsClose()) {
+            if (token_.kind == Kind::End) Fail("DIALOG is not closed");
+            items.Align4();
+            Control(items);
+            if (++count > 0xFFFF) Fail("a dialog holds at most 65535 controls");
+        }
+        Advance();
+        Bytes out;
+        out.Dword(style);
+        out.Dword(exStyle);
+        out.Word(count);
+        for (int32_t value : box) out.Word(static_cast<uint32_t>(value) & 0xFFFF);
+        if (menu.kind == Kind::End) {
+            out.Word(0);
+        } else {
+            NameOrOrdinal(out, menu);
+        }
+        out.Text(className);
+        out.Text(caption);
+        if (font) {
+            out.Word(pointSize);
+            out.Text(face);
+        }
+        std::vector<uint8_t> head = out.Take();
+        std::vector<uint8_t> body = items.Take();
+        if (!body.empty())
+            while (head.size() % 4 != 0) head.push_back(0);
+        head.insert(head.end(), body.begin(), body.end());
+        resource.data = std::move(head);
+        module_.resources.push_back(std::move(resource));
+    }
+
+    void Control(Bytes& out) {
+        if (token_.kind != Kind::Identifier) Fail("expected a control statement, found " + Describe(token_));
+        std::string kind = Upper(token_.text);
+        Advance();
+        constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+        struct Shape {
+            const char* keyword;
+            const char* className;
+            uint32_t style;
+            bool hasText;
+        };
+        static const Shape shapes[] = {
+            {"LTEXT", "STATIC", kChild | WS_GROUP | SS_LEFT, true},
+            {"RTEXT", "STATIC", kChild | WS_GROUP | SS_RIGHT, true},
+            {"CTEXT", "STATIC", kChild | WS_GROUP | SS_CENTER, true},
+            {"PUSHBUTTON", "BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, true},
+            {"DEFPUSHBUTTON", "BUTTON", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, true},
+            {"CHECKBOX", "BUTTON", kChild | WS_TABSTOP | BS_CHECKBOX, true},
+            {"AUTOCHECKBOX", "BUTTON", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, true},
+            {"RADIOBUTTON", "BUTTON", kChild | BS_RADIOBUTTON, true},
+            {"AUTORADIOBUTTON", "BUTTON", kChild | BS_AUTORADIOBUTTON, true},
+            {"STATE3", "BUTTON", kChild | WS_TABSTOP | BS_3STATE, true},
+            {"AUTO3STATE", "BUTTON", kChild | WS_TABSTOP | BS_AUTO3STATE, true},
+            {"GROUPBOX", "BUTTON", kChild | BS_GROUPBOX, true},
+            {"EDITTEXT", "EDIT", kChild | WS_TABSTOP | WS_BORDER | ES_LEFT, false},
+            {"LISTBOX", "LISTBOX", kChild | WS_BORDER | LBS_NOTIFY, false},
+            {"COMBOBOX", "COMBOBOX", kChild | WS_TABSTOP | CBS_SIMPLE, false},
+            {"SCROLLBAR", "SCROLLBAR", kChild | SBS_HORZ, false},
+            {"CONTROL", nullptr, kChild, true},
+        };
+        const Shape* shape = nullptr;
+        for (const Shape& candidate : shapes)
+            if (kind == candidate.keyword) shape = &candidate;
+        if (shape == nullptr) Fail("unknown control '" + kind + "'");
+        Token title{Kind::Text, "", 0, token_.line};
+        if (shape->hasText) {
+            if (token_.kind != Kind::Text && token_.kind != Kind::Number)
+                Fail("expected the control's text, found " + Describe(token_));
+            title = token_;
+            Advance();
+            SkipComma();
+        }
+        int32_t id = Signed("a control id");
+        SkipComma();
+        Token classToken{Kind::Text, shape->className != nullptr ? shape->className : "", 0, token_.line};
+        uint32_t style = shape->style;
+        if (shape->className == nullptr) {
+            if (token_.kind != Kind::Text && token_.kind != Kind::Identifier)
+                Fail("expected the control's class, found " + Describe(token_));
+            classToken = token_;
+            Advance();
+            SkipComma();
+            style = Style(style);
+            SkipComma();
+        }
+        int32_t box[4];
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) SkipComma();
+            box[i] = Signed("a control coordinate");
+        }
+        uint32_t exStyle = 0;
+        if (IsComma()) {
+            Advance();
+            if (shape->className == nullptr) {
+                exStyle = Style(0);
+            } else {
+                style = Style(style);
+                if (IsComma()) {
+                    Advance();
+                    exStyle = Style(0);
+                }
+            }
+        }
+        out.Dword(style);
+        out.Dword(exStyle);
+        for (int32_t value : box) out.Word(static_cast<uint32_t>(value) & 0xFFFF);
+        out.Word(static_cast<uint32_t>(id) & 0xFFFF);
+        auto ordinal = ClassOrdinals().find(Upper(classToken.text));
+        if (ordinal != ClassOrdinals().end()) {
+            out.Word(0xFFFF);
+            out.Word(ordinal->second);
+        } else {
+            out.Text(classToken.text);
+        }
+        NameOrOrdinal(out, title);
+        out.Word(0);
+    }
+
+    void Menu(const Token& name) {
+        BinaryResource resource =
+            Named(name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(RT_MENU)), "menu");
+        Bytes out;
+        out.Word(0);
+        out.Word(0);
+        MenuItems(out, "MENU");
+        resource.data = out.Take();
+        module_.resources.push_back(std::move(resource));
+    }
+
+    // The items of a menu or pop-up, the last one marked with MF_END.
+    void MenuItems(Bytes& out, const char* what) {
+        Open(what);
+        struct Item {
+            uint32_t flags;
+            uint32_t id;
+            std::string text;
+            std::vector<uint8_t> inner;
+        };
+        std::vector<Item> items;
+        while (!IsClose()) {
+            if (token_.kind == Kind::End) Fail(std::string(what) + " is not closed");
+            Item item{0, 0, "", {}};
+            if (IsKeyword(token_, "POPUP")) {
+                Advance();
+                item.text = Text("the pop-up's text");
+                item.flags = MenuOptions() | MF_POPUP;
+                Bytes inner;
+                MenuItems(inner, "POPUP");
+                item.inner = inner.Take();
+            } else if (IsKeyword(token_, "MENUITEM")) {
+                Advance();
+                if (IsKeyword(token_, "SEPARATOR")) {
+                    Advance();
+                } else {
+                    item.text = Text("the item's text");
+                    SkipComma();
+                    item.id = Word("a command id");
+                    item.flags = MenuOptions();
+                }
+            } else {
+                Fail("expected MENUITEM or POPUP, found " + Describe(token_));
+            }
+            items.push_back(std::move(item));
+        }
+        if (items.empty()) Fail(std::string(what) + " has no items");
+        Advance();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& item = items[i];
+            out.Word(item.flags | (i + 1 == items.size() ? MF_END : 0));
+            if ((item.flags & MF_POPUP) == 0) out.Word(item.id);
+            out.Text(item.text);
+            out.Append(item.inner);
+        }
+    }
+
+    uint32_t MenuOptions() {
+        uint32_t flags = 0;
+        while (IsComma()) {
+            Advance();
+            if (token_.kind != Kind::Identifier) Fail("expected a menu option, found " + Describe(token_));
+            std::string option = Upper(token_.text);
+            if (option == "CHECKED") {
+                flags |= MF_CHECKED;
+            } else if (option == "GRAYED") {
+                flags |= MF_GRAYED;
+            } else if (option == "INACTIVE") {
+                flags |= MF_DISABLED;
+            } else if (option == "MENUBREAK") {
+                flags |= MF_MENUBREAK;
+            } else if (option == "MENUBARBREAK") {
+                flags |= MF_MENUBARBREAK;
+            } else if (option == "HELP") {
+                flags |= MF_HELP;
+            } else {
+                Fail("unknown menu option '" + token_.text + "'");
+            }
+            Advance();
+        }
+        return flags;
+    }
+
     Lexer lexer_;
     Module& module_;
     Token token_{Kind::End, "", 0, 1};
@@ -436,10 +923,28 @@ std::string Generate(const Module& module, const std::string& symbol,
         }
         out << "};\n\n";
     }
+    for (std::size_t i = 0; i < module.resources.size(); ++i) {
+        out << "const BYTE resource" << i << "[] = {";
+        const std::vector<uint8_t>& data = module.resources[i].data;
+        for (std::size_t at = 0; at < data.size(); ++at)
+            out << (at % 16 == 0 ? "\n    " : " ") << unsigned(data[at]) << ",";
+        out << "\n};\n\n";
+    }
+    if (!module.resources.empty()) {
+        out << "const ResourceEntry resourceTable[] = {\n";
+        for (std::size_t i = 0; i < module.resources.size(); ++i) {
+            const BinaryResource& resource = module.resources[i];
+            out << "    {" << resource.type << ", "
+                << (resource.name.empty() ? std::string("nullptr") : Literal(resource.name)) << ", "
+                << resource.id << ", resource" << i << ", " << resource.data.size() << "},\n";
+        }
+        out << "};\n\n";
+    }
     out << "const ModuleObject module = {" << Literal(symbol) << ", "
         << (module.strings.empty() ? "nullptr" : "strings") << ", " << module.strings.size() << ", "
         << (module.accelerators.empty() ? "nullptr" : "acceleratorTables") << ", "
-        << module.accelerators.size() << "};\n\n";
+        << module.accelerators.size() << ", " << (module.resources.empty() ? "nullptr" : "resourceTable")
+        << ", " << module.resources.size() << "};\n\n";
     out << "}  // namespace\n\n";
     out << "extern const HINSTANCE " << symbol << ";\n";
     out << "const HINSTANCE " << symbol << " = &module;\n";

@@ -1,5 +1,5 @@
-// The resource compiler: reads resource scripts (string tables, accelerator tables) into a module
-// and writes it as C++ constant data in the layout of platform/core/resources.h.
+// The resource compiler: reads resource scripts (string tables, accelerator tables, dialogs, menus)
+// into a module and writes it as C++ constant data in the layout of platform/core/resources.h.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +34,30 @@ struct AcceleratorTable {
     std::string where;
 };
 
+// A resource kept in its binary form: a DLGTEMPLATE or a menu template, little-endian, texts in 16-bit
+// characters.
+struct BinaryResource {
+    uint16_t type;     // RT_DIALOG, RT_MENU
+    std::string name;  // upper case; empty when the resource is known by its number
+    uint16_t id;
+    std::vector<uint8_t> data;
+    std::string where;
+};
+
 struct Module {
     std::vector<StringEntry> strings;            // in increasing order of id
     std::vector<AcceleratorTable> accelerators;  // in script order
+    std::vector<BinaryResource> resources;       // in script order
 };
 
 // Adds the resources of one script to `module`; throws CompileError at the first fault.
 //   STRINGTABLE { 1 "Vexillor"  2, "Second text" }
 //   Main ACCELERATORS { VK_F1, 101, VIRTKEY   "S", 102, VIRTKEY, CONTROL   "^Q", 103   "a", 104, ALT }
+//   Ask DIALOG 10, 10, 120, 60  STYLE DS_MODALFRAME | WS_CAPTION  CAPTION "Ask"  FONT 8, "Sans"  CLASS "Mine"
+//   { LTEXT "Name:", -1, 4, 4, 40, 8   EDITTEXT 101, 48, 4, 60, 12, ES_AUTOHSCROLL | NOT WS_BORDER
+//     DEFPUSHBUTTON "OK", 1, 4, 40, 50, 14   CONTROL "", 102, "msctls_progress32", 0, 4, 24, 100, 8 }
+//   Main MENU { POPUP "&Game" { MENUITEM "&Save\tCtrl+S", 226, CHECKED  MENUITEM SEPARATOR } }
+// Style expressions join constants and numbers with |; NOT removes bits from the statement's default.
 // BEGIN and END may stand for the braces; keywords and options ignore case; // and /* */ are comments.
 // Texts take the escapes \n \t \r \\ \" and \x followed by two hex digits; no text holds a zero byte,
 // written raw or escaped.
