@@ -1,16 +1,23 @@
-// Cost of a shock resolution and of a missile shot, each reported as a multiple of one table lookup plus
-// one roll measured in the same run ("x_lookup"), with the heap allocations per call ("allocs").
+// Cost of a shock resolution, of a missile shot and of every unit of a 60-unit battle choosing its shock
+// target, each reported as a multiple of one table lookup plus one roll measured in the same run
+// ("x_lookup"), with the heap allocations per call ("allocs").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/CountingNew.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/ResultTables.h"
+#include "game/model/UnitTypes.h"
+#include "game/model/VXLogicalLandscape.h"
 #include "platform/core/random.h"
+#include "tests/fixtures/MapFile.h"
+#include "tests/game/model/UnitRecords.h"
 
 namespace {
 
@@ -81,5 +88,87 @@ void BM_ResolveMissileHit(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ResolveMissileHit);
+
+// A unit class with its shock hexes open to the benchmark.
+template <class T>
+struct Open : T {
+    using T::ShockHexes;
+    using T::T;
+};
+
+// Two armies of 30 on open ground of 20 by 20, each in two columns facing the other across the middle: heavy
+// and barbarian infantry, lancers, light cavalry and skirmishers in turn. Each unit may shock every enemy
+// hex within two hexes of it, and some enemies are worn or routing so that every rank of target is met.
+struct ShockBattle {
+    ShockBattle() {
+        fixtures::ScopedMapFile file(fixtures::OpenGround(20, 20), "shockbattle");
+        if (map.LoadMap(file.Path()) != 1) std::abort();
+        for (int k = 0; k < 60; ++k) {
+            const int side = k % 2;
+            const int place = k / 2;
+            fixtures::UnitSketch sketch;
+            sketch.number = static_cast<int16_t>(k);
+            sketch.side = side;
+            sketch.facing = side == 0 ? DIRECTION_EAST : DIRECTION_WEST;
+            sketch.hex =
+                static_cast<int16_t>((side == 0 ? 8 + place % 2 : 10 + place % 2) * 100 + 2 + place / 2);
+            units.push_back(Make(k % 5, sketch));
+        }
+        for (auto& unit : units) map.AddUnitToHex(unit->unit, unit->unit->GetHex());
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            Combat& unit = *units[k]->unit;
+            unit.RecomputeZones();
+            for (auto& other : units) {
+                const int16_t at = other->unit->GetHex();
+                if (other->unit->IsEnemyOf(unit.GetSide()) && map.GetHexDistance(unit.GetHex(), at) <= 2)
+                    units[k]->shockHexes->Append(at);
+            }
+        }
+        for (std::size_t k = 0; k < units.size(); k += 7) units[k]->unit->ApplyCohesionHits(4, 0);
+    }
+
+    struct Placed {
+        std::unique_ptr<Combat> owned;
+        Combat* unit = nullptr;
+        List<short>* shockHexes = nullptr;
+    };
+    template <class T>
+    std::unique_ptr<Placed> Make(const fixtures::UnitSketch& sketch) {
+        auto placed = std::make_unique<Placed>();
+        auto unit = std::make_unique<Open<T>>(fixtures::MakeRecord<T>(sketch, &map), sketch.name);
+        placed->unit = unit.get();
+        placed->shockHexes = &unit->ShockHexes;
+        placed->owned = std::move(unit);
+        return placed;
+    }
+    std::unique_ptr<Placed> Make(int kind, const fixtures::UnitSketch& sketch) {
+        switch (kind) {
+            case 0:
+                return Make<HeavyInfantry>(sketch);
+            case 1:
+                return Make<BarbarianInfantry>(sketch);
+            case 2:
+                return Make<Lancer>(sketch);
+            case 3:
+                return Make<LightCav>(sketch);
+            default:
+                return Make<Skirmisher>(sketch);
+        }
+    }
+
+    VXLogicalLandscape map;
+    std::vector<std::unique_ptr<Placed>> units;
+};
+
+// Every unit of the battle chooses its shock target once.
+void BM_ChooseShockTarget60(benchmark::State& state) {
+    static ShockBattle battle;
+    Measure(state, [](int32_t) {
+        int32_t chosen = 0;
+        for (auto& placed : battle.units) chosen += placed->unit->ChooseShockTarget();
+        benchmark::DoNotOptimize(chosen);
+    });
+}
+BENCHMARK(BM_ChooseShockTarget60);
 
 }  // namespace
