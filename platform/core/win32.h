@@ -6,6 +6,7 @@
 #include "platform/core/win32/dialogs.h"
 #include "platform/core/win32/dib.h"
 #include "platform/core/win32/files.h"
+#include "platform/core/win32/guid.h"
 #include "platform/core/win32/input.h"
 #include "platform/core/win32/messages.h"
 #include "platform/core/win32/registry.h"
