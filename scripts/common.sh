@@ -1,7 +1,7 @@
 # Shared by the scripts and CI: install what is missing, configure, build.
 # Debian packages the build needs, by name.
 VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format)
+    clang libclang-rt-14-dev clang-format libfreetype-dev fonts-dejavu-core libpng-dev)
 
 vx_install_missing() {
     local missing=()

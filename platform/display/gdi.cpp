@@ -26,12 +26,6 @@ uintptr_t Value(const void* handle) {
     return reinterpret_cast<uintptr_t>(handle);
 }
 
-HGDIOBJ AddTo(State& state, std::unique_ptr<Object> object) {
-    uintptr_t value = nextHandle++;
-    state.objects[value] = std::move(object);
-    return reinterpret_cast<HGDIOBJ>(value);
-}
-
 HGDIOBJ MakeBrush(State& state, COLORREF colour, bool hollow, bool stock) {
     auto brush = std::make_unique<Brush>();
     brush->type = OBJ_BRUSH;
@@ -136,11 +130,17 @@ std::optional<BYTE> BrushPixel(const Dc& dc, HBRUSH handle) {
     return PixelOf(dc, brush->colour);
 }
 
+}  // namespace
+
+HGDIOBJ AddTo(State& state, std::unique_ptr<Object> object) {
+    uintptr_t value = nextHandle++;
+    state.objects[value] = std::move(object);
+    return reinterpret_cast<HGDIOBJ>(value);
+}
+
 void FillDc(const Dc& dc, int left, int top, int right, int bottom, BYTE pixel) {
     FillView(dc.view, ToView(dc, left, top, right, bottom), pixel);
 }
-
-}  // namespace
 
 const std::array<PALETTEENTRY, 20> kStaticColours{
     {{0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
@@ -169,6 +169,7 @@ State::State() {
     stock[BLACK_PEN] = MakePen(*this, PS_SOLID, RGB(0, 0, 0), true);
     stock[NULL_PEN] = MakePen(*this, PS_NULL, 0, true);
     stock[kDefaultBitmap] = MakeDefaultBitmap(*this);
+    MakeStockFonts(*this);
     for (std::size_t i = 0; i < kSystemColours.size(); ++i)
         systemBrushes[i] = static_cast<HBRUSH>(MakeBrush(*this, kSystemColours[i], false, true));
 

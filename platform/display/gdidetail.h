@@ -83,8 +83,9 @@ struct State {
 State& Current();
 std::shared_ptr<State> Install(std::shared_ptr<State> state);
 
-// A new handle for the object, kept by the current state.
+// A new handle for the object, kept by the current state or by `state`.
 HGDIOBJ Add(std::unique_ptr<Object> object);
+HGDIOBJ AddTo(State& state, std::unique_ptr<Object> object);
 Object* FindObject(HGDIOBJ handle);
 template <class T>
 T* Find(HGDIOBJ handle, DWORD type) {
@@ -112,6 +113,8 @@ void FillView(const SurfaceView& view, RECT box, BYTE pixel);
 inline BYTE* Row(const SurfaceView& view, int y) {
     return view.top + y * view.stride;
 }
+// Fills a box in the device context's coordinates, cut to the clip box.
+void FillDc(const Dc& dc, int left, int top, int right, int bottom, BYTE pixel);
 // Views and clip boxes as a device context sees them: its origin and the clip.
 inline RECT ToView(const Dc& dc, int left, int top, int right, int bottom) {
     return RECT{left + dc.view.origin.x, top + dc.view.origin.y, right + dc.view.origin.x,
@@ -121,5 +124,8 @@ RECT Intersect(const RECT& a, const RECT& b);
 inline bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
+
+// The text services' part of a new state: the stock fonts.
+void MakeStockFonts(State& state);
 
 }  // namespace platform::gdi
