@@ -247,6 +247,14 @@ class Combat : public VXUnit {
     // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
     // the swing is priced with the class's own bans.
     int16_t OneHexStepCost(int16_t from, int16_t to);
+    // Whether `asked`, an enemy next to this approaching unit, may be asked to withdraw: cavalry before a
+    // unit that is not cavalry, a skirmisher before a slower unit, nobody else.
+    int16_t MayWithdrawBefore(const Combat& asked) const;
+    // Whether a fighting unit of another side than `asked`'s, other than this one, standing in or next to
+    // `asked`'s hex, holds that hex in its zone: such an enemy is not asked.
+    int16_t IsHeldByAnother(const Combat& asked) const;
+    // Sends the last request still to be sent, with the map view centred on this unit.
+    void SendNextOWRequest();
 };
 
 // Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).

@@ -33,6 +33,8 @@ inline constexpr Message<PossibleMoveData> LegalUnits{"LegalUnits"};
 inline constexpr Message<NoData> BeginLeaderOrdersPhase{"BeginLeaderOrdersPhase"};
 inline constexpr Message<OWStruct> UnitOW{"UnitOW"};
 inline constexpr Message<NoData> BeginOWSegment{"BeginOWSegment"};
+// The approaching unit's end of its withdrawal segment (the answers are "OWResolved").
+inline constexpr Message<EndOWStruct> EndOWSegment{"EndOWSegment"};
 // The selected unit's commands.
 inline constexpr Message<NoData> RotateLeft{"RotateLeft"};
 inline constexpr Message<NoData> RotateRight{"RotateRight"};
@@ -51,6 +53,8 @@ inline constexpr Message<MoveReturnStruct> MovementDone{"MovementDone"};
 inline constexpr Message<short> RoutingDone{"RoutingDone"};
 inline constexpr Message<short> DoneRampaging{"DoneRampaging"};
 inline constexpr Message<short> ContinuePursuit{"ContinuePursuit"};
+// The figure of a withdrawing unit has walked (the unit number).
+inline constexpr Message<short> OWMovementDone{"OWMovementDone"};
 inline constexpr Message<NoData> UnitEliminated{"UnitEliminated"};
 
 }  // namespace msg

@@ -159,7 +159,13 @@ class VXUnit : public Unit {
     virtual void WriteState(SuperString& stream);
     virtual void ReadState(SuperString& stream);
     virtual void AddCombatants(int16_t hex);
+    // Withdraws before an enemy unit on `hexA` (and `hexB`, -1 for a one-hex one); 1 when the unit moved.
+    // Answers "OWResolved" with the outcome and the hex it stood on.
     virtual int16_t Withdraw(int16_t hexA, int16_t hexB) = 0;
+    // Whether the unit has a withdrawal route away from an enemy on `hexA` or, when `hexA` is not next to
+    // it, on `hexB`: at most 2 points across the side opposite the threat and its two neighbours, never
+    // when the enemy stands in a major river, never when the route's end lies next to an enemy leader.
+    // `path` (may be null) receives the route, the unit's hex first.
     virtual int16_t CanWithdraw(int16_t hexA, int16_t hexB, List<short>* path);
     // The paths of the lowest cohesion weight.
     virtual List<List<short>> ChooseCheapestPaths(const List<List<short>>& paths);
@@ -189,8 +195,15 @@ class VXUnit : public Unit {
     virtual void OnUnitInsertedLifted(const UnitLocationStruct& location);
     virtual void OnPointerOverHexLifted(int16_t hex);
     virtual void OnMovementDone(const MoveReturnStruct& done);
+    // The approaching unit's withdrawal segment is over: the unit offers its legal hexes again, or its
+    // interrupted move goes on. An end of another unit's segment is not this unit's.
     virtual void EndOWSegment(const EndOWStruct& end);
+    // An answer to one of the approaching unit's requests; answers for hexes it did not ask about count for
+    // nothing. The last one ends the segment ("EndOWSegment").
     virtual void OWResolved(const ResolveOWStruct& resolution);
+    // The asked unit withdraws when it has a route (after leaving its pending shock combat), else answers
+    // that it stays. A request naming hexes off the map, or reaching a unit off the map, is reported and
+    // ignored.
     virtual void UnitOW(const OWStruct& request);
     virtual void MissileVolley(int16_t hex);
     // A leader's orders phase begins: full movement points, nothing acted, not legal to order.
@@ -376,6 +389,12 @@ class VXUnit : public Unit {
     int16_t SecondHexAt(int16_t at, DIRECTION facingUsed) const;
     // Applies a state ReadSavedState accepted: fields, group, removal from play, occupant lists.
     void ApplySavedState(const SavedUnitState& state);
+    // 1 when a withdrawal request can be acted on: the unit stands on the map and the approaching unit's
+    // hexes are inside it (the second -1 for a one-hex unit). A request can come from another machine; any
+    // other is reported as bad data.
+    [[nodiscard]] int16_t IsSoundOWRequest(const OWStruct& request);
+    // 1 while the unit is missile capable and the player is choosing a volley target.
+    int16_t IsInVolleyModeNow() const;
 
   private:
     // The end of a lifted turn that was allowed: a two-hex unit's swept hexes re-highlighted, the unit taken

@@ -56,8 +56,12 @@ inline constexpr Message<short> MissileVolley{"MissileVolley"};
 inline constexpr Message<MissileFireStruct> DoMissileFire{"DoMissileFire"};
 inline constexpr Message<ReplenishMissilesInfo> ReplenishMissiles{"ReplenishMissiles"};
 inline constexpr Message<short> UnitReplenished{"UnitReplenished"};
-// The withdrawals asked of the units around a mover are resolved.
+// An asked unit answers a withdrawal request: it withdrew or stayed, and the hex it was asked on.
 inline constexpr Message<ResolveOWStruct> OWResolved{"OWResolved"};
+// A withdrawal request for the logical layer to hand to the asked unit ("UnitOW" to its slot), and a unit
+// that leaves its pending shock combat (the unit number).
+inline constexpr Message<OWStruct> ResolveOW{"ResolveOW"};
+inline constexpr Message<short> RemoveFromCombat{"RemoveFromCombat"};
 
 // The commentary: shown to every player, or on this machine only.
 inline constexpr Message<std::string> AddCommentary{"AddCommentary"};

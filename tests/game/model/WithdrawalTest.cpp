@@ -1,0 +1,375 @@
+// Orderly withdrawal on small maps: which enemies an approaching unit asks and in what order, how an asked
+// unit decides and where it goes, what withdrawing costs, how the segment ends, and requests that name
+// hexes no unit could be asked from.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/model/ModelMessages.h"
+#include "game/model/UnitTypes.h"
+#include "platform/core/testing.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/MapFile.h"
+#include "tests/game/model/BattleDouble.h"
+#include "tests/game/model/TestUnits.h"
+#include "tests/game/model/UnitFixtures.h"
+
+namespace {
+
+using fixtures::Exposed;
+using fixtures::UnitSketch;
+using fixtures::Values;
+using Trace = std::vector<std::string>;
+using Hexes = std::vector<short>;
+
+// The logical layer's part in a segment: hands each "ResolveOW" to the asked unit's slot as "UnitOW" (unless
+// told to hold them), and records the segment's messages as "<name> <detail>": the asked unit's number for
+// "ResolveOW", withdrew/hex for "OWResolved", the flag for "EndOWSegment", the unit for "RemoveFromCombat".
+class SegmentHarness : public Component {
+  public:
+    SegmentHarness() : Component("segment harness") {}
+    void RegisterHandlers() override {
+        Subscribe<&SegmentHarness::OnResolveOW>(msg::ResolveOW);
+        Subscribe<&SegmentHarness::OnOWResolved>(msg::OWResolved);
+        Subscribe<&SegmentHarness::OnEnd>(msg::EndOWSegment);
+        Subscribe<&SegmentHarness::OnRemoveFromCombat>(msg::RemoveFromCombat);
+        Subscribe<&SegmentHarness::OnCenter>(msg::CenterOnRegion);
+        Subscribe<&SegmentHarness::OnCommentary>(msg::AddCommentary);
+    }
+
+    bool forward = true;
+    Trace trace;
+    std::vector<std::string> commentary;
+    std::vector<EndOWStruct> ends;
+
+  private:
+    void OnResolveOW(const OWStruct& request) {
+        const auto* asked = dynamic_cast<const VXUnit*>(GetBus()->ComponentAt(request.slot));
+        trace.push_back("ResolveOW " + (asked ? std::to_string(asked->GetUnitNumber()) : std::string("?")));
+        if (forward) PostToSlot(request.slot, msg::UnitOW.Id(), Container<OWStruct>(request));
+    }
+    void OnOWResolved(const ResolveOWStruct& answer) {
+        trace.push_back("OWResolved " + std::to_string(answer.withdrew) + "/" + std::to_string(answer.hex));
+    }
+    void OnEnd(const EndOWStruct& end) {
+        trace.push_back("EndOWSegment " + std::to_string(end.someoneWithdrew));
+        ends.push_back(end);
+    }
+    void OnRemoveFromCombat(const short& unit) {
+        trace.push_back("RemoveFromCombat " + std::to_string(unit));
+    }
+    void OnCenter(const short& hex) { trace.push_back("Center " + std::to_string(hex)); }
+    void OnCommentary(const std::string& text) { commentary.push_back(text); }
+};
+
+// A unit of the tests, by type.
+enum class Kind { kHeavyInfantry, kLightInfantry, kSkirmisher, kLightCav, kHeavyCav, kElephant };
+
+class Withdrawal : public ::testing::Test {
+  protected:
+    // The middle of the default map, an even column.
+    static constexpr int16_t kCentre = 405;
+
+    void SetUp() override {
+        fixtures::BindUnitCommands();
+        fixtures::ResetUnitStatics();
+        Load(fixtures::OpenGround(10, 10));
+        map.AttachToBus(&bus);
+        battle.AttachToBus(&bus);
+        harness.AttachToBus(&bus);
+        figures.AttachToBus(&bus);
+    }
+    void TearDown() override {
+        units.clear();
+        figures.DetachFromBus();
+        harness.DetachFromBus();
+        battle.DetachFromBus();
+        map.DetachFromBus();
+        fixtures::ResetUnitStatics();
+    }
+
+    void Load(const fixtures::MapFile& file) { ASSERT_EQ(doubles::LoadInto(map, file, "withdrawal"), 1); }
+
+    static UnitSketch Sketch(int16_t number, int32_t side, int16_t hex, DIRECTION facing = DIRECTION_EAST) {
+        UnitSketch sketch;
+        sketch.number = number;
+        sketch.side = side;
+        sketch.hex = hex;
+        sketch.facing = facing;
+        sketch.name = "U" + std::to_string(number);
+        return sketch;
+    }
+
+    template <class T>
+    Exposed<T>& Put(const UnitSketch& sketch) {
+        auto placed = std::make_shared<fixtures::UnitOnMap<T>>(bus, map, sketch);
+        units.push_back(placed);
+        for (auto& each : fighters) each->RecomputeZones();
+        fighters.push_back(placed->get());
+        return **placed;
+    }
+    Combat& Put(Kind kind, const UnitSketch& sketch) {
+        switch (kind) {
+            case Kind::kHeavyInfantry:
+                return Put<HeavyInfantry>(sketch);
+            case Kind::kLightInfantry:
+                return Put<LightInfantry>(sketch);
+            case Kind::kSkirmisher:
+                return Put<Skirmisher>(sketch);
+            case Kind::kLightCav:
+                return Put<LightCav>(sketch);
+            case Kind::kHeavyCav:
+                return Put<HeavyCav>(sketch);
+            case Kind::kElephant:
+                return Put<Elephant>(sketch);
+        }
+        return Put<HeavyInfantry>(sketch);
+    }
+    // Takes every unit off the map and the bus.
+    void ClearUnits() {
+        units.clear();
+        fighters.clear();
+    }
+
+    int16_t Toward(int16_t hex, int16_t direction) const { return map.GetNeighbourHex(hex, direction); }
+    int16_t Toward(int16_t hex, std::initializer_list<int16_t> directions) const {
+        for (int16_t direction : directions) hex = Toward(hex, direction);
+        return hex;
+    }
+
+    doubles::RecordingAppFixture fixture;
+    VXLogicalLandscape map;
+    fixtures::AsyncBattleBus bus;
+    fixtures::BattleDouble battle;
+    SegmentHarness harness;
+    doubles::FigureRecorder figures;
+    std::vector<std::shared_ptr<void>> units;
+    std::vector<Combat*> fighters;
+};
+
+// A leader who records what he is told to withdraw from, and answers as his own rules would say.
+class WithdrawingLeader : public doubles::FakeLeader {
+  public:
+    using doubles::FakeLeader::FakeLeader;
+    int16_t Withdraw(int16_t hexA, int16_t hexB) override {
+        told.push_back({hexA, hexB});
+        return 1;
+    }
+    std::vector<std::vector<short>> told;
+};
+
+TEST_F(Withdrawal, EnemiesAreAskedByTheirTypeAgainstTheApproachingUnit) {
+    harness.forward = false;
+    struct Case {
+        const char* what;
+        Kind approaching;
+        uint16_t approachingAllowance;
+        Kind enemy;
+        uint16_t enemyAllowance;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"cavalry before foot", Kind::kHeavyInfantry, 4, Kind::kLightCav, 8, true},
+        {"heavy cavalry before foot", Kind::kHeavyInfantry, 4, Kind::kHeavyCav, 6, true},
+        {"cavalry before cavalry", Kind::kLightCav, 8, Kind::kHeavyCav, 6, false},
+        {"cavalry before an elephant", Kind::kElephant, 5, Kind::kLightCav, 8, true},
+        {"light infantry never", Kind::kHeavyInfantry, 4, Kind::kLightInfantry, 6, false},
+        {"foot never", Kind::kLightCav, 8, Kind::kHeavyInfantry, 4, false},
+        {"a faster skirmisher", Kind::kHeavyInfantry, 5, Kind::kSkirmisher, 6, true},
+        {"a skirmisher as fast", Kind::kHeavyInfantry, 6, Kind::kSkirmisher, 6, false},
+        {"a skirmisher before faster cavalry", Kind::kLightCav, 8, Kind::kSkirmisher, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitSketch approaching = Sketch(1, 0, kCentre);
+        approaching.allowance = c.approachingAllowance;
+        UnitSketch enemy = Sketch(2, 1, Toward(kCentre, 2), DIRECTION_WEST);
+        enemy.allowance = c.enemyAllowance;
+        Combat& mover = Put(c.approaching, approaching);
+        Put(c.enemy, enemy);
+        harness.trace.clear();
+        mover.StartOWSegment();
+        EXPECT_EQ(harness.trace, (c.asked ? Trace{"Center 405", "ResolveOW 2"} : Trace{"EndOWSegment 1"}));
+        ClearUnits();
+    }
+}
+
+TEST_F(Withdrawal, RoutingEnemiesAndEnemiesHeldByAnotherUnitAreNotAsked) {
+    harness.forward = false;
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    auto& routing = Put<LightCav>(Sketch(2, 1, Toward(kCentre, 1)));
+    routing.Routing = 1;
+    const int16_t heldHex = Toward(kCentre, 4);
+    Put<LightCav>(Sketch(3, 1, heldHex, DIRECTION_WEST));
+    // A friend of the mover facing the held horsemen from beyond them.
+    Put<HeavyInfantry>(Sketch(4, 0, Toward(heldHex, 4), DIRECTION_NORTH_WEST));
+    ASSERT_TRUE(fighters.back()->IsHexInZone(heldHex));
+
+    mover.StartOWSegment();
+    EXPECT_EQ(harness.trace, Trace{"EndOWSegment 1"});
+}
+
+TEST_F(Withdrawal, RequestsGoOneAtATimeFromTheLastNeighbourExaminedToTheFirst) {
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    // Horsemen in every direction, each too disordered to withdraw: they answer at once, without a roll.
+    const int16_t directions[] = {1, 2, 4, 5, 6, 8};
+    for (int16_t direction : directions) {
+        auto& rider =
+            Put<LightCav>(Sketch(static_cast<int16_t>(10 + direction), 1, Toward(kCentre, direction)));
+        rider.CohesionHits = 4;
+    }
+    mover.StartOWSegment();
+    Trace expected;
+    for (int16_t direction : {8, 1, 2, 4, 5, 6}) {
+        expected.push_back("Center 405");
+        expected.push_back("ResolveOW " + std::to_string(10 + direction));
+        expected.push_back("OWResolved 0/" + std::to_string(Toward(kCentre, direction)));
+    }
+    expected.push_back("EndOWSegment 0");
+    EXPECT_EQ(harness.trace, expected);
+}
+
+TEST_F(Withdrawal, AnEnemyLeaderNextToTheApproachingUnitIsToldToWithdrawAndNotAsked) {
+    harness.forward = false;
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    doubles::UnitOptions options;
+    options.number = 30;
+    options.side = 1;
+    options.hex = Toward(kCentre, 5);
+    options.landscape = &map;
+    WithdrawingLeader enemyLeader(options);
+    options.number = 31;
+    options.side = 0;
+    options.hex = Toward(kCentre, 1);
+    WithdrawingLeader ownLeader(options);
+    map.AddUnitToHex(&enemyLeader, enemyLeader.GetHex());
+    map.AddUnitToHex(&ownLeader, ownLeader.GetHex());
+
+    mover.StartOWSegment();
+    EXPECT_EQ(enemyLeader.told, (std::vector<std::vector<short>>{{kCentre, -1}}));
+    EXPECT_TRUE(ownLeader.told.empty());
+    EXPECT_EQ(harness.trace, Trace{"EndOWSegment 1"});
+
+    enemyLeader.told.clear();
+    mover.DisplaceAdjacentEnemyLeaders();
+    EXPECT_EQ(enemyLeader.told, (std::vector<std::vector<short>>{{kCentre, -1}}));
+    EXPECT_TRUE(ownLeader.told.empty());
+    map.RemoveUnitFromHex(&enemyLeader, enemyLeader.GetHex());
+    map.RemoveUnitFromHex(&ownLeader, ownLeader.GetHex());
+}
+
+TEST_F(Withdrawal, AnAskedUnitTestsItsCohesionAgainstItsTroopQuality) {
+    Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    struct Case {
+        const char* what;
+        uint16_t hits;
+        int16_t pending;
+        std::vector<long> dice;  // the TQ check, then the cost roll of a withdrawal
+        bool withdraws;
+    };
+    const Case cases[] = {
+        {"3 hits of TQ 6, a passing roll", 3, 0, {5, 0}, true},
+        {"3 hits of TQ 6, a failing roll", 3, 0, {7}, false},
+        {"4 hits of TQ 6: no roll", 4, 0, {}, false},
+        {"3 hits and 1 pending: no roll", 3, 1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t start = Toward(kCentre, 2);
+        auto& rider = Put<LightCav>(Sketch(2, 1, start, DIRECTION_WEST));
+        rider.CohesionHits = c.hits;
+        rider.PendingTQHits = c.pending;
+        harness.trace.clear();
+        {
+            platform::DiceScript dice{};
+            for (long value : c.dice) dice.Add(value);
+            rider.UnitOW(OWStruct(rider.Slot(), kCentre, -1, 2));
+            EXPECT_EQ(dice.Remaining(), 0u);
+        }
+        if (c.withdraws) {
+            EXPECT_EQ(harness.trace, (Trace{"RemoveFromCombat 2", "OWResolved 1/" + std::to_string(start)}));
+            EXPECT_NE(rider.GetHex(), start);
+        } else {
+            EXPECT_EQ(harness.trace, Trace{"OWResolved 0/" + std::to_string(start)});
+            EXPECT_EQ(rider.GetHex(), start);
+        }
+        units.pop_back();
+        fighters.pop_back();
+    }
+}
+
+TEST_F(Withdrawal, TheRouteLeadsAwayFromTheSideOfTheThreatAndNeverFromAMajorRiver) {
+    Load(fixtures::OpenGround(10, 10).Terrain(304, {5}).Elevation(604, 0));
+    struct Case {
+        const char* what;
+        int16_t at;
+        int16_t approachHex;
+        int16_t approachSecondHex;
+        Hexes route;  // empty: no withdrawal
+    };
+    const Case cases[] = {
+        {"from the north, straight south: the last of equal routes", 805, 804, -1, {805, 806, 807}},
+        {"from the second hex only", 805, 803, 804, {805, 806, 807}},
+        {"from the south-west, north", 805, 705, -1, {805, 804, 803}},
+        {"from hexes that are not next to it", 805, 803, 802, {}},
+        {"from a major river", 305, 304, -1, {}},
+        {"from a hex at elevation 0, a major river too", 605, 604, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& rider = Put<LightCav>(Sketch(2, 1, c.at));
+        List<short> route;
+        EXPECT_EQ(rider.CanWithdraw(c.approachHex, c.approachSecondHex, &route), c.route.empty() ? 0 : 1);
+        EXPECT_EQ(Values(route), c.route);
+        EXPECT_EQ(rider.withdrawing, 0) << "only while searching";
+        ClearUnits();
+    }
+}
+
+TEST_F(Withdrawal, ANearerEnemyLosesAndOfEqualRoutesTheLaterWins) {
+    auto& rider = Put<LightCav>(Sketch(2, 1, kCentre));
+    // An enemy one hex beyond the straight route's end: the routes to the sides keep their distance 3.
+    Put<HeavyInfantry>(Sketch(3, 0, Toward(kCentre, {5, 5, 5})));
+    List<short> route;
+    ASSERT_EQ(rider.CanWithdraw(Toward(kCentre, 1), -1, &route), 1);
+    EXPECT_EQ(Values(route), (Hexes{kCentre, Toward(kCentre, 4), Toward(kCentre, {4, 4})}));
+}
+
+// One column of hexes: a unit asked from the north has a single route, two hexes south.
+TEST_F(Withdrawal, ARouteEndingNextToAnEnemyLeaderIsRefusedAndABlockedUnitStays) {
+    Load(fixtures::OpenGround(1, 8));
+    UnitSketch asked = Sketch(2, 1, 2);
+    asked.allowance = 1;
+    auto& rider = Put<LightCav>(asked);
+    Put<HeavyInfantry>(Sketch(1, 0, 1, DIRECTION_SOUTH_EAST));
+    doubles::UnitOptions options;
+    options.number = 30;
+    options.hex = 5;
+    options.landscape = &map;
+    doubles::FakeLeader leader(options);
+    map.AddUnitToHex(&leader, 5);
+    List<short> route;
+    EXPECT_EQ(rider.CanWithdraw(1, -1, &route), 0) << "the leader next to the route's end";
+    map.RemoveUnitFromHex(&leader, 5);
+
+    Put<HeavyInfantry>(Sketch(3, 0, 5));
+    EXPECT_EQ(rider.CanWithdraw(1, -1, &route), 1) << "only fighting units near the end";
+    EXPECT_EQ(Values(route), (Hexes{2, 3, 4}));
+
+    // A friend behind it: the search, bounded whatever the unit's allowance, finds no route.
+    Put<HeavyInfantry>(Sketch(4, 1, 3));
+    harness.trace.clear();
+    {
+        platform::DiceScript passingCheck{0};
+        rider.UnitOW(OWStruct(rider.Slot(), 1, -1, 2));
+    }
+    EXPECT_EQ(rider.Withdraw(1, -1), 0);
+    EXPECT_EQ(harness.trace, (Trace{"OWResolved 0/2", "OWResolved 0/2"}));
+    EXPECT_EQ(rider.GetHex(), 2);
+}
+}  // namespace
