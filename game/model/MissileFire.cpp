@@ -24,7 +24,8 @@
 
 namespace {
 
-// What each missile type does beyond the hit table, by MISSILETYPE code 0..9.
+// What each missile type does beyond the hit table, by MISSILETYPE code 0..9. Without a weapon there is no
+// target cursor: the arrow stays.
 struct Weapon {
     const char* cursor;        // the pointer over a target in volley mode
     int16_t replenishModulus;  // a replenishment gives lrand() modulo this; 0 gives nothing

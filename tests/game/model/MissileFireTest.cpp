@@ -1,6 +1,7 @@
 // Missile fire: the targets a missile unit sees, volley mode, a volley from the order to the landed missile
 // and its hit, the repeated-order hit, replenishment and its carry-out, missiles dropped on a rout, and the
 // missile unit's part of its saved state.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -273,6 +274,16 @@ TEST_F(MissileFire, TheVolleyCommandAgainLeavesVolleyModeAndWithdrawalsRefreshTh
         << "the legal hexes are offered again";
     Click(come->GetHex());
     EXPECT_TRUE(harness.orders.empty()) << "clicks are move orders again";
+
+    // Deselected in volley mode: the mode ends with the selection.
+    log.Post(msg::MissleVolley, short(0));
+    ASSERT_EQ(archers->IsInVolleyMode(), 1);
+    log.Post(msg::UnitDeselected);
+    EXPECT_EQ(archers->IsInVolleyMode(), 0);
+    EXPECT_THAT(log.unchecked, ::testing::Contains(219));
+    EXPECT_FALSE(log.menu[219]);
+    Click(come->GetHex());
+    EXPECT_TRUE(harness.orders.empty());
 }
 
 TEST_F(MissileFire, TheHitIsRolledForTheFirerAndTargetAsTheyStand) {
