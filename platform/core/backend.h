@@ -54,9 +54,10 @@ struct WindowRecord {
     HCURSOR classCursor = nullptr;
     HBRUSH classBackground = nullptr;
     HICON classIcon = nullptr;
-    RECT update{};  // bounding box of the update area, in client coordinates
-    bool updatePending = false;
+    RECT update{};               // bounding box of the update area, in client coordinates
+    bool updatePending = false;  // also set when only the frame is to be drawn again
     bool eraseNeeded = false;
+    bool frameNeeded = false;  // the frame (caption, borders, menu bar) is to be drawn again
     std::unique_ptr<WindowExtension> extension;
 };
 

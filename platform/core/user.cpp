@@ -302,6 +302,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         record.classBackground = found->second.fields.hbrBackground;
         record.classIcon = found->second.fields.hIcon;
         record.restored = record.rect;
+        record.frameNeeded = true;
         window->extra.assign(static_cast<std::size_t>(found->second.fields.cbWndExtra), 0);
         uintptr_t value = platform::detail::nextWindowHandle++;
         handle = reinterpret_cast<HWND>(value);

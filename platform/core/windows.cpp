@@ -102,8 +102,12 @@ void Invalidate(UserState& s, HWND window, RECT rect, bool erase) {
     record->eraseNeeded = record->eraseNeeded || erase;
     for (HWND child : s.ChildrenOf(window)) {
         WindowRecord* c = Record(s, child);
-        if ((c->style & WS_VISIBLE) == 0) continue;
+        if ((c->style & WS_VISIBLE) == 0 || IsEmpty(Intersection(rect, c->rect))) continue;
         RECT insets = platform::NonClientInsets(*c);
+        if (insets.left != 0 || insets.top != 0 || insets.right != 0 || insets.bottom != 0) {
+            c->frameNeeded = true;
+            c->updatePending = true;
+        }
         RECT inChild = Offset(rect, -c->rect.left - insets.left, -c->rect.top - insets.top);
         Invalidate(s, child, inChild, true);
     }
@@ -400,6 +404,8 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
         bool redraw = (pos.flags & SWP_NOREDRAW) == 0;
         if (redraw && wasVisible && (moved || sized || !visible)) InvalidateUncovered(s, *record, before);
         if (redraw && visible && (moved || sized || !wasVisible || (pos.flags & SWP_FRAMECHANGED) != 0)) {
+            record->frameNeeded = true;
+            record->updatePending = true;
             Invalidate(s, window, ClientSize(*record), true);
             if (record->parent != nullptr) Invalidate(s, record->parent, after, true);
         }
@@ -809,6 +815,7 @@ BOOL ValidateRect(HWND window, const RECT* rect) {
     if (spansWidth && spansHeight) {
         record->updatePending = false;
         record->eraseNeeded = false;
+        record->frameNeeded = false;
         update = RECT{0, 0, 0, 0};
     } else if (spansWidth && cut.top <= update.top && cut.bottom > update.top) {
         update.top = cut.bottom;
@@ -885,6 +892,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             WindowRecord* record = Record(s, window);
             if (record == nullptr) return FALSE;
             record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+            if ((record->style & WS_CAPTION) == WS_CAPTION && (record->style & WS_VISIBLE) != 0) {
+                record->frameNeeded = true;
+                record->updatePending = true;
+            }
             return TRUE;
         }
         case WM_GETTEXT: {

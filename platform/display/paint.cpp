@@ -1,0 +1,244 @@
+// The pixels of windows: the buffer of each top-level window, the views and device contexts of its
+// children, BeginPaint and EndPaint, and the default procedure's drawing (frame, caption, background,
+// control colours).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+
+namespace {
+
+// The buffer of a top-level window, kept as large as the window.
+struct TopLevelPixels : platform::WindowExtension {
+    std::vector<BYTE> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+RECT ClientInScreen(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+TopLevelPixels& PixelsOf(platform::WindowRecord& top) {
+    auto* pixels = dynamic_cast<TopLevelPixels*>(top.extension.get());
+    if (pixels == nullptr) {
+        top.extension = std::make_unique<TopLevelPixels>();
+        pixels = static_cast<TopLevelPixels*>(top.extension.get());
+    }
+    int width = std::max<LONG>(1, top.rect.right - top.rect.left);
+    int height = std::max<LONG>(1, top.rect.bottom - top.rect.top);
+    if (width != pixels->width || height != pixels->height) {
+        // What still fits is kept: a resize repaints what it uncovers.
+        std::vector<BYTE> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        for (int y = 0; y < std::min(height, pixels->height); ++y)
+            std::memcpy(
+                resized.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                pixels->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels->width),
+                static_cast<std::size_t>(std::min(width, pixels->width)));
+        pixels->pixels = std::move(resized);
+        pixels->width = width;
+        pixels->height = height;
+    }
+    return *pixels;
+}
+
+HDC SurfaceDC(HWND window, bool whole, const RECT* clipInClient) {
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, whole);
+    if (!view) return nullptr;
+    if (clipInClient != nullptr) {
+        RECT clip{clipInClient->left + view->origin.x, clipInClient->top + view->origin.y,
+                  clipInClient->right + view->origin.x, clipInClient->bottom + view->origin.y};
+        view->clip = Intersect(view->clip, clip);
+    }
+    return platform::CreateSurfaceDC(*view, window);
+}
+
+HBRUSH SystemBrush(int colour) {
+    return GetSysColorBrush(colour);
+}
+
+// The frame, caption bar and menu bar of a window, in its whole-window device context.
+void DrawFrame(HWND window) {
+    platform::WindowRecord* record = platform::FindWindowRecord(window);
+    if (record == nullptr) return;
+    RECT insets = platform::NonClientInsets(*record);
+    if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0) return;
+    HDC dc = GetWindowDC(window);
+    if (dc == nullptr) return;
+    RECT whole{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    bool active = GetActiveWindow() == window || (record->style & WS_CHILD) != 0;
+    LONG frame = std::min(insets.left, insets.right);
+    RECT border = whole;
+    for (LONG i = 0; i < frame; ++i) {
+        FrameRect(
+            dc, &border,
+            SystemBrush(i == 0 ? COLOR_WINDOWFRAME : (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)));
+        border = RECT{border.left + 1, border.top + 1, border.right - 1, border.bottom - 1};
+    }
+    LONG top = frame;
+    if ((record->style & WS_CAPTION) == WS_CAPTION) {
+        LONG height = GetSystemMetrics(SM_CYCAPTION);
+        RECT caption{frame, top, whole.right - frame, top + height - 1};
+        FillRect(dc, &caption, SystemBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        RECT line{frame, top + height - 1, whole.right - frame, top + height};
+        FillRect(dc, &line, SystemBrush(COLOR_WINDOWFRAME));
+        top += height;
+    }
+    if ((record->style & WS_CHILD) == 0 && record->menu != nullptr) {
+        LONG height = GetSystemMetrics(SM_CYMENU);
+        RECT bar{frame, top, whole.right - frame, top + height};
+        FillRect(dc, &bar, SystemBrush(COLOR_MENU));
+    }
+    ReleaseDC(window, dc);
+}
+
+bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            *result = 0;
+            return true;
+        }
+        case WM_NCPAINT:
+            DrawFrame(window);
+            *result = 0;
+            return true;
+        case WM_ERASEBKGND: {
+            platform::WindowRecord* record = platform::FindWindowRecord(window);
+            auto dc = reinterpret_cast<HDC>(wParam);
+            if (record == nullptr || record->classBackground == nullptr || dc == nullptr) {
+                *result = 0;
+                return true;
+            }
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(dc, &client, record->classBackground);
+            *result = 1;
+            return true;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: {
+            auto dc = reinterpret_cast<HDC>(wParam);
+            bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
+            *result = reinterpret_cast<LRESULT>(SystemBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The default procedure draws through this part once it is linked into the program.
+[[maybe_unused]] const bool installed = [] {
+    platform::SetDisplayDefaults(DisplayDefaults);
+    return true;
+}();
+
+}  // namespace
+
+namespace platform {
+
+std::optional<SurfaceView> WindowSurface(HWND window, bool whole) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return std::nullopt;
+    std::vector<HWND> chain{window};
+    for (HWND parent = record->parent; parent != nullptr;) {
+        chain.push_back(parent);
+        WindowRecord* up = FindWindowRecord(parent);
+        parent = up != nullptr ? up->parent : nullptr;
+    }
+    HWND top = chain.back();
+    WindowRecord* topRecord = FindWindowRecord(top);
+    TopLevelPixels& pixels = PixelsOf(*topRecord);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    auto local = [&topRect](RECT r) {
+        return RECT{r.left - topRect.left, r.top - topRect.top, r.right - topRect.left,
+                    r.bottom - topRect.top};
+    };
+    RECT clip{0, 0, pixels.width, pixels.height};
+    for (std::size_t i = 1; i < chain.size(); ++i) clip = Intersect(clip, local(ClientInScreen(chain[i])));
+    RECT area{};
+    if (whole) {
+        GetWindowRect(window, &area);
+    } else {
+        area = ClientInScreen(window);
+    }
+    area = local(area);
+    clip = Intersect(clip, area);
+    SurfaceView view;
+    view.top = pixels.pixels.data();
+    view.stride = pixels.width;
+    view.width = pixels.width;
+    view.height = pixels.height;
+    view.origin = POINT{area.left, area.top};
+    view.clip = clip;
+    return view;
+}
+
+}  // namespace platform
+
+HDC GetDC(HWND window) {
+    if (window == nullptr) return platform::ScreenDC();
+    return SurfaceDC(window, false, nullptr);
+}
+
+HDC GetWindowDC(HWND window) {
+    if (window == nullptr) return platform::ScreenDC();
+    return SurfaceDC(window, true, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    if (dc == nullptr) return 0;
+    if (dc == platform::ScreenDC()) return 1;
+    return DeleteDC(dc) ? 1 : 0;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    platform::WindowRecord* record = platform::FindWindowRecord(window);
+    if (record == nullptr || paint == nullptr) return nullptr;
+    if (record->frameNeeded) {
+        record->frameNeeded = false;
+        SendMessage(window, WM_NCPAINT, 1, 0);
+        record = platform::FindWindowRecord(window);
+        if (record == nullptr) return nullptr;
+    }
+    *paint = PAINTSTRUCT{};
+    GetUpdateRect(window, &paint->rcPaint, FALSE);
+    bool erase = record->eraseNeeded;
+    ValidateRect(window, nullptr);
+    paint->hdc = SurfaceDC(window, false, &paint->rcPaint);
+    if (erase && paint->hdc != nullptr)
+        paint->fErase =
+            SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    if (paint == nullptr) return FALSE;
+    ReleaseDC(window, paint->hdc);
+    return TRUE;
+}

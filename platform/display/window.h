@@ -1,0 +1,48 @@
+// Windows with pixels: every top-level window owns an 8-bit buffer of its whole rectangle, frame
+// included, and its children draw into it at their place, clipped to every client area above them.
+// Device contexts of windows, painting, and what the default procedure draws.
+#pragma once
+
+#include <optional>
+
+#include "platform/display/gdi.h"
+#include "platform/display/surface.h"
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;  // the background is still to be erased: WM_ERASEBKGND answered 0
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
+#define WM_NCPAINT 0x0085
+#define WM_CTLCOLORMSGBOX 0x0132
+#define WM_CTLCOLOREDIT 0x0133
+#define WM_CTLCOLORLISTBOX 0x0134
+#define WM_CTLCOLORBTN 0x0135
+#define WM_CTLCOLORDLG 0x0136
+#define WM_CTLCOLORSCROLLBAR 0x0137
+#define WM_CTLCOLORSTATIC 0x0138
+
+// A device context over the client area (GetWindowDC: the whole window), clipped to it and to the
+// client areas of its ancestors; GetDC(null) is the screen's. Null for a dead window.
+HDC GetDC(HWND window);
+HDC GetWindowDC(HWND window);
+// Ends a device context of GetDC, GetWindowDC or BeginPaint; the screen's stays. 1 when released.
+int ReleaseDC(HWND window, HDC dc);
+// Takes the update area: draws the frame first when it is due (WM_NCPAINT), sends WM_ERASEBKGND when
+// an erase is due, validates the window and answers a device context clipped to the update area's
+// bounding box. Null for a dead window.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+namespace platform {
+
+// The pixels a window shows, as a view of its top-level window's buffer: its client area, or with
+// `whole` its whole rectangle, clipped to the client areas of its ancestors and to the buffer. Nothing
+// for a dead window.
+std::optional<SurfaceView> WindowSurface(HWND window, bool whole = false);
+
+}  // namespace platform
