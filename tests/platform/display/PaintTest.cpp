@@ -49,6 +49,14 @@ class PaintTest : public ::testing::Test {
     platform::TestDisplay display;
 };
 
+const char* const kBorderedRedChild =
+    "bbbbbbbbbb\n"
+    "bb.....bbb\n"
+    "bb.rrr.bbb\n"
+    "bb.rrr.bbb\n"
+    "bb.....bbb\n"
+    "bbbbbbbbbb\n";
+
 TEST_F(PaintTest, ChildrenPaintAtTheirPlaceInTheTopLevelBufferWithTheirBorder) {
     HWND frame =
         CreateWindow("Blue", "", WS_POPUP | WS_VISIBLE, 30, 40, 10, 6, nullptr, nullptr, nullptr, nullptr);
@@ -56,14 +64,7 @@ TEST_F(PaintTest, ChildrenPaintAtTheirPlaceInTheTopLevelBufferWithTheirBorder) {
                               nullptr, nullptr);
     ASSERT_NE(nullptr, child);
     test.DispatchPending();
-    EXPECT_EQ(
-        "bbbbbbbbbb\n"
-        "bb.....bbb\n"
-        "bb.rrr.bbb\n"
-        "bb.rrr.bbb\n"
-        "bb.....bbb\n"
-        "bbbbbbbbbb\n",
-        Picture(frame));
+    EXPECT_EQ(kBorderedRedChild, Picture(frame));
     // A child's device context reaches its client area only.
     HDC dc = GetDC(child);
     RECT everything{-100, -100, 100, 100};
@@ -80,14 +81,7 @@ TEST_F(PaintTest, ChildrenPaintAtTheirPlaceInTheTopLevelBufferWithTheirBorder) {
     // The parent's repaint covers its children, which paint again afterwards.
     InvalidateRect(frame, nullptr, TRUE);
     UpdateWindow(frame);
-    EXPECT_EQ(
-        "bbbbbbbbbb\n"
-        "bb.....bbb\n"
-        "bb.rrr.bbb\n"
-        "bb.rrr.bbb\n"
-        "bb.....bbb\n"
-        "bbbbbbbbbb\n",
-        Picture(frame));
+    EXPECT_EQ(kBorderedRedChild, Picture(frame));
 }
 
 TEST_F(PaintTest, AChildOutsideItsParentIsClippedAndMovingItRepaintsBoth) {
