@@ -156,8 +156,12 @@ class Combat : public VXUnit {
     virtual List<short> RoutMove(int16_t moves);
     virtual void PerformRout(const List<short>& path, int16_t terminal);
     virtual void SetRoutPending();
+    // Starts an advance towards `hex`: 1 when it starts ("AdvancingDone" with the unit number follows once),
+    // 0 when it does not (nothing follows).
     virtual int16_t AdvanceAfterCombat(int16_t hex, int16_t zoneCheck);
     virtual void RestoreCohesion(int16_t hits);
+    // Starts a pursuit of the routed unit `pursued`: 0 when the roll refuses it, else 1 and "PursuitDone"
+    // (with the unit number) follows once, after "ContinuePursuit" when the pursuer caught its prey.
     virtual int16_t Pursue(Combat* pursued);
     virtual void OnRallyCommand(int16_t initiative);
     virtual void EndRallySelection();
@@ -182,6 +186,9 @@ class Combat : public VXUnit {
     int16_t GetExcessHits(int16_t roll) const;
     // Shows the name and the TQ, hits and size in the status panes.
     void UpdateStatusText();
+    // The pursuer's oldest fight that caught its prey is over ("ContinuePursuit", subscribed while such a
+    // fight plays); numbers other than the unit's own are ignored.
+    void ContinuePursuit(int16_t pursuerNumber);
 
   protected:
     uint16_t TroopQuality = 0;
@@ -199,7 +206,10 @@ class Combat : public VXUnit {
     int16_t RepeatOrderHitTaken = 0;
     List<short> WithdrawnHexes;
     Combat* PursuedUnit = nullptr;  // not owned
-    List<short> ZoneHexes;          // empty while routing
+    // The prey caught in the pursuer's fights that are still playing, oldest first (not owned): a unit may
+    // pursue twice before either fight is over.
+    List<Combat*> CaughtPrey;
+    List<short> ZoneHexes;  // empty while routing
     List<short> FrontHexes;
     List<short> FlankHexes;
     List<short> RearHexes;
@@ -244,6 +254,13 @@ class Combat : public VXUnit {
     void ApplyCombatState(const SavedUnitState& common, const SavedCombatState& state);
 
   private:
+    // The entry of "ContinuePursuit": a payload that is not a short is reported in the movement module's
+    // name.
+    static ContainerBase* ContinuePursuitEntry(void* object, int32_t id, const ContainerBase* data);
+    // The path of a pursuer after its prey: the hexes of `line` from its start while they are empty (or
+    // `passable`, entered although occupied) and out of enemy zones; with `enterZone` the first hex in an
+    // enemy zone is appended before the walk stops there.
+    List<short> PursuitPath(const List<short>& line, int16_t passable, bool enterZone) const;
     // The unit's own step cost as if it covered one hex: a pivot swings one end of a two-hex unit, and
     // the swing is priced with the class's own bans.
     int16_t OneHexStepCost(int16_t from, int16_t to);
