@@ -36,6 +36,9 @@ struct RegistryStore;
 std::shared_ptr<RegistryStore> NewMemoryRegistry();
 std::shared_ptr<RegistryStore> InstallRegistry(std::shared_ptr<RegistryStore> store);
 
+// Discards every unlocked discardable block of global memory, as the system may when memory runs short.
+void DiscardUnlockedMemory();
+
 // The run-time generator's state.
 uint32_t GeneratorState();
 void SetGeneratorState(uint32_t state);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -161,4 +162,35 @@ HFILE _lclose(HFILE file) {
     }
     close(file);
     return 0;
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+    UINT sharing = OF_SHARE_EXCLUSIVE | OF_SHARE_DENY_WRITE | OF_SHARE_DENY_READ | OF_SHARE_DENY_NONE;
+    if (mode < 0 || (static_cast<UINT>(mode) & ~sharing) != OF_READ) return HFILE_ERROR;
+    return OpenFile(path, nullptr, static_cast<UINT>(mode));
+}
+
+LONG _hread(HFILE file, LPVOID buffer, LONG count) {
+    if (count < 0) return HFILE_ERROR;
+    return static_cast<LONG>(_lread(file, buffer, static_cast<UINT>(count)));
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    {
+        std::lock_guard lock(platform::filesMutex);
+        if (platform::openFiles.count(file) == 0) return HFILE_ERROR;
+    }
+    int whence = origin == FILE_BEGIN     ? SEEK_SET
+                 : origin == FILE_CURRENT ? SEEK_CUR
+                 : origin == FILE_END     ? SEEK_END
+                                          : -1;
+    if (whence < 0) return HFILE_ERROR;
+    off_t here = lseek(file, 0, SEEK_CUR);
+    off_t position = lseek(file, offset, whence);
+    if (position < 0) return HFILE_ERROR;
+    if (position > std::numeric_limits<LONG>::max()) {
+        lseek(file, here, SEEK_SET);
+        return HFILE_ERROR;
+    }
+    return static_cast<LONG>(position);
 }

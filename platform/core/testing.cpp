@@ -183,6 +183,10 @@ std::size_t TestPlatform::LiveTimers() const {
     return detail::LiveTimerCount();
 }
 
+void TestPlatform::DiscardMemory() {
+    detail::DiscardUnlockedMemory();
+}
+
 HCURSOR TestPlatform::Cursor() const {
     return detail::CurrentCursor();
 }

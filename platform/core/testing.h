@@ -82,6 +82,9 @@ class TestPlatform {
     // Thread and window timers set and not yet killed (a window's timers die with it).
     std::size_t LiveTimers() const;
 
+    // Discards every unlocked discardable block of global memory, as the system may at any time.
+    void DiscardMemory();
+
     // The cursor last set with SetCursor.
     HCURSOR Cursor() const;
     // The types of every MessageBeep, in order.

@@ -8,6 +8,7 @@
 #include "platform/core/win32/files.h"
 #include "platform/core/win32/guid.h"
 #include "platform/core/win32/input.h"
+#include "platform/core/win32/memory.h"
 #include "platform/core/win32/messages.h"
 #include "platform/core/win32/registry.h"
 #include "platform/core/win32/resources.h"

@@ -27,7 +27,19 @@ struct OFSTRUCT {
 // whether the file can be opened (the answer is not an open handle). Other styles and folders are
 // refused. HFILE_ERROR on failure.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
-// Bytes read, or HFILE_ERROR as UINT for a handle that OpenFile did not give.
+// Bytes read, or HFILE_ERROR as UINT for a handle that OpenFile or _lopen did not give.
 UINT _lread(HFILE file, LPVOID buffer, UINT count);
-// 0, or HFILE_ERROR for a handle that OpenFile did not give.
+// 0, or HFILE_ERROR for a handle that OpenFile or _lopen did not give.
 HFILE _lclose(HFILE file);
+
+// Opens a file for reading as OpenFile does (`mode`: OF_READ with sharing flags); writing is refused.
+// HFILE_ERROR on failure.
+HFILE _lopen(LPCSTR path, int mode);
+// As _lread, for counts up to LONG's range; HFILE_ERROR for a negative count.
+LONG _hread(HFILE file, LPVOID buffer, LONG count);
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+// Moves the file position `offset` bytes from the start, the current position or the end; answers the
+// new position, HFILE_ERROR for a bad handle or origin or a position before the start or past LONG.
+LONG _llseek(HFILE file, LONG offset, int origin);

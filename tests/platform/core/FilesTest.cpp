@@ -98,6 +98,28 @@ TEST_F(FilesTest, OpenFileFailuresAndExistence) {
     EXPECT_EQ(HFILE_ERROR, OpenFile(Windows("data\\none.txt").c_str(), nullptr, OF_EXIST));
 }
 
+TEST_F(FilesTest, LopenSeeksAndReadsInLongCounts) {
+    HFILE file = _lopen(Windows("data\\readme.txt").c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    ASSERT_NE(HFILE_ERROR, file);
+    char buffer[16] = {};
+    EXPECT_EQ(7, _llseek(file, 0, FILE_END));
+    EXPECT_EQ(5, _llseek(file, -2, FILE_CURRENT));
+    EXPECT_EQ(2, _hread(file, buffer, 10));
+    EXPECT_STREQ("me", buffer);
+    EXPECT_EQ(1, _llseek(file, 1, FILE_BEGIN));
+    EXPECT_EQ(3, _hread(file, buffer, 3));
+    EXPECT_EQ(std::string("ead"), std::string(buffer, 3));
+    // A position before the start, an unknown origin and a negative count are refused; the position stays.
+    EXPECT_EQ(HFILE_ERROR, _llseek(file, -10, FILE_BEGIN));
+    EXPECT_EQ(HFILE_ERROR, _llseek(file, 0, 3));
+    EXPECT_EQ(HFILE_ERROR, _hread(file, buffer, -1));
+    EXPECT_EQ(4, _llseek(file, 0, FILE_CURRENT));
+    EXPECT_EQ(0, _lclose(file));
+    EXPECT_EQ(HFILE_ERROR, _llseek(file, 0, FILE_BEGIN));
+    EXPECT_EQ(HFILE_ERROR, _lopen(Windows("data\\readme.txt").c_str(), 1 /* OF_WRITE */));
+    EXPECT_EQ(HFILE_ERROR, _lopen(Windows("data\\none.txt").c_str(), OF_READ));
+}
+
 TEST(FileHandles, NumbersThatOpenFileDidNotGiveAreRefused) {
     char buffer[4];
     EXPECT_EQ(static_cast<UINT>(HFILE_ERROR), _lread(0, buffer, sizeof buffer));
