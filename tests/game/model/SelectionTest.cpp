@@ -28,6 +28,7 @@ using fixtures::UnitOnMap;
 using fixtures::UnitSketch;
 using ::testing::ElementsAre;
 using Trace = std::vector<std::string>;
+using fixtures::Only;
 using Hexes = std::vector<short>;
 
 doubles::UnitOptions LeaderOptions() {
@@ -73,20 +74,6 @@ class Selection : public fixtures::SmallBattle {
         return answer;
     }
 };
-
-// The entries of the trace whose text starts with one of `prefixes`, in order.
-Trace Only(const Trace& trace, std::initializer_list<std::string> prefixes) {
-    Trace kept;
-    for (const std::string& entry : trace) {
-        for (const std::string& prefix : prefixes) {
-            if (entry.rfind(prefix, 0) == 0) {
-                kept.push_back(entry);
-                break;
-            }
-        }
-    }
-    return kept;
-}
 
 // At 305 facing east with 2 points on open ground the unit searches north-east and south-east: 405 and 406
 // one step on, then 504, 505 (from 405) and 505, 506 (from 406).

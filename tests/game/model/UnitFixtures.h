@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,21 @@ class UnitOnMap {
     std::unique_ptr<Exposed<T>> unit;
     Group* group;
 };
+
+// The entries of a MessageLog trace whose text starts with one of `prefixes`, in order.
+inline std::vector<std::string> Only(const std::vector<std::string>& trace,
+                                     std::initializer_list<std::string> prefixes) {
+    std::vector<std::string> kept;
+    for (const std::string& entry : trace) {
+        for (const std::string& prefix : prefixes) {
+            if (entry.rfind(prefix, 0) == 0) {
+                kept.push_back(entry);
+                break;
+            }
+        }
+    }
+    return kept;
+}
 
 // Records what units send to the presentation and the battle, in order: commentary, figure commands, menu
 // items and their last state, highlights, status texts, cursors, and the names of the rout, rally and

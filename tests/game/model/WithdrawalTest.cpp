@@ -13,6 +13,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
 #include "platform/core/testing.h"
+#include "platform/core/win32.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/BattleDouble.h"
@@ -25,6 +26,7 @@ using fixtures::Exposed;
 using fixtures::UnitSketch;
 using fixtures::Values;
 using Trace = std::vector<std::string>;
+using fixtures::Only;
 using Hexes = std::vector<short>;
 
 // The logical layer's part in a segment: hands each "ResolveOW" to the asked unit's slot as "UnitOW" (unless
@@ -234,6 +236,44 @@ TEST_F(Withdrawal, RequestsGoOneAtATimeFromTheLastNeighbourExaminedToTheFirst) {
     EXPECT_EQ(harness.trace, expected);
 }
 
+TEST_F(Withdrawal, AnAnswerForAHexNotAskedAboutCountsForNothing) {
+    harness.forward = false;
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    mover.selected = 1;
+    Put<LightCav>(Sketch(2, 1, Toward(kCentre, 1)));
+    Put<LightCav>(Sketch(3, 1, Toward(kCentre, 5)));
+    const int16_t target = Toward(kCentre, 2);
+    mover.ShockTarget = target;
+    mover.StartOWSegment();
+    harness.trace.clear();
+
+    harness.Post(msg::OWResolved, ResolveOWStruct(1, target));
+    EXPECT_EQ(harness.trace, Trace{"OWResolved 1/504"}) << "no request sent, no end";
+    harness.Post(msg::OWResolved, ResolveOWStruct(0, Toward(kCentre, 1)));
+    harness.Post(msg::OWResolved, ResolveOWStruct(0, Toward(kCentre, 5)));
+    EXPECT_EQ(harness.trace, (Trace{"OWResolved 1/504", "OWResolved 0/404", "Center 405", "ResolveOW 3",
+                                    "OWResolved 0/406", "EndOWSegment 0"}));
+    EXPECT_EQ(mover.ShockTarget, target);
+}
+
+TEST_F(Withdrawal, AMoveEndingBesideFreeHorsemenOpensTheSegmentOnceTheFigureHasWalked) {
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre, DIRECTION_SOUTH_EAST));
+    mover.selected = 1;
+    const int16_t target = Toward(kCentre, {5, 5});
+    auto& rider = Put<LightCav>(Sketch(2, 1, Toward(target, 5), DIRECTION_NORTH_WEST));
+    ASSERT_EQ(mover.OrderMove(target), model::kMoveStopsInZone) << "it ends in the horsemen's zone";
+    EXPECT_TRUE(harness.trace.empty()) << "the figure is still walking";
+    {
+        platform::DiceScript dice{0, 0};
+        figures.Finish();
+    }
+    EXPECT_EQ(harness.trace, (Trace{"Center 407", "ResolveOW 2", "RemoveFromCombat 2", "OWResolved 1/408",
+                                    "EndOWSegment 1"}));
+    EXPECT_EQ(mover.GetHex(), target);
+    EXPECT_NE(rider.GetHex(), Toward(target, 5));
+    EXPECT_FALSE(mover.legalHexes.IsEmpty()) << "offered again for new orders";
+}
+
 TEST_F(Withdrawal, AnEnemyLeaderNextToTheApproachingUnitIsToldToWithdrawAndNotAsked) {
     harness.forward = false;
     auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
@@ -372,4 +412,267 @@ TEST_F(Withdrawal, ARouteEndingNextToAnEnemyLeaderIsRefusedAndABlockedUnitStays)
     EXPECT_EQ(harness.trace, (Trace{"OWResolved 0/2", "OWResolved 0/2"}));
     EXPECT_EQ(rider.GetHex(), 2);
 }
+TEST_F(Withdrawal, WithdrawingCostsByTypeAndSideOfTheThreatAndOneMoreForAFailedCheck) {
+    enum Side { kFront, kFlank, kRear };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Side from;
+        long roll;
+        int16_t hits;
+    };
+    const Case cases[] = {
+        {"light infantry from the front", Kind::kLightInfantry, kFront, 0, 1},
+        {"light infantry failing its check", Kind::kLightInfantry, kFront, 9, 2},
+        {"heavy cavalry from the front", Kind::kHeavyCav, kFront, 0, 0},
+        {"heavy cavalry failing its check", Kind::kHeavyCav, kFront, 9, 1},
+        {"heavy cavalry from a flank", Kind::kHeavyCav, kFlank, 0, 1},
+        {"heavy cavalry from the rear", Kind::kHeavyCav, kRear, 0, 1},
+        {"a skirmisher from a flank", Kind::kSkirmisher, kFlank, 0, 0},
+        {"a skirmisher from the rear", Kind::kSkirmisher, kRear, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Combat& unit = Put(c.kind, Sketch(2, 1, kCentre));
+        const List<short>& hexes = c.from == kFront   ? unit.GetFrontHexes()
+                                   : c.from == kFlank ? unit.GetFlankHexes()
+                                                      : unit.GetRearHexes();
+        short approach = -1;
+        ASSERT_TRUE(hexes.PeekFirst(approach));
+        platform::DiceScript dice{c.roll};
+        EXPECT_EQ(unit.GetWithdrawalCohesionCost(approach), c.hits);
+        ClearUnits();
+    }
+}
+
+TEST_F(Withdrawal, AWithdrawalWalksItsRouteAndPaysItsHitsWithTheirSentence) {
+    struct Case {
+        long roll;
+        int16_t hits;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {0, 1, " takes 1 cohesion hit for doing orderly withdrawal."},
+        {9, 2, " takes 2 cohesion hits for doing orderly withdrawal."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        auto& foot = Put<LightInfantry>(Sketch(2, 1, kCentre, DIRECTION_WEST));
+        harness.trace.clear();
+        harness.commentary.clear();
+        battle.tqHits.clear();
+        figures.commands.clear();
+        {
+            platform::DiceScript dice{c.roll};
+            EXPECT_EQ(foot.Withdraw(Toward(kCentre, 1), -1), 1);
+        }
+        const Hexes route{kCentre, Toward(kCentre, 5), Toward(kCentre, {5, 5})};
+        EXPECT_EQ(foot.GetHex(), route.back());
+        ASSERT_EQ(figures.commands.size(), 1u);
+        EXPECT_EQ(doubles::FigureRecorder::PathOf(figures.commands[0]), route);
+        EXPECT_EQ(figures.commands[0].followUp.Id(), msg::OWMovementDone.Id());
+        ASSERT_EQ(battle.tqHits.size(), 1u);
+        EXPECT_EQ(battle.tqHits[0].hits, c.hits);
+        EXPECT_EQ(harness.commentary,
+                  std::vector<std::string>{"\\B\\N1U2 (LI)\\n\\b" + std::string(c.sentence)});
+        EXPECT_EQ(harness.trace, Trace{"OWResolved 1/405"});
+        EXPECT_EQ(foot.withdrawing, 0);
+        ClearUnits();
+    }
+}
+
+TEST_F(Withdrawal, HorsesApproachedByAnElephantTakeHitsBeforeTheyDecide) {
+    struct Case {
+        const char* what;
+        Kind asked;
+        uint16_t tq;
+        uint16_t hits;
+        std::vector<long> dice;  // the elephant's roll, then the troop-quality check
+        std::string sentence;    // after the unit's name; empty: nothing said
+    };
+    const Case cases[] = {
+        {"a hit at least, then a failed check",
+         Kind::kLightCav,
+         6,
+         0,
+         {9, 7},
+         " takes 1 hit for being approached by an elephant unit."},
+        {"the hit routs it: no check",
+         Kind::kLightCav,
+         6,
+         5,
+         {0},
+         " takes 1 hit for being approached by an elephant unit."},
+        {"the roll beyond twice the troop quality",
+         Kind::kHeavyCav,
+         2,
+         0,
+         {9},
+         " takes 5 hits for being approached by an elephant unit."},
+        {"a skirmisher is not scared", Kind::kSkirmisher, 6, 0, {7}, ""},
+    };
+    Put<Elephant>(Sketch(1, 0, Toward(kCentre, 1)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitSketch sketch = Sketch(2, 1, kCentre);
+        sketch.tq = c.tq;
+        sketch.name = "Equites";
+        Combat& asked = Put(c.asked, sketch);
+        asked.ApplyCohesionHits(static_cast<int16_t>(c.hits), 0);
+        harness.trace.clear();
+        harness.commentary.clear();
+        {
+            platform::DiceScript dice{};
+            for (long value : c.dice) dice.Add(value);
+            asked.UnitOW(OWStruct(asked.Slot(), Toward(kCentre, 1), -1, 2));
+            EXPECT_EQ(dice.Remaining(), 0u);
+        }
+        EXPECT_EQ(harness.trace, Trace{"OWResolved 0/405"});
+        if (c.sentence.empty()) {
+            EXPECT_TRUE(harness.commentary.empty());
+        } else {
+            EXPECT_EQ(harness.commentary, std::vector<std::string>{asked.GetCommentaryName() + c.sentence});
+        }
+        units.pop_back();
+        fighters.pop_back();
+    }
+}
+
+TEST_F(Withdrawal, TheShockTargetThatWithdrewIsDroppedWhenTheSegmentEndsAndOnlyThen) {
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    mover.selected = 1;
+    const int16_t target = Toward(kCentre, 2);
+    Put<LightCav>(Sketch(2, 1, target, DIRECTION_WEST));
+    mover.ShockTarget = target;
+    {
+        platform::DiceScript dice{0, 0};  // the check passes; from the front, the withdrawal is free
+        mover.StartOWSegment();
+    }
+    EXPECT_EQ(harness.trace, (Trace{"Center 405", "ResolveOW 2", "RemoveFromCombat 2",
+                                    "OWResolved 1/" + std::to_string(target), "EndOWSegment 1"}));
+    EXPECT_EQ(mover.ShockTarget, -1);
+
+    // Another enemy stands where the first one was, and stays: the old withdrawal no longer counts.
+    auto& stayer = Put<LightCav>(Sketch(3, 1, target, DIRECTION_WEST));
+    stayer.CohesionHits = 4;
+    mover.ShockTarget = target;
+    harness.trace.clear();
+    mover.StartOWSegment();
+    EXPECT_EQ(harness.trace, (Trace{"Center 405", "ResolveOW 3", "OWResolved 0/" + std::to_string(target),
+                                    "EndOWSegment 0"}));
+    EXPECT_EQ(mover.ShockTarget, target);
+}
+
+TEST_F(Withdrawal, ATwoHexEnemyNextToTheUnitWithBothHexesIsAskedOnce) {
+    auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    UnitSketch wide = Sketch(2, 1, Toward(kCentre, 1), DIRECTION_SOUTH_EAST);
+    wide.twoHex = 1;
+    auto& rider = Put<LightCav>(wide);
+    ASSERT_EQ(rider.GetSecondHex(), Toward(kCentre, 8));
+    {
+        platform::DiceScript dice{0, 0};
+        mover.StartOWSegment();
+    }
+    EXPECT_EQ(harness.trace, (Trace{"Center 405", "ResolveOW 2", "RemoveFromCombat 2",
+                                    "OWResolved 1/" + std::to_string(Toward(kCentre, 1)), "EndOWSegment 1"}));
+}
+
+TEST_F(Withdrawal, AtTheSegmentsEndTheInterruptedMoveGoesOnOrTheUnitWaitsForOrders) {
+    fixtures::MessageLog log;
+    log.AttachToBus(&bus);
+    const int16_t target = Toward(kCentre, {4, 4});
+    struct Case {
+        const char* what;
+        int16_t someoneWithdrew;
+        int16_t selected;
+        bool onTarget;
+        bool ownEnd;
+        Trace trace;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"nobody withdrew: on to the target", 0, 0, false, true, {"D UnitMovementDone"}, true},
+        {"nobody withdrew, selected: on to the target too", 0, 1, false, true, {"D UnitMovementDone"}, true},
+        {"someone withdrew, selected: new orders",
+         1,
+         1,
+         false,
+         true,
+         {"D DISABLE_MENU_ITEM 255", "P HIGHLIGHT_REGION", "P INVALIDATE_VIEW"},
+         false},
+        {"someone withdrew, the target reached: the move is done",
+         1,
+         0,
+         true,
+         true,
+         {"P MovementDone"},
+         false},
+        {"nobody withdrew, the target reached, selected: the hexes are offered again",
+         0,
+         1,
+         true,
+         true,
+         {"P HIGHLIGHT_REGION", "P INVALIDATE_VIEW"},
+         false},
+        {"another unit's segment", 0, 0, false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t start = c.onTarget ? target : kCentre;
+        auto& mover = Put<HeavyInfantry>(Sketch(1, 0, start, DIRECTION_SOUTH_EAST));
+        mover.selected = c.selected;
+        mover.moveTarget = target;
+        mover.legalHexes = mover.GetReachableHexes(DIRECTION_NONE, 0);
+        mover.PushUndoState();
+        log.trace.clear();
+        mover.EndOWSegment(EndOWStruct(c.someoneWithdrew, c.ownEnd ? &mover : nullptr));
+        EXPECT_EQ(Only(log.trace, {"D UnitMovementDone", "D DISABLE_MENU_ITEM 255", "P HIGHLIGHT",
+                                   "P INVALIDATE", "P MovementDone"}),
+                  c.trace);
+        EXPECT_EQ(mover.GetHex(), c.moved ? target : start);
+        EXPECT_EQ(VXUnit::GetUndoCount(), c.someoneWithdrew && c.selected ? 0 : 1);
+        VXUnit::ClearUndoList();
+        ClearUnits();
+    }
+    log.DetachFromBus();
+}
+
+TEST_F(Withdrawal, ARequestNamingHexesOffTheMapIsReportedAndIgnored) {
+    auto& rider = Put<LightCav>(Sketch(2, 1, kCentre));
+    UnitSketch waiting = Sketch(3, 1, -1);
+    auto& absent = Put<LightCav>(waiting);
+    struct Case {
+        const char* what;
+        Combat* asked;
+        int16_t approachHex;
+        int16_t approachSecondHex;
+    };
+    const Case cases[] = {
+        {"a hex beyond the map", &rider, 9999, -1},
+        {"a negative hex", &rider, -7, -1},
+        {"the half hex at the foot of an odd column", &rider, 109, -1},
+        {"a second hex beyond the map", &rider, Toward(kCentre, 1), 5000},
+        {"a unit that is not on the map", &absent, Toward(kCentre, 1), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t shown = fixture.platform.MessageBoxes().size();
+        fixture.platform.ScriptMessageBox(IDNO);
+        harness.trace.clear();
+        platform::DiceScript noDice{};
+        c.asked->UnitOW(OWStruct(c.asked->Slot(), c.approachHex, c.approachSecondHex, 2));
+        EXPECT_TRUE(harness.trace.empty());
+        ASSERT_EQ(fixture.platform.MessageBoxes().size(), shown + 1);
+        EXPECT_NE(fixture.platform.MessageBoxes().back().caption.find("VXUNIT"), std::string::npos);
+        EXPECT_NE(fixture.platform.MessageBoxes().back().text.find("Bad data passed in bus message"),
+                  std::string::npos);
+        EXPECT_EQ(rider.GetHex(), kCentre);
+    }
+
+    // Hexes on the map that are not next to the unit: it stays.
+    platform::DiceScript passingCheck{0};
+    rider.UnitOW(OWStruct(rider.Slot(), Toward(kCentre, {1, 1}), -1, 2));
+    EXPECT_EQ(harness.trace, Trace{"OWResolved 0/405"});
+}
+
 }  // namespace
