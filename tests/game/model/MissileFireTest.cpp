@@ -352,6 +352,38 @@ TEST_F(MissileFire, AHitOnARoutingTargetEliminatesIt) {
               "\\B\\N1Galli (BI)\\n\\b is \\Beliminated\\b.");
 }
 
+// An enemy leader who counts the volleys that reach him.
+struct TargetLeader : fixtures::ActiveLeader {
+    using fixtures::ActiveLeader::ActiveLeader;
+    void OnMissileHit() override { ++volleys; }
+    int volleys = 0;
+};
+
+TEST_F(MissileFire, AVolleyAtALeaderIsToldAndHandedToHimWithoutARoll) {
+    UnitSketch archerSketch = Sketch(1, 505);
+    archerSketch.name = "Archers";
+    UnitOnMap<LightInfantry> archers(bus, map, archerSketch, &group);
+    battle.Register(archers.get());
+    doubles::UnitOptions options;
+    options.number = 91;
+    options.side = 1;
+    options.hex = Step(505, 2, 2);
+    options.name = "Hanno";
+    options.landscape = &map;
+    TargetLeader hanno(options);
+    hanno.AttachToBus(&bus);
+    map.AddUnitToHex(&hanno, hanno.GetHex());
+
+    ASSERT_EQ(archers->Fire(hanno.GetHex()), 1);
+    figures.Finish();  // no die is scripted: a roll would fail the test
+    EXPECT_EQ(hanno.volleys, 1);
+    EXPECT_EQ(log.commentary.back(),
+              "\\B\\N0Archers (LI)\\n\\b fires arrows at " + hanno.GetCommentaryName() + ".");
+    EXPECT_TRUE(battle.tqHits.empty());
+    map.RemoveUnitFromHex(&hanno, hanno.GetHex());
+    hanno.DetachFromBus();
+}
+
 TEST_F(MissileFire, AVolleyWhoseTargetLeftEndsSilentlyAndOtherUnitsMissilesAreIgnored) {
     UnitOnMap<LightInfantry> archers(bus, map, Sketch(1, 505), &group);
     battle.Register(archers.get());
