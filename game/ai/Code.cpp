@@ -130,7 +130,7 @@ int32_t Code::FindExceptions(const std::string& groupName, int32_t& entry) const
 
 int32_t* Code::WordAt(int32_t n) {
     if (n < 0 || n >= kMaxWords) return nullptr;
-    if (n >= Size()) words.resize(static_cast<size_t>((n / kGrowth + 1) * kGrowth), 0);
+    if (n >= Size()) words.resize(static_cast<size_t>((n / kGrowth + 1) * kGrowth + kPadding), 0);
     return &words[static_cast<size_t>(n)];
 }
 
@@ -141,7 +141,7 @@ int32_t Code::Save(const std::string& path) const {
     PutLong(bytes, exceptionsEntry);
     PutTable(bytes, exceptions);
     PutTable(bytes, orders);
-    for (int32_t word : words) PutLong(bytes, word);
+    for (int32_t n = 0; n < Size(); ++n) PutLong(bytes, words[static_cast<size_t>(n)]);
 
     const std::string target = platform::MapPath(path);
     const std::string partial = target + ".part";
@@ -179,7 +179,7 @@ int32_t Code::Load(const std::string& path) {
         !EntriesWithin(readOrders, wordCount))
         return 0;
 
-    words.assign(static_cast<size_t>((wordCount + kGrowth - 1) / kGrowth * kGrowth), 0);
+    words.assign(static_cast<size_t>((wordCount + kGrowth - 1) / kGrowth * kGrowth + kPadding), 0);
     for (int32_t n = 0; n < wordCount; ++n) words[static_cast<size_t>(n)] = *reader.Long();
     conditionsEntry = *conditions;
     exceptionsEntry = *globalExceptions;

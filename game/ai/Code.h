@@ -21,6 +21,9 @@ class Code {
     // The words grow in steps of kGrowth and hold at most kMaxWords.
     static constexpr int32_t kGrowth = 2000;
     static constexpr int32_t kMaxWords = 32000;
+    // Zero words kept after the allocated ones, so that the operands of an instruction at any address
+    // below Size() can be read without a check.
+    static constexpr int32_t kPadding = 4;
 
     Code() = default;
 
@@ -47,7 +50,8 @@ class Code {
     // Word n, 0 beyond the allocated words.
     int32_t Word(int32_t n) const { return n >= 0 && n < Size() ? words[n] : 0; }
     // The allocated words, a multiple of kGrowth.
-    int32_t Size() const { return static_cast<int32_t>(words.size()); }
+    int32_t Size() const { return words.empty() ? 0 : static_cast<int32_t>(words.size()) - kPadding; }
+    // The allocated words, followed by kPadding zeros when there are any.
     const int32_t* Words() const { return words.data(); }
 
     int32_t IsValid() const { return valid; }

@@ -281,8 +281,10 @@ void Compiler::ParseImport() {
     const std::string name = token;
     if (!platform::IsPlainFileName(name)) Raise("Import file name is not a plain file name");
     if (static_cast<int32_t>(importStack.size()) > kMaxImportDepth) Raise("Imports nest too deeply");
-    const char* folder = GlobalApplication != nullptr ? GlobalApplication->DataPath(kScriptFolderKind) : "";
-    const std::string path = std::string(folder) + "\\" + name;
+    const std::string folder =
+        GlobalApplication != nullptr ? GlobalApplication->DataPath(kScriptFolderKind) : "";
+    if (folder.empty()) Raise("Import file would not open");
+    const std::string path = folder + "\\" + name;
     const std::string resolved = ResolvedPath(path);
     if (std::find(importStack.begin(), importStack.end(), resolved) != importStack.end())
         Raise("Import file is already being read");

@@ -10,46 +10,14 @@ namespace {
 
 constexpr int32_t kDataGrowth = 100;
 
-// The operators that pop a right operand x and a left operand y and push one result.
-int32_t Binary(int32_t op, int32_t y, int32_t x, bool& divisionByZero) {
-    const auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
-    switch (op) {
-        case OP_AND:
-            return y != 0 && x != 0;
-        case OP_OR:
-            return y != 0 || x != 0;
-        case OP_XOR:
-            return y > 0 ? x == 0 : x > 0;
-        case OP_EQ:
-            return y == x;
-        case OP_NE:
-            return y != x;
-        case OP_GT:
-            return y > x;
-        case OP_LT:
-            return y < x;
-        case OP_GE:
-            return y >= x;
-        case OP_LE:
-            return y <= x;
-        case OP_ADD:
-            return wrap(int64_t{y} + x);
-        case OP_SUB:
-            return wrap(int64_t{y} - x);
-        case OP_MUL:
-            return wrap(int64_t{y} * x);
-        default:
-            if (x == 0) {
-                divisionByZero = true;
-                return 0;
-            }
-            return wrap(int64_t{y} / x);
-    }
+int32_t Wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 }  // namespace
 
-Interpreter::Interpreter(Code& code, VXAI* owner) : code(code), display(kMaxLevels, 0), owner(owner) {}
+Interpreter::Interpreter(Code& code, VXAI* owner)
+    : code(code), display(kMaxLevels, 0), values(kMaxValueStack, 0), owner(owner) {}
 
 void Interpreter::AddNative(NativeFunction function) {
     natives.push_back(function);
@@ -60,11 +28,11 @@ int32_t Interpreter::Run(int32_t entry) {
     level = 0;
     base = 0;
     pc = entry;
-    Outcome outcome = Execute(stepBudget);
+    Outcome outcome = Execute<false>(stepBudget);
     if (outcome == Outcome::Running)
-        outcome = Fail("the run did not end within " + std::to_string(stepBudget) + " instructions");
+        outcome = Fail("the run did not end within " + std::to_string(stepBudget) + " jumps and calls");
     if (outcome == Outcome::Failed) return 0;
-    return values.empty() ? 1 : 0;
+    return depth == 0 ? 1 : 0;
 }
 
 int32_t Interpreter::RunConditions() {
@@ -87,7 +55,7 @@ int32_t Interpreter::RunOrdersFor(const std::string& groupName) {
 
 int32_t Interpreter::Step() {
     if (!code.IsValid()) return 0;
-    return Execute(1) == Outcome::Running ? 1 : 0;
+    return Execute<true>(1) == Outcome::Running ? 1 : 0;
 }
 
 int32_t Interpreter::DataWord(int32_t address) const {
@@ -97,7 +65,7 @@ int32_t Interpreter::DataWord(int32_t address) const {
 
 Interpreter::Outcome Interpreter::Fail(const std::string& what) {
     lastFault = "Script failed at " + std::to_string(pc) + ": " + what;
-    values.clear();
+    depth = 0;
     calls.clear();
     return Outcome::Failed;
 }
@@ -109,195 +77,255 @@ int32_t* Interpreter::Slot(int64_t address) {
     return &data[at];
 }
 
+template <bool kEveryInstruction>
 Interpreter::Outcome Interpreter::Execute(int64_t limit) {
+    // The machine's registers live in locals while instructions run (stores into the data memory could
+    // otherwise alias them); VX_SYNC writes them back before anything else looks at them.
     const int32_t* const words = code.Words();
     const int32_t size = code.Size();
+    int32_t ip = pc;
+    int32_t frame = base;
+    int32_t* const stack = values.data();
+    size_t top = depth;
+    int32_t* dataWords = data.data();
+    size_t dataSize = data.size();
     int32_t x = 0;
     int32_t* slot = nullptr;
+#define VX_SYNC() (pc = ip, base = frame, depth = top)
 
     // Each of these ends the instruction with a failure when its condition does not hold.
-#define VX_NEED(operands) \
-    if (size - pc <= (operands)) return Fail("an instruction runs past the end of the code")
+#define VX_FAIL(what)      \
+    do {                   \
+        VX_SYNC();         \
+        return Fail(what); \
+    } while (false)
 #define VX_SLOT(address)                                                            \
     do {                                                                            \
         const int64_t reach = (address);                                            \
-        if ((slot = Slot(reach)) == nullptr)                                        \
-            return Fail("data address " + std::to_string(reach) + " out of range"); \
+        if (static_cast<uint64_t>(reach) < dataSize) {                              \
+            slot = dataWords + reach;                                               \
+        } else {                                                                    \
+            if ((slot = Slot(reach)) == nullptr)                                    \
+                VX_FAIL("data address " + std::to_string(reach) + " out of range"); \
+            dataWords = data.data();                                                \
+            dataSize = data.size();                                                 \
+        }                                                                           \
     } while (false)
 #define VX_LEVEL(l) \
-    if ((l) < 0 || (l) >= kMaxLevels) return Fail("procedure level " + std::to_string(l) + " out of range")
-#define VX_POP(into)                                             \
-    if (values.empty()) return Fail("the value stack is empty"); \
-    (into) = values.back();                                      \
-    values.pop_back()
-#define VX_PUSH(value)                                                           \
-    if (values.size() >= kMaxValueStack) return Fail("the value stack is full"); \
-    values.push_back(value)
+    if ((l) < 0 || (l) >= kMaxLevels) VX_FAIL("procedure level " + std::to_string(l) + " out of range")
+#define VX_POP(into)                                   \
+    if (top == 0) VX_FAIL("the value stack is empty"); \
+    (into) = stack[--top]
+#define VX_PUSH(value)                                             \
+    if (top >= kMaxValueStack) VX_FAIL("the value stack is full"); \
+    stack[top++] = (value)
+#define VX_BINARY(op, expression)                     \
+    op:                                               \
+    if (top < 2) VX_FAIL("the value stack is empty"); \
+    x = stack[--top];                                 \
+    stack[top - 1] = (expression);                    \
+    ++ip;                                             \
+    VX_NEXT()
 
-    for (int64_t step = 0; step < limit; ++step) {
-        if (pc < 0 || pc >= size) return Fail("the address is outside the code");
-        const int32_t* at = words + pc;
-        switch (at[0]) {
-            case OP_PUSH_VAR:
-                VX_NEED(1);
-                VX_SLOT(int64_t{base} + at[1]);
-                VX_PUSH(*slot);
-                pc += 2;
-                break;
-            case OP_PUSH_REF:
-                VX_NEED(1);
-                VX_SLOT(int64_t{base} + at[1]);
-                VX_SLOT(*slot);
-                VX_PUSH(*slot);
-                pc += 2;
-                break;
-            case OP_PUSH_ADDR:
-                VX_NEED(1);
-                VX_SLOT(int64_t{base} + at[1]);
-                VX_PUSH(base + at[1]);
-                pc += 2;
-                break;
-            case OP_PUSH_CONST:
-                VX_NEED(1);
-                VX_PUSH(at[1]);
-                pc += 2;
-                break;
-            case OP_POP_VAR:
-                VX_NEED(1);
-                VX_SLOT(int64_t{base} + at[1]);
-                VX_POP(*slot);
-                pc += 2;
-                break;
-            case OP_POP_REF:
-                VX_NEED(1);
-                VX_SLOT(int64_t{base} + at[1]);
-                VX_SLOT(*slot);
-                VX_POP(*slot);
-                pc += 2;
-                break;
-            case OP_POP_COPY:
-                VX_NEED(1);
-                VX_POP(x);
-                VX_SLOT(x);
-                x = *slot;
-                VX_SLOT(int64_t{base} + at[1]);
-                *slot = x;
-                pc += 2;
-                break;
-            case OP_PUSH_OUTER_VAR:
-            case OP_PUSH_OUTER_REF:
-            case OP_PUSH_OUTER_ADDR:
-            case OP_POP_OUTER_VAR:
-            case OP_POP_OUTER_REF: {
-                VX_NEED(2);
-                VX_LEVEL(at[1]);
-                const int64_t address = int64_t{display[static_cast<size_t>(at[1])]} + at[2];
-                VX_SLOT(address);
-                if (at[0] == OP_PUSH_OUTER_ADDR) {
-                    VX_PUSH(static_cast<int32_t>(address));
-                } else {
-                    if (at[0] == OP_PUSH_OUTER_REF || at[0] == OP_POP_OUTER_REF) VX_SLOT(*slot);
-                    if (at[0] == OP_PUSH_OUTER_VAR || at[0] == OP_PUSH_OUTER_REF) {
-                        VX_PUSH(*slot);
-                    } else {
-                        VX_POP(*slot);
-                    }
-                }
-                pc += 3;
-                break;
-            }
-            case OP_DROP:
-                VX_POP(x);
-                pc += 1;
-                break;
-            case OP_NOT:
-                if (values.empty()) return Fail("the value stack is empty");
-                values.back() = values.back() == 0;
-                pc += 1;
-                break;
-            case OP_AND:
-            case OP_OR:
-            case OP_XOR:
-            case OP_EQ:
-            case OP_NE:
-            case OP_GT:
-            case OP_LT:
-            case OP_GE:
-            case OP_LE:
-            case OP_ADD:
-            case OP_SUB:
-            case OP_MUL:
-            case OP_DIV: {
-                if (values.size() < 2) return Fail("the value stack is empty");
-                x = values.back();
-                values.pop_back();
-                bool divisionByZero = false;
-                values.back() = Binary(at[0], values.back(), x, divisionByZero);
-                if (divisionByZero) lastFault = "Script divided by zero at " + std::to_string(pc);
-                pc += 1;
-                break;
-            }
-            case OP_JUMP:
-                VX_NEED(1);
-                pc = at[1];
-                break;
-            case OP_JUMP_IF_ZERO:
-                VX_NEED(1);
-                VX_POP(x);
-                pc = x == 0 ? at[1] : pc + 2;
-                break;
-            case OP_CALL: {
-                VX_NEED(3);
-                VX_LEVEL(at[1]);
-                const int64_t frame = int64_t{base} + at[2];
-                if (frame < 0 || frame >= kMaxDataWords) return Fail("the frame is out of range");
-                if (calls.size() >= 4 * kMaxCallDepth) return Fail("calls are nested too deeply");
-                const auto callerLevel = static_cast<size_t>(level);
-                calls.insert(calls.end(), {base, level, display[callerLevel], pc + 4});
-                display[callerLevel] = base;
-                level = at[1];
-                base = static_cast<int32_t>(frame);
-                pc = at[3];
-                break;
-            }
-            case OP_RETURN: {
-                if (calls.size() < 4) return Fail("a return without a call");
-                const int32_t* frame = calls.data() + calls.size() - 4;
-                base = frame[0];
-                level = frame[1];
-                display[static_cast<size_t>(level)] = frame[2];
-                pc = frame[3];
-                calls.resize(calls.size() - 4);
-                break;
-            }
-            case OP_CALL_NATIVE:
-                VX_NEED(2);
-                if (CallNative(at[1], at[2]) == Outcome::Failed) return Outcome::Failed;
-                pc += 3;
-                break;
-            case OP_END:
-                return Outcome::Ended;
-            case OP_WATCH:
-                VX_NEED(1);
-                VX_POP(x);
-                pc += 2;
-                break;
-            case OP_WRITE:
-                VX_NEED(1);
-                if (at[1] < 0 || at[1] > size - pc - 2) return Fail("a text runs past the end of the code");
-                pc += 2 + at[1];
-                break;
-            default:
-                pc += 1;
-                break;
+    // Threaded dispatch: every instruction ends by jumping straight to the next one's code.
+    // clang-format off
+    static const void* const kInstructions[98] = {
+        &&other, &&op_push_var, &&op_push_ref, &&op_push_addr, &&op_push_const, &&op_pop_var,
+        &&op_pop_ref, &&op_pop_copy, &&op_push_outer_var, &&op_push_outer_ref, &&op_push_outer_addr, &&other,
+        &&other, &&other, &&other, &&other, &&op_pop_outer_var, &&op_pop_outer_ref,
+        &&op_drop, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&op_and, &&op_or, &&op_not, &&op_xor,
+        &&op_eq, &&op_ne, &&op_gt, &&op_lt, &&op_ge, &&op_le,
+        &&op_add, &&op_sub, &&op_mul, &&op_div, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&op_jump, &&op_jump_if_zero,
+        &&op_call, &&op_return, &&op_call_native, &&op_end, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&other, &&other, &&other, &&other, &&other, &&other,
+        &&op_watch, &&op_write,
+    };
+    // clang-format on
+    int64_t left = limit;
+    const int32_t* at = words;
+#define VX_NEXT()                                                                                  \
+    do {                                                                                           \
+        if (kEveryInstruction && --left < 0) goto exhausted;                                       \
+        if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside;                \
+        at = words + ip;                                                                           \
+        goto* kInstructions[static_cast<uint32_t>(at[0]) < 98 ? static_cast<uint32_t>(at[0]) : 0]; \
+    } while (false)
+    // A run counts its jumps and calls against the budget (every endless run makes them); a step counts
+    // every instruction.
+#define VX_COUNT() \
+    if (!kEveryInstruction && --left < 0) goto exhausted
+    VX_NEXT();
+op_push_var:
+    VX_SLOT(int64_t{frame} + at[1]);
+    VX_PUSH(*slot);
+    ip += 2;
+    VX_NEXT();
+op_push_ref:
+    VX_SLOT(int64_t{frame} + at[1]);
+    VX_SLOT(*slot);
+    VX_PUSH(*slot);
+    ip += 2;
+    VX_NEXT();
+op_push_addr:
+    VX_SLOT(int64_t{frame} + at[1]);
+    VX_PUSH(frame + at[1]);
+    ip += 2;
+    VX_NEXT();
+op_push_const:
+    VX_PUSH(at[1]);
+    ip += 2;
+    VX_NEXT();
+op_pop_var:
+    VX_SLOT(int64_t{frame} + at[1]);
+    VX_POP(*slot);
+    ip += 2;
+    VX_NEXT();
+op_pop_ref:
+    VX_SLOT(int64_t{frame} + at[1]);
+    VX_SLOT(*slot);
+    VX_POP(*slot);
+    ip += 2;
+    VX_NEXT();
+op_pop_copy:
+    VX_POP(x);
+    VX_SLOT(x);
+    x = *slot;
+    VX_SLOT(int64_t{frame} + at[1]);
+    *slot = x;
+    ip += 2;
+    VX_NEXT();
+op_push_outer_var:
+op_push_outer_ref:
+op_push_outer_addr:
+op_pop_outer_var:
+op_pop_outer_ref : {
+    VX_LEVEL(at[1]);
+    const int64_t address = int64_t{display[static_cast<size_t>(at[1])]} + at[2];
+    VX_SLOT(address);
+    if (at[0] == OP_PUSH_OUTER_ADDR) {
+        VX_PUSH(static_cast<int32_t>(address));
+    } else {
+        if (at[0] == OP_PUSH_OUTER_REF || at[0] == OP_POP_OUTER_REF) VX_SLOT(*slot);
+        if (at[0] == OP_PUSH_OUTER_VAR || at[0] == OP_PUSH_OUTER_REF) {
+            VX_PUSH(*slot);
+        } else {
+            VX_POP(*slot);
         }
     }
-#undef VX_NEED
+    ip += 3;
+    VX_NEXT();
+}
+op_drop:
+    VX_POP(x);
+    ip += 1;
+    VX_NEXT();
+op_not:
+    if (top == 0) VX_FAIL("the value stack is empty");
+    stack[top - 1] = stack[top - 1] == 0;
+    ip += 1;
+    VX_NEXT();
+    VX_BINARY(op_and, stack[top - 1] != 0 && x != 0);
+    VX_BINARY(op_or, stack[top - 1] != 0 || x != 0);
+    VX_BINARY(op_xor, stack[top - 1] > 0 ? x == 0 : x > 0);
+    VX_BINARY(op_eq, stack[top - 1] == x);
+    VX_BINARY(op_ne, stack[top - 1] != x);
+    VX_BINARY(op_gt, stack[top - 1] > x);
+    VX_BINARY(op_lt, stack[top - 1] < x);
+    VX_BINARY(op_ge, stack[top - 1] >= x);
+    VX_BINARY(op_le, stack[top - 1] <= x);
+    VX_BINARY(op_add, Wrap(int64_t{stack[top - 1]} + x));
+    VX_BINARY(op_sub, Wrap(int64_t{stack[top - 1]} - x));
+    VX_BINARY(op_mul, Wrap(int64_t{stack[top - 1]} * x));
+op_div:
+    if (top < 2) VX_FAIL("the value stack is empty");
+    x = stack[--top];
+    if (x == 0) {
+        lastFault = "Script divided by zero at " + std::to_string(ip);
+        stack[top - 1] = 0;
+    } else {
+        // A 32-bit division; only the smallest value divided by -1 leaves the 32-bit range, and wraps.
+        stack[top - 1] = x == -1 ? Wrap(-int64_t{stack[top - 1]}) : stack[top - 1] / x;
+    }
+    ++ip;
+    VX_NEXT();
+op_jump:
+    VX_COUNT();
+    ip = at[1];
+    VX_NEXT();
+op_jump_if_zero:
+    VX_COUNT();
+    VX_POP(x);
+    ip = x == 0 ? at[1] : ip + 2;
+    VX_NEXT();
+op_call : {
+    VX_COUNT();
+    VX_LEVEL(at[1]);
+    const int64_t callee = int64_t{frame} + at[2];
+    if (callee < 0 || callee >= kMaxDataWords) VX_FAIL("the frame is out of range");
+    if (calls.size() >= 4 * kMaxCallDepth) VX_FAIL("calls are nested too deeply");
+    const auto callerLevel = static_cast<size_t>(level);
+    calls.insert(calls.end(), {frame, level, display[callerLevel], ip + 4});
+    display[callerLevel] = frame;
+    level = at[1];
+    frame = static_cast<int32_t>(callee);
+    ip = at[3];
+    VX_NEXT();
+}
+op_return : {
+    if (calls.size() < 4) VX_FAIL("a return without a call");
+    const int32_t* saved = calls.data() + calls.size() - 4;
+    frame = saved[0];
+    level = saved[1];
+    display[static_cast<size_t>(level)] = saved[2];
+    ip = saved[3];
+    calls.resize(calls.size() - 4);
+    VX_NEXT();
+}
+op_call_native:
+    VX_SYNC();
+    if (CallNative(at[1], at[2]) == Outcome::Failed) return Outcome::Failed;
+    top = depth;
+    dataWords = data.data();
+    dataSize = data.size();
+    ip += 3;
+    VX_NEXT();
+op_end:
+    VX_SYNC();
+    return Outcome::Ended;
+op_watch:
+    VX_POP(x);
+    ip += 2;
+    VX_NEXT();
+op_write:
+    if (at[1] < 0 || at[1] > size - ip - 2) VX_FAIL("a text runs past the end of the code");
+    ip += 2 + at[1];
+    VX_NEXT();
+other:
+    ip += 1;
+    VX_NEXT();
+#undef VX_FAIL
 #undef VX_SLOT
 #undef VX_LEVEL
 #undef VX_POP
 #undef VX_PUSH
+#undef VX_BINARY
+#undef VX_NEXT
+#undef VX_COUNT
+outside:
+    VX_SYNC();
+    return Fail("the address is outside the code");
+exhausted:
+    VX_SYNC();
     return Outcome::Running;
+#undef VX_SYNC
 }
 
 Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
@@ -308,7 +336,7 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
     while ((bits >> (count + 1)) != 0) ++count;
     if (native < 0 || static_cast<size_t>(native) >= natives.size())
         return Fail("native " + std::to_string(native) + " is not registered");
-    if (values.size() < static_cast<size_t>(count)) return Fail("the value stack is empty");
+    if (depth < static_cast<size_t>(count)) return Fail("the value stack is empty");
 
     const NativeFunction& function = natives[static_cast<size_t>(native)];
     const size_t kind = static_cast<size_t>(count < 3 ? count : 3);
@@ -316,9 +344,9 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
         return Fail("native " + std::to_string(native) + " does not take " + std::to_string(count) +
                     " arguments");
 
-    const size_t first = values.size() - static_cast<size_t>(count);
+    const size_t first = depth - static_cast<size_t>(count);
     int32_t highest = 0;
-    for (size_t k = first; k < values.size(); ++k) {
+    for (size_t k = first; k < depth; ++k) {
         if (values[k] < 0 || values[k] >= kMaxDataWords)
             return Fail("data address " + std::to_string(values[k]) + " out of range");
         highest = std::max(highest, values[k]);
@@ -330,7 +358,7 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
         arguments[j].value = word;
         arguments[j].reference = (bits >> j) & 1 ? nullptr : &word;
     }
-    values.resize(first);
+    depth = first;
 
     int32_t answer = 0;
     switch (kind) {
@@ -347,7 +375,6 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
             answer = std::get<NativeFunctionN>(function)(owner, arguments, count);
             break;
     }
-    if (values.size() >= kMaxValueStack) return Fail("the value stack is full");
-    values.push_back(answer);
+    values[depth++] = answer;
     return Outcome::Running;
 }

@@ -32,7 +32,7 @@ class Interpreter {
     static constexpr int32_t kMaxLevels = 256;
     static constexpr size_t kMaxValueStack = 1 << 16;
     static constexpr size_t kMaxCallDepth = 1 << 14;
-    // Instructions one run may execute unless told otherwise.
+    // Jumps and calls one run may make unless told otherwise.
     static constexpr int64_t kDefaultStepBudget = 50'000'000;
 
     Interpreter(Code& code, VXAI* owner);
@@ -54,7 +54,7 @@ class Interpreter {
     // Executes the instruction at the current address: 0 after OP_END (or a failure), else 1.
     int32_t Step();
 
-    // Bounds the instructions of each later run; a run that reaches the bound fails.
+    // Bounds the jumps and calls of each later run; a run that reaches the bound fails.
     void SetStepBudget(int64_t steps) { stepBudget = steps; }
     // What went wrong last: a failed run (it ended at once, its stacks emptied) or a division by zero
     // (it gave 0 and the run went on). Empty when nothing has.
@@ -64,13 +64,15 @@ class Interpreter {
     int32_t Address() const { return pc; }
     // Data word a as it stands; 0 for a word never reached.
     int32_t DataWord(int32_t address) const;
-    size_t ValueStackDepth() const { return values.size(); }
+    size_t ValueStackDepth() const { return depth; }
     size_t CallStackDepth() const { return calls.size(); }
 
   private:
     enum class Outcome { Running, Ended, Failed };
 
-    // Executes at most `limit` instructions from pc.
+    // Executes from pc until an end, a failure, or `limit` instructions (kEveryInstruction) or jumps and
+    // calls (otherwise) have run.
+    template <bool kEveryInstruction>
     Outcome Execute(int64_t limit);
     // The work of OP_CALL_NATIVE with mask m and native n: Running, or Failed.
     Outcome CallNative(int32_t mask, int32_t native);
@@ -87,7 +89,9 @@ class Interpreter {
     std::vector<int32_t> display;
     // Four words per call: the caller's frame base, level, its display entry and the return address.
     std::vector<int32_t> calls;
+    // The value stack: its first `depth` words, of room for kMaxValueStack.
     std::vector<int32_t> values;
+    size_t depth = 0;
     VXAI* owner;
     int64_t stepBudget = kDefaultStepBudget;
     std::string lastFault;

@@ -269,4 +269,13 @@ TEST_F(CompilerTest, AfterAnImportTheOuterFileGoesOnAtItsOwnLine) {
     EXPECT_EQ(host.compiler.ErrorLine(), 5);
 }
 
+
+TEST(CompilerWithoutDataFolderTest, OpensNoImportOutsideADataFolder) {
+    aitest::ScriptFolder folder;
+    folder.Write("lib.ai", "const A 1;");
+    aitest::ScriptHost host;
+    EXPECT_EQ(host.compiler.CompileFile(folder.Write("s.ai", "S { import \"lib.ai\"; Conditions { }; }")), 0);
+    EXPECT_EQ(host.compiler.ErrorText(), "Import file would not open");
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     Operators, BinaryOperatorTest,
     testing::Values(BinaryCase{"seven by minus two", OP_DIV, 7, -2, -3},
                     BinaryCase{"minus seven by two", OP_DIV, -7, 2, -3},
+                    BinaryCase{"smallest by minus one wraps", OP_DIV, -2147483647 - 1, -1, -2147483647 - 1},
                     BinaryCase{"subtract", OP_SUB, 10, 4, 6}, BinaryCase{"multiply", OP_MUL, -6, 7, -42},
                     BinaryCase{"add wraps", OP_ADD, 2147483647, 1, -2147483647 - 1},
                     BinaryCase{"xor two and zero", OP_XOR, 2, 0, 1},
@@ -170,7 +171,7 @@ class DamagedCodeTest : public testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedCodeTest, FailsTheRunAndTheNextRunStartsClean) {
     Code code = Assemble(GetParam().words);
     *code.WordAt(100) = OP_END;
-    *code.WordAt(code.Size() - 1) = OP_PUSH_CONST;  // an instruction cut off by the end of the code
+    *code.WordAt(code.Size() - 1) = OP_PUSH_CONST;  // its operand lies past the end and reads as 0
     Interpreter interpreter(code, nullptr);
     interpreter.AddNative(&Triple);
     interpreter.SetStepBudget(1000);
@@ -228,19 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
             "jump outside the code", {OP_JUMP, -4}, "Script failed at -4: the address is outside the code"},
         DamageCase{"operand past the end",
                    {OP_JUMP, 1999},
-                   "Script failed at 1999: an instruction runs past the end of the code"},
+                   "Script failed at 2001: the address is outside the code"},
         DamageCase{"text past the end",
                    {OP_WRITE, 5000},
                    "Script failed at 0: a text runs past the end of the code"},
         DamageCase{"loop that never ends",
                    {OP_JUMP, 0},
-                   "Script failed at 0: the run did not end within 1000 instructions"},
+                   "Script failed at 0: the run did not end within 1000 jumps and calls"},
         DamageCase{"recursion that never ends",
                    {OP_CALL, 1, 1, 0},
-                   "Script failed at 0: the run did not end within 1000 instructions"},
+                   "Script failed at 0: the run did not end within 1000 jumps and calls"},
         DamageCase{"values that never stop growing",
                    {OP_PUSH_CONST, 1, OP_JUMP, 0},
-                   "Script failed at 0: the run did not end within 1000 instructions"}),
+                   "Script failed at 2: the run did not end within 1000 jumps and calls"}),
     fixtures::NameFromWhat());
 
 TEST(InterpreterTest, UnboundedStacksAreCutOffBeforeTheStepBudget) {
