@@ -29,14 +29,15 @@ bool IsCavalry(COMBATTYPE type) {
     return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
 }
 
-// A unit is never a const object: the occupant lists hold const pointers only so that queries cannot change
-// the units.
+// The first occupant of `hex`, or null. Units are never const objects: the occupant lists hold const
+// pointers only so that queries cannot change them.
 VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
     const VXUnit* first = nullptr;
     return map.GetUnitsInHex(hex).PeekFirst(first) ? const_cast<VXUnit*>(first) : nullptr;
 }
 
-// The unit's hex and its neighbours (and the hexes its second hex would cover there), as the map lists them.
+// `hex` and its neighbours, in the map's order (own hex, then directions 8, 1, 2, 4, 5, 6); for a hex holding
+// a two-hex unit also the hexes its second hex would cover there.
 List<short> HexesAround(VXLogicalLandscape& map, int16_t hex) {
     List<short> around;
     map.FindHexesAtExactCost(around, hex, 1, UnitStepCost);
@@ -211,7 +212,7 @@ void Combat::DisplaceAdjacentEnemyLeaders() {
     const int16_t ownSecondHex = GetSecondHex();
     for (short at : HexesAround(*landscape, hex)) {
         VXUnit* occupant = FirstOccupant(*landscape, at);
-        if (occupant && occupant->IsLeader() && occupant->GetSide() != side)
+        if (occupant && occupant->IsLeader() && IsEnemyOf(occupant->GetSide()))
             occupant->Withdraw(hex, ownSecondHex);
     }
 }

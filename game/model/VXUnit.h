@@ -164,7 +164,9 @@ class VXUnit : public Unit {
     virtual int16_t Withdraw(int16_t hexA, int16_t hexB) = 0;
     // Whether the unit has a withdrawal route away from an enemy on `hexA` or, when `hexA` is not next to
     // it, on `hexB`: at most 2 points across the side opposite the threat and its two neighbours, never
-    // when the enemy stands in a major river, never when the route's end lies next to an enemy leader.
+    // when the enemy stands in a major river. Of the longest routes the one whose end lies farthest from the
+    // enemy (up to 3 hexes; the later of equals) is taken, unless it ends next to an enemy while an enemy
+    // leader was the nearest to a route's end.
     // `path` (may be null) receives the route, the unit's hex first.
     virtual int16_t CanWithdraw(int16_t hexA, int16_t hexB, List<short>* path);
     // The paths of the lowest cohesion weight.
