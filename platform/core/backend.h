@@ -80,6 +80,14 @@ void SendKeyInput(int virtualKey, bool down);
 // it handled the message.
 using DisplayDefaults = bool (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void SetDisplayDefaults(DisplayDefaults handler);
+// The dialog manager's IsDialogMessage; without one, a message for the dialog or one of its descendants
+// is only dispatched.
+using DialogMessageHandler = BOOL (*)(HWND dialog, LPMSG msg);
+void SetDialogMessageHandler(DialogMessageHandler handler);
+// Registers the system's window classes (dialogs and the standard controls) on the platform in force;
+// CreateWindowEx calls it when it does not know a class.
+using SystemClassRegistrar = void (*)();
+void SetSystemClasses(SystemClassRegistrar registrar);
 
 // Null for a handle that is not a window.
 WindowRecord* FindWindowRecord(HWND window);

@@ -118,9 +118,7 @@ void SetKeyDown(int virtualKey, bool down) {
     if (virtualKey < 0 || virtualKey > 255) return;
     detail::UserState& s = detail::State();
     std::lock_guard lock(s.mutex);
-    BYTE& key = s.keys[static_cast<std::size_t>(virtualKey)];
-    if (down && (key & 0x80) == 0) key ^= 0x01;
-    key = static_cast<BYTE>(down ? key | 0x80 : key & ~0x80);
+    s.SetKey(virtualKey, down);
 }
 
 WindowRecord* FindWindowRecord(HWND window) {
@@ -271,6 +269,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (className == nullptr) return nullptr;
     UserState& s = State();
+    bool known = false;
+    {
+        std::lock_guard lock(s.mutex);
+        known = s.classes.count(platform::detail::Lower(className)) != 0;
+    }
+    if (!known) platform::detail::RegisterSystemClasses();
     HWND handle = nullptr;
     {
         std::lock_guard lock(s.mutex);
@@ -359,6 +363,7 @@ BOOL DestroyWindow(HWND window) {
         dead = std::move(it->second);
         s.windows.erase(it);
         std::erase_if(s.queue, [window](const MSG& msg) { return msg.hwnd == window; });
+        std::erase_if(s.input, [window](const MSG& msg) { return msg.hwnd == window; });
         std::erase_if(s.timers,
                       [window](const platform::detail::Timer& timer) { return timer.window == window; });
         if (s.capture == window) s.capture = nullptr;
@@ -471,8 +476,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     HWND target = msg->hwnd;
     while (target != nullptr && target != dialog) target = GetParent(target);
     if (target == nullptr) return FALSE;
-    DispatchMessage(msg);
-    return TRUE;
+    return platform::detail::HandleDialogMessage(dialog, msg);
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {

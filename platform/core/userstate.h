@@ -60,6 +60,9 @@ struct UserState {
     std::map<std::string, WindowClass> classes;  // by lower-case name
     ATOM nextAtom = 0xC000;
     std::deque<MSG> queue;
+    // Keyboard and mouse input, taken after the posted messages; a key message changes the key state
+    // when it is taken, so that GetKeyState answers as of the message being handled.
+    std::deque<MSG> input;
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;  // in the order they were set
@@ -87,6 +90,13 @@ struct UserState {
     Window* Find(HWND window) {
         auto it = windows.find(reinterpret_cast<uintptr_t>(window));
         return it == windows.end() ? nullptr : it->second.get();
+    }
+
+    void SetKey(int virtualKey, bool down) {
+        if (virtualKey < 0 || virtualKey > 255) return;
+        BYTE& key = keys[static_cast<std::size_t>(virtualKey)];
+        if (down && (key & 0x80) == 0) key ^= 0x01;
+        key = static_cast<BYTE>(down ? key | 0x80 : key & ~0x80);
     }
 
     bool IsVisible(HWND window) {
@@ -156,6 +166,18 @@ struct UserState {
             if (!ForFilter(it->hwnd, filter) || !InRange(it->message, min, max)) continue;
             *msg = *it;
             if (remove) queue.erase(it);
+            return true;
+        }
+        for (auto it = input.begin(); it != input.end(); ++it) {
+            if (!ForFilter(it->hwnd, filter) || !InRange(it->message, min, max)) continue;
+            *msg = *it;
+            if (remove) {
+                input.erase(it);
+                if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP && msg->message != WM_CHAR &&
+                    msg->message != WM_SYSCHAR)
+                    SetKey(static_cast<int>(msg->wParam),
+                           msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+            }
             return true;
         }
         if (quitPending) {
@@ -229,5 +251,8 @@ struct UserState {
 
 // The state in force: the program's, or the innermost test's.
 UserState& State();
+// The display part's system classes and dialog manager, when it is linked in.
+void RegisterSystemClasses();
+BOOL HandleDialogMessage(HWND dialog, LPMSG msg);
 
 }  // namespace platform::detail

@@ -18,6 +18,10 @@ constexpr int kScreenHeight = 480;
 constexpr DWORD kDoubleClickTime = 500;
 
 platform::DisplayDefaults displayDefaults = nullptr;
+platform::DialogMessageHandler dialogMessages = nullptr;
+platform::SystemClassRegistrar systemClasses = nullptr;
+
+HWND FromPoint(POINT point, const std::vector<HWND>& skip);
 
 WindowRecord* Record(UserState& s, HWND window) {
     platform::detail::Window* found = s.Find(window);
@@ -169,6 +173,28 @@ void SetDisplayDefaults(DisplayDefaults handler) {
     displayDefaults = handler;
 }
 
+void SetDialogMessageHandler(DialogMessageHandler handler) {
+    dialogMessages = handler;
+}
+
+void SetSystemClasses(SystemClassRegistrar registrar) {
+    systemClasses = registrar;
+}
+
+namespace detail {
+
+void RegisterSystemClasses() {
+    if (systemClasses != nullptr) systemClasses();
+}
+
+BOOL HandleDialogMessage(HWND dialog, LPMSG msg) {
+    if (dialogMessages != nullptr) return dialogMessages(dialog, msg);
+    DispatchMessage(msg);
+    return TRUE;
+}
+
+}  // namespace detail
+
 void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
     UserState& s = State();
     HWND target = nullptr;
@@ -178,12 +204,17 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
         target = s.capture;
         captured = target != nullptr;
     }
-    if (target == nullptr) target = WindowFromPoint(screen);
-    if (target == nullptr) return;
     bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
     LRESULT hit = HTCLIENT;
     if (!captured) {
-        hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        std::vector<HWND> transparent;
+        for (;;) {
+            target = FromPoint(screen, transparent);
+            if (target == nullptr) return;
+            hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+            if (hit != HTTRANSPARENT || GetParent(target) == nullptr) break;
+            transparent.push_back(target);
+        }
         HWND top = nullptr;
         {
             Lock lock(s.mutex);
@@ -226,22 +257,40 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
             keys = static_cast<WPARAM>(hit);
         }
     }
-    PostMessage(target, delivered, keys, MAKELPARAM(point.x, point.y));
+    {
+        Lock lock(s.mutex);
+        if (Record(s, target) == nullptr) return;
+        s.input.push_back(MSG{target, delivered, keys, MAKELPARAM(point.x, point.y), s.Now(), screen});
+    }
+    s.posted.notify_all();
 }
 
 void SendKeyInput(int virtualKey, bool down) {
-    SetKeyDown(virtualKey, down);
-    HWND target = GetFocus();
-    bool system = virtualKey == VK_F10 || (GetKeyState(VK_MENU) < 0 && virtualKey != VK_MENU) ||
-                  (virtualKey == VK_MENU);
-    if (target == nullptr) {
-        target = GetActiveWindow();
-        system = true;
+    if (virtualKey < 0 || virtualKey > 255) return;
+    UserState& s = State();
+    {
+        Lock lock(s.mutex);
+        HWND target = s.focus;
+        // Alt is held if the last Alt input left it down: the input not yet taken counts.
+        bool alt = (s.keys[VK_MENU] & 0x80) != 0;
+        for (const MSG& pending : s.input)
+            if (pending.wParam == VK_MENU && pending.message != WM_CHAR)
+                alt = pending.message == WM_KEYDOWN || pending.message == WM_SYSKEYDOWN;
+        if (virtualKey == VK_MENU) alt = down || alt;
+        bool system = virtualKey == VK_F10 || alt;
+        if (target == nullptr) {
+            target = s.active;
+            system = true;
+        }
+        if (target == nullptr) {
+            s.SetKey(virtualKey, down);
+            return;
+        }
+        UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+        LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (alt ? (LPARAM{1} << 29) : 0);
+        s.input.push_back(MSG{target, message, static_cast<WPARAM>(virtualKey), flags, s.Now(), {0, 0}});
     }
-    if (target == nullptr) return;
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (GetKeyState(VK_MENU) < 0 ? (LPARAM{1} << 29) : 0);
-    PostMessage(target, message, static_cast<WPARAM>(virtualKey), flags);
+    s.posted.notify_all();
 }
 
 }  // namespace platform
@@ -752,30 +801,36 @@ BOOL IsChild(HWND parent, HWND window) {
 namespace {
 
 // The deepest visible descendant of `window` under the screen point; `window` itself when none is.
-HWND DeepestAt(UserState& s, HWND window, POINT screen, bool skipDisabled) {
+// Windows in `skip` (those that answered HTTRANSPARENT) let the point through to what lies below.
+HWND DeepestAt(UserState& s, HWND window, POINT screen, const std::vector<HWND>& skip) {
     for (HWND child : s.ChildrenOf(window)) {
         WindowRecord* c = Record(s, child);
-        if ((c->style & WS_VISIBLE) == 0) continue;
+        if ((c->style & WS_VISIBLE) == 0 || std::find(skip.begin(), skip.end(), child) != skip.end())
+            continue;
         POINT origin = WindowOrigin(s, *c);
         RECT area{origin.x, origin.y, origin.x + Width(c->rect), origin.y + Height(c->rect)};
         if (!Contains(area, screen)) continue;
-        if (skipDisabled && (c->style & WS_DISABLED) != 0) return window;
-        return DeepestAt(s, child, screen, skipDisabled);
+        if ((c->style & WS_DISABLED) != 0) return window;
+        return DeepestAt(s, child, screen, skip);
     }
     return window;
 }
 
-}  // namespace
-
-HWND WindowFromPoint(POINT point) {
+HWND FromPoint(POINT point, const std::vector<HWND>& skip) {
     UserState& s = State();
     Lock lock(s.mutex);
     for (HWND top : s.ChildrenOf(nullptr)) {
         WindowRecord* r = Record(s, top);
         if ((r->style & WS_VISIBLE) == 0 || !Contains(r->rect, point)) continue;
-        return DeepestAt(s, top, point, true);
+        return DeepestAt(s, top, point, skip);
     }
     return nullptr;
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT point) {
+    return FromPoint(point, {});
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {

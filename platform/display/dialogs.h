@@ -143,5 +143,7 @@ struct DialogTemplate {
 };
 // Reads a template; on a damaged one answers false and says what is wrong in `error`.
 bool ReadDialogTemplate(const BYTE* bytes, std::size_t size, DialogTemplate* out, std::string* error);
+// Why the last dialog could not be made: a damaged template, or a class that is not registered.
+const std::string& LastDialogError();
 
 }  // namespace platform

@@ -1,0 +1,437 @@
+// The edit control, single- and multi-line: text, selection and caret, typing, the clipboard, the
+// EM_ messages and notifications, and its drawing. The rich-edit class runs on it with plain text.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/display/controls.h"
+#include "platform/display/controlstate.h"
+#include "platform/display/dialogs.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
+
+namespace {
+
+using platform::controls::ColoursFromParent;
+using platform::controls::Notify;
+using platform::controls::StateOf;
+using platform::controls::StyleOf;
+
+struct Edit : platform::WindowExtension {
+    std::string text;
+    std::size_t anchor = 0;  // the selection runs from the anchor to the caret
+    std::size_t caret = 0;
+    std::size_t limit = 30000;
+    bool modified = false;
+    bool focus = false;
+    HFONT font = nullptr;
+};
+
+bool Multi(HWND edit) {
+    return (StyleOf(edit) & ES_MULTILINE) != 0;
+}
+
+std::size_t SelStart(const Edit& e) {
+    return std::min(e.anchor, e.caret);
+}
+std::size_t SelEnd(const Edit& e) {
+    return std::max(e.anchor, e.caret);
+}
+
+// The start of each line: after each "\r\n" (or "\n") of the text.
+std::vector<std::size_t> LineStarts(const std::string& text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') starts.push_back(i + 1);
+    return starts;
+}
+
+std::size_t LineOf(const std::vector<std::size_t>& starts, std::size_t at) {
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+}
+
+std::size_t LineEnd(const std::string& text, const std::vector<std::size_t>& starts, std::size_t line) {
+    std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : text.size();
+    if (end > starts[line] && end <= text.size() && end > 0 && text[end - 1] == '\r') --end;
+    return end;
+}
+
+// Puts `insert` in place of the selection, as far as the limit lets it; answers whether the text changed.
+bool Replace(HWND edit, Edit& e, std::string insert) {
+    DWORD style = StyleOf(edit);
+    std::string filtered;
+    for (char c : insert) {
+        auto u = static_cast<unsigned char>(c);
+        if ((style & ES_NUMBER) != 0 && !std::isdigit(u)) {
+            MessageBeep(0);
+            continue;
+        }
+        if (!Multi(edit) && (c == '\r' || c == '\n')) continue;
+        filtered += (style & ES_UPPERCASE) != 0   ? static_cast<char>(std::toupper(u))
+                    : (style & ES_LOWERCASE) != 0 ? static_cast<char>(std::tolower(u))
+                                                  : c;
+    }
+    std::size_t start = SelStart(e);
+    std::size_t end = SelEnd(e);
+    std::size_t room = e.limit - std::min(e.limit, e.text.size() - (end - start));
+    if (filtered.size() > room) {
+        filtered.resize(room);
+        Notify(edit, EN_MAXTEXT);
+    }
+    if (filtered.empty() && start == end) return false;
+    e.text.replace(start, end - start, filtered);
+    e.caret = e.anchor = start + filtered.size();
+    e.modified = true;
+    InvalidateRect(edit, nullptr, TRUE);
+    Notify(edit, EN_UPDATE);
+    Notify(edit, EN_CHANGE);
+    return true;
+}
+
+void Select(HWND edit, Edit& e, std::size_t anchor, std::size_t caret) {
+    e.anchor = std::min(anchor, e.text.size());
+    e.caret = std::min(caret, e.text.size());
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
+int LineHeight(HDC dc) {
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    return std::max<int>(1, metrics.tmHeight);
+}
+
+int Width(HDC dc, const std::string& text, std::size_t from, std::size_t to) {
+    SIZE size{};
+    if (to > from) GetTextExtentPoint(dc, text.c_str() + from, static_cast<int>(to - from), &size);
+    return size.cx;
+}
+
+HDC MeasureDC(HWND edit, Edit& e, HGDIOBJ* previous) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    *previous =
+        SelectObject(dc, e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    (void)edit;
+    return dc;
+}
+
+constexpr int kMargin = 2;
+
+// The text position nearest to a client point.
+std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
+    HGDIOBJ previous = nullptr;
+    HDC dc = MeasureDC(edit, e, &previous);
+    std::vector<std::size_t> starts = LineStarts(e.text);
+    int height = LineHeight(dc);
+    std::size_t line = Multi(edit) ? static_cast<std::size_t>(std::max(0, (point.y - kMargin) / height)) : 0;
+    line = std::min(line, starts.size() - 1);
+    std::size_t at = starts[line];
+    std::size_t end = LineEnd(e.text, starts, line);
+    while (at < end &&
+           kMargin + Width(dc, e.text, starts[line], at) + Width(dc, e.text, at, at + 1) / 2 < point.x)
+        ++at;
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return at;
+}
+
+void Paint(HWND edit, Edit& e) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(edit, &client);
+    bool readOnly = (StyleOf(edit) & ES_READONLY) != 0;
+    bool enabled = IsWindowEnabled(edit) != FALSE;
+    UINT colourMessage = readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HBRUSH brush = ColoursFromParent(edit, dc, colourMessage);
+    FillRect(dc, &client, brush);
+    HGDIOBJ previous =
+        SelectObject(dc, e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    std::string shown = e.text;
+    if ((StyleOf(edit) & ES_PASSWORD) != 0 && !Multi(edit)) shown.assign(e.text.size(), '*');
+    std::vector<std::size_t> starts = LineStarts(shown);
+    int height = LineHeight(dc);
+    std::size_t selStart = SelStart(e);
+    std::size_t selEnd = SelEnd(e);
+    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        int y = kMargin + static_cast<int>(line) * height;
+        if (y > client.bottom) break;
+        std::size_t from = starts[line];
+        std::size_t to = LineEnd(shown, starts, line);
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, kMargin, y, shown.c_str() + from, static_cast<int>(to - from));
+        std::size_t a = std::max(from, selStart);
+        std::size_t b = std::min(to, selEnd);
+        if (showSelection && a < b) {
+            int x = kMargin + Width(dc, shown, from, a);
+            RECT box{x, y, x + Width(dc, shown, a, b), y + height};
+            COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+            ExtTextOut(dc, x, y, ETO_OPAQUE, &box, shown.c_str() + a, static_cast<UINT>(b - a), nullptr);
+            SetTextColor(dc, oldText);
+            SetBkColor(dc, oldBack);
+        }
+        if (e.focus && selStart == selEnd && LineOf(starts, e.caret) == line) {
+            int x = kMargin + Width(dc, shown, from, e.caret);
+            RECT caret{x, y, x + 1, y + height};
+            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+    }
+    SelectObject(dc, previous);
+    EndPaint(edit, &paint);
+}
+
+// A caret move by key; Shift keeps the anchor.
+void Move(HWND edit, Edit& e, std::size_t to) {
+    bool extend = GetKeyState(VK_SHIFT) < 0;
+    Select(edit, e, extend ? e.anchor : to, to);
+}
+
+}  // namespace
+
+namespace platform::controls {
+
+LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    Edit& e = *StateOf<Edit>(edit);
+    bool readOnly = (StyleOf(edit) & ES_READONLY) != 0;
+    switch (message) {
+        case WM_CREATE: {
+            auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (create != nullptr && create->lpszName != nullptr) e.text = create->lpszName;
+            return 0;
+        }
+        case WM_GETDLGCODE: {
+            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+            if (Multi(edit) && (StyleOf(edit) & ES_WANTRETURN) != 0) code |= DLGC_WANTALLKEYS;
+            // Enter in a multi-line edit of a dialog breaks the line only with ES_WANTRETURN.
+            auto* msg = reinterpret_cast<const MSG*>(lParam);
+            if (Multi(edit) && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+                (StyleOf(edit) & ES_WANTRETURN) != 0)
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_SETFONT:
+            e.font = reinterpret_cast<HFONT>(wParam);
+            if (lParam != 0) InvalidateRect(edit, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(e.font);
+        case WM_SETTEXT: {
+            const char* text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+            e.text.assign(text, std::min(std::strlen(text), e.limit));
+            e.anchor = e.caret = 0;
+            e.modified = false;
+            InvalidateRect(edit, nullptr, TRUE);
+            Notify(edit, EN_CHANGE);
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (buffer == nullptr || wParam == 0) return 0;
+            std::size_t length = std::min(e.text.size(), static_cast<std::size_t>(wParam - 1));
+            std::memcpy(buffer, e.text.data(), length);
+            buffer[length] = '\0';
+            return static_cast<LRESULT>(length);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(e.text.size());
+        case WM_PAINT:
+            Paint(edit, e);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            e.focus = message == WM_SETFOCUS;
+            InvalidateRect(edit, nullptr, TRUE);
+            Notify(edit, e.focus ? EN_SETFOCUS : EN_KILLFOCUS);
+            return 0;
+        case WM_ENABLE:
+            InvalidateRect(edit, nullptr, TRUE);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            SetFocus(edit);
+            std::size_t at = PositionAt(
+                edit, e, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            Select(edit, e, (wParam & MK_SHIFT) != 0 ? e.anchor : at, at);
+            SetCapture(edit);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (GetCapture() == edit)
+                Select(edit, e, e.anchor,
+                       PositionAt(
+                           edit, e,
+                           POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == edit) ReleaseCapture();
+            return 0;
+        case WM_KEYDOWN: {
+            std::vector<std::size_t> starts = LineStarts(e.text);
+            std::size_t line = LineOf(starts, e.caret);
+            switch (wParam) {
+                case VK_LEFT:
+                    Move(edit, e,
+                         e.caret > 0
+                             ? e.caret - 1 -
+                                   (e.caret >= 2 && e.text[e.caret - 1] == '\n' && e.text[e.caret - 2] == '\r'
+                                        ? 1
+                                        : 0)
+                             : 0);
+                    return 0;
+                case VK_RIGHT:
+                    Move(
+                        edit, e,
+                        std::min(e.text.size(), e.caret + (e.text.compare(e.caret, 2, "\r\n") == 0 ? 2 : 1)));
+                    return 0;
+                case VK_HOME:
+                    Move(edit, e, Multi(edit) ? starts[line] : 0);
+                    return 0;
+                case VK_END:
+                    Move(edit, e, Multi(edit) ? LineEnd(e.text, starts, line) : e.text.size());
+                    return 0;
+                case VK_UP:
+                case VK_DOWN: {
+                    if (!Multi(edit)) return 0;
+                    std::size_t target =
+                        wParam == VK_UP ? (line > 0 ? line - 1 : 0) : std::min(line + 1, starts.size() - 1);
+                    std::size_t column = e.caret - starts[line];
+                    Move(edit, e, std::min(starts[target] + column, LineEnd(e.text, starts, target)));
+                    return 0;
+                }
+                case VK_DELETE:
+                    if (readOnly) return 0;
+                    if (SelStart(e) == SelEnd(e) && e.caret < e.text.size())
+                        e.caret += e.text.compare(e.caret, 2, "\r\n") == 0 ? 2 : 1;
+                    Replace(edit, e, "");
+                    return 0;
+                default:
+                    return 0;
+            }
+        }
+        case WM_CHAR: {
+            auto c = static_cast<char>(wParam);
+            switch (c) {
+                case 1:
+                    Select(edit, e, 0, e.text.size());
+                    return 0;
+                case 3:
+                    SendMessage(edit, WM_COPY, 0, 0);
+                    return 0;
+                case 22:
+                    SendMessage(edit, WM_PASTE, 0, 0);
+                    return 0;
+                case 24:
+                    SendMessage(edit, WM_CUT, 0, 0);
+                    return 0;
+                case '\b':
+                    if (readOnly) return 0;
+                    if (SelStart(e) == SelEnd(e) && e.caret > 0)
+                        e.anchor =
+                            e.caret - (e.caret >= 2 && e.text.compare(e.caret - 2, 2, "\r\n") == 0 ? 2 : 1);
+                    Replace(edit, e, "");
+                    return 0;
+                case '\r':
+                    if (!readOnly && Multi(edit)) Replace(edit, e, "\r\n");
+                    return 0;
+                default:
+                    if (!readOnly && static_cast<unsigned char>(c) >= ' ')
+                        Replace(edit, e, std::string(1, c));
+                    return 0;
+            }
+        }
+        case WM_COPY:
+        case WM_CUT:
+            if (SelStart(e) == SelEnd(e) || (StyleOf(edit) & ES_PASSWORD) != 0) return 0;
+            platform::SetClipboardText(e.text.substr(SelStart(e), SelEnd(e) - SelStart(e)));
+            if (message == WM_CUT && !readOnly) Replace(edit, e, "");
+            return 0;
+        case WM_PASTE:
+            if (!readOnly) Replace(edit, e, platform::ClipboardText());
+            return 0;
+        case WM_CLEAR:
+            if (!readOnly) Replace(edit, e, "");
+            return 0;
+        case EM_GETSEL:
+            if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(e));
+            if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(e));
+            return MAKELPARAM(std::min<std::size_t>(SelStart(e), 0xFFFF),
+                              std::min<std::size_t>(SelEnd(e), 0xFFFF));
+        case EM_SETSEL: {
+            auto start = static_cast<intptr_t>(wParam);
+            auto end = static_cast<intptr_t>(lParam);
+            // -1 as the start takes the selection away; as the end it means the end of the text.
+            if (start < 0) {
+                Select(edit, e, e.caret, e.caret);
+                return 0;
+            }
+            std::size_t last = end < 0 ? e.text.size() : static_cast<std::size_t>(end);
+            Select(edit, e, static_cast<std::size_t>(start), last);
+            return 0;
+        }
+        case EM_REPLACESEL:
+            Replace(edit, e, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+            return 0;
+        case EM_LIMITTEXT:
+            e.limit = wParam == 0 ? 0x7FFFFFFE : static_cast<std::size_t>(wParam);
+            return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(e.limit);
+        case EM_SETREADONLY:
+            SetWindowLongPtr(edit, GWL_STYLE,
+                             static_cast<LONG_PTR>(wParam != 0 ? StyleOf(edit) | ES_READONLY
+                                                               : StyleOf(edit) & ~ES_READONLY));
+            InvalidateRect(edit, nullptr, TRUE);
+            return TRUE;
+        case EM_GETMODIFY:
+            return e.modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            e.modified = wParam != 0;
+            return 0;
+        case EM_GETLINECOUNT:
+            return static_cast<LRESULT>(LineStarts(e.text).size());
+        case EM_LINEINDEX: {
+            std::vector<std::size_t> starts = LineStarts(e.text);
+            auto line = static_cast<intptr_t>(wParam);
+            std::size_t index = line < 0 ? LineOf(starts, e.caret) : static_cast<std::size_t>(line);
+            return index < starts.size() ? static_cast<LRESULT>(starts[index]) : -1;
+        }
+        case EM_LINEFROMCHAR: {
+            auto at = static_cast<intptr_t>(wParam);
+            return static_cast<LRESULT>(LineOf(
+                LineStarts(e.text),
+                at < 0 ? e.caret : std::min<std::size_t>(static_cast<std::size_t>(at), e.text.size())));
+        }
+        case EM_LINELENGTH: {
+            std::vector<std::size_t> starts = LineStarts(e.text);
+            auto at = static_cast<intptr_t>(wParam);
+            std::size_t line =
+                LineOf(starts,
+                       at < 0 ? e.caret : std::min<std::size_t>(static_cast<std::size_t>(at), e.text.size()));
+            return static_cast<LRESULT>(LineEnd(e.text, starts, line) - starts[line]);
+        }
+        case EM_GETLINE: {
+            std::vector<std::size_t> starts = LineStarts(e.text);
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (buffer == nullptr || wParam >= starts.size()) return 0;
+            // The first word of the buffer holds its size; the line is not terminated.
+            WORD size = 0;
+            std::memcpy(&size, buffer, sizeof size);
+            std::size_t length =
+                std::min<std::size_t>(LineEnd(e.text, starts, wParam) - starts[wParam], size);
+            std::memcpy(buffer, e.text.data() + starts[wParam], length);
+            return static_cast<LRESULT>(length);
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(edit, message, wParam, lParam);
+}
+
+}  // namespace platform::controls

@@ -1,0 +1,190 @@
+// The dialog manager with the standard controls: a dialog from the program's resources driven by clicks
+// and keys, Enter and Escape, tab order and radio groups, dialog units, and damaged templates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/testing.h"
+#include "platform/display/controls.h"
+#include "platform/display/dialogs.h"
+#include "platform/display/screen.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
+#include "tests/platform/display/DialogDriver.h"
+
+extern const HINSTANCE DisplayTestResources;
+
+namespace {
+
+// What the dialog of every control showed when it ended.
+struct Seen {
+    std::string name;
+    UINT rome = 0;
+    UINT carthage = 0;
+    UINT fog = 0;
+    LRESULT listChoice = -2;
+    LRESULT comboChoice = -2;
+    std::vector<UINT> drawn;  // the items owner-drawn buttons asked the dialog to draw
+    std::vector<int> commands;
+    bool ownerDisabled = false;
+};
+
+Seen seen;
+HWND ownerOfTest = nullptr;
+
+INT_PTR EveryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+                SendDlgItemMessage(dialog, 105, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+                SendDlgItemMessage(dialog, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            }
+            CheckRadioButton(dialog, 102, 103, 102);
+            return TRUE;
+        case WM_DRAWITEM:
+            seen.drawn.push_back(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID);
+            return TRUE;
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            seen.commands.push_back(id);
+            if (id != IDOK && id != IDCANCEL) return FALSE;
+            char name[64];
+            GetDlgItemText(dialog, 101, name, sizeof name);
+            seen.name = name;
+            seen.rome = IsDlgButtonChecked(dialog, 102);
+            seen.carthage = IsDlgButtonChecked(dialog, 103);
+            seen.fog = IsDlgButtonChecked(dialog, 104);
+            seen.listChoice = SendDlgItemMessage(dialog, 105, LB_GETCURSEL, 0, 0);
+            seen.comboChoice = SendDlgItemMessage(dialog, 106, CB_GETCURSEL, 0, 0);
+            seen.ownerDisabled = !IsWindowEnabled(ownerOfTest);
+            EndDialog(dialog, id);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+class DialogTest : public ::testing::Test {
+  protected:
+    DialogTest() {
+        seen = Seen{};
+        ownerOfTest = driver.owner;
+    }
+    INT_PTR Run() { return DialogBoxParam(DisplayTestResources, "Every", driver.owner, EveryProc, 0); }
+
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{test};
+};
+
+TEST_F(DialogTest, APersonFillsInEveryControlAndEnterEndsWithTheDefaultButton) {
+    driver.Type(101, "Hannibal Barca");
+    driver.Click(103);
+    driver.Key('F', false, true);
+    driver.Pick(105, 1);
+    driver.Pick(106, 2);
+    driver.Click(101);
+    driver.Key(VK_RETURN);
+    EXPECT_EQ(IDOK, Run());
+    EXPECT_EQ("Hannibal Barca", seen.name);
+    EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), seen.rome);
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), seen.carthage);
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), seen.fog);
+    EXPECT_EQ(1, seen.listChoice);
+    EXPECT_EQ(2, seen.comboChoice);
+    EXPECT_TRUE(seen.ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(driver.owner));
+    EXPECT_EQ(driver.owner, GetActiveWindow());
+    EXPECT_FALSE(seen.drawn.empty());
+    EXPECT_EQ(111u, seen.drawn.front());
+}
+
+TEST_F(DialogTest, EscapeAndTheCloseBoxCancel) {
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(IDCANCEL, Run());
+    driver.Then([](HWND dialog) { PostMessage(dialog, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(IDCANCEL, Run());
+}
+
+TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton) {
+    driver.Then([](HWND dialog) { SetFocus(GetDlgItem(dialog, IDCANCEL)); });
+    driver.Key(VK_RETURN);
+    EXPECT_EQ(IDCANCEL, Run());
+}
+
+TEST_F(DialogTest, TabFollowsTheTabStopsAndArrowsMoveWithinTheRadioGroup) {
+    std::vector<int> focus;
+    auto note = [&focus](HWND) { focus.push_back(GetDlgCtrlID(GetFocus())); };
+    driver.Then(note);
+    for (int i = 0; i < 3; ++i) {
+        driver.Key(VK_TAB);
+        driver.Then(note);
+    }
+    driver.Key(VK_TAB, true);
+    driver.Then(note);
+    // Back in the group of radio buttons: the arrow moves to Carthage and checks it.
+    driver.Key(VK_TAB, true);
+    driver.Key(VK_DOWN);
+    driver.Then(note);
+    driver.Key(VK_DOWN);
+    driver.Then(note);
+    driver.Key(VK_ESCAPE);
+    Run();
+    EXPECT_EQ((std::vector<int>{101, 102, 104, 105, 104, 103, 102}), focus);
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), seen.rome);
+    EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), seen.carthage);
+}
+
+TEST_F(DialogTest, ADisabledDefaultButtonOnlyBeeps) {
+    driver.Then([](HWND dialog) { EnableWindow(GetDlgItem(dialog, IDOK), FALSE); });
+    driver.Key(VK_RETURN);
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(IDCANCEL, Run());
+    EXPECT_EQ(1u, test.Beeps().size());
+}
+
+TEST_F(DialogTest, DialogUnitsFollowTheDialogFont) {
+    HWND dialog = CreateDialogParam(DisplayTestResources, "Every", driver.owner, EveryProc, 0);
+    ASSERT_NE(nullptr, dialog);
+    LONG base = GetDialogBaseUnits();
+    EXPECT_EQ(7, LOWORD(base));
+    EXPECT_EQ(16, HIWORD(base));
+    HDC measure = CreateCompatibleDC(nullptr);
+    SelectObject(measure, reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(measure, &metrics);
+    DeleteDC(measure);
+    RECT rect{0, 0, 40, 40};
+    ASSERT_TRUE(MapDialogRect(dialog, &rect));
+    EXPECT_EQ((40 * metrics.tmAveCharWidth + 2) / 4, rect.right);
+    EXPECT_EQ((40 * metrics.tmHeight + 4) / 8, rect.bottom);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    RECT expected{0, 0, 200, 150};
+    MapDialogRect(dialog, &expected);
+    EXPECT_EQ(expected.right, client.right);
+    EXPECT_EQ(expected.bottom, client.bottom);
+    EXPECT_EQ(nullptr, GetDlgItem(dialog, 0xFFFF + 1));
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ADamagedTemplateIsRefusedWithItsFault) {
+    HRSRC resource = FindResource(DisplayTestResources, "Every", RT_DIALOG);
+    auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(DisplayTestResources, resource)));
+    DWORD size = SizeofResource(DisplayTestResources, resource);
+    // Outside the program's resources a template is read at most 64 KiB far: this block holds that much.
+    std::vector<BYTE> block(0x10000, 0);
+    std::copy(bytes, bytes + size, block.begin());
+    block[8] = 0xFF;
+    block[9] = 0xFF;
+    EXPECT_EQ(-1, DialogBoxIndirectParam(nullptr, reinterpret_cast<LPCDLGTEMPLATE>(block.data()),
+                                         driver.owner, EveryProc, 0));
+    EXPECT_EQ("the dialog template has no control class in item 16", platform::LastDialogError());
+    EXPECT_TRUE(IsWindowEnabled(driver.owner));
+    EXPECT_EQ(-1, DialogBoxParam(DisplayTestResources, "Missing", driver.owner, EveryProc, 0));
+}
+
+}  // namespace
