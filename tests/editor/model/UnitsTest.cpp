@@ -96,7 +96,9 @@ TEST(Units, EveryClassWritesItsRecordAndReadsItBackWhole) {
         EXPECT_EQ(bytes.size(), c.size + unit->name.size()) << UnitTypeNames[c.code];
         std::unique_ptr<CBaseUnit> back = ReadBack(bytes);
         ASSERT_NE(back, nullptr) << UnitTypeNames[c.code];
-        EXPECT_EQ(typeid(*back), typeid(*unit)) << UnitTypeNames[c.code];
+        const CBaseUnit& backUnit = *back;
+        const CBaseUnit& writtenUnit = *unit;
+        EXPECT_EQ(typeid(backUnit), typeid(writtenUnit)) << UnitTypeNames[c.code];
         EXPECT_EQ(Record(*back), bytes) << UnitTypeNames[c.code];
         EXPECT_EQ(back->reserved, 77);
         EXPECT_EQ(back->artwork, 101);
