@@ -132,6 +132,22 @@ void Click(HWND button) {
     Notify(button, BN_CLICKED);
 }
 
+// The round mark of a radio button in a 12-pixel box: a shaded ring, the inside, and the dot when checked.
+void Round(HDC dc, RECT box, int inside, bool checked) {
+    static const int half[12] = {2, 4, 5, 5, 6, 6, 6, 6, 5, 5, 4, 2};
+    int centre = box.left + 6;
+    for (int row = 0; row < 12; ++row) {
+        RECT line{centre - half[row], box.top + row, centre + half[row], box.top + row + 1};
+        FillRect(dc, &line, GetSysColorBrush(row < 6 ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+        if (row == 0 || row == 11) continue;
+        RECT in{line.left + 1, line.top, line.right - 1, line.bottom};
+        FillRect(dc, &in, GetSysColorBrush(inside));
+    }
+    if (!checked) return;
+    RECT dot{centre - 2, box.top + 4, centre + 2, box.top + 8};
+    FillRect(dc, &dot, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
 void PaintButton(HWND button) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(button, &paint);
@@ -189,12 +205,16 @@ void PaintButton(HWND button) {
         int box = 12;
         int top = (client.bottom - box) / 2;
         RECT mark{0, top, box, top + box};
-        FillRect(dc, &mark, GetSysColorBrush(state->pushed ? COLOR_BTNFACE : COLOR_WINDOW));
-        Sunken(dc, mark);
-        if (state->check != BST_UNCHECKED) {
-            RECT inner{mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
-            FillRect(dc, &inner,
-                     GetSysColorBrush(state->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        if (IsRadio(kind)) {
+            Round(dc, mark, state->pushed ? COLOR_BTNFACE : COLOR_WINDOW, state->check == BST_CHECKED);
+        } else {
+            FillRect(dc, &mark, GetSysColorBrush(state->pushed ? COLOR_BTNFACE : COLOR_WINDOW));
+            Sunken(dc, mark);
+            if (state->check != BST_UNCHECKED) {
+                RECT inner{mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3};
+                FillRect(dc, &inner,
+                         GetSysColorBrush(state->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+            }
         }
         RECT label{box + 4, client.top, client.right, client.bottom};
         DrawText(dc, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

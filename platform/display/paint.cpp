@@ -7,6 +7,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/display/screen.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 
 namespace {
@@ -94,6 +95,12 @@ void DrawFrame(HWND window) {
         LONG height = GetSystemMetrics(SM_CYCAPTION);
         RECT caption{frame, top, whole.right - frame, top + height - 1};
         FillRect(dc, &caption, SystemBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT title{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
+        DrawText(dc, record->title.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, previous);
         RECT line{frame, top + height - 1, whole.right - frame, top + height};
         FillRect(dc, &line, SystemBrush(COLOR_WINDOWFRAME));
         top += height;

@@ -12,6 +12,7 @@
 #include "platform/display/screen.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
+#include "tests/fixtures/GoldenPicture.h"
 #include "tests/platform/display/DialogDriver.h"
 
 extern const HINSTANCE DisplayTestResources;
@@ -43,9 +44,16 @@ INT_PTR EveryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             CheckRadioButton(dialog, 102, 103, 102);
             return TRUE;
-        case WM_DRAWITEM:
-            seen.drawn.push_back(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID);
+        case WM_DRAWITEM: {
+            auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            seen.drawn.push_back(item->CtlID);
+            RECT box = item->rcItem;
+            FillRect(item->hDC, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetBkMode(item->hDC, TRANSPARENT);
+            SetTextColor(item->hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            DrawText(item->hDC, "Drawn", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             return TRUE;
+        }
         case WM_COMMAND: {
             int id = LOWORD(wParam);
             seen.commands.push_back(id);
@@ -185,6 +193,26 @@ TEST_F(DialogTest, ADamagedTemplateIsRefusedWithItsFault) {
     EXPECT_EQ("the dialog template has no control class in item 16", platform::LastDialogError());
     EXPECT_TRUE(IsWindowEnabled(driver.owner));
     EXPECT_EQ(-1, DialogBoxParam(DisplayTestResources, "Missing", driver.owner, EveryProc, 0));
+}
+
+TEST_F(DialogTest, TheDialogOfEveryControlLooksAsItsGoldenPicture) {
+    HWND dialog = CreateDialogParam(DisplayTestResources, "Every", driver.owner, EveryProc, 0);
+    ASSERT_NE(nullptr, dialog);
+    SetDlgItemText(dialog, 101, "Hannibal");
+    CheckDlgButton(dialog, 104, BST_CHECKED);
+    SendDlgItemMessage(dialog, 105, LB_SETCURSEL, 1, 0);
+    SendDlgItemMessage(dialog, 106, CB_SETCURSEL, 2, 0);
+    SendDlgItemMessage(dialog, 108, PBM_SETPOS, 60, 0);
+    SendDlgItemMessage(dialog, 107, SBM_SETPOS, 30, TRUE);
+    SetDlgItemText(dialog, 110, "Rich text\r\nshown plain");
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    test.DispatchPending();
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(dialog, true);
+    ASSERT_TRUE(view.has_value());
+    std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+    platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("dialog_every_control", view->width, view->height, rgb));
+    DestroyWindow(dialog);
 }
 
 }  // namespace
