@@ -337,7 +337,17 @@ void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, ui
         rgb[i] = (uint32_t{colours[i].peRed} << 16) | (uint32_t{colours[i].peGreen} << 8) | colours[i].peBlue;
     for (int y = 0; y < view.height; ++y) {
         const BYTE* row = gdi::Row(view, y);
-        for (int x = 0; x < view.width; ++x) *out++ = rgb[row[x]];
+        int x = 0;
+        // Four pixels a step from one 32-bit read keep the lookups independent of each other.
+        for (; x + 4 <= view.width; x += 4, out += 4) {
+            uint32_t four;
+            std::memcpy(&four, row + x, 4);
+            out[0] = rgb[four & 0xFF];
+            out[1] = rgb[(four >> 8) & 0xFF];
+            out[2] = rgb[(four >> 16) & 0xFF];
+            out[3] = rgb[four >> 24];
+        }
+        for (; x < view.width; ++x) *out++ = rgb[row[x]];
     }
 }
 
@@ -657,15 +667,28 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
                   static_cast<LONG>(srcClip.right - shiftX), static_cast<LONG>(srcClip.bottom - shiftY)});
     if (platform::gdi::IsEmpty(box)) return TRUE;
     auto columns = static_cast<std::size_t>(box.right - box.left);
-    // Rows go through a copy, since both views may show the same pixels.
-    std::vector<BYTE> copy(columns * static_cast<std::size_t>(box.bottom - box.top));
+    auto rows = static_cast<std::size_t>(box.bottom - box.top);
+    auto source = [&](int row) {
+        return platform::gdi::Row(src->view, static_cast<int>(row + shiftY)) + box.left + shiftX;
+    };
+    auto target = [&](int row) { return platform::gdi::Row(dst->view, row) + box.left; };
+    auto span = [&](auto at) {
+        const BYTE* first = at(box.top);
+        const BYTE* last = at(box.bottom - 1);
+        return std::pair{std::min(first, last), std::max(first, last) + columns};
+    };
+    auto [sourceLow, sourceHigh] = span(source);
+    auto [targetLow, targetHigh] = span(target);
+    if (sourceHigh <= targetLow || targetHigh <= sourceLow) {
+        for (int row = box.top; row < box.bottom; ++row) std::memcpy(target(row), source(row), columns);
+        return TRUE;
+    }
+    // Both boxes show some of the same pixels: the rows go through a copy.
+    std::vector<BYTE> copy(columns * rows);
     for (int row = box.top; row < box.bottom; ++row)
-        std::memcpy(copy.data() + (row - box.top) * columns,
-                    platform::gdi::Row(src->view, static_cast<int>(row + shiftY)) + box.left + shiftX,
-                    columns);
+        std::memcpy(copy.data() + (row - box.top) * columns, source(row), columns);
     for (int row = box.top; row < box.bottom; ++row)
-        std::memcpy(platform::gdi::Row(dst->view, row) + box.left, copy.data() + (row - box.top) * columns,
-                    columns);
+        std::memcpy(target(row), copy.data() + (row - box.top) * columns, columns);
     return TRUE;
 }
 

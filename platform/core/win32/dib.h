@@ -26,9 +26,10 @@ struct BITMAPINFOHEADER {
     DWORD biClrImportant;
 };
 
+// An 8-bit format with its whole colour table.
 struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
+    RGBQUAD bmiColors[256];
 };
 
 // Fills the header with the recommended format: 8 bits per pixel, top-down (biHeight -1). FALSE for null.
