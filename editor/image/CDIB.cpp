@@ -129,8 +129,8 @@ void CDIB::Copy(const CDIB& source, int left, int top, int right, int bottom, in
 
 void CDIB::CopyTransparent(const CDIB& source, int left, int top, int right, int bottom, int x, int y) {
     CopyEach(source, left, top, right, bottom, x, y, [](const uint16_t* from, uint16_t* to, int count) {
-        for (int j = 0; j < count; ++j)
-            if (from[j] != 0) to[j] = from[j];
+        // A select rather than a skip, so that the loop runs on whole vectors of pixels.
+        for (int j = 0; j < count; ++j) to[j] = from[j] != 0 ? from[j] : to[j];
     });
 }
 

@@ -236,7 +236,7 @@ void CGameMap::RemoveUnit(CBaseUnit* unit) {
 
 void CGameMap::drawHex(int hex) {
     if (!IsOnMap(hex)) return;
-    const CHex record = GetHex(hex);
+    const CHex& record = GetHex(hex);
     const int c = HexColumn(hex - startNumber_), r = HexRow(hex - startNumber_);
     const int x0 = kRowStep * (width_ - 1 - r) - (c % 2 == 1 ? 20 : 0);
     const int y0 = kBandHeight * c;
