@@ -2,6 +2,7 @@
 // Exceptions table, the Orders table, then the code words up to the end of the file).
 #include "game/ai/Code.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -130,8 +131,14 @@ int32_t Code::FindExceptions(const std::string& groupName, int32_t& entry) const
 
 int32_t* Code::WordAt(int32_t n) {
     if (n < 0 || n >= kMaxWords) return nullptr;
-    if (n >= Size()) words.resize(static_cast<size_t>((n / kGrowth + 1) * kGrowth + kPadding), 0);
+    if (n >= Size()) Allocate((n / kGrowth + 1) * kGrowth);
     return &words[static_cast<size_t>(n)];
+}
+
+void Code::Allocate(int32_t count) {
+    const int32_t old = Size();
+    words.resize(static_cast<size_t>(count + kPadding), kPaddingWord);
+    std::fill(words.begin() + old, words.begin() + count, 0);
 }
 
 int32_t Code::Save(const std::string& path) const {
@@ -179,7 +186,8 @@ int32_t Code::Load(const std::string& path) {
         !EntriesWithin(readOrders, wordCount))
         return 0;
 
-    words.assign(static_cast<size_t>((wordCount + kGrowth - 1) / kGrowth * kGrowth + kPadding), 0);
+    words.clear();
+    Allocate((wordCount + kGrowth - 1) / kGrowth * kGrowth);
     for (int32_t n = 0; n < wordCount; ++n) words[static_cast<size_t>(n)] = *reader.Long();
     conditionsEntry = *conditions;
     exceptionsEntry = *globalExceptions;

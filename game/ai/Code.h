@@ -21,9 +21,11 @@ class Code {
     // The words grow in steps of kGrowth and hold at most kMaxWords.
     static constexpr int32_t kGrowth = 2000;
     static constexpr int32_t kMaxWords = 32000;
-    // Zero words kept after the allocated ones, so that the operands of an instruction at any address
-    // below Size() can be read without a check.
+    // Words kept after the allocated ones, so that the operands of an instruction at any address below
+    // Size() can be read without a check, and a run that steps past the end meets a word that is no
+    // instruction.
     static constexpr int32_t kPadding = 4;
+    static constexpr int32_t kPaddingWord = -1;
 
     Code() = default;
 
@@ -51,7 +53,7 @@ class Code {
     int32_t Word(int32_t n) const { return n >= 0 && n < Size() ? words[n] : 0; }
     // The allocated words, a multiple of kGrowth.
     int32_t Size() const { return words.empty() ? 0 : static_cast<int32_t>(words.size()) - kPadding; }
-    // The allocated words, followed by kPadding zeros when there are any.
+    // The allocated words, followed by kPadding padding words when there are any.
     const int32_t* Words() const { return words.data(); }
 
     int32_t IsValid() const { return valid; }
@@ -64,6 +66,9 @@ class Code {
     const std::vector<EXCEPTIONS_INFO>& ExceptionsTable() const { return exceptions; }
 
   private:
+    // Grows or shrinks the words to `count`, new ones 0, and puts the padding after them.
+    void Allocate(int32_t count);
+
     std::vector<int32_t> words;
     int32_t valid = 0;
     int32_t conditionsEntry = -1;

@@ -154,15 +154,21 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
 #define VX_NEXT()                                                                                  \
     do {                                                                                           \
         if (kEveryInstruction && --left < 0) goto exhausted;                                       \
-        if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside;                \
         at = words + ip;                                                                           \
         goto* kInstructions[static_cast<uint32_t>(at[0]) < 98 ? static_cast<uint32_t>(at[0]) : 0]; \
+    } while (false)
+    // After a jump, a call or a return the address may be anywhere; running on from an instruction it
+    // stays inside the code or steps onto the padding, which no instruction has as its opcode.
+#define VX_GO()                                                                     \
+    do {                                                                            \
+        if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside; \
+        VX_NEXT();                                                                  \
     } while (false)
     // A run counts its jumps and calls against the budget (every endless run makes them); a step counts
     // every instruction.
 #define VX_COUNT() \
     if (!kEveryInstruction && --left < 0) goto exhausted
-    VX_NEXT();
+    VX_GO();
 op_push_var:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_PUSH(*slot);
@@ -259,12 +265,12 @@ op_div:
 op_jump:
     VX_COUNT();
     ip = at[1];
-    VX_NEXT();
+    VX_GO();
 op_jump_if_zero:
     VX_COUNT();
     VX_POP(x);
     ip = x == 0 ? at[1] : ip + 2;
-    VX_NEXT();
+    VX_GO();
 op_call : {
     VX_COUNT();
     VX_LEVEL(at[1]);
@@ -277,7 +283,7 @@ op_call : {
     level = at[1];
     frame = static_cast<int32_t>(callee);
     ip = at[3];
-    VX_NEXT();
+    VX_GO();
 }
 op_return : {
     if (calls.size() < 4) VX_FAIL("a return without a call");
@@ -287,7 +293,7 @@ op_return : {
     display[static_cast<size_t>(level)] = saved[2];
     ip = saved[3];
     calls.resize(calls.size() - 4);
-    VX_NEXT();
+    VX_GO();
 }
 op_call_native:
     VX_SYNC();
@@ -309,6 +315,7 @@ op_write:
     ip += 2 + at[1];
     VX_NEXT();
 other:
+    if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside;
     ip += 1;
     VX_NEXT();
 #undef VX_FAIL
@@ -318,6 +325,7 @@ other:
 #undef VX_PUSH
 #undef VX_BINARY
 #undef VX_NEXT
+#undef VX_GO
 #undef VX_COUNT
 outside:
     VX_SYNC();

@@ -269,7 +269,6 @@ TEST_F(CompilerTest, AfterAnImportTheOuterFileGoesOnAtItsOwnLine) {
     EXPECT_EQ(host.compiler.ErrorLine(), 5);
 }
 
-
 TEST(CompilerWithoutDataFolderTest, OpensNoImportOutsideADataFolder) {
     aitest::ScriptFolder folder;
     folder.Write("lib.ai", "const A 1;");
