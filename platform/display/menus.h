@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/win32.h"
+#include "platform/display/gdi.h"
 
 #define MF_INSERT 0x00000000L
 #define MF_CHANGE 0x00000080L
@@ -93,5 +94,22 @@ namespace platform {
 // Reads a menu template into `menu`; on a damaged one destroys what it built, answers null and says
 // what is wrong in `error`.
 HMENU ReadMenuTemplate(const BYTE* bytes, std::size_t size, std::string* error);
+
+}  // namespace platform
+
+#define MSGF_MENU 2
+
+namespace platform {
+
+// Draws a window's menu bar into `bar` (whole-window coordinates of `dc`), item `highlighted`
+// (-1: none) shown selected. The frame drawing calls it.
+void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted);
+// The item of the window's menu bar under a screen point; -1 for none.
+int MenuBarItemAt(HWND window, POINT screen);
+// The item of the window's menu bar that a menu loop has selected now; -1 for none.
+int TrackedMenuBarItem(HWND window);
+// Runs the menu bar of `window` as a person opens it: with the mouse on item `item`, or from the
+// keyboard (`item` -1: the first item selected and nothing open; a character: the item it marks).
+void TrackMenuBar(HWND window, int item, char mnemonic);
 
 }  // namespace platform

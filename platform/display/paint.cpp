@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
@@ -108,12 +109,12 @@ void DrawFrame(HWND window) {
     if ((record->style & WS_CHILD) == 0 && record->menu != nullptr) {
         LONG height = GetSystemMetrics(SM_CYMENU);
         RECT bar{frame, top, whole.right - frame, top + height};
-        FillRect(dc, &bar, SystemBrush(COLOR_MENU));
+        platform::DrawMenuBarItems(dc, bar, record->menu, platform::TrackedMenuBarItem(window));
     }
     ReleaseDC(window, dc);
 }
 
-bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
@@ -122,8 +123,36 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* 
             *result = 0;
             return true;
         }
+        case WM_NCDESTROY:
+            // A window's menu bar goes with it, as its pop-ups go with the menu.
+            if (HMENU menu = GetMenu(window)) DestroyMenu(menu);
+            return false;
         case WM_NCPAINT:
             DrawFrame(window);
+            *result = 0;
+            return true;
+        case WM_NCLBUTTONDOWN:
+            if (wParam != HTMENU) return false;
+            platform::TrackMenuBar(window,
+                                   platform::MenuBarItemAt(window, POINT{static_cast<SHORT>(LOWORD(lParam)),
+                                                                         static_cast<SHORT>(HIWORD(lParam))}),
+                                   0);
+            *result = 0;
+            return true;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != SC_KEYMENU || GetMenu(window) == nullptr) return false;
+            platform::TrackMenuBar(window, -1, static_cast<char>(lParam));
+            *result = 0;
+            return true;
+        case WM_SYSKEYUP:
+            // Alt or F10 alone enter the menu bar.
+            if ((wParam != VK_MENU && wParam != VK_F10) || GetMenu(window) == nullptr) return false;
+            SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            *result = 0;
+            return true;
+        case WM_SYSCHAR:
+            if (GetMenu(window) == nullptr || wParam <= ' ') return false;
+            SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
             *result = 0;
             return true;
         case WM_ERASEBKGND: {

@@ -1,0 +1,202 @@
+// Menus on the screen: the menu bar opened with the mouse and the keyboard, pop-ups and their choices,
+// TrackPopupMenu, and a golden picture of a menu bar with its pop-up open.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/testing.h"
+#include "platform/display/dialogs.h"
+#include "platform/display/menus.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/GoldenPicture.h"
+
+extern const HINSTANCE DisplayTestResources;
+
+namespace {
+
+// The frame's procedure records commands and, whenever a menu loop waits, runs the test's next step
+// with the topmost open pop-up (null while only the bar is selected).
+std::deque<std::function<void(HWND popup)>> steps;
+std::vector<UINT> commands;
+std::vector<HMENU> initialised;
+
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ENTERIDLE: {
+            if (steps.empty()) throw platform::TestError("the menu waits for a step the test did not give");
+            auto step = std::move(steps.front());
+            steps.pop_front();
+            step(reinterpret_cast<HWND>(lParam));
+            PostMessage(window, WM_NULL, 0, 0);
+            return 0;
+        }
+        case WM_COMMAND:
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        case WM_INITMENUPOPUP:
+            initialised.push_back(reinterpret_cast<HMENU>(wParam));
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void Key(int key) {
+    platform::SendKeyInput(key, true);
+    platform::SendKeyInput(key, false);
+}
+
+// The screen as its top-level windows show it, bottom of the z-order first, cut to `area`.
+std::vector<uint32_t> Screen(const RECT& area) {
+    std::vector<HWND> order;
+    for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+        order.insert(order.begin(), w);
+    int width = area.right - area.left;
+    int height = area.bottom - area.top;
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width * height), 0);
+    for (HWND w : order) {
+        if (!IsWindowVisible(w)) continue;
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(w, true);
+        RECT rect{};
+        GetWindowRect(w, &rect);
+        for (int y = 0; y < view->height; ++y)
+            for (int x = 0; x < view->width; ++x) {
+                int sx = rect.left + x - area.left;
+                int sy = rect.top + y - area.top;
+                if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                    pixels[static_cast<std::size_t>(sy * width + sx)] = view->top[y * view->stride + x];
+            }
+    }
+    platform::SurfaceView whole;
+    whole.top = pixels.data();
+    whole.stride = width;
+    whole.width = width;
+    whole.height = height;
+    whole.clip = RECT{0, 0, width, height};
+    std::vector<uint32_t> rgb(pixels.size());
+    platform::ComposeRgb(whole, platform::SystemPalette(), rgb.data());
+    return rgb;
+}
+
+class MenuTest : public ::testing::Test {
+  protected:
+    MenuTest() {
+        steps.clear();
+        commands.clear();
+        initialised.clear();
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = FrameProc;
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
+        windowClass.lpszClassName = "MenuFrame";
+        RegisterClass(&windowClass);
+        menu = LoadMenu(DisplayTestResources, "Main");
+        frame = CreateWindow("MenuFrame", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 260, 150, nullptr,
+                             menu, nullptr, nullptr);
+        test.DispatchPending();
+    }
+
+    ~MenuTest() override { DestroyWindow(frame); }
+
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    HMENU menu = nullptr;
+    HWND frame = nullptr;
+};
+
+TEST_F(MenuTest, AClickOnTheBarOpensThePopupAndAClickOnAnItemSendsItsCommand) {
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    steps.push_back([&](HWND popup) {
+        ASSERT_NE(nullptr, popup);
+        RECT box{};
+        GetWindowRect(popup, &box);
+        // The second row, "&Save".
+        POINT point{box.left + 20, box.top + 2 + 18 + 9};
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
+    });
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{rect.left + 10, rect.top + 4 + 19 + 8}, MK_LBUTTON);
+    test.DispatchPending();
+    EXPECT_EQ(std::vector<UINT>{226}, commands);
+    EXPECT_EQ(std::vector<HMENU>{GetSubMenu(menu, 0)}, initialised);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(MenuTest, TheKeyboardWalksTheBarAndThePopupsAndMnemonicsChoose) {
+    steps.push_back([](HWND) {
+        Key(VK_RIGHT);
+        Key(VK_DOWN);
+    });
+    steps.push_back([](HWND) { Key(VK_RETURN); });
+    Key(VK_MENU);
+    test.DispatchPending();
+    EXPECT_EQ(std::vector<UINT>{212}, commands);
+    // Alt+G opens "&Game", where x chooses "E&xit"; a grayed item cannot be chosen.
+    steps.push_back([](HWND) { Key('X'); });
+    platform::SendKeyInput(VK_MENU, true);
+    Key('G');
+    platform::SendKeyInput(VK_MENU, false);
+    test.DispatchPending();
+    EXPECT_EQ((std::vector<UINT>{212, 101}), commands);
+}
+
+TEST_F(MenuTest, TrackPopupMenuAnswersTheChoiceOrNothing) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 7, "&First");
+    AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(popup, MF_STRING | MF_GRAYED, 8, "&Grayed");
+    AppendMenu(popup, MF_STRING, 9, "&Last");
+    // The arrows pass over the separator and stop on the grayed item, which Enter cannot choose.
+    steps.push_back([](HWND) {
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+    });
+    steps.push_back([](HWND) {
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+    });
+    EXPECT_EQ(9, TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, frame, nullptr));
+    steps.push_back([](HWND) { Key(VK_ESCAPE); });
+    EXPECT_EQ(0, TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, frame, nullptr));
+    steps.push_back([&](HWND) {
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, POINT{5, 5}, MK_LBUTTON);
+    });
+    EXPECT_FALSE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 100, 100, 0, frame, nullptr));
+    steps.push_back([](HWND) { Key('F'); });
+    EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 100, 100, 0, frame, nullptr));
+    test.DispatchPending();
+    EXPECT_EQ(std::vector<UINT>{7}, commands);
+    DestroyMenu(popup);
+}
+
+TEST_F(MenuTest, TheMenuBarWithItsPopupOpenLooksAsItsGoldenPicture) {
+    RECT area{};
+    GetWindowRect(frame, &area);
+    steps.push_back([&](HWND) {
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RIGHT);
+    });
+    steps.push_back([&](HWND) {
+        EXPECT_TRUE(fixtures::MatchesGoldenPicture("menu_bar_with_popup", area.right - area.left,
+                                                   area.bottom - area.top, Screen(area)));
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    });
+    platform::SendKeyInput(VK_MENU, true);
+    Key('G');
+    platform::SendKeyInput(VK_MENU, false);
+    test.DispatchPending();
+    EXPECT_TRUE(commands.empty());
+}
+
+}  // namespace
