@@ -189,6 +189,9 @@ class Combat : public VXUnit {
     // The pursuer's oldest fight that caught its prey is over ("ContinuePursuit", subscribed while such a
     // fight plays); numbers other than the unit's own are ignored.
     void ContinuePursuit(int16_t pursuerNumber);
+    // Takes the unit out of play, reporting `routPoints` to the army's tally; `method` tells the figure how
+    // it goes (0 off the map's edge). A unit already out of play is left as it is.
+    void Eliminate(int16_t routPoints, int16_t method);
 
   protected:
     uint16_t TroopQuality = 0;
@@ -272,6 +275,10 @@ class Combat : public VXUnit {
     int16_t IsHeldByAnother(const Combat& asked) const;
     // Sends the last request still to be sent, with the map view centred on this unit.
     void SendNextOWRequest();
+    // 1 when the unit could run `path`: hexes inside the map, each next to the one before, starting or ending
+    // at the unit's hex, and for a two-hex unit that does not run off the map room for its second hex at the
+    // end.
+    int16_t IsRunnableRoutPath(const List<short>& path, int16_t terminal) const;
 };
 
 // Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).

@@ -47,14 +47,17 @@ inline constexpr Message<NoData> UnitRestoreCohesion{"UnitRestoreCohesion"};
 inline constexpr Message<short> Rally{"Rally"};
 // The target hex of a volley (the name is spelt so on the wire).
 inline constexpr Message<short> MissleVolley{"MissleVolley"};
-// What the figures post when they are done: a move (the kind and the unit), a rout (the unit), an
-// elephant's rampage and the fight of a pursuit that goes on (the unit); and an elimination.
+// What the figures post when they are done: a move (the kind and the unit), a rout (the unit; a unit out of
+// play answers a rout with it at once), an elephant's rampage and the fight of a pursuit that goes on (the
+// unit).
 inline constexpr Message<MoveReturnStruct> MovementDone{"MovementDone"};
 inline constexpr Message<short> RoutingDone{"RoutingDone"};
 inline constexpr Message<short> DoneRampaging{"DoneRampaging"};
 inline constexpr Message<short> ContinuePursuit{"ContinuePursuit"};
 // The figure of a withdrawing unit has walked (the unit number).
 inline constexpr Message<short> OWMovementDone{"OWMovementDone"};
-inline constexpr Message<NoData> UnitEliminated{"UnitEliminated"};
+// A fighting unit was eliminated: its side, rout points, type and number. Also the name of the command that
+// shows the elimination on its figure, whose data is the method code.
+inline constexpr Message<EliminateUnitData> UnitEliminated{"UnitEliminated"};
 
 }  // namespace msg

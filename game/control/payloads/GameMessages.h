@@ -62,6 +62,8 @@ inline constexpr Message<ResolveOWStruct> OWResolved{"OWResolved"};
 // that leaves its pending shock combat (the unit number).
 inline constexpr Message<OWStruct> ResolveOW{"ResolveOW"};
 inline constexpr Message<short> RemoveFromCombat{"RemoveFromCombat"};
+// A rout decided on this machine, for every machine to carry out.
+inline constexpr Message<RoutInfo> DoRout{"DoRout"};
 
 // The commentary: shown to every player, or on this machine only.
 inline constexpr Message<std::string> AddCommentary{"AddCommentary"};
@@ -90,6 +92,8 @@ inline constexpr Message<List<short>> ElephantRampage{"ElephantRampage"};
 // The figures play a fight between a pursuer and its prey (a command of 0 whose data is a CombatInfo), then
 // post the follow-up with the pursuer's number.
 inline constexpr Message<LogicalCommandInfo> UnitCombat{"UnitCombat"};
+// The figure runs off along the path.
+inline constexpr Message<List<short>> TerminalRout{"TerminalRout"};
 // What the figure posts when its about-face ends.
 inline constexpr Message<NoData> AboutFaceDone{"AboutFaceDone"};
 // A missile flies toward the command's hex (the data: the bearing sector, 0..23); when it has landed the
