@@ -30,7 +30,7 @@ int32_t Interpreter::Run(int32_t entry) {
     pc = entry;
     Outcome outcome = Execute<false>(stepBudget);
     if (outcome == Outcome::Running)
-        outcome = Fail("the run did not end within " + std::to_string(stepBudget) + " jumps and calls");
+        outcome = Fail("the run did not end within " + std::to_string(stepBudget) + " steps");
     if (outcome == Outcome::Failed) return 0;
     return depth == 0 ? 1 : 0;
 }
@@ -150,6 +150,7 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
     };
     // clang-format on
     int64_t left = limit;
+    int32_t segment = ip;
     const int32_t* at = words;
 #define VX_NEXT()                                                                                  \
     do {                                                                                           \
@@ -162,12 +163,13 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
 #define VX_GO()                                                                     \
     do {                                                                            \
         if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside; \
+        segment = ip;                                                               \
         VX_NEXT();                                                                  \
     } while (false)
-    // A run counts its jumps and calls against the budget (every endless run makes them); a step counts
-    // every instruction.
+    // A run counts the words it has run through since the last jump, call or return at the next one (at
+    // least one per instruction, and every endless run makes them); a step counts every instruction.
 #define VX_COUNT() \
-    if (!kEveryInstruction && --left < 0) goto exhausted
+    if (!kEveryInstruction && (left -= ip - segment + 1) < 0) goto exhausted
     VX_GO();
 op_push_var:
     VX_SLOT(int64_t{frame} + at[1]);
@@ -286,6 +288,7 @@ op_call : {
     VX_GO();
 }
 op_return : {
+    VX_COUNT();
     if (calls.size() < 4) VX_FAIL("a return without a call");
     const int32_t* saved = calls.data() + calls.size() - 4;
     frame = saved[0];

@@ -32,7 +32,7 @@ class Interpreter {
     static constexpr int32_t kMaxLevels = 256;
     static constexpr size_t kMaxValueStack = 1 << 16;
     static constexpr size_t kMaxCallDepth = 1 << 14;
-    // Jumps and calls one run may make unless told otherwise.
+    // Steps one run may take unless told otherwise.
     static constexpr int64_t kDefaultStepBudget = 50'000'000;
 
     Interpreter(Code& code, VXAI* owner);
@@ -54,7 +54,8 @@ class Interpreter {
     // Executes the instruction at the current address: 0 after OP_END (or a failure), else 1.
     int32_t Step();
 
-    // Bounds the jumps and calls of each later run; a run that reaches the bound fails.
+    // Bounds the steps of each later run, the code words it runs through (at least one per instruction);
+    // a run that reaches the bound fails.
     void SetStepBudget(int64_t steps) { stepBudget = steps; }
     // What went wrong last: a failed run (it ended at once, its stacks emptied) or a division by zero
     // (it gave 0 and the run went on). Empty when nothing has.
@@ -70,8 +71,8 @@ class Interpreter {
   private:
     enum class Outcome { Running, Ended, Failed };
 
-    // Executes from pc until an end, a failure, or `limit` instructions (kEveryInstruction) or jumps and
-    // calls (otherwise) have run.
+    // Executes from pc until an end, a failure, or `limit` instructions (kEveryInstruction) or steps
+    // (otherwise) have run.
     template <bool kEveryInstruction>
     Outcome Execute(int64_t limit);
     // The work of OP_CALL_NATIVE with mask m and native n: Running, or Failed.

@@ -235,14 +235,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "Script failed at 0: a text runs past the end of the code"},
         DamageCase{"loop that never ends",
                    {OP_JUMP, 0},
-                   "Script failed at 0: the run did not end within 1000 jumps and calls"},
+                   "Script failed at 0: the run did not end within 1000 steps"},
         DamageCase{"recursion that never ends",
                    {OP_CALL, 1, 1, 0},
-                   "Script failed at 0: the run did not end within 1000 jumps and calls"},
+                   "Script failed at 0: the run did not end within 1000 steps"},
         DamageCase{"values that never stop growing",
                    {OP_PUSH_CONST, 1, OP_JUMP, 0},
-                   "Script failed at 2: the run did not end within 1000 jumps and calls"}),
+                   "Script failed at 2: the run did not end within 1000 steps"}),
     fixtures::NameFromWhat());
+
+TEST(InterpreterTest, TheBudgetCountsTheWordsALoopRunsThroughNotOnlyItsJumps) {
+    std::vector<int32_t> words(30000, 0);
+    words.insert(words.end(), {OP_JUMP, 0});
+    Code code = Assemble(words);
+    Interpreter interpreter(code, nullptr);
+    interpreter.SetStepBudget(100000);
+    EXPECT_EQ(interpreter.Run(0), 0);
+    EXPECT_EQ(interpreter.LastFault(), "Script failed at 30000: the run did not end within 100000 steps");
+}
 
 TEST(InterpreterTest, UnboundedStacksAreCutOffBeforeTheStepBudget) {
     Code code = Assemble({OP_PUSH_CONST, 1, OP_JUMP, 0});
