@@ -307,6 +307,25 @@ TEST_F(Rout, ATwoHexUnitRunsWithBothEndsAndItsSecondEndMayRunAlongTheMapsRim) {
     }
 }
 
+TEST_F(Rout, ATwoHexUnitRunningAlongItsOwnLineIsNotInItsOwnWay) {
+    // Facing east in 404 and 405 with the way east walled off: it falls back on north, where its rear end
+    // enters the hex its front end leaves.
+    fixtures::MapFile file = fixtures::OpenGround(10, 10);
+    for (short at : {404, 405})
+        for (int side : {2, 4}) file.Side(at, side, {20});
+    Load(file);
+    UnitOnMap<Phalanx> unit(bus, map, TwoHex(Sketch(7, 1, 404)));
+    Enlist(*unit);
+    unit->SetRoutEdge(3);
+    ASSERT_EQ(unit->GetSecondHex(), 405);
+
+    unit->RoutMove(1);
+    EXPECT_EQ(OnlyRout(), std::make_pair(Hexes{404, 403}, int16_t{0}));
+    EXPECT_EQ(unit->GetSecondHex(), 404);
+    EXPECT_EQ(doubles::NumbersIn(map, 404), std::vector<int16_t>{7});
+    EXPECT_TRUE(map.GetUnitsInHex(405).IsEmpty());
+}
+
 TEST_F(Rout, ATwoHexUnitThatCannotTurnTowardItsEdgeEvenAfterAnAboutFaceIsEliminatedWhereItStands) {
     // Facing south-east from 404 with its second hex in 304; turning to north-east swings its end through 405
     // and 504, and after the about face (facing north-west from 304) through 303.
