@@ -1,7 +1,8 @@
 # Shared by the scripts and CI: install what is missing, configure, build.
 # Debian packages the build needs, by name.
 VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format libfreetype-dev fonts-dejavu-core libpng-dev)
+    clang libclang-rt-14-dev clang-format libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev xvfb
+    libxtst-dev)
 
 vx_install_missing() {
     local missing=()

@@ -1,0 +1,209 @@
+// The SDL2 backend's windows, the palette conversion of their pixels, and the translation of its events.
+#include "platform/display/sdl.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/detail.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+
+namespace platform {
+
+struct SdlScreen::Shown {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    RECT rect{};
+    std::vector<uint32_t> rgb;
+
+    ~Shown() {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+};
+
+namespace {
+
+int VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+        case SDLK_KP_0:
+            return VK_NUMPAD0;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_TAB:
+            return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return VK_MENU;
+        case SDLK_PAUSE:
+            return VK_PAUSE;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_INSERT:
+            return VK_INSERT;
+        case SDLK_DELETE:
+            return VK_DELETE;
+        case SDLK_KP_MULTIPLY:
+            return VK_MULTIPLY;
+        case SDLK_KP_PLUS:
+            return VK_ADD;
+        case SDLK_KP_MINUS:
+            return VK_SUBTRACT;
+        case SDLK_KP_DIVIDE:
+            return VK_DIVIDE;
+        default:
+            return 0;
+    }
+}
+
+WPARAM ButtonKeys(Uint32 state) {
+    WPARAM keys = 0;
+    if (state & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+    if (state & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+    return keys;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
+    if (detail::InTestRun() && !inTests) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::unique_ptr<SdlScreen>(new SdlScreen());
+}
+
+SdlScreen::~SdlScreen() {
+    shown_.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last subsystem gone, SDL lets go of the services it started for them.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+void SdlScreen::Present() {
+    std::map<HWND, std::unique_ptr<Shown>> kept;
+    SystemPaletteColours colours = SystemPalette();
+    for (HWND window : TopLevelWindows()) {
+        std::optional<SurfaceView> view = WindowSurface(window, true);
+        RECT rect{};
+        if (!IsWindowVisible(window) || !view || !GetWindowRect(window, &rect)) continue;
+        auto found = shown_.find(window);
+        std::unique_ptr<Shown> shown =
+            found != shown_.end() ? std::move(found->second) : std::make_unique<Shown>();
+        if (shown->window == nullptr) {
+            WindowRecord* record = FindWindowRecord(window);
+            shown->window =
+                SDL_CreateWindow(record != nullptr ? record->title.c_str() : "", rect.left, rect.top,
+                                 view->width, view->height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+            if (shown->window == nullptr) continue;
+            shown->renderer = SDL_CreateRenderer(shown->window, -1, SDL_RENDERER_SOFTWARE);
+            if (shown->renderer == nullptr) continue;
+        } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
+            SDL_SetWindowPosition(shown->window, rect.left, rect.top);
+        }
+        auto pixels = static_cast<std::size_t>(view->width) * static_cast<std::size_t>(view->height);
+        if (shown->texture == nullptr || shown->rgb.size() != pixels) {
+            if (shown->texture != nullptr) SDL_DestroyTexture(shown->texture);
+            SDL_SetWindowSize(shown->window, view->width, view->height);
+            shown->texture = SDL_CreateTexture(shown->renderer, SDL_PIXELFORMAT_RGB888,
+                                               SDL_TEXTUREACCESS_STREAMING, view->width, view->height);
+            if (shown->texture == nullptr) continue;
+            shown->rgb.assign(pixels, 0);
+        }
+        shown->rect = rect;
+        ComposeRgb(*view, colours, shown->rgb.data());
+        SDL_UpdateTexture(shown->texture, nullptr, shown->rgb.data(), view->width * 4);
+        SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
+        SDL_RenderPresent(shown->renderer);
+        kept[window] = std::move(shown);
+    }
+    shown_ = std::move(kept);
+}
+
+int SdlScreen::PumpEvents() {
+    int taken = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        ++taken;
+        Uint32 id = 0;
+        switch (event.type) {
+            case SDL_MOUSEMOTION:
+                id = event.motion.windowID;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                id = event.button.windowID;
+                break;
+            case SDL_WINDOWEVENT:
+                id = event.window.windowID;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (int key = VirtualKeyOf(event.key.keysym.sym))
+                    SendKeyInput(key, event.type == SDL_KEYDOWN);
+                continue;
+            default:
+                continue;
+        }
+        HWND window = nullptr;
+        Shown* shown = nullptr;
+        for (auto& [handle, candidate] : shown_)
+            if (SDL_GetWindowID(candidate->window) == id) {
+                window = handle;
+                shown = candidate.get();
+            }
+        if (shown == nullptr) continue;
+        if (event.type == SDL_MOUSEMOTION) {
+            POINT at{shown->rect.left + event.motion.x, shown->rect.top + event.motion.y};
+            SendMouseInput(WM_MOUSEMOVE, at, ButtonKeys(event.motion.state));
+        } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            UINT message = 0;
+            if (event.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (event.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (message == 0) continue;
+            POINT at{shown->rect.left + event.button.x, shown->rect.top + event.button.y};
+            SendMouseInput(message, at, ButtonKeys(SDL_GetMouseState(nullptr, nullptr)));
+        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            PostMessage(window, WM_CLOSE, 0, 0);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            SendMessage(window, WM_QUERYNEWPALETTE, 0, 0);
+        }
+    }
+    return taken;
+}
+
+}  // namespace platform

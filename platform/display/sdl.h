@@ -1,0 +1,36 @@
+// The SDL2 backend: every visible top-level window shown as an SDL window with its pixels through the
+// system palette, and the display's mouse, keyboard and window events turned into window messages.
+// Without it (no display, or a test run) the platform stays headless.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "platform/core/win32.h"
+
+namespace platform {
+
+class SdlScreen {
+  public:
+    // Opens the display through SDL2's video; null when none can be opened. In a test run (VX_TEST set)
+    // it stays headless and answers null unless `inTests`.
+    static std::unique_ptr<SdlScreen> Open(bool inTests = false);
+    ~SdlScreen();
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    // Matches the SDL windows to the visible top-level windows (made, moved, resized, closed) and shows
+    // each one's whole rectangle, frame included, as its pixels and the system palette give it now.
+    void Present();
+    // Hands every waiting display event on as window messages: pointer motion and buttons as mouse
+    // input at the screen point, keys as key input, a close request as WM_CLOSE, gaining the focus as
+    // WM_QUERYNEWPALETTE. Answers the number of events taken.
+    int PumpEvents();
+
+  private:
+    SdlScreen() = default;
+    struct Shown;
+    std::map<HWND, std::unique_ptr<Shown>> shown_;
+};
+
+}  // namespace platform
