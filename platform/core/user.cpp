@@ -265,6 +265,32 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
     return s.nextAtom++;
 }
 
+namespace {
+
+// The window whose client coordinates a child's WM_MOVE counts in; null (the screen) for a top level.
+HWND GetAncestorOrNull(HWND window) {
+    return (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(window) : nullptr;
+}
+
+}  // namespace
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* windowClass) {
+    if (className == nullptr || windowClass == nullptr) return FALSE;
+    UserState& s = State();
+    std::string key = platform::detail::Lower(className);
+    bool known = false;
+    {
+        std::lock_guard lock(s.mutex);
+        known = s.classes.count(key) != 0;
+    }
+    if (!known) platform::detail::RegisterSystemClasses();
+    std::lock_guard lock(s.mutex);
+    auto found = s.classes.find(key);
+    if (found == s.classes.end()) return FALSE;
+    *windowClass = found->second.fields;
+    return TRUE;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (className == nullptr) return nullptr;
@@ -325,6 +351,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         DestroyWindow(handle);
         return nullptr;
     }
+    // As the system does, the new window hears its size and place once it is created.
+    RECT client{};
+    GetClientRect(handle, &client);
+    SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    if (!IsWindow(handle)) return nullptr;
+    POINT origin{0, 0};
+    MapWindowPoints(handle, GetAncestorOrNull(handle), &origin, 1);
+    SendMessage(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    if (!IsWindow(handle)) return nullptr;
     if ((style & WS_VISIBLE) != 0) {
         InvalidateRect(handle, nullptr, TRUE);
         if ((style & WS_CHILD) == 0) SetActiveWindow(handle);

@@ -416,6 +416,7 @@ LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterDialogClass();
+void RegisterMdiClient();
 
 }  // namespace platform::controls
 
@@ -449,6 +450,7 @@ void RegisterControls() {
         RegisterClass(&windowClass);
     }
     platform::controls::RegisterDialogClass();
+    platform::controls::RegisterMdiClient();
 }
 
 [[maybe_unused]] const bool installed = [] {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/mdi.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/text.h"
@@ -82,7 +83,11 @@ void DrawFrame(HWND window) {
     HDC dc = GetWindowDC(window);
     if (dc == nullptr) return;
     RECT whole{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
-    bool active = GetActiveWindow() == window || (record->style & WS_CHILD) != 0;
+    // An MDI child shows its caption active when it is the client's active child.
+    bool active =
+        (record->exStyle & WS_EX_MDICHILD) != 0
+            ? SendMessage(record->parent, WM_MDIGETACTIVE, 0, 0) == reinterpret_cast<LRESULT>(window)
+            : GetActiveWindow() == window || (record->style & WS_CHILD) != 0;
     LONG frame = std::min(insets.left, insets.right);
     RECT border = whole;
     for (LONG i = 0; i < frame; ++i) {

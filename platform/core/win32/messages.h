@@ -132,6 +132,8 @@ struct CREATESTRUCT {
 // Registers a class under its name (compared without regard to case); 0 when the name is taken or the
 // class has no name or no procedure.
 ATOM RegisterClass(const WNDCLASS* windowClass);
+// The fields of a registered class (the system's classes included); FALSE for an unknown name.
+BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass);
 // Creates a window of a registered class and sends it WM_CREATE with a CREATESTRUCT; a procedure that
 // answers -1 refuses the window (it is destroyed and the answer is null). Null for an unknown class or a
 // dead parent.

@@ -31,7 +31,7 @@ TEST_F(WindowTest, CreationSendsCreateWithTheCreationValues) {
     int param = 7;
     HWND window = Recorder::Create(nullptr, &param);
     ASSERT_NE(nullptr, window);
-    ASSERT_EQ(std::vector<UINT>{WM_CREATE}, Recorder::MessagesOf(window));
+    ASSERT_EQ((std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE}), Recorder::MessagesOf(window));
     // The structure lives only during the call: check what the record says about the window instead.
     platform::WindowRecord* record = platform::FindWindowRecord(window);
     ASSERT_NE(nullptr, record);
@@ -119,8 +119,9 @@ TEST_F(WindowTest, MessagesToADeadWindowAreDroppedAndHandlesAreNotReused) {
 TEST_F(WindowTest, CloseDestroysThroughTheDefaultProcedureAndSystemCloseSendsClose) {
     HWND window = Recorder::Create();
     SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ((std::vector<UINT>{WM_CREATE, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
-              Recorder::MessagesOf(window));
+    EXPECT_EQ(
+        (std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
+        Recorder::MessagesOf(window));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(0, DefWindowProc(nullptr, WM_USER, 0, 0));
 }

@@ -1,0 +1,344 @@
+// The MDI client window and the default procedures of MDI frames and children: children created and
+// destroyed through the client, one of them active, maximised over the client or minimised to icons
+// along its bottom, cascaded, tiled and arranged.
+#include "platform/display/mdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/display/controlstate.h"
+#include "platform/display/menus.h"
+#include "platform/display/window.h"
+
+namespace {
+
+using platform::controls::StateOf;
+using platform::controls::StyleOf;
+
+struct Client : platform::WindowExtension {
+    HMENU windowMenu = nullptr;
+    UINT firstChild = 0;
+    HWND active = nullptr;
+    UINT nextId = 0;
+};
+
+// The client's children that are MDI children (its icon titles and scroll bars are not), top first.
+std::vector<HWND> Children(HWND client) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0) children.push_back(child);
+    return children;
+}
+
+void Activate(HWND client, HWND child) {
+    Client* state = StateOf<Client>(client);
+    HWND previous = state->active;
+    if (previous == child) return;
+    state->active = child;
+    if (previous != nullptr && IsWindow(previous))
+        SendMessage(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
+                    reinterpret_cast<LPARAM>(child));
+    if (child != nullptr) {
+        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
+                    reinterpret_cast<LPARAM>(child));
+        if (!IsIconic(child)) SetFocus(child);
+    }
+    if (previous != nullptr && IsWindow(previous)) InvalidateRect(previous, nullptr, FALSE);
+}
+
+// Icons stand along the bottom of the client in rows of icon spacing, left to right.
+void ArrangeIcons(HWND client) {
+    RECT area{};
+    GetClientRect(client, &area);
+    int spacing = GetSystemMetrics(SM_CXICONSPACING);
+    int size = GetSystemMetrics(SM_CXICON);
+    int perRow = std::max(1, static_cast<int>(area.right) / spacing);
+    int index = 0;
+    std::vector<HWND> children = Children(client);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!IsIconic(*it)) continue;
+        int column = index % perRow;
+        int row = index / perRow;
+        int x = column * spacing + (spacing - size) / 2;
+        int y = area.bottom - (row + 1) * GetSystemMetrics(SM_CYICONSPACING) + (spacing - size) / 2;
+        SetWindowPos(*it, nullptr, x, y, size, size, SWP_NOZORDER | SWP_NOACTIVATE);
+        ++index;
+    }
+}
+
+// The area left to windows that are not icons: above the rows of icons.
+RECT OpenArea(HWND client) {
+    RECT area{};
+    GetClientRect(client, &area);
+    int icons = 0;
+    for (HWND child : Children(client))
+        if (IsIconic(child)) ++icons;
+    if (icons > 0) {
+        int perRow = std::max(1, static_cast<int>(area.right) / GetSystemMetrics(SM_CXICONSPACING));
+        int rows = (icons + perRow - 1) / perRow;
+        area.bottom = std::max<LONG>(area.top, area.bottom - rows * GetSystemMetrics(SM_CYICONSPACING));
+    }
+    return area;
+}
+
+// The children that cascading and tiling place: shown, not icons, and (with skipDisabled) enabled;
+// bottom of the z-order first.
+std::vector<HWND> Placed(HWND client, bool skipDisabled) {
+    std::vector<HWND> placed;
+    std::vector<HWND> children = Children(client);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!IsWindowVisible(*it) || IsIconic(*it)) continue;
+        if (skipDisabled && !IsWindowEnabled(*it)) continue;
+        placed.push_back(*it);
+    }
+    return placed;
+}
+
+void RestoreIfMaximised(HWND client) {
+    for (HWND child : Children(client))
+        if (IsZoomed(child)) ShowWindow(child, SW_SHOWNOACTIVATE);
+}
+
+void Cascade(HWND client, bool skipDisabled) {
+    RestoreIfMaximised(client);
+    ArrangeIcons(client);
+    std::vector<HWND> placed = Placed(client, skipDisabled);
+    if (placed.empty()) return;
+    RECT area = OpenArea(client);
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXFRAME);
+    int count = static_cast<int>(placed.size());
+    int width = std::max<int>(GetSystemMetrics(SM_CXMIN), area.right - step * (count - 1));
+    int height = std::max<int>(GetSystemMetrics(SM_CYMIN), area.bottom - step * (count - 1));
+    for (int i = 0; i < count; ++i)
+        SetWindowPos(placed[static_cast<std::size_t>(i)], nullptr, i * step, i * step, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Tiles in columns of rows (vertically: side by side first), as square a grid as the count allows.
+void Tile(HWND client, UINT how) {
+    RestoreIfMaximised(client);
+    ArrangeIcons(client);
+    std::vector<HWND> placed = Placed(client, (how & MDITILE_SKIPDISABLED) != 0);
+    if (placed.empty()) return;
+    RECT area = OpenArea(client);
+    int count = static_cast<int>(placed.size());
+    int across = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    int lines = (count + across - 1) / across;
+    bool horizontal = (how & MDITILE_HORIZONTAL) != 0;
+    // Horizontally the windows lie in rows one above the other; vertically in columns side by side.
+    int major = horizontal ? lines : across;
+    int index = 0;
+    for (int m = 0; m < major; ++m) {
+        int left = count - index;
+        int inLine = std::max(1, (left + (major - m) - 1) / (major - m));
+        for (int n = 0; n < inLine && index < count; ++n, ++index) {
+            RECT box{};
+            if (horizontal) {
+                box = RECT{area.right * n / inLine, area.bottom * m / major, area.right * (n + 1) / inLine,
+                           area.bottom * (m + 1) / major};
+            } else {
+                box = RECT{area.right * m / major, area.bottom * n / inLine, area.right * (m + 1) / major,
+                           area.bottom * (n + 1) / inLine};
+            }
+            SetWindowPos(placed[static_cast<std::size_t>(index)], nullptr, box.left, box.top,
+                         box.right - box.left, box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+}
+
+HWND CreateChild(HWND client, const MDICREATESTRUCT* create) {
+    Client* state = StateOf<Client>(client);
+    RECT area{};
+    GetClientRect(client, &area);
+    int count = static_cast<int>(Children(client).size());
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXFRAME);
+    int x = create->x == CW_USEDEFAULT ? (count * step) % std::max(1, static_cast<int>(area.right) / 2)
+                                       : create->x;
+    int y = create->y == CW_USEDEFAULT ? (count * step) % std::max(1, static_cast<int>(area.bottom) / 2)
+                                       : create->y;
+    int cx = create->cx == CW_USEDEFAULT ? area.right * 3 / 4 : create->cx;
+    int cy = create->cy == CW_USEDEFAULT ? area.bottom * 3 / 4 : create->cy;
+    DWORD style = create->style | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                  WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    bool maximise = (style & WS_MAXIMIZE) != 0;
+    bool visible = (style & WS_VISIBLE) != 0;
+    style &= ~(WS_MAXIMIZE | WS_MINIMIZE | WS_VISIBLE);
+    UINT id = state->firstChild + state->nextId++;
+    // The child's creation parameter is the MDICREATESTRUCT itself, as the system gives it.
+    HWND child = CreateWindowEx(WS_EX_MDICHILD, create->szClass, create->szTitle, style, x, y, cx, cy, client,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
+                                static_cast<HINSTANCE>(create->hOwner), const_cast<MDICREATESTRUCT*>(create));
+    if (child == nullptr) return nullptr;
+    ShowWindow(child, maximise ? SW_SHOWMAXIMIZED : (visible ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE));
+    if (!visible && !maximise) ShowWindow(child, SW_SHOW);
+    Activate(client, child);
+    return child;
+}
+
+void DestroyChild(HWND client, HWND child) {
+    if (child == nullptr || GetParent(child) != client) return;
+    Client* state = StateOf<Client>(client);
+    bool wasActive = state->active == child;
+    if (wasActive) {
+        state->active = nullptr;
+        SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    }
+    DestroyWindow(child);
+    if (!wasActive) return;
+    std::vector<HWND> rest = Children(client);
+    HWND next = rest.empty() ? nullptr : rest.front();
+    Activate(client, next);
+}
+
+LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
+    Client* state = StateOf<Client>(client);
+    switch (message) {
+        case WM_CREATE: {
+            auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (create != nullptr && create->lpCreateParams != nullptr) {
+                auto* settings = static_cast<const CLIENTCREATESTRUCT*>(create->lpCreateParams);
+                state->windowMenu = settings->hWindowMenu;
+                state->firstChild = settings->idFirstChild;
+            }
+            return 0;
+        }
+        case WM_MDICREATE:
+            return reinterpret_cast<LRESULT>(
+                CreateChild(client, reinterpret_cast<const MDICREATESTRUCT*>(lParam)));
+        case WM_MDIDESTROY:
+            DestroyChild(client, reinterpret_cast<HWND>(wParam));
+            return 0;
+        case WM_MDIACTIVATE: {
+            auto child = reinterpret_cast<HWND>(wParam);
+            if (child != nullptr && GetParent(child) == client) Activate(client, child);
+            return 0;
+        }
+        case WM_MDIGETACTIVE:
+            if (lParam != 0)
+                *reinterpret_cast<BOOL*>(lParam) =
+                    state->active != nullptr && IsZoomed(state->active) ? TRUE : FALSE;
+            return reinterpret_cast<LRESULT>(state->active);
+        case WM_MDIRESTORE:
+            ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
+            return 0;
+        case WM_MDIMAXIMIZE:
+            ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED);
+            return 0;
+        case WM_MDINEXT: {
+            std::vector<HWND> children = Children(client);
+            if (children.size() > 1) Activate(client, lParam != 0 ? children[1] : children.back());
+            return 0;
+        }
+        case WM_MDICASCADE:
+            Cascade(client, (wParam & MDITILE_SKIPDISABLED) != 0);
+            return TRUE;
+        case WM_MDITILE:
+            Tile(client, static_cast<UINT>(wParam));
+            return TRUE;
+        case WM_MDIICONARRANGE:
+            ArrangeIcons(client);
+            return 0;
+        case WM_MDISETMENU: {
+            HWND frame = GetParent(client);
+            HMENU previous = GetMenu(frame);
+            if (wParam != 0) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+            if (lParam != 0) state->windowMenu = reinterpret_cast<HMENU>(lParam);
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case WM_MDIREFRESHMENU:
+            return reinterpret_cast<LRESULT>(GetMenu(GetParent(client)));
+        case WM_SIZE:
+            for (HWND child : Children(client))
+                if (IsZoomed(child)) ShowWindow(child, SW_SHOWMAXIMIZED);
+            ArrangeIcons(client);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProc(client, message, wParam, lParam);
+}
+
+HWND ClientOf(HWND child) {
+    return GetParent(child);
+}
+
+}  // namespace
+
+namespace platform::controls {
+
+void RegisterMdiClient() {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = ClientProc;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
+    windowClass.lpszClassName = "MDICLIENT";
+    RegisterClass(&windowClass);
+}
+
+}  // namespace platform::controls
+
+LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (client != nullptr && IsWindow(client)) {
+        Client* state = StateOf<Client>(client);
+        switch (message) {
+            case WM_COMMAND: {
+                UINT id = LOWORD(wParam);
+                if (id >= state->firstChild && state->firstChild != 0) {
+                    for (HWND child : Children(client))
+                        if (static_cast<UINT>(GetDlgCtrlID(child)) == id) {
+                            if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
+                            Activate(client, child);
+                            return 0;
+                        }
+                }
+                break;
+            }
+            case WM_SIZE:
+                MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+                return 0;
+            case WM_SETFOCUS:
+                SetFocus(state->active != nullptr ? state->active : client);
+                return 0;
+            default:
+                break;
+        }
+    }
+    return DefWindowProc(frame, message, wParam, lParam);
+}
+
+LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND client = ClientOf(child);
+    switch (message) {
+        case WM_CLOSE:
+            SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_MINIMIZE:
+                    ShowWindow(child, SW_SHOWMINNOACTIVE);
+                    ArrangeIcons(client);
+                    return 0;
+                case SC_MAXIMIZE:
+                    ShowWindow(child, SW_SHOWMAXIMIZED);
+                    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                    return 0;
+                case SC_RESTORE:
+                    ShowWindow(child, SW_RESTORE);
+                    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_CHILDACTIVATE:
+            if (client != nullptr && StateOf<Client>(client)->active != child)
+                SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProc(child, message, wParam, lParam);
+}
