@@ -7,6 +7,29 @@
 
 #include "game/model/VXUnit.h"
 
+// A leader's scenario record: the common part, then his initiative, command range, a third rating and the
+// elite flag.
+class LeaderUnitData : public VXUnitData {
+  public:
+    struct FileFields {
+        uint16_t initiative = 0;
+        uint16_t commandRange = 0;
+        uint16_t rating = 0;
+        uint8_t elite = 0;
+
+        static void Fields(auto& f, auto& r) { f(r.initiative, r.commandRange, r.rating, r.elite); }
+    };
+
+    // Answers 1 when read and sound, 0 with the stream failed when the data ends early or the common part is
+    // refused.
+    [[nodiscard]] int16_t Read(SuperString& stream) override;
+
+    uint16_t initiative = 0;
+    uint16_t commandRange = 0;
+    uint16_t rating = 0;
+    int16_t elite = 0;
+};
+
 class Leader : public VXUnit {
   public:
     Leader(const VXUnitData& record, const std::string& name);
@@ -42,4 +65,11 @@ class Leader : public VXUnit {
     virtual int16_t IsComputerControlled() const = 0;
     // A volley reached the leader: his own roll decides whether he is distracted, wounded or killed.
     virtual void OnMissileHit();
+
+    // Marked when the battle is loaded for a leader whose own group has no member units.
+    void SetGroupless(int16_t value) { groupless = value; }
+    int16_t IsGroupless() const { return groupless; }
+
+  private:
+    int16_t groupless = 0;
 };

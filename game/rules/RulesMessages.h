@@ -1,14 +1,29 @@
-// The messages the battle bus exchanges with the game shell, declared once with their payload and, for a
-// query, its answer.
+// The messages the battle bus exchanges with the game shell and the battle's display, declared once with
+// their payload and, for a query, its answer.
 #pragma once
 
 #include <string>
 
+#include "framework/bus/List.h"
 #include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/SetupRecords.h"
 
 namespace msg {
 
 // The prototype index of a unit-type name; -1 for a name no type has.
 inline constexpr Message<std::string, short> GetIndexOfUnitType{"GetIndexOfUnitType"};
+
+inline constexpr Message<ScenarioInfoStruct> LoadScenario{"LoadScenario"};
+inline constexpr Message<TeamInfoStruct> ScenarioLoaded{"ScenarioLoaded"};
+// The battle could not start or has ended; 0 after a load that failed.
+inline constexpr Message<short> GameEnded{"GameEnded"};
+inline constexpr Message<NoData> CloseGame{"CloseGame"};
+// The unit types of a new battle in order of first appearance, whose figure art is loaded before it starts.
+inline constexpr Message<List<short>> PreloadArt{"PreloadArt"};
+inline constexpr Message<LeaderUnitInfo> CreateLeader{"CreateLeader"};
+// A new unit's figure: its number, a LOCreateInfo and its hex.
+inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
 
 }  // namespace msg

@@ -1,0 +1,346 @@
+// The logical battle bus: construction, destruction, reset, the message table, and loading a scenario into
+// units, leaders and groups.
+#include "game/rules/VXLogicalLayer.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/SuperString.h"
+#include "framework/bus/Utils.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/MissileCapable.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/ScenarioReader.h"
+#include "game/rules/UnitTypeTable.h"
+#include "platform/core/win32/dialogs.h"
+
+namespace rules {
+
+struct StagedUnit {
+    uint32_t code = 0;
+    int16_t typeIndex = -1;
+    std::unique_ptr<VXUnit> unit;
+};
+
+struct StagedBattle {
+    Scenario scenario;
+    std::unique_ptr<VXLogicalLandscape> landscape;
+    std::vector<StagedUnit> units;
+};
+
+}  // namespace rules
+
+namespace {
+
+// The largest scenario file the layer reads.
+constexpr std::uintmax_t kMaxScenarioBytes = 4 * 1024 * 1024;
+// The longest scenario file name a request may give.
+constexpr size_t kMaxScenarioFileName = 255;
+// The string-table texts of the game's nations 0 to 11.
+constexpr uint32_t kNationStrings[12] = {32, 33, 35, 31, 34, 36, 79, 80, 167, 176, 177, 178};
+
+std::string DataFolder(int16_t kind) {
+    return GlobalApplication != nullptr ? std::string(GlobalApplication->DataPath(kind)) : std::string();
+}
+
+std::string LoadText(uint32_t id) {
+    return GlobalApplication != nullptr ? GlobalApplication->LoadString(id) : "";
+}
+
+std::string NationName(NATION nation) {
+    return nation >= 0 && nation < 12 ? LoadText(kNationStrings[nation]) : std::string();
+}
+
+// The whole file in a buffer that can hold it; false for a file that cannot be opened or is too large.
+bool ReadWholeFile(const std::filesystem::path& path, SuperString*& buffer) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxScenarioBytes) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    buffer = new SuperString(static_cast<int32_t>(bytes.size()));
+    return buffer->Append(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+template <class T>
+void DeleteAll(List<T*>& list) {
+    T* item = nullptr;
+    while (list.TakeFirst(item)) {
+        delete item;
+    }
+}
+
+}  // namespace
+
+VXLogicalLayer::VXLogicalLayer(const std::string& name) : LogicalLayer(name) {}
+
+VXLogicalLayer::~VXLogicalLayer() {
+    DeleteAll(leaders);
+    DeleteAll(visitorCombatUnits);
+    DeleteAll(homeCombatUnits);
+    DeleteAll(groups);
+    delete landscape;
+}
+
+void VXLogicalLayer::RegisterHandlers() {
+    LogicalLayer::RegisterHandlers();
+    Subscribe<&VXLogicalLayer::OnMayClose>(Message<NoData, short>{CAN_TERMINATE});
+    Subscribe<&VXLogicalLayer::ResetBattle>(msg::CloseGame);
+    Subscribe<&VXLogicalLayer::ReadScenarioFile>(msg::LoadScenario);
+    // LATER(turn flow): the other entries of the battle's message table and its blocked ids.
+}
+
+short VXLogicalLayer::OnMayClose() {
+    return 1;
+}
+
+void VXLogicalLayer::ResetBattle() {
+    DeleteAll(groups);
+    DeleteAll(leaders);
+    DeleteAll(combatUnits);
+    delete landscape;
+    landscape = nullptr;
+    visitorCombatUnits.Clear();
+    homeCombatUnits.Clear();
+    homeLeaders.Clear();
+    visitorLeaders.Clear();
+    localLeaders.Clear();
+    computerLeaders.Clear();
+    pendingCombats.Clear();
+    leaderTable.Clear();
+    VXUnit::ClearUndoList();
+    nextUnitNumber = 0;
+    hexLabelOffset = -1;
+    homeNation = NATION_NONE;
+    visitorNation = NATION_NONE;
+    homeRoutEdge = DIRECTION_NONE;
+    visitorRoutEdge = DIRECTION_NONE;
+    homeRoutLevel = 0;
+    visitorRoutLevel = 0;
+    allianceCount = 0;
+    homeUnitCount = 0;
+    visitorUnitCount = 0;
+    activeGroup = nullptr;
+    MissileCapable::SetVolleyMode(0);
+    VXUnit::SetBackwardMovement(0);
+}
+
+void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
+    fixedSides = request.campaign;
+    rules::StagedBattle staged;
+    int16_t error = rules::kScenarioDamaged;
+    try {
+        error = StageScenario(request, staged);
+    } catch (const Assertion&) {
+        error = rules::kScenarioDamaged;
+    }
+    if (error != 0) {
+        if (GlobalApplication != nullptr) {
+            GlobalApplication->MessageBox(LoadText(1), LoadText(static_cast<uint32_t>(error)), MB_OK);
+        }
+        static_cast<void>(Query(msg::GameEnded, short{0}));
+        return;
+    }
+    TakeOver(staged);
+}
+
+int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged) {
+    using namespace rules;
+    const std::string file = DataFileName(request.file, kMaxScenarioFileName);
+    SuperString* raw = nullptr;
+    const bool read = !file.empty() && ReadWholeFile(std::filesystem::path(DataFolder(9)) / file, raw);
+    const std::unique_ptr<SuperString> stream(raw);
+    if (!read) {
+        return kScenarioDamaged;
+    }
+    Scenario& scenario = staged.scenario;
+    if (int16_t error = ReadScenario(*stream, scenario); error != 0) {
+        return error;
+    }
+    // LATER(game shell): the scenario's title names the main window.
+
+    staged.landscape = std::make_unique<VXLogicalLandscape>();
+    const std::string mapPath = (std::filesystem::path(DataFolder(9)) / scenario.mapFileName).string();
+    if (!staged.landscape->LoadMap(mapPath)) {
+        return kMapFileMissing;
+    }
+    const int16_t offset = staged.landscape->GetHexLabelOffset();
+
+    // Every unit is built off the bus and checked before the battle takes any of them.
+    int16_t homeLeaderCount = 0;
+    int16_t visitorLeaderCount = 0;
+    for (size_t i = 0; i < scenario.units.size(); ++i) {
+        VXUnitData& record = *scenario.units[i].record;
+        const bool isLeader = scenario.units[i].code == 0;
+        // Alliance members are filed to the side they fight for, once and for all.
+        NATION side = NationFromFileCode(record.side & 0xFF);
+        if (side != scenario.homeNation && side != scenario.visitorNation) {
+            const NATION listed = side;
+            side = NATION_NONE;
+            for (const auto& [ally, member] : scenario.alliances) {
+                if (member == listed && (ally == scenario.homeNation || ally == scenario.visitorNation)) {
+                    side = ally;
+                    break;
+                }
+            }
+        }
+        const UnitTypeRow* type = UnitTypeAt(record.artworkIndex);
+        if (side == NATION_NONE || type == nullptr) {
+            return kScenarioDamaged;
+        }
+        record.side = static_cast<uint32_t>(side);
+        const int16_t typeIndex = DirectQuery(msg::GetIndexOfUnitType, std::string(type->name)).value_or(-1);
+        Unit* prototype = GetPrototype(typeIndex);
+        record.hex = static_cast<int16_t>(record.hex - offset);
+        record.landscape = staged.landscape.get();
+        record.unitNumber = static_cast<int16_t>(nextUnitNumber + static_cast<int16_t>(i));
+        if (prototype == nullptr || !staged.landscape->IsInsideMap(record.hex)) {
+            return kScenarioDamaged;
+        }
+        std::unique_ptr<Unit> built(prototype->Create(record));
+        auto* unit = dynamic_cast<VXUnit*>(built.get());
+        // The record must be of the prototype's record class, and a leader's type must build a leader.
+        if (unit == nullptr || (unit->IsLeader() != 0) != isLeader ||
+            (!isLeader && dynamic_cast<Combat*>(unit) == nullptr) ||
+            (unit->IsTwoHex() && !staged.landscape->IsInsideMap(unit->GetSecondHex()))) {
+            return kScenarioDamaged;
+        }
+        built.release();
+        if (isLeader) {
+            ++(side == scenario.visitorNation ? visitorLeaderCount : homeLeaderCount);
+        }
+        staged.units.push_back(StagedUnit{scenario.units[i].code, typeIndex, std::unique_ptr<VXUnit>(unit)});
+    }
+    if (homeLeaderCount == 0 || visitorLeaderCount == 0) {
+        return kNoLeaderOnEachSide;
+    }
+    return 0;
+}
+
+int16_t VXLogicalLayer::ScriptType(const std::string& name) {
+    std::ifstream file(std::filesystem::path(DataFolder(0)) / name);
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        return 0;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line.size() > 49) {
+        line.resize(49);
+    }
+    return !line.empty() && line.back() == '1' ? 1 : 0;
+}
+
+void VXLogicalLayer::TakeOver(rules::StagedBattle& staged) {
+    rules::Scenario& scenario = staged.scenario;
+    mapFileName = scenario.mapFileName;
+    delete landscape;
+    landscape = staged.landscape.release();
+    landscape->AttachToBus(this);
+    hexLabelOffset = landscape->GetHexLabelOffset();
+    // LATER(battlefield display): BEGIN_LANDSCAPE, CREATE_REGION and END_LANDSCAPE describe the map.
+    homeNation = scenario.homeNation;
+    visitorNation = scenario.visitorNation;
+    homeRoutEdge = scenario.homeRoutEdge;
+    visitorRoutEdge = scenario.visitorRoutEdge;
+    homeRoutLevel = scenario.homeRoutLevel;
+    visitorRoutLevel = scenario.visitorRoutLevel;
+    allianceCount = static_cast<int16_t>(scenario.alliances.size());
+    homeScripts = scenario.homeScripts;
+    visitorScripts = scenario.visitorScripts;
+    homeScriptTypes.clear();
+    visitorScriptTypes.clear();
+    for (const std::string& script : homeScripts) {
+        homeScriptTypes.push_back(ScriptType(script));
+    }
+    for (const std::string& script : visitorScripts) {
+        visitorScriptTypes.push_back(ScriptType(script));
+    }
+    turnLimitOn = scenario.turnLimitOn;
+    lastTurn = scenario.lastTurn;
+    turnLimitSide = scenario.turnLimitSide;
+    for (const rules::ScenarioGroup& group : scenario.groups) {
+        groups.Append(new Group(group.id, group.name));
+    }
+
+    List<short> artTypes;
+    for (rules::StagedUnit& staged : staged.units) {
+        VXUnit* unit = staged.unit.release();
+        const bool visitor = unit->GetSide() == visitorNation;
+        unit->AttachToBus(this);
+        if (staged.code == 0) {
+            auto* leader = static_cast<Leader*>(unit);
+            leaders.Append(leader);
+            (visitor ? visitorLeaders : homeLeaders).Append(leader);
+            landscape->AddUnitToHex(unit, unit->GetHex());
+            const LeaderUnitInfo info(unit->Name(), "", leader->GetInitiative(),
+                                      static_cast<NATION>(unit->GetSide()), 0, leader);
+            Post(msg::CreateLeader, info);
+            leaderTable.Append(info);
+        } else {
+            auto* combat = static_cast<Combat*>(unit);
+            combatUnits.Append(combat);
+            (visitor ? visitorCombatUnits : homeCombatUnits).Append(combat);
+            landscape->AddUnitToHex(unit, unit->GetHex());
+            if (unit->IsTwoHex()) {
+                landscape->AddUnitToHex(unit, unit->GetSecondHex());
+            }
+        }
+        unit->SetRoutEdge(unit->GetSide() == homeNation ? homeRoutEdge : visitorRoutEdge);
+        static_cast<void>(
+            Query(msg::LogicalUnitCreated, LogicalCommandInfo(static_cast<uint16_t>(unit->GetUnitNumber()),
+                                                              new Container<LOCreateInfo>(LOCreateInfo(
+                                                                  staged.typeIndex, unit->GetFacing(),
+                                                                  static_cast<NATION>(unit->GetSide()))),
+                                                              unit->GetHex(), 0)));
+        ++nextUnitNumber;
+        if (!artTypes.Contains(staged.typeIndex)) {
+            artTypes.Append(staged.typeIndex);
+        }
+    }
+    static_cast<void>(DirectQuery(msg::PreloadArt, artTypes));
+
+    for (Combat* unit : combatUnits) {
+        ++(unit->GetSide() == homeNation ? homeUnitCount : visitorUnitCount);
+        for (Group* group : groups) {
+            if (group->GetId() == unit->GetGroupId()) {
+                unit->SetGroup(group);
+                group->AddUnit(unit);
+            }
+        }
+    }
+    List<std::string> homeNames;
+    List<std::string> visitorNames;
+    for (const List<Leader*>* side : {&homeLeaders, &visitorLeaders}) {
+        for (Leader* leader : *side) {
+            (side == &homeLeaders ? homeNames : visitorNames).Append(leader->Name());
+            // LATER(turn control): a leader's superior (the scenario gives none).
+            for (Group* group : groups) {
+                if (group->GetId() == leader->GetGroupId()) {
+                    leader->SetGroup(group);
+                    group->SetLeader(leader);
+                    if (group->GetUnits().Count() == 0) {
+                        leader->SetGroupless(1);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    homeNationName = NationName(homeNation);
+    visitorNationName = NationName(visitorNation);
+    Post(msg::ScenarioLoaded, TeamInfoStruct(homeNation, homeNationName, homeNames, visitorNation,
+                                             visitorNationName, visitorNames));
+}

@@ -1,0 +1,124 @@
+// VXLogicalLayer: the bus on which one battle is fought. It owns the battle's hex map, units, leaders and
+// groups, loads them from a scenario file, keeps the lists through which the rules find them, and answers the
+// messages of the battle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/List.h"
+#include "framework/physical/LogicalLayer.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "game/model/BattleRoster.h"
+
+class Combat;
+class Group;
+class Leader;
+class VXLogicalLandscape;
+
+namespace rules {
+struct Scenario;
+struct StagedBattle;
+}  // namespace rules
+
+class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
+  public:
+    // Named in the failure box of a handler that receives the wrong payload.
+    static constexpr const char* kSourceName = "VXLOGI";
+
+    explicit VXLogicalLayer(const std::string& name = "VX LogicalLayer Bus");
+    // Deletes the leaders, the visiting then the home combat units, the groups and the map, in that order;
+    // the base then deletes the prototypes.
+    ~VXLogicalLayer() override;
+
+    // The base's registration (relays, the three fixed messages), then the battle's messages.
+    void RegisterHandlers() override;
+    // The fixed-id scenario load, hex click and hover reach the layer and change nothing: scenarios come with
+    // "LoadScenario".
+    void LoadScenario(const std::string&) override {}
+    void OnRegionSelected(int16_t) override {}
+    void OnRegionFlyby(int16_t) override {}
+
+    // "CloseGame": deletes the battle and returns every field to its idle value; numbering starts again at 0.
+    void ResetBattle();
+    // CAN_TERMINATE: the layer never keeps the application from closing.
+    short OnMayClose();
+    // "LoadScenario": reads the scenario file named by the request from the data folder and builds the
+    // battle, then posts "ScenarioLoaded". A missing or damaged file, map or script name is reported with
+    // its message box (caption string 1) and the query "GameEnded" 0, and leaves the layer as it was.
+    void ReadScenarioFile(const ScenarioInfoStruct& request);
+
+    const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
+    const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
+
+    // The battle as loaded, for the layers above and the tests.
+    VXLogicalLandscape* GetLandscape() const { return landscape; }
+    const List<Combat*>& HomeCombatUnits() const { return homeCombatUnits; }
+    const List<Combat*>& VisitorCombatUnits() const { return visitorCombatUnits; }
+    const List<Leader*>& Leaders() const { return leaders; }
+    const List<Leader*>& HomeLeaders() const { return homeLeaders; }
+    const List<Leader*>& VisitorLeaders() const { return visitorLeaders; }
+    const List<Group*>& Groups() const { return groups; }
+    const List<LeaderUnitInfo>& LeaderTable() const { return leaderTable; }
+    int16_t NextUnitNumber() const { return nextUnitNumber; }
+    int16_t HexLabelOffset() const { return hexLabelOffset; }
+    NATION HomeNation() const { return homeNation; }
+    NATION VisitorNation() const { return visitorNation; }
+    int16_t HomeUnitCount() const { return homeUnitCount; }
+    int16_t VisitorUnitCount() const { return visitorUnitCount; }
+    const std::string& MapFileName() const { return mapFileName; }
+    const std::vector<std::string>& HomeScripts() const { return homeScripts; }
+    const std::vector<std::string>& VisitorScripts() const { return visitorScripts; }
+    const std::vector<int16_t>& HomeScriptTypes() const { return homeScriptTypes; }
+    const std::vector<int16_t>& VisitorScriptTypes() const { return visitorScriptTypes; }
+
+  private:
+    // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
+    // over, else the error string. Nothing of the layer changes.
+    int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
+    // Takes the staged battle over: the map, the lists, the hexes, the messages of every new unit.
+    void TakeOver(rules::StagedBattle& staged);
+    // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
+    int16_t ScriptType(const std::string& name);
+
+    std::string mapFileName;
+    int16_t nextUnitNumber = 0;
+    VXLogicalLandscape* landscape = nullptr;  // owned
+    // LATER(computer opponent): homeAI and visitorAI. LATER(turn control): gameControl.
+    int16_t hexLabelOffset = -1;
+    NATION homeNation = NATION_NONE;
+    NATION visitorNation = NATION_NONE;
+    std::string homeNationName;
+    std::string visitorNationName;
+    DIRECTION homeRoutEdge = DIRECTION_NONE;
+    DIRECTION visitorRoutEdge = DIRECTION_NONE;
+    int16_t homeRoutLevel = 0;
+    int16_t visitorRoutLevel = 0;
+    int16_t allianceCount = 0;
+    int16_t homeUnitCount = 0;
+    int16_t visitorUnitCount = 0;
+    std::vector<std::string> homeScripts;
+    std::vector<std::string> visitorScripts;
+    std::vector<int16_t> homeScriptTypes;
+    std::vector<int16_t> visitorScriptTypes;
+    int16_t fixedSides = 0;
+    int16_t turnLimitOn = 0;
+    int16_t lastTurn = 0;
+    int16_t turnLimitSide = 0;
+    Group* activeGroup = nullptr;  // not owned
+    List<Group*> groups;           // owns the groups
+    List<Combat*> combatUnits;     // owns the units
+    List<Combat*> visitorCombatUnits;
+    List<Combat*> homeCombatUnits;
+    List<Leader*> leaders;  // owns the leaders
+    List<Leader*> homeLeaders;
+    List<Leader*> visitorLeaders;
+    List<Leader*> computerLeaders;
+    List<Leader*> localLeaders;
+    List<CombatStruct> pendingCombats;
+    List<LeaderUnitInfo> leaderTable;
+};

@@ -1,0 +1,110 @@
+// The battle bus on the test application, ready to load scenario files from a temporary data folder: the
+// unit-type registry on the bus, a prototype for every row (leaders by a double), and a log of the messages
+// the load sends.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/model/Leader.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeRegistry.h"
+#include "game/rules/VXLogicalLayer.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/MapFile.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/ScenarioFile.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/game/model/TestUnits.h"
+
+namespace fixtures {
+
+// A leader built from his scenario record.
+class ScenarioLeader : public doubles::FakeLeader {
+  public:
+    explicit ScenarioLeader(const LeaderUnitData& record) : FakeLeader(Options(record)) {
+        initiative = static_cast<int16_t>(record.initiative);
+    }
+    VXUnit* Create(const UnitData& record) override {
+        const auto* leader = dynamic_cast<const LeaderUnitData*>(&record);
+        return leader ? new ScenarioLeader(*leader) : nullptr;
+    }
+
+  private:
+    static doubles::UnitOptions Options(const LeaderUnitData& record) {
+        doubles::UnitOptions options;
+        options.number = record.unitNumber;
+        options.side = static_cast<int32_t>(record.side);
+        options.hex = record.hex;
+        options.facing = record.facing;
+        options.name = record.name;
+        options.groupId = record.groupId;
+        options.landscape = record.landscape;
+        return options;
+    }
+};
+
+class BattleLoad {
+  public:
+    BattleLoad() : folder(MakeFolder()), fixture(folder) {
+        AppInstance = GameResources;
+        registry.RegisterTable();
+        for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
+            const auto& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
+            Unit* prototype = rules::MakeUnitPrototype(row);
+            if (prototype == nullptr) {
+                LeaderUnitData record;
+                prototype = new ScenarioLeader(record);
+            }
+            layer.SetPrototype(type.prototypeIndex, prototype);
+        }
+        layer.AttachToBus(&fixture.app);
+        registry.AttachToBus(&fixture.app);
+        log.AttachToBus(&layer);
+        appLog.AttachToBus(&fixture.app);
+        MapFile(20, 20).Write(folder + "/battle.map");
+    }
+    ~BattleLoad() {
+        appLog.DetachFromBus();
+        log.DetachFromBus();
+        registry.DetachFromBus();
+        layer.DetachFromBus();
+        std::filesystem::remove_all(folder);
+        AppInstance = nullptr;
+    }
+
+    // Writes the scenario as `name` in the data folder and loads it.
+    void Load(const ScenarioFile& file, const std::string& name = "test.scn") {
+        file.Write(folder + "/" + name);
+        Request(name);
+    }
+    // Asks for the scenario `name`; the posts are delivered before this returns.
+    void Request(const std::string& name) {
+        Sender shell;
+        shell.AttachToBus(&fixture.app);
+        shell.Post(msg::LoadScenario, ScenarioInfoStruct("", SCENARIO_NONE, "", name, 0));
+        fixture.app.RunAllTasks();
+        shell.DetachFromBus();
+    }
+
+    std::string folder;
+    AppFixture fixture;
+    rules::UnitTypeRegistry registry;
+    VXLogicalLayer layer;
+    PayloadLog log{"battle log",
+                   {"ScenarioLoaded", "GameEnded", "PreloadArt", "CreateLeader", "GetIndexOfUnitType"},
+                   {LOGICAL_UNIT_CREATED}};
+    PayloadLog appLog{"application log", {"ScenarioLoaded", "GameEnded"}};
+
+  private:
+    static std::string MakeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vx-battle-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        return made ? std::string(made) : pattern;
+    }
+};
+
+}  // namespace fixtures

@@ -1,0 +1,213 @@
+// Loading a scenario onto the battle bus: numbering, hexes from labels, occupancy, sides, groups, the
+// messages of a load, one damaged file per error with nothing left built, and the reset.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/game/rules/BattleLoad.h"
+
+namespace {
+
+using fixtures::BattleLoad;
+using fixtures::MinimalBattle;
+using fixtures::ScenarioFile;
+using fixtures::ScenarioUnit;
+
+std::vector<int16_t> Numbers(const auto& units) {
+    std::vector<int16_t> numbers;
+    for (const auto* unit : units) {
+        numbers.push_back(unit->GetUnitNumber());
+    }
+    return numbers;
+}
+
+TEST(ScenarioLoad, TheMinimalBattleIsBuiltInFileOrder) {
+    BattleLoad battle;
+    battle.Load(MinimalBattle());
+    const VXLogicalLayer& layer = battle.layer;
+
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+    const TeamInfoStruct team = battle.log.All<TeamInfoStruct>("ScenarioLoaded")[0];
+    EXPECT_EQ(team.firstNation, NATION_MACEDONIAN);  // file code 2
+    EXPECT_EQ(team.secondNation, NATION_PERSIAN);
+    EXPECT_EQ(team.firstName, "Macedonian");
+    EXPECT_EQ(team.secondName, "Persian");
+    EXPECT_EQ(fixtures::Values(team.firstLeaders), (std::vector<std::string>{"Home Leader"}));
+    EXPECT_EQ(fixtures::Values(team.secondLeaders), (std::vector<std::string>{"Visiting Leader"}));
+    EXPECT_EQ(battle.appLog.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+    EXPECT_TRUE(battle.log.All<short>("GameEnded").empty());
+
+    EXPECT_EQ(Numbers(layer.HomeLeaders()), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Numbers(layer.VisitorLeaders()), (std::vector<int16_t>{1}));
+    EXPECT_EQ(Numbers(layer.HomeCombatUnits()), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(Numbers(layer.VisitorCombatUnits()), (std::vector<int16_t>{4, 5}));
+    EXPECT_EQ(Numbers(*layer.AllCombatUnits()), (std::vector<int16_t>{2, 3, 4, 5}));
+    EXPECT_EQ(layer.NextUnitNumber(), 6);
+    EXPECT_EQ(layer.HomeUnitCount(), 2);
+    EXPECT_EQ(layer.VisitorUnitCount(), 2);
+
+    // Labels less the map's offset of 1000; the phalanx stands in both its hexes.
+    const VXLogicalLandscape& map = *layer.GetLandscape();
+    EXPECT_EQ(fixtures::Values(layer.Leaders())[0]->GetHex(), 205);
+    const Combat* phalanx = fixtures::Values(layer.HomeCombatUnits())[1];
+    EXPECT_EQ(phalanx->GetHex(), 306);
+    ASSERT_TRUE(phalanx->IsTwoHex());
+    EXPECT_EQ(fixtures::Values(map.GetUnitsInHex(306)), (std::vector<const VXUnit*>{phalanx}));
+    EXPECT_EQ(fixtures::Values(map.GetUnitsInHex(phalanx->GetSecondHex())),
+              (std::vector<const VXUnit*>{phalanx}));
+
+    // Groups are tied to their leaders and members; the skirmisher has no group.
+    ASSERT_EQ(layer.Groups().Count(), 2);
+    const Group* left = fixtures::Values(layer.Groups())[0];
+    EXPECT_EQ(left->GetLeader(), fixtures::Values(layer.HomeLeaders())[0]);
+    EXPECT_EQ(Numbers(left->GetUnits()), (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(fixtures::Values(layer.VisitorCombatUnits())[1]->GetGroup(), nullptr);
+
+    // One figure per unit, types in order of first appearance.
+    EXPECT_EQ(battle.log.All<LogicalCommandInfo>(PredefinedMessageName(LOGICAL_UNIT_CREATED)).size(), 6u);
+    ASSERT_EQ(battle.log.All<List<short>>("PreloadArt").size(), 1u);
+    EXPECT_EQ(fixtures::Values(battle.log.All<List<short>>("PreloadArt")[0]),
+              (std::vector<short>{11, 9, 45, 103, 35, 84}));
+    EXPECT_EQ(battle.log.All<LeaderUnitInfo>("CreateLeader").size(), 2u);
+    EXPECT_EQ(layer.LeaderTable().Count(), 2);
+}
+
+TEST(ScenarioLoad, TypesOfTheSameNameAndPathsWrittenByTheEditor) {
+    BattleLoad battle;
+    ScenarioFile file = MinimalBattle();
+    file.map = "C:\\battles\\battle.map";
+    file.homeScripts = {"C:\\battles\\plan.vxs"};
+    file.units.push_back(ScenarioUnit::Fighter(6, 45, 2, 1210, -1));  // a second heavy infantry
+    file.units.push_back(ScenarioUnit::Fighter(6, 53, 2, 1211, -1));  // row 53 builds from prototype 47
+    file.alliances = {{1, 7}};                                        // Carthaginians fight for the visitors
+    file.units.push_back(ScenarioUnit::Fighter(10, 84, 7, 1610, -1));
+    file.groups.push_back({3, ""});  // a leader's group without members, its name empty
+    file.units.push_back(ScenarioUnit::Leader("Reserve Leader", 1, 1710, 3, 9));
+    battle.Load(file);
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+    EXPECT_EQ(battle.layer.MapFileName(), "battle.map");
+    EXPECT_EQ(battle.layer.HomeScripts(), (std::vector<std::string>{"plan.vxs"}));
+    EXPECT_EQ(fixtures::Values(battle.log.All<List<short>>("PreloadArt")[0]),
+              (std::vector<short>{11, 9, 45, 103, 35, 84, 47}));
+    EXPECT_EQ(fixtures::Values(battle.layer.VisitorCombatUnits())[2]->GetSide(), NATION_PERSIAN);
+    EXPECT_EQ(battle.layer.VisitorUnitCount(), 3);
+    const std::vector<Leader*> visitors = fixtures::Values(battle.layer.VisitorLeaders());
+    ASSERT_EQ(visitors.size(), 2u);
+    EXPECT_EQ(visitors[0]->IsGroupless(), 0);
+    EXPECT_EQ(visitors[1]->IsGroupless(), 1);
+    EXPECT_EQ(visitors[1]->GetGroup(), fixtures::Values(battle.layer.Groups())[2]);
+}
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(ScenarioFile&);
+    int16_t error;
+    bool mapReport = false;  // the hex map reports a missing map file first
+};
+
+const DamageCase kDamage[] = {
+    {"BadRoutEdge", [](ScenarioFile& f) { f.homeRoutEdge = 2; }, 181},
+    {"NegativeRoutLevel", [](ScenarioFile& f) { f.visitorRoutLevel = -1; }, 181},
+    {"NegativeTurnLimit", [](ScenarioFile& f) { f.lastTurn = -1; }, 181},
+    {"NationOutsideTheGame", [](ScenarioFile& f) { f.visitorNation = 12; }, 181},
+    {"UnitTypeCodeAbove17", [](ScenarioFile& f) { f.units[3].code = 18; }, 181},
+    {"CutBeforeAUnit", [](ScenarioFile& f) { f.unitCount = 7; }, 181},
+    {"ArtworkOutsideTheTable", [](ScenarioFile& f) { f.units[2].artwork = 120; }, 181},
+    {"HexOffTheMap", [](ScenarioFile& f) { f.units[4].label = 3505; }, 181},
+    {"RecordNotOfThePrototypesClass", [](ScenarioFile& f) { f.units[2].artwork = 84; }, 181},
+    {"LeaderRecordOfAFightingType", [](ScenarioFile& f) { f.units[0].artwork = 45; }, 181},
+    {"UnitOfANationOnNeitherSide", [](ScenarioFile& f) { f.units[5].side = 7; }, 181},
+    {"EmptyMapName", [](ScenarioFile& f) { f.map = ""; }, 182},
+    {"MapNameEndingInASeparator", [](ScenarioFile& f) { f.map = "maps\\"; }, 182},
+    {"MapNameOfDots", [](ScenarioFile& f) { f.map = "..\\.."; }, 182},
+    {"MapNameTooLong", [](ScenarioFile& f) { f.map = std::string(30, 'm'); }, 182},
+    {"MissingMap", [](ScenarioFile& f) { f.map = "nowhere.map"; }, 182, true},
+    {"NoArtwork", [](ScenarioFile& f) { f.units[3].artwork = -1; }, 183},
+    {"EmptyScriptName", [](ScenarioFile& f) { f.visitorScripts = {""}; }, 184},
+    {"ScriptNameTooLong", [](ScenarioFile& f) { f.homeScripts = {std::string(100, 's')}; }, 184},
+    {"SideWithoutScripts", [](ScenarioFile& f) { f.homeScripts.clear(); }, 184},
+    {"NoVisitingLeader", [](ScenarioFile& f) { f.units.erase(f.units.begin() + 1); }, 186},
+};
+
+class DamagedScenario : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
+    BattleLoad battle;
+    ScenarioFile file = MinimalBattle();
+    GetParam().damage(file);
+    if (GetParam().mapReport) {
+        battle.fixture.platform.ScriptMessageBox(IDNO);
+    }
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Load(file);
+    const auto& boxes = battle.fixture.platform.MessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "Vexillor");
+    EXPECT_EQ(boxes.back().text, GlobalApplication->LoadString(static_cast<uint32_t>(GetParam().error)));
+    EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    EXPECT_TRUE(battle.log.All<TeamInfoStruct>("ScenarioLoaded").empty());
+    EXPECT_TRUE(battle.log.All<LogicalCommandInfo>(PredefinedMessageName(LOGICAL_UNIT_CREATED)).empty());
+    EXPECT_EQ(battle.layer.GetLandscape(), nullptr);
+    EXPECT_EQ(battle.layer.Leaders().Count(), 0);
+    EXPECT_EQ(battle.layer.AllCombatUnits()->Count(), 0);
+    EXPECT_EQ(battle.layer.Groups().Count(), 0);
+    EXPECT_EQ(battle.layer.NextUnitNumber(), 0);
+
+    // A good load afterwards builds the battle from number 0.
+    battle.Load(MinimalBattle(), "good.scn");
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+    EXPECT_EQ(Numbers(battle.layer.Leaders()), (std::vector<int16_t>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScenarioLoad, TheScenarioNameIsResolvedInsideTheDataFolder) {
+    BattleLoad battle;
+    MinimalBattle().Write(battle.folder + "/test.scn");
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Request("absent.scn");
+    battle.Request("..");
+    EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0, 0}));
+    battle.Request("C:\\elsewhere\\test.scn");
+    EXPECT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+}
+
+TEST(ScenarioLoad, ScriptTypesComeFromTheScriptsFirstLine) {
+    BattleLoad battle;
+    std::ofstream(battle.folder + "/plan1.vxs") << "// Generated A/I Plan #1\nbegin\n";
+    std::ofstream(battle.folder + "/plan0.vxs") << "// Generated A/I Plan #2\n";
+    std::ofstream(battle.folder + "/empty.vxs") << "\nbegin 1\n";
+    ScenarioFile file = MinimalBattle();
+    file.homeScripts = {"plan1.vxs", "plan0.vxs"};
+    file.visitorScripts = {"empty.vxs", "absent.vxs"};
+    battle.Load(file);
+    EXPECT_EQ(battle.layer.HomeScriptTypes(), (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(battle.layer.VisitorScriptTypes(), (std::vector<int16_t>{0, 0}));
+}
+
+TEST(ScenarioLoad, CloseGameEmptiesTheLayerAndNumbersStartAgain) {
+    BattleLoad battle;
+    battle.Load(MinimalBattle());
+    fixtures::Sender shell;
+    shell.AttachToBus(&battle.fixture.app);
+    shell.Post(msg::CloseGame);
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(battle.layer.GetLandscape(), nullptr);
+    EXPECT_EQ(battle.layer.Leaders().Count(), 0);
+    EXPECT_EQ(battle.layer.AllCombatUnits()->Count(), 0);
+    EXPECT_EQ(battle.layer.NextUnitNumber(), 0);
+    EXPECT_EQ(battle.layer.HomeNation(), NATION_NONE);
+    shell.DetachFromBus();
+    battle.Load(MinimalBattle(), "again.scn");
+    EXPECT_EQ(Numbers(battle.layer.Leaders()), (std::vector<int16_t>{0, 1}));
+}
+
+}  // namespace
