@@ -73,6 +73,14 @@ bool ReadWholeFile(const std::filesystem::path& path, SuperString*& buffer) {
     return buffer->Append(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+// The ids kept from leaving the battle's bus, in the order they are blocked; null stands for BEGIN_GAME.
+constexpr const char* kBattleOnlyMessages[] = {
+    "CreateLeader",      "LegalUnits",   "LegalToShock",   "DesignateShock", "EndOrdersPhase",
+    "MovementDone",      "UnitSelected", "UnitDeselected", nullptr,          "BeginOWSegment",
+    "EndOWSegment",      "ResolveOW",    "UnitOW",         "OWResolved",     "Rally",
+    "FinishLeader",      "InitLeader",   "FindLeader",     "ActiveGroup",    "GetUnitByNum",
+    "GetCombatUnitByNum"};
+
 template <class T>
 void DeleteAll(List<T*>& list) {
     T* item = nullptr;
@@ -98,7 +106,15 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::OnMayClose>(Message<NoData, short>{CAN_TERMINATE});
     Subscribe<&VXLogicalLayer::ResetBattle>(msg::CloseGame);
     Subscribe<&VXLogicalLayer::ReadScenarioFile>(msg::LoadScenario);
-    // LATER(turn flow): the other entries of the battle's message table and its blocked ids.
+    // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
+    // These stay on the battle's bus: its subscribers hear them, the application bus never does.
+    for (const char* name : kBattleOnlyMessages) {
+        if (name == nullptr) {
+            BlockOnBus(BEGIN_GAME, 2);
+        } else {
+            BlockOnBusNamed(name, 2);
+        }
+    }
 }
 
 short VXLogicalLayer::OnMayClose() {
@@ -177,6 +193,10 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
     }
     const int16_t offset = staged.landscape->GetHexLabelOffset();
 
+    // Unit numbers are 16-bit, and 0x7FFF stands for no unit.
+    if (scenario.units.size() >= static_cast<size_t>(0x7FFF - nextUnitNumber)) {
+        return kScenarioDamaged;
+    }
     // Every unit is built off the bus and checked before the battle takes any of them.
     int16_t homeLeaderCount = 0;
     int16_t visitorLeaderCount = 0;

@@ -70,7 +70,13 @@ TEST(ScenarioLoad, TheMinimalBattleIsBuiltInFileOrder) {
     EXPECT_EQ(fixtures::Values(layer.VisitorCombatUnits())[1]->GetGroup(), nullptr);
 
     // One figure per unit, types in order of first appearance.
-    EXPECT_EQ(battle.log.All<LogicalCommandInfo>(PredefinedMessageName(LOGICAL_UNIT_CREATED)).size(), 6u);
+    const auto created = battle.log.All<LogicalCommandInfo>(PredefinedMessageName(LOGICAL_UNIT_CREATED));
+    ASSERT_EQ(created.size(), 6u);
+    EXPECT_EQ(created[3].objectNumber, 3);
+    EXPECT_EQ(created[3].hex, 306);
+    LOCreateInfo figure;
+    ASSERT_TRUE(ExtractPayload(created[3].data.get(), figure));
+    EXPECT_EQ(figure, LOCreateInfo(103, static_cast<DIRECTION>(3), NATION_MACEDONIAN));
     ASSERT_EQ(battle.log.All<List<short>>("PreloadArt").size(), 1u);
     EXPECT_EQ(fixtures::Values(battle.log.All<List<short>>("PreloadArt")[0]),
               (std::vector<short>{11, 9, 45, 103, 35, 84}));
@@ -178,6 +184,16 @@ TEST(ScenarioLoad, TheScenarioNameIsResolvedInsideTheDataFolder) {
     EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0, 0}));
     battle.Request("C:\\elsewhere\\test.scn");
     EXPECT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+}
+
+TEST(ScenarioLoad, AUnitTypeNobodyKnowsIsDamaged) {
+    BattleLoad battle;
+    battle.registry.DetachFromBus();
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Load(MinimalBattle());
+    EXPECT_EQ(battle.fixture.platform.MessageBoxes().back().text, GlobalApplication->LoadString(181));
+    EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    EXPECT_EQ(battle.layer.Leaders().Count(), 0);
 }
 
 TEST(ScenarioLoad, ScriptTypesComeFromTheScriptsFirstLine) {
