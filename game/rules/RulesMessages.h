@@ -8,6 +8,7 @@
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/PayloadForward.h"
 #include "game/control/payloads/SetupRecords.h"
 
 namespace msg {
@@ -23,6 +24,9 @@ inline constexpr Message<NoData> CloseGame{"CloseGame"};
 // The unit types of a new battle in order of first appearance, whose figure art is loaded before it starts.
 inline constexpr Message<List<short>> PreloadArt{"PreloadArt"};
 inline constexpr Message<LeaderUnitInfo> CreateLeader{"CreateLeader"};
+inline constexpr Message<short, Combat*> GetCombatUnitByNum{"GetCombatUnitByNum"};
+// The "Overall Combat Results" preference.
+inline constexpr Message<short> ShowOCR{"ShowOCR"};
 // A new unit's figure: its number, a LOCreateInfo and its hex.
 inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
 

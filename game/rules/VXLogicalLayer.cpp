@@ -10,10 +10,12 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/SuperString.h"
 #include "framework/bus/Utils.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/MissileCapable.h"
+#include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/ScenarioReader.h"
@@ -81,6 +83,17 @@ constexpr const char* kBattleOnlyMessages[] = {
     "FinishLeader",      "InitLeader",   "FindLeader",     "ActiveGroup",    "GetUnitByNum",
     "GetCombatUnitByNum"};
 
+// The first unit of `list` with the number; numbers run from 0, so a negative one finds nothing.
+template <class T>
+T* FindByNumber(const List<T*>& list, int16_t number) {
+    for (T* unit : list) {
+        if (unit->GetUnitNumber() == number) {
+            return unit;
+        }
+    }
+    return nullptr;
+}
+
 template <class T>
 void DeleteAll(List<T*>& list) {
     T* item = nullptr;
@@ -106,6 +119,13 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::OnMayClose>(Message<NoData, short>{CAN_TERMINATE});
     Subscribe<&VXLogicalLayer::ResetBattle>(msg::CloseGame);
     Subscribe<&VXLogicalLayer::ReadScenarioFile>(msg::LoadScenario);
+    Subscribe<&VXLogicalLayer::OnActiveGroup>(msg::ActiveGroup);
+    Subscribe<&VXLogicalLayer::OnFindLeader>(msg::FindLeader);
+    Subscribe<&VXLogicalLayer::OnTQHit>(msg::TQHit);
+    Subscribe<&VXLogicalLayer::OnShowOCR>(msg::ShowOCR);
+    Subscribe<&VXLogicalLayer::OnUnitEliminated>(msg::UnitEliminated);
+    Subscribe<&VXLogicalLayer::OnGetUnitByNum>(msg::GetUnitByNum);
+    Subscribe<&VXLogicalLayer::OnGetCombatUnitByNum>(msg::GetCombatUnitByNum);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {
@@ -363,4 +383,67 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged) {
     visitorNationName = NationName(visitorNation);
     Post(msg::ScenarioLoaded, TeamInfoStruct(homeNation, homeNationName, homeNames, visitorNation,
                                              visitorNationName, visitorNames));
+}
+
+VXUnit* VXLogicalLayer::FindUnitByNumber(int16_t number) const {
+    if (Combat* unit = FindCombatUnitByNumber(number)) {
+        return unit;
+    }
+    return FindLeaderByNumber(number);
+}
+
+Combat* VXLogicalLayer::FindCombatUnitByNumber(int16_t number) const {
+    if (Combat* unit = FindByNumber(visitorCombatUnits, number)) {
+        return unit;
+    }
+    return FindByNumber(homeCombatUnits, number);
+}
+
+Leader* VXLogicalLayer::FindLeaderByNumber(int16_t number) const {
+    return FindByNumber(leaders, number);
+}
+
+short VXLogicalLayer::OnFindLeader(short groupId) {
+    for (Leader* leader : leaders) {
+        if (leader->GetGroupId() == groupId) {
+            return leader->GetHex();
+        }
+    }
+    return -1;
+}
+
+VXUnit* VXLogicalLayer::OnGetUnitByNum(short number) {
+    return FindUnitByNumber(number);
+}
+
+Combat* VXLogicalLayer::OnGetCombatUnitByNum(short number) {
+    return FindCombatUnitByNumber(number);
+}
+
+Group* VXLogicalLayer::OnActiveGroup() {
+    return activeGroup;
+}
+
+void VXLogicalLayer::OnTQHit(const TQHitInfo& info) {
+    if (Combat* unit = FindCombatUnitByNumber(info.unit)) {
+        unit->ApplyCohesionHits(info.hits, info.cause);
+    }
+}
+
+void VXLogicalLayer::OnShowOCR(short value) {
+    showOverallResults = value;
+}
+
+void VXLogicalLayer::OnUnitEliminated(const EliminateUnitData& data) {
+    Combat* unit = FindCombatUnitByNumber(data.unit);
+    if (unit == nullptr) {
+        return;
+    }
+    for (Group* group : groups) {
+        if (group->GetId() == unit->GetGroupId()) {
+            group->RemoveUnit(unit);
+            unit->SetGroup(nullptr);
+            return;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "framework/bus/List.h"
 #include "framework/physical/LogicalLayer.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/BattleRoster.h"
@@ -19,6 +20,7 @@ class Combat;
 class Group;
 class Leader;
 class VXLogicalLandscape;
+class VXUnit;
 
 namespace rules {
 struct Scenario;
@@ -52,6 +54,24 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // its message box (caption string 1) and the query "GameEnded" 0, and leaves the layer as it was.
     void ReadScenarioFile(const ScenarioInfoStruct& request);
 
+    // Look-ups by unit number (read as unsigned 16 bits, so a negative number finds nothing); null when no
+    // unit has it. A unit is looked for among the visiting, then the home combat units, then the leaders.
+    VXUnit* FindUnitByNumber(int16_t number) const;
+    Combat* FindCombatUnitByNumber(int16_t number) const;
+    Leader* FindLeaderByNumber(int16_t number) const;
+
+    // "FindLeader": the hex of the first leader whose group id is `groupId`; -1 when none.
+    short OnFindLeader(short groupId);
+    VXUnit* OnGetUnitByNum(short number);
+    Combat* OnGetCombatUnitByNum(short number);
+    Group* OnActiveGroup();
+    // "TQHit": the combat unit with the number applies the hits; a number that names no combat unit (it may
+    // come from another machine) is ignored.
+    void OnTQHit(const TQHitInfo& info);
+    void OnShowOCR(short value);
+    // "UnitEliminated": an eliminated combat unit leaves the first group with its group id.
+    void OnUnitEliminated(const EliminateUnitData& data);
+
     const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
     const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
 
@@ -75,6 +95,7 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     const std::vector<std::string>& VisitorScripts() const { return visitorScripts; }
     const std::vector<int16_t>& HomeScriptTypes() const { return homeScriptTypes; }
     const std::vector<int16_t>& VisitorScriptTypes() const { return visitorScriptTypes; }
+    int16_t ShowsOverallResults() const { return showOverallResults; }
 
   private:
     // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
@@ -106,6 +127,7 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     std::vector<int16_t> homeScriptTypes;
     std::vector<int16_t> visitorScriptTypes;
     int16_t fixedSides = 0;
+    int16_t showOverallResults = 0;
     int16_t turnLimitOn = 0;
     int16_t lastTurn = 0;
     int16_t turnLimitSide = 0;

@@ -1,10 +1,17 @@
-// The battle bus on the application bus: the messages that stay on the battle's bus.
+// The battle bus on the application bus: the messages that stay on the battle's bus, and the look-ups and
+// small handlers that find units by number.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/control/payloads/GameMessages.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/ModelMessages.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/rules/BattleLoad.h"
 
 namespace {
@@ -31,6 +38,62 @@ TEST(BattleBus, BattleOnlyMessagesNeverReachTheApplicationBus) {
     unit.DetachFromBus();
     onApplication.DetachFromBus();
     onBattle.DetachFromBus();
+}
+
+}  // namespace
+
+namespace {
+
+class BattleLookUps : public testing::Test {
+  protected:
+    void SetUp() override {
+        battle.Load(fixtures::MinimalBattle());
+        asker.AttachToBus(&battle.layer);
+    }
+    void TearDown() override { asker.DetachFromBus(); }
+
+    fixtures::BattleLoad battle;
+    fixtures::Sender asker;
+};
+
+TEST_F(BattleLookUps, UnitsAreFoundByNumber) {
+    const VXLogicalLayer& layer = battle.layer;
+    const Leader* homeLeader = fixtures::Values(layer.HomeLeaders())[0];
+    const Combat* skirmisher = fixtures::Values(layer.VisitorCombatUnits())[1];
+    EXPECT_EQ(asker.Query(msg::GetUnitByNum, short{0}),
+              std::optional<VXUnit*>(const_cast<Leader*>(homeLeader)));
+    EXPECT_EQ(asker.Query(msg::GetCombatUnitByNum, short{0}), std::optional<Combat*>(nullptr));
+    EXPECT_EQ(asker.Query(msg::GetCombatUnitByNum, short{5}),
+              std::optional<Combat*>(const_cast<Combat*>(skirmisher)));
+    for (short number : {-1, 6, 0x7FFF}) {
+        EXPECT_EQ(asker.Query(msg::GetUnitByNum, number), std::optional<VXUnit*>(nullptr)) << number;
+        EXPECT_EQ(layer.FindLeaderByNumber(number), nullptr) << number;
+    }
+}
+
+TEST_F(BattleLookUps, FindLeaderAnswersTheHexOfTheGroupsLeader) {
+    EXPECT_EQ(asker.Query(msg::FindLeader, short{2}), std::optional<short>(502));
+    EXPECT_EQ(asker.Query(msg::FindLeader, short{7}), std::optional<short>(-1));
+    EXPECT_EQ(asker.Query(msg::ActiveGroup), std::optional<Group*>(nullptr));
+}
+
+TEST_F(BattleLookUps, AnEliminatedUnitLeavesItsGroup) {
+    Combat* foot = fixtures::Values(battle.layer.HomeCombatUnits())[0];
+    Group* left = fixtures::Values(battle.layer.Groups())[0];
+    asker.Post(msg::UnitEliminated, EliminateUnitData(NATION_MACEDONIAN, 6, COMBAT_HEAVY_INFANTRY, 2));
+    asker.Post(msg::UnitEliminated, EliminateUnitData(NATION_MACEDONIAN, 6, COMBAT_HEAVY_INFANTRY, 40));
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(foot->GetGroup(), nullptr);
+    EXPECT_EQ(foot->GetGroupId(), -1);
+    EXPECT_EQ(left->GetUnits().Count(), 1);
+}
+
+TEST_F(BattleLookUps, HitsForANumberThatNamesNoCombatUnitAreIgnored) {
+    asker.Post(msg::TQHit, TQHitInfo(2, DEATH_OTHER_RULE, 0));  // a leader
+    asker.Post(msg::TQHit, TQHitInfo(2, DEATH_OTHER_RULE, 99));
+    asker.Post(msg::ShowOCR, short{1});
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(battle.layer.ShowsOverallResults(), 1);
 }
 
 }  // namespace
