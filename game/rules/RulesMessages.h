@@ -8,6 +8,7 @@
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadForward.h"
 #include "game/control/payloads/SetupRecords.h"
 
@@ -27,6 +28,8 @@ inline constexpr Message<LeaderUnitInfo> CreateLeader{"CreateLeader"};
 inline constexpr Message<short, Combat*> GetCombatUnitByNum{"GetCombatUnitByNum"};
 // The "Overall Combat Results" preference.
 inline constexpr Message<short> ShowOCR{"ShowOCR"};
+inline constexpr Message<BattleArrowStruct> AddBattleArrow{"AddBattleArrow"};
+inline constexpr Message<BattleArrowStruct> RemoveBattleArrow{"RemoveBattleArrow"};
 // A new unit's figure: its number, a LOCreateInfo and its hex.
 inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
 

@@ -126,6 +126,8 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::OnUnitEliminated>(msg::UnitEliminated);
     Subscribe<&VXLogicalLayer::OnGetUnitByNum>(msg::GetUnitByNum);
     Subscribe<&VXLogicalLayer::OnGetCombatUnitByNum>(msg::GetCombatUnitByNum);
+    Subscribe<&VXLogicalLayer::HandleAddCombatants>(msg::AddCombatants);
+    Subscribe<&VXLogicalLayer::HandleRemoveFromCombat>(msg::RemoveFromCombat);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {

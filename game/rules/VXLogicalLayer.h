@@ -72,6 +72,16 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // "UnitEliminated": an eliminated combat unit leaves the first group with its group id.
     void OnUnitEliminated(const EliminateUnitData& data);
 
+    // "AddCombatants": the attacker joins the combat on the hex it attacks, or starts one there that takes
+    // the defender on that hex from any earlier combat; the other designated defenders and leaders join
+    // unless they are engaged already. Each new attacker-defender pair gets a battle arrow. A request whose
+    // sides cannot be told is ignored.
+    void HandleAddCombatants(const CombatNameStruct& request);
+    // "RemoveFromCombat": the combat unit leaves the first combat it is in, with its arrows; a combat left
+    // without attackers or defenders goes, and one whose target-hex defender left attacks the next
+    // defender's hex.
+    void HandleRemoveFromCombat(short number);
+
     const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
     const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
 
@@ -103,6 +113,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
     // Takes the staged battle over: the map, the lists, the hexes, the messages of every new unit.
     void TakeOver(rules::StagedBattle& staged);
+    // The arrow between an attacker and a defender: the first of their hex pairs (first hexes first) that
+    // touch, else the last pair.
+    BattleArrowStruct ArrowBetween(const Combat* attacker, const Combat* defender) const;
     // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
     int16_t ScriptType(const std::string& name);
 
