@@ -121,6 +121,7 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::ReadScenarioFile>(msg::LoadScenario);
     Subscribe<&VXLogicalLayer::OnActiveGroup>(msg::ActiveGroup);
     Subscribe<&VXLogicalLayer::OnFindLeader>(msg::FindLeader);
+    Subscribe(msg::ChangeFacing.Id(), &VXLogicalLayer::ChangeFacingEntry);
     Subscribe<&VXLogicalLayer::OnTQHit>(msg::TQHit);
     Subscribe<&VXLogicalLayer::OnShowOCR>(msg::ShowOCR);
     Subscribe<&VXLogicalLayer::OnUnitEliminated>(msg::UnitEliminated);
@@ -416,6 +417,17 @@ short VXLogicalLayer::OnFindLeader(short groupId) {
 
 VXUnit* VXLogicalLayer::OnGetUnitByNum(short number) {
     return FindUnitByNumber(number);
+}
+
+ContainerBase* VXLogicalLayer::ChangeFacingEntry(void* object, int32_t, const ContainerBase* data) {
+    ChangeFacingStruct request;
+    if (!ExtractPayload(data, request)) {
+        ReportBadPayload(&VXLogicalLayer::ChangeFacingEntry, kSourceName);
+        return nullptr;
+    }
+    auto* self = static_cast<VXLogicalLayer*>(static_cast<Component*>(object));
+    VXUnit* unit = self->FindUnitByNumber(request.unit);
+    return unit != nullptr ? new Container<short>(unit->ChangeFacing(request.turn, request.steps)) : nullptr;
 }
 
 Combat* VXLogicalLayer::OnGetCombatUnitByNum(short number) {

@@ -63,6 +63,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // "FindLeader": the hex of the first leader whose group id is `groupId`; -1 when none.
     short OnFindLeader(short groupId);
     VXUnit* OnGetUnitByNum(short number);
+    // "ChangeFacing": the unit with the number turns and the answer is ChangeFacing's; no answer when no unit
+    // has the number.
+    static ContainerBase* ChangeFacingEntry(void* object, int32_t id, const ContainerBase* data);
     Combat* OnGetCombatUnitByNum(short number);
     Group* OnActiveGroup();
     // "TQHit": the combat unit with the number applies the hits; a number that names no combat unit (it may

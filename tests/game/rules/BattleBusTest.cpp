@@ -77,6 +77,15 @@ TEST_F(BattleLookUps, FindLeaderAnswersTheHexOfTheGroupsLeader) {
     EXPECT_EQ(asker.Query(msg::ActiveGroup), std::optional<Group*>(nullptr));
 }
 
+TEST_F(BattleLookUps, AFacingChangeIsAnsweredOnlyForAUnitThatExists) {
+    const Combat* foot = fixtures::Values(battle.layer.HomeCombatUnits())[0];
+    const DIRECTION before = foot->GetFacing();
+    EXPECT_EQ(asker.Query(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 1, 2)),
+              std::optional<short>(2));
+    EXPECT_NE(foot->GetFacing(), before);
+    EXPECT_EQ(asker.Query(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 1, 40)), std::nullopt);
+}
+
 TEST_F(BattleLookUps, AnEliminatedUnitLeavesItsGroup) {
     Combat* foot = fixtures::Values(battle.layer.HomeCombatUnits())[0];
     Group* left = fixtures::Values(battle.layer.Groups())[0];
