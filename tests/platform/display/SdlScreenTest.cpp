@@ -80,16 +80,19 @@ const RECT kButton{50, 40, 130, 70};  // in the frame's client area
 constexpr int kButtonId = 7;
 int commandSeen = 0;
 
+// Paints the whole client area with a stock brush.
+LRESULT PaintWith(HWND window, int brush) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT all{0, 0, kFrame.right - kFrame.left, kFrame.bottom - kFrame.top};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
+    EndPaint(window, &paint);
+    return 0;
+}
+
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) commandSeen = LOWORD(wParam);
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT all{0, 0, 200, 120};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        EndPaint(window, &paint);
-        return 0;
-    }
+    if (message == WM_PAINT) return PaintWith(window, WHITE_BRUSH);
     return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -97,14 +100,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONUP)
         SendMessage(GetParent(window), WM_COMMAND, MAKEWPARAM(kButtonId, 0),
                     reinterpret_cast<LPARAM>(window));
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT all{0, 0, 80, 30};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        EndPaint(window, &paint);
-        return 0;
-    }
+    if (message == WM_PAINT) return PaintWith(window, BLACK_BRUSH);
     return DefWindowProc(window, message, wParam, lParam);
 }
 
