@@ -1,0 +1,479 @@
+// The scenario's information, its file, and saving and opening it.
+//
+// Scenario file, little-endian, strings without terminator: versions 0 and 2 (4 bytes each), an identifier
+// (16), title and author (8-bit length each), description (32-bit length), map file (8-bit length); home
+// and visitor nation, home and visitor rout edge (1 byte each); both withdrawal levels (signed 16); the
+// alliance count and its (side nation, ally) byte pairs, home pairs first; the home and the visitor AI file
+// lists (a count byte, then names with 8-bit lengths); use turn limit (1), turn limit minus one (signed 16),
+// turn limit side (1); the groups (signed 16-bit count, then records); the units (32-bit count, records).
+#include "editor/document/CScenario.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/document/CAIFileGenerator.h"
+#include "platform/core/files.h"
+#include "platform/core/win32/guid.h"
+#include "platform/mfc/afx.h"
+
+bool CScenario::skipFirstNew = true;
+
+namespace {
+
+constexpr const char* kDamaged = "This scenario is damaged or is in a unsupported format.";
+constexpr int kEdges[4] = {1, 3, 5, 7};
+
+void Tell(const std::string& text) {
+    ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
+}
+
+bool IsNation(int code) {
+    return code >= 0 && code < editor::kNationCount;
+}
+
+bool IsEdge(int edge) {
+    return std::find(std::begin(kEdges), std::end(kEdges), edge) != std::end(kEdges);
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+bool ReadShortText(editor::ByteReader& in, std::string& text) {
+    uint8_t length = 0;
+    return in.Read(length) && in.Chars(length, text);
+}
+
+// The start of a scenario file, up to the map file name.
+struct Header {
+    std::string title;
+    std::string author;
+    std::string description;
+    std::string mapFile;
+};
+
+bool ReadHeader(editor::ByteReader& in, Header& header) {
+    uint32_t first = 1;
+    uint32_t second = 0;
+    uint32_t descriptionLength = 0;
+    return in.Read(first) && in.Read(second) && first == 0 && second == 2 && in.Skip(16) &&
+           ReadShortText(in, header.title) && ReadShortText(in, header.author) &&
+           in.Read(descriptionLength) && in.Chars(descriptionLength, header.description) &&
+           ReadShortText(in, header.mapFile);
+}
+
+// Everything of a scenario file after the header, read before the scenario takes any of it.
+struct Body {
+    uint8_t nations[2] = {};
+    uint8_t edges[2] = {};
+    int16_t withdrawal[2] = {};
+    std::vector<std::pair<uint8_t, uint8_t>> alliances;
+    std::vector<std::string> aiFiles[2];
+    uint8_t useTurnLimit = 0;
+    int16_t turnLimit = 0;
+    uint8_t turnLimitSide = 0;
+    std::vector<std::unique_ptr<CGroup>> groups;
+};
+
+bool ReadFileList(editor::ByteReader& in, std::vector<std::string>& files) {
+    uint8_t count = 0;
+    if (!in.Read(count)) return false;
+    files.resize(count);
+    for (std::string& file : files)
+        if (!ReadShortText(in, file)) return false;
+    return true;
+}
+
+bool ReadBody(editor::ByteReader& in, Body& body) {
+    uint8_t allianceCount = 0;
+    int16_t groupCount = -1;
+    if (!in.Read(body.nations[0]) || !in.Read(body.nations[1]) || !in.Read(body.edges[0]) ||
+        !in.Read(body.edges[1]) || !in.Read(body.withdrawal[0]) || !in.Read(body.withdrawal[1]) ||
+        !in.Read(allianceCount))
+        return false;
+    if (!IsNation(body.nations[0]) || !IsNation(body.nations[1]) || !IsEdge(body.edges[0]) ||
+        !IsEdge(body.edges[1]))
+        return false;
+    body.alliances.resize(allianceCount);
+    for (auto& [side, ally] : body.alliances)
+        if (!in.Read(side) || !in.Read(ally) || !IsNation(ally)) return false;
+    if (!ReadFileList(in, body.aiFiles[0]) || !ReadFileList(in, body.aiFiles[1]) ||
+        !in.Read(body.useTurnLimit) || !in.Read(body.turnLimit) || !in.Read(body.turnLimitSide) ||
+        !in.Read(groupCount))
+        return false;
+    if (body.useTurnLimit > 1 || body.turnLimitSide > 1 || groupCount < 0) return false;
+    for (int16_t i = 0; i < groupCount; ++i) {
+        auto group = std::make_unique<CGroup>();
+        if (!group->Read(in)) return false;
+        body.groups.push_back(std::move(group));
+    }
+    return true;
+}
+
+void WriteShortText(editor::ByteWriter& out, const std::string& text) {
+    out.Write(static_cast<uint8_t>(text.size()));
+    out.Chars(text);
+}
+
+}  // namespace
+
+CScenario::CScenario(ScenarioQuestions& questions) : questions_(questions) {
+    fightingFor.fill(-1);
+    unitList.SetFilesAndLoad(InstallPath + "\\vxedit\\OriginalUnits.unt",
+                             InstallPath + "\\vxedit\\MainUnits.unt");
+}
+
+CScenario::~CScenario() = default;
+
+bool CScenario::GroupNameExists(const std::string& name) const {
+    return std::any_of(groups.begin(), groups.end(), [&](const auto& group) { return group->name == name; });
+}
+
+bool CScenario::OnNewDocument() {
+    if (skipFirstNew) {
+        skipFirstNew = false;
+        return false;
+    }
+    scenarioInfoEntered = false;
+    mapInfoEntered = false;
+    checkFlag = true;
+    EditScenarioInfo();
+    if (scenarioInfoEntered) EditMapInfo();
+    return scenarioInfoEntered && mapInfoEntered;
+}
+
+void CScenario::EditScenarioInfo() {
+    ScenarioInfo info;
+    info.title = title;
+    info.author = author;
+    info.description = description;
+    info.useTurnLimit = useTurnLimit != 0;
+    info.turnLimit = turnLimit + 1;
+    info.turnLimitSide = turnLimitSide;
+    info.homeNation = homeNation;
+    info.visitorNation = visitorNation;
+    info.homeWithdrawal = homeWithdrawal;
+    info.visitorWithdrawal = visitorWithdrawal;
+    const auto index = [](DIRECTION edge) {
+        return static_cast<int>(std::find(std::begin(kEdges), std::end(kEdges), edge) - std::begin(kEdges));
+    };
+    if (IsEdge(homeRoutEdge))
+        info.homeEdgeIndex = index(homeRoutEdge);
+    else
+        Tell("Illegal value home rout edge");
+    if (IsEdge(visitorRoutEdge))
+        info.visitorEdgeIndex = index(visitorRoutEdge);
+    else
+        Tell("Illegal value visitor rout edge");
+
+    if (questions_.RunScenarioInfo(*this, info, scenarioInfoEntered)) {
+        title = info.title;
+        author = info.author;
+        description = info.description;
+        useTurnLimit = info.useTurnLimit ? 1 : 0;
+        turnLimit = static_cast<int16_t>(info.turnLimit - 1);
+        turnLimitSide = static_cast<uint8_t>(info.turnLimitSide);
+        homeNation = info.homeNation;
+        visitorNation = info.visitorNation;
+        homeWithdrawal = static_cast<int16_t>(info.homeWithdrawal);
+        visitorWithdrawal = static_cast<int16_t>(info.visitorWithdrawal);
+        if (info.homeEdgeIndex >= 0 && info.homeEdgeIndex < 4)
+            homeRoutEdge = kEdges[info.homeEdgeIndex];
+        else
+            Tell("Illegal home rout edge from the dialog");
+        if (info.visitorEdgeIndex >= 0 && info.visitorEdgeIndex < 4)
+            visitorRoutEdge = kEdges[info.visitorEdgeIndex];
+        else
+            Tell("Illegal visitor rout edge from the dialog");
+    }
+    SetModifiedFlag();
+}
+
+void CScenario::EditMapInfo() {
+    questions_.RunMapInfo(map, mapInfoEntered, GetScenarioUnits());
+    mapInfoEntered = true;
+    std::vector<CBaseUnit*> lost;
+    for (POSITION at = GetScenarioUnits().GetHeadPosition(); at != nullptr;) {
+        auto* unit = static_cast<CBaseUnit*>(GetScenarioUnits().GetNext(at));
+        if (map.IsOnMap(unit->hex))
+            map.PlaceUnit(unit, unit->hex);
+        else
+            lost.push_back(unit);
+    }
+    for (CBaseUnit* unit : lost) {
+        // Groups come and go with their leaders: a lost leader's group goes with him.
+        std::erase_if(groups, [&](const auto& group) {
+            if (group->leader != unit) return false;
+            if (activeGroup == group.get()) activeGroup = nullptr;
+            return true;
+        });
+        unitList.RemoveScenarioUnit(unit);
+        delete unit;
+    }
+    SetModifiedFlag();
+    if (!lost.empty()) Tell("Some units were lost off the edge when map was resized.");
+}
+
+bool CScenario::CheckComplete() {
+    if (!checkFlag) return false;
+    const struct {
+        bool entered;
+        const char* screen;
+        const char* shortName;
+        void (CScenario::*edit)();
+    } screens[] = {
+        {scenarioInfoEntered, "Scenario Information", "Scenario Info", &CScenario::EditScenarioInfo},
+        {mapInfoEntered, "Map Information", "Map Info", &CScenario::EditMapInfo}};
+    for (const auto& screen : screens) {
+        if (screen.entered) continue;
+        const std::string text = std::string("You have not entered all fields on the ") + screen.screen +
+                                 " screen.  The scenario will not function correctly.  Enter " +
+                                 screen.shortName + " now?";
+        const int answer = ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_YESNOCANCEL);
+        if (answer == IDCANCEL) return true;
+        if (answer == IDYES) {
+            (this->*screen.edit)();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CScenario::SaveScenario() {
+    if (checkFlag) {
+        if (CheckComplete()) return false;
+        checkFlag = false;
+    }
+    if (path.empty()) return SaveScenarioAs();
+    GUID guid{};
+    if (CoCreateGuid(&guid) != S_OK) {
+        Tell("System failed to create a GUID for this map");
+        return false;
+    }
+    const std::optional<std::string> mapFile = SettleMapFileName();
+    if (!mapFile) return false;
+    map.SetFileName(*mapFile);
+
+    editor::ByteWriter bytes;
+    std::array<uint8_t, 16> identifier{};
+    editor::ByteWriter guidBytes;
+    guidBytes.Write(guid.Data1);
+    guidBytes.Write(guid.Data2);
+    guidBytes.Write(guid.Data3);
+    for (BYTE b : guid.Data4) guidBytes.Write(b);
+    std::copy(guidBytes.Bytes().begin(), guidBytes.Bytes().end(), identifier.begin());
+    if (!WriteScenarioFile(bytes, identifier)) return false;
+    if (!map.Write()) return false;
+    if (!editor::ReplaceFile(path, bytes.Bytes())) {
+        Tell("Can't write the scenario file: " + path);
+        return false;
+    }
+    if (!WriteAIScripts()) return false;
+    SetModifiedFlag(false);
+    documentTitle_ = LastComponent(path);
+    checkFlag = true;
+    return true;
+}
+
+bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const {
+    const auto tooLong = [](const std::string& what) {
+        Tell(what + " is too long to be saved.");
+        return false;
+    };
+    if (title.size() > kMaxText) return tooLong("The scenario's title");
+    if (author.size() > kMaxText) return tooLong("The scenario's author");
+    const std::string& mapFile = map.GetFileName();
+    if (mapFile.size() > kMaxText || LastComponent(mapFile).size() > kMaxMapFileName)
+        return tooLong("The map's file name");
+    for (const auto* files : {&homeAIFiles, &visitorAIFiles})
+        for (const std::string& file : *files)
+            if (file.size() > kMaxText || LastComponent(file).size() > kMaxScriptFileName)
+                return tooLong("The A/I script's file name " + file);
+    if (!IsNation(homeNation) || !IsNation(visitorNation)) {
+        Tell("Choose both nations on the Scenario Information screen before saving.");
+        return false;
+    }
+
+    out.Write(uint32_t{0});
+    out.Write(uint32_t{2});
+    for (uint8_t b : identifier) out.Write(b);
+    WriteShortText(out, title);
+    WriteShortText(out, author);
+    out.Write(static_cast<uint32_t>(description.size()));
+    out.Chars(description);
+    WriteShortText(out, mapFile);
+    out.Write(static_cast<uint8_t>(homeNation));
+    out.Write(static_cast<uint8_t>(visitorNation));
+    out.Write(static_cast<uint8_t>(homeRoutEdge));
+    out.Write(static_cast<uint8_t>(visitorRoutEdge));
+    out.Write(homeWithdrawal);
+    out.Write(visitorWithdrawal);
+    // The count is that of the pairs written, so that the file always reads back whole.
+    out.Write(static_cast<uint8_t>(homeAllies.size() + visitorAllies.size()));
+    for (NATION ally : homeAllies) {
+        out.Write(static_cast<uint8_t>(homeNation));
+        out.Write(static_cast<uint8_t>(ally));
+    }
+    for (NATION ally : visitorAllies) {
+        out.Write(static_cast<uint8_t>(visitorNation));
+        out.Write(static_cast<uint8_t>(ally));
+    }
+    for (const auto* files : {&homeAIFiles, &visitorAIFiles}) {
+        out.Write(static_cast<uint8_t>(files->size()));
+        for (const std::string& file : *files) WriteShortText(out, file);
+    }
+    out.Write(useTurnLimit);
+    out.Write(turnLimit);
+    out.Write(turnLimitSide);
+    out.Write(static_cast<int16_t>(groups.size()));
+    for (const auto& group : groups) group->Write(out);
+    unitList.WriteScenarioUnits(out);
+    return true;
+}
+
+std::optional<std::string> CScenario::SettleMapFileName() {
+    std::string name = map.GetFileName();
+    const auto choose = [&] { return questions_.SaveFileDialog("map", name, "Map Files (*.map)|*.map||"); };
+    while (name.empty()) {
+        Tell("You must choose a file name to save your map.");
+        const std::optional<std::string> chosen = choose();
+        if (!chosen) {
+            Tell("Aborting scenario save...");
+            return std::nullopt;
+        }
+        name = *chosen;
+    }
+    const std::vector<std::string> titles = ScenariosSharingMap(name);
+    if (!titles.empty() && questions_.AskOverwriteMapFile(titles)) {
+        if (const std::optional<std::string> chosen = choose(); chosen && !chosen->empty()) name = *chosen;
+    }
+    return name;
+}
+
+std::vector<std::string> CScenario::ScenariosSharingMap(const std::string& mapFile) const {
+    // The scenario's own folder: the file dialogs may have moved the current directory anywhere.
+    const std::filesystem::path own = platform::MapPath(path);
+    std::vector<std::string> titles;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(own.parent_path(), error)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".scn" || entry.path().filename() == own.filename()) continue;
+        std::vector<uint8_t> bytes;
+        if (!editor::ReadWholeFile(entry.path().string(), bytes)) continue;
+        editor::ByteReader in(bytes);
+        Header header;
+        if (ReadHeader(in, header) && header.mapFile == mapFile) titles.push_back(header.title);
+    }
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+bool CScenario::WriteAIScripts() const {
+    CAIFileGenerator generator;
+    generator.SetOffset(map.GetStartNumber());
+    generator.SetTitle(title);
+    const std::pair<const std::vector<std::string>*, NATION> sides[] = {{&homeAIFiles, homeNation},
+                                                                        {&visitorAIFiles, visitorNation}};
+    for (const auto& [files, nation] : sides) {
+        if (files->empty()) continue;
+        generator.SetFileName(files->front());
+        generator.SetNation(nation);
+        generator.ClearGroups();
+        for (const auto& group : groups)
+            if (group->leader != nullptr && group->leader->nation == nation) generator.AddGroup(group.get());
+        if (!generator.generate()) return false;
+    }
+    return true;
+}
+
+bool CScenario::SaveScenarioAs() {
+    if (checkFlag) {
+        if (CheckComplete()) return false;
+        checkFlag = false;
+    }
+    const std::optional<std::string> chosen =
+        questions_.SaveFileDialog("scn", path, "Scenario Files|*.scn||");
+    if (!chosen || chosen->empty()) return false;
+    path = *chosen;
+    const std::size_t dot = path.find_last_of('.');
+    const std::string base = dot == std::string::npos ? path : path.substr(0, dot);
+    homeAIFiles = {base + "_H1.AI"};
+    visitorAIFiles = {base + "_V1.AI"};
+    return SaveScenario();
+}
+
+bool CScenario::OnSaveDocument(const std::string& newPath) {
+    if (!newPath.empty()) path = newPath;
+    return SaveScenario();
+}
+
+bool CScenario::OpenScenario(const std::string& openedPath) {
+    std::vector<uint8_t> bytes;
+    if (!editor::ReadWholeFile(openedPath, bytes)) {
+        Tell("Can't open the scenario file: " + openedPath);
+        return false;
+    }
+    editor::ByteReader in(bytes);
+    Header header;
+    Body body;
+    CUnitList units;
+    if (!ReadHeader(in, header) || !ReadBody(in, body) || !units.ReadScenarioUnits(in)) {
+        Tell(kDamaged);
+        return false;
+    }
+
+    path = openedPath;
+    title = header.title;
+    author = header.author;
+    description = header.description;
+    if (!header.mapFile.empty()) {
+        map.SetFileName(header.mapFile);
+        // The map reports its own failures; the scenario opens without it.
+        (void)map.Read();
+    }
+    homeNation = body.nations[0];
+    visitorNation = body.nations[1];
+    homeRoutEdge = body.edges[0];
+    visitorRoutEdge = body.edges[1];
+    homeWithdrawal = body.withdrawal[0];
+    visitorWithdrawal = body.withdrawal[1];
+    for (const auto& [side, ally] : body.alliances)
+        (side == homeNation ? homeAllies : visitorAllies).push_back(ally);
+    homeAIFiles = body.aiFiles[0];
+    visitorAIFiles = body.aiFiles[1];
+    useTurnLimit = body.useTurnLimit;
+    turnLimit = body.turnLimit;
+    turnLimitSide = body.turnLimitSide;
+    for (auto& group : body.groups) {
+        std::string name = MakeIdentifier(group->name);
+        while (GroupNameExists(name)) name = "_" + name;
+        group->name = name;
+        groups.push_back(std::move(group));
+    }
+    std::vector<CBaseUnit*> read;
+    for (POSITION at = units.GetScenarioUnits().GetHeadPosition(); at != nullptr;)
+        read.push_back(static_cast<CBaseUnit*>(units.GetScenarioUnits().GetNext(at)));
+
+    // Group ids need not run from 0 without gaps, so new groups start above the largest id in use.
+    nextGroupId = 0;
+    for (const auto& group : groups) nextGroupId = std::max<int32_t>(nextGroupId, group->id + 1);
+    for (CBaseUnit* unit : read) {
+        units.RemoveScenarioUnit(unit);
+        unitList.AddScenarioUnit(unit);
+        if (map.IsOnMap(unit->hex)) map.PlaceUnit(unit, unit->hex);
+        if (!unit->IsLeader()) continue;
+        nextGroupId = std::max<int32_t>(nextGroupId, unit->groupId + 1);
+        const auto led = std::find_if(groups.begin(), groups.end(),
+                                      [&](const auto& group) { return group->id == unit->groupId; });
+        if (led != groups.end()) (*led)->leader = static_cast<CLeader*>(unit);
+    }
+    documentTitle_ = LastComponent(path);
+    checkFlag = true;
+    scenarioInfoEntered = true;
+    mapInfoEntered = true;
+    return true;
+}

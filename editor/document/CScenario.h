@@ -1,0 +1,144 @@
+// One open scenario without its windows: the map, the units, the groups with their AI orders and the
+// scenario settings, the scenario file (.scn) that the game plays, and the information, save and open
+// operations. The questions it asks its frame and dialogs go through ScenarioQuestions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/model/CGameMap.h"
+#include "editor/model/CGroup.h"
+#include "editor/model/CUnitList.h"
+#include "editor/model/EditorFiles.h"
+#include "editor/model/EditorTables.h"
+
+class CScenario;
+
+// What the Scenario Information dialog shows and edits: the turn limit as shown (the stored one plus one)
+// and each rout edge as the index of its radio button (0 N, 1 E, 2 S, 3 W).
+struct ScenarioInfo {
+    std::string title;
+    std::string author;
+    std::string description;
+    bool useTurnLimit = false;
+    int turnLimit = 1;
+    int turnLimitSide = 0;
+    NATION homeNation = -1;
+    NATION visitorNation = -1;
+    int homeWithdrawal = 1;
+    int visitorWithdrawal = 1;
+    int homeEdgeIndex = 0;
+    int visitorEdgeIndex = 2;
+};
+
+// The scenario's questions to the frame and its dialogs.
+class ScenarioQuestions {
+  public:
+    virtual ~ScenarioQuestions() = default;
+    // The Scenario Information dialog over `info`, with the nation lists disabled when `nationsLocked`;
+    // true when accepted. The dialog says through CScenario::SetScenarioInfoEntered whether its fields are
+    // all valid.
+    virtual bool RunScenarioInfo(CScenario& scenario, ScenarioInfo& info, bool nationsLocked) = 0;
+    // The Map Information dialog over the map, keeping its file name when `locked`; may resize the map.
+    virtual void RunMapInfo(CGameMap& map, bool locked, CPtrList& units) = 0;
+    // A save file dialog: the chosen path, or nothing for Cancel.
+    virtual std::optional<std::string> SaveFileDialog(const std::string& defaultExtension,
+                                                      const std::string& initialName,
+                                                      const std::string& filter) = 0;
+    // The "Multiple Scenarios - One Map" dialog with the titles of the other scenarios; true for Yes.
+    virtual bool AskOverwriteMapFile(const std::vector<std::string>& titles) = 0;
+};
+
+class CScenario {
+  public:
+    // The longest title, author, full path of a map or AI file the scenario file holds, and the longest
+    // file names (last components) the game takes for a map and an AI script.
+    static constexpr std::size_t kMaxText = 255;
+    static constexpr std::size_t kMaxMapFileName = 29;
+    static constexpr std::size_t kMaxScriptFileName = 99;
+
+    // Defaults everywhere; loads the unit templates of the installation folder.
+    explicit CScenario(ScenarioQuestions& questions);
+    ~CScenario();
+    CScenario(const CScenario&) = delete;
+    CScenario& operator=(const CScenario&) = delete;
+
+    // Refused (false) the first time in the process, so the editor starts with no scenario; otherwise runs
+    // both information dialogs and answers whether both were entered.
+    bool OnNewDocument();
+    void EditScenarioInfo();
+    void EditMapInfo();
+    // True when the save is to stop: asks about missing information while the check flag is set.
+    bool CheckComplete();
+    // Each answers true when the scenario, its map and its AI scripts were all written. On false the
+    // scenario stays modified and every failure has been reported.
+    bool SaveScenario();
+    bool SaveScenarioAs();
+    // Saves to `path` (the scenario's path from now on).
+    bool OnSaveDocument(const std::string& path);
+    // Reads the scenario file into this new scenario; false, reported and with nothing taken, when it cannot
+    // be opened or is damaged.
+    bool OpenScenario(const std::string& path);
+
+    void SetScenarioInfoEntered(bool entered) { scenarioInfoEntered = entered; }
+    void SetMapInfoEntered(bool entered) { mapInfoEntered = entered; }
+    bool GroupNameExists(const std::string& name) const;
+    CPtrList& GetScenarioUnits() { return unitList.GetScenarioUnits(); }
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // The part of the path after its last separator.
+    const std::string& GetTitle() const { return documentTitle_; }
+
+    // The scenario file's bytes with the given identifier. False, reported, when a text or file name is too
+    // long for the file or the game, or a side's nation is not chosen.
+    bool WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
+
+    // Process-wide: refuse the next new scenario (the one the platform makes at start-up).
+    static bool skipFirstNew;
+
+    CGroup* activeGroup = nullptr;
+    CGameMap map;
+    std::string path;
+    std::string title;
+    std::string author;
+    std::string description;
+    NATION homeNation = -1;
+    NATION visitorNation = -1;
+    DIRECTION homeRoutEdge = 1;
+    DIRECTION visitorRoutEdge = 5;
+    int16_t homeWithdrawal = 1;
+    int16_t visitorWithdrawal = 1;
+    std::vector<NATION> homeAllies;
+    std::vector<NATION> visitorAllies;
+    std::vector<std::string> homeAIFiles;
+    std::vector<std::string> visitorAIFiles;
+    uint8_t useTurnLimit = 0;
+    // The turn limit minus one.
+    int16_t turnLimit = 0;
+    // 0 the home side, 1 the visitors.
+    uint8_t turnLimitSide = 0;
+    std::vector<std::unique_ptr<CGroup>> groups;
+    CUnitList unitList;
+    int32_t nextGroupId = 0;
+    std::vector<int16_t> selectedHexes;
+    // For each nation that is neither side's: the side nation its units fight for, or -1. Never saved.
+    std::array<NATION, editor::kNationCount> fightingFor;
+    bool checkFlag = false;
+    bool mapInfoEntered = false;
+    bool scenarioInfoEntered = false;
+
+  private:
+    // The map file name the save uses, settled with the user; nothing when the save is to stop.
+    std::optional<std::string> SettleMapFileName();
+    // The titles of the other scenarios beside this one that use `mapFile`.
+    std::vector<std::string> ScenariosSharingMap(const std::string& mapFile) const;
+    bool WriteAIScripts() const;
+
+    ScenarioQuestions& questions_;
+    bool modified_ = false;
+    std::string documentTitle_;
+};

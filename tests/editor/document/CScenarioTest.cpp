@@ -1,0 +1,433 @@
+// The scenario: its file byte for byte, open then save, damaged files refused whole, the save's checks,
+// dialogs and refusals, the search for other scenarios sharing the map, and the information exchange.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/document/CScenario.h"
+#include "platform/core/testing.h"
+#include "tests/editor/model/MapSheets.h"
+#include "tests/fixtures/FieldBytes.h"
+
+namespace {
+
+using fixtures::FieldBytes;
+
+constexpr const char* kDamaged = "This scenario is damaged or is in a unsupported format.";
+
+std::string Contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Everything but the identifier, which is new on every save.
+std::string WithoutIdentifier(const std::string& bytes) {
+    return bytes.substr(0, 8) + bytes.substr(24);
+}
+
+// Answers the scenario's questions from scripts the tests fill; a question nobody scripted fails.
+class ScriptedQuestions : public ScenarioQuestions {
+  public:
+    bool RunScenarioInfo(CScenario& scenario, ScenarioInfo& info, bool nationsLocked) override {
+        shownInfo.push_back(info);
+        lockedNations.push_back(nationsLocked);
+        if (!infoAnswer) return false;
+        info = *infoAnswer;
+        scenario.SetScenarioInfoEntered(true);
+        return true;
+    }
+    void RunMapInfo(CGameMap& map, bool, CPtrList&) override {
+        ++mapInfoRuns;
+        if (mapSize) map.Resize(mapSize->first, mapSize->second);
+    }
+    std::optional<std::string> SaveFileDialog(const std::string& extension, const std::string& initial,
+                                              const std::string& filter) override {
+        dialogs.push_back(extension + "|" + initial + "|" + filter);
+        if (files.empty()) throw std::logic_error("unscripted save file dialog");
+        auto answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+    bool AskOverwriteMapFile(const std::vector<std::string>& titles) override {
+        sharingTitles = titles;
+        return overwriteAnswer;
+    }
+
+    std::optional<ScenarioInfo> infoAnswer;
+    std::vector<ScenarioInfo> shownInfo;
+    std::vector<bool> lockedNations;
+    int mapInfoRuns = 0;
+    std::optional<std::pair<int, int>> mapSize;
+    std::deque<std::optional<std::string>> files;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> sharingTitles;
+    bool overwriteAnswer = false;
+};
+
+class Scenarios : public ::testing::Test {
+  protected:
+    std::string PathOf(const std::string& name) const { return install_.PathOf(name); }
+    std::string Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+
+    // A scenario with both sides, a 3 x 2 map, a group led by a leader of the home side with a move
+    // order, and a combat unit of the visitors.
+    void Fill(CScenario& scenario) {
+        scenario.title = "Hill";
+        scenario.author = "Me";
+        scenario.description = "Two armies.";
+        scenario.homeNation = 0;
+        scenario.visitorNation = 6;
+        scenario.homeAllies = {3, 4};
+        scenario.visitorAllies = {7};
+        scenario.useTurnLimit = 1;
+        scenario.turnLimit = 9;
+        scenario.turnLimitSide = 1;
+        scenario.scenarioInfoEntered = true;
+        scenario.mapInfoEntered = true;
+        scenario.map.SetName("Plain");
+        scenario.map.Resize(3, 2);
+        scenario.map.SetFileName(PathOf("plain.map"));
+        auto group = std::make_unique<CGroup>(7, "Left_Wing");
+        group->orders[0].kind = 2;
+        group->orders[0].duration = 3;
+        group->orders[0].targetHex = 1101;
+        auto* leader = new CLeader;
+        leader->name = "Ann";
+        leader->nation = 0;
+        leader->hex = 1000;
+        leader->facing = 2;
+        leader->artwork = 0;
+        leader->groupId = 7;
+        group->leader = leader;
+        scenario.unitList.AddScenarioUnit(leader);
+        auto* cohort = new CCohort;
+        cohort->name = "Bo";
+        cohort->nation = 6;
+        cohort->hex = 1201;
+        cohort->facing = 6;
+        cohort->artwork = 20;
+        scenario.unitList.AddScenarioUnit(cohort);
+        scenario.groups.push_back(std::move(group));
+    }
+
+    platform::TestPlatform platform_;
+    editortest::ScratchInstall install_{false};
+    ScriptedQuestions questions_;
+};
+
+TEST_F(Scenarios, AnEmptyScenarioFileIsEightyTwoBytes) {
+    CScenario scenario(questions_);
+    scenario.homeNation = 0;
+    scenario.visitorNation = 1;
+    scenario.map.SetFileName("C:\\m.map");
+    scenario.homeAIFiles = {"C:\\s_H1.AI"};
+    scenario.visitorAIFiles = {"C:\\s_V1.AI"};
+    editor::ByteWriter out;
+    ASSERT_TRUE(scenario.WriteScenarioFile(out, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    const std::string expected = FieldBytes()
+                                     .Long(0)
+                                     .Long(2)
+                                     .Raw("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10")
+                                     .ShortString("")
+                                     .ShortString("")
+                                     .Long(0)
+                                     .ShortString("C:\\m.map")
+                                     .Byte(0)
+                                     .Byte(1)
+                                     .Byte(1)
+                                     .Byte(5)
+                                     .Short(1)
+                                     .Short(1)
+                                     .Byte(0)
+                                     .Byte(1)
+                                     .ShortString("C:\\s_H1.AI")
+                                     .Byte(1)
+                                     .ShortString("C:\\s_V1.AI")
+                                     .Byte(0)
+                                     .Short(0)
+                                     .Byte(0)
+                                     .Short(0)
+                                     .Long(0)
+                                     .Bytes();
+    EXPECT_EQ(expected.size(), 82u);
+    EXPECT_EQ(out.Bytes(), expected);
+}
+
+TEST_F(Scenarios, TheFirstSaveGoesThroughSaveAsAndWritesScenarioMapAndScripts) {
+    CScenario scenario(questions_);
+    Fill(scenario);
+    scenario.map.SetFileName("");
+    scenario.SetModifiedFlag();
+    questions_.files = {PathOf("test.scn"), PathOf("test.map")};
+    platform_.ScriptMessageBox(IDOK);  // "You must choose a file name to save your map."
+
+    ASSERT_TRUE(scenario.SaveScenario());
+    EXPECT_EQ(questions_.dialogs,
+              (std::vector<std::string>{"scn||Scenario Files|*.scn||", "map||Map Files (*.map)|*.map||"}));
+    EXPECT_EQ(scenario.homeAIFiles, std::vector<std::string>{PathOf("test_H1.AI")});
+    EXPECT_EQ(scenario.visitorAIFiles, std::vector<std::string>{PathOf("test_V1.AI")});
+    EXPECT_EQ(scenario.GetTitle(), "test.scn");
+    EXPECT_FALSE(scenario.IsModified());
+    EXPECT_TRUE(scenario.checkFlag);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("test.map")));
+    // The home script holds the home group, with its target map-relative; the visitors have no group.
+    EXPECT_NE(Contents(PathOf("test_H1.AI")).find("AggressiveGroupMove(101);"), std::string::npos);
+    EXPECT_EQ(Contents(PathOf("test_V1.AI")).find("Orders for"), std::string::npos);
+    EXPECT_NE(Contents(PathOf("test_V1.AI")).find("' Roman A/I Plan #1"), std::string::npos);
+}
+
+TEST_F(Scenarios, OpenThenSaveGivesTheSameBytesWithAlliancesHomeFirst) {
+    {
+        CScenario scenario(questions_);
+        Fill(scenario);
+        scenario.homeAIFiles = {PathOf("first_H1.AI")};
+        ASSERT_TRUE(scenario.OnSaveDocument(PathOf("first.scn")));
+    }
+    // The same pairs with a visitor pair between the home ones.
+    const std::string original = Contents(PathOf("first.scn"));
+    std::string bytes = original;
+    const std::size_t pairs = bytes.find(std::string("\x03\x00\x03\x00\x04\x06\x07", 7));
+    ASSERT_NE(pairs, std::string::npos);
+    bytes.replace(pairs, 7, std::string("\x03\x00\x03\x06\x07\x00\x04", 7));
+    Put("shuffled.scn", bytes);
+
+    CScenario opened(questions_);
+    ASSERT_TRUE(opened.OpenScenario(PathOf("shuffled.scn")));
+    EXPECT_EQ(opened.homeAllies, (std::vector<NATION>{3, 4}));
+    EXPECT_EQ(opened.visitorAllies, std::vector<NATION>{7});
+    EXPECT_TRUE(opened.checkFlag && opened.scenarioInfoEntered && opened.mapInfoEntered);
+    ASSERT_EQ(opened.groups.size(), 1u);
+    ASSERT_NE(opened.groups[0]->leader, nullptr);
+    EXPECT_EQ(opened.groups[0]->leader->name, "Ann");
+    EXPECT_EQ(opened.map.GetUnitAt(1201, false)->name, "Bo");
+    opened.path = PathOf("first.scn");
+    ASSERT_TRUE(opened.SaveScenario());
+    EXPECT_EQ(WithoutIdentifier(Contents(PathOf("first.scn"))), WithoutIdentifier(original))
+        << "the home pairs come first again";
+    EXPECT_NE(Contents(PathOf("first.scn")).substr(8, 16), bytes.substr(8, 16)) << "a new identifier";
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+}
+
+TEST_F(Scenarios, OpeningHandsOutGroupIdsAboveTheLargestAndRenamesClashingGroups) {
+    CScenario saved(questions_);
+    Fill(saved);
+    saved.groups.push_back(std::make_unique<CGroup>(2, "Left Wing"));  // becomes Left_Wing, then _Left_Wing
+    saved.path = PathOf("ids.scn");
+    ASSERT_TRUE(saved.SaveScenario());
+
+    CScenario opened(questions_);
+    ASSERT_TRUE(opened.OpenScenario(PathOf("ids.scn")));
+    EXPECT_EQ(opened.nextGroupId, 8) << "one leader read, but group 7 exists";
+    ASSERT_EQ(opened.groups.size(), 2u);
+    EXPECT_EQ(opened.groups[1]->name, "_Left_Wing");
+}
+
+TEST_F(Scenarios, DamagedFilesAreRefusedWholeAndTakeNothing) {
+    CScenario saved(questions_);
+    Fill(saved);
+    saved.path = PathOf("whole.scn");
+    ASSERT_TRUE(saved.SaveScenario());
+    const std::string whole = Contents(PathOf("whole.scn"));
+    const std::size_t nations = 24 + 1 + 4 + 1 + 2 + 4 + 11 + 1 + PathOf("plain.map").size();
+
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"wrong versions", FieldBytes().Long(0).Long(3).Bytes() + whole.substr(8)},
+        {"an unchosen home nation", whole.substr(0, nations) + '\xff' + whole.substr(nations + 1)},
+        {"a visitor nation past the table",
+         whole.substr(0, nations + 1) + '\x0c' + whole.substr(nations + 2)},
+        {"a rout edge that is no side", whole.substr(0, nations + 2) + '\x02' + whole.substr(nations + 3)},
+        {"an ally past the table",
+         whole.substr(0, nations + 9) + "\x03\x00\x0c" + whole.substr(nations + 12)},
+    };
+    for (std::size_t length = 0; length < whole.size(); length += 7)
+        cases.push_back({"cut at " + std::to_string(length), whole.substr(0, length)});
+    for (const Case& c : cases) {
+        platform::TestPlatform platform;
+        platform.ScriptMessageBox(IDOK);
+        CScenario scenario(questions_);
+        EXPECT_FALSE(scenario.OpenScenario(Put("damaged.scn", c.bytes))) << c.what;
+        ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
+        EXPECT_EQ(platform.MessageBoxes()[0].text, kDamaged) << c.what;
+        EXPECT_TRUE(scenario.title.empty() && scenario.groups.empty() &&
+                    scenario.GetScenarioUnits().IsEmpty() && scenario.path.empty())
+            << c.what;
+    }
+
+    platform::TestPlatform platform;
+    platform.ScriptMessageBox(IDOK);
+    CScenario scenario(questions_);
+    EXPECT_FALSE(scenario.OpenScenario(PathOf("missing.scn")));
+    EXPECT_EQ(platform.MessageBoxes()[0].text, "Can't open the scenario file: " + PathOf("missing.scn"));
+}
+
+TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModified) {
+    struct Case {
+        const char* what;
+        void (*spoil)(CScenario&, const std::string& folder);
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a long title", [](CScenario& s, const std::string&) { s.title.assign(256, 't'); },
+         "The scenario's title is too long to be saved."},
+        {"a long author", [](CScenario& s, const std::string&) { s.author.assign(256, 'a'); },
+         "The scenario's author is too long to be saved."},
+        {"a map name the game cannot take",
+         [](CScenario& s, const std::string& folder) {
+             s.map.SetFileName(folder + std::string(26, 'm') + ".map");
+         },
+         "The map's file name is too long to be saved."},
+        {"an unchosen nation", [](CScenario& s, const std::string&) { s.visitorNation = -1; },
+         "Choose both nations on the Scenario Information screen before saving."},
+        {"a missing folder", [](CScenario& s, const std::string& folder) { s.path = folder + "none/x.scn"; },
+         ""},
+    };
+    for (const Case& c : cases) {
+        platform::TestPlatform platform;
+        platform.ScriptMessageBox(IDOK);
+        CScenario scenario(questions_);
+        Fill(scenario);
+        scenario.path = PathOf("refused.scn");
+        scenario.SetModifiedFlag();
+        c.spoil(scenario, PathOf(""));
+        EXPECT_FALSE(scenario.SaveScenario()) << c.what;
+        EXPECT_TRUE(scenario.IsModified()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(PathOf("refused.scn"))) << c.what;
+        ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
+        const std::string expected =
+            c.message.empty() ? "Can't write the scenario file: " + scenario.path : c.message;
+        EXPECT_EQ(platform.MessageBoxes()[0].text, expected) << c.what;
+    }
+}
+
+TEST_F(Scenarios, AMapSharedWithAnotherScenarioBesideThisOneIsOfferedANewName) {
+    CScenario other(questions_);
+    Fill(other);
+    other.title = "Other";
+    other.path = PathOf("other.scn");
+    ASSERT_TRUE(other.SaveScenario());
+
+    CScenario scenario(questions_);
+    Fill(scenario);
+    scenario.path = PathOf("mine.scn");
+    questions_.overwriteAnswer = true;
+    questions_.files = {PathOf("mine.map")};
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("/");  // the search looks beside the scenario, not here
+    const bool saved = scenario.SaveScenario();
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(questions_.sharingTitles, std::vector<std::string>{"Other"});
+    EXPECT_EQ(scenario.map.GetFileName(), PathOf("mine.map"));
+    EXPECT_TRUE(std::filesystem::exists(PathOf("mine.map")));
+
+    // Saving again finds only itself and the other, which no longer shares the map.
+    questions_.sharingTitles.clear();
+    ASSERT_TRUE(scenario.SaveScenario());
+    EXPECT_TRUE(questions_.sharingTitles.empty());
+}
+
+TEST_F(Scenarios, TheCompletenessCheckAsksForWhatIsMissing) {
+    struct Case {
+        const char* what;
+        bool scenarioEntered, mapEntered;
+        std::vector<int> answers;
+        bool stop;
+        int infoRuns, mapRuns;
+    };
+    const Case cases[] = {
+        {"all entered", true, true, {}, false, 0, 0},
+        {"scenario info: Cancel", false, true, {IDCANCEL}, true, 0, 0},
+        {"scenario info: Yes", false, false, {IDYES}, true, 1, 0},
+        {"scenario info: No, map info: No", false, false, {IDNO, IDNO}, false, 0, 0},
+        {"map info: Yes", true, false, {IDYES}, true, 0, 1},
+        {"map info: Cancel", true, false, {IDCANCEL}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        platform::TestPlatform platform;
+        for (int answer : c.answers) platform.ScriptMessageBox(answer);
+        ScriptedQuestions questions;
+        CScenario scenario(questions);
+        scenario.checkFlag = true;
+        scenario.scenarioInfoEntered = c.scenarioEntered;
+        scenario.mapInfoEntered = c.mapEntered;
+        EXPECT_EQ(scenario.CheckComplete(), c.stop) << c.what;
+        EXPECT_EQ(platform.MessageBoxes().size(), c.answers.size()) << c.what;
+        EXPECT_EQ(questions.shownInfo.size(), static_cast<std::size_t>(c.infoRuns)) << c.what;
+        EXPECT_EQ(questions.mapInfoRuns, c.mapRuns) << c.what;
+    }
+    platform::TestPlatform platform;
+    platform.ScriptMessageBox(IDNO);
+    CScenario scenario(questions_);
+    scenario.checkFlag = true;
+    scenario.mapInfoEntered = true;
+    EXPECT_FALSE(scenario.CheckComplete());
+    EXPECT_EQ(platform.MessageBoxes()[0].text,
+              "You have not entered all fields on the Scenario Information screen.  The scenario will not "
+              "function correctly.  Enter Scenario Info now?");
+    EXPECT_EQ(platform.MessageBoxes()[0].caption, "VXLR vxedit");
+}
+
+TEST_F(Scenarios, ANewScenarioRunsBothInformationDialogsAndStoresTheTurnLimitLessOne) {
+    CScenario::skipFirstNew = true;
+    CScenario first(questions_);
+    EXPECT_FALSE(first.OnNewDocument()) << "the start-up scenario is refused";
+    EXPECT_TRUE(questions_.shownInfo.empty());
+
+    CScenario scenario(questions_);
+    ScenarioInfo answer;
+    answer.title = "T";
+    answer.useTurnLimit = true;
+    answer.turnLimit = 10;
+    answer.homeNation = 2;
+    answer.visitorNation = 5;
+    answer.homeEdgeIndex = 3;
+    answer.visitorEdgeIndex = 1;
+    questions_.infoAnswer = answer;
+    EXPECT_TRUE(scenario.OnNewDocument());
+    EXPECT_EQ(questions_.shownInfo.back().turnLimit, 1) << "the stored 0 shows as 1";
+    EXPECT_EQ(questions_.shownInfo.back().visitorEdgeIndex, 2);
+    EXPECT_FALSE(questions_.lockedNations.back());
+    EXPECT_EQ(questions_.mapInfoRuns, 1);
+    EXPECT_EQ(scenario.turnLimit, 9);
+    EXPECT_EQ(scenario.homeRoutEdge, 7);
+    EXPECT_EQ(scenario.visitorRoutEdge, 3);
+    EXPECT_TRUE(scenario.IsModified() && scenario.checkFlag);
+
+    scenario.EditScenarioInfo();
+    EXPECT_TRUE(questions_.lockedNations.back()) << "nations stay once entered";
+
+    questions_.infoAnswer.reset();
+    CScenario cancelled(questions_);
+    EXPECT_FALSE(cancelled.OnNewDocument());
+    EXPECT_EQ(questions_.mapInfoRuns, 1) << "no map information without scenario information";
+}
+
+TEST_F(Scenarios, UnitsLostOffAResizedMapLeaveWithTheirGroups) {
+    CScenario scenario(questions_);
+    Fill(scenario);
+    scenario.activeGroup = scenario.groups[0].get();
+    scenario.groups[0]->leader->hex = 1101;
+    questions_.mapSize = std::make_pair(1, 1);
+    platform_.ScriptMessageBox(IDOK);
+    scenario.EditMapInfo();
+    ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform_.MessageBoxes()[0].text, "Some units were lost off the edge when map was resized.");
+    EXPECT_TRUE(scenario.GetScenarioUnits().IsEmpty());
+    EXPECT_TRUE(scenario.groups.empty());
+    EXPECT_EQ(scenario.activeGroup, nullptr);
+}
+
+}  // namespace
