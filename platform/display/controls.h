@@ -281,3 +281,32 @@ void SetClipboardText(const std::string& text);
 #define PBM_SETSTEP (WM_USER + 4)
 #define PBM_STEPIT (WM_USER + 5)
 #define PBM_GETPOS (WM_USER + 8)
+
+// The rich-edit control runs on the edit control: it takes plain text and streams in text or rich
+// text, whose formatting it drops (the text is kept, paragraphs as line breaks).
+#define EM_EXGETSEL (WM_USER + 52)
+#define EM_EXSETSEL (WM_USER + 55)
+#define EM_STREAMIN (WM_USER + 73)
+#define SF_TEXT 0x0001
+#define SF_RTF 0x0002
+#define SFF_SELECTION 0x8000
+
+struct CHARRANGE {
+    LONG cpMin;
+    LONG cpMax;
+};
+
+using EDITSTREAMCALLBACK = DWORD (*)(UINT_PTR cookie, LPBYTE buffer, LONG size, LONG* read);
+struct EDITSTREAM {
+    UINT_PTR dwCookie;
+    DWORD dwError;
+    EDITSTREAMCALLBACK pfnCallback;
+};
+
+namespace platform {
+
+// The text of a rich-text document: groups and control words dropped, \par and \line as line breaks,
+// \tab as a tab, \'hh as that byte; destinations (font and colour tables, \* groups) skipped whole.
+std::string PlainTextOfRtf(const std::string& rtf);
+
+}  // namespace platform

@@ -194,6 +194,80 @@ void Move(HWND edit, Edit& e, std::size_t to) {
 
 }  // namespace
 
+namespace platform {
+
+std::string PlainTextOfRtf(const std::string& rtf) {
+    std::string text;
+    // The depth at which a skipped destination began; 0 while nothing is skipped.
+    int depth = 0;
+    int skipFrom = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            if (skipFrom != 0 && depth <= skipFrom) skipFrom = 0;
+            --depth;
+            continue;
+        }
+        if (c == '\\') {
+            if (i + 1 >= rtf.size()) break;
+            char next = rtf[i + 1];
+            if (next == '\\' || next == '{' || next == '}') {
+                if (skipFrom == 0) text += next;
+                ++i;
+                continue;
+            }
+            if (next == '*') {
+                if (skipFrom == 0) skipFrom = depth;
+                ++i;
+                continue;
+            }
+            if (next == '\'') {
+                auto hex = [](char h) {
+                    return std::isdigit(static_cast<unsigned char>(h))
+                               ? h - '0'
+                               : (std::tolower(static_cast<unsigned char>(h)) - 'a' + 10) & 15;
+                };
+                if (i + 3 < rtf.size() && skipFrom == 0)
+                    text += static_cast<char>(hex(rtf[i + 2]) * 16 + hex(rtf[i + 3]));
+                i += 3;
+                continue;
+            }
+            std::size_t at = i + 1;
+            while (at < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[at]))) ++at;
+            std::string word = rtf.substr(i + 1, at - i - 1);
+            if (at < rtf.size() && (rtf[at] == '-' || std::isdigit(static_cast<unsigned char>(rtf[at])))) {
+                ++at;
+                while (at < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[at]))) ++at;
+            }
+            if (at < rtf.size() && rtf[at] == ' ') ++at;
+            i = at - 1;
+            if (word.empty()) {
+                // A control symbol other than those above (\~, \-, ...): a space or nothing.
+                if (skipFrom == 0 && i + 1 < rtf.size() && rtf[i + 1] == '~') text += ' ';
+                continue;
+            }
+            if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+                word == "pict") {
+                if (skipFrom == 0) skipFrom = depth;
+            } else if (skipFrom == 0 && (word == "par" || word == "line")) {
+                text += "\r\n";
+            } else if (skipFrom == 0 && word == "tab") {
+                text += '\t';
+            }
+            continue;
+        }
+        if (c == '\r' || c == '\n' || skipFrom != 0) continue;
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace platform
+
 namespace platform::controls {
 
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -374,6 +448,45 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             std::size_t last = end < 0 ? e.text.size() : static_cast<std::size_t>(end);
             Select(edit, e, static_cast<std::size_t>(start), last);
             return 0;
+        }
+        case EM_EXGETSEL: {
+            auto* range = reinterpret_cast<CHARRANGE*>(lParam);
+            if (range != nullptr)
+                *range = CHARRANGE{static_cast<LONG>(SelStart(e)), static_cast<LONG>(SelEnd(e))};
+            return 0;
+        }
+        case EM_EXSETSEL: {
+            auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
+            if (range == nullptr) return 0;
+            if (range->cpMin < 0) {
+                Select(edit, e, e.caret, e.caret);
+            } else {
+                Select(edit, e, static_cast<std::size_t>(range->cpMin),
+                       range->cpMax < 0 ? e.text.size() : static_cast<std::size_t>(range->cpMax));
+            }
+            return static_cast<LRESULT>(SelEnd(e));
+        }
+        case EM_STREAMIN: {
+            auto* stream = reinterpret_cast<EDITSTREAM*>(lParam);
+            if (stream == nullptr || stream->pfnCallback == nullptr) return 0;
+            std::string bytes;
+            for (;;) {
+                BYTE chunk[4096] = {};
+                LONG read = 0;
+                stream->dwError = stream->pfnCallback(stream->dwCookie, chunk, sizeof chunk, &read);
+                // A callback that claims more than it was given is not believed past the buffer.
+                read = std::clamp<LONG>(read, 0, static_cast<LONG>(sizeof chunk));
+                if (stream->dwError != 0 || read == 0) break;
+                bytes.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(read));
+            }
+            std::string text = (wParam & SF_RTF) != 0 ? platform::PlainTextOfRtf(bytes) : bytes;
+            if ((wParam & SFF_SELECTION) == 0) {
+                e.anchor = 0;
+                e.caret = e.text.size();
+            }
+            // Streaming in is the program's own doing: a read-only control takes it too.
+            Replace(edit, e, text);
+            return static_cast<LRESULT>(text.size());
         }
         case EM_REPLACESEL:
             Replace(edit, e, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
