@@ -7,19 +7,11 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
 
-namespace {
-// Constructs one TypeInfo<T> per type, left to right: the construction registers T.
-template <class... T>
-void Register() {
-    (TypeInfo<T>(), ...);
-}
-}  // namespace
-
 void RegisterPayloadTypes() {
-    Register<COMBATTYPE, TURN_DIRECTION, NATION, MISSILETYPE, MOVE_RESULT, METHOD_DEATH, SCENARIO,
-             LEGIONSUBTYPE, MoveResultStruct, MoveReturnStruct, UndoStruct, EliminateUnitData,
-             ScenarioInfoStruct, LeaderInfo, TQHitInfo, WoundedLeaderInfo, RestoreCohesionInfo,
-             ReplenishMissilesInfo, RoutInfo, SingleCombatResult, EndOfGameResults, ChangeFacingStruct,
-             BattleArrowStruct, MethodOfDeathStruct, MissileFireStruct, CombatInfo, RampageStruct,
-             DoRampageStruct, UnitLocationStruct, PursuitInfo>();
+    payloads::RegisterTypes<
+        COMBATTYPE, TURN_DIRECTION, NATION, MISSILETYPE, MOVE_RESULT, METHOD_DEATH, SCENARIO, LEGIONSUBTYPE,
+        MoveResultStruct, MoveReturnStruct, UndoStruct, EliminateUnitData, ScenarioInfoStruct, LeaderInfo,
+        TQHitInfo, WoundedLeaderInfo, RestoreCohesionInfo, ReplenishMissilesInfo, RoutInfo,
+        SingleCombatResult, EndOfGameResults, ChangeFacingStruct, BattleArrowStruct, MethodOfDeathStruct,
+        MissileFireStruct, CombatInfo, RampageStruct, DoRampageStruct, UnitLocationStruct, PursuitInfo>();
 }

@@ -1,0 +1,27 @@
+// RegisterRelayedTypes: the fixed list of the types that cross between the machines of a network game.
+#include "game/net/RelayedTypes.h"
+
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/bus/Payload.h"
+#include "framework/bus/SetTextData.h"
+#include "framework/landscape/Direction.h"
+#include "framework/net/ConnectionRecords.h"
+#include "framework/net/SerialIO.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/MovementRecords.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/control/payloads/PayloadRegistry.h"
+#include "game/control/payloads/SetupRecords.h"
+
+void RegisterRelayedTypes() {
+    payloads::RegisterTypes<
+        short, unsigned short, long, unsigned long, std::string, List<short>, List<unsigned short>,
+        List<long>, List<unsigned long>, List<RampageStruct>, DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE,
+        COMBATTYPE, MOVE_RESULT, LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
+        ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult, UnitLocationStruct,
+        ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo, RestoreCohesionInfo, RoutInfo,
+        DoRampageStruct, TQHitInfo, WoundedLeaderInfo, UndoStruct, PursuitInfo, BattleArrowStruct>();
+}
