@@ -184,7 +184,7 @@ void SerialIO::OnSetCommProtocol(short protocol) {
 }
 
 void SerialIO::OnCommCancel() {
-    cancelled = 1;
+    Cancel();
 }
 
 int16_t SerialIO::WriteText(const std::string& text, int16_t flag) {

@@ -168,6 +168,8 @@ class SerialIO : public Component {
     void SetNoEcho(int16_t value) { noEcho = value; }
     void SetPostReceivedText(int16_t value) { postReceivedText = value; }
     bool IsCancelled() const { return cancelled != 0; }
+    // Ends a running wait early, as "CommCancel" does.
+    void Cancel() { cancelled = 1; }
     SuperString& ReceiveBuffer() { return receiveBuffer; }
     // Frames refused since the link was made.
     int32_t RefusedFrames() const { return refusedFrames; }
