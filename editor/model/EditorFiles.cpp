@@ -25,7 +25,11 @@ bool ByteReader::Skip(std::size_t count) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(platform::MapPath(path), std::ios::binary);
+    const std::string mapped = platform::MapPath(path);
+    // A folder opens as a stream but throws on the first read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(mapped, error)) return false;
+    std::ifstream file(mapped, std::ios::binary);
     if (!file) return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();

@@ -431,3 +431,24 @@ TEST_F(Scenarios, UnitsLostOffAResizedMapLeaveWithTheirGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scenarios, AMapFileNamingAFolderIsReportedAndTheScenarioStillOpens) {
+    CScenario saved(questions_);
+    Fill(saved);
+    saved.path = PathOf("folder.scn");
+    ASSERT_TRUE(saved.SaveScenario());
+    std::filesystem::create_directories(PathOf("plain.dir"));
+    std::string bytes = Contents(PathOf("folder.scn"));
+    const std::string mapFile = PathOf("plain.map");
+    bytes.replace(bytes.find(mapFile), mapFile.size(), PathOf("plain.dir"));  // same length
+
+    platform_.ScriptMessageBox(IDOK);
+    CScenario opened(questions_);
+    ASSERT_TRUE(opened.OpenScenario(Put("folder.scn", bytes)));
+    ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform_.MessageBoxes()[0].text, "Can't open the map file: " + PathOf("plain.dir"));
+}
+
+}  // namespace
