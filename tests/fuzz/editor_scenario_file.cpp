@@ -6,21 +6,10 @@
 #include <string>
 
 #include "editor/document/CScenario.h"
+#include "tests/editor/document/Unasked.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-
-// Nothing is asked while opening and writing.
-class NoQuestions : public ScenarioQuestions {
-  public:
-    bool RunScenarioInfo(CScenario&, ScenarioInfo&, bool) override { return false; }
-    void RunMapInfo(CGameMap&, bool, CPtrList&) override {}
-    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
-                                              const std::string&) override {
-        return std::nullopt;
-    }
-    bool AskOverwriteMapFile(const std::vector<std::string>&) override { return false; }
-};
 
 // The scenario file with a fixed identifier, or nothing when the scenario cannot be written.
 std::string Written(const CScenario& scenario) {
@@ -35,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::ScratchFile input("input.scn");
     static fuzz::ScratchFile output("output.scn");
     fuzz::NoFailureReports noReports("a damaged scenario is refused, never a broken invariant");
-    NoQuestions questions;
+    editortest::Unasked questions;
     CScenario scenario(questions);
     if (!scenario.OpenScenario(input.Write(data, size))) {
         fuzz::Require(scenario.path.empty() && scenario.title.empty() && scenario.groups.empty() &&

@@ -1,0 +1,47 @@
+// What the scenario interchange test hands between the editor's side and the game's: a scenario in plain
+// values, with the editor's nation codes. The two programs' headers never meet in one file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+struct PlainUnit {
+    std::string name;
+    bool leader = false;
+    int nation = 0;
+    int hex = 0;  // the game's numbering: column x 100 + row
+    int facing = 2;
+    int artwork = 0;
+    int groupId = -1;
+};
+
+struct PlainGroup {
+    int id = -1;
+    std::string name;
+};
+
+struct PlainScenario {
+    std::string title;
+    int homeNation = 0;
+    int visitorNation = 1;
+    int homeEdge = 1;
+    int visitorEdge = 5;
+    int homeLevel = 1;
+    int visitorLevel = 1;
+    std::vector<int> homeAllies;
+    std::vector<int> visitorAllies;
+    bool useTurnLimit = false;
+    int turnLimit = 1;  // as the editor's dialog shows it
+    int turnLimitSide = 0;
+    std::vector<PlainGroup> groups;
+    std::vector<PlainUnit> units;
+};
+
+// Builds `scenario` in the editor on a 4 x 4 map and saves it as `name` + ".scn" in `folder` with the map
+// "plain.map" and the AI scripts the save derives. Answers the scenario file's path, or "" when the save
+// failed.
+std::string SaveWithEditor(const PlainScenario& scenario, const std::string& folder, const std::string& name);
+
+}  // namespace interchange
