@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Median.h"
 #include "editor/model/CGameMap.h"
 
 namespace {
@@ -57,23 +58,10 @@ std::size_t FileSize() {
     return static_cast<std::size_t>(std::filesystem::file_size(Map().GetFileName()));
 }
 
-// The median time of `copy` over 51 runs, in nanoseconds.
-template <class Copy>
-double MedianNanoseconds(Copy copy) {
-    std::vector<double> times;
-    for (int run = 0; run < 51; ++run) {
-        const auto start = Clock::now();
-        copy();
-        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 25, times.end());
-    return times[25];
-}
-
 double PlainBytesNanoseconds() {
     static const double baseline = [] {
         std::vector<char> from(FileSize(), 1), to(FileSize());
-        return MedianNanoseconds([&] {
+        return bench::MedianNanoseconds([&] {
             std::memcpy(to.data(), from.data(), from.size());
             benchmark::DoNotOptimize(to.data());
             benchmark::ClobberMemory();
@@ -87,7 +75,7 @@ double PlainPixelsNanoseconds() {
         const auto pixels =
             static_cast<std::size_t>(Map().GetPicture().GetStride() * Map().GetPicture().GetHeight());
         std::vector<uint16_t> from(pixels, 1), to(pixels);
-        return MedianNanoseconds([&] {
+        return bench::MedianNanoseconds([&] {
             std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
             benchmark::DoNotOptimize(to.data());
             benchmark::ClobberMemory();

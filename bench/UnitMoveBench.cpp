@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/CountingNew.h"
+#include "bench/Median.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
@@ -85,19 +86,6 @@ Battle& TheBattle() {
     return battle;
 }
 
-// The median nanoseconds of `body` over 51 runs.
-template <class Body>
-double MedianNanoseconds(Body body) {
-    std::vector<double> times;
-    for (int run = 0; run < 51; ++run) {
-        const auto start = Clock::now();
-        body();
-        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 25, times.end());
-    return times[25];
-}
-
 // state.range(0): the movement class (0 foot, 1 skirmisher, 2 cavalry, 3 elephant, 4 chariot, 5 phalanx).
 void BM_ReachableHexes(benchmark::State& state) {
     Battle& battle = TheBattle();
@@ -118,7 +106,7 @@ void BM_ReachableHexes(benchmark::State& state) {
         }
     };
     plain();
-    const double baseline = MedianNanoseconds(plain);
+    const double baseline = bench::MedianNanoseconds(plain);
 
     searches();  // warm the pools and the scratch
     const long allocationsBefore = bench::allocations.load();

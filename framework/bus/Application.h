@@ -91,6 +91,8 @@ class Application : public AsynchronousBus {
     void SetMainWindow(Display* display) { mainWindow = display; }
     Display* MainWindow() const { return mainWindow; }
     LogicalPalette* Palette() const { return palette; }
+    // The palette drawing uses from now on; not owned.
+    void SetPalette(LogicalPalette* newPalette) { palette = newPalette; }
     Display* HoverTarget() const { return hoverDisplay; }
     bool IsRunning() const { return running != 0; }
 

@@ -1,0 +1,363 @@
+// Bitmaps in both row orders: every pixel type drawn in every mode against golden buffers, clipping of
+// both boxes, views into other bitmaps, outlines, hit tests, and items read from damaged files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/display/Bitmap.h"
+#include "framework/display/LogicalPalette.h"
+#include "platform/core/backend.h"
+#include "tests/fixtures/CaseNames.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/ImageFiles.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+using Bytes = std::vector<uint8_t>;
+
+// Remap table k adds k to every index; the nearest index to (r, g, b) is r.
+class ShiftPalette : public LogicalPalette {
+  public:
+    ShiftPalette() {
+        std::array<RemapTable, 5> tables;
+        for (size_t k = 0; k < tables.size(); ++k)
+            for (size_t i = 0; i < 256; ++i) tables[k][i] = static_cast<uint8_t>(i + k + 1);
+        LoadRemapTables(tables);
+    }
+    uint8_t NearestIndex(uint8_t r, uint8_t, uint8_t) override { return r; }
+};
+
+// The application with the shift palette, its bitmaps in the row order the test asks for.
+class Drawing {
+  public:
+    explicit Drawing(bool bottomUp) {
+        platform::SetRecommendedBottomUp(bottomUp);
+        Bitmap::ForgetRowOrder();
+        fixture.app.SetPalette(&palette);
+    }
+    ~Drawing() {
+        fixture.app.SetPalette(nullptr);
+        Bitmap::ForgetRowOrder();
+    }
+
+    fixtures::AppFixture fixture;
+    ShiftPalette palette;
+};
+
+// The item read from a file of its own, locked.
+std::unique_ptr<Bitmap> ItemBitmap(const fixtures::ItemSketch& item, const std::string& fileName) {
+    const std::string path =
+        fixtures::WriteTestFile(fileName, fixtures::ItemRecord(item, fixtures::PixelData(item), 0).Bytes());
+    const HFILE file = _lopen(path.c_str(), OF_READ);
+    auto bitmap = std::make_unique<Bitmap>(path, file);
+    _lclose(file);
+    bitmap->Lock();
+    return bitmap;
+}
+
+// Image rows top first, `width` pixels each, whatever the row order in memory.
+Bytes ImageOf(const Bitmap& bitmap) {
+    Bytes image;
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        const int32_t row = Bitmap::BottomUp() ? bitmap.GetHeight() - 1 - y : y;
+        const uint8_t* start = bitmap.GetPixels() + static_cast<ptrdiff_t>(row) * bitmap.GetStride();
+        image.insert(image.end(), start, start + bitmap.GetWidth());
+    }
+    return image;
+}
+
+std::string OrderName(bool bottomUp) {
+    return bottomUp ? "BottomUp" : "TopDown";
+}
+
+struct Golden {
+    int16_t type;
+    int16_t mode;
+    Bytes expected;  // two rows of five over a background of 40
+};
+
+// Remap tables: mode 2 adds 2, mode 3 adds 3, mode 4 adds 1, mode 5 adds 4, mode 6 adds 5; the shadow
+// (table 1) adds 1 and the highlight (table 3) adds 3.
+const Golden kGoldens[] = {
+    {0, 1, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40}},   {0, 4, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40}},
+    {1, 1, {0, 7, 255, 252, 9, 9, 252, 0, 255, 7}},     {1, 2, {40, 9, 1, 254, 11, 11, 254, 40, 1, 9}},
+    {1, 3, {40, 10, 2, 255, 12, 12, 255, 40, 2, 10}},   {1, 4, {40, 8, 0, 253, 10, 10, 253, 40, 0, 8}},
+    {1, 5, {40, 11, 3, 0, 13, 13, 0, 40, 3, 11}},       {1, 6, {40, 12, 4, 1, 14, 14, 1, 40, 4, 12}},
+    {2, 1, {40, 7, 255, 252, 9, 9, 252, 40, 255, 7}},   {2, 2, {40, 9, 1, 254, 11, 11, 254, 40, 1, 9}},
+    {2, 3, {40, 10, 2, 255, 12, 12, 255, 40, 2, 10}},   {2, 4, {40, 8, 0, 253, 10, 10, 253, 40, 0, 8}},
+    {2, 5, {40, 11, 3, 0, 13, 13, 0, 40, 3, 11}},       {2, 6, {40, 12, 4, 1, 14, 14, 1, 40, 4, 12}},
+    {3, 1, {40, 7, 41, 252, 9, 9, 252, 40, 41, 7}},     {3, 2, {40, 9, 43, 254, 11, 11, 254, 40, 43, 9}},
+    {3, 3, {40, 10, 44, 255, 12, 12, 255, 40, 44, 10}}, {3, 4, {40, 8, 42, 253, 10, 10, 253, 40, 42, 8}},
+    {3, 5, {40, 11, 45, 0, 13, 13, 0, 40, 45, 11}},     {3, 6, {40, 12, 46, 1, 14, 14, 1, 40, 46, 12}},
+    {4, 1, {40, 7, 255, 252, 9, 9, 252, 40, 255, 7}},   {4, 2, {40, 9, 1, 254, 11, 11, 254, 40, 1, 9}},
+    {4, 3, {40, 10, 2, 255, 12, 12, 255, 40, 2, 10}},   {4, 4, {40, 8, 0, 253, 10, 10, 253, 40, 0, 8}},
+    {4, 5, {40, 11, 3, 0, 13, 13, 0, 40, 3, 11}},       {4, 6, {40, 12, 4, 1, 14, 14, 1, 40, 4, 12}},
+    {5, 1, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},       {5, 2, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},
+    {5, 3, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},       {5, 4, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},
+    {5, 5, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},       {5, 6, {40, 7, 41, 43, 9, 9, 43, 40, 41, 7}},
+    {6, 1, {40, 7, 41, 252, 9, 9, 252, 40, 41, 7}},     {6, 2, {40, 9, 41, 254, 11, 11, 254, 40, 41, 9}},
+    {6, 3, {40, 10, 41, 255, 12, 12, 255, 40, 41, 10}}, {6, 4, {40, 8, 41, 253, 10, 10, 253, 40, 41, 8}},
+    {6, 5, {40, 11, 41, 0, 13, 13, 0, 40, 41, 11}},     {6, 6, {40, 12, 41, 1, 14, 14, 1, 40, 41, 12}},
+};
+
+class DrawnPixels : public ::testing::TestWithParam<std::tuple<bool, Golden>> {};
+
+TEST_P(DrawnPixels, MatchTheGoldenBuffer) {
+    const auto& [bottomUp, golden] = GetParam();
+    Drawing drawing(bottomUp);
+    const fixtures::ItemSketch item{
+        "sprite", 5, 2, 0, 0, golden.type, {{0, 7, 255, 252, 9}, {9, 252, 0, 255, 7}}};
+    auto source = ItemBitmap(item, "golden.vxi");
+    ASSERT_EQ(source->Problem(), "");
+    Bitmap destination(Dim(5, 2), kPixelsOpaque);
+    destination.Fill(40);
+    EXPECT_EQ(destination.Draw(Point(0, 0), *source, golden.mode), Box(0, 0, 5, 2));
+    EXPECT_THAT(ImageOf(destination), ElementsAreArray(golden.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, DrawnPixels,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kGoldens)),
+                         [](const auto& info) {
+                             const Golden& golden = std::get<1>(info.param);
+                             return OrderName(std::get<0>(info.param)) + "Type" +
+                                    std::to_string(golden.type) + "Mode" + std::to_string(golden.mode);
+                         });
+
+class RowOrder : public ::testing::TestWithParam<bool> {
+  protected:
+    Drawing drawing{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, RowOrder, ::testing::Bool(),
+                         [](const auto& info) { return OrderName(info.param); });
+
+TEST_P(RowOrder, PaddingMakesTheStrideAMultipleOfFour) {
+    Bitmap five(Dim(5, 3), kPixelsOpaque), eight(Dim(8, 3), kPixelsOpaque);
+    EXPECT_EQ(five.GetRowPadding(), 3);
+    EXPECT_EQ(five.GetByteCount(), 24);
+    EXPECT_EQ(eight.GetRowPadding(), 0);
+    EXPECT_EQ(Bitmap(Dim(0, 3), kPixelsOpaque).GetPixels(), nullptr);
+}
+
+// An item whose pixel at (x, y) is 10 * y + x + 1, so every drawn pixel names where it came from.
+fixtures::ItemSketch NumberedItem(int width, int height, int hotX, int hotY) {
+    fixtures::ItemSketch item{"numbered", width, height, hotX, hotY, kPixelsOpaque, {}};
+    for (int y = 0; y < height; ++y) {
+        item.rows.emplace_back();
+        for (int x = 0; x < width; ++x) item.rows.back().push_back(static_cast<uint8_t>(10 * y + x + 1));
+    }
+    return item;
+}
+
+TEST_P(RowOrder, AHotSpotPlacedNearTheCornerCutsTheSourceAndAnswersABoxAtTheOrigin) {
+    auto source = ItemBitmap(NumberedItem(20, 20, 10, 10), "hot.vxi");
+    Bitmap destination(Dim(16, 16), kPixelsOpaque);
+    EXPECT_EQ(destination.Draw(Point(5, 5), *source, 1), Box(0, 0, 15, 15));
+    const Bytes image = ImageOf(destination);
+    EXPECT_EQ(image[0], 10 * 5 + 5 + 1);
+    EXPECT_EQ(image[16 * 14 + 14], 10 * 19 + 19 + 1);
+    EXPECT_EQ(image[16 * 15 + 15], 0);
+}
+
+struct Clip {
+    const char* what;
+    Point at;
+    Box sourceBox;
+    Box expected;
+};
+
+class Clipping : public ::testing::TestWithParam<std::tuple<bool, Clip>> {};
+
+// A 6 by 4 numbered source with its hot spot at (2, 1) into a 7 by 5 destination of zeros: every pixel
+// inside the answered box comes from the source pixel the placement names, and nothing else is written.
+TEST_P(Clipping, DrawsOnlyTheOverlapOfBothBitmapsAndTheSourceBox) {
+    const auto& [bottomUp, clip] = GetParam();
+    Drawing drawing(bottomUp);
+    auto source = ItemBitmap(NumberedItem(6, 4, 2, 1), "clip.vxi");
+    Bitmap destination(Dim(7, 5), kPixelsOpaque);
+    EXPECT_EQ(destination.DrawPart(clip.at, *source, clip.sourceBox, 1), clip.expected);
+    const Bytes image = ImageOf(destination);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const bool inside = x >= clip.expected.x && x < clip.expected.x + clip.expected.width &&
+                                y >= clip.expected.y && y < clip.expected.y + clip.expected.height;
+            const int sx = x - clip.at.x + 2 + clip.sourceBox.x, sy = y - clip.at.y + 1 + clip.sourceBox.y;
+            EXPECT_EQ(image[static_cast<size_t>(y * 7 + x)], inside ? 10 * sy + sx + 1 : 0) << x << ", " << y;
+        }
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(destination.GetPixels()[row * 8 + 7], 0) << "padding of row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmap, Clipping,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(Clip{"inside", Point(3, 2), Box(0, 0, 6, 4), Box(1, 1, 6, 4)},
+                          Clip{"over the top left corner", Point(0, 0), Box(0, 0, 6, 4), Box(0, 0, 4, 3)},
+                          Clip{"over the bottom right corner", Point(6, 4), Box(0, 0, 6, 4), Box(4, 3, 3, 2)},
+                          Clip{"wholly right", Point(20, 2), Box(0, 0, 6, 4), Box()},
+                          Clip{"wholly below", Point(3, 30), Box(0, 0, 6, 4), Box()},
+                          Clip{"wholly left", Point(-10, 2), Box(0, 0, 6, 4), Box()},
+                          Clip{"wholly above", Point(3, -4), Box(0, 0, 6, 4), Box()},
+                          Clip{"a source box over the source's top left", Point(3, 2), Box(-2, -1, 4, 3),
+                               Box(3, 2, 2, 2)},
+                          Clip{"a source box past the source's bottom right", Point(3, 2), Box(4, 2, 5, 5),
+                               Box(1, 1, 2, 2)},
+                          Clip{"a source box wholly outside the source", Point(3, 2), Box(6, 0, 3, 3), Box()},
+                          Clip{"a source box outside both", Point(0, 0), Box(-3, -3, 6, 6), Box(1, 2, 3, 3)},
+                          Clip{"a source box of negative size", Point(3, 2), Box(1, 1, -2, 3), Box()},
+                          Clip{"a target point at the edge of the coordinates", Point(-32768, 32767),
+                               Box(0, 0, 6, 4), Box()})),
+    [](const auto& info) {
+        return OrderName(std::get<0>(info.param)) + fixtures::CaseName(std::get<1>(info.param).what);
+    });
+
+TEST_P(RowOrder, AReferenceWithANegativeLeftEdgeViewsFromColumnZeroAndShiftsItsDraws) {
+    Bitmap referenced(Dim(10, 6), kPixelsOpaque);
+    BitmapReference view(referenced, Box(-3, 2, 6, 3));
+    EXPECT_EQ(view.GetBox(), Box(0, 2, 3, 3));
+    auto dot = ItemBitmap(NumberedItem(1, 1, 0, 0), "dot.vxi");
+    // (5, 1) lands on column 2 of the view, which is column 2, row 3 of the referenced bitmap.
+    EXPECT_EQ(view.Draw(Point(5, 1), *dot, 1), Box(2, 1, 1, 1));
+    // A draw left of the view loses the columns left of it: column 2 of a 3-wide source lands on column 0.
+    auto bar = ItemBitmap(NumberedItem(3, 1, 0, 0), "bar.vxi");
+    EXPECT_EQ(view.Draw(Point(1, 0), *bar, 1), Box(0, 0, 1, 1));
+    Bytes expected(60, 0);
+    expected[3 * 10 + 2] = 1;
+    expected[2 * 10 + 0] = 3;
+    EXPECT_THAT(ImageOf(referenced), ElementsAreArray(expected));
+    EXPECT_EQ(view.TouchBox(Box(0, 0, 2, 2), 0, 0, 0), Box());
+}
+
+TEST_P(RowOrder, AReferenceFillsAndOutlinesOnlyItsOwnRectangle) {
+    Bitmap referenced(Dim(6, 5), kPixelsOpaque);
+    BitmapReference view(referenced, Point(2, 1), Dim(9, 3));
+    EXPECT_EQ(view.GetSize(), Dim(4, 3));
+    EXPECT_EQ(view.Fill(5), Box(0, 0, 4, 3));
+    EXPECT_EQ(view.FrameBox(Box(1, 1, 9, 9), 7, 0, 0), Box(1, 1, 3, 2));
+    EXPECT_THAT(ImageOf(referenced), ElementsAreArray(Bytes{0, 0, 0, 0, 0, 0,  //
+                                                            0, 0, 5, 5, 5, 5,  //
+                                                            0, 0, 5, 7, 7, 7,  //
+                                                            0, 0, 5, 7, 7, 7,  //
+                                                            0, 0, 0, 0, 0, 0}));
+    BitmapReference outside(referenced, Box(8, 0, 2, 2));
+    EXPECT_EQ(outside.GetPixels(), nullptr);
+    EXPECT_EQ(outside.Fill(1), Box());
+}
+
+TEST_P(RowOrder, FrameBoxOutlinesTheClippedBox) {
+    Bitmap bitmap(Dim(5, 4), kPixelsOpaque);
+    EXPECT_EQ(bitmap.FrameBox(Box(1, 1, 3, 1), 9, 0, 0), Box(1, 1, 3, 1));
+    EXPECT_EQ(bitmap.FrameBox(Box(4, 0, 1, 4), 8, 0, 0), Box(4, 0, 1, 4));
+    EXPECT_EQ(bitmap.FrameBox(Box(-1, -1, 4, 4), 7, 0, 0), Box(0, 0, 3, 3));
+    EXPECT_EQ(bitmap.FrameBox(Box(5, 0, 2, 2), 6, 0, 0), Box());
+    EXPECT_THAT(ImageOf(bitmap), ElementsAreArray(Bytes{7, 7, 7, 0, 8,  //
+                                                        7, 9, 7, 9, 8,  //
+                                                        7, 7, 7, 0, 8,  //
+                                                        0, 0, 0, 0, 8}));
+    EXPECT_EQ(bitmap.TouchBox(Box(1, 2, 3, 4), 0, 0, 0), Box(1, 2, 3, 4));
+}
+
+TEST_P(RowOrder, IsOpaqueAtReadsThePixelUnderAPointRelativeToTheHotSpot) {
+    auto keyed = ItemBitmap({"keyed", 3, 2, 1, 0, kPixelsKeyed, {{5, 255, 0}, {0, 6, 7}}}, "keyed.vxi");
+    auto opaque = ItemBitmap({"opaque", 3, 2, 1, 0, kPixelsOpaque, {{5, 255, 0}, {0, 6, 7}}}, "opaque.vxi");
+    auto runs = ItemBitmap({"runs", 3, 2, 1, 0, kPixelsShadowRuns, {{5, 255, 0}, {0, 6, 7}}}, "runs.vxi");
+    const std::vector<Point> points = {Point(-1, 0), Point(0, 0), Point(1, 0), Point(-1, 1),
+                                       Point(0, 1),  Point(1, 1), Point(2, 0), Point(0, -1)};
+    const std::vector<int16_t> keyedOpaque = {1, 0, 0, 0, 1, 1, 0, 0};
+    const std::vector<int16_t> opaqueOpaque = {1, 1, 1, 1, 1, 1, 0, 0};
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(keyed->IsOpaqueAt(points[i]), keyedOpaque[i]) << i;
+        EXPECT_EQ(opaque->IsOpaqueAt(points[i]), opaqueOpaque[i]) << i;
+        EXPECT_EQ(runs->IsOpaqueAt(points[i]), keyedOpaque[i]) << i;
+    }
+    EXPECT_EQ(Bitmap(Dim(0, 0), kPixelsOpaque).IsOpaqueAt(Point(0, 0)), 0);
+}
+
+TEST_P(RowOrder, DiscardedPixelsAreReadAgainAtTheNextLock) {
+    auto item = ItemBitmap({"runs", 3, 2, 0, 0, kPixelsShadowRuns, {{5, 255, 0}, {0, 6, 7}}}, "discard.vxi");
+    const Bytes before = {item->GetPixels(), item->GetPixels() + item->GetByteCount()};
+    item->Unlock();
+    drawing.fixture.platform.DiscardMemory();
+    EXPECT_EQ(item->PixelsPresent(), 0);
+    item->Lock();
+    ASSERT_EQ(item->PixelsPresent(), 1);
+    EXPECT_THAT(Bytes(item->GetPixels(), item->GetPixels() + item->GetByteCount()), ElementsAreArray(before));
+}
+
+struct Damage {
+    const char* what;
+    std::string file;
+};
+
+fixtures::ItemSketch Sound() {
+    return {"sound", 3, 2, 0, 0, kPixelsRuns, {{5, 0, 6}, {0, 6, 7}}};
+}
+
+std::string WithRecord(const fixtures::ItemSketch& item, const std::string& data, int64_t next = 0) {
+    return fixtures::ItemRecord(item, data, next).Bytes();
+}
+
+class DamagedItem : public ::testing::TestWithParam<std::tuple<bool, Damage>> {};
+
+TEST_P(DamagedItem, IsRefusedAndDrawsNothing) {
+    const auto& [bottomUp, damage] = GetParam();
+    Drawing drawing(bottomUp);
+    const std::string path = fixtures::WriteTestFile("damaged.vxi", damage.file);
+    const HFILE file = _lopen(path.c_str(), OF_READ);
+    Bitmap item(path, file);
+    _lclose(file);
+    item.Lock();
+    EXPECT_NE(item.Problem(), "");
+    EXPECT_EQ(item.GetPixels(), nullptr);
+    Bitmap destination(Dim(4, 4), kPixelsOpaque);
+    EXPECT_EQ(destination.Draw(Point(0, 0), item, 1), Box());
+    EXPECT_THAT(ImageOf(destination), ElementsAreArray(Bytes(16, 0)));
+}
+
+fixtures::ItemSketch Typed(fixtures::ItemSketch item, int type) {
+    item.type = type;
+    return item;
+}
+
+// Width 3: a literal of two and a transparent run of two, then a sound row.
+const std::string kOverflowingRuns =
+    fixtures::FieldBytes().Shorts({8, 0x2002}).Raw("\5\6").Shorts({0x0002, 4, 0x0003}).Bytes();
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmap, DamagedItem,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(
+            Damage{"a record cut short", WithRecord(Sound(), fixtures::PixelData(Sound())).substr(0, 140)},
+            Damage{"an unknown pixel type", WithRecord(Typed(Sound(), 7), fixtures::PixelData(Sound()))},
+            Damage{"a byte count that does not fit the size",
+                   WithRecord(Typed(Sound(), kPixelsOpaque), std::string(12, '\1'))},
+            Damage{"pixels past the end of the file",
+                   WithRecord(Sound(), fixtures::PixelData(Sound())).substr(0, 155)},
+            Damage{"a next record outside the file", WithRecord(Sound(), fixtures::PixelData(Sound()), 4000)},
+            Damage{"a next record inside the pixels", WithRecord(Sound(), fixtures::PixelData(Sound()), 151)},
+            Damage{"a run that overflows its row", WithRecord(Sound(), kOverflowingRuns)},
+            Damage{"a row record longer than the data",
+                   WithRecord(Sound(), fixtures::FieldBytes().Shorts({40, 0x0003, 4, 3}).Bytes())})),
+    [](const auto& info) {
+        return OrderName(std::get<0>(info.param)) + fixtures::CaseName(std::get<1>(info.param).what);
+    });
+
+TEST_P(RowOrder, AnItemWhoseFileIsGoneDrawsNothing) {
+    auto item = ItemBitmap(Sound(), "gone.vxi");
+    item->UnlockAll();
+    drawing.fixture.platform.DiscardMemory();
+    std::remove((::testing::TempDir() + "gone.vxi").c_str());
+    item->Lock();
+    EXPECT_EQ(item->GetPixels(), nullptr);
+    EXPECT_NE(item->Problem(), "");
+}
+
+}  // namespace

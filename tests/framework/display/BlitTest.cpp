@@ -1,0 +1,267 @@
+// The rectangle loops against golden buffers, and the row-encoded decoders, their check and hit test.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "framework/display/Blit.h"
+#include "tests/fixtures/CaseNames.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+using Bytes = std::vector<uint8_t>;
+
+RemapTable Shifted(int by) {
+    RemapTable table;
+    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<uint8_t>(i + by);
+    return table;
+}
+
+const RemapTable kShadow = Shifted(1);
+const RemapTable kHighlight = Shifted(3);
+const RemapTable kTable = Shifted(2);
+
+// Two source rows of width 7 in a stride of 9 (padding 99, never drawn) over a background of 40 in a stride
+// of 8 (padding 77, never written).
+const Bytes kSource = {0, 7, 255, 252, 9, 0, 255, 99, 99, 255, 0, 9, 0, 252, 7, 0, 99, 99};
+
+using Loop = std::function<void(uint8_t* d, const uint8_t* s, int32_t width)>;
+
+struct LoopCase {
+    const char* what;
+    Loop loop;
+    Bytes expected;
+};
+
+Bytes Background() {
+    return {40, 40, 40, 40, 40, 40, 40, 77, 40, 40, 40, 40, 40, 40, 40, 77};
+}
+
+class RectangleLoop : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(RectangleLoop, AppliesItsRuleToEachRowAndLandsOnTheNextAfterTheSkips) {
+    Bytes destination = Background();
+    GetParam().loop(destination.data(), kSource.data(), 7);
+    EXPECT_THAT(destination, ElementsAreArray(GetParam().expected));
+}
+
+TEST_P(RectangleLoop, DrawsNothingForWidthZero) {
+    Bytes destination = Background();
+    GetParam().loop(destination.data(), kSource.data(), 0);
+    EXPECT_THAT(destination, ElementsAreArray(Background()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blit, RectangleLoop,
+    ::testing::Values(
+        LoopCase{"opaque",
+                 [](uint8_t* d, const uint8_t* s, int32_t w) { BlitOpaque(d, 0, s, 0, w, 2, 8 - w, 9 - w); },
+                 {0, 7, 255, 252, 9, 0, 255, 77, 255, 0, 9, 0, 252, 7, 0, 77}},
+        LoopCase{
+            "keyed",
+            [](uint8_t* d, const uint8_t* s, int32_t w) { BlitKeyed(d, 0, s, 0, w, 2, 8 - w, 9 - w, 0); },
+            {40, 7, 255, 252, 9, 40, 255, 77, 255, 40, 9, 40, 252, 7, 40, 77}},
+        LoopCase{"shadow",
+                 [](uint8_t* d, const uint8_t* s, int32_t w) {
+                     BlitShadow(d, 0, s, 0, w, 2, 8 - w, 9 - w, kShadow);
+                 },
+                 {40, 7, 41, 252, 9, 40, 41, 77, 41, 40, 9, 40, 252, 7, 40, 77}},
+        LoopCase{"shadow and highlight",
+                 [](uint8_t* d, const uint8_t* s, int32_t w) {
+                     BlitShadowHighlight(d, 0, s, 0, w, 2, 8 - w, 9 - w, kShadow, kHighlight);
+                 },
+                 {40, 7, 41, 43, 9, 40, 41, 77, 41, 40, 9, 40, 43, 7, 40, 77}},
+        LoopCase{"remap",
+                 [](uint8_t* d, const uint8_t* s,
+                    int32_t w) { BlitRemap(d, 0, s, 0, w, 2, 8 - w, 9 - w, kTable); },
+                 {40, 9, 1, 254, 11, 40, 1, 77, 1, 40, 11, 40, 254, 9, 40, 77}},
+        LoopCase{"shadow remap",
+                 [](uint8_t* d, const uint8_t* s,
+                    int32_t w) { BlitShadowRemap(d, 0, s, 0, w, 2, 8 - w, 9 - w, kShadow, kTable); },
+                 {40, 9, 43, 254, 11, 40, 43, 77, 43, 40, 11, 40, 254, 9, 40, 77}}),
+    fixtures::NameFromWhat());
+
+TEST(WideRows, OpaqueAndKeyedCopiesWriteExactlyTheirPixelsAcrossWholeAndPartSteps) {
+    // Two rows of 37 in strides of 40: sixteen keys, sixteen mixed, a tail of five.
+    Bytes source(80, 0);
+    for (size_t x = 16; x < 37; ++x) source[x] = source[40 + x] = x % 3 == 0 ? 0 : static_cast<uint8_t>(x);
+    Bytes expectedKeyed(80, 1), expectedOpaque(80, 1);
+    for (size_t x = 0; x < 37; ++x)
+        for (size_t row : {0u, 40u}) {
+            expectedOpaque[row + x] = source[row + x];
+            if (source[row + x] != 0) expectedKeyed[row + x] = source[row + x];
+        }
+    Bytes destination(80, 1);
+    BlitKeyed(destination.data(), 0, source.data(), 0, 37, 2, 3, 3, 0);
+    EXPECT_THAT(destination, ElementsAreArray(expectedKeyed));
+    destination.assign(80, 1);
+    BlitOpaque(destination.data(), 0, source.data(), 0, 37, 2, 3, 3);
+    EXPECT_THAT(destination, ElementsAreArray(expectedOpaque));
+}
+
+TEST(ByteOperations, FillTranslateCopyAndRemap) {
+    Bytes buffer(7, 0);
+    FillBytes(buffer.data() + 1, 5, 9);
+    EXPECT_THAT(buffer, ElementsAreArray(Bytes{0, 9, 9, 9, 9, 9, 0}));
+    const Bytes source = {1, 2, 3, 4, 5, 6, 7};
+    TranslateBytes(buffer.data(), source.data(), 6, kTable);
+    EXPECT_THAT(buffer, ElementsAreArray(Bytes{3, 4, 5, 6, 7, 8, 0}));
+    CopyBytes(buffer.data(), source.data(), 5);
+    EXPECT_THAT(buffer, ElementsAreArray(Bytes{1, 2, 3, 4, 5, 8, 0}));
+    RemapBytes(buffer.data(), 7, kShadow);
+    EXPECT_THAT(buffer, ElementsAreArray(Bytes{2, 3, 4, 5, 6, 9, 1}));
+}
+
+// Row records built from their runs: {kind, length, literal bytes}.
+struct Run {
+    uint16_t kind;
+    uint16_t length;
+    Bytes literal;
+};
+
+void Word(Bytes& out, uint16_t word) {
+    out.push_back(static_cast<uint8_t>(word));
+    out.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+Bytes Row(const std::vector<Run>& runs) {
+    Bytes body;
+    for (const Run& run : runs) {
+        Word(body, static_cast<uint16_t>(run.kind | run.length));
+        body.insert(body.end(), run.literal.begin(), run.literal.end());
+    }
+    Bytes record;
+    Word(record, static_cast<uint16_t>(body.size() + 2));
+    record.insert(record.end(), body.begin(), body.end());
+    return record;
+}
+
+Bytes Rows(const std::vector<Bytes>& rows) {
+    Bytes data;
+    for (const Bytes& row : rows) data.insert(data.end(), row.begin(), row.end());
+    return data;
+}
+
+// Width 8: transparent 3, literal a b c d, transparent 1.
+const Bytes kExampleRow =
+    Row({{kTransparentRun, 3, {}}, {kLiteralRun, 4, {11, 12, 13, 14}}, {kTransparentRun, 1, {}}});
+
+TEST(DecodeRuns, DrawsTheColumnsRightOfTheFirstColumnThatAStraddlingRunHolds) {
+    Bytes destination = {40, 40, 40, 40};
+    DecodeRuns(destination.data(), kExampleRow.data(), 5, 0, 3, 1, 0, nullptr);
+    EXPECT_THAT(destination, ElementsAreArray(Bytes{13, 14, 40, 40}));
+}
+
+TEST(DecodeRuns, CutsALiteralAtTheRightEdgeAndFindsEachRowByItsHeader) {
+    const Bytes data =
+        Rows({Row({{kLiteralRun, 8, {1, 2, 3, 4, 5, 6, 7, 8}}}), kExampleRow,
+              Row({{kTransparentRun, 1, {}}, {kLiteralRun, 7, {21, 22, 23, 24, 25, 26, 27}}})});
+    // Columns 2 to 5 of rows 1 and 2 into a destination of stride 6, through the literal table.
+    Bytes destination(12, 40);
+    DecodeRuns(destination.data(), data.data(), 2, 1, 4, 2, 2, &kTable);
+    EXPECT_THAT(destination, ElementsAreArray(Bytes{40, 13, 14, 15, 40, 40, 24, 25, 26, 27, 40, 40}));
+}
+
+TEST(DecodeRunsShadow, ShadowRunsPassTheDestinationThroughTheShadowTableNeverTheLiteralTable) {
+    const Bytes data = Row({{kShadowRun, 2, {}}, {kLiteralRun, 2, {7, 8}}, {kTransparentRun, 1, {}}});
+    Bytes destination = {40, 50, 60, 70, 80};
+    DecodeRunsShadow(destination.data(), data.data(), 0, 0, 5, 1, 0, kShadow, &kTable);
+    EXPECT_THAT(destination, ElementsAreArray(Bytes{41, 51, 9, 10, 80}));
+    destination = {40, 50, 60, 70, 80};
+    DecodeRunsShadow(destination.data(), data.data(), 1, 0, 2, 1, 0, kShadow, nullptr);
+    EXPECT_THAT(destination, ElementsAreArray(Bytes{41, 7, 60, 70, 80}));
+}
+
+TEST(RunPixelOpaque, OnlyLiteralPixelsOtherThan255AreOpaque) {
+    const Bytes data =
+        Rows({kExampleRow, Row({{kShadowRun, 2, {}}, {kLiteralRun, 6, {1, 255, 3, 4, 5, 6}}})});
+    const std::vector<int16_t> row0 = {0, 0, 0, 1, 1, 1, 1, 0};
+    const std::vector<int16_t> row1 = {0, 0, 1, 0, 1, 1, 1, 1};
+    for (int32_t x = 0; x < 8; ++x) {
+        EXPECT_EQ(RunPixelOpaque(data.data(), x, 0), row0[static_cast<size_t>(x)]) << "row 0, column " << x;
+        EXPECT_EQ(RunPixelOpaque(data.data(), x, 1), row1[static_cast<size_t>(x)]) << "row 1, column " << x;
+    }
+}
+
+struct DamagedRuns {
+    const char* what;
+    Bytes data;
+    bool shadowRuns;
+};
+
+class CheckRunsRefuses : public ::testing::TestWithParam<DamagedRuns> {};
+
+TEST_P(CheckRunsRefuses, DataTheDecodersWouldOverrun) {
+    const Bytes& data = GetParam().data;
+    EXPECT_NE(CheckRuns(data.data(), data.size(), 8, 2, GetParam().shadowRuns), "");
+}
+
+Bytes Truncated(Bytes data, size_t by) {
+    data.resize(data.size() - by);
+    return data;
+}
+
+Bytes HeaderSays(Bytes row, uint16_t length) {
+    row[0] = static_cast<uint8_t>(length);
+    row[1] = static_cast<uint8_t>((row[1] & 0xF0) | (length >> 8));
+    return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blit, CheckRunsRefuses,
+    ::testing::Values(
+        DamagedRuns{
+            "a run that overflows its row",
+            Rows({kExampleRow, Row({{kTransparentRun, 3, {}}, {kLiteralRun, 6, {1, 2, 3, 4, 5, 6}}})}), true},
+        DamagedRuns{"runs short of the width", Rows({kExampleRow, Row({{kTransparentRun, 7, {}}})}), true},
+        DamagedRuns{"a shadow run in data without them", Rows({kExampleRow, Row({{kShadowRun, 8, {}}})}),
+                    false},
+        DamagedRuns{"a run of an unknown kind", Rows({kExampleRow, Row({{0x6000, 8, {}}})}), true},
+        DamagedRuns{"a record longer than the data", Rows({kExampleRow, HeaderSays(kExampleRow, 40)}), true},
+        DamagedRuns{"a record shorter than its header", Rows({kExampleRow, HeaderSays(kExampleRow, 1)}),
+                    true},
+        DamagedRuns{
+            "a literal past its record",
+            Rows({kExampleRow, HeaderSays(kExampleRow, static_cast<uint16_t>(kExampleRow.size() - 1))}),
+            true},
+        DamagedRuns{"a missing row", kExampleRow, true},
+        DamagedRuns{"data cut inside the last row", Truncated(Rows({kExampleRow, kExampleRow}), 3), true},
+        DamagedRuns{"bytes after the last row", Rows({kExampleRow, kExampleRow, Bytes{0}}), true}),
+    fixtures::NameFromWhat());
+
+TEST(CheckRuns, AcceptsSoundRowsOfEitherKind) {
+    const Bytes data =
+        Rows({kExampleRow, Row({{kShadowRun, 2, {}}, {kLiteralRun, 6, {1, 255, 3, 4, 5, 6}}})});
+    EXPECT_EQ(CheckRuns(data.data(), data.size(), 8, 2, true), "");
+    EXPECT_EQ(CheckRuns(kExampleRow.data(), kExampleRow.size(), 8, 1, false), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EncodeRuns, DecodingTheEncodedRowsGivesThePicturesBack) {
+    // Three rows of width 6 in a stride of 8, with runs of every kind and a run at each edge.
+    const Bytes pixels = {0, 0, 5, 255, 255, 6, 1, 1, 7, 8, 9, 10, 11, 12, 1, 1, 255, 0, 0, 0, 0, 255, 1, 1};
+    for (bool shadowRuns : {false, true}) {
+        const auto encoded = EncodeRuns(pixels.data(), 6, 3, 8, shadowRuns);
+        ASSERT_TRUE(encoded.has_value());
+        EXPECT_EQ(CheckRuns(encoded->data(), encoded->size(), 6, 3, shadowRuns), "");
+        Bytes decoded(18, 40);
+        DecodeRunsShadow(decoded.data(), encoded->data(), 0, 0, 6, 3, 0, kShadow, nullptr);
+        const uint8_t shadowed = shadowRuns ? 41 : 255;
+        EXPECT_THAT(decoded, ElementsAreArray(Bytes{40, 40, 5, shadowed, shadowed, 6, 7, 8, 9, 10, 11, 12,
+                                                    shadowed, 40, 40, 40, 40, shadowed}))
+            << (shadowRuns ? "with shadow runs" : "without shadow runs");
+    }
+}
+
+TEST(EncodeRuns, RefusesARowWhoseRecordOutgrowsItsHeader) {
+    const Bytes pixels(4094, 7);
+    EXPECT_FALSE(EncodeRuns(pixels.data(), 4094, 1, 4096, false).has_value());
+    EXPECT_TRUE(EncodeRuns(pixels.data(), 4090, 1, 4096, false).has_value());
+}
+
+}  // namespace
