@@ -29,21 +29,40 @@ void EachRow(uint8_t* destination, int32_t destinationStart, const uint8_t* sour
     }
 }
 
-// Copies a row; a short one in sixteen-byte steps, the last step overlapping the one before, since a call
-// per short row costs as much as the copy.
-inline void CopyRow(uint8_t* d, const uint8_t* s, int32_t width) {
-    if (width < 16 || width > 128) {
-        std::memcpy(d, s, static_cast<size_t>(width));
-        return;
-    }
+// Copies bytes without a call: short copies in fixed-size moves that overlap at the end, up to 128 bytes in
+// sixteen-byte steps. The compiler's own expansion of a copy of unknown size starts too slowly for the
+// short rows and runs that make up sprites; longer copies go to memcpy.
+inline void CopyShort(uint8_t* d, const uint8_t* s, int32_t count) {
     using Sixteen = uint8_t __attribute__((vector_size(16)));
-    Sixteen chunk;
-    for (int32_t x = 0; x + 16 < width; x += 16) {
-        std::memcpy(&chunk, s + x, 16);
-        std::memcpy(d + x, &chunk, 16);
+    auto move = [d, s]<size_t N>(int32_t at) {
+        uint8_t chunk[N];
+        std::memcpy(chunk, s + at, N);
+        std::memcpy(d + at, chunk, N);
+    };
+    if (count >= 16) {
+        if (count > 128) {
+            std::memcpy(d, s, static_cast<size_t>(count));
+            return;
+        }
+        Sixteen chunk;
+        for (int32_t x = 0; x + 16 < count; x += 16) {
+            std::memcpy(&chunk, s + x, 16);
+            std::memcpy(d + x, &chunk, 16);
+        }
+        std::memcpy(&chunk, s + count - 16, 16);
+        std::memcpy(d + count - 16, &chunk, 16);
+    } else if (count >= 8) {
+        move.template operator()<8>(0);
+        move.template operator()<8>(count - 8);
+    } else if (count >= 4) {
+        move.template operator()<4>(0);
+        move.template operator()<4>(count - 4);
+    } else if (count >= 2) {
+        move.template operator()<2>(0);
+        move.template operator()<2>(count - 2);
+    } else if (count == 1) {
+        *d = *s;
     }
-    std::memcpy(&chunk, s + width - 16, 16);
-    std::memcpy(d + width - 16, &chunk, 16);
 }
 
 // Skips `count` row records.
@@ -60,7 +79,7 @@ void DrawRun(uint8_t* d, uint16_t kind, const uint8_t* data, int32_t count, cons
         if (literal != nullptr)
             TranslateBytes(d, data, count, *literal);
         else
-            std::memcpy(d, data, static_cast<size_t>(count));
+            CopyShort(d, data, count);
     } else if (ShadowRuns && kind == kShadowRun) {
         RemapBytes(d, count, *shadow);
     }
@@ -109,7 +128,7 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
 void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                 int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip) {
     EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
-            [width](uint8_t* d, const uint8_t* s) { CopyRow(d, s, width); });
+            [width](uint8_t* d, const uint8_t* s) { CopyShort(d, s, width); });
 }
 
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,

@@ -258,6 +258,22 @@ TEST(EncodeRuns, DecodingTheEncodedRowsGivesThePicturesBack) {
     }
 }
 
+TEST(EncodeRuns, LiteralRunsOfEveryShortLengthAndALongOneDecodeWhole) {
+    // Literal runs of 1 to 20 pixels, each followed by one transparent pixel, then a literal of 150.
+    Bytes row;
+    for (uint8_t length = 1; length <= 20; ++length) {
+        for (uint8_t i = 0; i < length; ++i) row.push_back(static_cast<uint8_t>(length * 10 + i));
+        row.push_back(0);
+    }
+    for (int i = 0; i < 150; ++i) row.push_back(static_cast<uint8_t>(1 + i % 200));
+    const auto width = static_cast<int32_t>(row.size());
+    const auto encoded = EncodeRuns(row.data(), width, 1, width, false);
+    ASSERT_TRUE(encoded.has_value());
+    Bytes decoded(row.size(), 0);
+    DecodeRuns(decoded.data(), encoded->data(), 0, 0, width, 1, 0, nullptr);
+    EXPECT_THAT(decoded, ElementsAreArray(row));
+}
+
 TEST(EncodeRuns, RefusesARowWhoseRecordOutgrowsItsHeader) {
     const Bytes pixels(4094, 7);
     EXPECT_FALSE(EncodeRuns(pixels.data(), 4094, 1, 4096, false).has_value());
