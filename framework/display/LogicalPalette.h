@@ -1,5 +1,5 @@
 // The platform-independent palette: the five remap tables through which drawing darkens, greys and brightens
-// pixels, and the nearest-colour query that outlines use.
+// pixels, its colours, and the nearest-colour query that outlines use.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/display/Blit.h"
+#include "platform/core/win32.h"
 
 class LogicalPalette {
   public:
@@ -15,6 +16,8 @@ class LogicalPalette {
     LogicalPalette& operator=(const LogicalPalette&) = delete;
     virtual ~LogicalPalette() = default;
 
+    // The 256 colours, in the form of a bitmap's colour table.
+    virtual const RGBQUAD* ColourTable() = 0;
     // The index whose colour is nearest to (r, g, b).
     virtual uint8_t NearestIndex(uint8_t r, uint8_t g, uint8_t b) = 0;
 

@@ -1,12 +1,13 @@
 // Fuzz target: an image-set container file of bitmaps, read as a file and as a memory image in both row
-// orders. It is either refused whole, with what is wrong, or every item it holds draws in every mode and
-// answers hit tests without reaching outside its pixels.
+// orders, and as WinG-backed items. It is either refused whole, with what is wrong, or every item it holds
+// draws in every mode and answers hit tests without reaching outside its pixels.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
+#include "framework/display/WindowsBitmap.h"
 #include "platform/core/backend.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -56,6 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             container.ReadFromFile(path, handle);
             _lclose(handle);
             Check(container);
+        }
+        {
+            Tessel<WindowsBitmap> container;
+            const HFILE handle = _lopen(path.c_str(), OF_READ);
+            container.ReadFromFile(path, handle);
+            _lclose(handle);
+            fuzz::Require(container.Problem().empty() || container.ItemCount() == 0,
+                          "a refused file leaves nothing");
+            // Every row of every item is read, so that the sanitizer sees any row outside its bitmap.
+            volatile uint8_t sink = 0;
+            for (int16_t g = 0; g < container.GroupCount(); ++g)
+                for (int16_t k = 0; k < container.GetGroupSize(g); ++k) {
+                    const WindowsBitmap* item = container.GetItemAt(k, g);
+                    fuzz::Require(item != nullptr && item->GetBits() != nullptr,
+                                  "every item read has its pixels");
+                    const int32_t bytes = item->GetSize().height * ((item->GetSize().width + 3) / 4 * 4);
+                    for (int32_t at = 0; at < bytes; ++at)
+                        sink = static_cast<uint8_t>(sink + item->GetBits()[at]);
+                }
+            container.DeleteItems();
         }
         {
             Tessel<Bitmap> container;

@@ -30,7 +30,11 @@ class ShiftPalette : public LogicalPalette {
             for (size_t i = 0; i < 256; ++i) tables[k][i] = static_cast<uint8_t>(i + k + 1);
         LoadRemapTables(tables);
     }
+    const RGBQUAD* ColourTable() override { return colours; }
     uint8_t NearestIndex(uint8_t r, uint8_t, uint8_t) override { return r; }
+
+  private:
+    RGBQUAD colours[256] = {};
 };
 
 // The application with the shift palette, its bitmaps in the row order the test asks for.
@@ -354,7 +358,7 @@ TEST_P(RowOrder, AnItemWhoseFileIsGoneDrawsNothing) {
     auto item = ItemBitmap(Sound(), "gone.vxi");
     item->UnlockAll();
     drawing.fixture.platform.DiscardMemory();
-    std::remove((::testing::TempDir() + "gone.vxi").c_str());
+    std::remove(item->GetFileName().c_str());
     item->Lock();
     EXPECT_EQ(item->GetPixels(), nullptr);
     EXPECT_NE(item->Problem(), "");

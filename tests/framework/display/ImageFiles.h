@@ -3,13 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/display/Blit.h"
+#include "platform/core/win32.h"
 #include "tests/fixtures/FieldBytes.h"
 
 namespace fixtures {
@@ -95,11 +98,26 @@ inline ContainerBytes Container(const std::vector<GroupSketch>& groups) {
     return {file.Bytes(), memory.Bytes()};
 }
 
-// Writes a file under the test's temporary folder; answers its path.
+// A temporary folder of this process's own (ctest runs test processes side by side), ending in '/'.
+inline std::string TestFolder(const std::string& name) {
+    const std::string folder = ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Writes a file under this process's temporary folder; answers its path.
 inline std::string WriteTestFile(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TestFolder("vx-display") + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// Reads the container file at `path` into `container`.
+template <class Container>
+void ReadContainerFile(Container& container, const std::string& path) {
+    const HFILE file = _lopen(path.c_str(), OF_READ);
+    container.ReadFromFile(path, file);
+    _lclose(file);
 }
 
 }  // namespace fixtures

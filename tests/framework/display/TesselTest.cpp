@@ -86,7 +86,7 @@ class TesselTest : public ::testing::Test {
             }
     }
 
-    const std::string folder = ::testing::TempDir() + "vx-tessel";
+    const std::string folder = fixtures::TestFolder("vx-tessel");
     const fixtures::ContainerBytes container = fixtures::Container(kFigures);
     fixtures::AppFixture fixture{folder};
 };
@@ -188,9 +188,7 @@ TEST_P(DamagedContainerTest, IsReportedAndLeavesTheContainerEmpty) {
     const std::string path = fixtures::WriteTestFile("damaged.vxs", GetParam().file);
     fixture.platform.ScriptMessageBox(IDOK);
     Tessel<Bitmap> figures;
-    const HFILE file = _lopen(path.c_str(), OF_READ);
-    figures.ReadFromFile(path, file);
-    _lclose(file);
+    fixtures::ReadContainerFile(figures, path);
     EXPECT_NE(figures.Problem(), "");
     EXPECT_EQ(figures.GroupCount(), 0);
     EXPECT_EQ(figures.ItemCount(), 0);
