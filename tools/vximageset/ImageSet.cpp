@@ -1,0 +1,336 @@
+// Packing PNG pictures into image-set containers and unpacking them again.
+#include "tools/vximageset/ImageSet.h"
+
+#include <png.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "framework/display/Blit.h"
+#include "framework/display/ImageSetFormat.h"
+
+namespace vximageset {
+
+namespace {
+
+constexpr char kPaletteTitle[] = "Merovin Palette";
+constexpr size_t kPaletteTitleSize = 15;
+constexpr size_t kPaletteFileSize = 2319;
+constexpr uint8_t kShadow = 255;
+constexpr uint8_t kHighlight = 252;
+
+void Put16(std::string& out, uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+void PutName(std::string& out, const std::string& name) {
+    std::string field = name.substr(0, imageset::kNameField - 1);
+    field.resize(imageset::kNameField, '\0');
+    out += field;
+}
+
+int32_t Stride(int32_t width) {
+    return (width + 3) / 4 * 4;
+}
+
+bool Encoded(int16_t type) {
+    return type == 4 || type == 6;
+}
+
+// The indices an opaque pixel may take: never 0, and never the shadow or highlight values where the type
+// gives them a meaning.
+bool FreeIndex(int index, int16_t type) {
+    if (index == 0) return type == 1;
+    if (index == kShadow) return type == 1 || type == 2 || type == 4;
+    if (index == kHighlight) return type != 5;
+    return true;
+}
+
+uint8_t Nearest(const uint8_t* rgb, int16_t type, const PaletteColours& colours) {
+    int best = 1;
+    long bestDistance = LONG_MAX;
+    for (int i = 0; i < 256; ++i) {
+        if (!FreeIndex(i, type)) continue;
+        const long dr = rgb[0] - colours[static_cast<size_t>(i)].red;
+        const long dg = rgb[1] - colours[static_cast<size_t>(i)].green;
+        const long db = rgb[2] - colours[static_cast<size_t>(i)].blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+// A name that makes a file name inside the output folder.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+bool ReadPaletteFile(const std::string& bytes, PaletteColours& colours, std::string& error) {
+    if (bytes.size() != kPaletteFileSize || bytes.compare(0, kPaletteTitleSize, kPaletteTitle) != 0) {
+        error = "not a palette file of 2319 bytes";
+        return false;
+    }
+    for (size_t i = 0; i < 256; ++i) {
+        const auto* entry = reinterpret_cast<const uint8_t*>(bytes.data() + kPaletteTitleSize + 4 * i);
+        colours[i] = Colour{entry[2], entry[1], entry[0]};
+    }
+    return true;
+}
+
+bool ReadPng(const std::string& path, Picture& picture, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = path + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width > 4096 || image.height > 4096) {
+        png_image_free(&image);
+        error = path + ": larger than 4096 pixels a side";
+        return false;
+    }
+    picture.width = static_cast<int32_t>(image.width);
+    picture.height = static_cast<int32_t>(image.height);
+    picture.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        error = path + ": " + image.message;
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr)) {
+        error = path + ": " + image.message;
+        return false;
+    }
+    return true;
+}
+
+bool ReadManifest(const std::string& text, Manifest& manifest, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string keyword;
+        if (!(words >> keyword)) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        std::string name, rest;
+        if (keyword == "container" && words >> name && !(words >> rest)) {
+            manifest.container = name;
+        } else if (keyword == "group" && words >> name && !(words >> rest)) {
+            manifest.groups.push_back({name, {}});
+        } else if (keyword == "item") {
+            ManifestItem item;
+            int type = 0, hotX = 0, hotY = 0;
+            if (!(words >> item.name >> item.picture >> type) || type < 1 || type > 6) {
+                error = where + "an item needs a name, a picture and a pixel type from 1 to 6";
+                return false;
+            }
+            if (words >> hotX && !(words >> hotY)) {
+                error = where + "a hot spot needs x and y";
+                return false;
+            }
+            if (words >> rest || hotX < SHRT_MIN || hotX > SHRT_MAX || hotY < SHRT_MIN || hotY > SHRT_MAX) {
+                error = where + "more than an item's five fields, or a hot spot out of range";
+                return false;
+            }
+            if (manifest.groups.empty()) {
+                error = where + "an item before any group";
+                return false;
+            }
+            item.type = static_cast<int16_t>(type);
+            item.hotX = static_cast<int16_t>(hotX);
+            item.hotY = static_cast<int16_t>(hotY);
+            manifest.groups.back().items.push_back(item);
+        } else {
+            error = where + "unknown or malformed: " + line;
+            return false;
+        }
+    }
+    if (manifest.groups.empty()) {
+        error = "the manifest names no group";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours) {
+    std::vector<uint8_t> indices;
+    indices.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    const bool shadows = type == 3 || type == 5 || type == 6;
+    for (size_t at = 0; at + 4 <= picture.rgba.size(); at += 4) {
+        const uint8_t* pixel = picture.rgba.data() + at;
+        const uint8_t alpha = pixel[3];
+        if (type != 1 && alpha < 64) {
+            indices.push_back(0);
+        } else if (shadows && alpha < 192) {
+            const bool light = pixel[0] + pixel[1] + pixel[2] > 3 * 128;
+            indices.push_back(type == 5 && light ? kHighlight : kShadow);
+        } else {
+            indices.push_back(Nearest(pixel, type, colours));
+        }
+    }
+    return indices;
+}
+
+bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColours& colours,
+          std::string& bytes, std::string& error) {
+    size_t itemCount = 0;
+    for (const ManifestGroup& group : manifest.groups) itemCount += group.items.size();
+    if (manifest.groups.size() > INT16_MAX || itemCount > INT16_MAX) {
+        error = "more groups or items than a container holds";
+        return false;
+    }
+    std::string out;
+    PutName(out, manifest.container);
+    Put16(out, static_cast<uint32_t>(manifest.groups.size()));
+    Put16(out, static_cast<uint32_t>(itemCount));
+    for (const ManifestGroup& group : manifest.groups) {
+        std::string records;
+        const size_t first = out.size() + imageset::kGroupSize;
+        for (size_t k = 0; k < group.items.size(); ++k) {
+            const ManifestItem& item = group.items[k];
+            Picture picture;
+            if (!ReadPng((std::filesystem::path(folder) / item.picture).string(), picture, error))
+                return false;
+            const std::vector<uint8_t> indices = Quantise(picture, item.type, colours);
+            std::vector<uint8_t> rows(static_cast<size_t>(Stride(picture.width) * picture.height), 0);
+            for (int32_t y = 0; y < picture.height; ++y)
+                std::memcpy(rows.data() + static_cast<size_t>(y * Stride(picture.width)),
+                            indices.data() + static_cast<size_t>(y * picture.width),
+                            static_cast<size_t>(picture.width));
+            if (Encoded(item.type)) {
+                const auto encoded = EncodeRuns(rows.data(), picture.width, picture.height,
+                                                Stride(picture.width), item.type == 6);
+                if (!encoded) {
+                    error = item.picture + ": a row too wide to encode";
+                    return false;
+                }
+                rows = *encoded;
+            }
+            const size_t at = first + records.size();
+            const size_t next = k + 1 < group.items.size() ? at + imageset::kItemRecordSize + rows.size() : 0;
+            if (next > UINT32_MAX) {
+                error = "the container grows past 4 GiB";
+                return false;
+            }
+            PutName(records, item.name);
+            Put16(records, static_cast<uint32_t>(picture.width));
+            Put16(records, static_cast<uint32_t>(picture.height));
+            Put16(records, static_cast<uint16_t>(item.hotX));
+            Put16(records, static_cast<uint16_t>(item.hotY));
+            Put16(records, static_cast<uint32_t>(item.type));
+            Put32(records, static_cast<uint32_t>(rows.size()));
+            Put32(records, 0);
+            Put32(records, static_cast<uint32_t>(next));
+            records.append(rows.begin(), rows.end());
+        }
+        PutName(out, group.name);
+        Put16(out, static_cast<uint32_t>(group.items.size()));
+        Put32(out, 0);
+        Put32(out, static_cast<uint32_t>(first + records.size()));
+        out += records;
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::string& folder,
+            std::string& error) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
+    auto need = [&](size_t at, size_t count, const char* what) {
+        if (at <= size && count <= size - at) return true;
+        error = std::string(what) + " runs past the end of the container";
+        return false;
+    };
+    if (!need(0, imageset::kHeaderSize, "the header")) return false;
+    const uint16_t groups = imageset::U16(data + 128);
+    size_t at = imageset::kHeaderSize;
+    for (uint16_t g = 0; g < groups; ++g) {
+        if (!need(at, imageset::kGroupSize, "a group entry")) return false;
+        const std::string group = imageset::FieldText(data + at, imageset::kNameField);
+        const uint16_t count = imageset::U16(data + at + 128);
+        const uint32_t nextGroup = imageset::U32(data + at + 134);
+        at += imageset::kGroupSize;
+        for (uint16_t k = 0; k < count; ++k) {
+            if (!need(at, imageset::kItemRecordSize, "an item record")) return false;
+            const uint8_t* record = data + at;
+            const std::string name = imageset::FieldText(record, imageset::kNameField);
+            const int32_t width = imageset::U16(record + 128), height = imageset::U16(record + 130);
+            const uint16_t type = imageset::U16(record + 136);
+            const uint32_t byteCount = imageset::U32(record + 138);
+            const uint32_t next = imageset::U32(record + 146);
+            const size_t pixels = at + imageset::kItemRecordSize;
+            if (!PlainName(group) || !PlainName(name)) {
+                error = "item " + name + " of group " + group + ": a name that is no plain file name";
+                return false;
+            }
+            if (!need(pixels, byteCount, "an item's pixels")) return false;
+            std::vector<uint8_t> rows(static_cast<size_t>(Stride(width) * height), 0);
+            if (Encoded(static_cast<int16_t>(type))) {
+                const std::string problem = CheckRuns(data + pixels, byteCount, width, height, type == 6);
+                if (!problem.empty()) {
+                    error = "item " + name + ": " + problem;
+                    return false;
+                }
+                // Decoded over the marks the unpacked picture shows for transparent and shadow pixels.
+                RemapTable shadow{};
+                shadow.fill(kShadow);
+                DecodeRunsShadow(rows.data(), data + pixels, 0, 0, width, height, Stride(width) - width,
+                                 shadow, nullptr);
+            } else if (byteCount == rows.size()) {
+                std::memcpy(rows.data(), data + pixels, rows.size());
+            } else {
+                error = "item " + name + ": its byte count does not hold its rows";
+                return false;
+            }
+            Picture picture{width, height, {}};
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint8_t index = rows[static_cast<size_t>(y * Stride(width) + x)];
+                    const Colour& colour = colours[index];
+                    const bool keyed = type != 1 && index == 0;
+                    const bool shadow = (type == 3 || type == 5 || type == 6) && index == kShadow;
+                    const bool highlight = type == 5 && index == kHighlight;
+                    if (keyed)
+                        picture.rgba.insert(picture.rgba.end(), {0, 0, 0, 0});
+                    else if (shadow || highlight)
+                        picture.rgba.insert(picture.rgba.end(), {highlight ? uint8_t{255} : uint8_t{0},
+                                                                 highlight ? uint8_t{255} : uint8_t{0},
+                                                                 highlight ? uint8_t{255} : uint8_t{0}, 128});
+                    else
+                        picture.rgba.insert(picture.rgba.end(), {colour.red, colour.green, colour.blue, 255});
+                }
+            if (!WritePng((std::filesystem::path(folder) / (group + "-" + name + ".png")).string(), picture,
+                          error))
+                return false;
+            at = next != 0 ? next : pixels + byteCount;
+        }
+        if (g + 1 < groups) at = nextGroup;
+    }
+    return true;
+}
+
+}  // namespace vximageset

@@ -1,0 +1,67 @@
+// The image-set packer and its reverse: a manifest of groups and items with their PNG pictures, hot spots
+// and pixel types becomes a container file quantised to the palette; a container becomes PNG pictures again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vximageset {
+
+struct Colour {
+    uint8_t red = 0, green = 0, blue = 0;
+};
+using PaletteColours = std::array<Colour, 256>;
+
+// The colours of a palette file (its 15-byte title, 256 entries of blue, green, red, 0, and five remap
+// tables: 2319 bytes).
+bool ReadPaletteFile(const std::string& bytes, PaletteColours& colours, std::string& error);
+
+// A picture as PNG files hold it: width x height pixels of red, green, blue, alpha, top row first.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+bool ReadPng(const std::string& path, Picture& picture, std::string& error);
+bool WritePng(const std::string& path, const Picture& picture, std::string& error);
+
+struct ManifestItem {
+    std::string name;
+    std::string picture;  // a PNG file beside the manifest
+    int16_t type = 1;
+    int16_t hotX = 0;
+    int16_t hotY = 0;
+};
+struct ManifestGroup {
+    std::string name;
+    std::vector<ManifestItem> items;
+};
+struct Manifest {
+    std::string container;
+    std::vector<ManifestGroup> groups;
+};
+
+// Lines of the manifest, '#' starting a comment:
+//   container <name>
+//   group <name>
+//   item <name> <picture.png> <pixel type 1 to 6> [<hot x> <hot y>]
+bool ReadManifest(const std::string& text, Manifest& manifest, std::string& error);
+
+// The palette index of each pixel, top row first. Pixels of alpha below 64 are transparent (0) for the
+// keyed types; for types 3, 5 and 6 half-transparent pixels mark the shadow (255), and for type 5 light
+// half-transparent ones the highlight (252). Opaque pixels take the nearest colour among the indices that
+// the type leaves free.
+std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours);
+
+// The container file of the manifest, the pictures read from `folder`.
+bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColours& colours,
+          std::string& bytes, std::string& error);
+
+// The pictures of a container: for each item, "<group>-<item>.png" in `folder`, the palette's colours with
+// transparent pixels of alpha 0, shadow pixels black and highlight pixels white, both of alpha 128.
+bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::string& folder,
+            std::string& error);
+
+}  // namespace vximageset
