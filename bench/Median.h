@@ -1,4 +1,4 @@
-// The median time of a piece of work, for benchmarks that report their time as a ratio to a plain baseline
+// The median time of some work, for benchmarks that report their time as a ratio to a plain baseline
 // measured in the same run.
 #pragma once
 

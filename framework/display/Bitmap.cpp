@@ -318,7 +318,7 @@ int16_t Bitmap::IsOpaqueAt(Point p) const {
     const int32_t y = p.y + hotSpot.y;
     if (x < 0 || y < 0 || x >= size.width || y >= size.height) return 0;
     const int32_t row = MemoryRow(y, size.height);
-    if (Encoded(pixelType)) return RunPixelOpaque(pixels, x, row);
+    if (Encoded(pixelType)) return pixelPosition >= 0 ? RunPixelOpaque(pixels, x, row) : 0;
     const uint8_t pixel = pixels[static_cast<ptrdiff_t>(row) * GetStride() + x];
     if (pixelType == kPixelsKeyed || pixelType == kPixelsShadow) return pixel != 0 && pixel != 255 ? 1 : 0;
     return 1;
@@ -356,7 +356,9 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
     const Box touched(static_cast<int16_t>(originX), static_cast<int16_t>(originY),
                       static_cast<int16_t>(width), static_cast<int16_t>(height));
     if (source.pixelType == kPixelsNone) return touched;
-    if (source.pixels == nullptr) return Box();
+    // Row-encoded pixels are drawn only as read and checked from a file: a blank bitmap of such a type holds
+    // zeros, which are no row records.
+    if (source.pixels == nullptr || (Encoded(source.pixelType) && source.pixelPosition < 0)) return Box();
 
     int32_t destinationRow = originY, sourceRow = top;
     if (BottomUp()) {

@@ -159,6 +159,15 @@ fixtures::ItemSketch NumberedItem(int width, int height, int hotX, int hotY) {
     return item;
 }
 
+TEST_P(RowOrder, ABlankBitmapOfARowEncodedTypeDrawsNothing) {
+    Bitmap blank(Dim(4, 2), kPixelsShadowRuns);
+    Bitmap destination(Dim(4, 2), kPixelsOpaque);
+    destination.Fill(40);
+    EXPECT_EQ(destination.Draw(Point(0, 0), blank, 1), Box());
+    EXPECT_THAT(ImageOf(destination), ElementsAreArray(Bytes(8, 40)));
+    EXPECT_EQ(blank.IsOpaqueAt(Point(1, 1)), 0);
+}
+
 TEST_P(RowOrder, AHotSpotPlacedNearTheCornerCutsTheSourceAndAnswersABoxAtTheOrigin) {
     auto source = ItemBitmap(NumberedItem(20, 20, 10, 10), "hot.vxi");
     Bitmap destination(Dim(16, 16), kPixelsOpaque);

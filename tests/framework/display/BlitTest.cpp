@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -132,9 +133,10 @@ Bytes Row(const std::vector<Run>& runs) {
         Word(body, static_cast<uint16_t>(run.kind | run.length));
         body.insert(body.end(), run.literal.begin(), run.literal.end());
     }
-    Bytes record;
-    Word(record, static_cast<uint16_t>(body.size() + 2));
-    record.insert(record.end(), body.begin(), body.end());
+    Bytes record(body.size() + 2);
+    record[0] = static_cast<uint8_t>(record.size());
+    record[1] = static_cast<uint8_t>(record.size() >> 8);
+    std::copy(body.begin(), body.end(), record.begin() + 2);
     return record;
 }
 
