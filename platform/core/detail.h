@@ -31,6 +31,10 @@ std::size_t LiveTimerCount();
 HCURSOR CurrentCursor();
 const std::vector<UINT>& BeepRecord();
 
+// Polls the sockets that have notifications to come, up to `timeoutMs`, and appends the notifications
+// due (time and point left 0). False when no socket has any to come.
+bool CollectSocketEvents(int timeoutMs, std::vector<MSG>* events);
+
 // The registry store; a test installs one kept in memory only.
 struct RegistryStore;
 std::shared_ptr<RegistryStore> NewMemoryRegistry();

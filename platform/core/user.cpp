@@ -177,6 +177,7 @@ BOOL PeekMessage(LPMSG msg, HWND filter, UINT min, UINT max, UINT removeFlags) {
     std::lock_guard lock(s.mutex);
     if (!platform::detail::FilterIsValid(s, filter)) return FALSE;
     s.CollectDueTimers(s.Now());
+    s.TakeSocketEvents();
     return s.Take(msg, filter, min, max, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

@@ -2,6 +2,7 @@
 // geometry, focus and painting in windows.cpp); not for other folders.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -206,15 +207,38 @@ struct UserState {
         return true;
     }
 
+    // Queues the socket notifications due now for live windows; false when no socket has any to come.
+    bool TakeSocketEvents() {
+        std::vector<MSG> events;
+        bool watched = CollectSocketEvents(0, &events);
+        QueueSocketEvents(events);
+        return watched;
+    }
+    void QueueSocketEvents(const std::vector<MSG>& events) {
+        for (MSG msg : events) {
+            if (Find(msg.hwnd) == nullptr) continue;
+            msg.time = Now();
+            queue.push_back(msg);
+        }
+    }
+
     // Blocks, letting go of the lock meanwhile, until a message for the filter is waiting (true) or the
     // deadline has come (false); without a deadline it may wait for ever. On the driven clock nothing else
     // can happen meanwhile, so the wait moves the clock instead: to the filter's next timer or to the
-    // deadline, whichever comes first. A wait that could never end throws TestError naming `waiter`.
+    // deadline, whichever comes first. Sockets are real on either clock: while one has a notification to
+    // come and no timer or deadline is nearer (on the driven clock: none at all), the wait watches the
+    // sockets in short slices, which also lets posts from other threads in. A wait that could never end
+    // throws TestError naming `waiter`; so does, in a test run, a wait on the sockets alone that sees
+    // nothing for kSocketTestWait.
     bool WaitForMessage(std::unique_lock<std::mutex>& lock, HWND filter, UINT min, UINT max,
                         const DWORD* deadline, const char* waiter) {
+        constexpr int kSocketSliceMs = 10;
+        constexpr auto kSocketTestWait = std::chrono::seconds(10);
+        auto socketWaitStart = SteadyClock::now();
         for (;;) {
             DWORD now = Now();
             CollectDueTimers(now);
+            bool sockets = TakeSocketEvents();
             MSG waiting;
             if (Take(&waiting, filter, min, max, false)) return true;
             if (deadline != nullptr && NotLater(*deadline, now)) return false;
@@ -223,6 +247,20 @@ struct UserState {
             if (deadline != nullptr && (!timer || NotLater(*deadline, wake))) {
                 wake = *deadline;
                 timer = true;
+            }
+            if (sockets && !(driven && timer)) {
+                int slice = kSocketSliceMs;
+                if (timer) slice = std::clamp(static_cast<int32_t>(wake - now), 0, kSocketSliceMs);
+                if (!timer && (driven || InTestRun()) &&
+                    SteadyClock::now() - socketWaitStart > kSocketTestWait)
+                    throw TestError(std::string(waiter) +
+                                    " would wait for ever: no socket notification came within 10 s");
+                std::vector<MSG> events;
+                lock.unlock();
+                CollectSocketEvents(slice, &events);
+                lock.lock();
+                QueueSocketEvents(events);
+                continue;
             }
             if (!timer && (driven || InTestRun()))
                 throw TestError(std::string(waiter) +

@@ -15,3 +15,4 @@
 #include "platform/core/win32/timers.h"
 #include "platform/core/win32/types.h"
 #include "platform/core/win32/windows.h"
+#include "platform/core/win32/winsock.h"

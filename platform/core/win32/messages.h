@@ -47,7 +47,9 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 // messages only) within [min, max] (both 0: all), waiting for one when none is queued. Answers 0 for
 // WM_QUIT, -1 when `filter` is not a window, otherwise non-zero. Due timers are generated while the
 // queue is empty. On the driven test clock an empty queue moves the clock to the next due timer; with
-// no timer at all it throws std::logic_error ("GetMessage would wait for ever").
+// no timer at all it throws std::logic_error ("GetMessage would wait for ever"). Socket notifications
+// (WSAAsyncSelect) are gathered while waiting, on the driven clock too: there, with no timer, the wait
+// watches the real sockets for up to 10 s before it throws.
 BOOL GetMessage(LPMSG msg, HWND filter, UINT min, UINT max);
 // Waits until a message is waiting or `timeoutMs` (INFINITE: no limit) has passed. Only the message
 // queue can be waited on here: any `count` but 0 answers WAIT_FAILED. Answers WAIT_OBJECT_0 when a

@@ -1,0 +1,248 @@
+// The host's POSIX sockets behind the Windows Sockets calls, with errno turned into WSAE codes.
+#include "platform/core/hostsockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace platform::detail::host {
+
+namespace {
+
+// The WSAE codes, numbered as the Windows Sockets interface numbers them.
+int WsaError(int error) {
+    switch (error) {
+        case 0:
+            return 0;
+        case EINTR:
+            return 10004;
+        case EACCES:
+        case EPERM:
+            return 10013;
+        case EFAULT:
+            return 10014;
+        case EMFILE:
+        case ENFILE:
+            return 10024;
+        case EAGAIN:
+        case EINPROGRESS:
+            return 10035;
+        case EALREADY:
+            return 10037;
+        case EBADF:
+        case ENOTSOCK:
+            return 10038;
+        case EMSGSIZE:
+            return 10040;
+        case EPROTONOSUPPORT:
+            return 10043;
+        case EOPNOTSUPP:
+            return 10045;
+        case EAFNOSUPPORT:
+            return 10047;
+        case EADDRINUSE:
+            return 10048;
+        case EADDRNOTAVAIL:
+            return 10049;
+        case ENETDOWN:
+            return 10050;
+        case ENETUNREACH:
+            return 10051;
+        case ECONNABORTED:
+            return 10053;
+        case ECONNRESET:
+        case EPIPE:
+            return 10054;
+        case ENOBUFS:
+        case ENOMEM:
+            return 10055;
+        case EISCONN:
+            return 10056;
+        case ENOTCONN:
+            return 10057;
+        case ETIMEDOUT:
+            return 10060;
+        case ECONNREFUSED:
+            return 10061;
+        case EHOSTUNREACH:
+            return 10065;
+        default:
+            return 10022;
+    }
+}
+
+int LastError() {
+    return WsaError(errno);
+}
+
+sockaddr_in Address(uint32_t address, uint16_t port) {
+    sockaddr_in name{};
+    name.sin_family = AF_INET;
+    name.sin_port = port;
+    name.sin_addr.s_addr = address;
+    return name;
+}
+
+}  // namespace
+
+int OpenStream(int* fd) {
+    *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return *fd < 0 ? LastError() : 0;
+}
+
+int SetNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return LastError();
+    return 0;
+}
+
+int Bind(int fd, uint32_t address, uint16_t port) {
+    // A server started again at once must not be refused its port for the old connections' sake.
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in name = Address(address, port);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) < 0 ? LastError() : 0;
+}
+
+int Listen(int fd, int backlog) {
+    return ::listen(fd, backlog) < 0 ? LastError() : 0;
+}
+
+int Accept(int fd, int* accepted, uint32_t* address, uint16_t* port) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    *accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    if (*accepted < 0) return LastError();
+    *address = peer.sin_addr.s_addr;
+    *port = peer.sin_port;
+    return 0;
+}
+
+int Connect(int fd, uint32_t address, uint16_t port) {
+    sockaddr_in name = Address(address, port);
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name);
+    } while (result < 0 && errno == EINTR);
+    return result < 0 ? LastError() : 0;
+}
+
+int Send(int fd, const char* buffer, int length, int* sent) {
+    // A peer gone away fails the send instead of raising SIGPIPE.
+    ssize_t result = ::send(fd, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+    *sent = static_cast<int>(result);
+    return result < 0 ? LastError() : 0;
+}
+
+int Receive(int fd, char* buffer, int length, int* received) {
+    ssize_t result = ::recv(fd, buffer, static_cast<std::size_t>(length), 0);
+    *received = static_cast<int>(result);
+    return result < 0 ? LastError() : 0;
+}
+
+int PendingError(int fd) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return LastError();
+    return WsaError(error);
+}
+
+int PeekState(int fd, int* error) {
+    char byte;
+    ssize_t result = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    *error = 0;
+    if (result > 0) return 1;
+    if (result == 0) return 0;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 1;
+    *error = LastError();
+    return -1;
+}
+
+void Close(int fd) {
+    ::close(fd);
+}
+
+void Wait(std::vector<Watch>& watches, int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.reserve(watches.size());
+    for (const Watch& watch : watches) {
+        short events = 0;
+        if (watch.data) events |= POLLIN;
+        if (watch.hangup) events |= POLLRDHUP;
+        if (watch.write) events |= POLLOUT;
+        fds.push_back(pollfd{watch.fd, events, 0});
+    }
+    if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        watches[i].gotData = (fds[i].revents & POLLIN) != 0;
+        watches[i].gotHangup = (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+        watches[i].gotWrite = (fds[i].revents & POLLOUT) != 0;
+    }
+}
+
+bool ParseAddress(const char* text, uint32_t* address) {
+    in_addr parsed{};
+    if (inet_aton(text, &parsed) == 0) return false;
+    *address = parsed.s_addr;
+    return true;
+}
+
+int ResolveName(const char* name, std::string* canonical, std::vector<uint32_t>* addresses) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    int result = getaddrinfo(name, nullptr, &hints, &found);
+    if (result != 0) return result == EAI_NONAME ? 11001 : 11004;
+    *canonical = found->ai_canonname != nullptr ? found->ai_canonname : name;
+    for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        uint32_t address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+        bool seen = false;
+        for (uint32_t other : *addresses) seen = seen || other == address;
+        if (!seen) addresses->push_back(address);
+    }
+    freeaddrinfo(found);
+    return addresses->empty() ? 11004 : 0;
+}
+
+int ResolveAddress(uint32_t address, std::string* name) {
+    sockaddr_in peer = Address(address, 0);
+    std::array<char, NI_MAXHOST> host{};
+    int result = getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, host.data(), host.size(),
+                             nullptr, 0, NI_NAMEREQD);
+    if (result != 0) return result == EAI_NONAME ? 11001 : 11004;
+    *name = host.data();
+    return 0;
+}
+
+bool LookUpService(const char* name, const char* protocol, std::string* canonical, uint16_t* port,
+                   std::string* serviceProtocol) {
+    servent entry{};
+    servent* found = nullptr;
+    std::array<char, 4096> buffer{};
+    if (getservbyname_r(name, protocol, &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr)
+        return false;
+    *canonical = found->s_name;
+    *port = static_cast<uint16_t>(found->s_port);
+    *serviceProtocol = found->s_proto;
+    return true;
+}
+
+int HostName(std::string* name) {
+    std::array<char, 256> buffer{};
+    if (::gethostname(buffer.data(), buffer.size() - 1) < 0) return LastError();
+    *name = buffer.data();
+    return 0;
+}
+
+}  // namespace platform::detail::host
