@@ -19,6 +19,9 @@ inline constexpr Message<short> HighlightRegion{HIGHLIGHT_REGION};
 inline constexpr Message<List<short>> HighlightRegions{HIGHLIGHT_REGION};
 inline constexpr Message<short> DehighlightRegion{DEHIGHLIGHT_REGION};
 inline constexpr Message<List<short>> DehighlightRegions{DEHIGHLIGHT_REGION};
+// The half highlight of a list of hexes (a leader's command area), and its removal.
+inline constexpr Message<List<short>> HalfHighlightRegions{HALF_HIGHLIGHT_REGION};
+inline constexpr Message<List<short>> HalfDehighlightRegions{HALF_DEHIGHLIGHT_REGION};
 inline constexpr Message<NoData> InvalidateView{INVALIDATE_VIEW};
 // The number of the object no longer selected.
 inline constexpr Message<short> LogicalObjectDeselected{LOGICAL_OBJECT_DESELECTED};

@@ -1,6 +1,8 @@
 // The answers every leader gives alike.
 #include "game/model/Leader.h"
 
+#include "game/control/payloads/LeaderMessages.h"
+
 Leader::Leader(const VXUnitData& record, const std::string& name) : VXUnit(record, name) {}
 
 Leader::~Leader() = default;
