@@ -8,6 +8,7 @@
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadForward.h"
 #include "game/control/payloads/SetupRecords.h"
@@ -32,5 +33,20 @@ inline constexpr Message<BattleArrowStruct> AddBattleArrow{"AddBattleArrow"};
 inline constexpr Message<BattleArrowStruct> RemoveBattleArrow{"RemoveBattleArrow"};
 // A new unit's figure: its number, a LOCreateInfo and its hex.
 inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
+
+// The shock phase: a leader's designated combats are resolved ("PerformShock"); the figures and the peers
+// hear it begin ("StartCombat"); a batch of combats has played out with every rout, pursuit and advance it
+// caused ("SomeCombatDone"); the phase is over ("CombatDone"). Each combat that came to a shock reports its
+// result ("CombatResults").
+inline constexpr Message<NoData> PerformShock{"PerformShock"};
+inline constexpr Message<NoData> StartCombat{"StartCombat"};
+inline constexpr Message<NoData> SomeCombatDone{"SomeCombatDone"};
+inline constexpr Message<NoData> CombatDone{"CombatDone"};
+inline constexpr Message<SingleCombatResult> CombatResults{"CombatResults"};
+inline constexpr Message<NoData> RemoveAllBattleArrows{"RemoveAllBattleArrows"};
+// The main map window: non-zero when the rectangle of the four hexes fits in it at its zoom; the view
+// scrolls so that the hex is in its centre.
+inline constexpr Message<WillCombatFitStruct, short> WillCombatFit{"WillCombatFit?"};
+inline constexpr Message<short> CombatCenterOnRegion{"Combat Center On Region"};
 
 }  // namespace msg
