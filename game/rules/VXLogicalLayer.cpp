@@ -129,6 +129,11 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::OnGetCombatUnitByNum>(msg::GetCombatUnitByNum);
     Subscribe<&VXLogicalLayer::HandleAddCombatants>(msg::AddCombatants);
     Subscribe<&VXLogicalLayer::HandleRemoveFromCombat>(msg::RemoveFromCombat);
+    Subscribe<&VXLogicalLayer::PerformShock>(msg::PerformShock);
+    Subscribe<&VXLogicalLayer::StoreCombatResult>(msg::CombatResults);
+    Subscribe<&VXLogicalLayer::HandleRoutingDone>(msg::RoutingDone);
+    Subscribe<&VXLogicalLayer::HandlePursuitOffMap>(msg::PursuitOffMap);
+    Subscribe<&VXLogicalLayer::HandleSomeCombatDone>(msg::SomeCombatDone);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {
@@ -158,6 +163,16 @@ void VXLogicalLayer::ResetBattle() {
     computerLeaders.Clear();
     pendingCombats.Clear();
     leaderTable.Clear();
+    combatResults.Clear();
+    // A battle closed in the middle of a shock phase leaves nothing that a late report could wake.
+    pendingCompletions.Clear();
+    pursuits.Clear();
+    pursuers.Clear();
+    advances.Clear();
+    advancers.Clear();
+    combatGroups.Clear();
+    Unsubscribe<&VXLogicalLayer::HandlePursuitDone>(msg::PursuitDone);
+    Unsubscribe<&VXLogicalLayer::HandleAdvancingDone>(msg::AdvancingDone);
     VXUnit::ClearUndoList();
     nextUnitNumber = 0;
     hexLabelOffset = -1;

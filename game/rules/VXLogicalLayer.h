@@ -85,6 +85,42 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // defender's hex.
     void HandleRemoveFromCombat(short number);
 
+    // "PerformShock": resolves the combats designated in the orders phase, all at once when they fit in the
+    // map window together, else in groups that each fit, one group after the other. "CombatDone" ends the
+    // phase once every rout, pursuit and advance of the last batch has reported.
+    void PerformShock();
+    // Whether the map window shows every unit of the combats at once; no answer (no map window is the
+    // active child) counts as yes.
+    bool WillCombatsFit(const List<CombatStruct>& combats);
+    // Centres the view on the combats' units.
+    void CenterOnCombats(const List<CombatStruct>& combats);
+    // Resolves the first group still waiting.
+    void ResolveNextCombatGroup();
+    // "SomeCombatDone": the next group, or "CombatDone" when none is left.
+    void HandleSomeCombatDone();
+    // "CombatResults": keeps the result for the overall results.
+    void StoreCombatResult(const SingleCombatResult& result);
+    // Decides one shock combat: charge tests, the shock, hits, routs, the result and the figures' command,
+    // and who pursues or advances once the batch's routs are over. Every roll is drawn here.
+    void ResolveCombat(CombatStruct combat);
+    // "RoutingDone": one awaited completion of the batch is over; when none is left the pursuits, then the
+    // advances start, or "SomeCombatDone" follows.
+    void HandleRoutingDone(short id);
+    void StartPursuits();
+    void HandlePursuitDone(short number);
+    void StartAdvances();
+    void HandleAdvancingDone(short number);
+    // The hex a unit advancing onto the routed enemy's hex `hex` is sent to (for two two-hex units it depends
+    // on how they touch); -1 when it is not to advance.
+    int16_t ComputeAdvanceHex(int16_t hex, const Combat* unit) const;
+    // "PursuitOffMap": the pursuer left the map; it leaves its group and may come back at the given edge.
+    void HandlePursuitOffMap(const PursuitInfo& info);
+
+    const List<SingleCombatResult>& CombatResults() const { return combatResults; }
+    const List<CombatPursuit>& Pursuits() const { return pursuits; }
+    const List<CombatAdvance>& Advances() const { return advances; }
+    const List<short>& PendingCompletions() const { return pendingCompletions; }
+
     const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
     const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
 
@@ -119,6 +155,10 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // The arrow between an attacker and a defender: the first of their hex pairs (first hexes first) that
     // touch, else the last pair.
     BattleArrowStruct ArrowBetween(const Combat* attacker, const Combat* defender) const;
+    // The last pursuer or advancer has reported: the stage's handler goes, and the next stage or
+    // "SomeCombatDone" follows.
+    void PursuitsOver();
+    void AdvancesOver();
     // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
     int16_t ScriptType(const std::string& name);
 
@@ -159,4 +199,16 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     List<Leader*> localLeaders;
     List<CombatStruct> pendingCombats;
     List<LeaderUnitInfo> leaderTable;
+    // The shock phase: the ids a batch waits for (a negative id per combat, the numbers of the units it
+    // routed), the pursuits and advances it decided and the units still carrying them out, the groups of
+    // combats still to resolve and the results so far.
+    List<short> pendingCompletions;
+    List<CombatPursuit> pursuits;
+    List<short> pursuers;
+    List<CombatAdvance> advances;
+    List<short> advancers;
+    List<List<CombatStruct>> combatGroups;
+    List<SingleCombatResult> combatResults;
+    int16_t combatsGrouped = 0;
+    int16_t combatCounter = 0;
 };

@@ -41,6 +41,13 @@ class EchoingFigures : public Component {
     void ReleaseAll() {
         for (std::size_t i = 0; i < commands.size(); ++i) Release(i);
     }
+    // The indexes of the commands held with a follow-up still to come, in arrival order.
+    std::vector<std::size_t> Held() const {
+        std::vector<std::size_t> held;
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (!answered[i] && commands[i].followUp.Id() != 0) held.push_back(i);
+        return held;
+    }
     // The command's registered name ("UnitCombat" for a fight), or "" for an unnamed id.
     static std::string CommandName(const LogicalCommandInfo& info) {
         return MessageNameOf(info.command.Id());
