@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kBadPursuitOffMap = "A pursuit off the map names no unit in play or no map edge";
+constexpr const char* kBadPursuitOffMap = "Bad data passed in bus message to function";
 
 }  // namespace
 

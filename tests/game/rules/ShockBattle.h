@@ -7,10 +7,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
+#include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/game/model/RoutHarness.h"
 #include "tests/game/rules/BattleLoad.h"
@@ -19,7 +21,7 @@
 namespace fixtures {
 
 // A fighting unit of the scenario: home side (file code 2) or visitors (1), its type row and code, its hex
-// label (hex + 1000), troop quality, size and facing.
+// label (hex + 1000), troop quality, size, facing and two-hex flag. Unit number n is named "U<n>".
 struct ShockUnit {
     bool home = true;
     uint32_t code = 6;
@@ -28,13 +30,13 @@ struct ShockUnit {
     uint16_t tq = 20;
     uint16_t size = 3;
     uint32_t facing = 3;
+    uint8_t twoHex = 0;
 };
 
-// Heavy infantry, light infantry, skirmishers, phalanx, chariots, elephants, light and heavy cavalry: the
+// Heavy infantry, light infantry, phalanx, chariots, elephants, light and heavy cavalry: the
 // code and row of each.
 inline constexpr std::pair<uint32_t, int16_t> kHeavyInfantry{6, 45};
 inline constexpr std::pair<uint32_t, int16_t> kLightInfantry{7, 55};
-inline constexpr std::pair<uint32_t, int16_t> kSkirmishers{10, 86};
 inline constexpr std::pair<uint32_t, int16_t> kPhalanx{12, 103};
 inline constexpr std::pair<uint32_t, int16_t> kChariots{4, 39};
 inline constexpr std::pair<uint32_t, int16_t> kElephants{5, 44};
@@ -50,11 +52,28 @@ inline ShockUnit Visitor(std::pair<uint32_t, int16_t> type, int16_t label, uint1
     return ShockUnit{false, type.first, type.second, label, tq, size, facing};
 }
 
+// The carry-out of routs, eliminations and an elephant's rampage on the units of the battle, standing in for
+// the battle bus's own carry-out handlers.
+class ShockCarrier : public rout::RoutCarrier {
+  public:
+    void RegisterHandlers() override {
+        RoutCarrier::RegisterHandlers();
+        Subscribe<&ShockCarrier::OnDoRampagingActions>(msg::DoRampagingActions);
+    }
+
+  private:
+    ContainerBase* OnDoRampagingActions(const DoRampageStruct& rampage) {
+        VXUnit* unit = DirectQuery(msg::GetUnitByNum, rampage.unit).value_or(nullptr);
+        if (auto* elephant = dynamic_cast<Elephant*>(unit)) elephant->StartRampageAnimation(rampage.path);
+        return nullptr;
+    }
+};
+
 class ShockBattle : public testing::Test {
   protected:
     // Loads the units after a leader per side (numbers 0 and 1, far from the fight), so the first unit
     // given is number 2.
-    void Load(std::initializer_list<ShockUnit> units) {
+    void Load(const std::vector<ShockUnit>& units) {
         ScenarioFile file;
         file.groups = {{1, "Home"}, {2, "Visitors"}};
         file.units = {ScenarioUnit::Leader("Home Leader", 2, 2718, 1, 11),
@@ -62,6 +81,8 @@ class ShockBattle : public testing::Test {
         for (const ShockUnit& unit : units) {
             ScenarioUnit fighter = ScenarioUnit::Fighter(unit.code, unit.artwork, unit.home ? 2 : 1,
                                                          unit.label, unit.home ? 1 : 2);
+            fighter.name = "U" + std::to_string(file.units.size());
+            fighter.twoHex = unit.twoHex;
             fighter.tq = unit.tq;
             fighter.size = unit.size;
             fighter.facing = unit.facing;
@@ -115,7 +136,7 @@ class ShockBattle : public testing::Test {
     BattleLoad battle;
     EchoingFigures figures;
     MapWindowDouble window;
-    rout::RoutCarrier carrier;
+    ShockCarrier carrier;
     PayloadLog log{"shock log",
                    {"StartCombat", "UnitCombat", "RoutingDone", "EliminateUnit", "PursuitDone",
                     "AdvancingDone", "SomeCombatDone", "CombatDone", "CombatResults", "AddCommentary"}};
