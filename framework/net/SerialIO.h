@@ -103,7 +103,7 @@ class SerialIO : public Component {
     // Subscribes the link's messages and the forwarder of every forward-list id; posts CONNECTION_OPENED
     // when the link is already connected.
     void RegisterHandlers() override { Init(); }
-    void Init();
+    virtual void Init();
 
     // The application's busy flag and wait cursor around a wait; the flag is ignored.
     virtual void BeginWait(int16_t flag);

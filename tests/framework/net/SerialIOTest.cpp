@@ -14,13 +14,16 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/net/Frames.h"
 #include "tests/framework/net/LinkPipe.h"
 
 namespace {
 
 using fixtures::FieldBytes;
+using fixtures::Frame;
 using fixtures::PipeHub;
 using fixtures::PipeLink;
+using fixtures::ScenarioChange;
 
 // One machine: its bus, its link, a log of what arrives and a sender.
 struct Machine {
@@ -37,16 +40,6 @@ struct Machine {
         "log", {"ScenarioChange", "Strength"}, {BEGIN_GAME, CONNECTION_CLOSED, STRING_IN, STRING_ECHO}};
     fixtures::Sender sender;
 };
-
-// A frame as the link builds it, around a message name (empty: the numeric form follows in `rest`).
-std::string Frame(int32_t kind, uint32_t sequence, const FieldBytes& rest) {
-    const std::string body = FieldBytes().Long(kind).Long(sequence).Append(rest).Bytes();
-    return FieldBytes().Byte(0xFF).Short(static_cast<int32_t>(body.size() + 4)).Raw(body).Byte(0xFE).Bytes();
-}
-
-std::string ScenarioChange(uint32_t sequence, const std::string& text) {
-    return Frame(POST_KIND, sequence, FieldBytes().String("ScenarioChange").String("string").String(text));
-}
 
 class LinkTest : public ::testing::Test {
   protected:
