@@ -18,6 +18,16 @@
 
 class CScenario;
 
+// What the Hex Properties dialog answers when accepted: the edited record (its altitude is not used), which
+// sides it changed (by side index, CHex::SideIndex), whether it changed the codes, and the altitude text,
+// which gives a new altitude unless it begins with "-".
+struct HexProperties {
+    CHex hex;
+    std::array<bool, 6> sideChanged{};
+    bool attributesChanged = false;
+    std::string altitudeText;
+};
+
 // What the Scenario Information dialog shows and edits: the turn limit as shown (the stored one plus one)
 // and each rout edge as the index of its radio button (0 N, 1 E, 2 S, 3 W).
 struct ScenarioInfo {
@@ -51,6 +61,35 @@ class ScenarioQuestions {
                                                       const std::string& filter) = 0;
     // The "Multiple Scenarios - One Map" dialog with the titles of the other scenarios; true for Yes.
     virtual bool AskOverwriteMapFile(const std::vector<std::string>& titles) = 0;
+
+    // The editing commands' questions. Without a frame there is nothing to drop or paint, and every
+    // dialog is closed with Escape.
+    // The unit chosen in the unit painter, or null.
+    virtual const CBaseUnit* GetUnitToDrop() { return nullptr; }
+    // The map painter's mode (kPaint...) and its altitude.
+    virtual int GetMapPaintMode() { return 0; }
+    virtual int GetPaintAltitude() { return 1; }
+    // The Alliance dialog: the side nation (home or visitor) the unit is to fight for, or -1. A choice
+    // remembered in `memory` for the unit's nation closes the dialog at once with it; "All Units of this
+    // Nation" remembers the choice there.
+    virtual NATION RunFightingFor(NATION home, NATION visitor, const std::string& unitName, NATION unitNation,
+                                  std::array<NATION, editor::kNationCount>& memory) {
+        (void)home, (void)visitor, (void)unitName;
+        return unitNation >= 0 && unitNation < editor::kNationCount ? memory[unitNation] : -1;
+    }
+    // The Hex Properties dialog over the selected hexes; true when accepted, with its answer filled.
+    virtual bool RunHexProperties(const std::vector<int16_t>& hexes, CGameMap& map, HexProperties& answer) {
+        (void)hexes, (void)map, (void)answer;
+        return false;
+    }
+    // The Unit Editor dialog over the unit list.
+    virtual void RunUnitEditor(CUnitList& units) { (void)units; }
+    virtual void RefreshUnitPainter() {}
+    // The group bar: the list of groups changed; it is to show the leader's group (null: none).
+    virtual void RefreshGroups() {}
+    virtual void SelectGroupOfLeader(const CLeader* leader) { (void)leader; }
+    // The views: hint kHintHex after a change to `hex` alone, kHintAll after wider changes.
+    virtual void UpdateAllViews(int hint, int hex) { (void)hint, (void)hex; }
 };
 
 class CScenario {
@@ -97,6 +136,43 @@ class CScenario {
     // long for the file or the game, or a side's nation is not chosen.
     bool WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
 
+    // Hints of UpdateAllViews.
+    static constexpr int kHintAll = 0;
+    static constexpr int kHintHex = 1;
+    // The map painter's modes.
+    static constexpr int kPaintAltitude = 1;
+    static constexpr int kPaintWater = 2;
+    static constexpr int kPaintWoods = 3;
+    static constexpr int kPaintRocky = 4;
+    static constexpr int kPaintRoad = 5;
+
+    void SetActiveGroup(CGroup* group) { activeGroup = group; }
+    CGroup* GetActiveGroup() const { return activeGroup; }
+    // Only while a group is active.
+    int32_t GetActiveGroupBehaviour() const;
+    void SetActiveGroupBehaviour(int32_t behaviour);
+
+    // The editing commands. Each refusal is reported in the application's message box and changes nothing
+    // for the unit or hex concerned.
+    // Paints the hex with the map painter's mode; false when refused (an altitude step of more than 1).
+    bool PaintHex(int hex);
+    // Without `add` the selection is emptied first; then a selected hex is unselected, another appended
+    // (-1 only empties).
+    void SelectHex(int hex, bool add);
+    // Drops a copy of the unit painter's unit on the hex; true when it was placed. A leader founds a group
+    // and becomes the active one; another unit joins the active group.
+    bool DropUnit(int hex);
+    CBaseUnit* GetUnitAt(int hex, bool alsoSecondHex) { return map.GetUnitAt(hex, alsoSecondHex); }
+    // Removes the unit of the hex (a leader with his group); false, with nothing removed, for a leader whose
+    // group still has units.
+    bool RemoveUnitAt(int hex);
+    // The selected units that fight for the active group's side join it.
+    void AddSelectionToGroup();
+    void RemoveSelectedUnits();
+    void RefaceSelection(DIRECTION facing);
+    void EditHexProperties();
+    void RunUnitEditor();
+
     // Process-wide: refuse the next new scenario (the one the platform makes at start-up).
     static bool skipFirstNew;
 
@@ -137,6 +213,12 @@ class CScenario {
     // The titles of the other scenarios beside this one that use `mapFile`.
     std::vector<std::string> ScenariosSharingMap(const std::string& mapFile) const;
     bool WriteAIScripts() const;
+    // Whether the hex may take `altitude` next to its neighbours, reading a neighbour's altitude through
+    // `altitudeOf`.
+    template <class AltitudeOf>
+    bool AltitudeFits(int hex, int altitude, AltitudeOf altitudeOf);
+    // The group led by the unit, or groups.end().
+    std::vector<std::unique_ptr<CGroup>>::iterator GroupOf(const CBaseUnit& leader);
 
     ScenarioQuestions& questions_;
     bool modified_ = false;
