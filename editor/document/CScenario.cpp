@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "editor/document/CAIFileGenerator.h"
+#include "editor/package/CPackage.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/guid.h"
 #include "platform/mfc/afx.h"
@@ -39,6 +40,13 @@ bool IsEdge(int edge) {
 std::string LastComponent(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The path without the extension of its file name (a folder's name may hold a "." too).
+std::string WithoutExtension(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t name = path.size() - LastComponent(path).size();
+    return dot == std::string::npos || dot < name ? path : path.substr(0, dot);
 }
 
 bool ReadShortText(editor::ByteReader& in, std::string& text) {
@@ -119,7 +127,8 @@ void WriteShortText(editor::ByteWriter& out, const std::string& text) {
 
 }  // namespace
 
-CScenario::CScenario(ScenarioQuestions& questions) : questions_(questions) {
+CScenario::CScenario(ScenarioQuestions& questions, ScenarioViews* views)
+    : questions_(questions), views_(views) {
     fightingFor.fill(-1);
     unitList.SetFilesAndLoad(InstallPath + "\\vxedit\\OriginalUnits.unt",
                              InstallPath + "\\vxedit\\MainUnits.unt");
@@ -212,6 +221,7 @@ void CScenario::EditMapInfo() {
         unitList.RemoveScenarioUnit(unit);
         delete unit;
     }
+    UpdateAllViews(kHintAll, 0);
     SetModifiedFlag();
     if (!lost.empty()) Tell("Some units were lost off the edge when map was resized.");
 }
@@ -399,8 +409,7 @@ bool CScenario::SaveScenarioAs() {
         questions_.SaveFileDialog("scn", path, "Scenario Files|*.scn||");
     if (!chosen || chosen->empty()) return false;
     path = *chosen;
-    const std::size_t dot = path.find_last_of('.');
-    const std::string base = dot == std::string::npos ? path : path.substr(0, dot);
+    const std::string base = WithoutExtension(path);
     homeAIFiles = {base + "_H1.AI"};
     visitorAIFiles = {base + "_V1.AI"};
     return SaveScenario();
@@ -409,6 +418,23 @@ bool CScenario::SaveScenarioAs() {
 bool CScenario::OnSaveDocument(const std::string& newPath) {
     if (!newPath.empty()) path = newPath;
     return SaveScenario();
+}
+
+void CScenario::PackageScenario() {
+    if (!SaveScenario() || IsModified()) return;
+    const std::optional<std::string> package =
+        questions_.SaveFileDialog("psf", WithoutExtension(path), "Packed Scenario Files|*.psf||");
+    if (!package || package->empty()) return;
+    const std::string homeAI = homeAIFiles.empty() ? std::string() : homeAIFiles.front();
+    const std::string visitorAI = visitorAIFiles.empty() ? std::string() : visitorAIFiles.front();
+    if (path.empty() || map.GetFileName().empty() || homeAI.empty() || visitorAI.empty()) {
+        Tell("Some Filenames not available, can not package scenario");
+        return;
+    }
+    CPackage dialog;
+    dialog.SetFiles(*package, path, map.GetFileName(), homeAI, visitorAI);
+    dialog.SetMode(true);
+    dialog.DoModal();
 }
 
 bool CScenario::OpenScenario(const std::string& openedPath) {
@@ -472,6 +498,7 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
         if (led != groups.end()) (*led)->leader = static_cast<CLeader*>(unit);
     }
     documentTitle_ = LastComponent(path);
+    UpdateAllViews(kHintAll, 0);
     checkFlag = true;
     scenarioInfoEntered = true;
     mapInfoEntered = true;

@@ -88,8 +88,14 @@ class ScenarioQuestions {
     // The group bar: the list of groups changed; it is to show the leader's group (null: none).
     virtual void RefreshGroups() {}
     virtual void SelectGroupOfLeader(const CLeader* leader) { (void)leader; }
-    // The views: hint kHintHex after a change to `hex` alone, kHintAll after wider changes.
-    virtual void UpdateAllViews(int hint, int hex) { (void)hint, (void)hex; }
+};
+
+// Who hears of the scenario's changes: the views of its document.
+class ScenarioViews {
+  public:
+    virtual ~ScenarioViews() = default;
+    // Hint CScenario::kHintHex after a change to `hex` alone, kHintAll (hex 0) after wider changes.
+    virtual void UpdateAllViews(int hint, int hex) = 0;
 };
 
 class CScenario {
@@ -100,8 +106,9 @@ class CScenario {
     static constexpr std::size_t kMaxMapFileName = 29;
     static constexpr std::size_t kMaxScriptFileName = 99;
 
-    // Defaults everywhere; loads the unit templates of the installation folder.
-    explicit CScenario(ScenarioQuestions& questions);
+    // Defaults everywhere; loads the unit templates of the installation folder. `views`, when given, hears
+    // of every change.
+    explicit CScenario(ScenarioQuestions& questions, ScenarioViews* views = nullptr);
     ~CScenario();
     CScenario(const CScenario&) = delete;
     CScenario& operator=(const CScenario&) = delete;
@@ -119,6 +126,9 @@ class CScenario {
     bool SaveScenarioAs();
     // Saves to `path` (the scenario's path from now on).
     bool OnSaveDocument(const std::string& path);
+    // Saves, then packs the scenario, its map and both sides' first AI scripts into a package file chosen
+    // by the user.
+    void PackageScenario();
     // Reads the scenario file into this new scenario; false, reported and with nothing taken, when it cannot
     // be opened or is damaged.
     bool OpenScenario(const std::string& path);
@@ -220,7 +230,12 @@ class CScenario {
     // The group led by the unit, or groups.end().
     std::vector<std::unique_ptr<CGroup>>::iterator GroupOf(const CBaseUnit& leader);
 
+    void UpdateAllViews(int hint, int hex) const {
+        if (views_ != nullptr) views_->UpdateAllViews(hint, hex);
+    }
+
     ScenarioQuestions& questions_;
+    ScenarioViews* views_;
     bool modified_ = false;
     std::string documentTitle_;
 };

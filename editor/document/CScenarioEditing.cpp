@@ -71,13 +71,13 @@ bool CScenario::PaintHex(int hex) {
             }
             record.SetAltitude(altitude);
             map.SetHex(hex, record);
-            questions_.UpdateAllViews(kHintHex, hex);
+            UpdateAllViews(kHintHex, hex);
             break;
         }
         case kPaintWater:
             record.SetAltitude(0);
             map.SetHex(hex, record);
-            questions_.UpdateAllViews(kHintHex, hex);
+            UpdateAllViews(kHintHex, hex);
             break;
         case kPaintWoods:
         case kPaintRocky:
@@ -88,14 +88,14 @@ bool CScenario::PaintHex(int hex) {
                                 : mode == kPaintRocky ? editor::kRocky
                                                       : editor::kRoad);
             map.SetHex(hex, record);
-            questions_.UpdateAllViews(kHintHex, hex);
+            UpdateAllViews(kHintHex, hex);
             if (mode != kPaintRoad) break;
             // Road pictures join their neighbours' roads.
             for (int direction = 1; direction <= 8; ++direction) {
                 const int next = map.GetHexNum(hex, direction);
                 if (next < 0) continue;
                 map.drawHex(next);
-                questions_.UpdateAllViews(kHintHex, next);
+                UpdateAllViews(kHintHex, next);
             }
             break;
         }
@@ -194,7 +194,7 @@ bool CScenario::DropUnit(int hex) {
         SelectHex(hex, false);
         AddSelectionToGroup();
     }
-    questions_.UpdateAllViews(kHintHex, hex);
+    UpdateAllViews(kHintHex, hex);
     SetModifiedFlag();
     return true;
 }
@@ -256,7 +256,7 @@ void CScenario::RemoveSelectedUnits() {
     // A leader whose last units go in the first pass goes in the second.
     if (!pass() && !pass())
         Refuse("You must remove or reassign units of this leader's group before you remove him.");
-    questions_.UpdateAllViews(kHintAll, 0);
+    UpdateAllViews(kHintAll, 0);
     SetModifiedFlag();
 }
 
@@ -276,7 +276,7 @@ void CScenario::RefaceSelection(DIRECTION facing) {
         unit->facing = facing;
     }
     if (failed) Refuse("One or more double sized units could not be refaced.");
-    questions_.UpdateAllViews(kHintAll, 0);
+    UpdateAllViews(kHintAll, 0);
     SetModifiedFlag();
 }
 
@@ -337,7 +337,7 @@ void CScenario::EditHexProperties() {
         }
         for (int16_t hex : selectedHexes) map.drawHex(hex);
     }
-    questions_.UpdateAllViews(kHintAll, 0);
+    UpdateAllViews(kHintAll, 0);
 }
 
 void CScenario::RunUnitEditor() {
@@ -349,5 +349,5 @@ void CScenario::RunUnitEditor() {
     if (!unitList.SaveMasterUnits())
         Refuse(("Can't write the unit template file: " + unitList.GetMasterFile()).c_str());
     SetModifiedFlag();
-    questions_.UpdateAllViews(kHintAll, 0);
+    UpdateAllViews(kHintAll, 0);
 }

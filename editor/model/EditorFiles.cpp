@@ -35,21 +35,30 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return !file.bad();
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    const std::string target = platform::MapPath(path);
-    const std::string temporary = target + ".saving";
+std::string WriteTemporaryFile(const std::string& path, const std::string& bytes) {
+    const std::string temporary = platform::MapPath(path) + ".saving";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return {};
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
+    if (written && flushed && closed) return temporary;
     std::error_code error;
-    if (written && flushed && closed) {
-        std::filesystem::rename(temporary, target, error);
-        if (!error) return true;
-    }
+    std::filesystem::remove(temporary, error);
+    return {};
+}
+
+bool CommitTemporaryFile(const std::string& temporary, const std::string& path) {
+    std::error_code error;
+    std::filesystem::rename(temporary, platform::MapPath(path), error);
+    if (!error) return true;
     std::filesystem::remove(temporary, error);
     return false;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    const std::string temporary = WriteTemporaryFile(path, bytes);
+    return !temporary.empty() && CommitTemporaryFile(temporary, path);
 }
 
 }  // namespace editor

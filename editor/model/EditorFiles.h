@@ -75,5 +75,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes `bytes` to a temporary file beside `path`, then puts it in the place of `path`. False, with any old
 // file untouched, when a write, the close or the rename fails.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// The two halves of ReplaceFile, for writes that must all succeed before any file is replaced: the name of
+// the complete temporary file beside `path`, or "" (and nothing left behind) on failure; then putting it in
+// the place of `path`, false (and the temporary file removed) when that fails.
+std::string WriteTemporaryFile(const std::string& path, const std::string& bytes);
+bool CommitTemporaryFile(const std::string& temporary, const std::string& path);
 
 }  // namespace editor

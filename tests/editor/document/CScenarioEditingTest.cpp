@@ -19,7 +19,7 @@
 namespace {
 
 // The frame, painter bars and dialogs as the tests set them.
-class Frame : public editortest::Unasked {
+class Frame : public editortest::Unasked, public ScenarioViews {
   public:
     const CBaseUnit* GetUnitToDrop() override { return toDrop; }
     int GetMapPaintMode() override { return paintMode; }
@@ -84,7 +84,7 @@ struct Desk {
     int UnitCount() { return scenario.GetScenarioUnits().GetCount(); }
 
     Frame frame;
-    CScenario scenario{frame};
+    CScenario scenario{frame, &frame};
     std::vector<std::shared_ptr<CBaseUnit>> templates;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/document/CScenario.h"
+#include "editor/package/PackageFile.h"
 #include "platform/core/testing.h"
 #include "tests/editor/model/MapSheets.h"
 #include "tests/fixtures/FieldBytes.h"
@@ -449,6 +450,48 @@ TEST_F(Scenarios, AMapFileNamingAFolderIsReportedAndTheScenarioStillOpens) {
     ASSERT_TRUE(opened.OpenScenario(Put("folder.scn", bytes)));
     ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
     EXPECT_EQ(platform_.MessageBoxes()[0].text, "Can't open the map file: " + PathOf("plain.dir"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenarios, PackingSavesThenOffersTheScenarioNameWithoutItsExtension) {
+    std::filesystem::create_directories(PathOf("my.games"));
+    CScenario scenario(questions_);
+    Fill(scenario);
+    scenario.path = PathOf("my.games/test.scn");
+    scenario.homeAIFiles = {PathOf("my.games/test_H1.AI")};
+    scenario.visitorAIFiles = {PathOf("my.games/test_V1.AI")};
+    scenario.SetModifiedFlag();
+    questions_.files = {PathOf("test.psf")};
+    scenario.PackageScenario();
+    EXPECT_EQ(questions_.dialogs.back(), "psf|" + PathOf("my.games/test") + "|Packed Scenario Files|*.psf||");
+    EXPECT_FALSE(scenario.IsModified());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(editor::ReadWholeFile(PathOf("test.psf"), bytes));
+    std::vector<editor::PackedFile> files;
+    std::string error;
+    ASSERT_TRUE(editor::ReadPackage(bytes, files, error)) << error;
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1].name, "test.scn");
+    EXPECT_EQ(files[3].name, "test_V1.AI");
+
+    // Without a visitor script there is nothing complete to pack.
+    scenario.visitorAIFiles.clear();
+    questions_.files = {PathOf("again.psf")};
+    platform_.ScriptMessageBox(IDOK);
+    scenario.PackageScenario();
+    EXPECT_EQ(platform_.MessageBoxes().back().text, "Some Filenames not available, can not package scenario");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("again.psf")));
+
+    // A save that stops asks for no package.
+    scenario.visitorNation = -1;
+    questions_.files.clear();
+    platform_.ScriptMessageBox(IDOK);
+    scenario.PackageScenario();
+    EXPECT_EQ(platform_.MessageBoxes().back().text,
+              "Choose both nations on the Scenario Information screen before saving.");
 }
 
 }  // namespace

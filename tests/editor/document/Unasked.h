@@ -10,7 +10,9 @@
 
 namespace editortest {
 
-class Unasked : public ScenarioQuestions {
+// `Questions` is ScenarioQuestions or an interface built on it.
+template <class Questions = ScenarioQuestions>
+class UnaskedAs : public Questions {
   public:
     bool RunScenarioInfo(CScenario&, ScenarioInfo&, bool) override { return false; }
     void RunMapInfo(CGameMap&, bool, CPtrList&) override {}
@@ -20,5 +22,7 @@ class Unasked : public ScenarioQuestions {
     }
     bool AskOverwriteMapFile(const std::vector<std::string>&) override { return false; }
 };
+
+using Unasked = UnaskedAs<>;
 
 }  // namespace editortest

@@ -1,0 +1,93 @@
+// Writing and reading the package file.
+#include "editor/package/PackageFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "editor/model/EditorFiles.h"
+#include "platform/core/files.h"
+
+namespace editor {
+
+namespace {
+
+// Names Windows gives to devices in every folder, whatever the extension.
+bool IsDeviceName(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    if (std::find(std::begin(kDevices), std::end(kDevices), stem) != std::end(kDevices)) return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
+           stem[3] <= '9';
+}
+
+}  // namespace
+
+bool IsPackageFileName(const std::string& name) {
+    if (!platform::IsPlainFileName(name) || IsDeviceName(name)) return false;
+    if (name.find_first_of("<>\"|?*") != std::string::npos) return false;
+    // Windows drops a trailing blank or full stop, which would make the name another one.
+    return name.back() != ' ' && name.back() != '.';
+}
+
+std::string PackageBytes(const std::vector<PackageEntry>& entries) {
+    ByteWriter out;
+    out.Write(uint8_t{1});
+    out.Write(uint8_t{0});
+    out.Write(static_cast<int32_t>(entries.size()) - 1);
+    for (const PackageEntry& entry : entries) {
+        out.Write(static_cast<uint8_t>(entry.name.size()));
+        out.Chars(entry.name);
+        out.Write(static_cast<int32_t>(entry.data->size()));
+    }
+    std::string bytes = out.Bytes();
+    for (const PackageEntry& entry : entries) bytes.append(entry.data->begin(), entry.data->end());
+    return bytes;
+}
+
+bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& files, std::string& error) {
+    constexpr const char* kShort = "Aborting, Unexpected end of pack file.";
+    files.clear();
+    ByteReader in(bytes);
+    int32_t lastIndex = -1;
+    if (!in.Skip(2) || !in.Read(lastIndex)) {
+        error = kShort;
+        return false;
+    }
+    if (lastIndex >= kMaxPackageEntries) {
+        error = "Aborting, The pack file holds more than " + std::to_string(kMaxPackageEntries) + " files.";
+        return false;
+    }
+    std::vector<PackedFile> read(static_cast<std::size_t>(std::max(lastIndex + 1, 0)));
+    for (PackedFile& file : read) {
+        uint8_t length = 0;
+        int32_t size = 0;
+        if (!in.Read(length) || !in.Chars(length, file.name) || !in.Read(size)) {
+            error = kShort;
+            return false;
+        }
+        if (!IsPackageFileName(file.name)) {
+            error = "Aborting, Bad file name in pack file: " + file.name;
+            return false;
+        }
+        if (size < 0) {
+            error = "Aborting, Bad file size in pack file: " + file.name;
+            return false;
+        }
+        file.size = static_cast<std::size_t>(size);
+    }
+    std::size_t offset = bytes.size() - in.Remaining();
+    for (PackedFile& file : read) {
+        if (bytes.size() - offset < file.size) {
+            error = kShort;
+            return false;
+        }
+        file.offset = offset;
+        offset += file.size;
+    }
+    files = std::move(read);
+    return true;
+}
+
+}  // namespace editor

@@ -1,0 +1,222 @@
+// The worker thread, the controls and the dialog's modal loop.
+#include "platform/mfc/afxwin.h"
+
+#include <vector>
+
+CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID param)
+    : thread_([this, proc, param] { exitCode_ = proc(param); }) {}
+
+CWinThread::~CWinThread() {
+    if (thread_.joinable()) thread_.join();
+}
+
+BOOL CWinThread::GetExitCode(DWORD* code) const {
+    *code = exitCode_;
+    return TRUE;
+}
+
+std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int, UINT) {
+    return std::make_unique<CWinThread>(proc, param);
+}
+
+void CWnd::SetWindowText(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    text_ = text;
+}
+
+std::string CWnd::GetWindowText() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+}
+
+void CProgressCtrl::SetRange(short lower, short upper) {
+    std::lock_guard lock(mutex_);
+    lower_ = lower;
+    upper_ = upper;
+}
+
+void CProgressCtrl::GetRange(int& lower, int& upper) const {
+    std::lock_guard lock(mutex_);
+    lower = lower_;
+    upper = upper_;
+}
+
+int CProgressCtrl::SetPos(int position) {
+    std::lock_guard lock(mutex_);
+    const int previous = position_;
+    position_ = position;
+    return previous;
+}
+
+int CProgressCtrl::GetPos() const {
+    std::lock_guard lock(mutex_);
+    return position_;
+}
+
+CDialog::CDialog(UINT templateId) : templateId_(templateId) {}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal() {
+    {
+        std::lock_guard lock(mutex_);
+        modalThread_ = std::this_thread::get_id();
+        running_ = true;
+        result_.reset();
+    }
+    OnInitDialog();
+    OnPaint();
+    std::unique_lock lock(mutex_);
+    while (!result_) {
+        if (question_ != nullptr && !question_->answer) {
+            Question& question = *question_;
+            lock.unlock();
+            const int answer =
+                ::MessageBox(nullptr, question.text.c_str(), question.caption.c_str(), question.type);
+            lock.lock();
+            question.answer = answer;
+            changed_.notify_all();
+            continue;
+        }
+        lock.unlock();
+        const std::optional<Clock::time_point> next = ServeTimers();
+        lock.lock();
+        if (result_ || (question_ != nullptr && !question_->answer)) continue;
+        if (next)
+            changed_.wait_until(lock, *next);
+        else
+            changed_.wait(lock);
+    }
+    running_ = false;
+    changed_.notify_all();
+    return *result_;
+}
+
+void CDialog::EndDialog(int result) {
+    std::lock_guard lock(mutex_);
+    result_ = result;
+    changed_.notify_all();
+}
+
+std::optional<CDialog::Clock::time_point> CDialog::ServeTimers() {
+    // A handler may set or kill timers, so each due one is looked up again.
+    const Clock::time_point now = Clock::now();
+    std::vector<UINT_PTR> due;
+    for (const auto& [id, timer] : timers_)
+        if (timer.due <= now) due.push_back(id);
+    for (UINT_PTR id : due) {
+        const auto timer = timers_.find(id);
+        if (timer == timers_.end()) continue;
+        timer->second.due = now + timer->second.period;
+        OnTimer(id);
+        if (result_) break;
+    }
+    std::optional<Clock::time_point> next;
+    for (const auto& [id, timer] : timers_)
+        if (!next || timer.due < *next) next = timer.due;
+    return next;
+}
+
+UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
+    const std::chrono::milliseconds period(elapseMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : elapseMs);
+    timers_[id] = Timer{period, Clock::now() + period};
+    return id;
+}
+
+BOOL CDialog::KillTimer(UINT_PTR id) {
+    return timers_.erase(id) != 0 ? TRUE : FALSE;
+}
+
+CWnd* CDialog::GetDlgItem(int id) const {
+    const auto control = controls_.find(id);
+    return control == controls_.end() ? nullptr : control->second.get();
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text) {
+    if (CWnd* control = GetDlgItem(id)) control->SetWindowText(text);
+}
+
+std::string CDialog::GetDlgItemText(int id) const {
+    const CWnd* control = GetDlgItem(id);
+    return control != nullptr ? control->GetWindowText() : std::string();
+}
+
+int CDialog::MessageBox(const std::string& text, const std::string& caption, UINT type) {
+    const auto show = [&] { return ::MessageBox(nullptr, text.c_str(), caption.c_str(), type); };
+    std::unique_lock lock(mutex_);
+    if (!running_ || std::this_thread::get_id() == modalThread_) {
+        lock.unlock();
+        return show();
+    }
+    // One question at a time: a second asker waits for the first to be answered.
+    changed_.wait(lock, [&] { return question_ == nullptr || !running_; });
+    std::optional<int> answer;
+    if (running_) {
+        Question question{text, caption, type, std::nullopt};
+        question_ = &question;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return question.answer.has_value() || !running_; });
+        question_ = nullptr;
+        changed_.notify_all();
+        answer = question.answer;
+    }
+    lock.unlock();
+    // The dialog closed before it could show the box: shown here.
+    return answer ? *answer : show();
+}
+
+CView::~CView() {
+    if (document_ != nullptr) document_->RemoveView(this);
+}
+
+CDocument::~CDocument() {
+    for (CView* view : views_) view->document_ = nullptr;
+}
+
+BOOL CDocument::OnNewDocument() {
+    path_.clear();
+    title_.clear();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCSTR path) {
+    SetPathName(path);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCSTR path) {
+    SetPathName(path);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    while (!views_.empty()) RemoveView(views_.back());
+}
+
+void CDocument::SetPathName(const std::string& path) {
+    path_ = path;
+    const std::size_t separator = path.find_last_of("\\/");
+    SetTitle(separator == std::string::npos ? path : path.substr(separator + 1));
+}
+
+void CDocument::AddView(CView* view) {
+    if (view->document_ == this) return;
+    if (view->document_ != nullptr) view->document_->RemoveView(view);
+    views_.push_back(view);
+    view->document_ = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    std::erase(views_, view);
+    if (view->document_ == this) view->document_ = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    // A view may leave while it updates: walk a copy.
+    const std::vector<CView*> views = views_;
+    for (CView* view : views)
+        if (view != sender && view->document_ == this) view->OnUpdate(sender, hint, hintObject);
+}

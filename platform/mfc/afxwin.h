@@ -1,0 +1,212 @@
+// The editor's windows without a screen: a dialog keeps its controls' texts and progress values, runs its
+// modal loop with its timers, and shows on its own thread the message boxes other threads ask for; the
+// worker thread a dialog polls for its exit code; documents with their views.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mfc/afx.h"
+
+#define STILL_ACTIVE 259
+#define THREAD_PRIORITY_NORMAL 0
+
+using AFX_THREADPROC = UINT (*)(LPVOID);
+using INT_PTR = intptr_t;
+
+// A thread running one function. Its owner deletes it, which waits for the function to end.
+class CWinThread {
+  public:
+    CWinThread(AFX_THREADPROC proc, LPVOID param);
+    ~CWinThread();
+    CWinThread(const CWinThread&) = delete;
+    CWinThread& operator=(const CWinThread&) = delete;
+
+    // STILL_ACTIVE while the function runs, then what it returned.
+    BOOL GetExitCode(DWORD* code) const;
+
+  private:
+    std::atomic<DWORD> exitCode_{STILL_ACTIVE};
+    std::thread thread_;
+};
+
+// Starts `proc` (param) on a new thread of normal priority with the default stack.
+std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC proc, LPVOID param,
+                                           int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0);
+
+// A control of a dialog: its text. Safe to use from any thread.
+class CWnd {
+  public:
+    CWnd() = default;
+    virtual ~CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
+
+  protected:
+    mutable std::mutex mutex_;
+
+  private:
+    std::string text_;
+};
+
+// A progress bar: a range of 16-bit values and a position. Safe to use from any thread.
+class CProgressCtrl : public CWnd {
+  public:
+    void SetRange(short lower, short upper);
+    void GetRange(int& lower, int& upper) const;
+    int SetPos(int position);
+    int GetPos() const;
+
+  private:
+    short lower_ = 0;
+    short upper_ = 100;
+    int position_ = 0;
+};
+
+class CDialog {
+  public:
+    explicit CDialog(UINT templateId);
+    virtual ~CDialog();
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    // Initialises and paints the dialog, then serves its timers and the message boxes of other threads
+    // until EndDialog; answers the code given there.
+    INT_PTR DoModal();
+    // Ends the modal loop with `result` once the current handler returns.
+    void EndDialog(int result);
+
+    virtual BOOL OnInitDialog() { return TRUE; }
+    virtual void OnPaint() {}
+    virtual void OnTimer(UINT_PTR id) { (void)id; }
+    // OK and Cancel (the Escape key) end the dialog with IDOK and IDCANCEL.
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    // A timer of the dialog, served by its modal loop every `elapseMs` milliseconds; set again, it is
+    // replaced.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    BOOL KillTimer(UINT_PTR id);
+
+    // The control of that id, or null.
+    CWnd* GetDlgItem(int id) const;
+    void SetDlgItemText(int id, const std::string& text);
+    // "" for a control the dialog does not have.
+    std::string GetDlgItemText(int id) const;
+
+    // The application's message box, owned by the dialog. Asked from another thread while the dialog runs,
+    // it is shown by the dialog's own thread and the asker waits for the answer.
+    int MessageBox(const std::string& text, const std::string& caption, UINT type);
+
+    UINT GetTemplateId() const { return templateId_; }
+
+  protected:
+    // Gives the dialog a control of the class `Control` under `id`; made at construction.
+    template <class Control>
+    Control& AddControl(int id) {
+        auto control = std::make_unique<Control>();
+        Control& made = *control;
+        controls_[id] = std::move(control);
+        return made;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Timer {
+        std::chrono::milliseconds period;
+        Clock::time_point due;
+    };
+    struct Question {
+        std::string text;
+        std::string caption;
+        UINT type;
+        std::optional<int> answer;
+    };
+
+    // Runs the due timers; answers when the next one falls due.
+    std::optional<Clock::time_point> ServeTimers();
+
+    UINT templateId_;
+    std::map<int, std::unique_ptr<CWnd>> controls_;
+    std::thread::id modalThread_;
+    bool running_ = false;
+    std::optional<int> result_;
+    std::map<UINT_PTR, Timer> timers_;
+    // Guards what other threads reach: the questions and the wake-up of the loop.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Question* question_ = nullptr;
+};
+
+class CDocument;
+
+// A view shows one document and hears of its changes.
+class CView {
+  public:
+    CView() = default;
+    // Leaves its document.
+    virtual ~CView();
+    CView(const CView&) = delete;
+    CView& operator=(const CView&) = delete;
+
+    CDocument* GetDocument() const { return document_; }
+    // A change of the document: `hint` and `hintObject` say what the document says they mean.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
+        (void)sender, (void)hint, (void)hintObject;
+    }
+
+  private:
+    friend class CDocument;
+    CDocument* document_ = nullptr;
+};
+
+// A document: its path and title, whether it holds unsaved changes, and its views.
+class CDocument {
+  public:
+    CDocument() = default;
+    // Its views stay, without a document.
+    virtual ~CDocument();
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // A new, empty document: no path, unmodified. TRUE.
+    virtual BOOL OnNewDocument();
+    // The document of an existing file: its path taken, unmodified. TRUE.
+    virtual BOOL OnOpenDocument(LPCSTR path);
+    // Records that the document was saved to `path`. TRUE.
+    virtual BOOL OnSaveDocument(LPCSTR path);
+    // Closes the document: its views leave it.
+    virtual void OnCloseDocument();
+
+    virtual BOOL IsModified() { return modified_; }
+    virtual void SetModifiedFlag(BOOL modified = TRUE) { modified_ = modified; }
+    const std::string& GetTitle() const { return title_; }
+    virtual void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& GetPathName() const { return path_; }
+    // Also sets the title to the path's file name.
+    virtual void SetPathName(const std::string& path);
+
+    // A view joins or leaves the document; a view is in one document at a time.
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    int GetViewCount() const { return static_cast<int>(views_.size()); }
+    // Tells every view but `sender` of a change.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+  private:
+    std::string path_;
+    std::string title_;
+    BOOL modified_ = FALSE;
+    std::vector<CView*> views_;
+};

@@ -1,0 +1,224 @@
+// Scenario packages: the file byte for byte, packing and unpacking through the dialog and its worker, the
+// overwrite question, and hostile or damaged packages refused with nothing written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editor/package/CPackage.h"
+#include "editor/package/PackageFile.h"
+#include "platform/core/testing.h"
+#include "tests/fixtures/FieldBytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::FieldBytes;
+
+std::string Contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Packages : public ::testing::Test {
+  protected:
+    Packages() {
+        fs::remove_all(root_);
+        fs::create_directories(scenario_);
+        fs::create_directories(target_);
+        Put(scenario_ / "test.map", std::string("map bytes\0!", 11));
+        Put(scenario_ / "test.scn", "scenario");
+        Put(scenario_ / "test_H1.AI", "home\r\n");
+        Put(scenario_ / "test_V1.AI", "");
+    }
+    ~Packages() override { fs::remove_all(root_); }
+
+    // Runs the dialog in pack mode over the scenario's files, as the document hands them over.
+    void Pack(const fs::path& package, const std::string& map = "") {
+        CPackage dialog;
+        dialog.SetFiles(package.string(), (scenario_ / "test.scn").string(),
+                        map.empty() ? (scenario_ / "test.map").string() : map,
+                        (scenario_ / "test_H1.AI").string(), (scenario_ / "test_V1.AI").string());
+        dialog.SetMode(true);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    void Unpack(const fs::path& package) {
+        CPackage dialog;
+        dialog.SetFiles(package.string(), "", "", "", "");
+        dialog.SetMode(false);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : platform_.MessageBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+
+    platform::TestPlatform platform_;
+    fs::path root_ = fs::temp_directory_path() / ("vx_packages_" + std::to_string(::getpid()));
+    fs::path scenario_ = root_ / "battles";
+    fs::path target_ = root_ / "received" / "inbox";
+};
+
+TEST_F(Packages, FourFilesOfTenNoneFiveAndSevenBytesMakeSixtyEightBytes) {
+    const std::vector<uint8_t> map(10, 'm'), scenario, home(5, 'h'), visitor(7, 'v');
+    const std::string bytes =
+        editor::PackageBytes({{"a.map", &map}, {"b.scn", &scenario}, {"c._H1", &home}, {"d._V1", &visitor}});
+    const std::string expected = FieldBytes()
+                                     .Byte(1)
+                                     .Byte(0)
+                                     .Long(3)
+                                     .Byte(5)
+                                     .Raw("a.map")
+                                     .Long(10)
+                                     .Byte(5)
+                                     .Raw("b.scn")
+                                     .Long(0)
+                                     .Byte(5)
+                                     .Raw("c._H1")
+                                     .Long(5)
+                                     .Byte(5)
+                                     .Raw("d._V1")
+                                     .Long(7)
+                                     .Raw(std::string(10, 'm') + std::string(5, 'h') + std::string(7, 'v'))
+                                     .Bytes();
+    EXPECT_EQ(expected.size(), 68u);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(Packages, PackingThenUnpackingIntoAnEmptyFolderGivesTheSameFiles) {
+    Pack(target_ / "test.psf");
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    std::vector<editor::PackedFile> files;
+    std::string error;
+    const std::string package = Contents(target_ / "test.psf");
+    ASSERT_TRUE(editor::ReadPackage(std::vector<uint8_t>(package.begin(), package.end()), files, error));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].name, "test.map") << "plain names, the map first";
+    EXPECT_EQ(files[1].name, "test.scn");
+
+    // Bytes 0 and 1 are not looked at.
+    std::string other = package;
+    other[0] = 7;
+    other[1] = 9;
+    Put(target_ / "test.psf", other);
+    Unpack(target_ / "test.psf");
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    EXPECT_EQ(Listing(target_),
+              (std::vector<std::string>{"test.map", "test.psf", "test.scn", "test_H1.AI", "test_V1.AI"}));
+    for (const char* name : {"test.map", "test.scn", "test_H1.AI", "test_V1.AI"})
+        EXPECT_EQ(Contents(target_ / name), Contents(scenario_ / name)) << name;
+}
+
+TEST_F(Packages, BareNamesArePackedFromTheScenariosFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    Pack(target_ / "bare.psf", "test.map");
+    fs::current_path(before);
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    EXPECT_TRUE(fs::exists(target_ / "bare.psf"));
+}
+
+TEST_F(Packages, AnOverwriteAnsweredNoKeepsTheOldFileAndUnpacksTheRest) {
+    Pack(target_ / "test.psf");
+    Put(target_ / "test.map", "old");
+    platform_.ScriptMessageBox(IDNO);
+    Unpack(target_ / "test.psf");
+    ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform_.MessageBoxes()[0].text, "test.map already exists, do you want to overwrite?");
+    EXPECT_EQ(platform_.MessageBoxes()[0].caption, "Unpacker");
+    EXPECT_EQ(Contents(target_ / "test.map"), "old");
+    EXPECT_EQ(Contents(target_ / "test.scn"), "scenario");
+    EXPECT_EQ(Contents(target_ / "test_H1.AI"), "home\r\n");
+}
+
+TEST_F(Packages, PackingWithAMissingFileReportsItAndLeavesNoPackage) {
+    fs::remove(scenario_ / "test.map");
+    platform_.ScriptMessageBox(IDOK);
+    Pack(target_ / "test.psf");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Aborting, Failed to open file: " +
+                                                (scenario_ / "test.map").string()});
+    EXPECT_EQ(platform_.MessageBoxes()[0].caption, "Packager");
+    EXPECT_TRUE(Listing(target_).empty());
+}
+
+TEST_F(Packages, HostileAndDamagedPackagesAreRefusedWithNothingWritten) {
+    const auto entry = [](const std::string& name, int32_t size) {
+        return FieldBytes().Byte(static_cast<uint8_t>(name.size())).Raw(name).Long(size);
+    };
+    const auto package = [](int32_t last, const FieldBytes& directory, const std::string& data) {
+        return FieldBytes().Byte(1).Byte(0).Long(last).Append(directory).Raw(data).Bytes();
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a parent folder", package(1, entry("ok.map", 1).Append(entry("..\\x.scn", 1)), "ab"),
+         "Aborting, Bad file name in pack file: ..\\x.scn"},
+        {"a drive", package(0, entry("C:\\Windows\\x", 1), "a"),
+         "Aborting, Bad file name in pack file: C:\\Windows\\x"},
+        {"a root", package(0, entry("/etc/x", 1), "a"), "Aborting, Bad file name in pack file: /etc/x"},
+        {"a device", package(0, entry("CON", 1), "a"), "Aborting, Bad file name in pack file: CON"},
+        {"a device with an extension", package(0, entry("nul.scn", 1), "a"),
+         "Aborting, Bad file name in pack file: nul.scn"},
+        {"six entries",
+         package(5,
+                 entry("a", 0)
+                     .Append(entry("b", 0))
+                     .Append(entry("c", 0))
+                     .Append(entry("d", 0))
+                     .Append(entry("e", 0))
+                     .Append(entry("f", 0)),
+                 ""),
+         "Aborting, The pack file holds more than 5 files."},
+        {"a negative size", package(0, entry("x.map", -1), ""),
+         "Aborting, Bad file size in pack file: x.map"},
+        {"a size past the end", package(0, entry("x.map", 1000), "abc"),
+         "Aborting, Unexpected end of pack file."},
+        {"cut in the second file", package(1, entry("a.map", 2).Append(entry("b.scn", 4)), "aab"),
+         "Aborting, Unexpected end of pack file."},
+        {"cut in the directory", package(1, entry("a.map", 2), ""), "Aborting, Unexpected end of pack file."},
+        {"cut in the header", "\x01\x00\x01", "Aborting, Unexpected end of pack file."},
+    };
+    for (const Case& c : cases) {
+        platform::TestPlatform platform;
+        platform.ScriptMessageBox(IDOK);
+        fs::remove_all(root_ / "received");
+        fs::create_directories(target_);
+        Put(target_ / "in.psf", c.bytes);
+        Unpack(target_ / "in.psf");
+        ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
+        EXPECT_EQ(platform.MessageBoxes()[0].text, c.message) << c.what;
+        EXPECT_EQ(Listing(target_), std::vector<std::string>{"in.psf"}) << c.what;
+        EXPECT_EQ(Listing(root_ / "received"), std::vector<std::string>{"inbox"}) << c.what;
+    }
+
+    platform::TestPlatform platform;
+    Put(target_ / "none.psf", package(-1, FieldBytes(), ""));
+    Unpack(target_ / "none.psf");
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << "no entries: nothing to say";
+    platform.ScriptMessageBox(IDOK);
+    Unpack(target_ / "missing.psf");
+    EXPECT_EQ(platform.MessageBoxes().back().text, "Aborting, Failed to open pack file.");
+}
+
+}  // namespace
