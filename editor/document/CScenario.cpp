@@ -19,6 +19,7 @@
 #include "platform/mfc/afx.h"
 
 bool CScenario::skipFirstNew = true;
+HRESULT (*CScenario::createGuid)(GUID* guid) = &CoCreateGuid;
 
 namespace {
 
@@ -258,7 +259,7 @@ bool CScenario::SaveScenario() {
     }
     if (path.empty()) return SaveScenarioAs();
     GUID guid{};
-    if (CoCreateGuid(&guid) != S_OK) {
+    if (createGuid(&guid) != S_OK) {
         Tell("System failed to create a GUID for this map");
         return false;
     }
@@ -304,6 +305,17 @@ bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint
     if (!IsNation(homeNation) || !IsNation(visitorNation)) {
         Tell("Choose both nations on the Scenario Information screen before saving.");
         return false;
+    }
+    for (POSITION at = unitList.GetScenarioUnits().GetHeadPosition(); at != nullptr;) {
+        const auto* unit = static_cast<const CBaseUnit*>(unitList.GetScenarioUnits().GetNext(at));
+        if (unit->name.size() > kMaxUnitName)
+            return tooLong("The name of the unit in hex " + std::to_string(unit->hex));
+        const auto* shooter = dynamic_cast<const CMissileCapable*>(unit);
+        if (shooter != nullptr && shooter->missileRange > kMaxMissileRange) {
+            Tell("The missile range of " + unit->name + " is more than " + std::to_string(kMaxMissileRange) +
+                 " hexes.");
+            return false;
+        }
     }
 
     out.Write(uint32_t{0});

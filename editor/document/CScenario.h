@@ -15,6 +15,7 @@
 #include "editor/model/CUnitList.h"
 #include "editor/model/EditorFiles.h"
 #include "editor/model/EditorTables.h"
+#include "platform/core/win32/guid.h"
 
 class CScenario;
 
@@ -105,6 +106,9 @@ class CScenario {
     static constexpr std::size_t kMaxText = 255;
     static constexpr std::size_t kMaxMapFileName = 29;
     static constexpr std::size_t kMaxScriptFileName = 99;
+    // The longest unit name and the longest missile range the game takes.
+    static constexpr std::size_t kMaxUnitName = 127;
+    static constexpr int kMaxMissileRange = 7;
 
     // Defaults everywhere; loads the unit templates of the installation folder. `views`, when given, hears
     // of every change.
@@ -142,8 +146,9 @@ class CScenario {
     // The part of the path after its last separator.
     const std::string& GetTitle() const { return documentTitle_; }
 
-    // The scenario file's bytes with the given identifier. False, reported, when a text or file name is too
-    // long for the file or the game, or a side's nation is not chosen.
+    // The scenario file's bytes with the given identifier. False, reported, when a text, file or unit name is
+    // too long for the file or the game, a missile range is beyond the game's table, or a side's nation is
+    // not chosen.
     bool WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
 
     // Hints of UpdateAllViews.
@@ -183,6 +188,8 @@ class CScenario {
     void EditHexProperties();
     void RunUnitEditor();
 
+    // Process-wide: where saves take their identifiers (the system's GUIDs; tests put a failing source).
+    static HRESULT (*createGuid)(GUID* guid);
     // Process-wide: refuse the next new scenario (the one the platform makes at start-up).
     static bool skipFirstNew;
 

@@ -54,6 +54,7 @@ class CUnitList {
     CPtrList& GetMasterTemplates() { return masterTemplates_; }
     CPtrList& GetMainTemplates() { return mainTemplates_; }
     CPtrList& GetScenarioUnits() { return scenarioUnits_; }
+    const CPtrList& GetScenarioUnits() const { return scenarioUnits_; }
     const std::string& GetMasterFile() const { return masterFile_; }
     const std::string& GetMainFile() const { return mainFile_; }
 

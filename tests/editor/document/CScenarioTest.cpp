@@ -292,6 +292,16 @@ TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModi
          "The map's file name is too long to be saved."},
         {"an unchosen nation", [](CScenario& s, const std::string&) { s.visitorNation = -1; },
          "Choose both nations on the Scenario Information screen before saving."},
+        {"a unit name the game cannot take",
+         [](CScenario& s, const std::string&) {
+             static_cast<CBaseUnit*>(s.GetScenarioUnits().GetTail())->name.assign(128, 'n');
+         },
+         "The name of the unit in hex 1201 is too long to be saved."},
+        {"a missile range past the game's table",
+         [](CScenario& s, const std::string&) {
+             static_cast<CCohort*>(s.GetScenarioUnits().GetTail())->missileRange = 8;
+         },
+         "The missile range of Bo is more than 7 hexes."},
         {"a missing folder", [](CScenario& s, const std::string& folder) { s.path = folder + "none/x.scn"; },
          ""},
     };
@@ -492,6 +502,29 @@ TEST_F(Scenarios, PackingSavesThenOffersTheScenarioNameWithoutItsExtension) {
     scenario.PackageScenario();
     EXPECT_EQ(platform_.MessageBoxes().back().text,
               "Choose both nations on the Scenario Information screen before saving.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenarios, AFailedIdentifierStopsTheSaveBeforeAnyFileIsTouched) {
+    CScenario scenario(questions_);
+    Fill(scenario);
+    scenario.path = PathOf("guid.scn");
+    scenario.homeAIFiles = {PathOf("guid_H1.AI")};
+    scenario.SetModifiedFlag();
+    CScenario::createGuid = [](GUID*) -> HRESULT { return E_FAIL; };
+    platform_.ScriptMessageBox(IDOK);
+    const bool saved = scenario.SaveScenario();
+    CScenario::createGuid = &CoCreateGuid;
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform_.MessageBoxes()[0].text, "System failed to create a GUID for this map");
+    EXPECT_EQ(platform_.MessageBoxes()[0].caption, "VXLR vxedit");
+    EXPECT_TRUE(scenario.IsModified());
+    for (const char* name : {"guid.scn", "plain.map", "guid_H1.AI"})
+        EXPECT_FALSE(std::filesystem::exists(PathOf(name))) << name;
 }
 
 }  // namespace
