@@ -48,5 +48,19 @@ inline constexpr Message<NoData> RemoveAllBattleArrows{"RemoveAllBattleArrows"};
 // scrolls so that the hex is in its centre.
 inline constexpr Message<WillCombatFitStruct, short> WillCombatFit{"WillCombatFit?"};
 inline constexpr Message<short> CombatCenterOnRegion{"Combat Center On Region"};
+// The turn flow: a turn begins, the rout phase runs its routs (the map window zooms out and back in), and
+// the turn control hears that they are over.
+inline constexpr Message<short> RoutPhase{"RoutPhase"};
+inline constexpr Message<NoData> EndOfTurnRoutingDone{"EndOfTurnRoutingDone"};
+inline constexpr Message<NoData> ZoomOutForRout{"ZoomOutForRout"};
+inline constexpr Message<NoData> ZoomInAfterRout{"ZoomInAfterRout"};
+// The units of no group act; then the shock combats they designated are resolved.
+inline constexpr Message<NoData> ActivateFreeUnits{"ActivateFreeUnits"};
+// Decided on one machine, carried out on every one: a leader wounded, a leader finished.
+inline constexpr Message<WoundedLeaderInfo> WoundedLeader{"WoundedLeader"};
+inline constexpr Message<short> FinishedLeader{"FinishedLeader"};
+// The Undo command, and the state it takes back, carried out on every machine.
+inline constexpr Message<NoData> UnitUndo{"UnitUndo"};
+inline constexpr Message<UndoStruct> Undo{"Undo"};
 
 }  // namespace msg

@@ -134,6 +134,22 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::HandleRoutingDone>(msg::RoutingDone);
     Subscribe<&VXLogicalLayer::HandlePursuitOffMap>(msg::PursuitOffMap);
     Subscribe<&VXLogicalLayer::HandleSomeCombatDone>(msg::SomeCombatDone);
+    Subscribe<&VXLogicalLayer::HandleResolveOW>(msg::ResolveOW);
+    Subscribe<&VXLogicalLayer::ActivateFreeUnits>(msg::ActivateFreeUnits);
+    Subscribe<&VXLogicalLayer::UndoLastAction>(msg::UnitUndo);
+    Subscribe<&VXLogicalLayer::CarryOutUndo>(msg::Undo);
+    Subscribe<&VXLogicalLayer::SetTurnNumber>(msg::BeginTurn);
+    Subscribe<&VXLogicalLayer::BeginRoutPhase>(msg::RoutPhase);
+    Subscribe<&VXLogicalLayer::ResolveEntryReactionFire>(msg::EntryReactionFire);
+    Subscribe<&VXLogicalLayer::AttemptRefaceFromCharge>(msg::AttemptRefaceFromCharge);
+    Subscribe<&VXLogicalLayer::CarryOutMissileFire>(msg::DoMissileFire);
+    Subscribe<&VXLogicalLayer::CarryOutReplenishMissiles>(msg::ReplenishMissiles);
+    Subscribe<&VXLogicalLayer::CarryOutRestoreCohesion>(msg::DoRestoreCohesion);
+    Subscribe<&VXLogicalLayer::CarryOutRout>(msg::DoRout);
+    Subscribe<&VXLogicalLayer::CarryOutRampage>(msg::DoRampagingActions);
+    Subscribe<&VXLogicalLayer::CarryOutEliminateUnit>(msg::EliminateUnit);
+    Subscribe<&VXLogicalLayer::CarryOutUsedThisTurn>(msg::UsedThisTurn);
+    Subscribe<&VXLogicalLayer::IsLeaderFriendly>(msg::IsLeaderFriendly);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {

@@ -121,6 +121,50 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     const List<CombatAdvance>& Advances() const { return advances; }
     const List<short>& PendingCompletions() const { return pendingCompletions; }
 
+    // "BeginTurn": the turn now begun, counted from 0.
+    void SetTurnNumber(short turn);
+    // "RoutPhase": every routing unit runs, with 99 points from its third turn of routing, else with its
+    // allowance; "EndOfTurnRoutingDone" follows the last of these routs (at once when none runs).
+    void BeginRoutPhase(short);
+    // "RoutingDone" during the rout phase: the report of one of the routs the phase started ends it; routs
+    // begun meanwhile by other units are not the phase's.
+    void HandleRoutPhaseRoutingDone(short unitNumber);
+    // "IsLeaderFriendly": 1 when a leader commanded at this machine is on the leader's side.
+    short IsLeaderFriendly(Leader* leader);
+
+    // The unit actions decided once on some machine and carried out on every one. The record may come from
+    // another machine: a number that names no unit of the kind asked for is reported and ignored, and paths
+    // and hexes are checked by the unit before it acts.
+    void CarryOutRout(const RoutInfo& rout);
+    void CarryOutRampage(const DoRampageStruct& rampage);
+    void CarryOutRestoreCohesion(const RestoreCohesionInfo& info);
+    void CarryOutWoundedLeader(const WoundedLeaderInfo& info);
+    void CarryOutFinishedLeader(short leaderNumber);
+    void CarryOutEliminateUnit(short unitNumber);
+    void CarryOutUsedThisTurn(short unitNumber);
+    void CarryOutReplenishMissiles(const ReplenishMissilesInfo& info);
+    // "UnitUndo": the last state of the undo list goes out as the query "Undo"; nothing with the list empty.
+    void UndoLastAction();
+    void CarryOutUndo(const UndoStruct& state);
+    // "ResolveOW": the unit in the record's slot is asked to withdraw ("UnitOW" to that slot alone).
+    void HandleResolveOW(const OWStruct& request);
+    // "DoMissileFire": the firer launches its volley at the target hex.
+    void CarryOutMissileFire(const MissileFireStruct& fire);
+
+    // "EntryReactionFire": every enemy missile unit next to the hex just entered that holds it in its zone
+    // (or stands in a tower) fires one volley at the fighting unit there, each rolled on its own.
+    void ResolveEntryReactionFire(short hex);
+    // "AttemptRefaceFromCharge": enemy units that the unit on the hex reached through a flank may turn one
+    // step towards it, in search order, until one of a type that never turns or one failing its roll.
+    void AttemptRefaceFromCharge(const RefaceFromChargeStruct& charge);
+
+    // "ActivateFreeUnits": the units of no group act by simple rules; "PerformShock" follows the last
+    // report of the actions they started (at once when none).
+    void ActivateFreeUnits();
+    // Free units still under way, one entry per report awaited.
+    const List<short>& FreeUnitsPending() const { return freeUnitsPending; }
+    int16_t TurnNumber() const { return turnNumber; }
+
     const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
     const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
 
@@ -161,6 +205,19 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     void AdvancesOver();
     // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
     int16_t ScriptType(const std::string& name);
+    // "RoutingDone" goes to the rout phase's handler while it runs, else to the shock phase's.
+    void SwapRoutingDoneHandlers(bool routPhase);
+    // The free units' reports: a move, a volley and a withdrawal segment over, of the unit numbered.
+    void OnFreeUnitMoved(const MoveReturnStruct& done);
+    void OnFreeUnitFired(const MissileDebrisStruct& debris);
+    void OnFreeUnitSegmentEnded(const EndOWStruct& end);
+    void HandleFreeUnitDone(int16_t unitNumber);
+    void FinishFreeUnits();
+    // One free unit's action on the map; its number joins freeUnitsPending once per report it will send.
+    void ActFreeUnit(Combat* unit);
+    // An off-map free unit comes back on its edge, at random among the empty hexes not next to an enemy
+    // leader; it stays off when there is none.
+    void ReenterFreeUnit(Combat* unit);
 
     std::string mapFileName;
     int16_t nextUnitNumber = 0;
@@ -211,4 +268,8 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     List<SingleCombatResult> combatResults;
     int16_t combatsGrouped = 0;
     int16_t combatCounter = 0;
+    int16_t turnNumber = 0;
+    // The units whose rout the rout phase started and awaits, one entry per rout.
+    List<short> routPhaseRouters;
+    List<short> freeUnitsPending;
 };

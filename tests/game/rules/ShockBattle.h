@@ -1,6 +1,6 @@
 // A battle on the battle bus for shock-phase tests: a scenario of home attackers and visiting defenders,
-// the echoing figures, the map window, the carry-out of routs and eliminations, and a trace of the shock
-// phase's messages.
+// the echoing figures, the map window and a trace of the shock phase's messages; the battle bus carries out
+// the routs, eliminations and rampages itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "game/model/Combat.h"
 #include "game/model/UnitTypes.h"
 #include "tests/fixtures/Lists.h"
-#include "tests/game/model/RoutHarness.h"
 #include "tests/game/rules/BattleLoad.h"
 #include "tests/game/rules/FigureDoubles.h"
 
@@ -52,23 +51,6 @@ inline ShockUnit Visitor(std::pair<uint32_t, int16_t> type, int16_t label, uint1
     return ShockUnit{false, type.first, type.second, label, tq, size, facing};
 }
 
-// The carry-out of routs, eliminations and an elephant's rampage on the units of the battle, standing in for
-// the battle bus's own carry-out handlers.
-class ShockCarrier : public rout::RoutCarrier {
-  public:
-    void RegisterHandlers() override {
-        RoutCarrier::RegisterHandlers();
-        Subscribe<&ShockCarrier::OnDoRampagingActions>(msg::DoRampagingActions);
-    }
-
-  private:
-    ContainerBase* OnDoRampagingActions(const DoRampageStruct& rampage) {
-        VXUnit* unit = DirectQuery(msg::GetUnitByNum, rampage.unit).value_or(nullptr);
-        if (auto* elephant = dynamic_cast<Elephant*>(unit)) elephant->StartRampageAnimation(rampage.path);
-        return nullptr;
-    }
-};
-
 class ShockBattle : public testing::Test {
   protected:
     // Loads the units after a leader per side (numbers 0 and 1, far from the fight), so the first unit
@@ -89,17 +71,14 @@ class ShockBattle : public testing::Test {
             file.units.push_back(fighter);
         }
         battle.Load(file);
-        for (Combat* unit : *battle.layer.AllCombatUnits()) carrier.Add(unit);
         figures.AttachToBus(&battle.layer);
         window.AttachToBus(&battle.layer);
-        carrier.AttachToBus(&battle.layer);
         log.AttachToBus(&battle.layer);
         sender.AttachToBus(&battle.layer);
     }
     void TearDown() override {
         sender.DetachFromBus();
         log.DetachFromBus();
-        carrier.DetachFromBus();
         window.DetachFromBus();
         figures.DetachFromBus();
     }
@@ -136,7 +115,6 @@ class ShockBattle : public testing::Test {
     BattleLoad battle;
     EchoingFigures figures;
     MapWindowDouble window;
-    ShockCarrier carrier;
     PayloadLog log{"shock log",
                    {"StartCombat", "UnitCombat", "RoutingDone", "EliminateUnit", "PursuitDone",
                     "AdvancingDone", "SomeCombatDone", "CombatDone", "CombatResults", "AddCommentary"}};

@@ -1,0 +1,128 @@
+// The battle bus's free units: the units of no group come back onto the map, turn towards, move towards,
+// engage and shoot at the nearest enemy, and the shock phase follows their last report.
+#include "framework/bus/Application.h"
+#include "framework/landscape/Direction.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/model/Combat.h"
+#include "game/model/MenuCommands.h"
+#include "game/model/ModelMessages.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/VXLogicalLayer.h"
+#include "platform/core/random.h"
+
+namespace {
+
+// An off-map free unit comes back in this many activations out of a hundred.
+constexpr long kReentryChance = 40;
+// The hex of a unit off the map.
+constexpr int16_t kOffMap = -1;
+
+}  // namespace
+
+void VXLogicalLayer::ActivateFreeUnits() {
+    if (GlobalApplication != nullptr) GlobalApplication->BeginWait();
+    Subscribe<&VXLogicalLayer::OnFreeUnitMoved>(msg::MovementDone);
+    Subscribe<&VXLogicalLayer::OnFreeUnitFired>(msg::ReturnFromMissileFire);
+    Subscribe<&VXLogicalLayer::OnFreeUnitSegmentEnded>(msg::EndOWSegment);
+    freeUnitsPending.Clear();
+    for (Combat* unit : combatUnits) {
+        if (unit->GetGroupId() != -1 || unit->IsRemovedFromPlay() || unit->IsRouting()) continue;
+        if (unit->GetHex() == kOffMap) {
+            if (platform::Dice::LRand() % 100 < kReentryChance) ReenterFreeUnit(unit);
+        } else {
+            ActFreeUnit(unit);
+        }
+    }
+    if (freeUnitsPending.IsEmpty()) FinishFreeUnits();
+}
+
+void VXLogicalLayer::ReenterFreeUnit(Combat* unit) {
+    if (landscape == nullptr) return;
+    List<short> candidates;
+    landscape->GetEdgeHexes(static_cast<int16_t>(unit->GetRoutEdge()), candidates);
+    int16_t chosen = -1;
+    while (chosen == -1 && !candidates.IsEmpty()) {
+        const long position = platform::Dice::LRand() % candidates.Count();
+        short hex = -1;
+        long index = 0;
+        for (short candidate : candidates) {
+            if (index++ == position) hex = candidate;
+        }
+        if (landscape->GetUnitsInHex(hex).IsEmpty() &&
+            !landscape->IsAdjacentToEnemy(hex, unit->GetSide(), 1)) {
+            chosen = hex;
+        } else {
+            candidates.Remove(hex);
+        }
+    }
+    if (chosen == -1) return;
+    static_cast<void>(unit->SetFacing(RotateClockwise(unit->GetFacing(), 4)));
+    static_cast<void>(DirectQuery(msg::UnitInserted,
+                                  UnitLocationStruct(unit->GetUnitNumber(), chosen, -1, DIRECTION_NONE)));
+}
+
+void VXLogicalLayer::ActFreeUnit(Combat* unit) {
+    const int16_t number = unit->GetUnitNumber();
+    const int16_t target = unit->FindNearestOpenEnemy();
+    if (target == -1 || landscape == nullptr) return;
+    if (!landscape->IsInFacingArc(unit->GetHex(), target, unit->GetFacing())) {
+        const DIRECTION towards = landscape->GetFacingTowards(unit->GetHex(), target);
+        if (unit->CanRotateTo(towards)) {
+            const int16_t turned = unit->TurnToFacing(towards);
+            // A turn that ended threatened opens a withdrawal segment, whose end is the report; a turn made
+            // is the unit's whole action, with nothing more to wait for.
+            if (turned == model::kTurnThreatened) {
+                freeUnitsPending.Append(number);
+                return;
+            }
+            if (turned == model::kTurnDone || unit->IsRoutPending()) return;
+        }
+    }
+    const int32_t moved = unit->MoveToward(target);
+    if (moved != model::kMoveNotMade) freeUnitsPending.Append(number);
+    // A move stopped threatened also ends a withdrawal segment: two reports.
+    if (moved == model::kMoveStopsThreatened) freeUnitsPending.Append(number);
+    if (unit->IsRoutPending()) return;
+    if (unit->FindFacingToEngage() == 1) {
+        freeUnitsPending.Append(number);
+        return;
+    }
+    if (unit->IsRoutPending()) return;
+    for (short zoneHex : unit->GetZoneHexes()) {
+        if (!landscape->IsEnemyOccupied(zoneHex, unit->GetSide())) continue;
+        static_cast<void>(unit->OrderShock(zoneHex));
+        if (unit->IsMissileCapable() && unit->Fire(zoneHex) != 0) freeUnitsPending.Append(number);
+        return;
+    }
+}
+
+void VXLogicalLayer::OnFreeUnitMoved(const MoveReturnStruct& done) {
+    HandleFreeUnitDone(done.unit);
+}
+
+void VXLogicalLayer::OnFreeUnitFired(const MissileDebrisStruct& debris) {
+    HandleFreeUnitDone(debris.firer);
+}
+
+void VXLogicalLayer::OnFreeUnitSegmentEnded(const EndOWStruct& end) {
+    if (end.unit != nullptr) HandleFreeUnitDone(end.unit->GetUnitNumber());
+}
+
+void VXLogicalLayer::HandleFreeUnitDone(int16_t unitNumber) {
+    if (!freeUnitsPending.Remove(unitNumber) || !freeUnitsPending.IsEmpty()) return;
+    FinishFreeUnits();
+}
+
+void VXLogicalLayer::FinishFreeUnits() {
+    if (GlobalApplication != nullptr) GlobalApplication->EndWait();
+    Unsubscribe<&VXLogicalLayer::OnFreeUnitMoved>(msg::MovementDone);
+    Unsubscribe<&VXLogicalLayer::OnFreeUnitFired>(msg::ReturnFromMissileFire);
+    Unsubscribe<&VXLogicalLayer::OnFreeUnitSegmentEnded>(msg::EndOWSegment);
+    for (int16_t command :
+         {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kAboutFaceCommand}) {
+        model::SwitchCommand(*this, command, model::MenuSwitch::kDisable, model::MenuDelivery::kPost);
+    }
+    Post(msg::PerformShock);
+}
