@@ -45,9 +45,11 @@ inline ScenarioUnit Archer(uint32_t side, int16_t label, uint32_t facing, uint16
 
 class FlowBattle {
   public:
-    explicit FlowBattle(const std::vector<ScenarioUnit>& units, const MapFile& map = MapFile(20, 20)) {
+    explicit FlowBattle(const std::vector<ScenarioUnit>& units, const MapFile& map = MapFile(20, 20))
+        : FlowBattle(FlowScenario(units), map) {}
+    explicit FlowBattle(const ScenarioFile& file, const MapFile& map = MapFile(20, 20)) {
         map.Write(battle.folder + "/battle.map");
-        battle.Load(FlowScenario(units));
+        battle.Load(file);
         figures.hold = true;
         figures.AttachToBus(&battle.layer);
         log.AttachToBus(&battle.layer);
@@ -69,11 +71,13 @@ class FlowBattle {
         figures.ReleaseAll();
         Run();
     }
-    // Puts a unit in the state of a saved game: on `hex`, facing `facing`, routing for `routing` turns.
+    // Puts a unit in the state of a saved game: on `hex`, facing `facing`, routing for `routing` turns, with
+    // its whole allowance to move.
     void Place(int16_t number, int16_t hex, int32_t routing, int64_t facing = 3) {
         CommonStateBytes common;
         common.groupId = Unit(number)->GetGroupId();
         common.routEdge = Unit(number)->GetRoutEdge();
+        common.movementRemaining = Unit(number)->GetMovementAllowance();
         common.hex = hex;
         common.facing = facing;
         CombatStateBytes combat;

@@ -1,0 +1,95 @@
+// The battle bus's free units: coming back onto the map, turning towards the nearest enemy, and the shock
+// phase that follows the last report of their actions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/model/ModelMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "platform/core/testing.h"
+#include "tests/game/rules/FlowBattle.h"
+
+namespace {
+
+using fixtures::Fighting;
+using fixtures::FlowBattle;
+
+size_t ShocksPerformed(const FlowBattle& flow) {
+    return flow.log.All<short>("PerformShock").size();
+}
+
+TEST(FreeUnits, WithoutFreeUnitsTheShockPhaseFollowsAtOnce) {
+    FlowBattle flow({Fighting(6, 45, 2, 1510, 3), Fighting(6, 45, 1, 1505, 6, 2)});
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+    EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+}
+
+TEST(FreeUnits, AnOffMapUnitComesBackOnItsEdgeAwayFromEnemyLeadersFacingTheOtherWay) {
+    // The home army's edge is the north row, where the visiting leader stands next to 100; a visiting unit
+    // holds 300. The free home unit (number 3) is off the map.
+    fixtures::ScenarioFile file =
+        fixtures::FlowScenario({Fighting(6, 45, 1, 1300, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    file.homeRoutEdge = 1;
+    FlowBattle flow(file);
+    flow.Place(3, -1, 0);
+    ASSERT_TRUE(flow.Map().IsAdjacentToEnemy(100, flow.Unit(3)->GetSide(), 1));
+
+    // The chance, then the edge hexes 100, 200, 300, ... drawn at positions 2 (300, held), 0 (100, by the
+    // leader) and 0 (200, next to the visiting unit only).
+    platform::DiceScript rolls{0, 2, 0, 0};
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+
+    EXPECT_EQ(rolls.Remaining(), 0u);
+    const std::vector<UnitLocationStruct> inserted = flow.log.All<UnitLocationStruct>("UnitInserted");
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].unit, 3);
+    EXPECT_EQ(inserted[0].hex, 200);
+    EXPECT_EQ(flow.Unit(3)->GetHex(), 200);
+    EXPECT_EQ(flow.Unit(3)->GetFacing(), DIRECTION_WEST);
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+}
+
+TEST(FreeUnits, AnOffMapUnitStaysOffWhenTheChanceFails) {
+    FlowBattle flow({Fighting(6, 45, 1, 1505, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    flow.Place(3, -1, 0);
+    platform::DiceScript rolls{40};
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_TRUE(flow.log.All<UnitLocationStruct>("UnitInserted").empty());
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+}
+
+TEST(FreeUnits, AUnitThatCanTurnTowardsItsTargetOnlyTurns) {
+    // The free home unit at 510 faces north-east; the nearest enemy is three hexes south.
+    FlowBattle flow({Fighting(6, 45, 1, 1513, 2, 2), Fighting(6, 45, 2, 1510, 2, -1)});
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_EQ(flow.Unit(3)->GetHex(), 510);
+    EXPECT_EQ(flow.Unit(3)->GetFacing(), flow.Map().GetFacingTowards(510, 513));
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+}
+
+TEST(FreeUnits, TheShockPhaseFollowsTheLastReportOfTheUnitsUnderWay) {
+    // The free home unit at 510 faces the enemy five hexes south and moves towards it.
+    FlowBattle flow({Fighting(6, 45, 1, 1515, 2, 2), Fighting(6, 45, 2, 1510, 4, -1)});
+    flow.Place(3, 510, 0, flow.Map().GetFacingTowards(510, 515));
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    ASSERT_FALSE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+    EXPECT_EQ(ShocksPerformed(flow), 0u);
+
+    // Another unit's move is not the free unit's.
+    flow.sender.Post(msg::MovementDone, MoveReturnStruct(MOVE_REACHES, 2));
+    flow.Run();
+    EXPECT_EQ(ShocksPerformed(flow), 0u);
+
+    while (!flow.figures.Held().empty()) flow.Finish();
+    EXPECT_NE(flow.Unit(3)->GetHex(), 510);
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+    EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+}
+
+}  // namespace
