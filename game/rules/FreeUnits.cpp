@@ -115,11 +115,15 @@ void VXLogicalLayer::HandleFreeUnitDone(int16_t unitNumber) {
     FinishFreeUnits();
 }
 
-void VXLogicalLayer::FinishFreeUnits() {
+void VXLogicalLayer::StopFreeUnitReports() {
     if (GlobalApplication != nullptr) GlobalApplication->EndWait();
     Unsubscribe<&VXLogicalLayer::OnFreeUnitMoved>(msg::MovementDone);
     Unsubscribe<&VXLogicalLayer::OnFreeUnitFired>(msg::ReturnFromMissileFire);
     Unsubscribe<&VXLogicalLayer::OnFreeUnitSegmentEnded>(msg::EndOWSegment);
+}
+
+void VXLogicalLayer::FinishFreeUnits() {
+    StopFreeUnitReports();
     for (int16_t command :
          {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kAboutFaceCommand}) {
         model::SwitchCommand(*this, command, model::MenuSwitch::kDisable, model::MenuDelivery::kPost);

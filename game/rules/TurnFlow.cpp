@@ -54,6 +54,13 @@ void VXLogicalLayer::SwapRoutingDoneHandlers(bool routPhase) {
     }
 }
 
+void VXLogicalLayer::StopTurnFlow() {
+    if (!routPhaseRouters.IsEmpty()) SwapRoutingDoneHandlers(false);
+    routPhaseRouters.Clear();
+    if (!freeUnitsPending.IsEmpty()) StopFreeUnitReports();
+    freeUnitsPending.Clear();
+}
+
 short VXLogicalLayer::IsLeaderFriendly(Leader* leader) {
     if (leader == nullptr) return 0;
     for (const Leader* local : localLeaders) {

@@ -189,6 +189,7 @@ void VXLogicalLayer::ResetBattle() {
     combatGroups.Clear();
     Unsubscribe<&VXLogicalLayer::HandlePursuitDone>(msg::PursuitDone);
     Unsubscribe<&VXLogicalLayer::HandleAdvancingDone>(msg::AdvancingDone);
+    StopTurnFlow();
     VXUnit::ClearUndoList();
     nextUnitNumber = 0;
     hexLabelOffset = -1;

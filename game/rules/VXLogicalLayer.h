@@ -205,6 +205,10 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     void AdvancesOver();
     // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
     int16_t ScriptType(const std::string& name);
+    // A battle closed in the middle of the rout phase or the free units' actions: no late report wakes them.
+    void StopTurnFlow();
+    // The free units' reports are no longer awaited and the wait cursor goes.
+    void StopFreeUnitReports();
     // "RoutingDone" goes to the rout phase's handler while it runs, else to the shock phase's.
     void SwapRoutingDoneHandlers(bool routPhase);
     // The free units' reports: a move, a volley and a withdrawal segment over, of the unit numbered.

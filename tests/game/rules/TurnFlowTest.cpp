@@ -87,6 +87,18 @@ TEST(RoutPhase, OnlyTheReportsOfThePhasesOwnRoutsCount) {
     EXPECT_EQ(flow.log.All<short>("EndOfTurnRoutingDone").size(), 1u);
 }
 
+TEST(RoutPhase, ABattleClosedMeanwhileIsNotWokenByALateReport) {
+    FlowBattle flow(ThreeFootUnits());
+    flow.Place(2, 510, 1);
+    flow.sender.Post(msg::RoutPhase, short{0});
+    flow.Run();
+    flow.sender.Post(msg::CloseGame);
+    flow.Run();
+    flow.sender.Post(msg::RoutingDone, short{2});
+    flow.Run();
+    EXPECT_TRUE(flow.log.All<short>("EndOfTurnRoutingDone").empty());
+}
+
 TEST(TurnFlow, BeginTurnKeepsTheTurnNumber) {
     FlowBattle flow(ThreeFootUnits());
     flow.sender.Post(msg::BeginTurn, short{4});
