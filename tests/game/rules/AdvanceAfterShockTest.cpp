@@ -116,3 +116,34 @@ TEST_F(AfterShock, APursuerOffTheMapLeavesItsGroupAndBadReportsAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(AfterShock, AHorsePursuitEndsWithThePursuersReport) {
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 2)});
+    Attack(2, {3}, 505);
+    // The shock breaks the foot; the horse pursues (6 + 2 against foot), reaches it and cuts it down.
+    platform::DiceScript dice{9, 6, 0, 9, 0, 0, 0, 0};
+    PerformShock();
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "EliminateUnit=3"), 1);
+    EXPECT_EQ(Trace(trace.end() - 3, trace.end()), (Trace{"PursuitDone=2", "SomeCombatDone", "CombatDone"}));
+}
+
+// A battle closed while its shock phase still waits keeps nothing a late report could wake: the pursuit
+// it decided named units that are gone.
+TEST_F(AfterShock, ClosingTheBattleForgetsTheWaitingShockPhase) {
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 2)});
+    Attack(2, {3}, 505);
+    figures.hold = true;
+    platform::DiceScript dice{9};
+    PerformShock();
+    ASSERT_EQ(battle.layer.Pursuits().Count(), 1);
+    const std::vector<std::size_t> held = figures.Held();
+
+    sender.Post(msg::CloseGame);
+    Run();
+    for (std::size_t index : held) figures.Release(index);
+    Run();
+    EXPECT_TRUE(battle.layer.Pursuits().IsEmpty());
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "SomeCombatDone"), 0);
+}

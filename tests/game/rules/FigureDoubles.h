@@ -41,6 +41,12 @@ class EchoingFigures : public Component {
     void ReleaseAll() {
         for (std::size_t i = 0; i < commands.size(); ++i) Release(i);
     }
+    // Forgets every command so far, answered or not.
+    void Forget() {
+        commands.clear();
+        answered.clear();
+        fights.clear();
+    }
     // The indexes of the commands held with a follow-up still to come, in arrival order.
     std::vector<std::size_t> Held() const {
         std::vector<std::size_t> held;
