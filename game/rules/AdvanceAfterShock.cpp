@@ -126,8 +126,8 @@ int16_t VXLogicalLayer::ComputeAdvanceHex(int16_t hex, const Combat* unit) const
 }
 
 void VXLogicalLayer::HandlePursuitOffMap(const PursuitInfo& info) {
-    // The report may come from another machine: a number that names no unit in play, or an edge that is no
-    // map edge, is refused whole.
+    // The report may come from another machine: a number that names no unit, or an edge that is no map
+    // edge, is refused whole.
     VXUnit* unit = FindUnitByNumber(info.unit);
     const bool edge = info.edge == DIRECTION_NORTH || info.edge == DIRECTION_EAST ||
                       info.edge == DIRECTION_SOUTH || info.edge == DIRECTION_WEST;

@@ -26,13 +26,6 @@ int16_t Roll() {
     return static_cast<int16_t>(platform::Dice::Rand() % 10);
 }
 
-// The type a unit fights as: a cohort fights as its sub-type.
-COMBATTYPE FightingType(const Combat& unit) {
-    if (unit.GetCombatType() == COMBAT_COHORT)
-        return static_cast<const Cohort&>(unit).GetEffectiveCombatType();
-    return unit.GetCombatType();
-}
-
 bool IsCataphracted(const Combat& unit) {
     if (unit.GetCombatType() != COMBAT_HEAVY_CAVALRY) return false;
     const auto* cavalry = dynamic_cast<const HeavyCav*>(&unit);
@@ -181,14 +174,14 @@ void VXLogicalLayer::ResolveCombat(CombatStruct combat) {
     if (landscape != nullptr && landscape->GetUnitsInHex(combat.targetHex).PeekFirst(occupant) && occupant &&
         occupant->IsCombatUnit())
         reference = static_cast<const Combat*>(occupant);
-    const COMBATTYPE referenceType = FightingType(*reference);
+    const COMBATTYPE referenceType = GetFightingType(*reference);
 
     Combat* leadingAttacker = firstAttacker;
     int32_t best = 0;
     bool flanking = false;
     int16_t position = 0;
     for (Combat* unit : combat.attackers) {
-        const int32_t shift = GetColumnShift(FightingType(*unit), referenceType, 0);
+        const int32_t shift = GetColumnShift(GetFightingType(*unit), referenceType, 0);
         const List<short>& rear = reference->GetRearHexes();
         const bool inRear = rear.Contains(unit->GetHex()) != 0;
         bool fromFlank = false;
@@ -209,12 +202,12 @@ void VXLogicalLayer::ResolveCombat(CombatStruct combat) {
             leadingAttacker = unit;
         }
     }
-    const COMBATTYPE attackerType = FightingType(*leadingAttacker);
+    const COMBATTYPE attackerType = GetFightingType(*leadingAttacker);
 
     Combat* leadingDefender = firstDefender;
     int32_t weakest = INT32_MAX;
     for (Combat* unit : combat.defenders) {
-        const int32_t shift = GetColumnShift(attackerType, FightingType(*unit), 0);
+        const int32_t shift = GetColumnShift(attackerType, GetFightingType(*unit), 0);
         if (shift < weakest) {
             weakest = shift;
             leadingDefender = unit;
@@ -244,7 +237,7 @@ void VXLogicalLayer::ResolveCombat(CombatStruct combat) {
     int16_t defenderSuperior = 0;
     ResolveShock(attackingSize, attackerType, attackingSide, attackerHits, attackerSuperior,
                  IsCataphracted(*leadingAttacker), position, attackerInEnemyZone, defendingSize,
-                 FightingType(*leadingDefender), defendingSide, defenderHits, defenderSuperior,
+                 GetFightingType(*leadingDefender), defendingSide, defenderHits, defenderSuperior,
                  IsCataphracted(*leadingDefender), leadingDefender->IsMissileCapable(), columnModifier);
 
     const int16_t attackerCount = combat.attackers.Count();
