@@ -196,3 +196,62 @@ INSTANTIATE_TEST_SUITE_P(
     fixtures::NameFromWhat{});
 
 }  // namespace
+
+namespace {
+
+// A charger that breaks on its own charge test takes no part in the shock; the phase waits for its rout,
+// but not for a chariot, which is eliminated outright.
+struct BrokenCharger {
+    const char* what;
+    std::pair<uint32_t, int16_t> type;
+    std::vector<long> dice;  // its charge test, the defender's (which a light infantry charge spares), then
+                             // any rampage
+    const char* line;
+    bool awaited;
+};
+
+class ChargerBreaks : public ShockResolution, public testing::WithParamInterface<BrokenCharger> {};
+
+TEST_P(ChargerBreaks, OnItsOwnChargeTest) {
+    const BrokenCharger& param = GetParam();
+    Load({Home(param.type, 1405, 2), Visitor(fixtures::kHeavyInfantry, 1505, 9)});
+    Attack(2, {3}, 505, 1);
+    platform::DiceScript dice{};
+    for (long value : param.dice) dice.Add(value);
+    PerformShock();
+    EXPECT_EQ(dice.Remaining(), 0u);
+
+    EXPECT_EQ(CommentaryEndingWith(param.line).size(), 1u);
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "CombatResults"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "RoutingDone=2"), param.awaited ? 1 : 0);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(Trace(trace.end() - 2, trace.end()), (Trace{"SomeCombatDone", "CombatDone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chargers, ChargerBreaks,
+    testing::Values(
+        BrokenCharger{"LightInfantry", fixtures::kLightInfantry, {9}, " routed during the charge!", true},
+        BrokenCharger{"Elephant", fixtures::kElephants, {9, 0, 7}, " rampaged during the charge!", true},
+        BrokenCharger{"Chariot", fixtures::kChariots, {9, 0}, " was eliminated during the charge!", false}),
+    fixtures::NameFromWhat{});
+
+TEST_F(ShockResolution, DefendersBrokenByTheChargeLetTheFirstAttackerAdvanceWithoutAShock) {
+    Load({Home(fixtures::kHeavyInfantry, 1405), Home(fixtures::kHeavyInfantry, 1406),
+          Visitor(fixtures::kLightInfantry, 1505, 2)});
+    Attack(2, {4}, 505, 0);
+    Attack(3, {4}, 505, 1);
+    // The charger passes, the defender fails by 7.
+    platform::DiceScript dice{0, 9};
+    PerformShock();
+    EXPECT_EQ(dice.Remaining(), 0u);
+    EXPECT_EQ(Values(battle.layer.Advances()),
+              (std::vector<CombatAdvance>{CombatAdvance(Fighter(2), 505, 1)}));
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "CombatResults"), 0);
+    EXPECT_EQ(Trace(trace.end() - 3, trace.end()),
+              (Trace{"AdvancingDone=2", "SomeCombatDone", "CombatDone"}));
+}
+
+}  // namespace
