@@ -9,6 +9,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/LeaderMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadForward.h"
 #include "game/control/payloads/SetupRecords.h"
@@ -34,11 +35,10 @@ inline constexpr Message<BattleArrowStruct> RemoveBattleArrow{"RemoveBattleArrow
 // A new unit's figure: its number, a LOCreateInfo and its hex.
 inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
 
-// The shock phase: a leader's designated combats are resolved ("PerformShock"); the figures and the peers
-// hear it begin ("StartCombat"); a batch of combats has played out with every rout, pursuit and advance it
-// caused ("SomeCombatDone"); the phase is over ("CombatDone"). Each combat that came to a shock reports its
-// result ("CombatResults").
-inline constexpr Message<NoData> PerformShock{"PerformShock"};
+// The shock phase: a leader's designated combats are resolved ("PerformShock", declared with the leaders'
+// messages); the figures and the peers hear it begin ("StartCombat"); a batch of combats has played out
+// with every rout, pursuit and advance it caused ("SomeCombatDone"); the phase is over ("CombatDone"). Each
+// combat that came to a shock reports its result ("CombatResults").
 inline constexpr Message<NoData> StartCombat{"StartCombat"};
 inline constexpr Message<NoData> SomeCombatDone{"SomeCombatDone"};
 inline constexpr Message<NoData> CombatDone{"CombatDone"};
@@ -56,9 +56,6 @@ inline constexpr Message<NoData> ZoomOutForRout{"ZoomOutForRout"};
 inline constexpr Message<NoData> ZoomInAfterRout{"ZoomInAfterRout"};
 // The units of no group act; then the shock combats they designated are resolved.
 inline constexpr Message<NoData> ActivateFreeUnits{"ActivateFreeUnits"};
-// Decided on one machine, carried out on every one: a leader wounded, a leader finished.
-inline constexpr Message<WoundedLeaderInfo> WoundedLeader{"WoundedLeader"};
-inline constexpr Message<short> FinishedLeader{"FinishedLeader"};
 // The Undo command, and the state it takes back, carried out on every machine.
 inline constexpr Message<NoData> UnitUndo{"UnitUndo"};
 inline constexpr Message<UndoStruct> Undo{"Undo"};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
@@ -64,6 +65,36 @@ inline constexpr Message<OWStruct> ResolveOW{"ResolveOW"};
 inline constexpr Message<short> RemoveFromCombat{"RemoveFromCombat"};
 // A rout decided on this machine, for every machine to carry out.
 inline constexpr Message<RoutInfo> DoRout{"DoRout"};
+
+// The turn cycle between the battle bus, the turn control and the leaders. BEGIN_GAME carries 1 to resume a
+// saved battle, 0 for a new one; END_GAME comes back from the main window outside any bus delivery.
+inline constexpr Message<short> BeginGame{BEGIN_GAME};
+inline constexpr Message<NoData> EndGame{END_GAME};
+inline constexpr Message<NoData> BeginDeploymentPhase{"BeginDeploymentPhase"};
+inline constexpr Message<NoData> ShowDeployments{"ShowDeployments"};
+inline constexpr Message<NoData> UnblockSaveMenu{"UnblockSaveMenu"};
+// Elite initiative in the first turn: the name of the leader who takes it.
+inline constexpr Message<short, std::string> FirstEliteInitiative{"FirstEliteInitiative"};
+// The same name as the figures' end-of-turn command, carrying the score.
+inline constexpr Message<EndOfGameResults> EndOfTurnResults{"EndOfTurn"};
+inline constexpr Message<EndOfGameResults> EndOfGame{"EndOfGame"};
+// A player's machine is done with the current stage (what the player is doing, for the others to read);
+// every machine then goes on together.
+inline constexpr Message<std::string> SynchronizeGame{"SynchronizeGame"};
+inline constexpr Message<NoData> GameSynchronized{"GameSynchronized"};
+inline constexpr Message<NoData, EndOfGameResults> GetGameResults{"GetGameResults"};
+// The turn counted from 1.
+inline constexpr Message<NoData, short> GetTurnNum{"GetTurnNum"};
+inline constexpr Message<short> SetLeaderOrder{"SetLeaderOrder"};
+// Non-zero: the first side wins; zero: the second.
+inline constexpr Message<short> AutomaticWin{"AutomaticWin"};
+// Players of a network battle: who commands which leaders, who left, a leader handed to another player.
+inline constexpr Message<PlyrInfo> SetPlayerInfo{"SetPlayerInfo"};
+inline constexpr Message<std::string> PlayerDeleted{"PlayerDeleted"};
+inline constexpr Message<LeaderInfo> ReinitializeLeader{"ReinitializeLeader"};
+// The main window's caption: rebuild it, and the text to show.
+inline constexpr Message<NoData> UpdateMainCaption{"UpdateMainCaption"};
+inline constexpr Message<std::string> ChangeMainCaption{"ChangeMainCaption"};
 
 // The commentary: shown to every player, or on this machine only.
 inline constexpr Message<std::string> AddCommentary{"AddCommentary"};
