@@ -1,8 +1,8 @@
-// The editor's half of the map interchange test: painting a map and writing its file.
+// The editor's half of the map contract test: painting a map and writing its file.
 #include "editor/model/CGameMap.h"
-#include "tests/interchange/EditorMaps.h"
+#include "tests/contract/EditorMaps.h"
 
-namespace interchange {
+namespace contract {
 
 std::vector<PlainHex> WriteWithEditor(const PlainMap& plain, const std::string& path) {
     CGameMap map;
@@ -39,4 +39,4 @@ std::vector<PlainHex> WriteWithEditor(const PlainMap& plain, const std::string& 
     return held;
 }
 
-}  // namespace interchange
+}  // namespace contract

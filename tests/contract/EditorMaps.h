@@ -1,4 +1,4 @@
-// What the map interchange test hands between the editor's side and the game's: a map in plain values, in
+// What the map contract test hands between the editor's side and the game's: a map in plain values, in
 // the game's numbering (column x 100 + row). The two programs' headers never meet in one file: each
 // declares types of the same names.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace interchange {
+namespace contract {
 
 struct PlainHex {
     int hex = 0;
@@ -28,4 +28,4 @@ struct PlainMap {
 // failed.
 std::vector<PlainHex> WriteWithEditor(const PlainMap& map, const std::string& path);
 
-}  // namespace interchange
+}  // namespace contract

@@ -1,11 +1,11 @@
-// The editor's half of the scenario interchange test: building a scenario and saving it.
+// The editor's half of the scenario contract test: building a scenario and saving it.
 #include <memory>
 
 #include "editor/document/CScenario.h"
+#include "tests/contract/EditorScenarios.h"
 #include "tests/editor/document/Unasked.h"
-#include "tests/interchange/EditorScenarios.h"
 
-namespace interchange {
+namespace contract {
 
 namespace {
 
@@ -18,6 +18,9 @@ CBaseUnit* MakeUnit(const PlainUnit& plain, int start) {
         auto* cohort = new CCohort;
         cohort->troopQuality = 5;
         cohort->size = 480;
+        cohort->missile = 1;
+        cohort->missileRange = static_cast<int16_t>(plain.missileRange);
+        cohort->missileMaximum = 2;
         unit = cohort;
     }
     unit->name = plain.name;
@@ -48,9 +51,18 @@ std::string SaveWithEditor(const PlainScenario& plain, const std::string& folder
     scenario.turnLimitSide = static_cast<uint8_t>(plain.turnLimitSide);
     scenario.map.SetName("Plain");
     scenario.map.Resize(4, 4);
-    scenario.map.SetFileName(folder + "/plain.map");
-    for (const PlainGroup& group : plain.groups)
-        scenario.groups.push_back(std::make_unique<CGroup>(static_cast<int16_t>(group.id), group.name));
+    scenario.map.SetFileName(folder + "/" + plain.mapFile);
+    for (const PlainGroup& plainGroup : plain.groups) {
+        auto group = std::make_unique<CGroup>(static_cast<int16_t>(plainGroup.id), plainGroup.name);
+        for (const PlainOrder& order : plainGroup.orders) {
+            CAIOrder& slot = group->orders.at(static_cast<std::size_t>(order.slot));
+            slot.kind = static_cast<uint32_t>(order.kind);
+            slot.duration = static_cast<uint16_t>(order.duration);
+            slot.targetHex = static_cast<uint16_t>(scenario.map.GetStartNumber() + order.targetHex);
+        }
+        group->behaviour = plainGroup.behaviour;
+        scenario.groups.push_back(std::move(group));
+    }
     for (const PlainUnit& unit : plain.units) {
         CBaseUnit* made = MakeUnit(unit, scenario.map.GetStartNumber());
         scenario.unitList.AddScenarioUnit(made);
@@ -63,4 +75,4 @@ std::string SaveWithEditor(const PlainScenario& plain, const std::string& folder
     return scenario.SaveScenario() ? scenario.path : std::string();
 }
 
-}  // namespace interchange
+}  // namespace contract

@@ -8,13 +8,13 @@
 
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/testing.h"
+#include "tests/contract/EditorMaps.h"
 #include "tests/fixtures/MapFile.h"
-#include "tests/interchange/EditorMaps.h"
 
 namespace {
 
-using interchange::PlainHex;
-using interchange::PlainMap;
+using contract::PlainHex;
+using contract::PlainMap;
 
 constexpr int kImpassableInEditor = 14;
 constexpr int kImpassableInGame = 20;
@@ -49,10 +49,10 @@ PlainMap Painted() {
     return map;
 }
 
-TEST(MapInterchange, TheGameReadsTheEditorsMapAsTheEditorHoldsIt) {
+TEST(MapContract, TheGameReadsTheEditorsMapAsTheEditorHoldsIt) {
     platform::TestPlatform platform;
-    const std::string path = fixtures::TempMapPath("interchange");
-    const std::vector<PlainHex> held = interchange::WriteWithEditor(Painted(), path);
+    const std::string path = fixtures::TempMapPath("contract");
+    const std::vector<PlainHex> held = contract::WriteWithEditor(Painted(), path);
     ASSERT_EQ(held.size(), 18u);
 
     VXLogicalLandscape game;

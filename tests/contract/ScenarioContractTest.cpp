@@ -8,14 +8,15 @@
 #include <string>
 
 #include "framework/bus/SuperString.h"
+#include "game/model/MissileCapable.h"
 #include "game/rules/ScenarioReader.h"
 #include "platform/core/testing.h"
-#include "tests/interchange/EditorScenarios.h"
+#include "tests/contract/EditorScenarios.h"
 
 namespace {
 
-using interchange::PlainScenario;
-using interchange::PlainUnit;
+using contract::PlainScenario;
+using contract::PlainUnit;
 
 class ScratchFolder {
   public:
@@ -38,7 +39,7 @@ int16_t ReadWithGame(const std::string& path, rules::Scenario& scenario) {
     return rules::ReadScenario(stream, scenario);
 }
 
-TEST(ScenarioInterchange, TheGameReadsTheScenarioTheEditorSaved) {
+TEST(ScenarioContract, TheGameReadsTheScenarioTheEditorSaved) {
     platform::TestPlatform platform;
     ScratchFolder folder;
     PlainScenario plain;
@@ -54,12 +55,12 @@ TEST(ScenarioInterchange, TheGameReadsTheScenarioTheEditorSaved) {
     plain.useTurnLimit = true;
     plain.turnLimit = 10;
     plain.turnLimitSide = 1;
-    plain.groups = {{4, "Left_Wing"}, {9, "Guard"}};
-    PlainUnit ann{"Ann", true, 0, 101, 2, 1, 4};
-    PlainUnit bo{"Bo", false, 6, 203, 6, 20, -1};
-    PlainUnit cy{"Cy", true, 6, 300, 7, 2, 9};
+    plain.groups = {{4, "Left_Wing", {}, 3}, {9, "Guard", {}, 3}};
+    PlainUnit ann{"Ann", true, 0, 101, 2, 1, 4, 0};
+    PlainUnit bo{"Bo", false, 6, 203, 6, 20, -1, 2};
+    PlainUnit cy{"Cy", true, 6, 300, 7, 2, 9, 0};
     plain.units = {ann, bo, cy};
-    const std::string path = interchange::SaveWithEditor(plain, folder.Path(), "hill");
+    const std::string path = contract::SaveWithEditor(plain, folder.Path(), "hill");
     ASSERT_FALSE(path.empty());
 
     rules::Scenario read;
@@ -97,6 +98,33 @@ TEST(ScenarioInterchange, TheGameReadsTheScenarioTheEditorSaved) {
     }
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/plain.map"));
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/hill_H1.AI"));
+}
+
+// Where the two programs' limits differ, the editor writes only what the game takes: a map file name of 29
+// characters, script names of 99, a unit name of 127 and a missile range of 7 all arrive whole (the editor
+// refuses one more of each).
+TEST(ScenarioContract, TheGameTakesTheLongestNamesAndRangeTheEditorWrites) {
+    platform::TestPlatform platform;
+    ScratchFolder folder;
+    PlainScenario plain;
+    plain.mapFile = std::string(25, 'm') + ".map";
+    PlainUnit leader{"Ann", true, 0, 101, 2, 1, 4, 0};
+    PlainUnit archer{std::string(127, 'n'), false, 0, 102, 2, 20, 4, 7};
+    plain.groups = {{4, "Wing", {}, 3}};
+    plain.units = {leader, archer};
+    const std::string name(93, 's');  // + "_H1.AI"
+    const std::string path = contract::SaveWithEditor(plain, folder.Path(), name);
+    ASSERT_FALSE(path.empty());
+
+    rules::Scenario read;
+    ASSERT_EQ(ReadWithGame(path, read), 0);
+    EXPECT_EQ(read.mapFileName, plain.mapFile);
+    EXPECT_EQ(read.homeScripts, std::vector<std::string>{name + "_H1.AI"});
+    ASSERT_EQ(read.units.size(), 2u);
+    EXPECT_EQ(read.units[1].record->name, archer.name);
+    const auto* shooter = dynamic_cast<const MissileCapableUnitData*>(read.units[1].record.get());
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_EQ(shooter->missileRange, 7);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// What the scenario interchange test hands between the editor's side and the game's: a scenario in plain
+// What the scenario contract test hands between the editor's side and the game's: a scenario in plain
 // values, with the editor's nation codes. The two programs' headers never meet in one file.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace interchange {
+namespace contract {
 
 struct PlainUnit {
     std::string name;
@@ -15,15 +15,26 @@ struct PlainUnit {
     int facing = 2;
     int artwork = 0;
     int groupId = -1;
+    int missileRange = 2;  // a combat unit's
+};
+
+struct PlainOrder {
+    int slot = 0;
+    int kind = 0;  // 1 defend, 2 move, 3 attack
+    int duration = 0;
+    int targetHex = 0;  // the game's numbering
 };
 
 struct PlainGroup {
     int id = -1;
     std::string name;
+    std::vector<PlainOrder> orders;
+    int behaviour = 3;
 };
 
 struct PlainScenario {
     std::string title;
+    std::string mapFile = "plain.map";
     int homeNation = 0;
     int visitorNation = 1;
     int homeEdge = 1;
@@ -39,9 +50,9 @@ struct PlainScenario {
     std::vector<PlainUnit> units;
 };
 
-// Builds `scenario` in the editor on a 4 x 4 map and saves it as `name` + ".scn" in `folder` with the map
-// "plain.map" and the AI scripts the save derives. Answers the scenario file's path, or "" when the save
+// Builds `scenario` in the editor on a 4 x 4 map and saves it as `name` + ".scn" in `folder` with its map
+// file and the AI scripts the save derives. Answers the scenario file's path, or "" when the save
 // failed.
 std::string SaveWithEditor(const PlainScenario& scenario, const std::string& folder, const std::string& name);
 
-}  // namespace interchange
+}  // namespace contract
