@@ -147,3 +147,48 @@ TEST_F(AfterShock, ClosingTheBattleForgetsTheWaitingShockPhase) {
     const Trace trace = Messages();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "SomeCombatDone"), 0);
 }
+
+namespace {
+
+TEST_F(AfterShock, OneHorsePursuingTwoRoutedUnitsIsWaitedForTwice) {
+    // Both foot units stand in the horse's front, one hit short of routing: the shock and their rolls
+    // break both.
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 1),
+          Visitor(fixtures::kHeavyInfantry, 1504, 1)});
+    Attack(2, {3, 4}, 505);
+    // Then each pursuit: 6 (and 2 against foot) to go, 0 to reach the prey, and for the first, whose prey
+    // it reaches, 0 for the prey to get away.
+    platform::DiceScript dice{9, 9, 9, 6, 0, 0, 6, 0};
+    figures.hold = true;
+    PerformShock();
+    // Every figure ends what it plays except the two pursuits.
+    const auto isReport = [this](std::size_t index) {
+        return MessageNameOf(figures.commands[index].followUp.Id()) == "PursuitDone";
+    };
+    for (bool released = true; released;) {
+        released = false;
+        for (std::size_t index : figures.Held()) {
+            if (isReport(index)) continue;
+            figures.Release(index);
+            released = true;
+        }
+        Run();
+    }
+    EXPECT_EQ(dice.Remaining(), 0u);
+    ASSERT_EQ(battle.layer.Pursuits().Count(), 2);
+    for (const CombatPursuit& pursuit : battle.layer.Pursuits()) EXPECT_EQ(pursuit.pursuer, Fighter(2));
+    const std::vector<std::size_t> reports = figures.Held();
+    ASSERT_EQ(reports.size(), 2u);
+
+    figures.Release(reports[0]);
+    Run();
+    Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "SomeCombatDone"), 0);
+    figures.Release(reports[1]);
+    Run();
+    trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "PursuitDone=2"), 2);
+    EXPECT_EQ(Trace(trace.end() - 3, trace.end()), (Trace{"PursuitDone=2", "SomeCombatDone", "CombatDone"}));
+}
+
+}  // namespace
