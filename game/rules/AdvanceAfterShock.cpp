@@ -36,6 +36,8 @@ void VXLogicalLayer::StartPursuits() {
     for (const CombatPursuit& pursuit : pursuits) {
         Combat* pursuer = pursuit.pursuer;
         if (pursuit.pursued->IsRemovedFromPlay()) continue;
+        // A pursuer broken since the shock (a rout ran through it) runs, as an advancer would not advance.
+        if (pursuer->IsRoutPending() || pursuer->IsRouting() || pursuer->IsRemovedFromPlay()) continue;
         if (landscape != nullptr && landscape->IsInEnemyZone(pursuer->GetHex(), pursuer->GetSide())) continue;
         pursuers.Append(pursuer->GetUnitNumber());
         if (pursuer->Pursue(pursuit.pursued) != 0) continue;

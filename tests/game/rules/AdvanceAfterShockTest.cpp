@@ -192,3 +192,28 @@ TEST_F(AfterShock, OneHorsePursuingTwoRoutedUnitsIsWaitedForTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The horse is broken after the shock decided its pursuit, before the pursuits start.
+TEST_F(AfterShock, APursuerBrokenSinceTheShockDoesNotPursue) {
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 2)});
+    Attack(2, {3}, 505);
+    platform::DiceScript dice{9};
+    figures.hold = true;
+    PerformShock();
+    ASSERT_EQ(battle.layer.Pursuits().Count(), 1);
+    Fighter(2)->ApplyCohesionHits(20, 0);
+    ASSERT_TRUE(Fighter(2)->IsRouting());
+    for (bool released = true; released;) {
+        released = !figures.Held().empty();
+        figures.ReleaseAll();
+        Run();
+    }
+    EXPECT_EQ(dice.Remaining(), 0u);
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "PursuitDone=2"), 0);
+    EXPECT_EQ(Trace(trace.end() - 2, trace.end()), (Trace{"SomeCombatDone", "CombatDone"}));
+}
+
+}  // namespace
