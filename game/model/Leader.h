@@ -63,6 +63,19 @@ class Leader : public VXUnit {
     // Set when built, cleared when handed to the computer opponent.
     virtual int16_t IsHumanCommanded() const = 0;
     virtual int16_t IsComputerControlled() const = 0;
+    // Hands the leader to a computer opponent.
+    virtual void SetComputerControlled() = 0;
+    // Subscribes his activation handlers for play at this machine.
+    virtual void SubscribeActivation() = 0;
+    // The same for a leader whose orders come from elsewhere (another machine or the computer), and its
+    // removal when he is handed to a player here.
+    virtual void SubscribeComputerActivation() = 0;
+    virtual void UnsubscribeComputerActivation() = 0;
+    // Starts the orders phase of a computer-commanded leader; the computer opponent then takes over.
+    virtual void BeginComputerOrdersPhase() = 0;
+    // The group id of his superior, -1 for none.
+    virtual int16_t GetSuperiorId() const = 0;
+    virtual void SetSuperior(Leader* superior) = 0;
     // A volley reached the leader: his own roll decides whether he is distracted, wounded or killed.
     virtual void OnMissileHit();
 

@@ -17,8 +17,11 @@
 #include "game/model/MissileCapable.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "game/rules/BattleShell.h"
+#include "game/rules/ComputerOpponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/ScenarioReader.h"
+#include "game/rules/TurnControl.h"
 #include "game/rules/UnitTypeTable.h"
 #include "platform/core/win32/dialogs.h"
 
@@ -111,6 +114,9 @@ VXLogicalLayer::~VXLogicalLayer() {
     DeleteAll(visitorCombatUnits);
     DeleteAll(homeCombatUnits);
     DeleteAll(groups);
+    visitorAI.reset();
+    homeAI.reset();
+    gameControl.reset();
     delete landscape;
 }
 
@@ -171,6 +177,9 @@ void VXLogicalLayer::ResetBattle() {
     DeleteAll(combatUnits);
     delete landscape;
     landscape = nullptr;
+    visitorAI.reset();
+    homeAI.reset();
+    gameControl.reset();
     visitorCombatUnits.Clear();
     homeCombatUnits.Clear();
     homeLeaders.Clear();
@@ -236,10 +245,14 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
         return kScenarioDamaged;
     }
     Scenario& scenario = staged.scenario;
-    if (int16_t error = ReadScenario(*stream, scenario); error != 0) {
-        return error;
+    const int16_t readError = ReadScenario(*stream, scenario);
+    // The title names the main window even when the rest of the file is refused.
+    if (shell != nullptr && (readError == 0 || !scenario.title.empty())) {
+        shell->SetMainWindowTitle(scenario.title);
     }
-    // LATER(game shell): the scenario's title names the main window.
+    if (readError != 0) {
+        return readError;
+    }
 
     staged.landscape = std::make_unique<VXLogicalLandscape>();
     const std::string mapPath = (std::filesystem::path(DataFolder(9)) / scenario.mapFileName).string();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class VXLogicalLandscape;
 class VXUnit;
 
 namespace rules {
+class BattleShell;
+class ComputerOpponent;
+class TurnControl;
 struct Scenario;
 struct StagedBattle;
 }  // namespace rules
@@ -32,10 +36,23 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXLOGI";
 
+    // Makes the battle's turn control, and a computer opponent on the battle's map.
+    using TurnControlMaker = std::function<std::unique_ptr<rules::TurnControl>()>;
+    using ComputerOpponentMaker =
+        std::function<std::unique_ptr<rules::ComputerOpponent>(VXLogicalLandscape*)>;
+
     explicit VXLogicalLayer(const std::string& name = "VX LogicalLayer Bus");
     // Deletes the leaders, the visiting then the home combat units, the groups and the map, in that order;
     // the base then deletes the prototypes.
     ~VXLogicalLayer() override;
+
+    // What the battle uses of the layers above it, given once by the application (tests give doubles). The
+    // shell is not owned; without one the battle opens no dialog and takes each dialog's starting choice.
+    // Without a maker the battle has no turn control, or no computer opponent, which leaves every side to
+    // its players.
+    void SetShell(rules::BattleShell* newShell) { shell = newShell; }
+    void SetTurnControlMaker(TurnControlMaker maker) { makeTurnControl = std::move(maker); }
+    void SetComputerOpponentMaker(ComputerOpponentMaker maker) { makeComputerOpponent = std::move(maker); }
 
     // The base's registration (relays, the three fixed messages), then the battle's messages.
     void RegisterHandlers() override;
@@ -170,6 +187,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
 
     // The battle as loaded, for the layers above and the tests.
     VXLogicalLandscape* GetLandscape() const { return landscape; }
+    rules::TurnControl* GetGameControl() const { return gameControl.get(); }
+    rules::ComputerOpponent* HomeAI() const { return homeAI.get(); }
+    rules::ComputerOpponent* VisitorAI() const { return visitorAI.get(); }
     const List<Combat*>& HomeCombatUnits() const { return homeCombatUnits; }
     const List<Combat*>& VisitorCombatUnits() const { return visitorCombatUnits; }
     const List<Leader*>& Leaders() const { return leaders; }
@@ -226,7 +246,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     std::string mapFileName;
     int16_t nextUnitNumber = 0;
     VXLogicalLandscape* landscape = nullptr;  // owned
-    // LATER(computer opponent): homeAI and visitorAI. LATER(turn control): gameControl.
+    std::unique_ptr<rules::ComputerOpponent> homeAI;
+    std::unique_ptr<rules::ComputerOpponent> visitorAI;
+    std::unique_ptr<rules::TurnControl> gameControl;
     int16_t hexLabelOffset = -1;
     NATION homeNation = NATION_NONE;
     NATION visitorNation = NATION_NONE;
@@ -276,4 +298,8 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // The units whose rout the rout phase started and awaits, one entry per rout.
     List<short> routPhaseRouters;
     List<short> freeUnitsPending;
+
+    rules::BattleShell* shell = nullptr;  // not owned
+    TurnControlMaker makeTurnControl;
+    ComputerOpponentMaker makeComputerOpponent;
 };

@@ -1,6 +1,6 @@
 // The game's classes that payloads and records point to, declared once with their payload type names, so
-// that "VXUnit *", "Combat *", "Leader *" and "Group *" are spelt the same everywhere. The classes
-// themselves live with the battlefield model and the presentation.
+// that "VXUnit *", "Combat *", "Leader *", "Group *" and "EndTurnDlg *" are spelt the same everywhere. The
+// classes themselves live with the battlefield model and the presentation.
 #pragma once
 
 #include "framework/bus/Payload.h"
@@ -10,8 +10,10 @@ class Combat;
 class Leader;
 class Group;
 class Sprite;
+class EndTurnDlg;
 
 VX_TYPE_NAME(VXUnit);
 VX_TYPE_NAME(Combat);
 VX_TYPE_NAME(Leader);
 VX_TYPE_NAME(Group);
+VX_TYPE_NAME(EndTurnDlg);

@@ -169,6 +169,16 @@ class FakeLeader : public Leader {
     void SetLastOrderedUnit(int16_t number) override { lastOrderedUnit = number; }
     int16_t IsHumanCommanded() const override { return humanCommanded; }
     int16_t IsComputerControlled() const override { return computerControlled; }
+    void SetComputerControlled() override {
+        computerControlled = 1;
+        humanCommanded = 0;
+    }
+    void SubscribeActivation() override { ++activationSubscriptions; }
+    void SubscribeComputerActivation() override { ++computerActivationSubscriptions; }
+    void UnsubscribeComputerActivation() override { --computerActivationSubscriptions; }
+    void BeginComputerOrdersPhase() override { ++computerOrdersPhases; }
+    int16_t GetSuperiorId() const override { return superiorId; }
+    void SetSuperior(Leader* leader) override { superior = leader; }
     StepCostFunction GetPathCostFunction() const override { return UnitStepCost; }
     List<short> GetReachableHexes(DIRECTION, uint16_t) override { return {}; }
     int16_t HasEnemyInZone() override { return 0; }
@@ -191,6 +201,11 @@ class FakeLeader : public Leader {
     int16_t humanCommanded = 1;
     int16_t computerControlled = 0;
     int16_t lastOrderedUnit = 0x7FFF;
+    int16_t activationSubscriptions = 0;
+    int16_t computerActivationSubscriptions = 0;
+    int16_t computerOrdersPhases = 0;
+    int16_t superiorId = -1;
+    Leader* superior = nullptr;
     std::vector<int16_t> restoredOrders;  // every RestoreOrdersLeft, in order
     SelectionLog log;
 

@@ -1,6 +1,6 @@
 // The battle bus on the test application, ready to load scenario files from a temporary data folder: the
-// unit-type registry on the bus, a prototype for every row (leaders by a double), and a log of the messages
-// the load sends.
+// unit-type registry on the bus, a prototype for every row (leaders by a double), doubles of the turn
+// control, the computer opponents and the shell, and a log of the messages the load sends.
 #pragma once
 
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "tests/fixtures/ScenarioFile.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/model/TestUnits.h"
+#include "tests/game/rules/BattleDoubles.h"
 
 namespace fixtures {
 
@@ -61,6 +62,8 @@ class BattleLoad {
             }
             layer.SetPrototype(type.prototypeIndex, prototype);
         }
+        makers.Install(layer);
+        layer.SetShell(&shell);
         layer.AttachToBus(&fixture.app);
         registry.AttachToBus(&fixture.app);
         log.AttachToBus(&layer);
@@ -93,6 +96,8 @@ class BattleLoad {
     std::string folder;
     AppFixture fixture;
     rules::UnitTypeRegistry registry;
+    doubles::BattleMakers makers;
+    doubles::ScriptedShell shell;
     VXLogicalLayer layer;
     PayloadLog log{"battle log",
                    {"ScenarioLoaded", "GameEnded", "PreloadArt", "CreateLeader", "GetIndexOfUnitType"},

@@ -42,6 +42,7 @@ TEST(ScenarioLoad, TheMinimalBattleIsBuiltInFileOrder) {
     EXPECT_EQ(fixtures::Values(team.secondLeaders), (std::vector<std::string>{"Visiting Leader"}));
     EXPECT_EQ(battle.appLog.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
     EXPECT_TRUE(battle.log.All<short>("GameEnded").empty());
+    EXPECT_EQ(battle.shell.titles, (std::vector<std::string>{"Test Battle"}));
 
     EXPECT_EQ(Numbers(layer.HomeLeaders()), (std::vector<int16_t>{0}));
     EXPECT_EQ(Numbers(layer.VisitorLeaders()), (std::vector<int16_t>{1}));
@@ -164,6 +165,8 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
     EXPECT_EQ(battle.layer.AllCombatUnits()->Count(), 0);
     EXPECT_EQ(battle.layer.Groups().Count(), 0);
     EXPECT_EQ(battle.layer.NextUnitNumber(), 0);
+    // The title was read before the damage, and names the window all the same.
+    EXPECT_EQ(battle.shell.titles, (std::vector<std::string>{"Test Battle"}));
 
     // A good load afterwards builds the battle from number 0.
     battle.Load(MinimalBattle(), "good.scn");

@@ -1,0 +1,31 @@
+// The computer opponent as the battle bus sees it: one per computer-led side, created with the battle's map,
+// attached to the battle's bus, given the battle's lists and the side's AI script, and owned by the battle.
+// The game's computer opponent implements it; tests give the battle a double.
+#pragma once
+
+#include <string>
+
+#include "framework/bus/Component.h"
+#include "framework/bus/List.h"
+
+class Combat;
+class Group;
+class Leader;
+
+namespace rules {
+
+class ComputerOpponent : public Component {
+  public:
+    using Component::Component;
+
+    // The battle's lists of every fighting unit, leader and group; kept by reference, they outlive the
+    // computer opponent.
+    virtual void SetUnitList(List<Combat*>* units) = 0;
+    virtual void SetLeaderList(List<Leader*>* leaders) = 0;
+    virtual void SetGroupList(List<Group*>* groups) = 0;
+    // Compiles the AI script file at `path` and runs its start code; false when the file is missing or does
+    // not compile. On "InitAILeader" (a group) it then gives that group's leader his orders.
+    [[nodiscard]] virtual bool CompileScript(const std::string& path) = 0;
+};
+
+}  // namespace rules
