@@ -1,13 +1,15 @@
 // The platform-independent palette: the five remap tables through which drawing darkens, greys and brightens
-// pixels, its colours, and the nearest-colour query that outlines use.
+// pixels, and the operations its Windows form gives: colours, nearest colours, the system palette object
+// and the range reserved for colour cycling.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/display/Blit.h"
-#include "platform/core/win32.h"
+#include "platform/display/gdi.h"
 
 class LogicalPalette {
   public:
@@ -16,8 +18,17 @@ class LogicalPalette {
     LogicalPalette& operator=(const LogicalPalette&) = delete;
     virtual ~LogicalPalette() = default;
 
+    // Entries first to last (inclusive) may be cycled from now on; one range at a time.
+    virtual void ReserveForAnimation(int16_t first, int16_t last) = 0;
+    virtual void ReleaseAnimation(int16_t first, int16_t last) = 0;
+    // 0 with both 0 when no range is reserved, else 1 with the range.
+    virtual int16_t GetAnimatedRange(int16_t& first, int16_t& last) = 0;
     // The 256 colours, in the form of a bitmap's colour table.
     virtual const RGBQUAD* ColourTable() = 0;
+    // The system palette object shown on the screen.
+    virtual HPALETTE Handle() = 0;
+    // Writes the palette file of the colours and the tables; false when it could not be written whole.
+    virtual bool SaveToFile(const std::string& fileName) = 0;
     // The index whose colour is nearest to (r, g, b).
     virtual uint8_t NearestIndex(uint8_t r, uint8_t g, uint8_t b) = 0;
 

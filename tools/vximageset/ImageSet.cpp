@@ -10,14 +10,12 @@
 
 #include "framework/display/Blit.h"
 #include "framework/display/ImageSetFormat.h"
+#include "framework/display/PaletteFile.h"
 
 namespace vximageset {
 
 namespace {
 
-constexpr char kPaletteTitle[] = "Merovin Palette";
-constexpr size_t kPaletteTitleSize = 15;
-constexpr size_t kPaletteFileSize = 2319;
 constexpr uint8_t kShadow = 255;
 constexpr uint8_t kHighlight = 252;
 
@@ -79,12 +77,12 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 bool ReadPaletteFile(const std::string& bytes, PaletteColours& colours, std::string& error) {
-    if (bytes.size() != kPaletteFileSize || bytes.compare(0, kPaletteTitleSize, kPaletteTitle) != 0) {
+    if (bytes.size() != palette::kFileSize || bytes.compare(0, palette::kTitleSize, palette::kTitle) != 0) {
         error = "not a palette file of 2319 bytes";
         return false;
     }
     for (size_t i = 0; i < 256; ++i) {
-        const auto* entry = reinterpret_cast<const uint8_t*>(bytes.data() + kPaletteTitleSize + 4 * i);
+        const auto* entry = reinterpret_cast<const uint8_t*>(bytes.data() + palette::kTitleSize + 4 * i);
         colours[i] = Colour{entry[2], entry[1], entry[0]};
     }
     return true;

@@ -10,32 +10,16 @@
 #include <vector>
 
 #include "framework/display/Bitmap.h"
-#include "framework/display/LogicalPalette.h"
 #include "platform/core/backend.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/ImageFiles.h"
 
 namespace {
 
 using ::testing::ElementsAreArray;
 using Bytes = std::vector<uint8_t>;
-
-// Remap table k adds k to every index; the nearest index to (r, g, b) is r.
-class ShiftPalette : public LogicalPalette {
-  public:
-    ShiftPalette() {
-        std::array<RemapTable, 5> tables;
-        for (size_t k = 0; k < tables.size(); ++k)
-            for (size_t i = 0; i < 256; ++i) tables[k][i] = static_cast<uint8_t>(i + k + 1);
-        LoadRemapTables(tables);
-    }
-    const RGBQUAD* ColourTable() override { return colours; }
-    uint8_t NearestIndex(uint8_t r, uint8_t, uint8_t) override { return r; }
-
-  private:
-    RGBQUAD colours[256] = {};
-};
 
 // The application with the shift palette, its bitmaps in the row order the test asks for.
 class Drawing {
@@ -51,7 +35,7 @@ class Drawing {
     }
 
     fixtures::AppFixture fixture;
-    ShiftPalette palette;
+    fixtures::ShiftPalette palette;
 };
 
 // The item read from a file of its own, locked.

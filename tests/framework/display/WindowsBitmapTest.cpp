@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/display/LogicalPalette.h"
 #include "framework/display/Tessel.h"
 #include "framework/display/WindowsBitmap.h"
 #include "platform/core/backend.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/ImageFiles.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using ::testing::ElementsAre;
 
 // Colour i is (i, 2i, 3i) in blue, green, red.
-class RampPalette : public LogicalPalette {
+class RampPalette : public fixtures::FixedPalette {
   public:
     RampPalette() {
         for (int i = 0; i < 256; ++i)
