@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/display/Blit.h"
@@ -110,6 +111,14 @@ inline std::string WriteTestFile(const std::string& name, const std::string& byt
     const std::string path = TestFolder("vx-display") + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// The image-set index: a count, then per container its file name and its name.
+inline std::string IndexFile(const std::vector<std::pair<std::string, std::string>>& fileAndContainer) {
+    FieldBytes bytes;
+    bytes.Short(static_cast<int32_t>(fileAndContainer.size()));
+    for (const auto& [file, container] : fileAndContainer) bytes.Padded(file, 13).Padded(container, 128);
+    return bytes.Bytes();
 }
 
 // Reads the container file at `path` into `container`.

@@ -26,10 +26,6 @@ const std::vector<fixtures::GroupSketch> kFigures = {
     {"Stand", {{"still", 4, 1, 2, 0, 1, {{5, 6, 7, 8}}}, {"shadow", 1, 3, 0, 0, 3, {{255}, {0}, {4}}}}},
 };
 
-std::string IndexRecord(const std::string& file, const std::string& container) {
-    return fixtures::FieldBytes().Padded(file, 13).Padded(container, 128).Bytes();
-}
-
 // The data folder holds the figures' container and an index naming it "Figures".
 class TesselTest : public ::testing::Test {
   protected:
@@ -37,7 +33,7 @@ class TesselTest : public ::testing::Test {
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/figures.vxs", std::ios::binary) << container.file;
         std::ofstream(folder + "/tesselfile.map", std::ios::binary)
-            << fixtures::FieldBytes().Short(1).Bytes() + IndexRecord("figures.vxs", "Figures");
+            << fixtures::IndexFile({{"figures.vxs", "Figures"}});
     }
     ~TesselTest() override { std::filesystem::remove_all(folder); }
 
