@@ -6,16 +6,20 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "framework/display/Blit.h"
 #include "framework/display/ImageSetFormat.h"
 #include "framework/display/PaletteFile.h"
+#include "tools/common/TextLines.h"
 
 namespace vximageset {
 
 namespace {
 
+constexpr size_t kIndexFileNameSize = 13;
 constexpr uint8_t kShadow = 255;
 constexpr uint8_t kHighlight = 252;
 
@@ -125,14 +129,9 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
 }
 
 bool ReadManifest(const std::string& text, Manifest& manifest, std::string& error) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string keyword;
-        if (!(words >> keyword)) continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
+    const bool complete = tools::ForEachLine(text, [&](int number, const std::string& keyword,
+                                                       std::istringstream& words) {
+        const std::string where = tools::Where(number);
         std::string name, rest;
         if (keyword == "container" && words >> name && !(words >> rest)) {
             manifest.container = name;
@@ -162,10 +161,12 @@ bool ReadManifest(const std::string& text, Manifest& manifest, std::string& erro
             item.hotY = static_cast<int16_t>(hotY);
             manifest.groups.back().items.push_back(item);
         } else {
-            error = where + "unknown or malformed: " + line;
+            error = where + "unknown or malformed: " + keyword;
             return false;
         }
-    }
+        return true;
+    });
+    if (!complete) return false;
     if (manifest.groups.empty()) {
         error = "the manifest names no group";
         return false;
@@ -177,6 +178,8 @@ std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const Palett
     std::vector<uint8_t> indices;
     indices.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
     const bool shadows = type == 3 || type == 5 || type == 6;
+    // Pictures repeat their colours: each is looked up once.
+    std::unordered_map<uint32_t, uint8_t> nearest;
     for (size_t at = 0; at + 4 <= picture.rgba.size(); at += 4) {
         const uint8_t* pixel = picture.rgba.data() + at;
         const uint8_t alpha = pixel[3];
@@ -186,7 +189,10 @@ std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const Palett
             const bool light = pixel[0] + pixel[1] + pixel[2] > 3 * 128;
             indices.push_back(type == 5 && light ? kHighlight : kShadow);
         } else {
-            indices.push_back(Nearest(pixel, type, colours));
+            const uint32_t key = static_cast<uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]);
+            auto found = nearest.find(key);
+            if (found == nearest.end()) found = nearest.emplace(key, Nearest(pixel, type, colours)).first;
+            indices.push_back(found->second);
         }
     }
     return indices;
@@ -194,6 +200,21 @@ std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const Palett
 
 bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColours& colours,
           std::string& bytes, std::string& error) {
+    std::vector<std::vector<Picture>> pictures;
+    for (const ManifestGroup& group : manifest.groups) {
+        pictures.emplace_back();
+        for (const ManifestItem& item : group.items) {
+            pictures.back().emplace_back();
+            if (!ReadPng((std::filesystem::path(folder) / item.picture).string(), pictures.back().back(),
+                         error))
+                return false;
+        }
+    }
+    return PackPictures(manifest, pictures, colours, bytes, error);
+}
+
+bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Picture>>& pictures,
+                  const PaletteColours& colours, std::string& bytes, std::string& error) {
     size_t itemCount = 0;
     for (const ManifestGroup& group : manifest.groups) itemCount += group.items.size();
     if (manifest.groups.size() > INT16_MAX || itemCount > INT16_MAX) {
@@ -204,14 +225,24 @@ bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColo
     PutName(out, manifest.container);
     Put16(out, static_cast<uint32_t>(manifest.groups.size()));
     Put16(out, static_cast<uint32_t>(itemCount));
-    for (const ManifestGroup& group : manifest.groups) {
+    for (size_t g = 0; g < manifest.groups.size(); ++g) {
+        const ManifestGroup& group = manifest.groups[g];
         std::string records;
         const size_t first = out.size() + imageset::kGroupSize;
         for (size_t k = 0; k < group.items.size(); ++k) {
             const ManifestItem& item = group.items[k];
-            Picture picture;
-            if (!ReadPng((std::filesystem::path(folder) / item.picture).string(), picture, error))
+            if (g >= pictures.size() || k >= pictures[g].size()) {
+                error = item.name + ": no picture";
                 return false;
+            }
+            const Picture& picture = pictures[g][k];
+            if (picture.width < 1 || picture.height < 1 || picture.width > 4096 || picture.height > 4096 ||
+                picture.rgba.size() !=
+                    static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4) {
+                error =
+                    item.name + ": a picture without pixels, larger than 4096 a side, or short of its pixels";
+                return false;
+            }
             const std::vector<uint8_t> indices = Quantise(picture, item.type, colours);
             std::vector<uint8_t> rows(static_cast<size_t>(Stride(picture.width) * picture.height), 0);
             for (int32_t y = 0; y < picture.height; ++y)
@@ -249,6 +280,34 @@ bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColo
         Put32(out, 0);
         Put32(out, static_cast<uint32_t>(first + records.size()));
         out += records;
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+bool MakeIndex(const std::vector<std::string>& containerPaths, std::string& bytes, std::string& error) {
+    if (containerPaths.size() > INT16_MAX) {
+        error = "more containers than an index holds";
+        return false;
+    }
+    std::string out;
+    Put16(out, static_cast<uint32_t>(containerPaths.size()));
+    for (const std::string& path : containerPaths) {
+        const std::string fileName = std::filesystem::path(path).filename().string();
+        if (fileName.empty() || fileName.size() > kIndexFileNameSize - 1) {
+            error = path + ": a file name longer than 12 characters";
+            return false;
+        }
+        std::ifstream in(path, std::ios::binary);
+        char header[imageset::kNameField] = {};
+        if (!in.read(header, sizeof header)) {
+            error = path + ": no container header";
+            return false;
+        }
+        std::string field = fileName;
+        field.resize(kIndexFileNameSize, '\0');
+        out += field;
+        PutName(out, imageset::FieldText(reinterpret_cast<const uint8_t*>(header), sizeof header));
     }
     bytes = std::move(out);
     return true;

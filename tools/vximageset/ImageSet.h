@@ -59,6 +59,14 @@ std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const Palett
 bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColours& colours,
           std::string& bytes, std::string& error);
 
+// The same from pictures already in memory, pictures[g][k] for item k of group g.
+bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Picture>>& pictures,
+                  const PaletteColours& colours, std::string& bytes, std::string& error);
+
+// The image-set index of the container files: for each, its name (a plain file name of at most 12
+// characters) and the container name its header holds.
+bool MakeIndex(const std::vector<std::string>& containerPaths, std::string& bytes, std::string& error);
+
 // The pictures of a container: for each item, "<group>-<item>.png" in `folder`, the palette's colours with
 // transparent pixels of alpha 0, shadow pixels black and highlight pixels white, both of alpha 128.
 bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::string& folder,

@@ -2,9 +2,11 @@
 // into PNG pictures for checking.
 //   vximageset pack <manifest> <palette file> <container>
 //   vximageset unpack <container> <palette file> <output folder>
+//   vximageset index <index file> <container>...
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/common/WholeFile.h"
 #include "tools/vximageset/ImageSet.h"
@@ -19,10 +21,18 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "index") {
+        std::string index, error;
+        if (!vximageset::MakeIndex(std::vector<std::string>(argv + 3, argv + argc), index, error))
+            return Fail(error);
+        if (!tools::WriteWholeFile(argv[2], index)) return Fail(std::string("cannot write ") + argv[2]);
+        return 0;
+    }
     if (argc != 5 || (std::string(argv[1]) != "pack" && std::string(argv[1]) != "unpack")) {
         std::fprintf(stderr,
                      "usage: vximageset pack <manifest> <palette file> <container>\n"
-                     "       vximageset unpack <container> <palette file> <output folder>\n");
+                     "       vximageset unpack <container> <palette file> <output folder>\n"
+                     "       vximageset index <index file> <container>...\n");
         return 2;
     }
     const std::string command = argv[1], input = argv[2], paletteFile = argv[3], output = argv[4];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/display/PaletteFile.h"
+#include "tools/common/TextLines.h"
 
 namespace vxpalette {
 
@@ -24,50 +25,48 @@ uint8_t Between(int from, int to, int step, int steps) {
 
 bool ReadPaletteText(const std::string& text, Colours& colours, std::string& error) {
     std::vector<int> definedAt(256, 0);
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string keyword, rest;
-        if (!(words >> keyword)) continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        int first = 0, last = 0;
-        int from[3] = {}, to[3] = {};
-        bool read = false;
-        if (keyword == "colour") {
-            read = ReadComponent(words, first) && ReadComponent(words, from[0]) &&
-                   ReadComponent(words, from[1]) && ReadComponent(words, from[2]);
-            last = first;
-            for (int c = 0; c < 3; ++c) to[c] = from[c];
-        } else if (keyword == "ramp") {
-            read = ReadComponent(words, first) && ReadComponent(words, last) && last > first;
-            for (int c = 0; c < 3 && read; ++c) read = ReadComponent(words, from[c]);
-            for (int c = 0; c < 3 && read; ++c) read = ReadComponent(words, to[c]);
-        } else {
-            error = where + "unknown: " + keyword;
-            return false;
-        }
-        if (!read || words >> rest) {
-            error = where + "a " + keyword +
-                    (keyword == "colour"
-                         ? " needs an index and red, green and blue from 0 to 255"
-                         : " needs a first and a greater last index and two colours, each from 0 to 255");
-            return false;
-        }
-        for (int i = first; i <= last; ++i) {
-            if (definedAt[static_cast<size_t>(i)] != 0) {
-                error = where + "index " + std::to_string(i) + " was given on line " +
-                        std::to_string(definedAt[static_cast<size_t>(i)]);
+    const bool complete =
+        tools::ForEachLine(text, [&](int number, const std::string& keyword, std::istringstream& words) {
+            const std::string where = tools::Where(number);
+            std::string rest;
+            int first = 0, last = 0;
+            int from[3] = {}, to[3] = {};
+            bool read = false;
+            if (keyword == "colour") {
+                read = ReadComponent(words, first) && ReadComponent(words, from[0]) &&
+                       ReadComponent(words, from[1]) && ReadComponent(words, from[2]);
+                last = first;
+                for (int c = 0; c < 3; ++c) to[c] = from[c];
+            } else if (keyword == "ramp") {
+                read = ReadComponent(words, first) && ReadComponent(words, last) && last > first;
+                for (int c = 0; c < 3 && read; ++c) read = ReadComponent(words, from[c]);
+                for (int c = 0; c < 3 && read; ++c) read = ReadComponent(words, to[c]);
+            } else {
+                error = where + "unknown: " + keyword;
                 return false;
             }
-            definedAt[static_cast<size_t>(i)] = number;
-            const int step = i - first, steps = std::max(last - first, 1);
-            colours[static_cast<size_t>(i)] =
-                RGBQUAD{Between(from[2], to[2], step, steps), Between(from[1], to[1], step, steps),
-                        Between(from[0], to[0], step, steps), 0};
-        }
-    }
+            if (!read || words >> rest) {
+                error = where + "a " + keyword +
+                        (keyword == "colour"
+                             ? " needs an index and red, green and blue from 0 to 255"
+                             : " needs a first and a greater last index and two colours, each from 0 to 255");
+                return false;
+            }
+            for (int i = first; i <= last; ++i) {
+                if (definedAt[static_cast<size_t>(i)] != 0) {
+                    error = where + "index " + std::to_string(i) + " was given on line " +
+                            std::to_string(definedAt[static_cast<size_t>(i)]);
+                    return false;
+                }
+                definedAt[static_cast<size_t>(i)] = number;
+                const int step = i - first, steps = std::max(last - first, 1);
+                colours[static_cast<size_t>(i)] =
+                    RGBQUAD{Between(from[2], to[2], step, steps), Between(from[1], to[1], step, steps),
+                            Between(from[0], to[0], step, steps), 0};
+            }
+            return true;
+        });
+    if (!complete) return false;
     for (int i = 0; i < 256; ++i)
         if (definedAt[static_cast<size_t>(i)] == 0) {
             error = "index " + std::to_string(i) + " has no colour";

@@ -15,6 +15,7 @@
 #include "platform/core/testing.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/ImageFiles.h"
 #include "tools/vximageset/ImageSet.h"
 
@@ -211,6 +212,40 @@ TEST_F(PackerTest, UnpackingRefusesDamagedContainersAndNamesOutsideTheFolder) {
     EXPECT_FALSE(vximageset::Unpack(escaping, colours, folder, error));
     EXPECT_THAT(error, ::testing::HasSubstr("plain file name"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/../x-first.png"));
+}
+
+// The game finds each container by the name its header holds.
+TEST_F(PackerTest, TheIndexNamesEachContainerSoThatTheGameLoadsItByName) {
+    std::ofstream(folder + "/figures.vxs", std::ios::binary) << Packed();
+    vximageset::Manifest manifest{"Buttons", {{"Up", {{"plain", "", 1, 0, 0}}}}};
+    std::string buttons, index, error;
+    ASSERT_TRUE(vximageset::PackPictures(manifest, {{a}}, colours, buttons, error)) << error;
+    std::ofstream(folder + "/buttons.vxs", std::ios::binary) << buttons;
+    ASSERT_TRUE(vximageset::MakeIndex({folder + "/figures.vxs", folder + "/buttons.vxs"}, index, error))
+        << error;
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary) << index;
+    fixtures::AppFixture fixture(folder);
+    Tessel<Bitmap> loaded("Buttons");
+    EXPECT_EQ(loaded.ItemCount(), 1);
+    EXPECT_EQ(loaded.GetItemAt(0, 0)->GetWidth(), 3);
+    loaded.ReleaseItemAt(0, 0);
+    Tessel<Bitmap> figures("Figures");
+    EXPECT_EQ(figures.ItemCount(), 3);
+
+    EXPECT_FALSE(vximageset::MakeIndex({folder + "/absent.vxs"}, index, error));
+    std::filesystem::copy_file(folder + "/buttons.vxs", folder + "/longername13.vxs");
+    EXPECT_FALSE(vximageset::MakeIndex({folder + "/longername13.vxs"}, index, error));
+    EXPECT_THAT(error, ::testing::HasSubstr("longer than 12"));
+}
+
+TEST_F(PackerTest, PicturesShortOfTheirPixelsAreRefused) {
+    vximageset::Manifest manifest{"Buttons", {{"Up", {{"plain", "", 1, 0, 0}}}}};
+    vximageset::Picture cut = a;
+    cut.rgba.pop_back();
+    std::string bytes, error;
+    EXPECT_FALSE(vximageset::PackPictures(manifest, {{cut}}, colours, bytes, error));
+    EXPECT_FALSE(vximageset::PackPictures(manifest, {{}}, colours, bytes, error));
+    EXPECT_THAT(error, ::testing::HasSubstr("no picture"));
 }
 
 }  // namespace
