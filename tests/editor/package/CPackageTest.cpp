@@ -221,4 +221,27 @@ TEST_F(Packages, HostileAndDamagedPackagesAreRefusedWithNothingWritten) {
     EXPECT_EQ(platform.MessageBoxes().back().text, "Aborting, Failed to open pack file.");
 }
 
+// Escape while the worker waits for the overwrite answer: the dialog stays until the worker has ended.
+TEST_F(Packages, TheDialogCannotBeClosedWhileItsWorkerRuns) {
+    class Impatient : public CPackage {
+      public:
+        BOOL OnInitDialog() override {
+            CPackage::OnInitDialog();
+            OnCancel();  // the worker cannot have ended: its question is not answered yet
+            return TRUE;
+        }
+    };
+    Pack(target_ / "test.psf");
+    Put(target_ / "test.map", "old");
+    platform_.ScriptMessageBox(IDYES);
+    Impatient dialog;
+    dialog.SetFiles((target_ / "test.psf").string(), "", "", "", "");
+    dialog.SetMode(false);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(platform_.MessageBoxes().size(), 1u);
+    for (const char* name : {"test.map", "test.scn", "test_H1.AI", "test_V1.AI"})
+        EXPECT_EQ(Contents(target_ / name), Contents(scenario_ / name))
+            << name << " was written before the close";
+}
+
 }  // namespace
