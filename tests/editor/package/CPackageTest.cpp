@@ -244,4 +244,16 @@ TEST_F(Packages, TheDialogCannotBeClosedWhileItsWorkerRuns) {
             << name << " was written before the close";
 }
 
+TEST_F(Packages, AFileThatCannotBeWrittenStopsTheUnpackingWithNothingLeftHalfDone) {
+    Pack(target_ / "test.psf");
+    fs::create_directories(target_ / "test.map");  // a folder where the map should go
+    platform_.ScriptMessageBox(IDYES);             // overwrite it
+    platform_.ScriptMessageBox(IDOK);
+    Unpack(target_ / "test.psf");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"test.map already exists, do you want to overwrite?",
+                                                 "Aborting, Failed to create file: test.map"}));
+    EXPECT_EQ(Listing(target_), (std::vector<std::string>{"test.map", "test.psf"}));
+    EXPECT_TRUE(fs::is_directory(target_ / "test.map"));
+}
+
 }  // namespace
