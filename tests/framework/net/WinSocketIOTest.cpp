@@ -13,6 +13,7 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/net/WinSocketServer.h"
+#include "tests/fixtures/Loopback.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/net/Frames.h"
@@ -32,15 +33,6 @@ sockaddr_in Address(uint32_t address, u_short port) {
     in.sin_port = htons(port);
     in.sin_addr.s_addr = address;
     return in;
-}
-
-// True when nothing listens at `port` on any address.
-bool PortIsFree(u_short port) {
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in any = Address(INADDR_ANY, port);
-    const bool free = bind(probe, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0;
-    closesocket(probe);
-    return free;
 }
 
 // One machine: a bus, a log of what arrives there and a sender.
@@ -75,28 +67,11 @@ class SocketLinkTest : public ::testing::Test {
         TypeInfo<std::string>();
         WSADATA data;
         WSAStartup(MAKEWORD(1, 1), &data);
-        // Parallel test programs start their search at different ports.
-        for (u_short candidate = static_cast<u_short>(45000 + (getpid() % 100) * 20); candidate < 47000;
-             ++candidate)
-            if (PortIsFree(candidate)) {
-                port = candidate;
-                break;
-            }
+        port = fixtures::FreePort(45000);
     }
     ~SocketLinkTest() override { WSACleanup(); }
 
-    // Runs the message loop until `done`, polling the sockets for at most about five seconds.
-    bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessage(&msg);
-                continue;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    bool Pump(const std::function<bool()>& done) { return fixtures::PumpUntil(done); }
 
     // A server "Host" relaying "ScenarioChange", listening at `port`.
     std::unique_ptr<WinSocketServer> StartServer() {
@@ -263,7 +238,7 @@ TEST_F(SocketLinkTest, ConnectsByServiceNameAndRemembersItsPort) {
     for (const char* name : {"x11", "svn", "git", "nut", "amanda", "postgresql", "mysql"}) {
         const servent* entry = getservbyname(name, "tcp");
         if (entry && ntohs(static_cast<u_short>(entry->s_port)) >= 1024 &&
-            PortIsFree(ntohs(static_cast<u_short>(entry->s_port)))) {
+            fixtures::PortIsFree(ntohs(static_cast<u_short>(entry->s_port)))) {
             service = name;
             servicePort = ntohs(static_cast<u_short>(entry->s_port));
             break;

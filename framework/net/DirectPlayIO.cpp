@@ -1,0 +1,481 @@
+// The session link: choosing a service and a session, creating the player and its receive thread, the
+// drain of received messages with the players who come and go, sending in pieces, and the saved record.
+#include "framework/net/DirectPlayIO.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/Stream.h"
+#include "framework/bus/Utils.h"
+#include "framework/net/InformationDialogs.h"
+#include "platform/core/win32/sync.h"
+
+namespace {
+
+constexpr uint32_t kCaption = 201;
+constexpr uint32_t kChooseConnection = 202;
+constexpr uint32_t kServiceUnavailable = 203;
+constexpr uint32_t kCreateNewGame = 204;
+constexpr uint32_t kLocateRemoteGame = 205;
+constexpr uint32_t kDialUpRemoteGame = 206;
+constexpr uint32_t kChooseGame = 207;
+constexpr uint32_t kChooseSessionName = 208;
+constexpr uint32_t kSessionNamePrompt = 209;
+constexpr uint32_t kNoGameFound = 226;
+constexpr uint32_t kGameInProgress = 232;
+
+// The mark this machine keeps for a player refused after the game started, with its terminator.
+constexpr char kIgnore[] = "IGNORE";
+constexpr const char* kProviderSuffix = "For DirectPlay";
+constexpr DWORD kRetryMs = 3000;
+constexpr int16_t kMaxPlayers = 15;
+
+std::string Text(uint32_t id) {
+    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
+}
+
+// The codes that send the player back to the service choice without a word.
+bool QuietOpenFailure(HRESULT result) {
+    return result == dp::kErrNoConnection || result == dp::kErrNoSessions ||
+           result == static_cast<HRESULT>(0x88770118u);
+}
+
+struct Code {
+    HRESULT result;
+    uint32_t text;
+};
+
+// The text of `result` in `table`, or `other` (formatted with the code) when it is not there.
+uint32_t TextOf(HRESULT result, std::initializer_list<Code> table, uint32_t other) {
+    for (const Code& code : table)
+        if (code.result == result) return code.text;
+    return other;
+}
+
+void WriteGuid(SuperString& stream, const GUID& guid) {
+    WriteUnsignedInt(stream, guid.Data1);
+    WriteUnsignedShort(stream, guid.Data2);
+    WriteUnsignedShort(stream, guid.Data3);
+    stream.Append(reinterpret_cast<const char*>(guid.Data4), 8);
+}
+
+void ReadGuid(SuperString& stream, GUID& guid) {
+    ReadUnsignedInt(stream, guid.Data1);
+    ReadUnsignedShort(stream, guid.Data2);
+    ReadUnsignedShort(stream, guid.Data3);
+    stream.Read(guid.Data4, 8);
+}
+
+}  // namespace
+
+DirectPlayIO::DirectPlayIO(const GUID& application, const std::string& playerName, int16_t mayHost)
+    : WinSerialIO(FRAME_MODE, playerName),
+      mayHost(mayHost),
+      application(application),
+      receiveMessage(RegisterWindowMessage("DPIO Merovin")),
+      receiveBuffer(kPieceSize) {}
+
+DirectPlayIO::~DirectPlayIO() {
+    Close();
+    ClearChoices(providers);
+    ClearChoices(sessions);
+}
+
+void DirectPlayIO::ShowError(uint32_t id, HRESULT result) const {
+    std::string text = Text(id);
+    if (const std::size_t at = text.find("%lu"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(static_cast<uint32_t>(result) & 0xFFFF));
+    AppMessageBox(Text(kCaption), text, MB_OK | MB_ICONINFORMATION);
+}
+
+intptr_t DirectPlayIO::AddChoice(std::vector<enumeration>& choices, const std::string& name,
+                                 const GUID* guid) {
+    intptr_t value = 0;
+    if (guid) {
+        ownedGuids.push_back(std::make_unique<GUID>(*guid));
+        value = reinterpret_cast<intptr_t>(ownedGuids.back().get());
+    }
+    choices.push_back({name, value});
+    return value;
+}
+
+void DirectPlayIO::ClearChoices(std::vector<enumeration>& choices) {
+    for (const enumeration& choice : choices)
+        std::erase_if(ownedGuids, [&](const std::unique_ptr<GUID>& guid) {
+            return reinterpret_cast<intptr_t>(guid.get()) == choice.value;
+        });
+    choices.clear();
+}
+
+BOOL DirectPlayIO::EnumServiceProvidersCallback(const GUID* service, LPCSTR name, DWORD, DWORD,
+                                                void* context) {
+    auto* link = static_cast<DirectPlayIO*>(context);
+    if (!service || !name) return TRUE;
+    if (!dp::SameGuid(*service, dp::kServiceIpx) && !dp::SameGuid(*service, dp::kServiceTcpIp) &&
+        !dp::SameGuid(*service, dp::kServiceModem))
+        return TRUE;
+    std::string shown = name;
+    if (const std::size_t at = shown.find(kProviderSuffix); at != std::string::npos) shown.erase(at);
+    link->AddChoice(link->providers, shown, service);
+    return TRUE;
+}
+
+bool DirectPlayIO::CreateSessionObject(const GUID& chosen) {
+    IDirectPlay* first = nullptr;
+    void* second = nullptr;
+    if (DirectPlayCreate(&chosen, &first, nullptr) != S_OK ||
+        first->QueryInterface(dp::kInterface2A, &second) != S_OK) {
+        if (first) first->Release();
+        ShowError(kServiceUnavailable);
+        return false;
+    }
+    first->Release();
+    session = static_cast<IDirectPlay2A*>(second);
+    return true;
+}
+
+void DirectPlayIO::ReleaseSessionObject() {
+    if (!session) return;
+    session->Close();
+    session->Release();
+    session = nullptr;
+}
+
+HRESULT DirectPlayIO::OpenSession(DWORD mode) {
+    dp::SessionDesc desc{};
+    desc.size = sizeof desc;
+    desc.application = application;
+    desc.instance = sessionInstance;
+    if (usePassword) desc.password = sessionPassword.data();
+    if (mode == dp::kOpenCreate) {
+        desc.sessionName = sessionName.data();
+        desc.maxPlayers = kMaxPlayers;
+    }
+    return session->Open(&desc, mode);
+}
+
+void DirectPlayIO::ShowOpenError(HRESULT result) const {
+    ShowError(TextOf(result,
+                     {{dp::kErrUnsupported, 212},
+                      {dp::kErrGeneric, 216},
+                      {dp::kErrInvalidParams, 213},
+                      {dp::kErrAlreadyInitialized, 211},
+                      {static_cast<HRESULT>(0x88770014u), 210},
+                      {dp::kErrInvalidFlags, 215},
+                      {dp::kErrInvalidObject, 214},
+                      {dp::kErrUnavailable, 203}},
+                     217),
+              result);
+}
+
+int16_t DirectPlayIO::Open() {
+    usePassword = 0;
+    for (;;) {
+        ReleaseSessionObject();
+        DirectPlayEnumerateA(&DirectPlayIO::EnumServiceProvidersCallback, this);
+        intptr_t chosenService = EnumDialog::kNothingChosen;
+        {
+            EnumDialog dialog(providers, Text(kChooseConnection), 1);
+            dialog.Run("EnumDialog", TemplateDialog::MODAL);
+            chosenService = dialog.ChosenValue();
+        }
+        if (chosenService == EnumDialog::kNothingChosen || chosenService == 0) {
+            ClearChoices(providers);
+            return 0;
+        }
+        service = *reinterpret_cast<const GUID*>(chosenService);
+        ClearChoices(providers);
+        if (!CreateSessionObject(service)) continue;
+        for (;;) {
+            static const GUID kNoSession{};
+            if (mayHost) AddChoice(sessions, Text(kCreateNewGame), nullptr);
+            if (dp::SameGuid(service, dp::kServiceTcpIp))
+                AddChoice(sessions, Text(kLocateRemoteGame), &kNoSession);
+            if (dp::SameGuid(service, dp::kServiceModem))
+                AddChoice(sessions, Text(kDialUpRemoteGame), &kNoSession);
+            intptr_t chosenSession = EnumDialog::kNothingChosen;
+            {
+                EnumDialog dialog(sessions, Text(kChooseGame), 1);
+                chooser = &dialog;
+                dialog.Run("EnumDialog", TemplateDialog::MODAL_WITH_BUS);
+                chooser = nullptr;
+                chosenSession = dialog.ChosenValue();
+            }
+            if (chosenSession == EnumDialog::kNothingChosen) {
+                ClearChoices(sessions);
+                break;
+            }
+            host = chosenSession == 0 ? 1 : 0;
+            if (!host) sessionInstance = *reinterpret_cast<const GUID*>(chosenSession);
+            ClearChoices(sessions);
+            if (host) {
+                GetStringDialog name(Text(kChooseSessionName), Text(kSessionNamePrompt),
+                                     connectionName + "'s Game");
+                if (name.Run("GetString", TemplateDialog::MODAL) != 1) continue;
+                sessionName = name.Result().substr(0, 255);
+            } else if (!EnumSessions()) {
+                break;
+            }
+            const HRESULT result = OpenSession(host ? dp::kOpenCreate : dp::kOpenJoin);
+            if (result == S_OK) return CreatePlayer();
+            if (QuietOpenFailure(result)) break;
+            ShowOpenError(result);
+            return 0;
+        }
+    }
+}
+
+int16_t DirectPlayIO::EnumSessions() {
+    if (!session) return 0;
+    dp::SessionDesc desc{};
+    desc.size = sizeof desc;
+    desc.application = application;
+    if (usePassword) desc.password = sessionPassword.data();
+    const HRESULT result =
+        session->EnumSessions(&desc, 0, &DirectPlayIO::EnumSessionsCallback, this, dp::kEnumAvailable);
+    if (result == S_OK) return 1;
+    if (result == dp::kErrNoConnection) return 0;
+    ShowError(TextOf(result,
+                     {{dp::kErrInvalidParams, 222},
+                      {static_cast<HRESULT>(0x8877005Au), 225},
+                      {dp::kErrInvalidObject, 223}},
+                     224),
+              result);
+    return 0;
+}
+
+BOOL DirectPlayIO::EnumSessionsCallback(const dp::SessionDesc* found, DWORD* timeoutMs, DWORD flags,
+                                        void* context) {
+    auto* link = static_cast<DirectPlayIO*>(context);
+    if (flags & dp::kEnumTimedOut) {
+        if (link->chooser) {
+            if (!link->chooser->IsActive()) return FALSE;
+        } else {
+            InformationDlg question(Text(kCaption), Text(kNoGameFound), 1);
+            if (question.Run("MessageBox", TemplateDialog::MODAL) != 1) return FALSE;
+        }
+        *timeoutMs = kRetryMs;
+        return TRUE;
+    }
+    if (!found) return TRUE;
+    if (!link->chooser) {
+        link->sessionInstance = found->instance;
+        return FALSE;
+    }
+    const std::string name = found->sessionName ? found->sessionName : "";
+    for (const enumeration& choice : link->sessions)
+        if (choice.name == name) return TRUE;
+    link->chooser->AddItem(name, link->AddChoice(link->sessions, name, &found->instance));
+    return TRUE;
+}
+
+int16_t DirectPlayIO::CreatePlayer() {
+    DWORD size = 0;
+    HRESULT result = session->GetSessionDesc(nullptr, &size);
+    std::vector<char> buffer(size > 0 ? size : 1);
+    if (result == dp::kErrBufferTooSmall) result = session->GetSessionDesc(buffer.data(), &size);
+    if (result != S_OK) {
+        ShowError(
+            TextOf(result,
+                   {{dp::kErrInvalidObject, 220}, {dp::kErrNoConnection, 219}, {dp::kErrConnectionLost, 219}},
+                   221),
+            result);
+        return 0;
+    }
+    dp::SessionDesc desc;
+    std::memcpy(&desc, buffer.data(), sizeof desc);
+    if (host) sessionInstance = desc.instance;
+    peerCount = static_cast<int16_t>(desc.currentPlayers + 1);
+    receiveEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::string name = connectionName;
+    dp::Name playerName{name.data(), name.data()};
+    dp::PlayerId player = 0;
+    result = session->CreatePlayer(&player, &playerName, receiveEvent, nullptr, 0, 0);
+    if (result != S_OK) {
+        CloseHandle(receiveEvent);
+        receiveEvent = nullptr;
+        ShowError(TextOf(result,
+                         {{dp::kErrGeneric, 216},
+                          {dp::kErrInvalidParams, 213},
+                          {static_cast<HRESULT>(0x88770028u), 218},
+                          {dp::kErrCannotCreatePlayer, 218},
+                          {dp::kErrInvalidObject, 214},
+                          {dp::kErrNoConnection, 219}},
+                         217),
+                  result);
+        return 0;
+    }
+    connectionValue = player;
+    receiveThread = std::thread(&DirectPlayIO::ReceiveThread, this);
+    PostConnectionOpened();
+    return 1;
+}
+
+void DirectPlayIO::ReceiveThread() {
+    // Only waits and wakes the GUI thread: everything received is handled there.
+    for (;;) {
+        const DWORD waited = WaitForSingleObject(receiveEvent, 1000);
+        if (waited == WAIT_ABANDONED) return;
+        if (waited == WAIT_OBJECT_0) PostMessage(linkWindow, receiveMessage, 0, 0);
+    }
+}
+
+void DirectPlayIO::StopReceiveThread() {
+    if (receiveEvent) CloseHandle(receiveEvent);
+    receiveEvent = nullptr;
+    if (receiveThread.joinable()) receiveThread.join();
+}
+
+void DirectPlayIO::Close() {
+    ReleaseSessionObject();
+    StopReceiveThread();
+    ignored.clear();
+}
+
+LRESULT DirectPlayIO::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == receiveMessage) Receive();
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+int16_t DirectPlayIO::Receive() {
+    while (session) {
+        dp::PlayerId from = 0;
+        dp::PlayerId to = 0;
+        auto size = static_cast<DWORD>(receiveBuffer.size());
+        HRESULT result = session->Receive(&from, &to, dp::kReceiveAll, receiveBuffer.data(), &size);
+        if (result == dp::kErrBufferTooSmall) {
+            receiveBuffer.assign(size, 0);
+            continue;
+        }
+        if (result == dp::kErrNoMessages) break;
+        if (result != S_OK) {
+            ShowError(TextOf(result,
+                             {{dp::kErrGeneric, 230},
+                              {dp::kErrInvalidParams, 228},
+                              {dp::kErrInvalidObject, 229},
+                              {dp::kErrInvalidPlayer, 227}},
+                             231),
+                      result);
+            break;
+        }
+        if (size < 4) continue;
+        DWORD type = 0;
+        std::memcpy(&type, receiveBuffer.data(), 4);
+        if (type == 0) {
+            // A player refused after the game started takes no part in it.
+            if (ignored.count(from) == 0)
+                TakeReceived(receiveBuffer.data() + 4, static_cast<int32_t>(size - 4));
+        } else if (type == dp::kSysCreatePlayer && size >= sizeof(dp::MsgCreatePlayer)) {
+            dp::MsgCreatePlayer created;
+            std::memcpy(&created, receiveBuffer.data(), sizeof created);
+            if (refuseNewPlayers) {
+                session->SetPlayerData(created.player, kIgnore, sizeof kIgnore, dp::kSetLocal);
+                ignored.insert(created.player);
+                if (host && GetBus())
+                    PostNamed("ConnectionEvent",
+                              Container<ConnectionEvent>(ConnectionEvent(
+                                  ConnectionEvent::REFUSED, Text(kGameInProgress), created.player)));
+            } else {
+                ++peerCount;
+                const std::string name = created.name.shortName ? created.name.shortName : "";
+                if (GetBus())
+                    Post(CONNECTION_OPENED, Container<ConnectionInfo>(ConnectionInfo(name, created.player)));
+            }
+        } else if (type == dp::kSysDestroyPlayer && size >= sizeof(dp::MsgDestroyPlayer)) {
+            dp::MsgDestroyPlayer destroyed;
+            std::memcpy(&destroyed, receiveBuffer.data(), sizeof destroyed);
+            const bool refused = destroyed.localData && destroyed.localDataSize == sizeof kIgnore &&
+                                 std::memcmp(destroyed.localData, kIgnore, sizeof kIgnore) == 0;
+            ignored.erase(destroyed.player);
+            if (!refused) {
+                --peerCount;
+                if (GetBus())
+                    Post(CONNECTION_CLOSED, Container<ConnectionInfo>(ConnectionInfo("", destroyed.player)));
+            }
+        } else if (type == dp::kSysSessionLost) {
+            break;
+        }
+    }
+    return 1;
+}
+
+int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {
+    if ((host && peerCount <= 1) || !session) return 0;
+    bool sent = false;
+    std::vector<char> message(4 + kPieceSize, 0);
+    for (uint16_t at = 0; at < length && session;) {
+        const uint16_t piece = std::min<uint16_t>(kPieceSize, static_cast<uint16_t>(length - at));
+        std::memcpy(message.data() + 4, bytes + at, piece);
+        const HRESULT result = session->Send(static_cast<dp::PlayerId>(connectionValue), dp::kAllPlayers,
+                                             dp::kSendGuaranteed, message.data(), 4u + piece);
+        if (result == static_cast<HRESULT>(0x8877010Eu)) continue;
+        const uint32_t failure = TextOf(result,
+                                        {{dp::kErrGeneric, 237},
+                                         {dp::kErrInvalidParams, 234},
+                                         {dp::kErrInvalidObject, 235},
+                                         {dp::kErrInvalidPlayer, 233},
+                                         {dp::kErrSendTooBig, 236}},
+                                        0);
+        // Only the failures named above lose the piece; any other answer counts as sent.
+        sent = failure == 0;
+        if (!sent) ShowError(failure, result);
+        at = static_cast<uint16_t>(at + piece);
+    }
+    return sent ? 1 : 0;
+}
+
+std::string DirectPlayIO::DerivePassword(const GUID& instance, int16_t peers) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X%02X%02X%02X%02X%02X%02X %i",
+                  static_cast<unsigned long>(instance.Data1), instance.Data2, instance.Data3,
+                  instance.Data4[0], instance.Data4[1], instance.Data4[2], instance.Data4[3],
+                  instance.Data4[4], instance.Data4[5], instance.Data4[6], instance.Data4[7],
+                  static_cast<int>(peers));
+    return text;
+}
+
+int16_t DirectPlayIO::Save(SuperString& stream) const {
+    WriteGuid(stream, service);
+    WriteGuid(stream, sessionInstance);
+    WriteShort(stream, host);
+    WriteShort(stream, peerCount);
+    if (host) {
+        WriteUnsignedShort(stream, static_cast<uint16_t>(sessionName.size()));
+        stream.Append(sessionName.data(), static_cast<int32_t>(sessionName.size()));
+    }
+    return 1;
+}
+
+int16_t DirectPlayIO::Load(SuperString& stream) {
+    GUID savedService{};
+    GUID savedInstance{};
+    int16_t savedHost = 0;
+    int16_t savedPeers = 0;
+    ReadGuid(stream, savedService);
+    ReadGuid(stream, savedInstance);
+    ReadShort(ReadShort(stream, savedHost), savedPeers);
+    std::string savedName;
+    if (savedHost) {
+        uint16_t n = 0;
+        ReadUnsignedShort(stream, n);
+        if (n > 255) return 0;
+        savedName.resize(n);
+        if (n > 0) stream.Read(savedName.data(), n);
+    }
+    if (stream.Failed() || savedPeers < 1 || savedPeers > kMaxPlayers) return 0;
+    ReleaseSessionObject();
+    service = savedService;
+    sessionInstance = savedInstance;
+    host = savedHost ? 1 : 0;
+    peerCount = savedPeers;
+    sessionName = savedName;
+    usePassword = 1;
+    sessionPassword = DerivePassword(savedInstance, savedPeers);
+    if (!CreateSessionObject(service)) return 0;
+    if (!host && !EnumSessions()) return 0;
+    const HRESULT result = OpenSession(host ? dp::kOpenCreate : dp::kOpenJoin);
+    if (result == S_OK) return CreatePlayer();
+    if (!QuietOpenFailure(result)) ShowError(217, result);
+    return 0;
+}

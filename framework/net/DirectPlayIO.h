@@ -1,0 +1,107 @@
+// DirectPlayIO: the game's transport, a windowed link in frame mode whose bytes travel as guaranteed
+// messages between the players of one session of the session service; its opening chooses a service and
+// a session, and its saved record re-opens the session of a saved network game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/bus/SuperString.h"
+#include "framework/net/EnumDialog.h"
+#include "framework/net/WinSerialIO.h"
+#include "platform/core/win32/dplay.h"
+
+class DirectPlayIO : public WinSerialIO {
+  public:
+    // The most bytes of the outgoing stream one session message carries.
+    static constexpr uint16_t kPieceSize = 256;
+    // The session record's size without the host's name: two identifiers, the host flag, the peer count.
+    static constexpr int32_t kSavedRecordSize = 36;
+
+    DirectPlayIO(const GUID& application, const std::string& playerName, int16_t mayHost);
+    // Closes a connected link.
+    ~DirectPlayIO() override;
+
+    // Lets the player choose a service and a session (or create one), then creates the local player;
+    // 1 when the session is open and the player exists, 0 after Cancel or a failure shown.
+    int16_t Open() override;
+    // Creates the local player and the receive thread; 1 or 0.
+    virtual int16_t CreatePlayer();
+    // Leaves the session, releases it and ends the receive thread. The connected flag stays, and nothing
+    // is posted.
+    void Close() override;
+    // Drains the session's messages; 1.
+    int16_t Read() override { return Receive(); }
+    int16_t Receive();
+    void SetProtocol(int16_t) override {}
+    void BeginWait(int16_t) override {}
+    void EndWait() override {}
+    // Sends the bytes to every other player in pieces of at most kPieceSize; non-zero when the last piece
+    // went. A host alone in its session sends nothing.
+    int16_t Write(const char* bytes, uint16_t length, int16_t flag) override;
+    // The receive thread's registered message runs Receive.
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Set when the game starts: later joiners are refused, not counted, and what they send is dropped.
+    void RefuseNewPlayers(int16_t flag) { refuseNewPlayers = flag; }
+    // Writes the saved session record; 1.
+    int16_t Save(SuperString& stream) const;
+    // Reads the record and re-opens its session with the password derived from it; 1 when the session is
+    // open and the player exists. A damaged record opens nothing and answers 0.
+    int16_t Load(SuperString& stream);
+    // Asks the chosen service for sessions of the application; 1 when the enumeration ended normally.
+    int16_t EnumSessions();
+
+    bool IsHost() const { return host != 0; }
+    const GUID& SessionInstance() const { return sessionInstance; }
+    const std::string& SessionName() const { return sessionName; }
+    const std::string& SessionPassword() const { return sessionPassword; }
+    // The password of a session re-opened from a saved game: its instance and peer count as text.
+    static std::string DerivePassword(const GUID& instance, int16_t peerCount);
+
+    static BOOL EnumServiceProvidersCallback(const GUID* service, LPCSTR name, DWORD major, DWORD minor,
+                                             void* link);
+    static BOOL EnumSessionsCallback(const dp::SessionDesc* session, DWORD* timeoutMs, DWORD flags,
+                                     void* link);
+
+  private:
+    // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
+    // "Communications Error" box.
+    void ShowError(uint32_t id, HRESULT result = 0) const;
+    // Creates the session object of `service` and takes its second interface; false after showing 203.
+    bool CreateSessionObject(const GUID& service);
+    void ReleaseSessionObject();
+    // Opens the described session; the Open result.
+    HRESULT OpenSession(DWORD mode);
+    void ShowOpenError(HRESULT result) const;
+    // Forgets the choices of a chooser, with the identifiers they own.
+    void ClearChoices(std::vector<enumeration>& choices);
+    intptr_t AddChoice(std::vector<enumeration>& choices, const std::string& name, const GUID* guid);
+    void ReceiveThread();
+    void StopReceiveThread();
+
+    EnumDialog* chooser = nullptr;
+    int16_t host = 0;
+    int16_t mayHost;
+    int16_t refuseNewPlayers = 0;
+    IDirectPlay2A* session = nullptr;
+    HANDLE receiveEvent = nullptr;
+    GUID application;
+    GUID service{};
+    GUID sessionInstance{};
+    std::string sessionName;
+    std::string sessionPassword;
+    int16_t usePassword = 0;
+    std::vector<enumeration> providers;
+    std::vector<enumeration> sessions;
+    std::vector<std::unique_ptr<GUID>> ownedGuids;
+    std::thread receiveThread;
+    UINT receiveMessage;
+    std::vector<char> receiveBuffer;
+    // Players refused after the game started: what they send is dropped.
+    std::set<dp::PlayerId> ignored;
+};

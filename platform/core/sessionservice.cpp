@@ -1,0 +1,947 @@
+// The session service over our TCP sockets: its wire (versioned, every field checked on receipt), the
+// host that listens, admits, numbers and relays, and the client that finds, joins and hears the session.
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/detail.h"
+#include "platform/core/win32/dplay.h"
+#include "platform/core/win32/sync.h"
+
+namespace {
+
+// The wire: every message is "VXSS", the version (u16), the kind (u16) and the body's length (u32),
+// then the body; numbers little-endian, a text as its u16 length (at most dp::kMaxText) and its bytes.
+constexpr char kMagic[4] = {'V', 'X', 'S', 'S'};
+constexpr uint16_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 12;
+constexpr uint32_t kMaxBody = dp::kMaxMessage + 64;
+
+enum Kind : uint16_t {
+    ENUM = 1,              // password, application
+    SESSION = 2,           // the session (as JOINED)
+    JOIN = 3,              // password, application, instance
+    JOINED = 4,            // instance, application, max players, current players, name
+    REFUSED = 5,           // result
+    CREATE_PLAYER = 6,     // short name, long name
+    YOU_ARE = 7,           // player id, current players, the host's player id
+    PLAYER_CREATED = 8,    // player id, current players, short name, long name
+    PLAYER_DESTROYED = 9,  // player id, current players
+    DATA = 10,             // from, to, the bytes to the body's end
+};
+
+class Writer {
+  public:
+    explicit Writer(Kind kind) : kind(kind) {}
+    Writer& U32(uint32_t value) {
+        for (int i = 0; i < 4; ++i) body += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Writer& Text(const std::string& text) {
+        const std::size_t n = std::min(text.size(), dp::kMaxText);
+        body += static_cast<char>(n & 0xFF);
+        body += static_cast<char>(n >> 8);
+        body.append(text, 0, n);
+        return *this;
+    }
+    Writer& Guid(const GUID& guid) {
+        U32(guid.Data1).U32(static_cast<uint32_t>(guid.Data2) | (static_cast<uint32_t>(guid.Data3) << 16));
+        body.append(reinterpret_cast<const char*>(guid.Data4), 8);
+        return *this;
+    }
+    Writer& Raw(const void* bytes, std::size_t n) {
+        body.append(static_cast<const char*>(bytes), n);
+        return *this;
+    }
+    std::string Message() const {
+        std::string message(kMagic, 4);
+        message += static_cast<char>(kVersion & 0xFF);
+        message += static_cast<char>(kVersion >> 8);
+        message += static_cast<char>(kind & 0xFF);
+        message += static_cast<char>(kind >> 8);
+        const auto n = static_cast<uint32_t>(body.size());
+        for (int i = 0; i < 4; ++i) message += static_cast<char>((n >> (8 * i)) & 0xFF);
+        return message + body;
+    }
+
+  private:
+    Kind kind;
+    std::string body;
+};
+
+// Reads a body; any read past its end, or a text too long or holding a zero, fails the whole body.
+class Reader {
+  public:
+    explicit Reader(const std::string& body) : body(body) {}
+    uint32_t U32() {
+        if (!Have(4)) return 0;
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(body[at + i])) << (8 * i);
+        at += 4;
+        return value;
+    }
+    std::string Text() {
+        if (!Have(2)) return {};
+        const std::size_t n = static_cast<uint8_t>(body[at]) | (static_cast<uint8_t>(body[at + 1]) << 8);
+        at += 2;
+        if (n > dp::kMaxText || !Have(n)) return Fail();
+        std::string text = body.substr(at, n);
+        at += n;
+        if (text.find('\0') != std::string::npos) return Fail();
+        return text;
+    }
+    GUID Guid() {
+        GUID guid{};
+        guid.Data1 = U32();
+        const uint32_t middle = U32();
+        guid.Data2 = static_cast<WORD>(middle & 0xFFFF);
+        guid.Data3 = static_cast<WORD>(middle >> 16);
+        if (Have(8)) {
+            std::memcpy(guid.Data4, body.data() + at, 8);
+            at += 8;
+        }
+        return guid;
+    }
+    std::string Rest() {
+        std::string rest = body.substr(at);
+        at = body.size();
+        return rest;
+    }
+    // True while every read held.
+    bool Ok() const { return ok; }
+    // True when every read held and the body was read to its end.
+    bool Whole() const { return ok && at == body.size(); }
+
+  private:
+    bool Have(std::size_t n) {
+        if (ok && body.size() - at >= n) return true;
+        ok = false;
+        return false;
+    }
+    std::string Fail() {
+        ok = false;
+        return {};
+    }
+
+    const std::string& body;
+    std::size_t at = 0;
+    bool ok = true;
+};
+
+constexpr UINT kSocketMessage = WM_USER + 1;
+constexpr const char* kWindowClass = "SessionService";
+
+struct Connection {
+    SOCKET socket = INVALID_SOCKET;
+    std::string in;
+    std::string out;
+    bool joined = false;
+    dp::PlayerId player = 0;  // 0 until the connection's player exists
+    std::string shortName;
+    std::string longName;
+};
+
+// A message waiting for the local player.
+struct Inbound {
+    dp::PlayerId from = dp::kSystem;
+    dp::PlayerId to = 0;
+    DWORD type = 0;  // 0: application bytes; else the system message's type
+    dp::PlayerId player = 0;
+    DWORD currentPlayers = 0;
+    std::string shortName;
+    std::string longName;
+    std::string bytes;  // the application's bytes, or the local data of a destroyed player
+};
+
+// What a client waits for: the host's answer to its last request.
+struct Answer {
+    bool came = false;
+    HRESULT result = S_OK;
+    dp::SessionDesc session{};
+    std::string name;
+    dp::PlayerId player = 0;
+};
+
+class SessionObject;
+
+std::mutex& WindowsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+// Every session object's window: a wait for a host's answer lets them all run, so that a host and its
+// clients in one program can answer each other.
+std::set<HWND>& ServiceWindows() {
+    static std::set<HWND> windows;
+    return windows;
+}
+
+class SessionObject : public IDirectPlay2A {
+  public:
+    SessionObject() {
+        WSADATA data;
+        started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = &SessionObject::WindowProc;
+        windowClass.cbWndExtra = sizeof(LONG_PTR);
+        windowClass.lpszClassName = kWindowClass;
+        RegisterClass(&windowClass);
+        window = CreateWindow(kWindowClass, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        if (window) {
+            SetWindowLongPtr(window, 0, reinterpret_cast<LONG_PTR>(this));
+            std::lock_guard lock(WindowsMutex());
+            ServiceWindows().insert(window);
+        }
+    }
+    ~SessionObject() override {
+        Close();
+        if (window) {
+            {
+                std::lock_guard lock(WindowsMutex());
+                ServiceWindows().erase(window);
+            }
+            SetWindowLongPtr(window, 0, 0);
+            DestroyWindow(window);
+        }
+        if (started) WSACleanup();
+    }
+
+    HRESULT QueryInterface(const GUID& interfaceId, void** object) override {
+        if (!object) return dp::kErrInvalidParams;
+        *object = nullptr;
+        if (!dp::SameGuid(interfaceId, dp::kInterface2A)) return static_cast<HRESULT>(0x80004002u);
+        AddRef();
+        *object = static_cast<IDirectPlay2A*>(this);
+        return S_OK;
+    }
+    DWORD AddRef() override { return ++references; }
+    DWORD Release() override {
+        const DWORD left = --references;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT Close() override;
+    HRESULT CreatePlayer(dp::PlayerId* player, const dp::Name* name, HANDLE event, const void*, DWORD,
+                         DWORD) override;
+    HRESULT EnumSessions(const dp::SessionDesc* session, DWORD timeoutMs, dp::EnumSessionsCallback callback,
+                         void* context, DWORD flags) override;
+    HRESULT GetSessionDesc(void* buffer, DWORD* size) override;
+    HRESULT Open(const dp::SessionDesc* session, DWORD flags) override;
+    HRESULT Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD flags, void* buffer, DWORD* size) override;
+    HRESULT Send(dp::PlayerId from, dp::PlayerId to, DWORD flags, const void* data, DWORD size) override;
+    HRESULT SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) override;
+
+    // See platform::FeedSessionWire.
+    static bool Feed(const std::string& bytes, bool asHost);
+
+  private:
+    enum Role { NONE, HOST, CLIENT };
+
+    static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSocket(SOCKET s, int event);
+    // Connects to the settings' address; the connection, or null.
+    Connection* Connect();
+    void Queue(Connection& connection, const Writer& message);
+    void Flush(Connection& connection);
+    void Drop(SOCKET s);
+    // Cuts whole messages off the connection's bytes and handles them; false when the peer broke the wire.
+    bool TakeMessages(Connection& connection);
+    bool HostHandles(Connection& connection, uint16_t kind, const std::string& body);
+    bool ClientHandles(Connection& connection, uint16_t kind, const std::string& body);
+    // Runs the service windows until `answer` came or the settings' time-out passed.
+    bool Await(const Answer& awaited);
+    void Deliver(Inbound inbound);
+    Writer SessionMessage(Kind kind) const;
+    void Broadcast(const Writer& message, SOCKET except);
+
+    DWORD references = 1;
+    bool started = false;
+    HWND window = nullptr;
+    Role role = NONE;
+    SOCKET listener = INVALID_SOCKET;
+    std::map<SOCKET, Connection> connections;
+    SOCKET host = INVALID_SOCKET;  // a client's connection to its host
+    SOCKET enquiry = INVALID_SOCKET;
+    Answer answer;
+    // The session: for a host its own, for a client as the host told it.
+    GUID instance{};
+    GUID application{};
+    std::string sessionName;
+    std::string password;
+    DWORD maxPlayers = dp::kMaxPlayers;
+    DWORD currentPlayers = 0;
+    std::set<std::string> foundInstances;
+    dp::PlayerId localPlayer = 0;
+    dp::PlayerId hostPlayer = 0;
+    dp::PlayerId nextPlayer = 0;
+    HANDLE event = nullptr;
+    std::deque<Inbound> inbound;
+    std::map<dp::PlayerId, std::string> localData;
+};
+
+std::string GuidKey(const GUID& guid) {
+    return std::string(reinterpret_cast<const char*>(&guid), sizeof guid);
+}
+
+LRESULT SessionObject::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<SessionObject*>(GetWindowLongPtr(window, 0));
+    if (message != kSocketMessage || !self) return DefWindowProc(window, message, wParam, lParam);
+    self->OnSocket(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam));
+    return 0;
+}
+
+void SessionObject::OnSocket(SOCKET s, int event) {
+    if (s == listener && event == FD_ACCEPT) {
+        const SOCKET accepted = accept(listener, nullptr, nullptr);
+        if (accepted == INVALID_SOCKET) return;
+        connections[accepted].socket = accepted;
+        WSAAsyncSelect(accepted, window, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE);
+        return;
+    }
+    auto it = connections.find(s);
+    if (it == connections.end()) return;
+    Connection& connection = it->second;
+    if (event == FD_WRITE) {
+        Flush(connection);
+        return;
+    }
+    char piece[4096];
+    for (;;) {
+        const int n = recv(s, piece, sizeof piece, 0);
+        if (n <= 0) break;
+        connection.in.append(piece, static_cast<std::size_t>(n));
+        if (!TakeMessages(connection)) {
+            Drop(s);
+            return;
+        }
+    }
+    if (event == FD_CLOSE) Drop(s);
+}
+
+bool SessionObject::TakeMessages(Connection& connection) {
+    const SOCKET s = connection.socket;
+    while (connection.in.size() >= kHeaderSize) {
+        const std::string& in = connection.in;
+        const auto u16 = [&](std::size_t at) {
+            return static_cast<uint16_t>(static_cast<uint8_t>(in[at]) |
+                                         (static_cast<uint8_t>(in[at + 1]) << 8));
+        };
+        if (std::memcmp(in.data(), kMagic, 4) != 0 || u16(4) != kVersion) return false;
+        const uint16_t kind = u16(6);
+        const uint32_t length = static_cast<uint32_t>(u16(8)) | (static_cast<uint32_t>(u16(10)) << 16);
+        if (length > kMaxBody) return false;
+        if (in.size() < kHeaderSize + length) return true;
+        const std::string body = in.substr(kHeaderSize, length);
+        connection.in.erase(0, kHeaderSize + length);
+        const bool ok =
+            role == HOST ? HostHandles(connection, kind, body) : ClientHandles(connection, kind, body);
+        if (!ok) return false;
+        // A handler may have closed the connection (a refusal) or the whole session.
+        if (connections.find(s) == connections.end()) return true;
+    }
+    return true;
+}
+
+Writer SessionObject::SessionMessage(Kind kind) const {
+    Writer message(kind);
+    message.Guid(instance).Guid(application).U32(maxPlayers).U32(currentPlayers).Text(sessionName);
+    return message;
+}
+
+void SessionObject::Broadcast(const Writer& message, SOCKET except) {
+    for (auto& [s, connection] : connections)
+        if (s != except && connection.player != 0) Queue(connection, message);
+}
+
+bool SessionObject::HostHandles(Connection& connection, uint16_t kind, const std::string& body) {
+    Reader read(body);
+    switch (kind) {
+        case ENUM:
+        case JOIN: {
+            if (connection.joined) return false;
+            // The password comes first and is checked before anything else of the request is read.
+            const std::string given = read.Text();
+            if (!read.Ok()) return false;
+            if (!password.empty() && given != password) {
+                Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(
+                                      kind == ENUM ? dp::kErrNoSessions : dp::kErrAccessDenied)));
+                return true;
+            }
+            const GUID wantedApplication = read.Guid();
+            const GUID wantedInstance = kind == JOIN ? read.Guid() : instance;
+            if (!read.Whole()) return false;
+            if (!dp::SameGuid(wantedApplication, application) || !dp::SameGuid(wantedInstance, instance)) {
+                Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(dp::kErrNoSessions)));
+                return true;
+            }
+            connection.joined = kind == JOIN;
+            Queue(connection, SessionMessage(kind == JOIN ? JOINED : SESSION));
+            return true;
+        }
+        case CREATE_PLAYER: {
+            if (!connection.joined || connection.player != 0) return false;
+            connection.shortName = read.Text();
+            connection.longName = read.Text();
+            if (!read.Whole()) return false;
+            if (currentPlayers >= maxPlayers) {
+                Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(dp::kErrCannotCreatePlayer)));
+                return true;
+            }
+            connection.player = nextPlayer++;
+            ++currentPlayers;
+            Queue(connection, Writer(YOU_ARE).U32(connection.player).U32(currentPlayers).U32(localPlayer));
+            Broadcast(Writer(PLAYER_CREATED)
+                          .U32(connection.player)
+                          .U32(currentPlayers)
+                          .Text(connection.shortName)
+                          .Text(connection.longName),
+                      connection.socket);
+            if (localPlayer != 0) {
+                Inbound created;
+                created.type = dp::kSysCreatePlayer;
+                created.player = connection.player;
+                created.currentPlayers = currentPlayers;
+                created.shortName = connection.shortName;
+                created.longName = connection.longName;
+                Deliver(std::move(created));
+            }
+            return true;
+        }
+        case DATA: {
+            const dp::PlayerId from = read.U32();
+            const dp::PlayerId to = read.U32();
+            const std::string bytes = read.Rest();
+            // The sender is the connection the bytes came on: a player may not speak for another.
+            if (!read.Whole() || connection.player == 0 || from != connection.player) return false;
+            Writer relayed = Writer(DATA).U32(from).U32(to).Raw(bytes.data(), bytes.size());
+            if (to == dp::kAllPlayers) {
+                Broadcast(relayed, connection.socket);
+            } else {
+                for (auto& [s, other] : connections)
+                    if (other.player == to && s != connection.socket) Queue(other, relayed);
+            }
+            if (localPlayer != 0 && (to == dp::kAllPlayers || to == localPlayer)) {
+                Inbound data;
+                data.from = from;
+                data.to = localPlayer;
+                data.bytes = bytes;
+                Deliver(std::move(data));
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool SessionObject::ClientHandles(Connection& connection, uint16_t kind, const std::string& body) {
+    Reader read(body);
+    const bool fromHost = connection.socket == host;
+    switch (kind) {
+        case SESSION:
+        case JOINED: {
+            Answer got;
+            got.session.instance = read.Guid();
+            got.session.application = read.Guid();
+            got.session.maxPlayers = read.U32();
+            got.session.currentPlayers = read.U32();
+            got.name = read.Text();
+            if (!read.Whole() || got.session.maxPlayers > dp::kMaxPlayers ||
+                got.session.currentPlayers > got.session.maxPlayers || (kind == JOINED) != fromHost)
+                return false;
+            got.came = true;
+            answer = got;
+            return true;
+        }
+        case REFUSED: {
+            const auto result = static_cast<HRESULT>(read.U32());
+            if (!read.Whole() || result >= 0) return false;
+            answer = Answer{true, result, {}, {}, 0};
+            return true;
+        }
+        case YOU_ARE: {
+            const dp::PlayerId player = read.U32();
+            const DWORD current = read.U32();
+            const dp::PlayerId hostsPlayer = read.U32();
+            if (!read.Whole() || !fromHost || player == 0 || current > dp::kMaxPlayers) return false;
+            currentPlayers = current;
+            hostPlayer = hostsPlayer;
+            // What comes after this answer in the same read is already the player's.
+            localPlayer = player;
+            answer = Answer{true, S_OK, {}, {}, player};
+            return true;
+        }
+        case PLAYER_CREATED:
+        case PLAYER_DESTROYED: {
+            Inbound system;
+            system.type = kind == PLAYER_CREATED ? dp::kSysCreatePlayer : dp::kSysDestroyPlayer;
+            system.player = read.U32();
+            system.currentPlayers = read.U32();
+            if (kind == PLAYER_CREATED) {
+                system.shortName = read.Text();
+                system.longName = read.Text();
+            }
+            if (!read.Whole() || !fromHost || system.player == 0 || system.currentPlayers > dp::kMaxPlayers)
+                return false;
+            currentPlayers = system.currentPlayers;
+            if (kind == PLAYER_DESTROYED) {
+                auto data = localData.find(system.player);
+                if (data != localData.end()) {
+                    system.bytes = data->second;
+                    localData.erase(data);
+                }
+            }
+            if (localPlayer != 0) Deliver(std::move(system));
+            return true;
+        }
+        case DATA: {
+            Inbound data;
+            data.from = read.U32();
+            data.to = read.U32();
+            data.bytes = read.Rest();
+            if (!read.Whole() || !fromHost || data.from == 0) return false;
+            if (localPlayer != 0 && (data.to == dp::kAllPlayers || data.to == localPlayer)) {
+                data.to = localPlayer;
+                Deliver(std::move(data));
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void SessionObject::Deliver(Inbound message) {
+    inbound.push_back(std::move(message));
+    if (event) SetEvent(event);
+}
+
+void SessionObject::Queue(Connection& connection, const Writer& message) {
+    connection.out += message.Message();
+    Flush(connection);
+}
+
+void SessionObject::Flush(Connection& connection) {
+    std::size_t sent = 0;
+    while (sent < connection.out.size()) {
+        const int n = send(connection.socket, connection.out.data() + sent,
+                           static_cast<int>(connection.out.size() - sent), 0);
+        if (n == SOCKET_ERROR) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    connection.out.erase(0, sent);
+}
+
+void SessionObject::Drop(SOCKET s) {
+    auto it = connections.find(s);
+    if (it == connections.end()) return;
+    const dp::PlayerId player = it->second.player;
+    WSAAsyncSelect(s, window, 0, 0);
+    closesocket(s);
+    connections.erase(it);
+    if (s == enquiry) {
+        enquiry = INVALID_SOCKET;
+        return;
+    }
+    if (role == CLIENT && s == host) {
+        host = INVALID_SOCKET;
+        if (localPlayer != 0 && hostPlayer != 0) {
+            // The host's player leaves with its session.
+            Inbound destroyed;
+            destroyed.type = dp::kSysDestroyPlayer;
+            destroyed.player = hostPlayer;
+            destroyed.currentPlayers = currentPlayers > 0 ? currentPlayers - 1 : 0;
+            Deliver(std::move(destroyed));
+        }
+        if (localPlayer != 0) {
+            Inbound lost;
+            lost.type = dp::kSysSessionLost;
+            Deliver(std::move(lost));
+        }
+        answer = Answer{true, dp::kErrNoConnection, {}, {}, 0};
+        return;
+    }
+    if (role == HOST && player != 0) {
+        --currentPlayers;
+        Broadcast(Writer(PLAYER_DESTROYED).U32(player).U32(currentPlayers), INVALID_SOCKET);
+        if (localPlayer != 0) {
+            Inbound destroyed;
+            destroyed.type = dp::kSysDestroyPlayer;
+            destroyed.player = player;
+            destroyed.currentPlayers = currentPlayers;
+            auto data = localData.find(player);
+            if (data != localData.end()) {
+                destroyed.bytes = data->second;
+                localData.erase(data);
+            }
+            Deliver(std::move(destroyed));
+        }
+    }
+}
+
+Connection* SessionObject::Connect() {
+    const platform::SessionSettings settings = platform::GetSessionSettings();
+    uint32_t address = inet_addr(settings.address.c_str());
+    if (address == INADDR_NONE) {
+        const hostent* entry = gethostbyname(settings.address.c_str());
+        if (!entry || !entry->h_addr_list[0]) return nullptr;
+        std::memcpy(&address, entry->h_addr_list[0], 4);
+    }
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) return nullptr;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(settings.port);
+    peer.sin_addr.s_addr = address;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        closesocket(s);
+        return nullptr;
+    }
+    Connection& connection = connections[s];
+    connection.socket = s;
+    WSAAsyncSelect(s, window, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE);
+    return &connection;
+}
+
+bool SessionObject::Await(const Answer& awaited) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(platform::GetSessionSettings().answerTimeoutMs);
+    while (!awaited.came && std::chrono::steady_clock::now() < deadline) {
+        std::vector<HWND> windows;
+        {
+            std::lock_guard lock(WindowsMutex());
+            windows.assign(ServiceWindows().begin(), ServiceWindows().end());
+        }
+        bool handled = false;
+        for (HWND service : windows) {
+            MSG msg;
+            while (PeekMessage(&msg, service, kSocketMessage, kSocketMessage, PM_REMOVE)) {
+                DispatchMessage(&msg);
+                handled = true;
+            }
+        }
+        if (!handled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return awaited.came;
+}
+
+HRESULT SessionObject::EnumSessions(const dp::SessionDesc* session, DWORD timeoutMs,
+                                    dp::EnumSessionsCallback callback, void* context, DWORD) {
+    if (!session || !callback) return dp::kErrInvalidParams;
+    if (role != NONE) return dp::kErrAlreadyInitialized;
+    const std::string given = session->password ? std::string(session->password) : std::string();
+    if (given.size() > dp::kMaxText) return dp::kErrInvalidParams;
+    for (;;) {
+        Connection* connection = Connect();
+        if (connection) {
+            enquiry = connection->socket;
+            answer = Answer{};
+            Queue(*connection, Writer(ENUM).Text(given).Guid(session->application));
+            const bool came = Await(answer);
+            Drop(enquiry);
+            if (came && answer.result == S_OK &&
+                dp::SameGuid(answer.session.application, session->application)) {
+                dp::SessionDesc found = answer.session;
+                found.size = sizeof found;
+                std::string name = answer.name;
+                found.sessionName = name.data();
+                found.password = nullptr;
+                foundInstances.insert(GuidKey(found.instance));
+                if (!callback(&found, &timeoutMs, 0, context)) return S_OK;
+            }
+        }
+        if (!callback(nullptr, &timeoutMs, dp::kEnumTimedOut, context)) return S_OK;
+    }
+}
+
+HRESULT SessionObject::Open(const dp::SessionDesc* session, DWORD flags) {
+    if (!session) return dp::kErrInvalidParams;
+    if (role != NONE) return dp::kErrAlreadyInitialized;
+    if (!started || !window) return dp::kErrGeneric;
+    const std::string given = session->password ? std::string(session->password) : std::string();
+    const std::string name = session->sessionName ? std::string(session->sessionName) : std::string();
+    if (given.size() > dp::kMaxText || name.size() > dp::kMaxText) return dp::kErrInvalidParams;
+    application = session->application;
+    if (flags == dp::kOpenCreate) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(platform::GetSessionSettings().port);
+        any.sin_addr.s_addr = INADDR_ANY;
+        if (listener == INVALID_SOCKET ||
+            bind(listener, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+            listen(listener, 5) != 0 || WSAAsyncSelect(listener, window, kSocketMessage, FD_ACCEPT) != 0) {
+            if (listener != INVALID_SOCKET) closesocket(listener);
+            listener = INVALID_SOCKET;
+            return dp::kErrUnavailable;
+        }
+        CoCreateGuid(&instance);
+        sessionName = name;
+        password = given;
+        maxPlayers =
+            session->maxPlayers == 0 ? dp::kMaxPlayers : std::min(session->maxPlayers, dp::kMaxPlayers);
+        currentPlayers = 0;
+        // Player ids differ from session to session and are never 0 (every player).
+        nextPlayer = (instance.Data1 & 0x00FFFFFFu) | 0x01000000u;
+        role = HOST;
+        return S_OK;
+    }
+    if (flags != dp::kOpenJoin) return dp::kErrInvalidFlags;
+    if (foundInstances.count(GuidKey(session->instance)) == 0) return dp::kErrNoSessions;
+    Connection* connection = Connect();
+    if (!connection) return dp::kErrNoConnection;
+    host = connection->socket;
+    role = CLIENT;
+    answer = Answer{};
+    Queue(*connection, Writer(JOIN).Text(given).Guid(application).Guid(session->instance));
+    if (!Await(answer) || answer.result != S_OK) {
+        const HRESULT result = answer.came ? answer.result : dp::kErrNoConnection;
+        Close();
+        return result;
+    }
+    instance = answer.session.instance;
+    maxPlayers = answer.session.maxPlayers;
+    currentPlayers = answer.session.currentPlayers;
+    sessionName = answer.name;
+    password = given;
+    return S_OK;
+}
+
+HRESULT SessionObject::Close() {
+    std::vector<SOCKET> open;
+    for (const auto& [s, connection] : connections) open.push_back(s);
+    for (SOCKET s : open) {
+        WSAAsyncSelect(s, window, 0, 0);
+        closesocket(s);
+    }
+    connections.clear();
+    if (listener != INVALID_SOCKET) {
+        WSAAsyncSelect(listener, window, 0, 0);
+        closesocket(listener);
+    }
+    listener = host = enquiry = INVALID_SOCKET;
+    role = NONE;
+    localPlayer = hostPlayer = 0;
+    currentPlayers = 0;
+    event = nullptr;
+    inbound.clear();
+    localData.clear();
+    return S_OK;
+}
+
+HRESULT SessionObject::CreatePlayer(dp::PlayerId* player, const dp::Name* name, HANDLE playerEvent,
+                                    const void*, DWORD, DWORD) {
+    if (!player) return dp::kErrInvalidParams;
+    if (role == NONE) return dp::kErrInvalidObject;
+    if (localPlayer != 0) return dp::kErrCannotCreatePlayer;
+    const std::string shortName = name && name->shortName ? std::string(name->shortName) : std::string();
+    const std::string longName = name && name->longName ? std::string(name->longName) : std::string();
+    if (shortName.size() > dp::kMaxText || longName.size() > dp::kMaxText) return dp::kErrInvalidParams;
+    if (role == HOST) {
+        if (currentPlayers >= maxPlayers) return dp::kErrCannotCreatePlayer;
+        localPlayer = nextPlayer++;
+        ++currentPlayers;
+    } else {
+        auto it = connections.find(host);
+        if (it == connections.end()) return dp::kErrNoConnection;
+        answer = Answer{};
+        event = playerEvent;
+        Queue(it->second, Writer(CREATE_PLAYER).Text(shortName).Text(longName));
+        if (!Await(answer) || answer.result != S_OK) {
+            event = nullptr;
+            localPlayer = 0;
+            return answer.came ? answer.result : dp::kErrNoConnection;
+        }
+    }
+    event = playerEvent;
+    *player = localPlayer;
+    return S_OK;
+}
+
+HRESULT SessionObject::GetSessionDesc(void* buffer, DWORD* size) {
+    if (!size) return dp::kErrInvalidParams;
+    if (role == NONE) return dp::kErrNoConnection;
+    const DWORD needed = static_cast<DWORD>(sizeof(dp::SessionDesc) + sessionName.size() + 1);
+    if (!buffer || *size < needed) {
+        *size = needed;
+        return dp::kErrBufferTooSmall;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    char* name = bytes + sizeof(dp::SessionDesc);
+    std::memcpy(name, sessionName.c_str(), sessionName.size() + 1);
+    dp::SessionDesc desc{};
+    desc.size = sizeof desc;
+    desc.instance = instance;
+    desc.application = application;
+    desc.maxPlayers = maxPlayers;
+    desc.currentPlayers = currentPlayers;
+    desc.sessionName = name;
+    std::memcpy(buffer, &desc, sizeof desc);
+    *size = needed;
+    return S_OK;
+}
+
+HRESULT SessionObject::Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD, void* buffer, DWORD* size) {
+    if (!from || !to || !size) return dp::kErrInvalidParams;
+    if (inbound.empty()) return dp::kErrNoMessages;
+    const Inbound& next = inbound.front();
+    std::size_t needed = next.bytes.size();
+    if (next.type == dp::kSysCreatePlayer)
+        needed = sizeof(dp::MsgCreatePlayer) + next.shortName.size() + next.longName.size() + 2;
+    else if (next.type == dp::kSysDestroyPlayer)
+        needed = sizeof(dp::MsgDestroyPlayer) + next.bytes.size();
+    else if (next.type == dp::kSysSessionLost)
+        needed = sizeof(dp::MsgSessionLost);
+    if (!buffer || *size < needed) {
+        *size = static_cast<DWORD>(needed);
+        return dp::kErrBufferTooSmall;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    if (next.type == dp::kSysCreatePlayer) {
+        char* shortName = bytes + sizeof(dp::MsgCreatePlayer);
+        char* longName = shortName + next.shortName.size() + 1;
+        std::memcpy(shortName, next.shortName.c_str(), next.shortName.size() + 1);
+        std::memcpy(longName, next.longName.c_str(), next.longName.size() + 1);
+        const dp::MsgCreatePlayer message{next.type, next.player, next.currentPlayers, {shortName, longName}};
+        std::memcpy(bytes, &message, sizeof message);
+    } else if (next.type == dp::kSysDestroyPlayer) {
+        char* data = bytes + sizeof(dp::MsgDestroyPlayer);
+        std::memcpy(data, next.bytes.data(), next.bytes.size());
+        const dp::MsgDestroyPlayer message{next.type, next.player, next.currentPlayers,
+                                           next.bytes.empty() ? nullptr : data,
+                                           static_cast<DWORD>(next.bytes.size())};
+        std::memcpy(bytes, &message, sizeof message);
+    } else if (next.type == dp::kSysSessionLost) {
+        const dp::MsgSessionLost message{next.type};
+        std::memcpy(bytes, &message, sizeof message);
+    } else {
+        std::memcpy(bytes, next.bytes.data(), next.bytes.size());
+    }
+    *from = next.from;
+    *to = next.type == 0 ? next.to : localPlayer;
+    *size = static_cast<DWORD>(needed);
+    inbound.pop_front();
+    return S_OK;
+}
+
+HRESULT SessionObject::Send(dp::PlayerId from, dp::PlayerId to, DWORD, const void* data, DWORD size) {
+    if ((!data && size > 0) || size > dp::kMaxMessage)
+        return size > dp::kMaxMessage ? dp::kErrSendTooBig : dp::kErrInvalidParams;
+    if (role == NONE || localPlayer == 0 || from != localPlayer) return dp::kErrInvalidPlayer;
+    Writer message = Writer(DATA).U32(from).U32(to).Raw(data, size);
+    if (role == CLIENT) {
+        auto it = connections.find(host);
+        if (it == connections.end()) return dp::kErrConnectionLost;
+        Queue(it->second, message);
+        return S_OK;
+    }
+    for (auto& [s, connection] : connections)
+        if (connection.player != 0 && (to == dp::kAllPlayers || to == connection.player))
+            Queue(connection, message);
+    return S_OK;
+}
+
+HRESULT SessionObject::SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) {
+    if ((flags & dp::kSetLocal) == 0) return dp::kErrUnsupported;
+    if (!data && size > 0) return dp::kErrInvalidParams;
+    localData[player] = std::string(static_cast<const char*>(data), size);
+    return S_OK;
+}
+
+bool SessionObject::Feed(const std::string& bytes, bool asHost) {
+    SessionObject object;
+    object.role = asHost ? HOST : CLIENT;
+    object.application = dp::kServiceTcpIp;
+    object.instance = dp::kInterface2A;
+    object.password = "secret";
+    object.localPlayer = 0x01000001;
+    object.nextPlayer = 0x01000002;
+    object.currentPlayers = 1;
+    // Not a socket: whatever the reader answers is sent nowhere.
+    const SOCKET peer = INVALID_SOCKET - 1;
+    Connection& connection = object.connections[peer];
+    connection.socket = peer;
+    connection.in = bytes;
+    if (!asHost) object.host = peer;
+    const bool kept = object.TakeMessages(connection);
+    dp::PlayerId from = 0;
+    dp::PlayerId to = 0;
+    std::vector<char> buffer;
+    for (;;) {
+        auto size = static_cast<DWORD>(buffer.size());
+        const HRESULT result = object.Receive(&from, &to, dp::kReceiveAll, buffer.data(), &size);
+        if (result == dp::kErrBufferTooSmall) {
+            buffer.resize(size);
+            continue;
+        }
+        if (result != S_OK) break;
+    }
+    object.connections.clear();
+    object.host = INVALID_SOCKET;
+    return kept;
+}
+
+std::mutex& SettingsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+platform::SessionSettings& Settings() {
+    static platform::SessionSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+namespace dp {
+
+const GUID kInterface2A = {0x9D460580, 0xA822, 0x11CF, {0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82}};
+const GUID kServiceIpx = {0x685BC400, 0x9D2C, 0x11CF, {0xA9, 0xCD, 0x00, 0xAA, 0x00, 0x68, 0x86, 0xE3}};
+const GUID kServiceTcpIp = {0x36E95EE0, 0x8577, 0x11CF, {0x96, 0x0C, 0x00, 0x80, 0xC7, 0x53, 0x4E, 0x82}};
+const GUID kServiceModem = {0x44EAA760, 0xCB68, 0x11CF, {0x9C, 0x4E, 0x00, 0xA0, 0xC9, 0x05, 0x42, 0x5E}};
+
+bool SameGuid(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace dp
+
+HRESULT DirectPlayEnumerateA(dp::EnumServicesCallback callback, void* context) {
+    if (!callback) return dp::kErrInvalidParams;
+    callback(&dp::kServiceTcpIp, "Internet TCP/IP Connection For DirectPlay", 1, 0, context);
+    return S_OK;
+}
+
+HRESULT DirectPlayCreate(const GUID* service, IDirectPlay** object, void* outer) {
+    if (!service || !object || outer) return dp::kErrInvalidParams;
+    *object = nullptr;
+    if (!dp::SameGuid(*service, dp::kServiceTcpIp)) return dp::kErrUnavailable;
+    *object = new SessionObject;
+    return S_OK;
+}
+
+namespace platform {
+
+void SetSessionSettings(const SessionSettings& settings) {
+    std::lock_guard lock(SettingsMutex());
+    Settings() = settings;
+}
+
+SessionSettings GetSessionSettings() {
+    std::lock_guard lock(SettingsMutex());
+    return Settings();
+}
+
+bool FeedSessionWire(const std::string& bytes, bool asHost) {
+    return SessionObject::Feed(bytes, asHost);
+}
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// The session link on loopback: a host creates a session through the choosers, clients find and join it,
+// frames of every size cross whole, players who leave or come late, and the saved session record that
+// re-opens the session with its derived password.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/bus/Bus.h"
+#include "framework/bus/Stream.h"
+#include "framework/net/DirectPlayIO.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/Loopback.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/platform/display/DialogDriver.h"
+
+namespace {
+
+const GUID kGame = {0x5EC0DE01, 0x0BA7, 0x7E11, {1, 2, 3, 4, 5, 6, 7, 8}};
+// The header, names and end marker around a "ScenarioChange" text.
+constexpr std::size_t kScenarioChangeOverhead = 38;
+
+struct Machine {
+    Machine(const std::string& name, int16_t mayHost) : bus(name), link(kGame, name, mayHost) {
+        link.ForwardByName("ScenarioChange", TypeInfo<std::string>());
+        link.AcceptByName("ScenarioChange", TypeInfo<std::string>());
+        link.AttachToBus(&bus);
+        log.AttachToBus(&bus);
+        sender.AttachToBus(&bus);
+    }
+
+    std::vector<ConnectionInfo> Connections(const std::string& message) const {
+        return log.All<ConnectionInfo>(message);
+    }
+    std::vector<std::string> Scenarios() const { return log.All<std::string>("ScenarioChange"); }
+
+    Bus bus;
+    DirectPlayIO link;
+    fixtures::PayloadLog log{
+        "log", {"ScenarioChange", "ConnectionEvent"}, {CONNECTION_OPENED, CONNECTION_CLOSED}};
+    fixtures::Sender sender;
+};
+
+class DirectPlayIOTest : public ::testing::Test {
+  protected:
+    DirectPlayIOTest() {
+        TypeInfo<std::string>();
+        AppInstance = GameResources;
+        MainWindowHandle = driver.owner;
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = fixtures::FreePort(47000);
+        platform::SetSessionSettings(settings);
+    }
+    ~DirectPlayIOTest() override {
+        WSACleanup();
+        MainWindowHandle = nullptr;
+        AppInstance = nullptr;
+    }
+
+    bool Pump(const std::function<bool()>& done) { return fixtures::PumpUntil(done); }
+
+    // The service chooser's only service, then the session chooser's first choice: a host creates its
+    // session under the proposed name, a client locates the session at the settings' address.
+    void AnswerChoosers(bool host) {
+        driver.Click(IDOK);
+        driver.Click(IDOK);
+        if (host) driver.Click(IDOK);
+    }
+
+    std::unique_ptr<Machine> Host(const std::string& name = "Scipio") {
+        auto machine = std::make_unique<Machine>(name, 1);
+        AnswerChoosers(true);
+        EXPECT_EQ(machine->link.Open(), 1);
+        return machine;
+    }
+
+    std::unique_ptr<Machine> Client(const std::string& name) {
+        auto machine = std::make_unique<Machine>(name, 0);
+        AnswerChoosers(false);
+        EXPECT_EQ(machine->link.Open(), 1);
+        return machine;
+    }
+
+    fixtures::AppFixture fixture;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{fixture.platform};
+};
+
+TEST_F(DirectPlayIOTest, HostCreatesClientJoinsAndFramesOfEverySizeCrossWhole) {
+    auto host = Host();
+    EXPECT_TRUE(host->link.IsHost());
+    EXPECT_EQ(host->link.SessionName(), "Scipio's Game");
+    EXPECT_EQ(host->link.PeerCount(), 1);
+    ASSERT_EQ(host->Connections("CONNECTION_OPENED").size(), 1u);
+    EXPECT_EQ(host->Connections("CONNECTION_OPENED")[0],
+              ConnectionInfo("Scipio", host->link.ConnectionValue()));
+    // Alone in its session, the host sends nothing.
+    EXPECT_EQ(host->link.WriteText("alone", 0), 0);
+
+    auto client = Client("Hannibal");
+    EXPECT_FALSE(client->link.IsHost());
+    EXPECT_EQ(client->link.PeerCount(), 2);
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+    EXPECT_EQ(host->Connections("CONNECTION_OPENED")[1],
+              ConnectionInfo("Hannibal", client->link.ConnectionValue()));
+    EXPECT_NE(client->link.ConnectionValue(), host->link.ConnectionValue());
+    EXPECT_EQ(host->link.PeerCount(), 2);
+
+    std::vector<std::string> sent;
+    for (std::size_t size : {255u, 256u, 300u, 512u, 32767u})
+        sent.push_back(std::string(size - kScenarioChangeOverhead, static_cast<char>('a' + sent.size())));
+    for (const std::string& text : sent)
+        host->sender.PostNamed("ScenarioChange", Container<std::string>(text));
+    ASSERT_TRUE(Pump([&] { return client->Scenarios().size() == sent.size(); }));
+    EXPECT_TRUE(client->Scenarios() == sent);
+    client->sender.PostNamed("ScenarioChange", Container<std::string>("Zama"));
+    ASSERT_TRUE(Pump([&] { return host->Scenarios().size() == sent.size() + 1; }));
+    EXPECT_EQ(host->Scenarios().back(), "Zama");
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+TEST_F(DirectPlayIOTest, LeavingPlayersAreReportedAndLateJoinersRefusedAndIgnored) {
+    auto host = Host();
+    auto client = Client("Hannibal");
+    auto other = Client("Hasdrubal");
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 3; }));
+    ASSERT_TRUE(Pump([&] { return client->Connections("CONNECTION_OPENED").size() == 2; }));
+    EXPECT_EQ(client->Connections("CONNECTION_OPENED")[1].name, "Hasdrubal");
+    EXPECT_EQ(client->link.PeerCount(), 3);
+
+    // The game starts: everyone refuses newcomers.
+    for (Machine* machine : {host.get(), client.get(), other.get()}) machine->link.RefuseNewPlayers(1);
+    auto late = Client("Mago");
+    ASSERT_TRUE(Pump([&] { return !host->log.All<ConnectionEvent>("ConnectionEvent").empty(); }));
+    EXPECT_EQ(
+        host->log.All<ConnectionEvent>("ConnectionEvent")[0],
+        ConnectionEvent(ConnectionEvent::REFUSED, "This game is already in progress and cannot be joined.",
+                        late->link.ConnectionValue()));
+    EXPECT_EQ(host->link.PeerCount(), 3);
+    late->sender.PostNamed("ScenarioChange", Container<std::string>("Ilipa"));
+    other->sender.PostNamed("ScenarioChange", Container<std::string>("Baecula"));
+    ASSERT_TRUE(Pump([&] { return host->Scenarios().size() == 1 && client->Scenarios().size() == 1; }));
+    EXPECT_EQ(host->Scenarios(), std::vector<std::string>{"Baecula"});
+    EXPECT_EQ(client->Scenarios(), std::vector<std::string>{"Baecula"});
+
+    late->link.Close();
+    client->link.Close();
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_CLOSED").size() == 1; }));
+    ASSERT_TRUE(Pump([&] { return other->Connections("CONNECTION_CLOSED").size() == 1; }));
+    EXPECT_EQ(host->Connections("CONNECTION_CLOSED")[0], ConnectionInfo("", client->link.ConnectionValue()));
+    EXPECT_EQ(host->link.PeerCount(), 2);
+
+    // The host leaving ends the session for those who stay.
+    host->link.Close();
+    ASSERT_TRUE(Pump([&] { return other->Connections("CONNECTION_CLOSED").size() == 2; }));
+    EXPECT_EQ(other->Connections("CONNECTION_CLOSED")[1].id, host->link.ConnectionValue());
+}
+
+TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
+    SuperString hostRecord;
+    SuperString clientRecord;
+    {
+        auto host = Host();
+        auto client = Client("Hannibal");
+        ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+        EXPECT_EQ(client->link.Save(clientRecord), 1);
+        EXPECT_EQ(host->link.Save(hostRecord), 1);
+        EXPECT_EQ(client->link.SessionInstance().Data1, host->link.SessionInstance().Data1);
+    }
+    EXPECT_EQ(clientRecord.GetLength(), DirectPlayIO::kSavedRecordSize);
+    EXPECT_EQ(hostRecord.GetLength(), DirectPlayIO::kSavedRecordSize + 2 + 13);
+
+    Machine host("Scipio", 1);
+    ASSERT_EQ(host.link.Load(hostRecord), 1);
+    EXPECT_EQ(host.link.SessionName(), "Scipio's Game");
+    // A machine that did not save the game does not know the password and finds nothing.
+    {
+        Machine stranger("Mago", 0);
+        driver.Click(IDOK);
+        driver.Click(IDOK);
+        driver.Click(IDCANCEL);  // "No game was found at the destination. Try again?"
+        driver.Click(IDCANCEL);  // back at the service chooser
+        EXPECT_EQ(stranger.link.Open(), 0);
+    }
+    Machine client("Hannibal", 0);
+    ASSERT_EQ(client.link.Load(clientRecord), 1);
+    EXPECT_EQ(client.link.SessionPassword(), host.link.SessionPassword());
+    ASSERT_TRUE(Pump([&] { return host.Connections("CONNECTION_OPENED").size() == 2; }));
+    EXPECT_EQ(host.Connections("CONNECTION_OPENED")[1].name, "Hannibal");
+}
+
+TEST(DirectPlayPasswordTest, IsTheInstanceInUpperCaseHexadecimalAndThePeerCount) {
+    const GUID instance = {0x12AB34CD, 0x0102, 0xA0B0, {0x01, 0x02, 0x03, 0x04, 0xA5, 0xB6, 0xC7, 0xD8}};
+    EXPECT_EQ(DirectPlayIO::DerivePassword(instance, 3), "12AB34CD-0102-A0B0-01020304A5B6C7D8 3");
+}
+
+TEST_F(DirectPlayIOTest, DamagedSavedRecordOpensNothing) {
+    Machine machine("Scipio", 1);
+    SuperString cut;
+    cut.Append("0123456789", 10);
+    EXPECT_EQ(machine.link.Load(cut), 0);
+    SuperString longName;
+    const std::string record(32, '\0');
+    longName.Append(record.data(), 32);
+    WriteShort(WriteShort(longName, 1), 2);
+    WriteUnsignedShort(longName, 400);
+    EXPECT_EQ(machine.link.Load(longName), 0);
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The session service on loopback: finding, joining and hearing a session, relaying between players,
+// the password, the player limit, and peers that break the wire or speak for another player.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/testing.h"
+#include "platform/core/win32/dplay.h"
+#include "platform/core/win32/sync.h"
+#include "tests/fixtures/Loopback.h"
+
+namespace {
+
+const GUID kGame = {0x5EC0DE02, 0x0BA7, 0x7E11, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// A session object's second interface, released at the end.
+struct Session {
+    Session() {
+        IDirectPlay* first = nullptr;
+        EXPECT_EQ(DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr), S_OK);
+        void* second = nullptr;
+        EXPECT_EQ(first->QueryInterface(dp::kInterface2A, &second), S_OK);
+        first->Release();
+        object = static_cast<IDirectPlay2A*>(second);
+    }
+    ~Session() {
+        object->Release();
+        if (event) CloseHandle(event);
+    }
+    IDirectPlay2A* operator->() const { return object; }
+
+    HRESULT Create(const char* password = nullptr, DWORD maxPlayers = 0) {
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        desc.maxPlayers = maxPlayers;
+        desc.sessionName = name.data();
+        desc.password = const_cast<char*>(password);
+        return object->Open(&desc, dp::kOpenCreate);
+    }
+    // Finds the session at the settings' address and joins it.
+    HRESULT Join(const char* password = nullptr) {
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        desc.password = const_cast<char*>(password);
+        found.clear();
+        object->EnumSessions(&desc, 0, &Session::Found, this, dp::kEnumAvailable);
+        if (found.empty()) return dp::kErrNoSessions;
+        desc.instance = instance;
+        return object->Open(&desc, dp::kOpenJoin);
+    }
+    HRESULT Player(const std::string& playerName) {
+        std::string text = playerName;
+        dp::Name names{text.data(), text.data()};
+        event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        return object->CreatePlayer(&id, &names, event, nullptr, 0, 0);
+    }
+    // The next message, when one waits.
+    bool Next(dp::PlayerId* from, std::string* bytes) {
+        dp::PlayerId to = 0;
+        DWORD size = 0;
+        if (object->Receive(from, &to, dp::kReceiveAll, nullptr, &size) != dp::kErrBufferTooSmall)
+            return false;
+        bytes->assign(size, '\0');
+        return object->Receive(from, &to, dp::kReceiveAll, bytes->data(), &size) == S_OK;
+    }
+
+    static BOOL Found(const dp::SessionDesc* session, DWORD*, DWORD flags, void* context) {
+        auto* self = static_cast<Session*>(context);
+        if (flags & dp::kEnumTimedOut) return FALSE;
+        self->found.push_back(session->sessionName);
+        self->instance = session->instance;
+        self->foundPlayers = session->currentPlayers;
+        return FALSE;
+    }
+
+    IDirectPlay2A* object = nullptr;
+    std::string name = "Cannae";
+    std::vector<std::string> found;
+    GUID instance{};
+    DWORD foundPlayers = 0;
+    dp::PlayerId id = 0;
+    HANDLE event = nullptr;
+};
+
+DWORD TypeOf(const std::string& bytes) {
+    DWORD type = 0;
+    std::memcpy(&type, bytes.data(), 4);
+    return type;
+}
+
+class SessionServiceTest : public ::testing::Test {
+  protected:
+    SessionServiceTest() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = fixtures::FreePort(49000);
+        settings.answerTimeoutMs = 2000;
+        platform::SetSessionSettings(settings);
+        port = settings.port;
+    }
+    ~SessionServiceTest() override { WSACleanup(); }
+
+    // Runs the loop until `done`, polling the sockets for at most about five seconds.
+    bool Pump(const std::function<bool()>& done) { return fixtures::PumpUntil(done); }
+
+    // Waits for the next message of `session`.
+    bool Receive(Session& session, dp::PlayerId* from, std::string* bytes) {
+        return Pump([&] { return session.Next(from, bytes); });
+    }
+
+    // A plain connection to the host, not blocking.
+    SOCKET Raw() {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in loopback{};
+        loopback.sin_family = AF_INET;
+        loopback.sin_port = htons(port);
+        loopback.sin_addr.s_addr = inet_addr("127.0.0.1");
+        EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback), 0);
+        WSAAsyncSelect(s, nullptr, 0, 0);
+        return s;
+    }
+
+    // True once the host has closed the plain connection.
+    bool ClosedByHost(SOCKET s) {
+        return Pump([&] {
+            char buffer[512];
+            const int n = recv(s, buffer, sizeof buffer, 0);
+            return n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK);
+        });
+    }
+
+    platform::TestPlatform test;
+    u_short port = 0;
+};
+
+// A message of the service's wire.
+std::string WireMessage(uint16_t kind, const std::string& body, uint16_t version = 1) {
+    std::string message = "VXSS";
+    for (uint32_t value : {static_cast<uint32_t>(version) | (static_cast<uint32_t>(kind) << 16),
+                           static_cast<uint32_t>(body.size())})
+        for (int i = 0; i < 4; ++i) message += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return message + body;
+}
+
+std::string U32(uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string GuidBytes(const GUID& guid) {
+    return U32(guid.Data1) + U32(guid.Data2 | (static_cast<uint32_t>(guid.Data3) << 16)) +
+           std::string(reinterpret_cast<const char*>(guid.Data4), 8);
+}
+
+TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create(), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    Session first;
+    ASSERT_EQ(first.Join(), S_OK);
+    EXPECT_EQ(first.found, std::vector<std::string>{"Cannae"});
+    EXPECT_EQ(first.foundPlayers, 1u);
+    ASSERT_EQ(first.Player("Hannibal"), S_OK);
+    Session second;
+    ASSERT_EQ(second.Join(), S_OK);
+    ASSERT_EQ(second.Player("Hasdrubal"), S_OK);
+    EXPECT_NE(first.id, second.id);
+    EXPECT_NE(first.id, host.id);
+
+    DWORD size = 0;
+    EXPECT_EQ(second->GetSessionDesc(nullptr, &size), dp::kErrBufferTooSmall);
+    std::string desc(size, '\0');
+    ASSERT_EQ(second->GetSessionDesc(desc.data(), &size), S_OK);
+    dp::SessionDesc session;
+    std::memcpy(&session, desc.data(), sizeof session);
+    EXPECT_EQ(session.currentPlayers, 3u);
+    EXPECT_STREQ(session.sessionName, "Cannae");
+
+    // The host and the first client hear of the second player.
+    dp::PlayerId from = 0;
+    std::string bytes;
+    for (Session* hearing : {&host, &first}) {
+        ASSERT_TRUE(Receive(*hearing, &from, &bytes));
+        if (hearing == &host) {
+            ASSERT_EQ(TypeOf(bytes), dp::kSysCreatePlayer);  // the first client came first
+            ASSERT_TRUE(Receive(*hearing, &from, &bytes));
+        }
+        ASSERT_EQ(TypeOf(bytes), dp::kSysCreatePlayer);
+        dp::MsgCreatePlayer created;
+        std::memcpy(&created, bytes.data(), sizeof created);
+        EXPECT_EQ(from, dp::kSystem);
+        EXPECT_EQ(created.player, second.id);
+        EXPECT_STREQ(created.name.shortName, "Hasdrubal");
+    }
+    EXPECT_EQ(WaitForSingleObject(host.event, 0), WAIT_OBJECT_0) << "the event told of the messages";
+
+    const std::string hello = std::string(4, '\0') + "hello";
+    ASSERT_EQ(second->Send(second.id, dp::kAllPlayers, dp::kSendGuaranteed, hello.data(), 9), S_OK);
+    for (Session* hearing : {&host, &first}) {
+        ASSERT_TRUE(Receive(*hearing, &from, &bytes));
+        EXPECT_EQ(from, second.id);
+        EXPECT_EQ(bytes, hello);
+    }
+    EXPECT_FALSE(second.Next(&from, &bytes)) << "no echo to the sender";
+
+    // Sending as another player is refused at once.
+    EXPECT_EQ(first->Send(second.id, dp::kAllPlayers, dp::kSendGuaranteed, hello.data(), 9),
+              dp::kErrInvalidPlayer);
+
+    // A client leaving is told to the others; data kept for it comes back with the message.
+    ASSERT_EQ(host->SetPlayerData(first.id, "IGNORE", 7, dp::kSetLocal), S_OK);
+    first->Close();
+    ASSERT_TRUE(Receive(host, &from, &bytes));
+    ASSERT_EQ(TypeOf(bytes), dp::kSysDestroyPlayer);
+    dp::MsgDestroyPlayer destroyed;
+    std::memcpy(&destroyed, bytes.data(), sizeof destroyed);
+    EXPECT_EQ(destroyed.player, first.id);
+    ASSERT_EQ(destroyed.localDataSize, 7u);
+    EXPECT_STREQ(static_cast<const char*>(destroyed.localData), "IGNORE");
+
+    // The host leaving ends the session.
+    host->Close();
+    ASSERT_TRUE(Receive(second, &from, &bytes));
+    ASSERT_EQ(TypeOf(bytes), dp::kSysDestroyPlayer);  // the first client
+    ASSERT_TRUE(Receive(second, &from, &bytes));
+    ASSERT_EQ(TypeOf(bytes), dp::kSysDestroyPlayer);  // the host's player
+    std::memcpy(&destroyed, bytes.data(), sizeof destroyed);
+    EXPECT_EQ(destroyed.player, host.id);
+    ASSERT_TRUE(Receive(second, &from, &bytes));
+    EXPECT_EQ(TypeOf(bytes), dp::kSysSessionLost);
+}
+
+TEST_F(SessionServiceTest, PasswordAndPlayerLimitAreKept) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create("12AB-0001 2", 2), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    Session stranger;
+    EXPECT_EQ(stranger.Join(), dp::kErrNoSessions) << "a session with a password is found only with it";
+    EXPECT_EQ(stranger.Join("wrong"), dp::kErrNoSessions);
+    Session first;
+    ASSERT_EQ(first.Join("12AB-0001 2"), S_OK);
+    ASSERT_EQ(first.Player("Hannibal"), S_OK);
+    Session second;
+    ASSERT_EQ(second.Join("12AB-0001 2"), S_OK);
+    EXPECT_EQ(second.Player("Hasdrubal"), dp::kErrCannotCreatePlayer);
+}
+
+TEST_F(SessionServiceTest, PeersThatBreakTheWireOrSpeakForAnotherAreDropped) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create("secret"), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    DWORD size = 0;
+    host->GetSessionDesc(nullptr, &size);
+    std::string desc(size, '\0');
+    ASSERT_EQ(host->GetSessionDesc(desc.data(), &size), S_OK);
+    dp::SessionDesc session;
+    std::memcpy(&session, desc.data(), sizeof session);
+    const std::string join =
+        WireMessage(3, std::string("\x06\x00secret", 8) + GuidBytes(kGame) + GuidBytes(session.instance));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"wrong magic", "XXSS" + WireMessage(1, "").substr(4)},
+        {"newer version", WireMessage(1, std::string("\0\0", 2) + GuidBytes(kGame), 2)},
+        {"unknown kind", WireMessage(77, "")},
+        {"body beyond its limit", WireMessage(10, "").substr(0, 8) + U32(0x7FFFFFFF)},
+        {"text past the body", WireMessage(1, std::string("\xFF\x00", 2))},
+        {"player before joining", WireMessage(6, std::string("\x01\x00x\x01\x00x", 6))},
+        {"data before joining", WireMessage(10, U32(host.id) + U32(0) + "x")},
+        {"a second join", join + join},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SOCKET peer = Raw();
+        send(peer, c.bytes.data(), static_cast<int>(c.bytes.size()), 0);
+        EXPECT_TRUE(ClosedByHost(peer));
+        closesocket(peer);
+    }
+
+    // A joined player that claims to be another is cut off; the others hear it leave.
+    SOCKET peer = Raw();
+    const std::string create = WireMessage(6, std::string("\x04\x00Mago\x04\x00Mago", 12));
+    send(peer, join.data(), static_cast<int>(join.size()), 0);
+    send(peer, create.data(), static_cast<int>(create.size()), 0);
+    dp::PlayerId from = 0;
+    std::string bytes;
+    ASSERT_TRUE(Receive(host, &from, &bytes));
+    ASSERT_EQ(TypeOf(bytes), dp::kSysCreatePlayer);
+    const std::string forged = WireMessage(10, U32(host.id) + U32(0) + std::string(4, '\0') + "forged");
+    send(peer, forged.data(), static_cast<int>(forged.size()), 0);
+    EXPECT_TRUE(ClosedByHost(peer));
+    ASSERT_TRUE(Receive(host, &from, &bytes));
+    EXPECT_EQ(TypeOf(bytes), dp::kSysDestroyPlayer);
+    EXPECT_FALSE(host.Next(&from, &bytes)) << "the forged data never arrived";
+    closesocket(peer);
+}
+
+}  // namespace
