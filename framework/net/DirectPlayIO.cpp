@@ -307,15 +307,16 @@ int16_t DirectPlayIO::CreatePlayer() {
         return 0;
     }
     connectionValue = player;
-    receiveThread = std::thread(&DirectPlayIO::ReceiveThread, this);
+    receiveThread = std::thread(&DirectPlayIO::ReceiveThread, this, receiveEvent);
     PostConnectionOpened();
     return 1;
 }
 
-void DirectPlayIO::ReceiveThread() {
-    // Only waits and wakes the GUI thread: everything received is handled there.
+void DirectPlayIO::ReceiveThread(HANDLE event) {
+    // Only waits and wakes the GUI thread: everything received is handled there. The event is the
+    // thread's own copy, since the GUI thread forgets it when it closes it.
     for (;;) {
-        const DWORD waited = WaitForSingleObject(receiveEvent, 1000);
+        const DWORD waited = WaitForSingleObject(event, 1000);
         if (waited == WAIT_ABANDONED) return;
         if (waited == WAIT_OBJECT_0) PostMessage(linkWindow, receiveMessage, 0, 0);
     }

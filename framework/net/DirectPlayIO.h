@@ -81,7 +81,7 @@ class DirectPlayIO : public WinSerialIO {
     // Forgets the choices of a chooser, with the identifiers they own.
     void ClearChoices(std::vector<enumeration>& choices);
     intptr_t AddChoice(std::vector<enumeration>& choices, const std::string& name, const GUID* guid);
-    void ReceiveThread();
+    void ReceiveThread(HANDLE event);
     void StopReceiveThread();
 
     EnumDialog* chooser = nullptr;

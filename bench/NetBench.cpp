@@ -1,0 +1,196 @@
+// The session service on loopback: a frame's round trip between a client and its host as a multiple of a
+// raw TCP round trip of the same bytes measured in the same run ("x_raw"; the aim is 2 or less), and the
+// frames a host relays to 14 clients each second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/win32.h"
+#include "platform/core/win32/dplay.h"
+#include "tests/fixtures/Loopback.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const GUID kGame = {0x5EC0DE04, 0x0BA7, 0x7E11, {1, 2, 3, 4, 5, 6, 7, 8}};
+// A frame of a typical post with the link's leading zero word.
+const std::string kFrame = std::string(4, '\0') + std::string(60, 'f');
+
+// Handles every message waiting, socket notifications among them.
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+struct Player {
+    Player() {
+        IDirectPlay* first = nullptr;
+        DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr);
+        void* second = nullptr;
+        first->QueryInterface(dp::kInterface2A, &second);
+        first->Release();
+        session = static_cast<IDirectPlay2A*>(second);
+    }
+    ~Player() { session->Release(); }
+
+    bool Host() {
+        std::string name = "Bench";
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        desc.sessionName = name.data();
+        return session->Open(&desc, dp::kOpenCreate) == S_OK && Create();
+    }
+    bool Join() {
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        session->EnumSessions(&desc, 0, &Player::Found, this, dp::kEnumAvailable);
+        desc.instance = instance;
+        return session->Open(&desc, dp::kOpenJoin) == S_OK && Create();
+    }
+    bool Create() {
+        std::string name = "Player";
+        dp::Name names{name.data(), name.data()};
+        return session->CreatePlayer(&id, &names, nullptr, nullptr, 0, 0) == S_OK;
+    }
+    // Takes the next application message, when one waits; system messages are passed over.
+    bool Take() {
+        for (;;) {
+            dp::PlayerId from = 0;
+            dp::PlayerId to = 0;
+            auto size = static_cast<DWORD>(buffer.size());
+            const HRESULT result = session->Receive(&from, &to, dp::kReceiveAll, buffer.data(), &size);
+            if (result == dp::kErrBufferTooSmall) {
+                buffer.resize(size);
+                continue;
+            }
+            if (result != S_OK) return false;
+            if (from != dp::kSystem) return true;
+        }
+    }
+    void Send() { session->Send(id, dp::kAllPlayers, dp::kSendGuaranteed, kFrame.data(), kFrame.size()); }
+    void Await() {
+        while (!Take()) Pump();
+    }
+
+    static BOOL Found(const dp::SessionDesc* session, DWORD*, DWORD flags, void* context) {
+        if (!(flags & dp::kEnumTimedOut)) static_cast<Player*>(context)->instance = session->instance;
+        return FALSE;
+    }
+
+    IDirectPlay2A* session = nullptr;
+    GUID instance{};
+    dp::PlayerId id = 0;
+    std::vector<char> buffer = std::vector<char>(1024);
+};
+
+// A session at a free port with a host and `clients` clients; the host null when it could not be made.
+struct Session {
+    explicit Session(int clients) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.port = fixtures::FreePort(53000);
+        platform::SetSessionSettings(settings);
+        host = std::make_unique<Player>();
+        if (!host->Host()) host.reset();
+        for (int i = 0; host && i < clients; ++i) {
+            players.push_back(std::make_unique<Player>());
+            if (!players.back()->Join()) host.reset();
+        }
+        Pump();
+    }
+    ~Session() {
+        players.clear();
+        host.reset();
+        WSACleanup();
+    }
+
+    std::unique_ptr<Player> host;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+// The median of 201 round trips of the frame's bytes between two plain connected sockets, in nanoseconds.
+double RawRoundTripNanoseconds() {
+    static const double median = [] {
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        const u_short port = fixtures::FreePort(55000);
+        SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = inet_addr("127.0.0.1");
+        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+        connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        SOCKET server = accept(listener, nullptr, nullptr);
+        std::vector<char> buffer(kFrame.size());
+        const auto carry = [&](SOCKET from, SOCKET to) {
+            send(from, kFrame.data(), static_cast<int>(kFrame.size()), 0);
+            for (std::size_t got = 0; got < kFrame.size();) {
+                const int n = recv(to, buffer.data(), static_cast<int>(kFrame.size() - got), 0);
+                if (n <= 0) return;
+                got += static_cast<std::size_t>(n);
+            }
+        };
+        std::vector<double> times;
+        for (int run = 0; run < 201; ++run) {
+            const auto start = Clock::now();
+            carry(client, server);
+            carry(server, client);
+            times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        }
+        closesocket(server);
+        closesocket(client);
+        closesocket(listener);
+        WSACleanup();
+        std::nth_element(times.begin(), times.begin() + 100, times.end());
+        return times[100];
+    }();
+    return median;
+}
+
+void BM_SessionFrameRoundTrip(benchmark::State& state) {
+    const double raw = RawRoundTripNanoseconds();
+    Session session(1);
+    if (!session.host) {
+        state.SkipWithError("no session on loopback");
+        return;
+    }
+    Player& client = *session.players[0];
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        client.Send();
+        session.host->Await();
+        session.host->Send();
+        client.Await();
+    }
+    const double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["x_raw"] = each / raw;
+}
+BENCHMARK(BM_SessionFrameRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_HostRelaysToFourteenClients(benchmark::State& state) {
+    Session session(14);
+    if (!session.host) {
+        state.SkipWithError("no session on loopback");
+        return;
+    }
+    for (auto _ : state) {
+        session.host->Send();
+        for (auto& client : session.players) client->Await();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HostRelaysToFourteenClients)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
