@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/Median.h"
@@ -25,14 +26,21 @@ constexpr int kSide = 50;
 constexpr int kGroups = 20;
 constexpr int kUnitsPerGroup = 9;
 
+// A folder of this run, removed when the program ends.
 fs::path Folder() {
-    static const fs::path folder = [] {
-        fs::path made = fs::temp_directory_path() / ("vx_scenario_bench_" + std::to_string(::getpid()));
-        fs::create_directories(made / "copy");
-        fs::create_directories(made / "unpacked");
-        return made;
-    }();
-    return folder;
+    struct Scratch {
+        Scratch() : path(fs::temp_directory_path() / ("vx_scenario_bench_" + std::to_string(::getpid()))) {
+            fs::create_directories(path / "copy");
+            fs::create_directories(path / "unpacked");
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    };
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 std::string PathOf(const std::string& name) {
