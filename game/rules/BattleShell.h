@@ -62,6 +62,17 @@ class BattleShell {
     virtual Component* OpenOverallCombatResults(Bus& battle, const List<SingleCombatResult>& results) = 0;
     // The army the game overview asks to see: non-zero for the home army, 0 for the visiting one.
     virtual int16_t ArmyChoice(const EndTurnDlg* overview) = 0;
+    // "GameOverviewDlg" with the score, its component on the battle's bus while it runs: modal, or with
+    // `nestedLoop` in the loop that keeps running the application's tasks. Answers how it closed, 0 when the
+    // program is shutting down.
+    virtual int16_t RunGameOverview(Bus& battle, const EndOfGameResults& results, bool nestedLoop) = 0;
+    // "EndOfGameDlg" in the nested loop: the victory (`victory` 1) or defeat picture of the nation `side`.
+    // Answers how it closed, 0 when the program is shutting down; `viewField` is set to 1 when the player
+    // asked to view the field, else 0.
+    virtual int16_t RunEndOfGame(Bus& battle, int16_t side, int16_t victory, int16_t& viewField) = 0;
+    // "ViewBattleFieldDlg" in the nested loop with the main window enabled: a bar with the text and a Finish
+    // button. Non-zero on Finish, 0 when the program is shutting down.
+    virtual int16_t RunViewBattleField(Bus& battle, const std::string& text) = 0;
     // The modal "ArmyDetailsDlg" over the game overview, showing one army.
     virtual void RunArmyDetailsDialog(Bus& battle, EndTurnDlg* overview, const List<Combat*>& units,
                                       const List<Leader*>& leaders) = 0;

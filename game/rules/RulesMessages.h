@@ -54,6 +54,11 @@ inline constexpr Message<short> RoutPhase{"RoutPhase"};
 inline constexpr Message<NoData> EndOfTurnRoutingDone{"EndOfTurnRoutingDone"};
 inline constexpr Message<NoData> ZoomOutForRout{"ZoomOutForRout"};
 inline constexpr Message<NoData> ZoomInAfterRout{"ZoomInAfterRout"};
+// The battle's turn control is made for the scenario; the game overview is asked for; the end of the battle's
+// music, 1 for a victory of this machine's player.
+inline constexpr Message<SCENARIO> CreateGameControl{"CreateGameControl"};
+inline constexpr Message<NoData> GameOverview{"GameOverview"};
+inline constexpr Message<short> EndGameMusic{"EndGameMusic"};
 // The units of no group act; then the shock combats they designated are resolved.
 inline constexpr Message<NoData> ActivateFreeUnits{"ActivateFreeUnits"};
 // The Undo command, and the state it takes back, carried out on every machine.

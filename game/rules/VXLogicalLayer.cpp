@@ -156,6 +156,11 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::CarryOutEliminateUnit>(msg::EliminateUnit);
     Subscribe<&VXLogicalLayer::CarryOutUsedThisTurn>(msg::UsedThisTurn);
     Subscribe<&VXLogicalLayer::IsLeaderFriendly>(msg::IsLeaderFriendly);
+    Subscribe<&VXLogicalLayer::CreateGameControl>(msg::CreateGameControl);
+    Subscribe<&VXLogicalLayer::ShowGameOverview>(msg::GameOverview);
+    Subscribe<&VXLogicalLayer::ShowEndOfTurn>(msg::EndOfTurnResults);
+    Subscribe<&VXLogicalLayer::ShowEndOfGame>(msg::EndOfGame);
+    Subscribe<&VXLogicalLayer::BeginDeploymentPhase>(msg::BeginDeploymentPhase);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {

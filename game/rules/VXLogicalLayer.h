@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/bus/List.h"
@@ -138,6 +139,21 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     const List<CombatAdvance>& Advances() const { return advances; }
     const List<short>& PendingCompletions() const { return pendingCompletions; }
 
+    // "CreateGameControl": makes the battle's turn control (replacing any), attaches it to the battle's bus
+    // and hands it the sides' rout levels, nations, names and unit counts, the leader table and the scenario.
+    void CreateGameControl(SCENARIO scenario);
+    // "GameOverview": the game overview with the turn control's score; nothing without a score.
+    void ShowGameOverview();
+    // "EndOfTurn": the game overview with the score, then "SynchronizeGame" unless the program is closing.
+    void ShowEndOfTurn(const EndOfGameResults& results);
+    // "EndOfGame": the victory or defeat of this machine's player with its music, as often as the player
+    // views the field and comes back, then "SynchronizeGame" unless the program is closing.
+    void ShowEndOfGame(const EndOfGameResults& results);
+    // "BeginDeploymentPhase": this player's flags go up and units may be placed until the player finishes;
+    // then the placements wait for the other players ("ShowDeployments").
+    void BeginDeploymentPhase();
+    // "ShowDeployments": every player has deployed; the deferred placements are made.
+    void ShowDeployments();
     // "BeginTurn": the turn now begun, counted from 0.
     void SetTurnNumber(short turn);
     // "RoutPhase": every routing unit runs, with 99 points from its third turn of routing, else with its
@@ -225,6 +241,11 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     void AdvancesOver();
     // The A/I type of a script: 1 when the first line of the file ends in "1", else 0.
     int16_t ScriptType(const std::string& name);
+    // The nation whose picture the end of the game shows and 1 when it is this machine's victory: the
+    // winner's when no leader is commanded here; else the side of the first leader commanded by a player here
+    // that won, or of the last such leader; with only computer-led leaders here, the winner's when one of
+    // them won, else the first one's. Never -1 while the battle has sides.
+    std::pair<int16_t, int16_t> EndOfGameSide(NATION winner) const;
     // A battle closed in the middle of the rout phase or the free units' actions: no late report wakes them.
     void StopTurnFlow();
     // The free units' reports are no longer awaited and the wait cursor goes.

@@ -162,10 +162,33 @@ class ScriptedShell : public rules::BattleShell {
         detailLeaders = fixtures::Values(leaders);
     }
 
+    int16_t RunGameOverview(Bus&, const EndOfGameResults& results, bool nestedLoop) override {
+        shown.push_back(nestedLoop ? "GameOverviewDlg" : "GameOverviewDlg modal");
+        overviews.push_back(results);
+        return Next(overviewCloses);
+    }
+    int16_t RunEndOfGame(Bus&, int16_t side, int16_t victory, int16_t& viewField) override {
+        shown.push_back("EndOfGameDlg " + std::to_string(side) + " " + std::to_string(victory));
+        viewField = viewFieldRequests.empty() ? 0 : Next(viewFieldRequests);
+        return Next(endOfGameCloses);
+    }
+    int16_t RunViewBattleField(Bus&, const std::string& text) override {
+        shown.push_back("ViewBattleFieldDlg " + text);
+        return Next(viewFieldCloses);
+    }
+
     rules::SideControl sides;
     rules::ArmyRoutChoice routChoice;
     std::string eliteLeader;
     int16_t armyChoice = 1;
+    // How the next dialogs of each kind close (1, Finish or OK, once a script is used up; 0 when the program
+    // is shutting down), and whether the player asks to view the field in the next end-of-game dialogs (none
+    // once used up).
+    std::deque<int16_t> overviewCloses;
+    std::deque<int16_t> endOfGameCloses;
+    std::deque<int16_t> viewFieldCloses;
+    std::deque<int16_t> viewFieldRequests;
+    std::vector<EndOfGameResults> overviews;
 
     std::vector<std::string> titles;
     std::vector<std::string> shown;
@@ -176,6 +199,13 @@ class ScriptedShell : public rules::BattleShell {
     std::vector<Leader*> detailLeaders;
 
   private:
+    static int16_t Next(std::deque<int16_t>& script) {
+        if (script.empty()) return 1;
+        const int16_t value = script.front();
+        script.pop_front();
+        return value;
+    }
+
     class ResultsDialog : public Component {
       public:
         ResultsDialog() : Component("OverallCombatResults") {}

@@ -94,7 +94,8 @@ class FlowBattle {
     EchoingFigures figures;
     PayloadLog log{"flow log",
                    {"DoRout", "RoutingDone", "ZoomOutForRout", "ZoomInAfterRout", "EndOfTurnRoutingDone",
-                    "PerformShock", "DoMissileFire", "AddCommentary", "SynchronizeGame", "UnitInserted"}};
+                    "PerformShock", "DoMissileFire", "AddCommentary", "SynchronizeGame", "UnitInserted",
+                    "RaiseFlags", "UnitDropped", "EndGameMusic"}};
     Sender sender;
 };
 

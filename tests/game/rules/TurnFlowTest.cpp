@@ -1,9 +1,11 @@
-// The battle bus's turn flow: the rout phase at the end of a turn and the turn number.
+// The battle bus's turn flow: the turn control, the end of a turn and of the battle, deployment, the rout
+// phase at the end of a turn and the turn number.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/ModelMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "tests/game/rules/FlowBattle.h"
@@ -104,6 +106,122 @@ TEST(TurnFlow, BeginTurnKeepsTheTurnNumber) {
     flow.sender.Post(msg::BeginTurn, short{4});
     flow.Run();
     EXPECT_EQ(flow.battle.layer.TurnNumber(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+using fixtures::FlowBattle;
+using Names = std::vector<std::string>;
+
+class TurnFlowDialogs : public testing::Test {
+  protected:
+    TurnFlowDialogs()
+        : flow({fixtures::Fighting(6, 45, 2, 1510, 3), fixtures::Fighting(6, 45, 1, 1505, 6, 2)}) {}
+
+    std::vector<std::string> Synchronized() const { return flow.log.All<std::string>("SynchronizeGame"); }
+    doubles::ScriptedShell& Shell() { return flow.battle.shell; }
+
+    FlowBattle flow;
+};
+
+TEST_F(TurnFlowDialogs, TheTurnControlIsMadeAndToldTheBattleInOrder) {
+    flow.sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+    flow.Run();
+    ASSERT_EQ(flow.battle.makers.turnControls.size(), 1u);
+    const doubles::FakeTurnControl& control = *flow.battle.makers.turnControls[0];
+    EXPECT_EQ(control.calls,
+              (Names{"SetSecondSideRoutLevel", "SetFirstSideRoutLevel", "SetFirstSideNation",
+                     "SetSecondSideNation", "SetFirstSideName", "SetSecondSideName", "SetFirstSideUnitCount",
+                     "SetSecondSideUnitCount", "SetLeaderTable", "SetScenario"}));
+    EXPECT_EQ(control.GetBus(), &flow.battle.layer);
+    EXPECT_EQ(control.firstNation, flow.battle.layer.HomeNation());
+    EXPECT_EQ(control.secondNation, flow.battle.layer.VisitorNation());
+    EXPECT_EQ(control.firstRoutLevel, 40);
+    EXPECT_EQ(control.firstUnitCount, 1);
+    EXPECT_EQ(control.secondUnitCount, 1);
+    EXPECT_EQ(control.leaderTable.size(), 2u);
+    EXPECT_EQ(flow.battle.layer.GetGameControl(), &control);
+}
+
+TEST_F(TurnFlowDialogs, TheEndOfATurnIsShownThenSynchronisedUnlessTheProgramCloses) {
+    EndOfGameResults results;
+    results.firstLost = 7;
+    Shell().overviewCloses = {1, 0};
+    flow.sender.Post(msg::EndOfTurnResults, results);
+    flow.sender.Post(msg::EndOfTurnResults, results);
+    flow.Run();
+    EXPECT_EQ(Shell().shown, (Names{"GameOverviewDlg", "GameOverviewDlg"}));
+    EXPECT_EQ(Shell().overviews.front(), results);
+    EXPECT_EQ(Synchronized(), (Names{"viewing end of turn results"}));
+}
+
+TEST_F(TurnFlowDialogs, TheOverviewShowsTheTurnControlsScoreOnlyWhenItAnswers) {
+    flow.sender.Post(msg::GameOverview);
+    flow.Run();
+    EXPECT_TRUE(Shell().shown.empty());
+
+    struct Scorer : fixtures::Sender {
+        void RegisterHandlers() override { Subscribe<&Scorer::Score>(msg::GetGameResults); }
+        EndOfGameResults Score() { return EndOfGameResults(); }
+    } scorer;
+    scorer.AttachToBus(&flow.battle.layer);
+    flow.sender.Post(msg::GameOverview);
+    flow.Run();
+    EXPECT_EQ(Shell().shown, (Names{"GameOverviewDlg modal"}));
+    EXPECT_TRUE(Synchronized().empty());
+    scorer.DetachFromBus();
+}
+
+TEST_F(TurnFlowDialogs, WithoutLocalLeadersTheWinnersVictoryIsShownAgainAfterViewingTheField) {
+    EndOfGameResults results;
+    results.winner = flow.battle.layer.VisitorNation();
+    Shell().viewFieldRequests = {1, 0};
+    flow.sender.Post(msg::EndOfGame, results);
+    flow.Run();
+    const std::string picture = "EndOfGameDlg " + std::to_string(results.winner) + " 1";
+    EXPECT_EQ(Shell().shown, (Names{picture, "ViewBattleFieldDlg Click on Finish to go back.", picture}));
+    EXPECT_EQ(flow.log.All<short>("EndGameMusic"), (std::vector<short>{1}));
+    EXPECT_EQ(Synchronized(), (Names{"viewing end of game results"}));
+}
+
+TEST_F(TurnFlowDialogs, TheEndOfTheGameStopsWhenTheProgramCloses) {
+    EndOfGameResults results;
+    results.winner = flow.battle.layer.HomeNation();
+    Shell().viewFieldRequests = {1};
+    Shell().viewFieldCloses = {0};
+    Shell().endOfGameCloses = {1, 0};
+    flow.sender.Post(msg::EndOfGame, results);
+    flow.sender.Post(msg::EndOfGame, results);
+    flow.Run();
+    EXPECT_EQ(Shell().shown.size(), 3u);
+    EXPECT_TRUE(Synchronized().empty());
+}
+
+TEST_F(TurnFlowDialogs, DeploymentRunsUntilFinishAndThePlacementsWaitForEveryPlayer) {
+    flow.sender.Post(msg::BeginDeploymentPhase);
+    flow.Run();
+    EXPECT_EQ(Shell().shown, (Names{"ViewBattleFieldDlg Click on Finish to end deployment."}));
+    EXPECT_EQ(flow.log.All<short>("UnitDropped"), (std::vector<short>{-1}));
+    const std::vector<RaiseFlagsStruct> flags = flow.log.All<RaiseFlagsStruct>("RaiseFlags");
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_TRUE(flags[1].flagUnits.IsEmpty());
+    EXPECT_EQ(Synchronized(), (Names{"deploying units"}));
+
+    flow.sender.Post(msg::ShowDeployments);
+    flow.sender.Post(msg::ShowDeployments);
+    flow.Run();
+    EXPECT_EQ(Synchronized(), (Names{"deploying units", ""}));
+}
+
+TEST_F(TurnFlowDialogs, DeploymentEndedByTheProgramClosingWaitsForNothing) {
+    Shell().viewFieldCloses = {0};
+    flow.sender.Post(msg::BeginDeploymentPhase);
+    flow.sender.Post(msg::ShowDeployments);
+    flow.Run();
+    EXPECT_TRUE(flow.log.All<short>("UnitDropped").empty());
+    EXPECT_TRUE(Synchronized().empty());
 }
 
 }  // namespace
