@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/display/PaletteAnimator.h"
@@ -215,6 +216,21 @@ class PaletteAnimatorTest : public PaletteTest {
     PaletteAnimator animator{palette.get(), 4, 41, 45};
     fixtures::Sender sender;
 };
+
+// Entries outside the animator's frames or range are ignored, never written past its frames.
+TEST_F(PaletteAnimatorTest, EntriesOutsideItsFramesAndRangeAreIgnored) {
+    const PALETTEENTRY white{255, 255, 255, 0};
+    for (auto [frame, index] : {std::pair<int16_t, int16_t>{4, 41}, {-1, 41}, {0, 40}, {0, 46}, {3, -300}})
+        animator.SetEntry(frame, index, white);
+    sender.Post(msg::StartPaletteAnimation);
+    sender.Post(msg::ResumePaletteAnimation);
+    std::vector<int> shown;
+    for (int tick = 0; tick < 4; ++tick) {
+        fixture.platform.RunFor(200);
+        shown.push_back(ShownRed());
+    }
+    EXPECT_THAT(shown, ElementsAreArray({0, 10, 20, 30}));
+}
 
 TEST_F(PaletteAnimatorTest, AResumeBeforeAStartDoesNothing) {
     sender.Post(msg::ResumePaletteAnimation);
