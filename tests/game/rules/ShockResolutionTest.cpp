@@ -255,3 +255,24 @@ TEST_F(ShockResolution, DefendersBrokenByTheChargeLetTheFirstAttackerAdvanceWith
 }
 
 }  // namespace
+
+namespace {
+
+// Heavy infantry against heavy infantry, column 6 at roll 9: the defender takes 4 hits with troop quality 1.
+// The attacker faces away, so the defender is in no enemy zone and does not roll again.
+TEST_F(ShockResolution, ADefenderShowsNoMoreHitsThanItsTroopQuality) {
+    Load({Home(fixtures::kHeavyInfantry, 1405, 20, 3, 7), Visitor(fixtures::kHeavyInfantry, 1505, 1)});
+    Attack(2, {3}, 505);
+    platform::DiceScript dice{9};
+    PerformShock();
+    EXPECT_EQ(dice.Remaining(), 0u);
+    const std::vector<SingleCombatResult> results = log.All<SingleCombatResult>("CombatResults");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(Values(results[0].defenderHitsTaken), (Shorts{1}));
+    EXPECT_EQ(Values(results[0].defenderTotalHits), (Shorts{1}));
+    EXPECT_EQ(Values(results[0].defenderMargins), (Shorts{0}));
+    EXPECT_EQ(Values(results[0].defenderRouts), (Shorts{1}));
+    EXPECT_EQ(Values(results[0].attackerHitsTaken), (Shorts{2}));
+}
+
+}  // namespace
