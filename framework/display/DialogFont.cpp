@@ -16,8 +16,9 @@ DialogFont::DialogFont(const std::string& containerName) : Font(containerName) {
     group = glyphs.FindGroup("Alphanumeric");
 }
 
+// Group -1 would stand for the current group: a container without the glyphs' group has no glyphs.
 Bitmap* DialogFont::Glyph(char c) {
-    if (Code(c) < kFirstCode) return nullptr;
+    if (Code(c) < kFirstCode || group < 0) return nullptr;
     return glyphs.GetItemAt(static_cast<int16_t>(Code(c) - kFirstCode), group);
 }
 
@@ -74,7 +75,8 @@ Box DialogFont::MeasureText(const std::string& text) {
 }
 
 int16_t DialogFont::GlyphMetric(int16_t item, bool descent) {
-    const Bitmap* glyph = glyphs.GetItemAt(item, group);
+    // Group -1 would stand for the current group: a container without the glyphs' group has no metrics.
+    const Bitmap* glyph = group >= 0 ? glyphs.GetItemAt(item, group) : nullptr;
     if (glyph == nullptr) return 0;
     const int16_t metric =
         descent ? static_cast<int16_t>(glyph->GetHeight() - glyph->GetHotSpot().y) : glyph->GetHotSpot().y;

@@ -113,6 +113,16 @@ TEST_F(FontTest, TheDialogFontUnderlinesTheMnemonicInTheColourOfItsPasses) {
     EXPECT_THAT(Row(30, 22, 16), ::testing::Each(0));
 }
 
+// A container without "Alphanumeric" gives no glyphs, whatever group it holds instead.
+TEST_F(FontTest, TheDialogFontOverAContainerWithoutItsGroupDrawsOnlyGaps) {
+    DialogFont font("Plain");
+    EXPECT_EQ(font.Ascent(), 0);
+    EXPECT_EQ(font.Descent(), 0);
+    EXPECT_EQ(font.MeasureText("ab").width, 6);
+    font.DrawText(&target, Point(2, 10), "AB", 3);
+    EXPECT_THAT(Row(0, 6, 20), ::testing::Each(0));
+}
+
 struct WrapCase {
     std::string what;
     Box box;
