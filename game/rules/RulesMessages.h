@@ -65,4 +65,28 @@ inline constexpr Message<NoData> ActivateFreeUnits{"ActivateFreeUnits"};
 inline constexpr Message<NoData> UnitUndo{"UnitUndo"};
 inline constexpr Message<UndoStruct> Undo{"Undo"};
 
+// Battle start, asked by the shell after "ScenarioLoaded": who commands each side, which answers 1 when the
+// battle can start and 0 when a computer opponent's script did not compile; the leaders commanded at this
+// machine and the deployment line; the rout levels ("RoutLevels", with a Container<long> saying whether this
+// machine decides them, or no data); this machine's player.
+inline constexpr Message<NoData, short> LeaderControl{"LeaderControl"};
+inline constexpr Message<TeamInfoStruct> InitializeUnits{"InitializeUnits"};
+inline constexpr Message<long> RoutLevels{"RoutLevels"};
+inline constexpr Message<std::string> PlayerName{"PlayerName"};
+// A leader's orders phase: the computer opponent gives the orders of the group's leader, and the shell
+// saves automatically with the description when its preference allows.
+inline constexpr Message<Group*> InitAILeader{"InitAILeader"};
+inline constexpr Message<std::string> AutoSaveGame{"AutoSaveGame"};
+// The end of a shock phase: the ground where combat took place, the overall results seen, the map window
+// zoomed out again.
+inline constexpr Message<List<short>> AddBattleScars{"AddBattleScars"};
+inline constexpr Message<NoData> DoneViewingCombatResults{"DoneViewingCombatResults"};
+inline constexpr Message<NoData> ZoomOutAfterCombat{"ZoomOutAfterCombat"};
+// The game overview's army buttons: the army details dialog over the running overview.
+inline constexpr Message<EndTurnDlg*> ArmyDetails{"ArmyDetails"};
+// The battle's block of a saved game, written after the shell's header and read after the scenario was
+// loaded again: 1 when written or read, 0 when the file could not be written or the block was refused.
+inline constexpr Message<std::string, short> SaveGame{"SaveGame"};
+inline constexpr Message<std::string, short> LoadGame{"LoadGame"};
+
 }  // namespace msg

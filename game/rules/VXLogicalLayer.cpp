@@ -17,6 +17,7 @@
 #include "game/model/MissileCapable.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "game/rules/AppTexts.h"
 #include "game/rules/BattleShell.h"
 #include "game/rules/ComputerOpponent.h"
 #include "game/rules/RulesMessages.h"
@@ -50,13 +51,8 @@ constexpr size_t kMaxScenarioFileName = 255;
 // The string-table texts of the game's nations 0 to 11.
 constexpr uint32_t kNationStrings[12] = {32, 33, 35, 31, 34, 36, 79, 80, 167, 176, 177, 178};
 
-std::string DataFolder(int16_t kind) {
-    return GlobalApplication != nullptr ? std::string(GlobalApplication->DataPath(kind)) : std::string();
-}
-
-std::string LoadText(uint32_t id) {
-    return GlobalApplication != nullptr ? GlobalApplication->LoadString(id) : "";
-}
+using rules::DataFolder;
+using rules::LoadText;
 
 std::string NationName(NATION nation) {
     return nation >= 0 && nation < 12 ? LoadText(kNationStrings[nation]) : std::string();
@@ -118,6 +114,8 @@ VXLogicalLayer::~VXLogicalLayer() {
     homeAI.reset();
     gameControl.reset();
     delete landscape;
+    RemoveTimerCallback(static_cast<Component*>(this),
+                        &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
 }
 
 void VXLogicalLayer::RegisterHandlers() {
@@ -161,6 +159,17 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::ShowEndOfTurn>(msg::EndOfTurnResults);
     Subscribe<&VXLogicalLayer::ShowEndOfGame>(msg::EndOfGame);
     Subscribe<&VXLogicalLayer::BeginDeploymentPhase>(msg::BeginDeploymentPhase);
+    Subscribe<&VXLogicalLayer::ChooseFirstEliteInitiative>(msg::FirstEliteInitiative);
+    Subscribe<&VXLogicalLayer::OnPlayerName>(msg::PlayerName);
+    Subscribe<&VXLogicalLayer::HandleLeaderActivated>(msg::LeaderActivated);
+    Subscribe<&VXLogicalLayer::HandleLeaderResumed>(msg::LeaderResumed);
+    Subscribe<&VXLogicalLayer::SetUpLeaderControl>(msg::LeaderControl);
+    Subscribe<&VXLogicalLayer::HandleInitializeUnits>(msg::InitializeUnits);
+    Subscribe<&VXLogicalLayer::ReinitializeLeader>(msg::ReinitializeLeader);
+    SubscribeNamed("RoutLevels", &VXLogicalLayer::RoutLevelsEntry);
+    Subscribe<&VXLogicalLayer::HandleCombatDone>(msg::CombatDone);
+    Subscribe<&VXLogicalLayer::OnDoneViewingCombatResults>(msg::DoneViewingCombatResults);
+    Subscribe<&VXLogicalLayer::OnArmyDetails>(msg::ArmyDetails);
     // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {
@@ -217,6 +226,11 @@ void VXLogicalLayer::ResetBattle() {
     homeUnitCount = 0;
     visitorUnitCount = 0;
     activeGroup = nullptr;
+    aiScriptName.clear();
+    // A shock phase's end still waiting belongs to the closed battle.
+    RemoveTimerCallback(static_cast<Component*>(this),
+                        &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
+    resultsDialog = nullptr;
     MissileCapable::SetVolleyMode(0);
     VXUnit::SetBackwardMovement(0);
 }
@@ -231,13 +245,17 @@ void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
         error = rules::kScenarioDamaged;
     }
     if (error != 0) {
-        if (GlobalApplication != nullptr) {
-            GlobalApplication->MessageBox(LoadText(1), LoadText(static_cast<uint32_t>(error)), MB_OK);
-        }
-        static_cast<void>(Query(msg::GameEnded, short{0}));
+        ReportBattleError(error);
         return;
     }
     TakeOver(staged);
+}
+
+void VXLogicalLayer::ReportBattleError(int16_t stringId) {
+    if (GlobalApplication != nullptr) {
+        GlobalApplication->MessageBox(LoadText(1), LoadText(static_cast<uint32_t>(stringId)), MB_OK);
+    }
+    static_cast<void>(Query(msg::GameEnded, short{0}));
 }
 
 int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged) {

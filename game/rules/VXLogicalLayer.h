@@ -72,6 +72,37 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // its message box (caption string 1) and the query "GameEnded" 0, and leaves the layer as it was.
     void ReadScenarioFile(const ScenarioInfoStruct& request);
 
+    // "LeaderControl": who commands each side ("IntroDlg" unless the sides are fixed), and for a computer-led
+    // side its leaders, its AI script (alternating the registry's "Last A/I Type" where the scenario offers
+    // both types) and its computer opponent. A script that does not compile is reported with string 180 and
+    // "GameEnded" 0, and answers 0 so that the shell does not start the battle; 1 otherwise.
+    short SetUpLeaderControl();
+    // "InitializeUnits": the named leaders are commanded here, the others from elsewhere; the deployment line
+    // lies midway between the armies, -1 when they stand less than two rows (or columns) apart.
+    void HandleInitializeUnits(const TeamInfoStruct& team);
+    // "ReinitializeLeader": a leader handed to this machine's player.
+    void ReinitializeLeader(const LeaderInfo& info);
+    // "RoutLevels": "ArmyRoutDlg"; on OK at the deciding machine the levels, deployment phase and turn limit
+    // go to the turn control.
+    static ContainerBase* RoutLevelsEntry(void* object, int32_t id, const ContainerBase* data);
+    void ShowRoutLevels(int16_t deciding);
+    // "FirstEliteInitiative": for a leader commanded by a player here, the name of the leader chosen in
+    // "EliteInitDlg"; otherwise no answer.
+    ContainerBase* ChooseFirstEliteInitiative(short number);
+    void OnPlayerName(const std::string& name);
+    // "LeaderActivated" and "LeaderResumed": flags over the leader's group, then the computer opponent or
+    // the player gives his orders; an activation asks for an automatic save.
+    void HandleLeaderActivated(const std::string& name);
+    void HandleLeaderResumed(const std::string& name);
+    // "CombatDone": battle scars, then the overall results unless the preference is off.
+    void HandleCombatDone();
+    // "DoneViewingCombatResults": half a second later the active leader finishes and the machines
+    // synchronise.
+    void OnDoneViewingCombatResults();
+    void FinishViewingCombatResults();
+    // "ArmyDetails": the army the game overview asks for, in "ArmyDetailsDlg".
+    void OnArmyDetails(EndTurnDlg* overview);
+
     // Look-ups by unit number (read as unsigned 16 bits, so a negative number finds nothing); null when no
     // unit has it. A unit is looked for among the visiting, then the home combat units, then the leaders.
     VXUnit* FindUnitByNumber(int16_t number) const;
@@ -211,6 +242,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     const List<Leader*>& Leaders() const { return leaders; }
     const List<Leader*>& HomeLeaders() const { return homeLeaders; }
     const List<Leader*>& VisitorLeaders() const { return visitorLeaders; }
+    const List<Leader*>& ComputerLeaders() const { return computerLeaders; }
+    const List<Leader*>& LocalLeaders() const { return localLeaders; }
+    const std::string& AIScriptName() const { return aiScriptName; }
     const List<Group*>& Groups() const { return groups; }
     const List<LeaderUnitInfo>& LeaderTable() const { return leaderTable; }
     int16_t NextUnitNumber() const { return nextUnitNumber; }
@@ -227,6 +261,12 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     int16_t ShowsOverallResults() const { return showOverallResults; }
 
   private:
+    void HandleLeaderStart(const std::string& name, bool resumed);
+    // A computer opponent on the battle's bus with the battle's lists, compiling the script `aiScriptName`;
+    // null when it cannot be made. False when the script did not compile.
+    bool MakeComputerOpponent(std::unique_ptr<rules::ComputerOpponent>& into);
+    // The message box of the string (caption string 1), then the query "GameEnded" 0.
+    void ReportBattleError(int16_t stringId);
     // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
     // over, else the error string. Nothing of the layer changes.
     int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
@@ -319,6 +359,14 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // The units whose rout the rout phase started and awaits, one entry per rout.
     List<short> routPhaseRouters;
     List<short> freeUnitsPending;
+
+    std::string playerName;
+    std::string aiScriptName;  // at most kMaxScriptFileName characters
+    uint8_t homeScriptChoice = 0;
+    uint8_t visitorScriptChoice = 0;
+    int16_t homeComputerLed = 0;
+    int16_t visitorComputerLed = 0;
+    Component* resultsDialog = nullptr;  // not owned: the open overall results
 
     rules::BattleShell* shell = nullptr;  // not owned
     TurnControlMaker makeTurnControl;
