@@ -8,6 +8,7 @@
 
 #include "framework/physical/PhysicalMessages.h"
 #include "game/model/Combat.h"
+#include "game/model/MissileCapable.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/UnitStateBytes.h"
 #include "tests/game/rules/BattleLoad.h"
@@ -72,20 +73,25 @@ class FlowBattle {
         Run();
     }
     // Puts a unit in the state of a saved game: on `hex`, facing `facing`, routing for `routing` turns, with
-    // its whole allowance to move.
-    void Place(int16_t number, int16_t hex, int32_t routing, int64_t facing = 3) {
+    // `points` left to move (its whole allowance when negative); a missile unit keeps its supply.
+    void Place(int16_t number, int16_t hex, int32_t routing, int64_t facing = 3, int32_t points = -1) {
+        Combat* unit = Unit(number);
         CommonStateBytes common;
-        common.groupId = Unit(number)->GetGroupId();
-        common.routEdge = Unit(number)->GetRoutEdge();
-        common.movementRemaining = Unit(number)->GetMovementAllowance();
+        common.groupId = unit->GetGroupId();
+        common.routEdge = unit->GetRoutEdge();
+        common.movementRemaining = points < 0 ? unit->GetMovementAllowance() : points;
         common.hex = hex;
         common.facing = facing;
         CombatStateBytes combat;
         combat.routing = routing;
+        FieldBytes fields = common.Fields().Append(combat.Fields(false));
+        if (const auto* missiles = dynamic_cast<const MissileCapable*>(unit)) {
+            fields.Short(missiles->GetMissileSupply()).Short(0);
+        }
+        const std::string bytes = fields.Bytes();
         SuperString stream;
-        const std::string bytes = CombatState(common, combat);
         static_cast<void>(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())));
-        Unit(number)->ReadState(stream);
+        unit->ReadState(stream);
     }
     // The names the log heard, in order.
     const std::vector<std::string>& Heard() const { return log.names; }

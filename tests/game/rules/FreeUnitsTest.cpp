@@ -92,4 +92,19 @@ TEST(FreeUnits, TheShockPhaseFollowsTheLastReportOfTheUnitsUnderWay) {
     EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
 }
 
+TEST(FreeUnits, AFreeArcherThatCannotMoveShootsAndTheShockPhaseWaitsForTheMissile) {
+    // The free home archer (3) at 610 faces north-east, with no points left; an enemy stands north of it.
+    fixtures::ScenarioUnit archer = fixtures::Archer(2, 1610, 2);
+    archer.groupId = -1;
+    FlowBattle flow({Fighting(6, 45, 1, 1609, 4, 2), archer});
+    flow.Place(3, 610, 0, DIRECTION_NORTH_EAST, 0);
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_EQ(flow.figures.WithFollowUp("ReturnFromMissileFire").size(), 1u);
+    EXPECT_EQ(ShocksPerformed(flow), 0u);
+
+    flow.Finish();
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+}
+
 }  // namespace
