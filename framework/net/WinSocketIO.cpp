@@ -168,6 +168,8 @@ int16_t WinSocketIO::Read() {
         const int got = recv(socket, piece, kReadPiece, 0);
         if (got <= 0) break;
         if (!TakeReceived(piece, got)) break;
+        // A short read took all there was; what comes later brings its own notification.
+        if (got < kReadPiece) break;
         // A frame waiting for its rest takes one piece at a time, so that a peer sending faster than the
         // frames are cut cannot fill the receive buffer; the next notification brings the next piece.
         if (receiveGuard) break;

@@ -322,6 +322,8 @@ void SessionObject::OnSocket(SOCKET s, int event) {
             Drop(s);
             return;
         }
+        // A short read took all there was; what comes later brings its own notification.
+        if (n < static_cast<int>(sizeof piece)) break;
     }
     if (event == FD_CLOSE) Drop(s);
 }

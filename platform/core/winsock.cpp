@@ -109,7 +109,8 @@ void Examine(SOCKET s, Socket& entry, const host::Watch& watch, std::vector<MSG>
     if ((watch.gotData || watch.gotHangup) && !entry.readPending && !entry.closed &&
         (entry.Wants(FD_READ) || entry.Wants(FD_CLOSE))) {
         int error = 0;
-        int state = host::PeekState(entry.fd, &error);
+        // Data without a hang-up needs no look: it is there to read.
+        int state = watch.gotData && !watch.gotHangup ? 1 : host::PeekState(entry.fd, &error);
         if (state == 1 && entry.Wants(FD_READ)) {
             entry.readPending = true;
             Post(out, s, entry, FD_READ, 0);

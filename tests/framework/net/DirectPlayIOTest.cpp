@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -197,6 +198,52 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
     EXPECT_EQ(client.link.SessionPassword(), host.link.SessionPassword());
     ASSERT_TRUE(Pump([&] { return host.Connections("CONNECTION_OPENED").size() == 2; }));
     EXPECT_EQ(host.Connections("CONNECTION_OPENED")[1].name, "Hannibal");
+}
+
+TEST_F(DirectPlayIOTest, FramesTravelInPiecesOfAtMost256BytesEachBehindAZeroWord) {
+    // The host is a bare session, so that the test sees each message the link sends.
+    IDirectPlay* first = nullptr;
+    ASSERT_EQ(DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr), S_OK);
+    void* second = nullptr;
+    ASSERT_EQ(first->QueryInterface(dp::kInterface2A, &second), S_OK);
+    first->Release();
+    auto* host = static_cast<IDirectPlay2A*>(second);
+    std::string name = "Bare";
+    dp::SessionDesc desc{};
+    desc.size = sizeof desc;
+    desc.application = kGame;
+    desc.sessionName = name.data();
+    ASSERT_EQ(host->Open(&desc, dp::kOpenCreate), S_OK);
+    dp::PlayerId hostId = 0;
+    dp::Name names{name.data(), name.data()};
+    ASSERT_EQ(host->CreatePlayer(&hostId, &names, nullptr, nullptr, 0, 0), S_OK);
+    auto client = Client("Hannibal");
+
+    std::vector<DWORD> sizes;
+    std::vector<char> buffer(1024);
+    const auto take = [&] {
+        dp::PlayerId from = 0;
+        dp::PlayerId to = 0;
+        auto size = static_cast<DWORD>(buffer.size());
+        if (host->Receive(&from, &to, dp::kReceiveAll, buffer.data(), &size) != S_OK) return false;
+        DWORD word = 0;
+        std::memcpy(&word, buffer.data(), 4);
+        if (from != dp::kSystem) {
+            EXPECT_EQ(word, 0u);
+            sizes.push_back(size);
+        }
+        return true;
+    };
+    for (std::size_t frame : {255u, 256u, 300u, 512u})
+        client->sender.PostNamed("ScenarioChange",
+                                 Container<std::string>(std::string(frame - kScenarioChangeOverhead, 'x')));
+    ASSERT_TRUE(Pump([&] {
+        while (take()) {
+        }
+        return sizes.size() == 6;
+    }));
+    EXPECT_EQ(sizes, (std::vector<DWORD>{259, 260, 260, 48, 260, 260}));
+    host->Release();
 }
 
 TEST(DirectPlayPasswordTest, IsTheInstanceInUpperCaseHexadecimalAndThePeerCount) {
