@@ -50,6 +50,21 @@ std::string WithoutExtension(const std::string& path) {
     return dot == std::string::npos || dot < name ? path : path.substr(0, dot);
 }
 
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(platform::MapPath(path), error);
+}
+
+// The map file a scenario names, or the file of that name beside the scenario when the named one is missing
+// there: packages carry plain names and unpack beside the package.
+std::string MapBeside(const std::string& scenarioPath, const std::string& mapFile) {
+    if (IsFile(mapFile)) return mapFile;
+    const std::string beside =
+        scenarioPath.substr(0, scenarioPath.size() - LastComponent(scenarioPath).size()) +
+        LastComponent(mapFile);
+    return IsFile(beside) ? beside : mapFile;
+}
+
 bool ReadShortText(editor::ByteReader& in, std::string& text) {
     uint8_t length = 0;
     return in.Read(length) && in.Chars(length, text);
@@ -469,7 +484,7 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
     author = header.author;
     description = header.description;
     if (!header.mapFile.empty()) {
-        map.SetFileName(header.mapFile);
+        map.SetFileName(MapBeside(openedPath, header.mapFile));
         // The map reports its own failures; the scenario opens without it.
         (void)map.Read();
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/document/CScenario.h"
+#include "editor/package/CPackage.h"
 #include "editor/package/PackageFile.h"
 #include "platform/core/testing.h"
 #include "tests/editor/model/MapSheets.h"
@@ -525,6 +526,38 @@ TEST_F(Scenarios, AFailedIdentifierStopsTheSaveBeforeAnyFileIsTouched) {
     EXPECT_TRUE(scenario.IsModified());
     for (const char* name : {"guid.scn", "plain.map", "guid_H1.AI"})
         EXPECT_FALSE(std::filesystem::exists(PathOf(name))) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideIt) {
+    std::filesystem::create_directories(PathOf("sent"));
+    std::filesystem::create_directories(PathOf("received"));
+    {
+        CScenario scenario(questions_);
+        Fill(scenario);
+        scenario.map.SetFileName(PathOf("sent/plain.map"));
+        scenario.path = PathOf("sent/test.scn");
+        scenario.homeAIFiles = {PathOf("sent/test_H1.AI")};
+        scenario.visitorAIFiles = {PathOf("sent/test_V1.AI")};
+        scenario.SetModifiedFlag();
+        questions_.files = {PathOf("received/test.psf")};
+        scenario.PackageScenario();
+    }
+    CPackage unpacker;
+    unpacker.SetFiles(PathOf("received/test.psf"), "", "", "", "");
+    unpacker.SetMode(false);
+    unpacker.DoModal();
+    std::filesystem::remove_all(PathOf("sent"));
+
+    CScenario opened(questions_);
+    ASSERT_TRUE(opened.OpenScenario(PathOf("received/test.scn")));
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    EXPECT_EQ(opened.map.GetFileName(), PathOf("received/plain.map"));
+    EXPECT_EQ(opened.map.GetHeight(), 3);
+    EXPECT_EQ(opened.map.GetUnitAt(1201, false)->name, "Bo");
 }
 
 }  // namespace
