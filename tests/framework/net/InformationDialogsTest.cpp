@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/net/EnumDialog.h"
 #include "framework/net/InformationDialogs.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
@@ -140,6 +141,43 @@ TEST_F(DialogsTest, TextDialogConfirmsItsDefaultAsItStandsAndCancelAnswersTheDef
         EXPECT_EQ(dialog.Run("GetString", TemplateDialog::MODAL, driver.owner), button == IDOK ? 1 : 0);
         EXPECT_EQ(dialog.Result(), "Scipio's Game");
     }
+}
+
+}  // namespace
+
+namespace {
+
+class EnumDialogTest : public DialogsTest {};
+
+TEST_F(EnumDialogTest, ListsItsChoicesAndAnswersTheValueOfTheOneDoubleClicked) {
+    EnumDialog dialog({{"Create New Game", 0}, {"Locate Remote Game", 7}}, "Choose Game To Join", 1);
+    int shownCount = 0;
+    driver.Then([&](HWND window) {
+        // A choice found while the dialog is open is added once, however often it is found.
+        dialog.AddItem("Cannae", 9);
+        dialog.AddItem("Cannae", 9);
+        shownCount = static_cast<int>(SendDlgItemMessage(window, EnumDialog::kList, LB_GETCOUNT, 0, 0));
+    });
+    driver.Pick(EnumDialog::kList, 1);
+    driver.Then([](HWND window) {
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(EnumDialog::kList, EnumDialog::kDoubleClick),
+                    reinterpret_cast<LPARAM>(GetDlgItem(window, EnumDialog::kList)));
+    });
+    EXPECT_EQ(dialog.Run("EnumDialog", TemplateDialog::MODAL, driver.owner), 1);
+    EXPECT_EQ(shownCount, 3);
+    EXPECT_EQ(dialog.ChosenValue(), 7);
+}
+
+TEST_F(EnumDialogTest, WithoutChoicesOnlyCancelEndsItAndNothingIsChosen) {
+    EnumDialog dialog({}, "Choose Connection Type", 1);
+    Shown shown;
+    Look(shown);
+    driver.Key(VK_RETURN);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(dialog.Run("EnumDialog", TemplateDialog::MODAL, driver.owner), 0);
+    EXPECT_FALSE(shown.okEnabled);
+    EXPECT_EQ(shown.caption, "Choose Connection Type");
+    EXPECT_EQ(dialog.ChosenValue(), EnumDialog::kNothingChosen);
 }
 
 }  // namespace
