@@ -2,12 +2,15 @@
 // phase at the end of a turn and the turn number.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/ModelMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "tests/fixtures/CaseNames.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/rules/FlowBattle.h"
 
 namespace {
@@ -222,6 +225,71 @@ TEST_F(TurnFlowDialogs, DeploymentEndedByTheProgramClosingWaitsForNothing) {
     flow.Run();
     EXPECT_TRUE(flow.log.All<short>("UnitDropped").empty());
     EXPECT_TRUE(Synchronized().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Who is commanded here (the home leader 0, the visiting leader 1, the visiting one by the computer), who
+// wins, and the picture shown: the side's nation (home or visiting) and victory.
+struct EndCase {
+    std::string what;
+    bool homeHere;
+    bool visitorHere;
+    bool visitorByComputer;
+    bool homeWins;
+    bool homeShown;
+    int16_t victory;
+};
+
+class EndOfGameSide : public testing::TestWithParam<EndCase> {};
+
+TEST_P(EndOfGameSide, IsALocalSideOrTheWinnersNeverNone) {
+    const EndCase& c = GetParam();
+    fixtures::FlowBattle flow({fixtures::Fighting(6, 45, 2, 1510, 3)});
+    VXLogicalLayer& layer = flow.battle.layer;
+    TeamInfoStruct team;
+    if (c.homeHere) team.firstLeaders = fixtures::ListOf<std::string>({"Home Leader"});
+    if (c.visitorHere) team.secondLeaders = fixtures::ListOf<std::string>({"Visiting Leader"});
+    flow.sender.Post(msg::InitializeUnits, team);
+    flow.Run();
+    if (c.visitorByComputer) layer.FindLeaderByNumber(1)->SetComputerControlled();
+
+    EndOfGameResults results;
+    results.winner = c.homeWins ? layer.HomeNation() : layer.VisitorNation();
+    flow.sender.Post(msg::EndOfGame, results);
+    flow.Run();
+    const NATION shown = c.homeShown ? layer.HomeNation() : layer.VisitorNation();
+    EXPECT_EQ(flow.battle.shell.shown, (std::vector<std::string>{"EndOfGameDlg " + std::to_string(shown) +
+                                                                 " " + std::to_string(c.victory)}));
+    EXPECT_EQ(flow.log.All<short>("EndGameMusic"), (std::vector<short>{c.victory}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndOfGameSide,
+                         testing::Values(EndCase{"player loses", true, false, false, false, true, 0},
+                                         EndCase{"player wins", true, false, false, true, true, 1},
+                                         EndCase{"only a computer leader here whose side wins", false, true,
+                                                 true, false, false, 1},
+                                         EndCase{"only a computer leader here whose side loses", false, true,
+                                                 true, true, false, 0},
+                                         EndCase{"the computer's leader here is passed over", true, true,
+                                                 true, false, true, 0},
+                                         EndCase{"nobody here", false, false, false, true, true, 1}),
+                         fixtures::NameFromWhat());
+
+TEST(TurnFlow, ALeaderIsFriendlyWhenALeaderCommandedHereIsOnHisSide) {
+    fixtures::FlowBattle flow({fixtures::Fighting(6, 45, 2, 1510, 3)});
+    VXLogicalLayer& layer = flow.battle.layer;
+    Leader* home = layer.FindLeaderByNumber(0);
+    Leader* visitor = layer.FindLeaderByNumber(1);
+    EXPECT_EQ(flow.sender.Query(msg::IsLeaderFriendly, home), std::optional<short>(0));
+    TeamInfoStruct team;
+    team.firstLeaders = fixtures::ListOf<std::string>({"Home Leader"});
+    flow.sender.Post(msg::InitializeUnits, team);
+    flow.Run();
+    EXPECT_EQ(flow.sender.Query(msg::IsLeaderFriendly, home), std::optional<short>(1));
+    EXPECT_EQ(flow.sender.Query(msg::IsLeaderFriendly, visitor), std::optional<short>(0));
 }
 
 }  // namespace
