@@ -91,6 +91,19 @@ TEST(CarryOut, RecordsReachTheUnitsTheyName) {
     EXPECT_TRUE(flow.battle.fixture.platform.MessageBoxes().empty());
 }
 
+TEST(CarryOut, AWithdrawalRequestReachesTheUnitInItsSlotAlone) {
+    FlowBattle flow(SmallArmy());
+    fixtures::PayloadLog answers{"withdrawal log", {"UnitOW", "OWResolved"}};
+    answers.AttachToBus(&flow.battle.layer);
+    flow.sender.Post(msg::ResolveOW, OWStruct(flow.Unit(4)->Slot(), 506, -1, 2));
+    flow.Run();
+    // The log hears the request posted to the unit's slot only as the unit's answer.
+    EXPECT_EQ(answers.names, (std::vector<std::string>{"OWResolved"}));
+    EXPECT_EQ(answers.All<ResolveOWStruct>("OWResolved").front().hex, 505);
+    EXPECT_TRUE(flow.battle.fixture.platform.MessageBoxes().empty());
+    answers.DetachFromBus();
+}
+
 TEST(CarryOut, ARoutPathOfStrayStepsIsRefusedByTheUnitAndTheWaitStillEnds) {
     FlowBattle flow(SmallArmy());
     flow.battle.fixture.platform.ScriptMessageBox(IDNO);
