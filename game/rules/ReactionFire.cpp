@@ -22,7 +22,8 @@ VXUnit* FirstUnitIn(const VXLogicalLandscape& map, int16_t hex) {
     return const_cast<VXUnit*>(first);
 }
 
-// Whether a unit of this type never refaces: the attempt ends when one is met.
+// The modifier of the types that never reface (phalanx, legion, barbarian foot, artillery, cohort): the
+// first one met ends the attempt.
 constexpr int16_t kNeverRefaces = -100;
 
 // The reface roll's modifier of a unit type.
