@@ -2,6 +2,7 @@
 // binary search tree BSTree<T>, and DynArray<T>. Lists are in List.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -306,8 +307,9 @@ template <class T>
 T& DynArray<T>::Element(int index) const {
     if (index >= 0 && index < size) return data[index];
     if (index >= 0 && step >= 1) {
-        const long grown = (static_cast<long>(index) / step + 1) * step;
-        if (grown <= 32767) {
+        // The last step is cut short so that every index below 32767 can be reached whatever the step.
+        const long grown = std::min((static_cast<long>(index) / step + 1) * step, 32767L);
+        if (index < grown) {
             std::unique_ptr<T[]> storage(new T[grown]());
             for (int16_t i = 0; i < size; ++i) storage[i] = std::move(data[i]);
             data = std::move(storage);

@@ -217,12 +217,21 @@ Component* Bus::ComponentAt(int16_t target) {
 }
 
 void Bus::AddComponent(Component* c) {
-    if (nextSlot > kLastSlot) {
+    int16_t s = -1;
+    if (nextSlot <= kLastSlot) {
+        s = nextSlot++;
+    } else {
+        // Every number has been handed out once (a long session loads many battles, each attaching its
+        // components anew): a number whose component has gone is taken again.
+        for (int16_t free = 0; free <= kLastSlot && s < 0; ++free) {
+            if (!ComponentAt(free)) s = free;
+        }
+    }
+    if (s < 0) {
         ReportFailure("No slot is left on bus " + Name() + ".", SourceName(__FILE__), __LINE__);
         c->slot = -1;
         return;
     }
-    const int16_t s = nextSlot++;
     usedSlots.Append(s);
     slots.At(s) = c;
     c->slot = s;

@@ -191,9 +191,12 @@ TEST(DynArrayTest, RefusedIndexesTouchNothingOutside) {
             EXPECT_EQ(array.At(0), 1);
         }
     }
-    DynArray<short> last(1);
-    last.At(32766) = 5;  // the largest index that fits
-    EXPECT_EQ(last.Size(), 32767);
+    for (int16_t step : {1, 10, 1000}) {
+        DynArray<short> last(step);
+        last.At(32766) = 5;  // the largest index that fits, whatever the step
+        EXPECT_EQ(last.Size(), 32767) << step;
+        EXPECT_EQ(last.AtConst(32766), 5) << step;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,24 @@ TEST_F(BusTest, SlotsGrowAndAreNeverReused) {
     EXPECT_EQ(bus.Name(), "Unnamed Bus");
 }
 
+TEST_F(BusTest, OnceEveryNumberIsSpentFreedSlotsAreTakenAgain) {
+    Bus bus;
+    Sender kept("kept"), cycling("cycling");
+    kept.AttachToBus(&bus);
+    for (int i = 1; i < 32767; ++i) {
+        cycling.AttachToBus(&bus);
+        cycling.DetachFromBus();
+    }
+    // Numbers 0 to 32766 are spent; only 0 is still held.
+    Sender late("late"), later("later");
+    late.AttachToBus(&bus);
+    EXPECT_EQ(late.Slot(), 1);
+    later.AttachToBus(&bus);
+    EXPECT_EQ(later.Slot(), 2);
+    EXPECT_EQ(bus.ComponentAt(1), &late);
+    EXPECT_EQ(bus.ComponentAt(0), &kept);
+}
+
 TEST_F(BusTest, PostReachesEveryBusOnceParentBeforeSender) {
     Tree tree(&trace);
     tree.sender.Post(X, Container<short>(5));
