@@ -76,6 +76,13 @@ class Leader : public VXUnit {
     // The group id of his superior, -1 for none.
     virtual int16_t GetSuperiorId() const = 0;
     virtual void SetSuperior(Leader* superior) = 0;
+    // The leader whose group his own serves under; null for none.
+    virtual Leader* GetSuperior() const = 0;
+    // The record's elite flag: an elite leader may take the first activation of a turn.
+    virtual int16_t IsElite() const = 0;
+    // Finished for this turn by a hit or a replacement: he is not activated again before the next turn.
+    virtual int16_t IsFinished() const = 0;
+    virtual void SetFinished(int16_t value) = 0;
     // A volley reached the leader: his own roll decides whether he is distracted, wounded or killed.
     virtual void OnMissileHit();
 

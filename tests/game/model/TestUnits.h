@@ -179,6 +179,10 @@ class FakeLeader : public Leader {
     void BeginComputerOrdersPhase() override { ++computerOrdersPhases; }
     int16_t GetSuperiorId() const override { return superiorId; }
     void SetSuperior(Leader* leader) override { superior = leader; }
+    Leader* GetSuperior() const override { return superior; }
+    int16_t IsElite() const override { return elite; }
+    int16_t IsFinished() const override { return finished; }
+    void SetFinished(int16_t value) override { finished = value; }
     StepCostFunction GetPathCostFunction() const override { return UnitStepCost; }
     List<short> GetReachableHexes(DIRECTION, uint16_t) override { return {}; }
     int16_t HasEnemyInZone() override { return 0; }
@@ -206,6 +210,8 @@ class FakeLeader : public Leader {
     int16_t computerOrdersPhases = 0;
     int16_t superiorId = -1;
     Leader* superior = nullptr;
+    int16_t elite = 0;
+    int16_t finished = 0;
     std::vector<int16_t> restoredOrders;  // every RestoreOrdersLeft, in order
     SelectionLog log;
 

@@ -1,0 +1,182 @@
+// The players of a network battle: the synchronisation that lets every machine go on together with its
+// commentary, the leaders each player commands, departures, and the handing over of a departed player's
+// leader.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/game/control/ControlBattle.h"
+
+namespace {
+
+using control_test::ControlBattle;
+using control_test::LeaderSketch;
+using control_test::StateSketch;
+using Lines = std::vector<std::string>;
+
+// Caesar (entry 1) and Labienus (2) for Ann, Ambiorix (3) for Bob, nobody for Cyd.
+class Players : public testing::Test {
+  protected:
+    Players() {
+        battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"},
+                           LeaderSketch{3, "Ambiorix", NATION_GALLIC}});
+        battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Ann", "Ann (Caesar, Labienus) "));
+        battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Bob", "Bob (Ambiorix) "));
+        battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Cyd", "Cyd  "));
+    }
+    void Report(const std::string& doing) { battle.input.Post(msg::SynchronizeGame, doing); }
+
+    ControlBattle battle;
+};
+
+TEST_F(Players, EachPlayerCommandsTheLeadersHisRowNames) {
+    EXPECT_EQ(battle.control.PlayerCount(), 3);
+    EXPECT_EQ(fixtures::Values(battle.control.Players()), (Lines{"Ann", "Bob", "Cyd"}));
+    EXPECT_EQ(battle.control.Entry(0).playerName, "");
+    EXPECT_EQ(battle.control.Entry(1).playerName, "Ann");
+    EXPECT_EQ(battle.control.Entry(2).playerName, "Ann");
+    EXPECT_EQ(battle.control.Entry(3).playerName, "Bob");
+}
+
+TEST_F(Players, TheGameGoesOnWhenTheLastOfThreeHasReported) {
+    Report("fighting the shock phase");
+    EXPECT_EQ(battle.control.PlayersStillToReport(), 2);
+    Report("fighting the shock phase");
+    Report("");
+    EXPECT_EQ(
+        battle.trace.lines,
+        (Lines{"AddCommentary \\B2 players\\b are still fighting the shock phase...",
+               "AddCommentary \\B1 player\\b is still fighting the shock phase...", "GameSynchronized"}));
+    EXPECT_EQ(battle.control.PlayersStillToReport(), -1);
+
+    battle.trace.lines.clear();
+    Report("");
+    Report("");
+    EXPECT_TRUE(battle.trace.lines.empty()) << "a new round, silent without texts";
+}
+
+TEST(PlayersAlone, OnePlayersReportGoesOnAtOnce) {
+    ControlBattle battle;
+    battle.input.Post(msg::SynchronizeGame, std::string("moving"));
+    EXPECT_EQ(battle.trace.lines, Lines{"GameSynchronized"});
+}
+
+struct RowCase {
+    std::string name;
+    std::string text;
+    std::vector<std::string> commanded;  // the leaders the player commands afterwards, in table order
+};
+
+class PlayerRow : public testing::TestWithParam<RowCase> {};
+
+// The names come from between the row's "(" and its last ")": each from its first letter to the next ","
+// or to the ")". Names of nobody in the table are passed over; a row without both parentheses names nobody.
+TEST_P(PlayerRow, NamesTheLeadersBetweenItsParentheses) {
+    ControlBattle battle;
+    battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"}, LeaderSketch{3, "Brutus"}});
+    battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Ann", GetParam().text));
+    std::vector<std::string> commanded;
+    for (int16_t i = 0; i < battle.control.EntryCount(); ++i)
+        if (battle.control.Entry(i).playerName == "Ann")
+            commanded.push_back(battle.control.Entry(i).leaderName);
+    EXPECT_EQ(commanded, GetParam().commanded);
+    EXPECT_EQ(battle.control.PlayerCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, PlayerRow,
+    testing::Values(
+        RowCase{"TwoLeaders", "Ann (Caesar, Brutus) ", {"Caesar", "Brutus"}},
+        RowCase{"OneLeader", "Ann (Labienus) ", {"Labienus"}}, RowCase{"NoParenthesis", "Ann  ", {}},
+        RowCase{"Empty", "Ann () ", {}}, RowCase{"NobodyOfThatName", "Ann (Pompey, Brutus) ", {"Brutus"}},
+        RowCase{"NeverClosed", "Ann (Caesar, Brutus", {}}, RowCase{"ClosedBeforeOpened", "Ann )Caesar( ", {}},
+        RowCase{"DoubledComma", "Ann (Caesar,, Brutus)", {"Caesar", "Brutus"}}, RowCase{"EmptyText", "", {}}),
+    [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+
+// Caesar is acting; Ann and Cyd have reported and the machines wait for Bob, who leaves.
+TEST_F(Players, ADepartureThatLeavesNobodyToWaitForLetsTheGameGoOn) {
+    StateSketch state;
+    state.done = {0, 1, 0, 0};
+    state.current = 1;
+    battle.Load(state);
+    Report("");
+    Report("");
+    battle.trace.lines.clear();
+
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    EXPECT_EQ(battle.trace.lines, (Lines{"AddCommentary \\BBob has left the game.\\b", "GameSynchronized"}));
+    EXPECT_EQ(battle.control.PlayerCount(), 2);
+    EXPECT_EQ(battle.control.PlayersStillToReport(), -1);
+    EXPECT_EQ(battle.control.Entry(3).playerName, "") << "Ambiorix has no owner now";
+    EXPECT_EQ(battle.control.Entry(1).playerName, "Ann");
+}
+
+TEST_F(Players, ADepartureOfAnotherPlayerWhileOthersMustStillReportWaitsForThem) {
+    StateSketch state;
+    state.done = {0, 1, 0, 0};
+    state.current = 1;
+    battle.Load(state);
+    Report("");
+    battle.trace.lines.clear();
+
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    EXPECT_EQ(battle.trace.lines, Lines{"AddCommentary \\BBob has left the game.\\b"});
+    EXPECT_EQ(battle.control.PlayersStillToReport(), 1);
+    Report("");
+    EXPECT_EQ(battle.trace.Only({"GameSynchronized"}), Lines{"GameSynchronized"});
+}
+
+TEST_F(Players, TheDepartureOfTheActingLeadersOwnerClearsTheArrowsAndGoesOn) {
+    StateSketch state;
+    state.done = {0, 0, 0, 1};
+    state.current = 3;
+    battle.Load(state);
+
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    EXPECT_EQ(battle.trace.lines, (Lines{"AddCommentary \\BBob has left the game.\\b",
+                                         "RemoveAllBattleArrows", "GameSynchronized"}));
+}
+
+// Ambiorix's owner has left before his activation: the players left are asked who takes him over.
+TEST_F(Players, ALeaderWithoutOwnerIsHandedToThePlayerChosen) {
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    StateSketch state;
+    state.done = {0, 0, 0, 1};
+    state.current = 3;
+    battle.Load(state);
+    battle.shell.ownerAnswer = 1;
+    battle.trace.lines.clear();
+
+    battle.control.ActivateNextLeader();
+    ASSERT_EQ(battle.shell.ownerRequests.size(), 1u);
+    EXPECT_EQ(battle.shell.ownerRequests[0].title, "Choose New Owner for Ambiorix");
+    EXPECT_EQ(fixtures::Values(battle.shell.ownerRequests[0].names), (Lines{"Ann", "Cyd"}));
+    EXPECT_EQ(battle.trace.lines,
+              (Lines{"AddCommentary \\B\\N;Ambiorix\\n\\b is being reassigned...", "ReinitializeLeader",
+                     "AddCommentary \\BCyd has been given control of \\B\\N;Ambiorix\\n\\b.\\b",
+                     "AddCommentary \\B\\N;Ambiorix (Cyd)\\n\\b is now active.", "BeginLeaderOrdersPhase",
+                     "ActivateLeader 3"}));
+    EXPECT_EQ(battle.control.Entry(3).playerName, "Cyd");
+}
+
+TEST_F(Players, ALeaderNobodyTakesOverIsPassedOver) {
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    StateSketch state;
+    state.done = {1, 0, 1, 1};
+    state.current = 3;
+    battle.Load(state);
+    battle.trace.lines.clear();
+    platform::DiceScript dice{0};
+
+    battle.control.ActivateNextLeader();
+    EXPECT_EQ(battle.trace.Only({"ActivateLeader", "RoutPhase"}), Lines{"ActivateLeader 1"});
+
+    battle.trace.lines.clear();
+    StateSketch last = state;
+    last.done = {1, 1, 1, 1};
+    battle.Load(last);
+    battle.control.ActivateNextLeader();
+    EXPECT_EQ(battle.trace.Only({"ActivateLeader", "RoutPhase"}), Lines{"RoutPhase 0"})
+        << "nobody else is left to act";
+}
+
+}  // namespace
