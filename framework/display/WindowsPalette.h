@@ -10,9 +10,10 @@
 
 class WindowsPalette : public LogicalPalette {
   public:
-    // Reads the named file in the application's data folder: a palette file, or else a 256-colour bitmap
-    // file whose colours give the computed tables. A missing or short file is reported; the palette then
-    // holds black colours and no tables (drawing passes pixels through unchanged).
+    // Reads the named file in the application's data folder (the name is the path when there is no
+    // application): a palette file, or else a 256-colour bitmap file whose colours give the computed
+    // tables. A missing or short file is reported; the palette then holds black colours and no tables
+    // (drawing passes pixels through unchanged).
     explicit WindowsPalette(const std::string& fileName);
     ~WindowsPalette() override;
 
