@@ -144,6 +144,7 @@ struct Connection {
     std::string in;
     std::string out;
     bool joined = false;
+    bool closing = false;     // refused: closed once its answer is sent
     dp::PlayerId player = 0;  // 0 until the connection's player exists
     std::string shortName;
     std::string longName;
@@ -250,6 +251,8 @@ class SessionObject : public IDirectPlay2A {
     // Connects to the settings' address; the connection, or null.
     Connection* Connect();
     void Queue(Connection& connection, const Writer& message);
+    // Answers a request with `result` and closes the connection once the answer is sent.
+    void Refuse(Connection& connection, HRESULT result);
     void Flush(Connection& connection);
     void Drop(SOCKET s);
     // Cuts whole messages off the connection's bytes and handles them; false when the peer broke the wire.
@@ -322,6 +325,7 @@ void SessionObject::OnSocket(SOCKET s, int event) {
             Drop(s);
             return;
         }
+        if (connections.find(s) == connections.end()) return;
         // A short read took all there was; what comes later brings its own notification.
         if (n < static_cast<int>(sizeof piece)) break;
     }
@@ -373,15 +377,14 @@ bool SessionObject::HostHandles(Connection& connection, uint16_t kind, const std
             const std::string given = read.Text();
             if (!read.Ok()) return false;
             if (!password.empty() && given != password) {
-                Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(
-                                      kind == ENUM ? dp::kErrNoSessions : dp::kErrAccessDenied)));
+                Refuse(connection, kind == ENUM ? dp::kErrNoSessions : dp::kErrAccessDenied);
                 return true;
             }
             const GUID wantedApplication = read.Guid();
             const GUID wantedInstance = kind == JOIN ? read.Guid() : instance;
             if (!read.Whole()) return false;
             if (!dp::SameGuid(wantedApplication, application) || !dp::SameGuid(wantedInstance, instance)) {
-                Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(dp::kErrNoSessions)));
+                Refuse(connection, dp::kErrNoSessions);
                 return true;
             }
             connection.joined = kind == JOIN;
@@ -531,6 +534,11 @@ void SessionObject::Queue(Connection& connection, const Writer& message) {
     Flush(connection);
 }
 
+void SessionObject::Refuse(Connection& connection, HRESULT result) {
+    connection.closing = true;
+    Queue(connection, Writer(REFUSED).U32(static_cast<uint32_t>(result)));
+}
+
 void SessionObject::Flush(Connection& connection) {
     std::size_t sent = 0;
     while (sent < connection.out.size()) {
@@ -540,6 +548,7 @@ void SessionObject::Flush(Connection& connection) {
         sent += static_cast<std::size_t>(n);
     }
     connection.out.erase(0, sent);
+    if (connection.closing && connection.out.empty()) Drop(connection.socket);
 }
 
 void SessionObject::Drop(SOCKET s) {

@@ -62,6 +62,16 @@ struct Session {
         event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
         return object->CreatePlayer(&id, &names, event, nullptr, 0, 0);
     }
+    // The instance of the session this object has open.
+    GUID Instance() const {
+        DWORD size = 0;
+        object->GetSessionDesc(nullptr, &size);
+        std::string desc(size, '\0');
+        EXPECT_EQ(object->GetSessionDesc(desc.data(), &size), S_OK);
+        dp::SessionDesc session{};
+        if (desc.size() >= sizeof session) std::memcpy(&session, desc.data(), sizeof session);
+        return session.instance;
+    }
     // The next message, when one waits.
     bool Next(dp::PlayerId* from, std::string* bytes) {
         dp::PlayerId to = 0;
@@ -250,6 +260,14 @@ TEST_F(SessionServiceTest, PasswordAndPlayerLimitAreKept) {
     Session stranger;
     EXPECT_EQ(stranger.Join(), dp::kErrNoSessions) << "a session with a password is found only with it";
     EXPECT_EQ(stranger.Join("wrong"), dp::kErrNoSessions);
+    // A join with a wrong password is refused and its connection closed.
+    const std::string join =
+        WireMessage(3, std::string("\x05\x00wrong", 7) + GuidBytes(kGame) + GuidBytes(host.Instance()));
+    SOCKET peer = Raw();
+    send(peer, join.data(), static_cast<int>(join.size()), 0);
+    EXPECT_TRUE(ClosedByHost(peer));
+    closesocket(peer);
+
     Session first;
     ASSERT_EQ(first.Join("12AB-0001 2"), S_OK);
     ASSERT_EQ(first.Player("Hannibal"), S_OK);
@@ -263,14 +281,8 @@ TEST_F(SessionServiceTest, PeersThatBreakTheWireOrSpeakForAnotherAreDropped) {
     Session host;
     ASSERT_EQ(host.Create("secret"), S_OK);
     ASSERT_EQ(host.Player("Scipio"), S_OK);
-    DWORD size = 0;
-    host->GetSessionDesc(nullptr, &size);
-    std::string desc(size, '\0');
-    ASSERT_EQ(host->GetSessionDesc(desc.data(), &size), S_OK);
-    dp::SessionDesc session;
-    std::memcpy(&session, desc.data(), sizeof session);
     const std::string join =
-        WireMessage(3, std::string("\x06\x00secret", 8) + GuidBytes(kGame) + GuidBytes(session.instance));
+        WireMessage(3, std::string("\x06\x00secret", 8) + GuidBytes(kGame) + GuidBytes(host.Instance()));
     struct Case {
         const char* name;
         std::string bytes;
