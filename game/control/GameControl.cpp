@@ -46,7 +46,7 @@ int32_t WeightOf(const LeaderUnitInfo& entry) {
 
 }  // namespace
 
-GameControl::GameControl(const std::string& name) : Component(name) {
+GameControl::GameControl(const std::string& name) : TurnControl(name) {
     AddEntry(LeaderUnitInfo(kFreeUnitsName, "", kFreeUnitsWeight, NATION_NONE, 0, nullptr), 0);
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "framework/bus/Arrays.h"
-#include "framework/bus/Component.h"
 #include "framework/bus/List.h"
 #include "framework/bus/SuperString.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/rules/TurnControl.h"
 
 class Leader;
 
@@ -54,7 +54,7 @@ struct TurnState {
 
 }  // namespace control
 
-class GameControl : public Component {
+class GameControl : public rules::TurnControl {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "GAMECTRL";
@@ -74,33 +74,33 @@ class GameControl : public Component {
 
     // The battle's facts, set by the battle bus right after creation and again by its rout-level dialog.
     // The first side is the home side.
-    void SetFirstSideRoutLevel(int16_t level) { state.firstRoutLevel = level; }
-    void SetSecondSideRoutLevel(int16_t level) { state.secondRoutLevel = level; }
-    void SetFirstSideNation(NATION nation) { firstSide = nation; }
-    void SetSecondSideNation(NATION nation) { secondSide = nation; }
-    void SetFirstSideName(const std::string& name) { firstSideName = name; }
-    void SetSecondSideName(const std::string& name) { secondSideName = name; }
-    void SetFirstSideUnitCount(int16_t count) { firstUnitCount = count; }
-    void SetSecondSideUnitCount(int16_t count) { secondUnitCount = count; }
+    void SetFirstSideRoutLevel(int16_t level) override { state.firstRoutLevel = level; }
+    void SetSecondSideRoutLevel(int16_t level) override { state.secondRoutLevel = level; }
+    void SetFirstSideNation(NATION nation) override { firstSide = nation; }
+    void SetSecondSideNation(NATION nation) override { secondSide = nation; }
+    void SetFirstSideName(const std::string& name) override { firstSideName = name; }
+    void SetSecondSideName(const std::string& name) override { secondSideName = name; }
+    void SetFirstSideUnitCount(int16_t count) override { firstUnitCount = count; }
+    void SetSecondSideUnitCount(int16_t count) override { secondUnitCount = count; }
     // Appends the entries in list order, each not done.
-    void SetLeaderTable(const List<LeaderUnitInfo>& table);
-    void SetScenario(SCENARIO value) { scenario = value; }
-    void SetDeploymentPhase(int16_t on) { deploymentPhase = on; }
+    void SetLeaderTable(const List<LeaderUnitInfo>& table) override;
+    void SetScenario(SCENARIO value) override { scenario = value; }
+    void SetDeploymentPhase(int16_t on) override { deploymentPhase = on; }
     int16_t HasDeploymentPhase() const { return deploymentPhase; }
-    void SetTurnLimitOn(int16_t on) { state.turnLimitOn = on; }
+    void SetTurnLimitOn(int16_t on) override { state.turnLimitOn = on; }
     int16_t IsTurnLimitOn() const { return state.turnLimitOn; }
     // The last turn, counted from 0.
-    void SetLastTurn(int16_t value) { state.lastTurn = value; }
+    void SetLastTurn(int16_t value) override { state.lastTurn = value; }
     int16_t GetLastTurn() const { return state.lastTurn; }
     // Non-zero: the first side wins when the turn limit ends the battle.
-    void SetTurnLimitWinner(int16_t value) { state.turnLimitWinner = value; }
+    void SetTurnLimitWinner(int16_t value) override { state.turnLimitWinner = value; }
     int16_t GetTurnLimitWinner() const { return state.turnLimitWinner; }
 
     // The saved state: one done flag per entry in use, then 38 bytes of counters and tallies.
-    void Save(SuperString& stream);
+    void Save(SuperString& stream) override;
     // Reads what Save wrote into a control whose table holds the same entries. False, with the stream
     // failed and nothing changed, when the state is cut short or holds a value no battle can have.
-    [[nodiscard]] bool Load(SuperString& stream);
+    [[nodiscard]] bool Load(SuperString& stream) override;
 
     // "CreateLeader": appends the entry, done when its leader has already finished this turn.
     void AddLeader(const LeaderUnitInfo& entry);

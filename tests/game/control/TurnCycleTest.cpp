@@ -95,6 +95,31 @@ TEST(TurnCycle, ADeploymentPhaseComesFirstAndTheTurnBeginsWhenEveryoneHasSeenIt)
               (Lines{"UnblockSaveMenu", "BeginTurn 0", "ActivateFreeUnits"}));
 }
 
+// Only the stage the cycle waits for moves it: a report that comes between stages moves nothing.
+TEST(TurnCycle, ASynchronisationBetweenStagesMovesNothing) {
+    ControlBattle battle;
+    platform::DiceScript dice{0};
+    battle.Start();
+    battle.FinishLeader();
+    ASSERT_EQ(battle.trace.Only({"RoutPhase"}), Lines{"RoutPhase 0"});
+    battle.trace.lines.clear();
+    battle.Synchronize();
+    EXPECT_EQ(battle.trace.lines, Lines{"GameSynchronized"});
+    EXPECT_EQ(battle.control.GetTurn(), 0);
+}
+
+TEST(TurnCycle, APayloadOfTheWrongTypeIsReportedInTheControlsNameAndSkipped) {
+    ControlBattle battle;
+    battle.app.platform.ScriptMessageBox(IDNO);
+    battle.input.PostNamed("SynchronizeGame", Container<short>(3));
+    ASSERT_EQ(battle.app.platform.MessageBoxes().size(), 1u);
+    EXPECT_NE(battle.app.platform.MessageBoxes()[0].caption.find("GAMECTRL"), std::string::npos);
+    EXPECT_NE(battle.app.platform.MessageBoxes()[0].text.find("Bad data passed in bus message to function"),
+              std::string::npos);
+    EXPECT_EQ(battle.control.PlayersStillToReport(), -1);
+    EXPECT_TRUE(battle.trace.lines.empty());
+}
+
 struct ResumeCase {
     std::string name;
     int16_t current;
