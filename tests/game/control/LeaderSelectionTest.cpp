@@ -83,6 +83,20 @@ TEST(LeaderSelection, LeadersWhoFinishedOrLeftTheMapAreMarkedDoneAndNeverDrawn) 
     EXPECT_EQ(battle.control.IsDone(2), 1);
 }
 
+// A leader the battle adds later (a replacement) comes in done when he has already finished this turn.
+TEST(LeaderSelection, ALeaderAddedAfterHeFinishedWaitsForTheNextTurn) {
+    ControlBattle battle;
+    battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"}});
+    battle.LeaderNamed("Labienus").SetFinished(1);
+    battle.input.Post(msg::CreateLeader, LeaderUnitInfo("Labienus (R)", "", 1, NATION_ROMAN, 0,
+                                                        &battle.LeaderNamed("Labienus")));
+    battle.input.Post(msg::CreateLeader,
+                      LeaderUnitInfo("Caesar (R)", "", 1, NATION_ROMAN, 0, &battle.LeaderNamed("Caesar")));
+    ASSERT_EQ(battle.control.EntryCount(), 5);
+    EXPECT_EQ(battle.control.IsDone(3), 1);
+    EXPECT_EQ(battle.control.IsDone(4), 0);
+}
+
 // A superior chain that loops back on itself cannot hold the draw.
 TEST(LeaderSelection, ASuperiorChainThatLoopsEnds) {
     ControlBattle battle;
