@@ -1,7 +1,27 @@
 // Group membership.
 #include "game/model/Group.h"
 
+#include "framework/bus/Stream.h"
 #include "game/model/Leader.h"
+
+int16_t Group::Read(SuperString& stream) {
+    int16_t readId = 0, length = 0;
+    ReadShort(stream, readId);
+    ReadShort(stream, length);
+    if (stream.Failed()) return 0;
+    if (length < 0 || length > stream.GetLength() - stream.GetReadPosition()) {
+        stream.SetFailed();
+        return 0;
+    }
+    std::string readName(static_cast<size_t>(length), '\0');
+    if (length > 0) stream.Read(readName.data(), length);
+    char fixedPart[kFixedPartSize];
+    stream.Read(fixedPart, kFixedPartSize);
+    if (stream.Failed()) return 0;
+    id = readId;
+    name = readName;
+    return !name.empty();
+}
 
 void Group::AddUnit(VXUnit* unit) {
     if (!units.Contains(unit)) units.Append(unit);

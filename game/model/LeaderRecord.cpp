@@ -8,9 +8,11 @@ int16_t LeaderUnitData::Read(SuperString& stream) {
     FileFields read;
     bus::ReadFields(stream, read);
     if (stream.Failed()) return 0;
-    initiative = read.initiative;
-    commandRange = read.commandRange;
-    rating = read.rating;
+    initiative = static_cast<int16_t>(read.initiative);
+    commandRange = static_cast<int16_t>(read.commandRange);
+    rating = static_cast<int16_t>(read.rating);
     elite = read.elite;
+    woundModifier = 0;
+    superiorGroupId = -1;
     return 1;
 }

@@ -100,7 +100,7 @@ void VXUnit::ApplyUnitState(const UndoStruct& state) {
 
     Group* activeGroup = DirectQuery(msg::ActiveGroup).value_or(nullptr);
     if (activeGroup && activeGroup->GetLeader()) {
-        activeGroup->GetLeader()->RestoreOrdersLeft(state.ordersLeft);
+        activeGroup->GetLeader()->SetOrdersLeft(state.ordersLeft);
         activeGroup->GetLeader()->SetLastOrderedUnit(lastOrdered);
     }
 

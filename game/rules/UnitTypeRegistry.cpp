@@ -2,6 +2,7 @@
 #include "game/rules/UnitTypeRegistry.h"
 
 #include "framework/bus/Utils.h"
+#include "game/model/Leader.h"
 #include "game/model/UnitTypes.h"
 #include "game/rules/RulesMessages.h"
 
@@ -86,8 +87,7 @@ Unit* MakeUnitPrototype(int32_t row) {
     const char* name = type->name;
     switch (type->unitClass) {
         case UnitClass::kLeader:
-            // LATER(turn control): the leader who gives orders is the turn control's class.
-            return nullptr;
+            return Build<Leader, LeaderUnitData>(name);
         case UnitClass::kBallista:
             return Build<Ballista, MissileCapableUnitData>(name);
         case UnitClass::kOxybele:

@@ -1,6 +1,10 @@
 // Group membership: members by identity, the leader by unit number.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "framework/bus/Stream.h"
+#include "tests/fixtures/FieldBytes.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
@@ -64,6 +68,42 @@ TEST(Groups, CopiesCopyEverythingAndGroupsAreEqualById) {
     EXPECT_TRUE(copy == Group(4, "other"));
     EXPECT_FALSE(copy == Group());
     EXPECT_EQ(Group().GetId(), -1);
+}
+
+// The scenario's group record: id, name length, name, then 164 bytes the game skips.
+std::string GroupRecord(int16_t id, int16_t length, const std::string& name) {
+    return fixtures::FieldBytes().Short(id).Short(length).Raw(name).Bytes() + std::string(164, '\x5A');
+}
+
+TEST(Groups, ReadTheScenarioRecordAndSkipTheEditorsPart) {
+    const std::string bytes = GroupRecord(3, 7, "Velites") + GroupRecord(4, 0, "") + GroupRecord(5, 3, "Rex");
+    SuperString stream;
+    ASSERT_TRUE(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())));
+    Group first, unnamed, last;
+    EXPECT_EQ(first.Read(stream), 1);
+    EXPECT_EQ(unnamed.Read(stream), 0) << "a group without a name is kept, but answers 0";
+    EXPECT_EQ(last.Read(stream), 1);
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(stream.GetReadPosition(), stream.GetLength());
+    EXPECT_EQ(first.GetName(), "Velites");
+    EXPECT_EQ(unnamed.GetId(), 4);
+    EXPECT_EQ(unnamed.GetName(), "");
+    EXPECT_EQ(last.GetId(), 5);
+    EXPECT_EQ(last.GetName(), "Rex");
+}
+
+TEST(Groups, ADamagedRecordFailsTheStreamAndChangesNothing) {
+    const std::string whole = GroupRecord(3, 7, "Velites");
+    for (const std::string& bytes : {GroupRecord(3, -1, ""), GroupRecord(3, 30000, "Velites"),
+                                     whole.substr(0, whole.size() - 1), whole.substr(0, 3)}) {
+        SuperString stream;
+        ASSERT_TRUE(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())));
+        Group group(8, "Kept");
+        EXPECT_EQ(group.Read(stream), 0);
+        EXPECT_TRUE(stream.Failed());
+        EXPECT_EQ(group.GetId(), 8);
+        EXPECT_EQ(group.GetName(), "Kept");
+    }
 }
 
 }  // namespace

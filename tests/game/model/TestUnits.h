@@ -162,7 +162,7 @@ class FakeLeader : public Leader {
     int16_t IsFullGroupMove() const override { return fullGroupMove; }
     int16_t CommandsNoUnits() const override { return commandsNoUnits; }
     int16_t IsGroupMoving() const override { return groupMoving; }
-    void RestoreOrdersLeft(int16_t orders) override {
+    void SetOrdersLeft(int16_t orders) override {
         restoredOrders.push_back(orders);
         ordersLeft = orders;
     }
@@ -190,6 +190,9 @@ class FakeLeader : public Leader {
     void Rout() override {}
     int16_t Withdraw(int16_t, int16_t) override { return 0; }
     int16_t GetRoutPoints() const override { return 0; }
+    // The unit's own saved state, without a leader's.
+    void WriteState(SuperString& stream) override { VXUnit::WriteState(stream); }
+    void ReadState(SuperString& stream) override { VXUnit::ReadState(stream); }
 
     void SetSelected(int16_t value) { selected = value; }
     void SetSide(int32_t value) { side = value; }
@@ -212,7 +215,7 @@ class FakeLeader : public Leader {
     Leader* superior = nullptr;
     int16_t elite = 0;
     int16_t finished = 0;
-    std::vector<int16_t> restoredOrders;  // every RestoreOrdersLeft, in order
+    std::vector<int16_t> restoredOrders;  // every SetOrdersLeft, in order
     SelectionLog log;
 
   private:

@@ -55,11 +55,9 @@ class BattleLoad {
         registry.RegisterTable();
         for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
             const auto& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
-            Unit* prototype = rules::MakeUnitPrototype(row);
-            if (prototype == nullptr) {
-                LeaderUnitData record;
-                prototype = new ScenarioLeader(record);
-            }
+            Unit* prototype = type.unitClass == rules::UnitClass::kLeader
+                                  ? new ScenarioLeader(LeaderUnitData())
+                                  : rules::MakeUnitPrototype(row);
             layer.SetPrototype(type.prototypeIndex, prototype);
         }
         makers.Install(layer);

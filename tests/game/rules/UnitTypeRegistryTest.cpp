@@ -9,6 +9,7 @@
 
 #include "framework/bus/Bus.h"
 #include "game/model/Combat.h"
+#include "game/model/Leader.h"
 #include "game/model/UnitTypes.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeRegistry.h"
@@ -103,17 +104,16 @@ TEST(UnitTypeRegistry, AnswersTheIndexOnTheBus) {
     registry.DetachFromBus();
 }
 
-TEST(UnitTypeRegistry, EveryFightingRowHasAPrototypeOfItsClass) {
+TEST(UnitTypeRegistry, EveryRowHasAPrototypeOfItsClass) {
     for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
         std::unique_ptr<Unit> prototype(rules::MakeUnitPrototype(row));
         const auto& type = kUnitTypeTable[static_cast<size_t>(row)];
-        if (type.unitClass == rules::UnitClass::kLeader) {
-            EXPECT_EQ(prototype, nullptr) << row;
-            continue;
-        }
         ASSERT_NE(prototype, nullptr) << row;
         EXPECT_EQ(prototype->Name(), type.name) << row;
-        EXPECT_NE(dynamic_cast<Combat*>(prototype.get()), nullptr) << row;
+        if (type.unitClass == rules::UnitClass::kLeader)
+            EXPECT_NE(dynamic_cast<Leader*>(prototype.get()), nullptr) << row;
+        else
+            EXPECT_NE(dynamic_cast<Combat*>(prototype.get()), nullptr) << row;
     }
     EXPECT_NE(dynamic_cast<Phalanx*>(std::unique_ptr<Unit>(rules::MakeUnitPrototype(103)).get()), nullptr);
     EXPECT_NE(dynamic_cast<Cohort*>(std::unique_ptr<Unit>(rules::MakeUnitPrototype(114)).get()), nullptr);

@@ -1,0 +1,203 @@
+// A leader's group commands: the refused and the allowed group move with its rotation and its move to a
+// clicked hex, the confirmation, the retreat to each rout edge, the group attack without targets and the
+// restoration of cohesion.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/model/ModelMessages.h"
+#include "game/model/ResourceIds.h"
+#include "game/model/UnitTypes.h"
+#include "platform/core/testing.h"
+#include "tests/fixtures/CaseNames.h"
+#include "tests/game/model/LeaderHarness.h"
+
+namespace {
+
+using fixtures::UnitOnMap;
+using leaders::PlacedLeader;
+using ::testing::ElementsAre;
+
+class GroupCommands : public leaders::LeaderField {
+  protected:
+    // The leader's orders phase as the turn control starts it.
+    void Begin(Leader& leader) {
+        leader.Activate(static_cast<unsigned short>(leader.GetUnitNumber()));
+        leader.BeginOrdersPhase();
+    }
+};
+
+// Around 303 (an odd column): 302 north, 402 north-east, 403 south-east, 304 south, 203 south-west, 202
+// north-west.
+TEST_F(GroupCommands, AGroupMoveIsRefusedWhileAnEnemyStandsNextToTheGroup) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 303), &group);
+    UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(5, 1, 403, DIRECTION_WEST));
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    Begin(*leader);
+
+    leader->StartGroupMove();
+    EXPECT_THAT(
+        log.commentary,
+        ElementsAre("\\B\\N0Unit9\\n\\b cannot attempt group move: enemy is within one hex of group."));
+    EXPECT_FALSE(recorder.IsEnabled(model::kGroupMoveCommand));
+    EXPECT_EQ(leader->GetOrdersUsed(), 0) << "a refused group move uses no order";
+    EXPECT_EQ(leader->IsGroupMoveInProgress(), 0);
+}
+
+TEST_F(GroupCommands, AGroupMoveRotatesTheGroupAndMovesItByTheLeadersOffset) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 303), &group);
+    Enlist(*first, true);
+    Enlist(*second, true);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    battle.RegisterUnit(leader.get());
+    Begin(*leader);
+    ASSERT_TRUE(recorder.IsEnabled(model::kGroupMoveCommand));
+
+    recorder.Post(msg::LeaderGroupMove);
+    EXPECT_THAT(log.commentary, ElementsAre("\\B\\N0Unit9\\n\\b can do a full group move."));
+    EXPECT_EQ(leader->GetOrdersLeft(), 0);
+    EXPECT_TRUE(recorder.IsEnabled(model::kRotateClockwiseCommand));
+    EXPECT_TRUE(recorder.IsEnabled(model::kRotateCounterClockwiseCommand));
+    EXPECT_EQ(leader->GetMovementRemaining(), 6) << "the least allowance of the group";
+
+    recorder.Post(msg::RotateRight);
+    EXPECT_THAT(battle.facingChanges, ElementsAre(ChangeFacingStruct(TURN_CLOCKWISE, 1, 1),
+                                                  ChangeFacingStruct(TURN_CLOCKWISE, 1, 2)));
+    EXPECT_EQ(first->GetFacing(), DIRECTION_SOUTH_EAST);
+    EXPECT_EQ(leader->GetFacing(), DIRECTION_SOUTH_EAST);
+    EXPECT_EQ(leader->GetMovementRemaining(), 5);
+    recorder.Post(msg::RotateLeft);
+    EXPECT_EQ(second->GetFacing(), DIRECTION_EAST);
+
+    // Two columns east, along the front sides of the group's facing.
+    ASSERT_TRUE(leader->GetLegalHexes().Contains(402));
+    recorder.Post(msg::RegionSelected, 402);
+    figures.Finish();
+    EXPECT_EQ(leader->GetHex(), 402);
+    EXPECT_EQ(first->GetHex(), 502);
+    EXPECT_EQ(second->GetHex(), 503);
+    EXPECT_TRUE(leader->GetMovingUnits().IsEmpty()) << "every member reported its move";
+}
+
+TEST_F(GroupCommands, AGroupWithATwoHexUnitMovesWithoutRotation) {
+    fixtures::UnitSketch wide = Member(1, 402);
+    wide.twoHex = 1;
+    UnitOnMap<Phalanx> phalanx(bus, map, wide, &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    Begin(*leader);
+
+    leader->StartGroupMove();
+    ASSERT_EQ(leader->IsGroupMoveInProgress(), 1);
+    EXPECT_FALSE(recorder.IsEnabled(model::kRotateClockwiseCommand));
+    EXPECT_FALSE(recorder.IsEnabled(model::kRotateCounterClockwiseCommand));
+    recorder.Post(msg::RotateRight);
+    EXPECT_TRUE(battle.facingChanges.empty());
+}
+
+TEST_F(GroupCommands, ClickingTheLeadersOwnHexEndsTheGroupMove) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    Begin(*leader);
+    leader->StartGroupMove();
+
+    recorder.Post(msg::RegionSelected, 202);
+    EXPECT_EQ(leader->GetMovementRemaining(), 0);
+    EXPECT_EQ(leader->IsSelected(), 0);
+    EXPECT_EQ(first->GetHex(), 302);
+}
+
+TEST_F(GroupCommands, ADeclinedConfirmationLeavesEverythingAsItWas) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    Begin(*leader);
+    Leader::SetConfirmGroupCommands(1);
+
+    recorder.confirm = 0;
+    recorder.Post(msg::LeaderGroupAttack);
+    EXPECT_EQ(leader->GetOrdersUsed(), 0);
+    EXPECT_EQ(leader->IsGroupMoving(), 0);
+    recorder.confirm = 1;
+    recorder.Post(msg::LeaderGroupAttack);
+    EXPECT_EQ(leader->GetOrdersUsed(), 3);
+    EXPECT_THAT(recorder.captions, ElementsAre("Group Attack", "Group Attack"));
+}
+
+TEST_F(GroupCommands, AGroupAttackWithNoTargetCountsNothingAndTheLeaderStays) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 303), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SetComputerControlled();
+    Begin(*leader);
+
+    EXPECT_EQ(leader->GroupAttack(), 0);
+    EXPECT_EQ(leader->GetHex(), 202);
+    EXPECT_EQ(first->GetHex(), 302);
+    EXPECT_EQ(leader->GetOrdersLeft(), 0) << "a group command uses every order";
+    EXPECT_THAT(recorder.trace, ::testing::Contains("AIGroupMoveDone 0")) << "the computer opponent goes on";
+}
+
+struct RetreatCase {
+    const char* name;
+    int16_t leaderHex;
+    int32_t edge;
+    int16_t target;
+};
+
+class Retreats : public GroupCommands, public ::testing::WithParamInterface<RetreatCase> {};
+
+TEST_P(Retreats, AimAtTheLastColumnOrRowInsideTheMap) {
+    PlacedLeader leader(bus, map, Sketch(9, 0, GetParam().leaderHex), &group);
+    leader->SetRoutEdge(GetParam().edge);
+    EXPECT_EQ(leader->GetRetreatTarget(), GetParam().target);
+}
+
+// The map has 10 columns and 10 rows; column 9 is odd, so its last row is a half hex.
+INSTANTIATE_TEST_SUITE_P(Leaders, Retreats,
+                         ::testing::Values(RetreatCase{"Top", 404, 1, 400}, RetreatCase{"Right", 404, 3, 904},
+                                           RetreatCase{"RightOnTheLastRow", 409, 3, 908},
+                                           RetreatCase{"Bottom", 404, 5, 409},
+                                           RetreatCase{"BottomOfAnOddColumn", 302, 5, 308},
+                                           RetreatCase{"Left", 404, 7, 4},
+                                           RetreatCase{"NoEdge", 404, 0, 404}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupCommands, ARetreatToTheRightEdgeTakesTheGroupToTheLastColumn) {
+    fixtures::UnitSketch a = Member(1, 304), b = Member(2, 305);
+    a.allowance = b.allowance = 10;
+    UnitOnMap<HeavyInfantry> first(bus, map, a, &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, b, &group);
+    fixtures::UnitSketch chief = Sketch(9, 0, 204);
+    chief.allowance = 10;
+    PlacedLeader leader(bus, map, chief, &group);
+    for (VXUnit* unit : std::initializer_list<VXUnit*>{first.get(), second.get(), leader.get()})
+        unit->SetRoutEdge(3);
+    Begin(*leader);
+
+    recorder.Post(msg::LeaderGroupRetreat);
+    EXPECT_EQ(first->GetHex(), 904);
+    EXPECT_EQ(second->GetHex(), 905);
+    EXPECT_EQ(map.GetHexDistance(leader->GetHex(), 904), 1) << "beside his group: " << leader->GetHex();
+    EXPECT_EQ(leader->IsGroupMoving(), 1);
+}
+
+TEST_F(GroupCommands, RestoringCohesionTakesOnlyTheUnitsWithHits) {
+    UnitOnMap<HeavyInfantry> shaken(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> fresh(bus, map, Member(2, 303), &group);
+    Enlist(*shaken);
+    shaken->CohesionHits = 3;
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    Begin(*leader);
+    platform::DiceScript dice({99});
+
+    recorder.Post(msg::LeaderGroupRestoreCohesion);
+    EXPECT_EQ(leader->GetOrdersLeft(), 0);
+    EXPECT_EQ(shaken->HasActedThisActivation(), 1);
+    EXPECT_EQ(fresh->HasActedThisActivation(), 0);
+    EXPECT_EQ(dice.Remaining(), 0u);
+}
+
+}  // namespace

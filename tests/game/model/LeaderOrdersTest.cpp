@@ -1,0 +1,203 @@
+// A leader's activation and orders phase: the messages of an activation, the group commands offered and
+// withdrawn, the counting of orders, the status text, the end of his orders with the momentum answer, and
+// his ratings as the queries answer them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/model/UnitTypes.h"
+#include "tests/game/model/LeaderHarness.h"
+
+namespace {
+
+using fixtures::UnitOnMap;
+using leaders::PlacedLeader;
+using ::testing::ElementsAre;
+
+class LeaderOrders : public leaders::LeaderField {};
+
+TEST_F(LeaderOrders, ActivationOffersTheCommandAreaAndTheOrdersPhaseOffersTheGroupCommands) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 303), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    recorder.leader = leader.get();
+    leader->SubscribeActivation();
+
+    recorder.Post(msg::ActivateLeader, 9);
+    EXPECT_THAT(recorder.trace, ElementsAre("LegalUnits", "Center On Region 202", "LeaderActivated"));
+    EXPECT_TRUE(leader->GetCommandArea().Contains(602)) << "four hexes east of 202";
+    EXPECT_FALSE(leader->GetCommandArea().Contains(702));
+    EXPECT_EQ(first->IsLegalToOrder(), 1);
+    EXPECT_TRUE(recorder.IsEnabled(model::kLeaderCenterCommand));
+
+    recorder.trace.clear();
+    recorder.Post(msg::InitLeader);
+    EXPECT_EQ(leader->IsActive(), 1);
+    EXPECT_THAT(recorder.trace, ElementsAre("UnblockLeaderMenu 0"));
+    for (int32_t command : {212, 259, 260, 248}) EXPECT_TRUE(recorder.IsEnabled(command)) << command;
+    EXPECT_FALSE(recorder.IsEnabled(247)) << "no cohort, no line extension";
+
+    recorder.Post(msg::GiveOrder, 1);
+    for (int32_t command : {212, 259, 260, 248, 247}) EXPECT_FALSE(recorder.IsEnabled(command)) << command;
+    EXPECT_EQ(leader->GetOrdersUsed(), 1);
+    EXPECT_THAT(log.itemTexts.back(), SetTextData(BusMessage(1), "I: 3  Com: 2/3", 2));
+}
+
+TEST_F(LeaderOrders, ASecondActivationInTheSameTurnOffersNoGroupCommand) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    recorder.Post(msg::EndOrdersPhase);
+    recorder.Post(msg::FinishLeader);
+    EXPECT_EQ(leader->InMomentumPhase(), 1);
+
+    recorder.switches.clear();
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    for (int32_t command : {212, 259, 260, 248}) EXPECT_FALSE(recorder.IsEnabled(command)) << command;
+}
+
+TEST_F(LeaderOrders, AnActivationNamingAnotherLeaderIsNotHis) {
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+    recorder.Post(msg::ActivateLeader, 8);
+    EXPECT_TRUE(recorder.trace.empty());
+}
+
+// Initiative 3. Each case gives orders in turn and lists the orders used after each.
+struct CountCase {
+    const char* name;
+    bool groupless;
+    bool grouped;  // false: the leader has no group at all
+    std::vector<unsigned short> orders;
+    std::vector<int16_t> used;
+    int shown;  // "LeaderAlmostFinished": after each counted order that leaves none
+};
+
+class OrderCounting : public LeaderOrders, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(OrderCounting, CountsOrdersAgainstTheInitiative) {
+    const CountCase& c = GetParam();
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    UnitOnMap<HeavyInfantry> stranger(bus, map, Sketch(5, 0, 205));
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), c.grouped ? &group : nullptr);
+    leader->SetGroupless(c.groupless);
+    Leader::SetShowLeaderAlmostDone(1);
+    leader->Activate(9);
+
+    std::vector<int16_t> used;
+    for (unsigned short unit : c.orders) {
+        leader->CountOrder(unit);
+        used.push_back(leader->GetOrdersUsed());
+    }
+    EXPECT_EQ(used, c.used);
+    EXPECT_EQ(VXUnit::GetNoOrdersLeft(), c.used.back() == 3 ? 1 : 0);
+    EXPECT_EQ(std::count(recorder.trace.begin(), recorder.trace.end(), "LeaderAlmostFinished 202"), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaders, OrderCounting,
+    ::testing::Values(
+        CountCase{"OutsideCostsTwoRepeatsAreFreeThenOwnGroupExhausts", false, true, {5, 5, 1}, {2, 2, 3}, 1},
+        CountCase{"OwnGroupAndHimselfCostOneEach", false, true, {1, 9, 1}, {1, 2, 3}, 1},
+        CountCase{"AnUngroupedLeaderPaysOneForAnyUnit", true, true, {5, 1}, {1, 2}, 0},
+        CountCase{"ALeaderWithoutAGroupPaysTwoForOthers", false, false, {5, 9}, {2, 3}, 1},
+        CountCase{"NeverMoreThanTheInitiative", false, true, {5, 1, 5}, {2, 3, 3}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LeaderOrders, NothingIsCountedOnceAGroupCommandWasUsed) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->Activate(9);
+    leader->BeginOrdersPhase();
+    leader->GroupRestoreCohesion();
+    EXPECT_EQ(leader->GetOrdersUsed(), 3);
+    leader->SetOrdersLeft(2);
+    leader->CountOrder(1);
+    EXPECT_EQ(leader->GetOrdersUsed(), 1);
+}
+
+TEST_F(LeaderOrders, TheEndOfOrdersTellsWhetherMomentumMayBeTried) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    recorder.Post(msg::EndOrdersPhase);
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    recorder.Post(msg::GiveOrder, 1);
+    recorder.Post(msg::EndOrdersPhase);
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    leader->GroupRestoreCohesion();
+    recorder.Post(msg::EndOrdersPhase);
+
+    EXPECT_THAT(recorder.momentum, ElementsAre(0, 1, 0)) << "no order, an order, a group command";
+    EXPECT_EQ(std::count(recorder.trace.begin(), recorder.trace.end(), "PerformShock 0"), 3);
+    EXPECT_EQ(leader->IsActive(), 0);
+}
+
+TEST_F(LeaderOrders, FinishingByCommandEndsTheOrdersAndTheTurnEndsWithFinish) {
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    recorder.trace.clear();
+
+    recorder.Post(msg::LeaderFinishLeader);
+    recorder.Post(msg::FinishLeader);
+    EXPECT_THAT(recorder.trace, ElementsAre("UnitDeselected 0", "EndOrdersPhase 0", "CanAttemptMomentum 0",
+                                            "PerformShock 0", "BlockLeaderMenu 0", "LeaderFinished 0"));
+    EXPECT_FALSE(recorder.IsEnabled(model::kLeaderCenterCommand));
+}
+
+TEST_F(LeaderOrders, TheLeaderTurnsToTheFacingMostOfHisGroupHas) {
+    UnitOnMap<HeavyInfantry> a(bus, map, Member(1, 302, DIRECTION_SOUTH_EAST), &group);
+    UnitOnMap<HeavyInfantry> b(bus, map, Member(2, 304, DIRECTION_SOUTH_EAST), &group);
+    UnitOnMap<HeavyInfantry> c(bus, map, Member(3, 306, DIRECTION_NORTH_WEST), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202, DIRECTION_NORTH_EAST), &group);
+    leader->FaceGroupMajority();
+    ASSERT_EQ(battle.facingChanges.size(), 1u);
+    EXPECT_EQ(battle.facingChanges[0], ChangeFacingStruct(TURN_CLOCKWISE, 2, 9))
+        << "2 -> 3 -> 4 clockwise is shorter than four steps back";
+}
+
+TEST_F(LeaderOrders, QueriesAnswerTheRatings) {
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group, {4, 5, 2, 0});
+    leader->Activate(9);
+    leader->CountOrder(9);
+    EXPECT_EQ(leader->QueryAttribute(14), 5);
+    EXPECT_EQ(leader->QueryAttribute(15), 4);
+    EXPECT_EQ(leader->QueryAttribute(16), 2);
+    EXPECT_EQ(leader->QueryAttribute(17), 0);
+    EXPECT_EQ(leader->QueryAttribute(18), 1);
+    EXPECT_EQ(leader->QueryAttribute(19), 3);
+    EXPECT_EQ(leader->QueryAttribute(10), 202) << "the unit's own answers";
+    EXPECT_EQ(leader->GetRoutPoints(), 20);
+}
+
+TEST_F(LeaderOrders, UndoGivesOrdersBackAndOffersTheGroupCommandsAgain) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->Activate(9);
+    leader->BeginOrdersPhase();
+    leader->CountOrder(1);
+    leader->CountOrder(9);
+    leader->CountOrder(1);
+    ASSERT_EQ(VXUnit::GetNoOrdersLeft(), 1);
+
+    leader->SetOrdersLeft(3);
+    EXPECT_EQ(leader->GetOrdersUsed(), 0);
+    EXPECT_EQ(VXUnit::GetNoOrdersLeft(), 0);
+    EXPECT_EQ(leader->GetLastOrderedUnit(), model::kNoOrderedUnit);
+    EXPECT_THAT(recorder.trace, ::testing::Contains("CloseLeaderAlmostDoneDlg 0"));
+    for (int32_t command : {212, 259, 260, 248}) EXPECT_TRUE(recorder.IsEnabled(command)) << command;
+}
+
+}  // namespace
