@@ -35,7 +35,8 @@ class TurnControl : public Component {
     virtual void SetTurnLimitOn(int16_t on) = 0;
     // The last turn, counted from 0.
     virtual void SetLastTurn(int16_t turn) = 0;
-    // The side the turn limit gives the battle to: 0 home, 1 visiting.
+    // The side the turn limit applies to, the one that must win before it (0 home, 1 visiting): when the
+    // last turn ends with neither army broken, the battle goes to the other side.
     virtual void SetTurnLimitWinner(int16_t side) = 0;
 
     // Writes the turn control's state at the stream's end; it comes last in the battle's saved block.
