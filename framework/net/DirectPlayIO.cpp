@@ -24,6 +24,7 @@ constexpr uint32_t kChooseSessionName = 208;
 constexpr uint32_t kSessionNamePrompt = 209;
 constexpr uint32_t kNoGameFound = 226;
 constexpr uint32_t kGameInProgress = 232;
+constexpr uint32_t kHostAddressPrompt = 238;
 
 // The mark this machine keeps for a player refused after the game started, with its terminator.
 constexpr char kIgnore[] = "IGNORE";
@@ -214,6 +215,8 @@ int16_t DirectPlayIO::Open() {
                                      connectionName + "'s Game");
                 if (name.Run("GetString", TemplateDialog::MODAL) != 1) continue;
                 sessionName = name.Result().substr(0, 255);
+            } else if (dp::SameGuid(service, dp::kServiceTcpIp) && !AskHostAddress()) {
+                continue;
             } else if (!EnumSessions()) {
                 break;
             }
@@ -224,6 +227,16 @@ int16_t DirectPlayIO::Open() {
             return 0;
         }
     }
+}
+
+bool DirectPlayIO::AskHostAddress() {
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    GetStringDialog address(Text(kLocateRemoteGame), Text(kHostAddressPrompt),
+                            settings.address.empty() ? settings.broadcastAddress : settings.address);
+    if (address.Run("GetString", TemplateDialog::MODAL) != 1) return false;
+    settings.address = address.Result();
+    platform::SetSessionSettings(settings);
+    return true;
 }
 
 int16_t DirectPlayIO::EnumSessions() {

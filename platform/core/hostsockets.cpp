@@ -98,6 +98,16 @@ int OpenStream(int* fd) {
     return *fd < 0 ? LastError() : 0;
 }
 
+int OpenDatagram(int* fd) {
+    *fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    return *fd < 0 ? LastError() : 0;
+}
+
+int SetBroadcast(int fd, bool on) {
+    int value = on ? 1 : 0;
+    return setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) < 0 ? LastError() : 0;
+}
+
 int SetNonBlocking(int fd) {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return LastError();
@@ -146,6 +156,28 @@ int Receive(int fd, char* buffer, int length, int* received) {
     ssize_t result = ::recv(fd, buffer, static_cast<std::size_t>(length), 0);
     *received = static_cast<int>(result);
     return result < 0 ? LastError() : 0;
+}
+
+int SendTo(int fd, const char* buffer, int length, uint32_t address, uint16_t port, int* sent) {
+    sockaddr_in name = Address(address, port);
+    ssize_t result = ::sendto(fd, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL,
+                              reinterpret_cast<const sockaddr*>(&name), sizeof name);
+    *sent = static_cast<int>(result);
+    return result < 0 ? LastError() : 0;
+}
+
+int ReceiveFrom(int fd, char* buffer, int length, int* received, uint32_t* address, uint16_t* port) {
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    // MSG_TRUNC answers the datagram's whole length, so that a cut one is told apart.
+    ssize_t result = ::recvfrom(fd, buffer, static_cast<std::size_t>(length), MSG_TRUNC,
+                                reinterpret_cast<sockaddr*>(&peer), &peerLength);
+    if (result < 0) return LastError();
+    if (result > length) return 10040;
+    *received = static_cast<int>(result);
+    *address = peer.sin_addr.s_addr;
+    *port = peer.sin_port;
+    return 0;
 }
 
 int PendingError(int fd) {

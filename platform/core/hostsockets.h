@@ -10,7 +10,9 @@ namespace platform::detail::host {
 
 // Each call answers 0 or a WSAE code; addresses and ports in network byte order.
 int OpenStream(int* fd);
+int OpenDatagram(int* fd);
 int SetNonBlocking(int fd);
+int SetBroadcast(int fd, bool on);
 int Bind(int fd, uint32_t address, uint16_t port);
 int Listen(int fd, int backlog);
 int Accept(int fd, int* accepted, uint32_t* address, uint16_t* port);
@@ -18,6 +20,9 @@ int Accept(int fd, int* accepted, uint32_t* address, uint16_t* port);
 int Connect(int fd, uint32_t address, uint16_t port);
 int Send(int fd, const char* buffer, int length, int* sent);
 int Receive(int fd, char* buffer, int length, int* received);
+// Datagrams: a datagram longer than `length` is dropped and answers WSAEMSGSIZE.
+int SendTo(int fd, const char* buffer, int length, uint32_t address, uint16_t port, int* sent);
+int ReceiveFrom(int fd, char* buffer, int length, int* received, uint32_t* address, uint16_t* port);
 // The pending error of the socket (for a connection that was under way), as a WSAE code.
 int PendingError(int fd);
 // 1 when data is waiting, 0 when the peer has closed and nothing is left, -1 when the connection failed.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,16 +20,17 @@ namespace {
 
 // The wire: every message is "VXSS", the version (u16), the kind (u16) and the body's length (u32),
 // then the body; numbers little-endian, a text as its u16 length (at most dp::kMaxText) and its bytes.
+// ENUM and SESSION travel as datagrams, one message each; the rest over the TCP connection.
 constexpr char kMagic[4] = {'V', 'X', 'S', 'S'};
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 12;
 constexpr uint32_t kMaxBody = dp::kMaxMessage + 64;
 
 enum Kind : uint16_t {
-    ENUM = 1,              // password, application
+    ENUM = 1,              // application (never the password: the enquiry may go to the whole network)
     SESSION = 2,           // the session (as JOINED)
     JOIN = 3,              // password, application, instance
-    JOINED = 4,            // instance, application, max players, current players, name
+    JOINED = 4,            // instance, application, max players, current players, name, has password
     REFUSED = 5,           // result
     CREATE_PLAYER = 6,     // short name, long name
     YOU_ARE = 7,           // player id, current players, the host's player id
@@ -136,6 +138,48 @@ class Reader {
     bool ok = true;
 };
 
+// The longest datagram either side takes; anything longer is dropped unread.
+constexpr int kMaxDatagram = 512;
+// The most enquiries a host answers in one notification, so that a flood cannot hold the loop.
+constexpr int kDatagramsPerTurn = 64;
+
+// The body of a datagram that is one whole message of `kind`; false for anything else.
+bool DatagramBody(const std::string& datagram, Kind kind, std::string* body) {
+    if (datagram.size() < kHeaderSize || std::memcmp(datagram.data(), kMagic, 4) != 0) return false;
+    const auto byte = [&](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(datagram[at]));
+    };
+    const uint32_t version = byte(4) | (byte(5) << 8);
+    const uint32_t got = byte(6) | (byte(7) << 8);
+    const uint32_t length = byte(8) | (byte(9) << 8) | (byte(10) << 16) | (byte(11) << 24);
+    if (version != kVersion || got != kind || length != datagram.size() - kHeaderSize) return false;
+    *body = datagram.substr(kHeaderSize);
+    return true;
+}
+
+// A session as SESSION and JOINED carry it; false when it does not read whole or breaks the limits.
+bool ReadSession(Reader& read, dp::SessionDesc* session, std::string* name, bool* hasPassword) {
+    session->instance = read.Guid();
+    session->application = read.Guid();
+    session->maxPlayers = read.U32();
+    session->currentPlayers = read.U32();
+    *name = read.Text();
+    const uint32_t passwordFlag = read.U32();
+    if (hasPassword) *hasPassword = passwordFlag == 1;
+    return read.Whole() && session->maxPlayers <= dp::kMaxPlayers &&
+           session->currentPlayers <= session->maxPlayers && passwordFlag <= 1;
+}
+
+// A dotted address or a host name, in network byte order.
+bool Resolve(const std::string& text, uint32_t* address) {
+    *address = inet_addr(text.c_str());
+    if (*address != INADDR_NONE || text == "255.255.255.255") return true;
+    const hostent* entry = gethostbyname(text.c_str());
+    if (!entry || !entry->h_addr_list[0]) return false;
+    std::memcpy(address, entry->h_addr_list[0], 4);
+    return true;
+}
+
 constexpr UINT kSocketMessage = WM_USER + 1;
 constexpr const char* kWindowClass = "SessionService";
 
@@ -169,6 +213,14 @@ struct Answer {
     dp::SessionDesc session{};
     std::string name;
     dp::PlayerId player = 0;
+};
+
+// A session a client heard of while enumerating, and the host's address.
+struct Sighting {
+    dp::SessionDesc session{};
+    std::string name;
+    bool hasPassword = false;
+    uint32_t address = 0;
 };
 
 class SessionObject;
@@ -248,8 +300,12 @@ class SessionObject : public IDirectPlay2A {
 
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnSocket(SOCKET s, int event);
-    // Connects to the settings' address; the connection, or null.
-    Connection* Connect();
+    // Reads the waiting datagrams of the host's or the client's datagram socket.
+    void OnDatagrams();
+    // A host answers an enquiry; a client notes a session. Anything else is dropped.
+    void HandleDatagram(const std::string& datagram, uint32_t address, uint16_t port);
+    // Connects to the session port at `address`; the connection, or null.
+    Connection* Connect(uint32_t address);
     void Queue(Connection& connection, const Writer& message);
     // Answers a request with `result` and closes the connection once the answer is sent.
     void Refuse(Connection& connection, HRESULT result);
@@ -259,7 +315,8 @@ class SessionObject : public IDirectPlay2A {
     bool TakeMessages(Connection& connection);
     bool HostHandles(Connection& connection, uint16_t kind, const std::string& body);
     bool ClientHandles(Connection& connection, uint16_t kind, const std::string& body);
-    // Runs the service windows until `answer` came or the settings' time-out passed.
+    // Runs the service windows until `done` holds or `timeoutMs` passed; answers whether it held.
+    bool Await(const std::function<bool()>& done, DWORD timeoutMs);
     bool Await(const Answer& awaited);
     void Deliver(Inbound inbound);
     Writer SessionMessage(Kind kind) const;
@@ -271,8 +328,8 @@ class SessionObject : public IDirectPlay2A {
     Role role = NONE;
     SOCKET listener = INVALID_SOCKET;
     std::map<SOCKET, Connection> connections;
-    SOCKET host = INVALID_SOCKET;  // a client's connection to its host
-    SOCKET enquiry = INVALID_SOCKET;
+    SOCKET host = INVALID_SOCKET;    // a client's connection to its host
+    SOCKET finder = INVALID_SOCKET;  // a host's socket for enquiries, a client's while it enumerates
     Answer answer;
     // The session: for a host its own, for a client as the host told it.
     GUID instance{};
@@ -281,7 +338,8 @@ class SessionObject : public IDirectPlay2A {
     std::string password;
     DWORD maxPlayers = dp::kMaxPlayers;
     DWORD currentPlayers = 0;
-    std::set<std::string> foundInstances;
+    std::vector<Sighting> sightings;  // heard in the current round, not yet given to the callback
+    std::map<std::string, uint32_t> foundInstances;  // the address of each session found
     dp::PlayerId localPlayer = 0;
     dp::PlayerId hostPlayer = 0;
     dp::PlayerId nextPlayer = 0;
@@ -302,6 +360,10 @@ LRESULT SessionObject::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 void SessionObject::OnSocket(SOCKET s, int event) {
+    if (s == finder) {
+        if (event == FD_READ) OnDatagrams();
+        return;
+    }
     if (s == listener && event == FD_ACCEPT) {
         const SOCKET accepted = accept(listener, nullptr, nullptr);
         if (accepted == INVALID_SOCKET) return;
@@ -358,7 +420,12 @@ bool SessionObject::TakeMessages(Connection& connection) {
 
 Writer SessionObject::SessionMessage(Kind kind) const {
     Writer message(kind);
-    message.Guid(instance).Guid(application).U32(maxPlayers).U32(currentPlayers).Text(sessionName);
+    message.Guid(instance)
+        .Guid(application)
+        .U32(maxPlayers)
+        .U32(currentPlayers)
+        .Text(sessionName)
+        .U32(password.empty() ? 0 : 1);
     return message;
 }
 
@@ -370,25 +437,24 @@ void SessionObject::Broadcast(const Writer& message, SOCKET except) {
 bool SessionObject::HostHandles(Connection& connection, uint16_t kind, const std::string& body) {
     Reader read(body);
     switch (kind) {
-        case ENUM:
         case JOIN: {
             if (connection.joined) return false;
             // The password comes first and is checked before anything else of the request is read.
             const std::string given = read.Text();
             if (!read.Ok()) return false;
             if (!password.empty() && given != password) {
-                Refuse(connection, kind == ENUM ? dp::kErrNoSessions : dp::kErrAccessDenied);
+                Refuse(connection, dp::kErrAccessDenied);
                 return true;
             }
             const GUID wantedApplication = read.Guid();
-            const GUID wantedInstance = kind == JOIN ? read.Guid() : instance;
+            const GUID wantedInstance = read.Guid();
             if (!read.Whole()) return false;
             if (!dp::SameGuid(wantedApplication, application) || !dp::SameGuid(wantedInstance, instance)) {
                 Refuse(connection, dp::kErrNoSessions);
                 return true;
             }
-            connection.joined = kind == JOIN;
-            Queue(connection, SessionMessage(kind == JOIN ? JOINED : SESSION));
+            connection.joined = true;
+            Queue(connection, SessionMessage(JOINED));
             return true;
         }
         case CREATE_PLAYER: {
@@ -451,17 +517,9 @@ bool SessionObject::ClientHandles(Connection& connection, uint16_t kind, const s
     Reader read(body);
     const bool fromHost = connection.socket == host;
     switch (kind) {
-        case SESSION:
         case JOINED: {
             Answer got;
-            got.session.instance = read.Guid();
-            got.session.application = read.Guid();
-            got.session.maxPlayers = read.U32();
-            got.session.currentPlayers = read.U32();
-            got.name = read.Text();
-            if (!read.Whole() || got.session.maxPlayers > dp::kMaxPlayers ||
-                got.session.currentPlayers > got.session.maxPlayers || (kind == JOINED) != fromHost)
-                return false;
+            if (!ReadSession(read, &got.session, &got.name, nullptr) || !fromHost) return false;
             got.came = true;
             answer = got;
             return true;
@@ -524,6 +582,48 @@ bool SessionObject::ClientHandles(Connection& connection, uint16_t kind, const s
     }
 }
 
+void SessionObject::OnDatagrams() {
+    for (int i = 0; i < kDatagramsPerTurn && finder != INVALID_SOCKET; ++i) {
+        char datagram[kMaxDatagram];
+        sockaddr_in from{};
+        int fromLength = sizeof from;
+        const int n =
+            recvfrom(finder, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n == SOCKET_ERROR) {
+            if (WSAGetLastError() == WSAEMSGSIZE) continue;
+            return;
+        }
+        HandleDatagram(std::string(datagram, static_cast<std::size_t>(n)), from.sin_addr.s_addr,
+                       from.sin_port);
+    }
+}
+
+void SessionObject::HandleDatagram(const std::string& datagram, uint32_t address, uint16_t port) {
+    std::string body;
+    if (role == HOST) {
+        if (!DatagramBody(datagram, ENUM, &body)) return;
+        Reader read(body);
+        const GUID wanted = read.Guid();
+        if (!read.Whole() || !dp::SameGuid(wanted, application)) return;
+        const std::string answer = SessionMessage(SESSION).Message();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = port;
+        to.sin_addr.s_addr = address;
+        sendto(finder, answer.data(), static_cast<int>(answer.size()), 0,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        return;
+    }
+    if (!DatagramBody(datagram, SESSION, &body)) return;
+    Reader read(body);
+    Sighting sighting;
+    if (!ReadSession(read, &sighting.session, &sighting.name, &sighting.hasPassword) ||
+        !dp::SameGuid(sighting.session.application, application))
+        return;
+    sighting.address = address;
+    sightings.push_back(std::move(sighting));
+}
+
 void SessionObject::Deliver(Inbound message) {
     inbound.push_back(std::move(message));
     if (event) SetEvent(event);
@@ -558,10 +658,6 @@ void SessionObject::Drop(SOCKET s) {
     WSAAsyncSelect(s, window, 0, 0);
     closesocket(s);
     connections.erase(it);
-    if (s == enquiry) {
-        enquiry = INVALID_SOCKET;
-        return;
-    }
     if (role == CLIENT && s == host) {
         host = INVALID_SOCKET;
         if (localPlayer != 0 && hostPlayer != 0) {
@@ -577,7 +673,8 @@ void SessionObject::Drop(SOCKET s) {
             lost.type = dp::kSysSessionLost;
             Deliver(std::move(lost));
         }
-        answer = Answer{true, dp::kErrNoConnection, {}, {}, 0};
+        // A refusal is followed by the host's close: the refusal stays the answer.
+        if (!answer.came) answer = Answer{true, dp::kErrNoConnection, {}, {}, 0};
         return;
     }
     if (role == HOST && player != 0) {
@@ -598,14 +695,8 @@ void SessionObject::Drop(SOCKET s) {
     }
 }
 
-Connection* SessionObject::Connect() {
+Connection* SessionObject::Connect(uint32_t address) {
     const platform::SessionSettings settings = platform::GetSessionSettings();
-    uint32_t address = inet_addr(settings.address.c_str());
-    if (address == INADDR_NONE) {
-        const hostent* entry = gethostbyname(settings.address.c_str());
-        if (!entry || !entry->h_addr_list[0]) return nullptr;
-        std::memcpy(&address, entry->h_addr_list[0], 4);
-    }
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET) return nullptr;
     sockaddr_in peer{};
@@ -623,9 +714,13 @@ Connection* SessionObject::Connect() {
 }
 
 bool SessionObject::Await(const Answer& awaited) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(platform::GetSessionSettings().answerTimeoutMs);
-    while (!awaited.came && std::chrono::steady_clock::now() < deadline) {
+    return Await([&] { return awaited.came; }, platform::GetSessionSettings().answerTimeoutMs);
+}
+
+bool SessionObject::Await(const std::function<bool()>& done, DWORD timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
         std::vector<HWND> windows;
         {
             std::lock_guard lock(WindowsMutex());
@@ -641,7 +736,7 @@ bool SessionObject::Await(const Answer& awaited) {
         }
         if (!handled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return awaited.came;
+    return done();
 }
 
 HRESULT SessionObject::EnumSessions(const dp::SessionDesc* session, DWORD timeoutMs,
@@ -650,27 +745,59 @@ HRESULT SessionObject::EnumSessions(const dp::SessionDesc* session, DWORD timeou
     if (role != NONE) return dp::kErrAlreadyInitialized;
     const std::string given = session->password ? std::string(session->password) : std::string();
     if (given.size() > dp::kMaxText) return dp::kErrInvalidParams;
-    for (;;) {
-        Connection* connection = Connect();
-        if (connection) {
-            enquiry = connection->socket;
-            answer = Answer{};
-            Queue(*connection, Writer(ENUM).Text(given).Guid(session->application));
-            const bool came = Await(answer);
-            Drop(enquiry);
-            if (came && answer.result == S_OK &&
-                dp::SameGuid(answer.session.application, session->application)) {
-                dp::SessionDesc found = answer.session;
-                found.size = sizeof found;
-                std::string name = answer.name;
-                found.sessionName = name.data();
-                found.password = nullptr;
-                foundInstances.insert(GuidKey(found.instance));
-                if (!callback(&found, &timeoutMs, 0, context)) return S_OK;
-            }
-        }
-        if (!callback(nullptr, &timeoutMs, dp::kEnumTimedOut, context)) return S_OK;
+    const platform::SessionSettings settings = platform::GetSessionSettings();
+    // An address typed by the player is asked alone; without one the whole local network is asked. The
+    // player may type a broadcast address too, so broadcasting is always allowed.
+    uint32_t target = 0;
+    if (!Resolve(settings.address.empty() ? settings.broadcastAddress : settings.address, &target))
+        return dp::kErrNoConnection;
+    finder = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    if (finder == INVALID_SOCKET ||
+        setsockopt(finder, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0 ||
+        WSAAsyncSelect(finder, window, kSocketMessage, FD_READ) != 0) {
+        if (finder != INVALID_SOCKET) closesocket(finder);
+        finder = INVALID_SOCKET;
+        return dp::kErrGeneric;
     }
+    application = session->application;
+    const std::string enquiry = Writer(ENUM).Guid(session->application).Message();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(settings.port);
+    to.sin_addr.s_addr = target;
+    bool going = true;
+    while (going) {
+        sightings.clear();
+        std::set<std::string> told;
+        sendto(finder, enquiry.data(), static_cast<int>(enquiry.size()), 0,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        // The round ends when its time is up; every session heard meanwhile is told at once.
+        Await(
+            [&] {
+                std::vector<Sighting> heard;
+                heard.swap(sightings);
+                for (Sighting& sighting : heard) {
+                    const std::string key = GuidKey(sighting.session.instance);
+                    // Only sessions the caller's password fits: none without one, a password-kept one with
+                    // one.
+                    if (!going || sighting.hasPassword != !given.empty() || !told.insert(key).second)
+                        continue;
+                    foundInstances[key] = sighting.address;
+                    sighting.session.size = sizeof sighting.session;
+                    sighting.session.sessionName = sighting.name.data();
+                    sighting.session.password = nullptr;
+                    going = callback(&sighting.session, &timeoutMs, 0, context) != FALSE;
+                }
+                return !going;
+            },
+            timeoutMs != 0 ? timeoutMs : settings.answerTimeoutMs);
+        if (going) going = callback(nullptr, &timeoutMs, dp::kEnumTimedOut, context) != FALSE;
+    }
+    closesocket(finder);
+    finder = INVALID_SOCKET;
+    sightings.clear();
+    return S_OK;
 }
 
 HRESULT SessionObject::Open(const dp::SessionDesc* session, DWORD flags) {
@@ -694,6 +821,14 @@ HRESULT SessionObject::Open(const dp::SessionDesc* session, DWORD flags) {
             listener = INVALID_SOCKET;
             return dp::kErrUnavailable;
         }
+        // Enquiries come as datagrams to the same port number, sent to this machine or broadcast.
+        finder = socket(AF_INET, SOCK_DGRAM, 0);
+        if (finder == INVALID_SOCKET ||
+            bind(finder, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+            WSAAsyncSelect(finder, window, kSocketMessage, FD_READ) != 0) {
+            Close();
+            return dp::kErrUnavailable;
+        }
         CoCreateGuid(&instance);
         sessionName = name;
         password = given;
@@ -706,8 +841,9 @@ HRESULT SessionObject::Open(const dp::SessionDesc* session, DWORD flags) {
         return S_OK;
     }
     if (flags != dp::kOpenJoin) return dp::kErrInvalidFlags;
-    if (foundInstances.count(GuidKey(session->instance)) == 0) return dp::kErrNoSessions;
-    Connection* connection = Connect();
+    const auto found = foundInstances.find(GuidKey(session->instance));
+    if (found == foundInstances.end()) return dp::kErrNoSessions;
+    Connection* connection = Connect(found->second);
     if (!connection) return dp::kErrNoConnection;
     host = connection->socket;
     role = CLIENT;
@@ -738,7 +874,8 @@ HRESULT SessionObject::Close() {
         WSAAsyncSelect(listener, window, 0, 0);
         closesocket(listener);
     }
-    listener = host = enquiry = INVALID_SOCKET;
+    if (finder != INVALID_SOCKET) closesocket(finder);
+    listener = host = finder = INVALID_SOCKET;
     role = NONE;
     localPlayer = hostPlayer = 0;
     currentPlayers = 0;
@@ -882,6 +1019,7 @@ bool SessionObject::Feed(const std::string& bytes, bool asHost) {
     connection.socket = peer;
     connection.in = bytes;
     if (!asHost) object.host = peer;
+    object.HandleDatagram(bytes, inet_addr("127.0.0.1"), htons(1));
     const bool kept = object.TakeMessages(connection);
     dp::PlayerId from = 0;
     dp::PlayerId to = 0;

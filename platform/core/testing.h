@@ -115,7 +115,8 @@ class DiceScript {
 
 // Hands `bytes` to the session service's reader as a peer would send them, to a host (a client's bytes) or to
 // a client (its host's bytes), with the messages they bring taken and dropped; false when the reader cut
-// the peer off. For the fuzz target of the session wire.
+// the peer off. The bytes are also handed over as one datagram of an enquiry or its answer. For the fuzz
+// target of the session wire.
 bool FeedSessionWire(const std::string& bytes, bool asHost);
 
 }  // namespace platform

@@ -19,6 +19,7 @@ struct Socket {
     HWND window = nullptr;
     UINT message = 0;
     long events = 0;
+    bool datagram = false;
     bool bound = false;
     bool listening = false;
     bool connecting = false;
@@ -82,6 +83,16 @@ int ReadAddress(const sockaddr* name, int nameLength, uint32_t* address, uint16_
     return 0;
 }
 
+// Gives the caller an AF_INET address; its buffer was checked to hold one.
+void WriteAddress(uint32_t address, uint16_t port, sockaddr* name, int* nameLength) {
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_port = port;
+    in.sin_addr.s_addr = address;
+    std::memcpy(name, &in, sizeof in);
+    *nameLength = sizeof in;
+}
+
 void Post(std::vector<MSG>* out, SOCKET s, const Socket& entry, int event, int error) {
     if (!entry.Wants(event)) return;
     out->push_back(MSG{entry.window, entry.message, s, WSAMAKESELECTREPLY(event, error), 0, {0, 0}});
@@ -89,6 +100,13 @@ void Post(std::vector<MSG>* out, SOCKET s, const Socket& entry, int event, int e
 
 // Turns what the host reported for one socket into notifications.
 void Examine(SOCKET s, Socket& entry, const host::Watch& watch, std::vector<MSG>* out) {
+    if (entry.datagram) {
+        if (watch.gotData && !entry.readPending) {
+            entry.readPending = true;
+            Post(out, s, entry, FD_READ, 0);
+        }
+        return;
+    }
     if (entry.listening) {
         if (watch.gotData || watch.gotHangup) {
             entry.acceptPending = true;
@@ -130,7 +148,10 @@ void Examine(SOCKET s, Socket& entry, const host::Watch& watch, std::vector<MSG>
 
 host::Watch WatchOf(const Socket& entry) {
     host::Watch watch{entry.fd, false, false, false};
-    if (entry.listening) {
+    if (entry.datagram) {
+        // An unbound datagram socket has no port anything could arrive at.
+        watch.data = entry.bound && entry.Wants(FD_READ) && !entry.readPending;
+    } else if (entry.listening) {
         watch.data = entry.Wants(FD_ACCEPT) && !entry.acceptPending;
     } else if (entry.connecting) {
         watch.write = entry.Wants(FD_CONNECT) || entry.Wants(FD_WRITE) || entry.Wants(FD_READ);
@@ -238,17 +259,19 @@ int WSAGetLastError() {
 SOCKET socket(int family, int type, int protocol) {
     if (!platform::detail::Started()) return INVALID_SOCKET;
     if (family != AF_INET) return Fail(WSAEAFNOSUPPORT), INVALID_SOCKET;
-    if (type != SOCK_STREAM) return Fail(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
-    // 6 is TCP, the one stream protocol.
-    if (protocol != 0 && protocol != 6) return Fail(WSAEPROTONOSUPPORT), INVALID_SOCKET;
+    if (type != SOCK_STREAM && type != SOCK_DGRAM) return Fail(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
+    // 6 is TCP, the one stream protocol; 17 is UDP, the one datagram protocol.
+    if (protocol != 0 && protocol != (type == SOCK_STREAM ? 6 : 17))
+        return Fail(WSAEPROTONOSUPPORT), INVALID_SOCKET;
     int fd = -1;
-    int error = host::OpenStream(&fd);
+    int error = type == SOCK_STREAM ? host::OpenStream(&fd) : host::OpenDatagram(&fd);
     if (error != 0) return Fail(error), INVALID_SOCKET;
     SocketTable& table = Table();
     std::lock_guard lock(table.mutex);
     SOCKET s = table.next;
     table.next += 4;
     table.sockets[s].fd = fd;
+    table.sockets[s].datagram = type == SOCK_DGRAM;
     return s;
 }
 
@@ -272,6 +295,7 @@ int listen(SOCKET s, int backlog) {
     std::lock_guard lock(table.mutex);
     Socket* entry = Find(table, s);
     if (entry == nullptr) return SOCKET_ERROR;
+    if (entry->datagram) return Fail(WSAEOPNOTSUPP);
     if (!entry->bound || entry->connected || entry->connecting) return Fail(WSAEINVAL);
     if (int error = host::Listen(entry->fd, backlog < 1 ? 1 : backlog); error != 0) return Fail(error);
     entry->listening = true;
@@ -316,14 +340,7 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength) {
         host::SetNonBlocking(accepted);
         entry.writeArmed = true;
     }
-    if (address != nullptr) {
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_port = port;
-        in.sin_addr.s_addr = peer;
-        std::memcpy(address, &in, sizeof in);
-        *addressLength = sizeof in;
-    }
+    if (address != nullptr) platform::detail::WriteAddress(peer, port, address, addressLength);
     return result;
 }
 
@@ -338,6 +355,7 @@ int connect(SOCKET s, const sockaddr* name, int nameLength) {
         if (entry == nullptr) return SOCKET_ERROR;
         if (int error = platform::detail::ReadAddress(name, nameLength, &address, &port); error != 0)
             return Fail(error);
+        if (entry->datagram) return Fail(WSAEOPNOTSUPP);
         if (entry->connected) return Fail(WSAEISCONN);
         if (entry->connecting) return Fail(WSAEALREADY);
         if (entry->listening) return Fail(WSAEINVAL);
@@ -361,16 +379,21 @@ int connect(SOCKET s, const sockaddr* name, int nameLength) {
 namespace platform::detail {
 namespace {
 
-// The descriptor behind a connected socket for a send or a receive, or SOCKET_ERROR with the error set.
-// A receive lets the next FD_READ come, whether or not it empties the socket.
-int TransferFd(SOCKET s, const char* buffer, int length, int flags, bool receiving) {
+// The descriptor behind a socket for a send or a receive: a connected stream (send, recv) or a datagram
+// socket (sendto, recvfrom); SOCKET_ERROR with the error set for anything else. A receive lets the next
+// FD_READ come, whether or not it empties the socket; a datagram sent from an unbound socket binds it to
+// a free port, and an unbound one has nothing to receive.
+int TransferFd(SOCKET s, const char* buffer, int length, int flags, bool receiving, bool datagram) {
     if (flags != 0) return Fail(WSAEOPNOTSUPP);
     if (length < 0 || (buffer == nullptr && length > 0)) return Fail(WSAEFAULT);
     SocketTable& table = Table();
     std::lock_guard lock(table.mutex);
     Socket* entry = Find(table, s);
     if (entry == nullptr) return SOCKET_ERROR;
-    if (!entry->connected) return Fail(WSAENOTCONN);
+    if (entry->datagram != datagram) return Fail(datagram ? WSAEOPNOTSUPP : WSAENOTCONN);
+    if (!datagram && !entry->connected) return Fail(WSAENOTCONN);
+    if (datagram && receiving && !entry->bound) return Fail(WSAEINVAL);
+    if (datagram) entry->bound = true;
     if (receiving) entry->readPending = false;
     return entry->fd;
 }
@@ -379,7 +402,7 @@ int TransferFd(SOCKET s, const char* buffer, int length, int flags, bool receivi
 }  // namespace platform::detail
 
 int send(SOCKET s, const char* buffer, int length, int flags) {
-    int fd = platform::detail::TransferFd(s, buffer, length, flags, false);
+    int fd = platform::detail::TransferFd(s, buffer, length, flags, false, false);
     if (fd == SOCKET_ERROR) return SOCKET_ERROR;
     int sent = 0;
     int error = host::Send(fd, buffer, length, &sent);
@@ -392,11 +415,50 @@ int send(SOCKET s, const char* buffer, int length, int flags) {
 }
 
 int recv(SOCKET s, char* buffer, int length, int flags) {
-    int fd = platform::detail::TransferFd(s, buffer, length, flags, true);
+    int fd = platform::detail::TransferFd(s, buffer, length, flags, true, false);
     if (fd == SOCKET_ERROR) return SOCKET_ERROR;
     int received = 0;
     int error = host::Receive(fd, buffer, length, &received);
     return error == 0 ? received : Fail(error);
+}
+
+int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength) {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (int error = platform::detail::ReadAddress(to, toLength, &address, &port); error != 0)
+        return Fail(error);
+    int fd = platform::detail::TransferFd(s, buffer, length, flags, false, true);
+    if (fd == SOCKET_ERROR) return SOCKET_ERROR;
+    int sent = 0;
+    int error = host::SendTo(fd, buffer, length, address, port, &sent);
+    return error == 0 ? sent : Fail(error);
+}
+
+int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength) {
+    if (from != nullptr && (fromLength == nullptr || *fromLength < static_cast<int>(sizeof(sockaddr_in))))
+        return Fail(WSAEFAULT);
+    int fd = platform::detail::TransferFd(s, buffer, length, flags, true, true);
+    if (fd == SOCKET_ERROR) return SOCKET_ERROR;
+    int received = 0;
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (int error = host::ReceiveFrom(fd, buffer, length, &received, &address, &port); error != 0)
+        return Fail(error);
+    if (from != nullptr) platform::detail::WriteAddress(address, port, from, fromLength);
+    return received;
+}
+
+int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength) {
+    SocketTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    Socket* entry = Find(table, s);
+    if (entry == nullptr) return SOCKET_ERROR;
+    if (level != SOL_SOCKET || option != SO_BROADCAST || !entry->datagram) return Fail(WSAENOPROTOOPT);
+    if (value == nullptr || valueLength < static_cast<int>(sizeof(int))) return Fail(WSAEFAULT);
+    int on = 0;
+    std::memcpy(&on, value, sizeof on);
+    if (int error = host::SetBroadcast(entry->fd, on != 0); error != 0) return Fail(error);
+    return 0;
 }
 
 int closesocket(SOCKET s) {

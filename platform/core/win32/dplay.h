@@ -132,8 +132,10 @@ struct IDirectPlay2A : IDirectPlay {
     // The one local player; `event` is signalled whenever a message waits for it. Its id goes to `player`.
     virtual HRESULT CreatePlayer(dp::PlayerId* player, const dp::Name* name, HANDLE event, const void* data,
                                  DWORD dataSize, DWORD flags) = 0;
-    // Asks the address of the settings for its session of the description's application (with the
-    // description's password, when it has one); see dp::EnumSessionsCallback.
+    // Asks the settings' address (or the local network) for sessions of the description's application;
+    // a round lasts `timeoutMs` (0: the settings' time-out). Only sessions the description's password
+    // fits are given: those without a password when it has none, those with one when it has one (the
+    // password itself is checked on Open). See dp::EnumSessionsCallback.
     virtual HRESULT EnumSessions(const dp::SessionDesc* session, DWORD timeoutMs,
                                  dp::EnumSessionsCallback callback, void* context, DWORD flags) = 0;
     // With no buffer (or one too small): kErrBufferTooSmall and the size needed in `size`.
@@ -159,10 +161,12 @@ HRESULT DirectPlayCreate(const GUID* service, IDirectPlay** object, void* outer)
 
 namespace platform {
 
-// Where sessions are: the TCP port hosts listen at, and the address clients ask for sessions (a host
-// name or a dotted address; tests point it at loopback).
+// Where sessions are: the port hosts listen at (TCP for the players, UDP for enquiries), and where clients
+// ask for sessions: the address the player typed (a host name or a dotted address), or when there is
+// none, the broadcast address of the local network (tests point it at loopback).
 struct SessionSettings {
-    std::string address = "127.0.0.1";
+    std::string address;
+    std::string broadcastAddress = "255.255.255.255";
     uint16_t port = 47700;
     // How long a client waits for the host's answer before it gives up on it.
     DWORD answerTimeoutMs = 5000;

@@ -15,11 +15,17 @@ using u_int = unsigned int;
 
 #define AF_INET 2
 #define SOCK_STREAM 1
+#define SOCK_DGRAM 2
+#define INADDR_BROADCAST 0xFFFFFFFFu
 #define INADDR_ANY 0x00000000u
 #define INADDR_NONE 0xFFFFFFFFu
 
 #define MAKEWORD(lo, hi) \
     (static_cast<WORD>((static_cast<WORD>(lo) & 0xFF) | ((static_cast<WORD>(hi) & 0xFF) << 8)))
+
+// setsockopt: the one option there is, letting a datagram socket send to a broadcast address.
+#define SOL_SOCKET 0xFFFF
+#define SO_BROADCAST 0x0020
 
 #define FD_READ 0x01
 #define FD_WRITE 0x02
@@ -41,6 +47,7 @@ using u_int = unsigned int;
 #define WSAEALREADY 10037
 #define WSAENOTSOCK 10038
 #define WSAEMSGSIZE 10040
+#define WSAENOPROTOOPT 10042
 #define WSAEPROTONOSUPPORT 10043
 #define WSAESOCKTNOSUPPORT 10044
 #define WSAEOPNOTSUPP 10045
@@ -123,8 +130,8 @@ int WSACleanup();
 // The error of this thread's last failed call.
 int WSAGetLastError();
 
-// Only AF_INET stream sockets. A new socket blocks in its calls until WSAAsyncSelect makes it
-// non-blocking; a call that would then block fails with WSAEWOULDBLOCK.
+// Only AF_INET sockets: streams (TCP) and datagrams (UDP). A new socket blocks in its calls until
+// WSAAsyncSelect makes it non-blocking; a call that would then block fails with WSAEWOULDBLOCK.
 SOCKET socket(int family, int type, int protocol);
 int bind(SOCKET s, const sockaddr* name, int nameLength);
 int listen(SOCKET s, int backlog);
@@ -136,11 +143,19 @@ int send(SOCKET s, const char* buffer, int length, int flags);
 // Flags must be 0. Answers 0 once the peer has closed and everything it sent has been read.
 int recv(SOCKET s, char* buffer, int length, int flags);
 int closesocket(SOCKET s);
+// Datagram sockets: one datagram to `to`, sent whole or not at all (an unbound socket is bound to a free
+// port first); and the next datagram with its sender. A datagram longer than `length` is dropped with
+// WSAEMSGSIZE. Flags must be 0.
+int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength);
+int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength);
+// Only SO_BROADCAST at SOL_SOCKET, an int, on a datagram socket; anything else fails with WSAENOPROTOOPT.
+int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength);
 
 // Posts `message` to `window` (wParam the socket, lParam WSAMAKESELECTREPLY) for the chosen FD_ events,
 // replacing any earlier choice; 0 events stops them (messages already queued stay). Makes the socket
-// non-blocking. FD_READ comes again only after a recv, FD_ACCEPT after an accept, FD_WRITE once connected
-// and again after a send that failed with WSAEWOULDBLOCK; FD_CONNECT and FD_CLOSE come once.
+// non-blocking. FD_READ comes again only after a recv (a recvfrom on a datagram socket), FD_ACCEPT after an
+// accept, FD_WRITE once connected and again after a send that failed with WSAEWOULDBLOCK; FD_CONNECT and
+// FD_CLOSE come once.
 int WSAAsyncSelect(SOCKET s, HWND window, u_int message, long events);
 
 // A dotted address ("a.b.c.d", or the shorter forms) in network byte order; INADDR_NONE when the text is

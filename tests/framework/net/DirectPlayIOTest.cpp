@@ -71,23 +71,24 @@ class DirectPlayIOTest : public ::testing::Test {
     bool Pump(const std::function<bool()>& done) { return fixtures::PumpUntil(done); }
 
     // The service chooser's only service, then the session chooser's first choice: a host creates its
-    // session under the proposed name, a client locates the session at the settings' address.
-    void AnswerChoosers(bool host) {
+    // session under the proposed name, a client locates the session at the proposed address (the
+    // settings').
+    void AnswerChoosers() {
         driver.Click(IDOK);
         driver.Click(IDOK);
-        if (host) driver.Click(IDOK);
+        driver.Click(IDOK);
     }
 
     std::unique_ptr<Machine> Host(const std::string& name = "Scipio") {
         auto machine = std::make_unique<Machine>(name, 1);
-        AnswerChoosers(true);
+        AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
     }
 
     std::unique_ptr<Machine> Client(const std::string& name) {
         auto machine = std::make_unique<Machine>(name, 0);
-        AnswerChoosers(false);
+        AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
     }
@@ -189,6 +190,7 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
         Machine stranger("Mago", 0);
         driver.Click(IDOK);
         driver.Click(IDOK);
+        driver.Click(IDOK);      // the host's address
         driver.Click(IDCANCEL);  // "No game was found at the destination. Try again?"
         driver.Click(IDCANCEL);  // back at the service chooser
         EXPECT_EQ(stranger.link.Open(), 0);

@@ -154,7 +154,7 @@ class SessionServiceTest : public ::testing::Test {
 };
 
 // A message of the service's wire.
-std::string WireMessage(uint16_t kind, const std::string& body, uint16_t version = 1) {
+std::string WireMessage(uint16_t kind, const std::string& body, uint16_t version = 2) {
     std::string message = "VXSS";
     for (uint32_t value : {static_cast<uint32_t>(version) | (static_cast<uint32_t>(kind) << 16),
                            static_cast<uint32_t>(body.size())})
@@ -252,6 +252,75 @@ TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
     EXPECT_EQ(TypeOf(bytes), dp::kSysSessionLost);
 }
 
+TEST_F(SessionServiceTest, SessionsAreFoundByBroadcastOrAtATypedAddressOnly) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create(), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    settings.address.clear();
+    settings.broadcastAddress = "127.255.255.255";
+    platform::SetSessionSettings(settings);
+    Session broadcasting;
+    EXPECT_EQ(broadcasting.Join(), S_OK);
+    EXPECT_EQ(broadcasting.found, std::vector<std::string>{"Cannae"});
+
+    settings.address = "localhost";
+    platform::SetSessionSettings(settings);
+    Session typed;
+    EXPECT_EQ(typed.Join(), S_OK);
+
+    // Nobody answers at another port: the round ends by itself.
+    settings.port = static_cast<u_short>(port + 1);
+    settings.answerTimeoutMs = 100;
+    platform::SetSessionSettings(settings);
+    Session nowhere;
+    EXPECT_EQ(nowhere.Join(), dp::kErrNoSessions);
+}
+
+TEST_F(SessionServiceTest, OnlyWholeEnquiriesOfTheGameAreAnswered) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create(), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    SOCKET asking = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = inet_addr("127.0.0.1");
+    const auto ask = [&](const std::string& datagram) {
+        sendto(asking, datagram.data(), static_cast<int>(datagram.size()), 0,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    };
+    const GUID otherGame = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    const std::string enquiry = WireMessage(1, GuidBytes(kGame));
+    for (const std::string& bad :
+         {WireMessage(1, GuidBytes(kGame), 1), WireMessage(2, GuidBytes(kGame)),
+          WireMessage(1, GuidBytes(otherGame)), WireMessage(1, GuidBytes(kGame) + "x"),
+          enquiry.substr(0, enquiry.size() - 1), enquiry + "x", std::string(600, 'V')})
+        ask(bad);
+    ask(enquiry);
+    ask(enquiry);
+    WSAAsyncSelect(asking, nullptr, 0, 0);
+    int answers = 0;
+    std::string answer(512, '\0');
+    int length = 0;
+    ASSERT_TRUE(Pump([&] {
+        const int n = recvfrom(asking, answer.data(), 512, 0, nullptr, nullptr);
+        if (n > 0) {
+            ++answers;
+            length = n;
+        }
+        return answers == 2;
+    }));
+    EXPECT_EQ(recvfrom(asking, answer.data(), 512, 0, nullptr, nullptr), SOCKET_ERROR)
+        << "bad ones unanswered";
+    answer.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(answer.substr(0, 12), WireMessage(2, std::string(answer.size() - 12, '\0')).substr(0, 12));
+    EXPECT_EQ(answer.substr(12, 32), GuidBytes(host.Instance()) + GuidBytes(kGame));
+    closesocket(asking);
+}
+
 TEST_F(SessionServiceTest, PasswordAndPlayerLimitAreKept) {
     ASSERT_NE(port, 0);
     Session host;
@@ -259,7 +328,7 @@ TEST_F(SessionServiceTest, PasswordAndPlayerLimitAreKept) {
     ASSERT_EQ(host.Player("Scipio"), S_OK);
     Session stranger;
     EXPECT_EQ(stranger.Join(), dp::kErrNoSessions) << "a session with a password is found only with it";
-    EXPECT_EQ(stranger.Join("wrong"), dp::kErrNoSessions);
+    EXPECT_EQ(stranger.Join("wrong"), dp::kErrAccessDenied);
     // A join with a wrong password is refused and its connection closed.
     const std::string join =
         WireMessage(3, std::string("\x05\x00wrong", 7) + GuidBytes(kGame) + GuidBytes(host.Instance()));
@@ -289,10 +358,11 @@ TEST_F(SessionServiceTest, PeersThatBreakTheWireOrSpeakForAnotherAreDropped) {
     };
     const std::vector<Case> cases = {
         {"wrong magic", "XXSS" + WireMessage(1, "").substr(4)},
-        {"newer version", WireMessage(1, std::string("\0\0", 2) + GuidBytes(kGame), 2)},
+        {"newer version", WireMessage(3, std::string("\0\0", 2) + GuidBytes(kGame), 3)},
         {"unknown kind", WireMessage(77, "")},
         {"body beyond its limit", WireMessage(10, "").substr(0, 8) + U32(0x7FFFFFFF)},
-        {"text past the body", WireMessage(1, std::string("\xFF\x00", 2))},
+        {"text past the body", WireMessage(3, std::string("\xFF\x00", 2))},
+        {"an enquiry, which comes only as a datagram", WireMessage(1, GuidBytes(kGame))},
         {"player before joining", WireMessage(6, std::string("\x01\x00x\x01\x00x", 6))},
         {"data before joining", WireMessage(10, U32(host.id) + U32(0) + "x")},
         {"a second join", join + join},

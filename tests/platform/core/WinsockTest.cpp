@@ -248,7 +248,13 @@ TEST_F(WinsockTest, BadCallsFailWithTheirErrors) {
         {"a dead window", [&] { return WSAAsyncSelect(s, reinterpret_cast<HWND>(1), WM_SOCKET, FD_READ); },
          WSAEINVAL},
         {"a short address", [&] { return connect(s, AsName(address), 4); }, WSAEFAULT},
-        {"a datagram socket", [] { return static_cast<int>(socket(AF_INET, 2, 0)); }, WSAESOCKTNOSUPPORT},
+        {"a raw socket", [] { return static_cast<int>(socket(AF_INET, 3, 0)); }, WSAESOCKTNOSUPPORT},
+        {"TCP for a datagram socket", [] { return static_cast<int>(socket(AF_INET, SOCK_DGRAM, 6)); },
+         WSAEPROTONOSUPPORT},
+        {"sendto on a stream", [&] { return sendto(s, &byte, 1, 0, AsName(address), sizeof address); },
+         WSAEOPNOTSUPP},
+        {"an option other than broadcast", [&] { return setsockopt(s, SOL_SOCKET, 4, &byte, 4); },
+         WSAENOPROTOOPT},
         {"another family", [] { return static_cast<int>(socket(23, SOCK_STREAM, 0)); }, WSAEAFNOSUPPORT},
         {"send flags", [&] { return send(s, &byte, 1, 1); }, WSAEOPNOTSUPP},
     };
@@ -257,6 +263,48 @@ TEST_F(WinsockTest, BadCallsFailWithTheirErrors) {
         EXPECT_EQ(SOCKET_ERROR, c.run());
         EXPECT_EQ(c.error, WSAGetLastError());
     }
+}
+
+TEST_F(WinsockTest, DatagramsArriveWholeWithTheirSenderThroughTheLoop) {
+    SOCKET receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    SOCKET sender = socket(AF_INET, SOCK_DGRAM, 17);
+    ASSERT_NE(INVALID_SOCKET, receiver);
+    ASSERT_NE(INVALID_SOCKET, sender);
+    char byte = 0;
+    sockaddr_in from{};
+    int fromLength = sizeof from;
+    EXPECT_EQ(SOCKET_ERROR, recvfrom(receiver, &byte, 1, 0, nullptr, nullptr)) << "not bound";
+    EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+    sockaddr_in address{};
+    for (u_short candidate = 41400; candidate < 41800; ++candidate) {
+        address = Loopback(candidate);
+        if (bind(receiver, AsName(address), sizeof address) == 0) break;
+    }
+    ASSERT_EQ(0, WSAAsyncSelect(receiver, window, WM_SOCKET, FD_READ));
+    const int on = 1;
+    EXPECT_EQ(0, setsockopt(sender, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
+
+    EXPECT_EQ(5, sendto(sender, "hello", 5, 0, AsName(address), sizeof address));
+    EXPECT_EQ(300, sendto(sender, std::string(300, 'x').data(), 300, 0, AsName(address), sizeof address));
+    ExpectNotification(receiver, FD_READ);
+    char buffer[64];
+    ASSERT_EQ(5,
+              recvfrom(receiver, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength));
+    EXPECT_EQ("hello", std::string(buffer, 5));
+    EXPECT_EQ(inet_addr("127.0.0.1"), from.sin_addr.s_addr);
+    EXPECT_NE(0, from.sin_port) << "the sender was bound by its first send";
+    // The next datagram does not fit: it is dropped whole, never cut.
+    ExpectNotification(receiver, FD_READ);
+    EXPECT_EQ(SOCKET_ERROR, recvfrom(receiver, buffer, sizeof buffer, 0, nullptr, nullptr));
+    EXPECT_EQ(WSAEMSGSIZE, WSAGetLastError());
+    EXPECT_EQ(SOCKET_ERROR, recvfrom(receiver, buffer, sizeof buffer, 0, nullptr, nullptr));
+    EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
+
+    // The sender's port answers back.
+    EXPECT_EQ(2, sendto(receiver, "ok", 2, 0, reinterpret_cast<const sockaddr*>(&from), fromLength));
+    EXPECT_EQ(2, recvfrom(sender, buffer, sizeof buffer, 0, nullptr, nullptr)) << "blocking until it came";
+    EXPECT_EQ(0, closesocket(sender));
+    EXPECT_EQ(0, closesocket(receiver));
 }
 
 TEST_F(WinsockTest, StartupIsCountedAndGuardsEveryCall) {

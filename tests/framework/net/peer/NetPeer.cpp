@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
     reporter.AttachToBus(&bus);
     fixtures::Sender sender;
     sender.AttachToBus(&bus);
+    // The service, "Create New Game" or "Locate Remote Game", the proposed session name or address.
     driver.Click(IDOK);
     driver.Click(IDOK);
-    if (host) driver.Click(IDOK);
+    driver.Click(IDOK);
     if (link.Open() != 1) {
         Say("failed");
         return 1;
