@@ -1,12 +1,18 @@
-// The session service on loopback: a frame's round trip between a client and its host as a multiple of a
-// raw TCP round trip of the same bytes measured in the same run ("x_raw"; the aim is 2 or less), and the
-// frames a host relays to 14 clients each second.
+// The session service on loopback: a frame's round trip between a client and a host in another process as
+// a multiple of a raw TCP round trip of the same bytes between two processes, measured in the same run
+// ("x_raw"; the aim is 2 or less), and the frames a host relays to 14 clients each second.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/win32.h"
@@ -72,11 +78,17 @@ struct Player {
             }
             if (result != S_OK) return false;
             if (from != dp::kSystem) return true;
+            DWORD type = 0;
+            std::memcpy(&type, buffer.data(), sizeof type);
+            gone = gone || type == dp::kSysDestroyPlayer || type == dp::kSysSessionLost;
         }
     }
     void Send() { session->Send(id, dp::kAllPlayers, dp::kSendGuaranteed, kFrame.data(), kFrame.size()); }
+    // Waits for the next application message, the loop sleeping until the sockets have news; gives up
+    // when the session ends.
     void Await() {
-        while (!Take()) Pump();
+        MSG msg;
+        while (!Take() && !gone && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
     }
 
     static BOOL Found(const dp::SessionDesc* session, DWORD*, DWORD flags, void* context) {
@@ -88,16 +100,47 @@ struct Player {
     GUID instance{};
     dp::PlayerId id = 0;
     std::vector<char> buffer = std::vector<char>(1024);
+    bool gone = false;  // a player left or the session ended
 };
+
+// Loopback at `port`, with enquiries answered quickly so that a join can be tried again soon.
+void UseLoopback(u_short port) {
+    platform::SessionSettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = port;
+    settings.answerTimeoutMs = 200;
+    platform::SetSessionSettings(settings);
+}
+
+// A process of its own running `serve`, which ends by itself at the latest after a minute; ended and
+// waited for when this goes.
+class Process {
+  public:
+    explicit Process(const std::function<void()>& serve) : pid(fork()) {
+        if (pid == 0) {
+            serve();
+            _exit(0);
+        }
+    }
+    ~Process() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    bool Started() const { return pid > 0; }
+
+  private:
+    pid_t pid;
+};
+
+constexpr auto kServeFor = std::chrono::seconds(60);
 
 // A session at a free port with a host and `clients` clients; the host null when it could not be made.
 struct Session {
     explicit Session(int clients) {
         WSADATA data;
         WSAStartup(MAKEWORD(1, 1), &data);
-        platform::SessionSettings settings;
-        settings.port = fixtures::FreePort(53000);
-        platform::SetSessionSettings(settings);
+        UseLoopback(fixtures::FreePort(53000));
         host = std::make_unique<Player>();
         if (!host->Host()) host.reset();
         for (int i = 0; host && i < clients; ++i) {
@@ -116,42 +159,55 @@ struct Session {
     std::vector<std::unique_ptr<Player>> players;
 };
 
-// The median of 201 round trips of the frame's bytes between two plain connected sockets, in nanoseconds.
+// Sends the frame's bytes on `s` and reads as many back; false when the connection failed.
+bool Carry(SOCKET s, std::vector<char>& buffer) {
+    if (send(s, kFrame.data(), static_cast<int>(kFrame.size()), 0) != static_cast<int>(kFrame.size()))
+        return false;
+    for (std::size_t got = 0; got < kFrame.size();) {
+        const int n = recv(s, buffer.data(), static_cast<int>(kFrame.size() - got), 0);
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The median of 201 round trips of the frame's bytes over a plain connection to a process that sends them
+// back, in nanoseconds; 0 when no such process could be reached.
 double RawRoundTripNanoseconds() {
     static const double median = [] {
         WSADATA data;
         WSAStartup(MAKEWORD(1, 1), &data);
         const u_short port = fixtures::FreePort(55000);
-        SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = inet_addr("127.0.0.1");
+        SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
         bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         listen(listener, 1);
-        SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
-        connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        SOCKET server = accept(listener, nullptr, nullptr);
         std::vector<char> buffer(kFrame.size());
-        const auto carry = [&](SOCKET from, SOCKET to) {
-            send(from, kFrame.data(), static_cast<int>(kFrame.size()), 0);
-            for (std::size_t got = 0; got < kFrame.size();) {
-                const int n = recv(to, buffer.data(), static_cast<int>(kFrame.size() - got), 0);
-                if (n <= 0) return;
-                got += static_cast<std::size_t>(n);
+        const Process echo([&] {
+            SOCKET server = accept(listener, nullptr, nullptr);
+            const auto end = Clock::now() + kServeFor;
+            for (int n = 1; n > 0 && Clock::now() < end;) {
+                n = recv(server, buffer.data(), static_cast<int>(buffer.size()), 0);
+                if (n > 0) send(server, buffer.data(), n, 0);
             }
-        };
-        std::vector<double> times;
-        for (int run = 0; run < 201; ++run) {
-            const auto start = Clock::now();
-            carry(client, server);
-            carry(server, client);
-            times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-        }
-        closesocket(server);
-        closesocket(client);
+        });
         closesocket(listener);
+        SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+        std::vector<double> times;
+        if (echo.Started() &&
+            connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            for (int run = 0; run < 201; ++run) {
+                const auto start = Clock::now();
+                if (!Carry(client, buffer)) break;
+                times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+            }
+        }
+        closesocket(client);
         WSACleanup();
+        if (times.size() < 201) return 0.0;
         std::nth_element(times.begin(), times.begin() + 100, times.end());
         return times[100];
     }();
@@ -160,22 +216,43 @@ double RawRoundTripNanoseconds() {
 
 void BM_SessionFrameRoundTrip(benchmark::State& state) {
     const double raw = RawRoundTripNanoseconds();
-    Session session(1);
-    if (!session.host) {
-        state.SkipWithError("no session on loopback");
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    UseLoopback(fixtures::FreePort(53000));
+    // The host, in its own process, sends back every frame until its client leaves.
+    const Process host([] {
+        WSADATA hostData;
+        WSAStartup(MAKEWORD(1, 1), &hostData);
+        Player player;
+        const auto end = Clock::now() + kServeFor;
+        if (!player.Host()) return;
+        while (!player.gone && Clock::now() < end) {
+            player.Await();
+            if (!player.gone) player.Send();
+        }
+    });
+    bool joined = false;
+    auto client = std::make_unique<Player>();
+    for (int tries = 0; host.Started() && !joined && tries < 50; ++tries) {
+        joined = client->Join();
+        if (!joined) client = std::make_unique<Player>();
+    }
+    if (!joined || raw == 0.0) {
+        state.SkipWithError("no session or no echo on loopback");
+        client.reset();
+        WSACleanup();
         return;
     }
-    Player& client = *session.players[0];
     const auto start = Clock::now();
     for (auto _ : state) {
-        client.Send();
-        session.host->Await();
-        session.host->Send();
-        client.Await();
+        client->Send();
+        client->Await();
     }
     const double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
                         static_cast<double>(state.iterations());
     state.counters["x_raw"] = each / raw;
+    client.reset();
+    WSACleanup();
 }
 BENCHMARK(BM_SessionFrameRoundTrip)->Unit(benchmark::kMicrosecond);
 
