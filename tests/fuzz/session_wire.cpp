@@ -1,5 +1,6 @@
 // Fuzz target: bytes from a peer of the session service, read by a host (as a client's) and by a client
-// (as its host's), every message checked field by field before it is handled.
+// (as its host's), every message checked field by field before it is handled; the same bytes as a datagram
+// of an enquiry or its answer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
