@@ -159,6 +159,12 @@ struct Session {
     std::vector<std::unique_ptr<Player>> players;
 };
 
+double Median(std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
+    return times[times.size() / 2];
+}
+
 // Sends the frame's bytes on `s` and reads as many back; false when the connection failed.
 bool Carry(SOCKET s, std::vector<char>& buffer) {
     if (send(s, kFrame.data(), static_cast<int>(kFrame.size()), 0) != static_cast<int>(kFrame.size()))
@@ -171,10 +177,10 @@ bool Carry(SOCKET s, std::vector<char>& buffer) {
     return true;
 }
 
-// The median of 201 round trips of the frame's bytes over a plain connection to a process that sends them
+// The median of 2001 round trips of the frame's bytes over a plain connection to a process that sends them
 // back, in nanoseconds; 0 when no such process could be reached.
 double RawRoundTripNanoseconds() {
-    static const double median = [] {
+    const double median = [] {
         WSADATA data;
         WSAStartup(MAKEWORD(1, 1), &data);
         const u_short port = fixtures::FreePort(55000);
@@ -199,7 +205,7 @@ double RawRoundTripNanoseconds() {
         std::vector<double> times;
         if (echo.Started() &&
             connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            for (int run = 0; run < 201; ++run) {
+            for (int run = 0; run < 2001; ++run) {
                 const auto start = Clock::now();
                 if (!Carry(client, buffer)) break;
                 times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
@@ -207,15 +213,13 @@ double RawRoundTripNanoseconds() {
         }
         closesocket(client);
         WSACleanup();
-        if (times.size() < 201) return 0.0;
-        std::nth_element(times.begin(), times.begin() + 100, times.end());
-        return times[100];
+        if (times.size() < 2001) return 0.0;
+        return Median(times);
     }();
     return median;
 }
 
 void BM_SessionFrameRoundTrip(benchmark::State& state) {
-    const double raw = RawRoundTripNanoseconds();
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
     UseLoopback(fixtures::FreePort(53000));
@@ -237,20 +241,22 @@ void BM_SessionFrameRoundTrip(benchmark::State& state) {
         joined = client->Join();
         if (!joined) client = std::make_unique<Player>();
     }
+    // Both round trips are measured in the same stretch of time, so that the machine's load weighs alike.
+    const double raw = joined ? RawRoundTripNanoseconds() : 0.0;
     if (!joined || raw == 0.0) {
         state.SkipWithError("no session or no echo on loopback");
         client.reset();
         WSACleanup();
         return;
     }
-    const auto start = Clock::now();
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto start = Clock::now();
         client->Send();
         client->Await();
+        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
     }
-    const double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["x_raw"] = each / raw;
+    state.counters["x_raw"] = Median(times) / raw;
     client.reset();
     WSACleanup();
 }
