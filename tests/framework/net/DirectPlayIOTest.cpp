@@ -168,6 +168,32 @@ TEST_F(DirectPlayIOTest, LeavingPlayersAreReportedAndLateJoinersRefusedAndIgnore
     EXPECT_EQ(other->Connections("CONNECTION_CLOSED")[1].id, host->link.ConnectionValue());
 }
 
+TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatWasTyped) {
+    auto host = Host();
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    settings.address.clear();
+    settings.broadcastAddress = "127.255.255.255";
+    platform::SetSessionSettings(settings);
+    Machine client("Hannibal", 0);
+    std::string proposed;
+    driver.Click(IDOK);
+    driver.Click(IDOK);
+    // Cancel at the address goes back to the session chooser.
+    driver.Click(IDCANCEL);
+    driver.Click(IDOK);
+    driver.Then([&](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemText(dialog, 101, text, sizeof text);
+        proposed = text;
+    });
+    driver.Click(IDOK);
+    ASSERT_EQ(client.link.Open(), 1);
+    EXPECT_EQ(proposed, "127.255.255.255");
+    EXPECT_EQ(platform::GetSessionSettings().address, "127.255.255.255") << "proposed again next time";
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
 TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
     SuperString hostRecord;
     SuperString clientRecord;
