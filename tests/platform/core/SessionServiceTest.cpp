@@ -321,6 +321,49 @@ TEST_F(SessionServiceTest, OnlyWholeEnquiriesOfTheGameAreAnswered) {
     closesocket(asking);
 }
 
+TEST_F(SessionServiceTest, AClientTakesOnlyWholeAnswersOfItsGame) {
+    ASSERT_NE(port, 0);
+    // A stand-in host that answers the enquiry with broken answers first, then with a sound one.
+    SOCKET fake = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = inet_addr("127.0.0.1");
+    ASSERT_EQ(bind(fake, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    const GUID instance = {9, 9, 9, {9, 9, 9, 9, 9, 9, 9, 9}};
+    const auto answer = [&](const GUID& game, uint32_t maxPlayers, uint32_t players, const std::string& name,
+                            uint32_t passwordFlag) {
+        return GuidBytes(instance) + GuidBytes(game) + U32(maxPlayers) + U32(players) +
+               static_cast<char>(name.size()) + '\0' + name + U32(passwordFlag);
+    };
+    const GUID otherGame = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    const std::vector<std::string> answers = {
+        WireMessage(2, answer(kGame, 15, 1, "old version", 0), 1),
+        WireMessage(4, answer(kGame, 15, 1, "joined kind", 0)),
+        WireMessage(2, answer(otherGame, 15, 1, "other game", 0)),
+        WireMessage(2, answer(kGame, 16, 1, "too many players", 0)),
+        WireMessage(2, answer(kGame, 4, 5, "more players than room", 0)),
+        WireMessage(2, answer(kGame, 15, 1, "password flag 2", 2)),
+        WireMessage(2, answer(kGame, 15, 1, "trailing byte", 0) + "x"),
+        WireMessage(2, answer(kGame, 15, 1, "Zama", 0)),
+    };
+    std::thread host([&] {
+        char enquiry[512];
+        sockaddr_in from{};
+        int fromLength = sizeof from;
+        if (recvfrom(fake, enquiry, sizeof enquiry, 0, reinterpret_cast<sockaddr*>(&from), &fromLength) <= 0)
+            return;
+        for (const std::string& a : answers)
+            sendto(fake, a.data(), static_cast<int>(a.size()), 0, reinterpret_cast<const sockaddr*>(&from),
+                   fromLength);
+    });
+    Session client;
+    EXPECT_EQ(client.Join(), dp::kErrNoConnection) << "nobody listens for the join";
+    host.join();
+    EXPECT_EQ(client.found, std::vector<std::string>{"Zama"});
+    closesocket(fake);
+}
+
 TEST_F(SessionServiceTest, PasswordAndPlayerLimitAreKept) {
     ASSERT_NE(port, 0);
     Session host;
