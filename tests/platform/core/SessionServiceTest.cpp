@@ -128,13 +128,19 @@ class SessionServiceTest : public ::testing::Test {
         return Pump([&] { return session.Next(from, bytes); });
     }
 
+    // 127.0.0.1 at the sessions' port.
+    sockaddr_in SessionPort() const {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = inet_addr("127.0.0.1");
+        return address;
+    }
+
     // A plain connection to the host, not blocking.
     SOCKET Raw() {
         SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in loopback{};
-        loopback.sin_family = AF_INET;
-        loopback.sin_port = htons(port);
-        loopback.sin_addr.s_addr = inet_addr("127.0.0.1");
+        const sockaddr_in loopback = SessionPort();
         EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback), 0);
         WSAAsyncSelect(s, nullptr, 0, 0);
         return s;
@@ -284,10 +290,7 @@ TEST_F(SessionServiceTest, OnlyWholeEnquiriesOfTheGameAreAnswered) {
     ASSERT_EQ(host.Create(), S_OK);
     ASSERT_EQ(host.Player("Scipio"), S_OK);
     SOCKET asking = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = inet_addr("127.0.0.1");
+    const sockaddr_in to = SessionPort();
     const auto ask = [&](const std::string& datagram) {
         sendto(asking, datagram.data(), static_cast<int>(datagram.size()), 0,
                reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -325,10 +328,7 @@ TEST_F(SessionServiceTest, AClientTakesOnlyWholeAnswersOfItsGame) {
     ASSERT_NE(port, 0);
     // A stand-in host that answers the enquiry with broken answers first, then with a sound one.
     SOCKET fake = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    at.sin_addr.s_addr = inet_addr("127.0.0.1");
+    const sockaddr_in at = SessionPort();
     ASSERT_EQ(bind(fake, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
     const GUID instance = {9, 9, 9, {9, 9, 9, 9, 9, 9, 9, 9}};
     const auto answer = [&](const GUID& game, uint32_t maxPlayers, uint32_t players, const std::string& name,
