@@ -205,7 +205,9 @@ class Leader : public VXUnit {
     // hexes, 90 for enemy cavalry, 60 for other enemy fighting units but artillery, 20 for an empty hex in
     // an enemy zone.
     int16_t WithdrawalDanger(const List<short>& path) const;
-    short AskEliteInitiative(short unitNumber);
+    // The answer to "EliteInitiative" naming him: the player's choice in the elite-initiative dialog (1 to
+    // take it); no answer for another leader's number, which that leader answers.
+    ContainerBase* AskEliteInitiative(short unitNumber);
     void WriteState(SuperString& stream) override;
     void ReadState(SuperString& stream) override;
 

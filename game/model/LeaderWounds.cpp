@@ -223,9 +223,9 @@ int16_t Leader::Withdraw(int16_t hexA, int16_t hexB) {
     return 1;
 }
 
-short Leader::AskEliteInitiative(short number) {
-    if (number != unitNumber) return 0;
-    return DirectQuery(msg::EliteInitiativeDialog, name).value_or(0) != 0 ? 1 : 0;
+ContainerBase* Leader::AskEliteInitiative(short number) {
+    if (number != unitNumber) return nullptr;
+    return new Container<short>(DirectQuery(msg::EliteInitiativeDialog, name).value_or(0) != 0 ? 1 : 0);
 }
 
 void Leader::WriteState(SuperString& stream) {

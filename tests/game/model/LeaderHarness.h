@@ -36,6 +36,7 @@ class LeaderRecorder : public Component {
         Subscribe(ENABLE_MENU_ITEM, &LeaderRecorder::Enabled);
         Subscribe(DISABLE_MENU_ITEM, &LeaderRecorder::Disabled);
         Subscribe<&LeaderRecorder::OnConfirm>(msg::GroupCommandConfirm);
+        Subscribe<&LeaderRecorder::OnEliteDialog>(msg::EliteInitiativeDialog);
         Subscribe<&LeaderRecorder::OnWounded>(msg::WoundedLeader);
         Subscribe<&LeaderRecorder::OnEliminate>(msg::EliminateUnit);
         Subscribe<&LeaderRecorder::OnResolved>(msg::OWResolved);
@@ -45,6 +46,7 @@ class LeaderRecorder : public Component {
     Leader* leader = nullptr;  // the leader "WoundedLeader" reaches
     short confirm = 1;
     std::vector<std::string> captions;
+    std::vector<std::string> eliteAsked;  // the leaders "VXEliteInitDlg" asked about; every one takes it
     std::vector<std::string> trace;
     std::vector<int32_t> switches;  // +command enabled, -command disabled, in order
     std::vector<ResolveOWStruct> resolved;
@@ -82,6 +84,10 @@ class LeaderRecorder : public Component {
     short OnConfirm(const std::string& caption) {
         captions.push_back(caption);
         return confirm;
+    }
+    short OnEliteDialog(const std::string& leaderName) {
+        eliteAsked.push_back(leaderName);
+        return 1;
     }
     void OnWounded(const WoundedLeaderInfo& info) {
         if (leader && info.leader == leader->GetUnitNumber()) leader->Wound(info.amount);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,55 @@ TEST_F(LeaderOrders, ASecondActivationInTheSameTurnOffersNoGroupCommand) {
     recorder.Post(msg::ActivateLeader, 9);
     recorder.Post(msg::InitLeader);
     for (int32_t command : {212, 259, 260, 248}) EXPECT_FALSE(recorder.IsEnabled(command)) << command;
+}
+
+TEST_F(LeaderOrders, ALeaderResumedWithNoOrdersLeftSaysSo) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+    Leader::SetShowLeaderAlmostDone(1);
+    leader->Activate(9);
+    leader->CountOrder(5);
+    leader->CountOrder(1);
+    recorder.trace.clear();
+    VXUnit::SetNoOrdersLeft(0);
+
+    recorder.Post(msg::ResumeActiveLeader, 9);
+    EXPECT_EQ(VXUnit::GetNoOrdersLeft(), 1);
+    EXPECT_THAT(recorder.trace, ElementsAre("LeaderAlmostFinished 202", "LegalUnits", "LeaderResumed"));
+    EXPECT_EQ(member->IsLegalToOrder(), 1);
+}
+
+TEST_F(LeaderOrders, TheLeadersOwnMoveCountsAsAnOrderAndMovesHisCommandArea) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SubscribeActivation();
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    recorder.Post(msg::UnitSelected, 202);
+    ASSERT_EQ(leader->IsSelected(), 1);
+    ASSERT_TRUE(leader->GetLegalHexes().Contains(204));
+    recorder.trace.clear();
+
+    recorder.Post(msg::RegionSelected, 204);
+    EXPECT_EQ(leader->GetHex(), 204);
+    EXPECT_EQ(leader->GetOrdersUsed(), 1) << "he leads his group: one order";
+    EXPECT_EQ(VXUnit::GetUndoCount(), 1);
+    EXPECT_TRUE(leader->GetCommandArea().Contains(208));
+    EXPECT_THAT(recorder.trace, ::testing::Contains("LegalUnits"));
+}
+
+TEST_F(LeaderOrders, OnlyTheEliteLeaderNamedAnswersTheEliteInitiativeQuestion) {
+    fixtures::UnitSketch other = Sketch(8, 0, 208);
+    other.name = "Other";
+    PlacedLeader elite(bus, map, Sketch(9, 0, 202), &group, {3, 4, 2, 1});
+    PlacedLeader second(bus, map, other, nullptr, {3, 4, 2, 1});
+    PlacedLeader plain(bus, map, Sketch(7, 0, 206), nullptr);
+    for (Leader* leader : {elite.get(), second.get(), plain.get()}) leader->SubscribeActivation();
+
+    EXPECT_EQ(recorder.Query(msg::EliteInitiative, short{9}), std::optional<short>(1));
+    EXPECT_EQ(recorder.Query(msg::EliteInitiative, short{7}), std::nullopt) << "not elite: not subscribed";
+    EXPECT_THAT(recorder.eliteAsked, ElementsAre("Unit9"));
 }
 
 TEST_F(LeaderOrders, AnActivationNamingAnotherLeaderIsNotHis) {
