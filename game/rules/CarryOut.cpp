@@ -50,6 +50,25 @@ void VXLogicalLayer::CarryOutRestoreCohesion(const RestoreCohesionInfo& info) {
     }
 }
 
+void VXLogicalLayer::CarryOutWoundedLeader(const WoundedLeaderInfo& info) {
+    Leader* leader = Named(FindLeaderByNumber(info.leader), "WoundedLeader", info.leader, __LINE__);
+    if (leader == nullptr) return;
+    // A wound lowers the ratings; a negative one would raise them.
+    if (info.amount < 0) {
+        ReportFailure("WoundedLeader gives leader " + std::to_string(info.leader) + " a wound of " +
+                          std::to_string(info.amount) + "; it was ignored.",
+                      kCarryOutSource, static_cast<int16_t>(__LINE__));
+        return;
+    }
+    leader->Wound(info.amount);
+}
+
+void VXLogicalLayer::CarryOutFinishedLeader(short leaderNumber) {
+    if (Leader* leader = Named(FindLeaderByNumber(leaderNumber), "FinishedLeader", leaderNumber, __LINE__)) {
+        leader->SetFinished(1);
+    }
+}
+
 void VXLogicalLayer::CarryOutEliminateUnit(short unitNumber) {
     // A unit already out of play stays as it is: two routs may run through it before either is carried out.
     if (VXUnit* unit = Named(FindUnitByNumber(unitNumber), "EliminateUnit", unitNumber, __LINE__)) {

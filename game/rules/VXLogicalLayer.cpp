@@ -153,6 +153,8 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::CarryOutRampage>(msg::DoRampagingActions);
     Subscribe<&VXLogicalLayer::CarryOutEliminateUnit>(msg::EliminateUnit);
     Subscribe<&VXLogicalLayer::CarryOutUsedThisTurn>(msg::UsedThisTurn);
+    Subscribe<&VXLogicalLayer::CarryOutWoundedLeader>(msg::WoundedLeader);
+    Subscribe<&VXLogicalLayer::CarryOutFinishedLeader>(msg::FinishedLeader);
     Subscribe<&VXLogicalLayer::IsLeaderFriendly>(msg::IsLeaderFriendly);
     Subscribe<&VXLogicalLayer::CreateGameControl>(msg::CreateGameControl);
     Subscribe<&VXLogicalLayer::ShowGameOverview>(msg::GameOverview);

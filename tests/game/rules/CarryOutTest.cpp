@@ -41,6 +41,10 @@ TEST_P(CarryOutRefusal, IsReportedAndChangesNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].caption.find("VXLOG5"), std::string::npos) << boxes[0].caption;
     EXPECT_TRUE(flow.figures.commands.empty());
+    for (int16_t number : {0, 1}) {
+        EXPECT_EQ(flow.battle.layer.FindLeaderByNumber(number)->IsWounded(), 0);
+        EXPECT_EQ(flow.battle.layer.FindLeaderByNumber(number)->IsFinished(), 0);
+    }
     for (int16_t number : {2, 3, 4}) {
         EXPECT_EQ(flow.Unit(number)->GetCohesionHits(), 0);
         EXPECT_FALSE(flow.Unit(number)->IsRemovedFromPlay());
@@ -50,28 +54,29 @@ TEST_P(CarryOutRefusal, IsReportedAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CarryOutRefusal,
-    testing::Values(BadRecord{"RoutOfNoUnit",
-                              [](auto& s) {
-                                  s.Post(msg::DoRout, RoutInfo(99, fixtures::ListOf({510, 511}), 0));
-                              }},
-                    BadRecord{"RoutOfALeader",
-                              [](auto& s) {
-                                  s.Post(msg::DoRout, RoutInfo(0, fixtures::ListOf({18, 17}), 0));
-                              }},
-                    BadRecord{"RampageOfNoElephant",
-                              [](auto& s) {
-                                  s.Post(msg::DoRampagingActions,
-                                         DoRampageStruct(2, fixtures::ListOf({510})));
-                              }},
-                    BadRecord{"CohesionOfNoUnit",
-                              [](auto& s) { s.Post(msg::DoRestoreCohesion, RestoreCohesionInfo(0, -1)); }},
-                    BadRecord{"EliminationOfNoUnit", [](auto& s) { s.Post(msg::EliminateUnit, short{77}); }},
-                    BadRecord{"UseOfNoUnit", [](auto& s) { s.Post(msg::UsedThisTurn, short{0x7FFF}); }},
-                    BadRecord{"UndoOfNoUnit", [](auto& s) { s.Post(msg::Undo, UndoStruct()); }},
-                    BadRecord{"VolleyOfNoMissileUnit",
-                              [](auto& s) { s.Post(msg::DoMissileFire, MissileFireStruct(505, 2)); }},
-                    BadRecord{"WithdrawalOfNoSlot",
-                              [](auto& s) { s.Post(msg::ResolveOW, OWStruct(250, 505, -1, 2)); }}),
+    testing::Values(
+        BadRecord{"RoutOfNoUnit",
+                  [](auto& s) {
+                      s.Post(msg::DoRout, RoutInfo(99, fixtures::ListOf({510, 511}), 0));
+                  }},
+        BadRecord{"RoutOfALeader",
+                  [](auto& s) {
+                      s.Post(msg::DoRout, RoutInfo(0, fixtures::ListOf({18, 17}), 0));
+                  }},
+        BadRecord{
+            "RampageOfNoElephant",
+            [](auto& s) { s.Post(msg::DoRampagingActions, DoRampageStruct(2, fixtures::ListOf({510}))); }},
+        BadRecord{"CohesionOfNoUnit",
+                  [](auto& s) { s.Post(msg::DoRestoreCohesion, RestoreCohesionInfo(0, -1)); }},
+        BadRecord{"EliminationOfNoUnit", [](auto& s) { s.Post(msg::EliminateUnit, short{77}); }},
+        BadRecord{"UseOfNoUnit", [](auto& s) { s.Post(msg::UsedThisTurn, short{0x7FFF}); }},
+        BadRecord{"WoundOfNoLeader", [](auto& s) { s.Post(msg::WoundedLeader, WoundedLeaderInfo(1, 2)); }},
+        BadRecord{"NegativeWound", [](auto& s) { s.Post(msg::WoundedLeader, WoundedLeaderInfo(-2, 0)); }},
+        BadRecord{"FinishOfNoLeader", [](auto& s) { s.Post(msg::FinishedLeader, short{3}); }},
+        BadRecord{"UndoOfNoUnit", [](auto& s) { s.Post(msg::Undo, UndoStruct()); }},
+        BadRecord{"VolleyOfNoMissileUnit",
+                  [](auto& s) { s.Post(msg::DoMissileFire, MissileFireStruct(505, 2)); }},
+        BadRecord{"WithdrawalOfNoSlot", [](auto& s) { s.Post(msg::ResolveOW, OWStruct(250, 505, -1, 2)); }}),
     fixtures::NameFromWhat());
 
 TEST(CarryOut, RecordsReachTheUnitsTheyName) {
@@ -89,6 +94,17 @@ TEST(CarryOut, RecordsReachTheUnitsTheyName) {
     flow.sender.Post(msg::EliminateUnit, short{4});
     flow.Run();
     EXPECT_TRUE(flow.battle.fixture.platform.MessageBoxes().empty());
+}
+
+TEST(CarryOut, LeadersAreWoundedAndFinishedByNumber) {
+    FlowBattle flow(SmallArmy());
+    Leader* home = flow.battle.layer.FindLeaderByNumber(0);
+    flow.sender.Post(msg::WoundedLeader, WoundedLeaderInfo(1, 0));
+    flow.sender.Post(msg::FinishedLeader, short{1});
+    flow.Run();
+    EXPECT_EQ(home->IsWounded(), 1);
+    EXPECT_EQ(flow.battle.layer.FindLeaderByNumber(1)->IsFinished(), 1);
+    EXPECT_EQ(home->IsFinished(), 0);
 }
 
 TEST(CarryOut, AWithdrawalRequestReachesTheUnitInItsSlotAlone) {
