@@ -1,6 +1,6 @@
-// Cost of loading a battle: reading an every-class scenario file of 240 units, and the whole load onto the
-// battle bus with a 50 x 50 map, each reported as a multiple of reading the same bytes through the plain
-// stream primitives in the same run ("x_stream").
+// Cost of loading a battle: reading an every-class scenario file of 240 units, the whole load onto the
+// battle bus with a 50 x 50 map, and writing and reading the saved block of a 60-unit battle, each reported
+// as a multiple of reading the same bytes through the plain stream primitives in the same run ("x_stream").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,5 +85,34 @@ void BM_LoadBattle(benchmark::State& state) {
     state.counters["x_stream"] = load / plain;
 }
 BENCHMARK(BM_LoadBattle);
+
+// The battle's block of a saved game for 60 units (two leaders, 58 fighting units), written and read back.
+void BM_SaveBlock(benchmark::State& state) {
+    fixtures::BattleLoad battle;
+    fixtures::MapFile(50, 50).Write(battle.folder + "/battle.map");
+    fixtures::ScenarioFile file = EveryClass();
+    file.units.resize(60);
+    battle.Load(file, "sixty.scn");
+    battle.layer.CreateGameControl(SCENARIO_NONE);
+    if (battle.layer.AllCombatUnits()->Count() != 58) state.SkipWithError("the battle was not built");
+    std::string bytes;
+    double write = 0, read = 0, plain = 0;
+    for (auto _ : state) {
+        SuperString stream(1 << 20);
+        auto start = Clock::now();
+        if (!battle.layer.WriteBattleBlock(stream)) state.SkipWithError("the block was not written");
+        write += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        if (battle.layer.ReadBattleBlock(stream) != 0) state.SkipWithError("the block was refused");
+        read += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        if (bytes.empty()) bytes = stream.Bytes();
+        state.ResumeTiming();
+        plain += PlainRead(bytes);
+    }
+    state.counters["x_stream_write"] = write / plain;
+    state.counters["x_stream_read"] = read / plain;
+}
+BENCHMARK(BM_SaveBlock);
 
 }  // namespace

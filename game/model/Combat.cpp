@@ -127,6 +127,12 @@ void Combat::ReadState(SuperString& stream) {
     if (ReadCombatState(stream, common, read)) ApplyCombatState(common, read);
 }
 
+int16_t Combat::CheckState(SuperString& stream) const {
+    SavedUnitState common;
+    SavedCombatState read;
+    return ReadCombatState(stream, common, read);
+}
+
 int16_t Combat::ReadCombatState(SuperString& stream, SavedUnitState& common, SavedCombatState& read) const {
     // Everything is read and checked before anything is applied: a refused state changes nothing.
     if (!ReadSavedState(stream, common)) return 0;

@@ -92,6 +92,7 @@ class Combat : public VXUnit {
     void WriteState(SuperString& stream) override;
     // Reads what WriteState wrote; the zones are recomputed when the unit stands on a hex.
     void ReadState(SuperString& stream) override;
+    int16_t CheckState(SuperString& stream) const override;
     void AddCombatants(int16_t hex) override;
     int16_t Withdraw(int16_t hexA, int16_t hexB) override;
     int16_t GetRoutPoints() const override;

@@ -210,6 +210,7 @@ class Leader : public VXUnit {
     ContainerBase* AskEliteInitiative(short unitNumber);
     void WriteState(SuperString& stream) override;
     void ReadState(SuperString& stream) override;
+    int16_t CheckState(SuperString& stream) const override;
 
     // The module switches, set by the game shell from the preferences.
     static void SetDebugMissileWound(int16_t value) { DebugMissileWound = value; }

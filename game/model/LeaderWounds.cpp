@@ -61,6 +61,42 @@ struct FallenRecord {
     int16_t initiative = 0;
 };
 
+// The leader's own part of a saved state, before the common part.
+struct LeaderPart {
+    int16_t active = 0;
+    int16_t wounded = 0;
+    ActiveState state;
+    WoundedRatings ratings;
+    std::vector<FallenRecord> fallen;
+};
+
+// Reads and checks the leader's own part; false, with the stream failed, when it is refused.
+bool ReadLeaderPart(SuperString& stream, LeaderPart& part) {
+    ReadShort(stream, part.active);
+    if (part.active) bus::ReadFields(stream, part.state);
+    ReadShort(stream, part.wounded);
+    if (part.wounded) bus::ReadFields(stream, part.ratings);
+    for (;;) {
+        int16_t marker = -1;
+        ReadShort(stream, marker);
+        if (stream.Failed() || marker == 0) break;
+        FallenRecord record;
+        ReadString(stream, record.name);
+        ReadShort(stream, record.initiative);
+        if (marker != 1 || static_cast<int32_t>(part.fallen.size()) >= kMaxPredecessors) stream.SetFailed();
+        if (stream.Failed()) break;
+        part.fallen.push_back(record);
+    }
+    if (stream.Failed()) return false;
+    const bool facingSound =
+        !part.active || part.state.groupMoveFacing == 0 || model::IsUnitFacing(part.state.groupMoveFacing);
+    if (!facingSound) {
+        stream.SetFailed();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Leader::OnMissileHit() {
@@ -255,36 +291,23 @@ void Leader::WriteState(SuperString& stream) {
     VXUnit::WriteState(stream);
 }
 
+int16_t Leader::CheckState(SuperString& stream) const {
+    LeaderPart part;
+    SavedUnitState common;
+    return ReadLeaderPart(stream, part) && ReadSavedState(stream, common) ? 1 : 0;
+}
+
 void Leader::ReadState(SuperString& stream) {
     // Everything is read and checked before anything is applied: a damaged block changes nothing.
-    int16_t readActive = 0, readWounded = 0;
-    ActiveState state;
-    WoundedRatings ratings;
-    std::vector<FallenRecord> fallen;
-    ReadShort(stream, readActive);
-    if (readActive) bus::ReadFields(stream, state);
-    ReadShort(stream, readWounded);
-    if (readWounded) bus::ReadFields(stream, ratings);
-    for (;;) {
-        int16_t marker = -1;
-        ReadShort(stream, marker);
-        if (stream.Failed() || marker == 0) break;
-        FallenRecord record;
-        ReadString(stream, record.name);
-        ReadShort(stream, record.initiative);
-        if (marker != 1 || static_cast<int32_t>(fallen.size()) >= kMaxPredecessors) stream.SetFailed();
-        if (stream.Failed()) break;
-        fallen.push_back(record);
-    }
-    if (stream.Failed()) return;
-    const bool facingSound =
-        !readActive || state.groupMoveFacing == 0 || model::IsUnitFacing(state.groupMoveFacing);
-    if (!facingSound) {
-        stream.SetFailed();
-        return;
-    }
+    LeaderPart part;
+    if (!ReadLeaderPart(stream, part)) return;
     SavedUnitState common;
     if (!ReadSavedState(stream, common)) return;
+    const int16_t readActive = part.active;
+    const int16_t readWounded = part.wounded;
+    const ActiveState& state = part.state;
+    const WoundedRatings& ratings = part.ratings;
+    const std::vector<FallenRecord>& fallen = part.fallen;
 
     active = readActive ? int16_t{1} : int16_t{0};
     if (readActive) {

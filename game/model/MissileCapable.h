@@ -68,6 +68,7 @@ class MissileCapable : public Combat {
     void WriteState(SuperString& stream) override;
     // Reads what WriteState wrote; a refused state changes nothing.
     void ReadState(SuperString& stream) override;
+    int16_t CheckState(SuperString& stream) const override;
     int16_t GetTypeFlag() const override;
 
     // Out of missiles and not routing: draws the weapon's replenishment and posts it ("ReplenishMissiles")
@@ -124,6 +125,9 @@ class MissileCapable : public Combat {
     };
 
   private:
+    // Reads and checks the whole state, changing nothing; 0 with the stream failed when it is refused.
+    [[nodiscard]] int16_t ReadMissileState(SuperString& stream, SavedUnitState& common,
+                                           SavedCombatState& combat, SavedMissileState& read) const;
     // The click and withdrawal handlers of volley mode.
     void OnVolleyClick(int16_t hex);
     void OnVolleyOWResolved(const ResolveOWStruct& resolution);

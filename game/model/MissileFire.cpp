@@ -376,18 +376,31 @@ void MissileCapable::WriteState(SuperString& stream) {
     bus::WriteFields(stream, state);
 }
 
+int16_t MissileCapable::CheckState(SuperString& stream) const {
+    SavedUnitState common;
+    SavedCombatState combat;
+    SavedMissileState read;
+    return ReadMissileState(stream, common, combat, read);
+}
+
+int16_t MissileCapable::ReadMissileState(SuperString& stream, SavedUnitState& common,
+                                         SavedCombatState& combat, SavedMissileState& read) const {
+    if (!ReadCombatState(stream, common, combat)) return 0;
+    read.selected = common.selected;
+    bus::ReadFields(stream, read);
+    if (stream.Failed()) return 0;
+    if (read.missileSupply < 0) {
+        stream.SetFailed();
+        return 0;
+    }
+    return 1;
+}
+
 void MissileCapable::ReadState(SuperString& stream) {
     SavedUnitState common;
     SavedCombatState combat;
-    if (!ReadCombatState(stream, common, combat)) return;
     SavedMissileState read;
-    read.selected = common.selected;
-    bus::ReadFields(stream, read);
-    if (stream.Failed()) return;
-    if (read.missileSupply < 0) {
-        stream.SetFailed();
-        return;
-    }
+    if (!ReadMissileState(stream, common, combat, read)) return;
     ApplyCombatState(common, combat);
     MissileSupply = static_cast<uint16_t>(read.missileSupply);
     HasFired = read.hasFired;

@@ -158,6 +158,9 @@ class VXUnit : public Unit {
     [[nodiscard]] virtual MoveResultStruct PlanMove(int16_t target, List<short>& path, int16_t checkStartHex);
     virtual void WriteState(SuperString& stream);
     virtual void ReadState(SuperString& stream);
+    // Reads and checks what ReadState would take, changing nothing: 1 when it would be taken, 0 with the
+    // stream failed otherwise. A class whose state has more fields checks them too.
+    [[nodiscard]] virtual int16_t CheckState(SuperString& stream) const;
     virtual void AddCombatants(int16_t hex);
     // Withdraws before an enemy unit on `hexA` (and `hexB`, -1 for a one-hex one); 1 when the unit moved.
     // Answers "OWResolved" with the outcome and the hex it stood on.

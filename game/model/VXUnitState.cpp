@@ -40,6 +40,11 @@ void VXUnit::ReadState(SuperString& stream) {
     if (ReadSavedState(stream, state)) ApplySavedState(state);
 }
 
+int16_t VXUnit::CheckState(SuperString& stream) const {
+    SavedUnitState state;
+    return ReadSavedState(stream, state);
+}
+
 int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const {
     SavedUnitState read;
     bus::ReadFields(stream, read);

@@ -103,6 +103,22 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // "ArmyDetails": the army the game overview asks for, in "ArmyDetailsDlg".
     void OnArmyDetails(EndTurnDlg* overview);
 
+    // "SaveGame": appends the battle's block to the saved game the shell began at `file` (every unit's state,
+    // the computer's leaders and opponents with their script, the pending combats, the turn control's
+    // state) and writes where it begins at offset 8. Changes nothing of the battle; 1 when written, 0 when
+    // the file could not be opened or written.
+    short WriteSaveBlock(const std::string& file);
+    // "LoadGame": reads the block back into the battle loaded again from its scenario. Every count, length,
+    // hex and unit number is checked before anything is taken: a damaged block is refused with its message
+    // and "GameEnded" 0, answering 0, with the battle as it was. A computer opponent's script that no longer
+    // compiles is reported with string 180 and "GameEnded" 0 and answers 0 too.
+    short ReadSaveBlock(const std::string& file);
+    // Writes the block at the stream's end; false when the stream failed.
+    [[nodiscard]] bool WriteBattleBlock(SuperString& stream);
+    // Reads a block from the stream's read position into the battle; 0 when it was taken, else the string of
+    // the message that refuses it (nothing then changed).
+    [[nodiscard]] int16_t ReadBattleBlock(SuperString& stream);
+
     // Look-ups by unit number (read as unsigned 16 bits, so a negative number finds nothing); null when no
     // unit has it. A unit is looked for among the visiting, then the home combat units, then the leaders.
     VXUnit* FindUnitByNumber(int16_t number) const;

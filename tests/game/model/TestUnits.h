@@ -193,6 +193,7 @@ class FakeLeader : public Leader {
     // The unit's own saved state, without a leader's.
     void WriteState(SuperString& stream) override { VXUnit::WriteState(stream); }
     void ReadState(SuperString& stream) override { VXUnit::ReadState(stream); }
+    int16_t CheckState(SuperString& stream) const override { return VXUnit::CheckState(stream); }
 
     void SetSelected(int16_t value) { selected = value; }
     void SetSide(int32_t value) { side = value; }

@@ -1,0 +1,264 @@
+// The battle's block of a saved game: written after the shell's header, found through the directory word
+// at offset 8, and read back into a battle loaded again from the same scenario with every value checked
+// before anything is taken.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/bus/Stream.h"
+#include "framework/bus/SuperString.h"
+#include "framework/bus/Utils.h"
+#include "game/model/Combat.h"
+#include "game/model/Leader.h"
+#include "game/model/VXLogicalLandscape.h"
+#include "game/rules/ComputerOpponent.h"
+#include "game/rules/ScenarioReader.h"
+#include "game/rules/TurnControl.h"
+#include "game/rules/VXLogicalLayer.h"
+
+namespace {
+
+// Where the shell's directory keeps the battle's block.
+constexpr std::streamoff kDirectoryWord = 8;
+// The largest saved game read, and the largest block written.
+constexpr std::uintmax_t kMaxSavedGameBytes = 16 * 1024 * 1024;
+// The longest AI script name a block may hold.
+constexpr size_t kMaxSavedScriptName = 127;
+// "The saved game you have selected is damaged."
+constexpr int16_t kSaveDamaged = 187;
+// "The A/I script for this scenario is missing or damaged."
+constexpr int16_t kBadScript = 180;
+
+constexpr uint8_t kHomeAIFlag = 1;
+constexpr uint8_t kVisitorAIFlag = 2;
+
+// The numbers of the units, each as i16 after a u16 count.
+template <class T>
+void WriteNumbers(SuperString& stream, const List<T*>& units) {
+    WriteUnsignedShort(stream, static_cast<uint16_t>(units.Count()));
+    for (const T* unit : units) {
+        WriteShort(stream, unit->GetUnitNumber());
+    }
+}
+
+// A u16 count and that many i16 values into `values`; false, with the stream failed, for a count above
+// `most` or a block cut short.
+bool ReadShorts(SuperString& stream, int32_t most, std::vector<int16_t>& values) {
+    uint16_t count = 0;
+    if (ReadUnsignedShort(stream, count).Failed() || count > most) {
+        stream.SetFailed();
+        return false;
+    }
+    values.assign(count, 0);
+    for (int16_t& value : values) {
+        ReadShort(stream, value);
+    }
+    return !stream.Failed();
+}
+
+// Each number as the unit `find` gives for it, into `into`; false when a number names none.
+template <class T, class Find>
+bool Units(const std::vector<int16_t>& numbers, Find find, List<T*>& into) {
+    for (int16_t number : numbers) {
+        T* unit = find(number);
+        if (unit == nullptr) {
+            return false;
+        }
+        into.Append(unit);
+    }
+    return true;
+}
+
+}  // namespace
+
+short VXLogicalLayer::WriteSaveBlock(const std::string& file) {
+    SuperString block(static_cast<int32_t>(kMaxSavedGameBytes));
+    if (!WriteBattleBlock(block)) {
+        return 0;
+    }
+    const std::string bytes = block.Bytes();
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    if (!out) {
+        return 0;
+    }
+    out.seekp(0, std::ios::end);
+    const std::streamoff start = out.tellp();
+    if (start < kDirectoryWord + 4 ||
+        static_cast<std::uintmax_t>(start) > kMaxSavedGameBytes - bytes.size()) {
+        return 0;
+    }
+    // The block first, then the word that points to it: a block cut short is never pointed to.
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    SuperString word;
+    WriteUnsignedInt(word, static_cast<uint32_t>(start));
+    const std::string wordBytes = word.Bytes();
+    out.seekp(kDirectoryWord);
+    out.write(wordBytes.data(), static_cast<std::streamsize>(wordBytes.size()));
+    out.flush();
+    return out.good() ? 1 : 0;
+}
+
+bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {
+    for (const List<Combat*>* side : {&homeCombatUnits, &visitorCombatUnits}) {
+        for (Combat* unit : *side) {
+            unit->WriteState(stream);
+        }
+    }
+    for (Leader* leader : leaders) {
+        leader->WriteState(stream);
+    }
+    WriteNumbers(stream, computerLeaders);
+    WriteUnsignedChar(stream,
+                      static_cast<uint8_t>((homeAI ? kHomeAIFlag : 0) | (visitorAI ? kVisitorAIFlag : 0)));
+    WriteUnsignedShort(stream, static_cast<uint16_t>(aiScriptName.size()));
+    static_cast<void>(stream.Append(aiScriptName.data(), static_cast<int32_t>(aiScriptName.size())));
+    WriteUnsignedShort(stream, static_cast<uint16_t>(pendingCombats.Count()));
+    for (const CombatStruct& combat : pendingCombats) {
+        WriteNumbers(stream, combat.attackers);
+        WriteNumbers(stream, combat.defenders);
+        WriteNumbers(stream, combat.attackerLeaders);
+        WriteNumbers(stream, combat.defenderLeaders);
+        WriteUnsignedShort(stream, static_cast<uint16_t>(combat.chargeFlags.Count()));
+        for (short flag : combat.chargeFlags) {
+            WriteShort(stream, flag);
+        }
+        WriteShort(stream, combat.targetHex);
+    }
+    if (gameControl) {
+        gameControl->Save(stream);
+    }
+    return !stream.Failed();
+}
+
+short VXLogicalLayer::ReadSaveBlock(const std::string& file) {
+    int16_t refused = kSaveDamaged;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (!error && in && size <= kMaxSavedGameBytes) {
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        SuperString stream(static_cast<int32_t>(bytes.size()) + 1);
+        uint32_t start = 0;
+        if (stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+            stream.SetReadPosition(static_cast<int32_t>(kDirectoryWord));
+            ReadUnsignedInt(stream, start);
+        }
+        if (!stream.Failed() && start >= kDirectoryWord + 4 && start <= bytes.size()) {
+            stream.SetReadPosition(static_cast<int32_t>(start));
+            refused = ReadBattleBlock(stream);
+        }
+    }
+    if (refused != 0) {
+        ReportBattleError(refused);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
+    // Everything is read and checked first; the battle takes it only when the whole block is sound.
+    std::vector<VXUnit*> units;
+    for (const List<Combat*>* side : {&homeCombatUnits, &visitorCombatUnits}) {
+        units.insert(units.end(), side->begin(), side->end());
+    }
+    units.insert(units.end(), leaders.begin(), leaders.end());
+    const int32_t statesStart = stream.GetReadPosition();
+    for (const VXUnit* unit : units) {
+        if (!unit->CheckState(stream)) {
+            return kSaveDamaged;
+        }
+    }
+
+    const auto findCombat = [this](int16_t number) { return FindCombatUnitByNumber(number); };
+    const auto findLeader = [this](int16_t number) { return FindLeaderByNumber(number); };
+    std::vector<int16_t> numbers;
+    List<Leader*> computerLed;
+    if (!ReadShorts(stream, leaders.Count(), numbers) || !Units(numbers, findLeader, computerLed)) {
+        return kSaveDamaged;
+    }
+    for (const Leader* leader : computerLed) {
+        if (std::count(computerLed.begin(), computerLed.end(), leader) != 1) {
+            return kSaveDamaged;
+        }
+    }
+    uint8_t flags = 0;
+    uint16_t nameLength = 0;
+    ReadUnsignedChar(stream, flags);
+    ReadUnsignedShort(stream, nameLength);
+    if (stream.Failed() || (flags & ~(kHomeAIFlag | kVisitorAIFlag)) != 0 ||
+        nameLength > kMaxSavedScriptName) {
+        return kSaveDamaged;
+    }
+    std::string scriptName(nameLength, '\0');
+    if (!stream.Read(scriptName.data(), nameLength) ||
+        (nameLength != 0 && rules::DataFileName(scriptName, kMaxSavedScriptName) != scriptName)) {
+        return kSaveDamaged;
+    }
+
+    uint16_t combatCount = 0;
+    // A combat has an attacker, and an attacker is in one combat.
+    if (ReadUnsignedShort(stream, combatCount).Failed() || combatCount > combatUnits.Count()) {
+        return kSaveDamaged;
+    }
+    List<CombatStruct> combats;
+    for (uint16_t i = 0; i < combatCount; ++i) {
+        CombatStruct combat;
+        std::vector<int16_t> flagsRead;
+        const bool sound = ReadShorts(stream, combatUnits.Count(), numbers) &&
+                           Units(numbers, findCombat, combat.attackers) &&
+                           ReadShorts(stream, combatUnits.Count(), numbers) &&
+                           Units(numbers, findCombat, combat.defenders) &&
+                           ReadShorts(stream, leaders.Count(), numbers) &&
+                           Units(numbers, findLeader, combat.attackerLeaders) &&
+                           ReadShorts(stream, leaders.Count(), numbers) &&
+                           Units(numbers, findLeader, combat.defenderLeaders) &&
+                           ReadShorts(stream, combatUnits.Count(), flagsRead) &&
+                           !ReadShort(stream, combat.targetHex).Failed();
+        // One charge flag per attacker, and a target on the map (or none).
+        if (!sound || flagsRead.size() != static_cast<size_t>(combat.attackers.Count()) ||
+            (combat.targetHex != -1 && (landscape == nullptr || !landscape->IsInsideMap(combat.targetHex)))) {
+            return kSaveDamaged;
+        }
+        for (int16_t flag : flagsRead) {
+            combat.chargeFlags.Append(flag);
+        }
+        combats.Append(combat);
+    }
+    // The turn control takes its state whole or not at all, so it is read last of all checks.
+    if (gameControl && !gameControl->Load(stream)) {
+        return kSaveDamaged;
+    }
+
+    const int32_t statesEnd = stream.GetReadPosition();
+    stream.SetReadPosition(statesStart);
+    VXUnit* selected = nullptr;
+    VXUnit* selectedLeader = nullptr;
+    for (VXUnit* unit : units) {
+        unit->ReadState(stream);
+        Assert(!stream.Failed(), "A checked unit state was refused", SourceName(__FILE__), __LINE__);
+        if (unit->IsSelected() != 0) {
+            VXUnit*& first = unit->IsLeader() != 0 ? selectedLeader : selected;
+            first = first != nullptr ? first : unit;
+        }
+    }
+    stream.SetReadPosition(statesEnd);
+    for (Leader* leader : computerLed) {
+        leader->SetComputerControlled();
+        computerLeaders.Append(leader);
+    }
+    for (const CombatStruct& combat : combats) {
+        pendingCombats.Append(combat);
+    }
+    aiScriptName = scriptName;
+    if ((flags & kHomeAIFlag) != 0 && !MakeComputerOpponent(homeAI)) {
+        return kBadScript;
+    }
+    if ((flags & kVisitorAIFlag) != 0 && !MakeComputerOpponent(visitorAI)) {
+        return kBadScript;
+    }
+    if (VXUnit* unit = selected != nullptr ? selected : selectedLeader) {
+        unit->OnSelected();
+    }
+    return 0;
+}

@@ -1,0 +1,297 @@
+// The battle's block of a saved game: its bytes, a battle written and read back into the same scenario, and
+// damaged blocks refused whole with the battle as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Stream.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/model/Combat.h"
+#include "platform/core/random.h"
+#include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/game/rules/BattleLoad.h"
+
+namespace {
+
+using fixtures::FieldBytes;
+using fixtures::ListOf;
+
+// The shell's header before the battle's block: 40 bytes, its directory words empty.
+const std::string kHeader(40, '\0');
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A loaded minimal battle with its turn control.
+class SavedBattle {
+  public:
+    SavedBattle() {
+        battle.Load(fixtures::MinimalBattle());
+        sender.AttachToBus(&battle.layer);
+        sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+        Run();
+    }
+    ~SavedBattle() { sender.DetachFromBus(); }
+
+    void Run() { battle.fixture.app.RunAllTasks(); }
+    doubles::FakeTurnControl& Control() { return *battle.makers.turnControls.back(); }
+    // The visitors to the computer, and two home units attacking the visiting foot on hex 503.
+    void PlayOn() {
+        platform::DiceScript dice{0};
+        ASSERT_EQ(sender.Query(msg::LeaderControl), std::optional<short>(1));
+        sender.DirectQuery(msg::AddCombatants,
+                           CombatNameStruct(2, ListOf<unsigned short>({4}), -1, {}, 1, 503));
+        sender.DirectQuery(msg::AddCombatants,
+                           CombatNameStruct(3, ListOf<unsigned short>({4}), -1, {}, 0, 503));
+        Control().state = 9;
+        Run();
+    }
+    // Every unit's own state, in the block's order.
+    std::string UnitStates() {
+        SuperString stream;
+        for (const List<Combat*>* side :
+             {&battle.layer.HomeCombatUnits(), &battle.layer.VisitorCombatUnits()}) {
+            for (Combat* unit : *side) unit->WriteState(stream);
+        }
+        for (Leader* leader : battle.layer.Leaders()) leader->WriteState(stream);
+        return stream.Bytes();
+    }
+    std::optional<short> Save(const std::string& path) {
+        std::optional<short> answer = sender.Query(msg::SaveGame, path);
+        Run();
+        return answer;
+    }
+    std::optional<short> LoadGame(const std::string& path) {
+        std::optional<short> answer = sender.Query(msg::LoadGame, path);
+        Run();
+        return answer;
+    }
+
+    fixtures::BattleLoad battle;
+    fixtures::Sender sender;
+};
+
+TEST(SavedBattleBlock, ABattleWithoutCombatsOrComputerWritesItsBytes) {
+    SavedBattle saved;
+    saved.Control().state = 7;
+    const std::string path = saved.battle.folder + "/game.vx";
+    WriteFile(path, kHeader);
+
+    EXPECT_EQ(saved.Save(path), std::optional<short>(1));
+    const std::string expected = FieldBytes()
+                                     .Raw(kHeader.substr(0, 8))
+                                     .Long(40)
+                                     .Raw(kHeader.substr(12))
+                                     .Raw(saved.UnitStates())
+                                     .Short(0)  // no computer-led leaders
+                                     .Byte(0)   // no computer opponent
+                                     .Short(0)  // no script name
+                                     .Short(0)  // no pending combats
+                                     .Short(7)  // the turn control's state
+                                     .Bytes();
+    EXPECT_EQ(FileBytes(path), expected);
+}
+
+TEST(SavedBattleBlock, AComputerLedVisitingSideAndATwoAttackerCombatComeBack) {
+    const std::string path = std::filesystem::temp_directory_path() / "vx-saved-battle-round-trip.vx";
+    std::string written;
+    {
+        SavedBattle saved;
+        saved.PlayOn();
+        WriteFile(path, kHeader);
+        ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+        written = FileBytes(path);
+    }
+    SavedBattle loaded;
+    ASSERT_EQ(loaded.LoadGame(path), std::optional<short>(1));
+    const VXLogicalLayer& layer = loaded.battle.layer;
+    EXPECT_EQ(fixtures::Values(layer.ComputerLeaders()), (std::vector<Leader*>{layer.FindLeaderByNumber(1)}));
+    EXPECT_EQ(layer.FindLeaderByNumber(1)->IsComputerControlled(), 1);
+    EXPECT_EQ(layer.HomeAI(), nullptr);
+    ASSERT_NE(layer.VisitorAI(), nullptr);
+    EXPECT_EQ(layer.AIScriptName(), "visitor.vxs");
+    ASSERT_EQ(loaded.battle.makers.opponents.size(), 1u);
+    EXPECT_EQ(loaded.battle.makers.opponents[0]->compiled,
+              (std::vector<std::string>{loaded.battle.folder + "/visitor.vxs"}));
+    ASSERT_EQ(layer.PendingCombats()->Count(), 1);
+    const CombatStruct combat = fixtures::Values(*layer.PendingCombats())[0];
+    EXPECT_EQ(fixtures::Values(combat.attackers),
+              (std::vector<Combat*>{layer.FindCombatUnitByNumber(2), layer.FindCombatUnitByNumber(3)}));
+    EXPECT_EQ(fixtures::Values(combat.chargeFlags), (std::vector<short>{1, 0}));
+    EXPECT_EQ(fixtures::Values(combat.defenders), (std::vector<Combat*>{layer.FindCombatUnitByNumber(4)}));
+    EXPECT_EQ(combat.targetHex, 503);
+    EXPECT_EQ(loaded.Control().state, 9);
+
+    // Written again, the block is the same.
+    WriteFile(path, kHeader);
+    ASSERT_EQ(loaded.Save(path), std::optional<short>(1));
+    EXPECT_EQ(FileBytes(path), written);
+    std::filesystem::remove(path);
+}
+
+TEST(SavedBattleBlock, AFileThatCannotBeWrittenIsReported) {
+    SavedBattle saved;
+    EXPECT_EQ(saved.Save(saved.battle.folder + "/absent.vx"), std::optional<short>(0));
+    EXPECT_EQ(saved.Save(saved.battle.folder), std::optional<short>(0));
+    WriteFile(saved.battle.folder + "/short.vx", "header");
+    EXPECT_EQ(saved.Save(saved.battle.folder + "/short.vx"), std::optional<short>(0));
+    EXPECT_EQ(FileBytes(saved.battle.folder + "/short.vx"), "header");
+}
+
+// The tail of a block after the unit states, as the damage cases write it.
+struct Tail {
+    std::vector<int> computerLeaders{1};
+    int flags = 2;
+    std::string script = "visitor.vxs";
+    std::optional<int> scriptLength;
+    int combatCount = 1;
+    std::vector<int> attackers{2, 3};
+    std::vector<int> defenders{4};
+    std::vector<int> defenderLeaders;
+    std::vector<int> chargeFlags{1, 0};
+    int targetHex = 503;
+    std::optional<int> controlState = 9;
+    std::optional<size_t> cutAt;
+
+    std::string Bytes() const {
+        FieldBytes out;
+        const auto numbers = [&out](const std::vector<int>& values) {
+            out.Short(static_cast<int32_t>(values.size()));
+            for (int value : values) out.Short(value);
+        };
+        numbers(computerLeaders);
+        out.Byte(static_cast<uint8_t>(flags))
+            .Short(scriptLength.value_or(static_cast<int>(script.size())))
+            .Raw(script);
+        out.Short(combatCount);
+        for (int i = 0; i < combatCount; ++i) {
+            numbers(attackers);
+            numbers(defenders);
+            numbers({});
+            numbers(defenderLeaders);
+            numbers(chargeFlags);
+            out.Short(targetHex);
+        }
+        if (controlState) out.Short(*controlState);
+        return cutAt ? out.Cut(*cutAt) : out.Bytes();
+    }
+};
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(Tail&);
+};
+
+const DamageCase kDamage[] = {
+    {"ComputerLeaderThatIsAFightingUnit", [](Tail& t) { t.computerLeaders = {4}; }},
+    {"ComputerLeaderNamedTwice",
+     [](Tail& t) {
+         t.computerLeaders = {1, 1};
+     }},
+    {"MoreComputerLeadersThanLeaders",
+     [](Tail& t) {
+         t.computerLeaders = {0, 1, 1};
+     }},
+    {"UnknownFlags", [](Tail& t) { t.flags = 6; }},
+    {"ScriptNameLongerThan127", [](Tail& t) { t.script = std::string(128, 's'); }},
+    {"ScriptNameWithAFolder", [](Tail& t) { t.script = "..\\visitor.vxs"; }},
+    {"ScriptNameLongerThanTheBlock", [](Tail& t) { t.scriptLength = 40; }},
+    {"MoreCombatsThanUnits", [](Tail& t) { t.combatCount = 5; }},
+    {"AttackerThatIsNoUnit",
+     [](Tail& t) {
+         t.attackers = {2, 99};
+     }},
+    {"DefenderThatIsALeader", [](Tail& t) { t.defenders = {0}; }},
+    {"DefenderLeaderThatIsAFightingUnit", [](Tail& t) { t.defenderLeaders = {5}; }},
+    {"AChargeFlagShort", [](Tail& t) { t.chargeFlags = {1}; }},
+    {"TargetOffTheMap", [](Tail& t) { t.targetHex = 3505; }},
+    {"TurnControlStateMissing", [](Tail& t) { t.controlState.reset(); }},
+    {"CutInTheCombats", [](Tail& t) { t.cutAt = 30; }},
+    {"CutAfterTheUnits", [](Tail& t) { t.cutAt = 0; }},
+};
+
+class DamagedSavedBattle : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSavedBattle, IsRefusedWithTheBattleAsItWas) {
+    SavedBattle saved;
+    Tail tail;
+    GetParam().damage(tail);
+    const std::string path = saved.battle.folder + "/damaged.vx";
+    WriteFile(path, FieldBytes().Raw(kHeader.substr(0, 8)).Long(40).Raw(kHeader.substr(12)).Bytes() +
+                        saved.UnitStates() + tail.Bytes());
+    Combat& unit = *saved.battle.layer.FindCombatUnitByNumber(2);
+    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
+
+    EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
+    const auto& boxes = saved.battle.fixture.platform.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The saved game you have selected is damaged.");
+    EXPECT_EQ(saved.battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    const VXLogicalLayer& layer = saved.battle.layer;
+    EXPECT_EQ(layer.ComputerLeaders().Count(), 0);
+    EXPECT_EQ(layer.FindLeaderByNumber(1)->IsComputerControlled(), 0);
+    EXPECT_EQ(layer.VisitorAI(), nullptr);
+    EXPECT_EQ(layer.PendingCombats()->Count(), 0);
+    EXPECT_EQ(layer.AIScriptName(), "");
+    EXPECT_EQ(saved.Control().state, 0);
+    EXPECT_EQ(unit.GetHex(), 206);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedBattleBlock, DamagedSavedBattle, testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SavedBattleBlock, ADirectoryWordOutsideTheFileOrAUnitStateOffTheMapIsRefused) {
+    SavedBattle saved;
+    const std::string path = saved.battle.folder + "/damaged.vx";
+    const std::string header =
+        FieldBytes().Raw(kHeader.substr(0, 8)).Long(4000).Raw(kHeader.substr(12)).Bytes();
+    WriteFile(path, header + saved.UnitStates() + Tail().Bytes());
+    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
+    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
+    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
+    EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
+    EXPECT_EQ(saved.LoadGame(saved.battle.folder + "/absent.vx"), std::optional<short>(0));
+
+    // The last leader's state stands on a hex off the map.
+    std::string states = saved.UnitStates();
+    const size_t leaderHex = states.size() - 28 + 16;
+    states[leaderHex] = static_cast<char>(0xB5);
+    states[leaderHex + 1] = 0x0D;
+    WriteFile(path, FieldBytes().Raw(kHeader.substr(0, 8)).Long(40).Raw(kHeader.substr(12)).Bytes() + states +
+                        Tail().Bytes());
+    EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
+    EXPECT_EQ(saved.battle.log.All<short>("GameEnded"), (std::vector<short>{0, 0, 0}));
+    EXPECT_EQ(saved.battle.layer.FindLeaderByNumber(1)->GetHex(), 502);
+}
+
+TEST(SavedBattleBlock, AScriptThatNoLongerCompilesStopsTheLoad) {
+    const std::string path = std::filesystem::temp_directory_path() / "vx-saved-battle-bad-script.vx";
+    {
+        SavedBattle saved;
+        saved.PlayOn();
+        WriteFile(path, kHeader);
+        ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+    }
+    SavedBattle loaded;
+    loaded.battle.makers.scriptsCompile = false;
+    loaded.battle.fixture.platform.ScriptMessageBox(IDOK);
+    EXPECT_EQ(loaded.LoadGame(path), std::optional<short>(0));
+    EXPECT_EQ(loaded.battle.fixture.platform.MessageBoxes().back().text,
+              "The A/I script for this scenario is missing or damaged.");
+    EXPECT_EQ(loaded.battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    std::filesystem::remove(path);
+}
+
+}  // namespace
