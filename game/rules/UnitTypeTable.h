@@ -60,6 +60,23 @@ struct UnitTypeRow {
 
 extern const std::array<UnitTypeRow, kUnitTypeCount> kUnitTypeTable;
 
+// The game's scenario files by scenario index, with the string of each title. Index 9 stands for a scenario
+// outside the table: its file is never opened, and its title is string 0, the empty text.
+struct ScenarioTableRow {
+    const char* file;
+    uint32_t titleString;
+};
+inline constexpr std::array<ScenarioTableRow, 10> kScenarioTable{{{"DYRRHACH.SCN", 93},
+                                                                  {"PHARSAL.SCN", 94},
+                                                                  {"RUSPINA.SCN", 95},
+                                                                  {"THAPSUS.SCN", 96},
+                                                                  {"MUNDA.SCN", 97},
+                                                                  {"VERCELL.SCN", 98},
+                                                                  {"CHAERON.SCN", 99},
+                                                                  {"BIBRAC.SCN", 85},
+                                                                  {"SABIS.SCN", 86},
+                                                                  {"FUTURE SCENARIO", 0}}};
+
 // Null for a row outside 0 to 119.
 const UnitTypeRow* UnitTypeAt(int32_t row);
 // The rows in the order they are registered: entry i is the row whose prototype index is i.

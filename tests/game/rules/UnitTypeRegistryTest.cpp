@@ -14,6 +14,7 @@
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeRegistry.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/rules/BattleLoad.h"
 
 namespace {
 
@@ -119,6 +120,21 @@ TEST(UnitTypeRegistry, EveryRowHasAPrototypeOfItsClass) {
     EXPECT_NE(dynamic_cast<Cohort*>(std::unique_ptr<Unit>(rules::MakeUnitPrototype(114)).get()), nullptr);
     EXPECT_EQ(rules::MakeUnitPrototype(120), nullptr);
     EXPECT_EQ(rules::MakeUnitPrototype(-1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioTable, TitlesComeFromTheStringTableAndTheFutureScenarioHasNone) {
+    fixtures::BattleLoad battle;
+    std::vector<std::string> titles;
+    for (const rules::ScenarioTableRow& row : rules::kScenarioTable) {
+        titles.push_back(GlobalApplication->LoadString(row.titleString));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Dyrrhachium", "Pharsalus", "Ruspina", "Thapsus", "Munda",
+                                                "Vercellae", "Chaeronea", "Bibracte", "Sabis", ""}));
+    EXPECT_STREQ(rules::kScenarioTable[SCENARIO_SABIS].file, "SABIS.SCN");
 }
 
 }  // namespace
