@@ -89,6 +89,12 @@ void SetDialogMessageHandler(DialogMessageHandler handler);
 using SystemClassRegistrar = void (*)();
 void SetSystemClasses(SystemClassRegistrar registrar);
 
+// Loads a module's cursor resource for LoadCursor (a non-null instance).
+using ModuleCursorLoader = HCURSOR (*)(HINSTANCE instance, LPCSTR name);
+void SetModuleCursorLoader(ModuleCursorLoader loader);
+// The IDC_ number of a system cursor that LoadCursor answered; 0 for any other handle.
+WORD SystemCursorId(HCURSOR cursor);
+
 // Null for a handle that is not a window.
 WindowRecord* FindWindowRecord(HWND window);
 

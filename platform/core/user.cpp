@@ -515,8 +515,30 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     return platform::detail::HandleDialogMessage(dialog, msg);
 }
 
+namespace platform {
+
+namespace {
+std::atomic<ModuleCursorLoader> moduleCursors{nullptr};
+}  // namespace
+
+void SetModuleCursorLoader(ModuleCursorLoader loader) {
+    moduleCursors = loader;
+}
+
+WORD SystemCursorId(HCURSOR cursor) {
+    for (const CursorObject& system : detail::systemCursors)
+        if (&system == cursor) return system.id;
+    return 0;
+}
+
+}  // namespace platform
+
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
-    if (instance != nullptr || !IS_INTRESOURCE(name)) return nullptr;
+    if (instance != nullptr) {
+        platform::ModuleCursorLoader loader = platform::moduleCursors;
+        return loader != nullptr && name != nullptr ? loader(instance, name) : nullptr;
+    }
+    if (!IS_INTRESOURCE(name)) return nullptr;
     auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     for (const CursorObject& cursor : platform::detail::systemCursors)
         if (cursor.id == id) return &cursor;
@@ -528,6 +550,12 @@ HCURSOR SetCursor(HCURSOR cursor) {
     std::lock_guard lock(s.mutex);
     std::swap(s.cursor, cursor);
     return cursor;
+}
+
+HCURSOR GetCursor() {
+    UserState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.cursor;
 }
 
 HWND SetCapture(HWND window) {

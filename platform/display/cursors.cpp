@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/backend.h"
 #include "platform/core/files.h"
 
 namespace platform {
@@ -171,22 +172,34 @@ bool ReadAnimated(Span s, CursorImage& image, std::string& error) {
 
 std::mutex cursorsMutex;
 std::map<uintptr_t, std::unique_ptr<CursorImage>> cursors;
+// The module cursors LoadCursor made, by the resource that holds each; never freed.
+std::map<HRSRC, uintptr_t> moduleCursors;
 // File cursors' handles count up for the whole run, apart from the system cursors' addresses.
 std::atomic<uintptr_t> nextCursor{0x20000000};
 
 }  // namespace
 
+CursorRead ReadImageResource(const BYTE* data, std::size_t size, bool cursor) {
+    CursorRead read;
+    Span s{data, data == nullptr ? 0 : size};
+    if (s.Has(0, 4) && s.U16(0) == 0 && s.U16(2) == (cursor ? 1u : 2u)) {
+        read.error = cursor ? "an icon image where a cursor was expected"
+                            : "a cursor image where an icon was expected";
+        return read;
+    }
+    read.image.frames.emplace_back();
+    read.ok = ReadDirectory(s, read.image.frames.back(), read.error);
+    read.image.sequence = {0};
+    read.image.rates = {0};
+    if (!read.ok) read.image = CursorImage{};
+    return read;
+}
+
 CursorRead ReadCursorFile(const std::vector<BYTE>& bytes) {
     CursorRead read;
     Span s{bytes.data(), bytes.size()};
-    if (s.Is(0, "RIFF")) {
-        read.ok = ReadAnimated(s, read.image, read.error);
-    } else {
-        read.image.frames.emplace_back();
-        read.ok = ReadDirectory(s, read.image.frames.back(), read.error);
-        read.image.sequence = {0};
-        read.image.rates = {0};
-    }
+    if (!s.Is(0, "RIFF")) return ReadImageResource(bytes.data(), bytes.size(), s.Has(0, 4) && s.U16(2) == 2);
+    read.ok = ReadAnimated(s, read.image, read.error);
     if (!read.ok) read.image = CursorImage{};
     return read;
 }
@@ -195,6 +208,45 @@ const CursorImage* CursorImageOf(HCURSOR cursor) {
     std::lock_guard lock(cursorsMutex);
     auto it = cursors.find(reinterpret_cast<uintptr_t>(cursor));
     return it == cursors.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+uintptr_t AddCursor(CursorImage image) {
+    uintptr_t handle = nextCursor.fetch_add(16);
+    cursors[handle] = std::make_unique<CursorImage>(std::move(image));
+    return handle;
+}
+
+HCURSOR LoadModuleCursor(HINSTANCE instance, LPCSTR name) {
+    HRSRC resource = FindResource(instance, name, RT_CURSOR);
+    if (resource == nullptr) return nullptr;
+    std::lock_guard lock(cursorsMutex);
+    if (auto found = moduleCursors.find(resource); found != moduleCursors.end())
+        return reinterpret_cast<HCURSOR>(found->second);
+    CursorRead read =
+        ReadImageResource(static_cast<const BYTE*>(LockResource(LoadResource(instance, resource))),
+                          SizeofResource(instance, resource), true);
+    if (!read.ok) {
+        std::fprintf(stderr, "the cursor resource %s is refused: %s\n", ResourceName(name).c_str(),
+                     read.error.c_str());
+        return nullptr;
+    }
+    uintptr_t handle = AddCursor(std::move(read.image));
+    moduleCursors[resource] = handle;
+    return reinterpret_cast<HCURSOR>(handle);
+}
+
+[[maybe_unused]] const bool installed = [] {
+    SetModuleCursorLoader(LoadModuleCursor);
+    return true;
+}();
+
+}  // namespace
+
+std::string ResourceName(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    return std::string("'") + name + "'";
 }
 
 }  // namespace platform
@@ -220,13 +272,13 @@ HCURSOR LoadCursorFromFileA(LPCSTR path) {
         std::fprintf(stderr, "%s: the cursor file is refused: %s\n", path, read.error.c_str());
         return nullptr;
     }
-    uintptr_t handle = platform::nextCursor.fetch_add(16);
     std::lock_guard lock(platform::cursorsMutex);
-    platform::cursors[handle] = std::make_unique<platform::CursorImage>(std::move(read.image));
-    return reinterpret_cast<HCURSOR>(handle);
+    return reinterpret_cast<HCURSOR>(platform::AddCursor(std::move(read.image)));
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {
     std::lock_guard lock(platform::cursorsMutex);
+    for (const auto& [resource, handle] : platform::moduleCursors)
+        if (handle == reinterpret_cast<uintptr_t>(cursor)) return TRUE;
     return platform::cursors.erase(reinterpret_cast<uintptr_t>(cursor)) > 0 ? TRUE : FALSE;
 }

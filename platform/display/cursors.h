@@ -37,7 +37,15 @@ struct CursorRead {
 // uncompressed 1, 4 or 8-bit images of at most 256 x 256.
 CursorRead ReadCursorFile(const std::vector<BYTE>& bytes);
 
-// The pictures of a cursor that LoadCursorFromFile made; null for any other handle.
+// Reads an ICON (`cursor` false) or CURSOR resource as the resource compiler stores it: the image
+// directory of our own ".ico" or ".cur" file, of that kind, whose first image is taken.
+CursorRead ReadImageResource(const BYTE* data, std::size_t size, bool cursor);
+
+// How a resource's name or number reads in a report: 'Name' or #12.
+std::string ResourceName(LPCSTR name);
+
+// The pictures of a cursor that LoadCursorFromFile or LoadCursor (from a module) made; null for any
+// other handle.
 const CursorImage* CursorImageOf(HCURSOR cursor);
 
 }  // namespace platform
@@ -49,4 +57,5 @@ inline HCURSOR LoadCursorFromFile(LPCSTR path) {
     return LoadCursorFromFileA(path);
 }
 // Frees a cursor that LoadCursorFromFile made; FALSE for any other handle. The cursor must not be in use.
+// A module's cursor is shared and stays: destroying it only answers TRUE.
 BOOL DestroyCursor(HCURSOR cursor);

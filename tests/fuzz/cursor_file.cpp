@@ -1,5 +1,6 @@
-// Fuzz target: cursor files (".ani" and ".cur"), read as LoadCursorFromFile reads them. What is accepted
-// has whole frames with their hot spots inside, and a sequence that names only frames it has.
+// Fuzz target: cursor files (".ani" and ".cur"), read as LoadCursorFromFile reads them, and the same bytes
+// as ICON and CURSOR resources. What is accepted has whole frames with their hot spots inside, and a
+// sequence that names only frames it has.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,11 +8,12 @@
 #include "platform/display/cursors.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::CursorRead read = platform::ReadCursorFile(std::vector<BYTE>(data, data + size));
+namespace {
+
+void Check(const platform::CursorRead& read) {
     if (!read.ok) {
         fuzz::Require(!read.error.empty(), "a refused file has a reason");
-        return 0;
+        return;
     }
     fuzz::Require(!read.image.frames.empty(), "an accepted cursor has a frame");
     for (const platform::CursorFrame& frame : read.image.frames) {
@@ -23,5 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int index : read.image.sequence)
         fuzz::Require(index >= 0 && static_cast<std::size_t>(index) < read.image.frames.size(),
                       "steps name frames");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Check(platform::ReadCursorFile(std::vector<BYTE>(data, data + size)));
+    for (bool cursor : {false, true}) {
+        platform::CursorRead read = platform::ReadImageResource(data, size, cursor);
+        Check(read);
+        fuzz::Require(!read.ok || read.image.frames.size() == 1, "one picture a resource");
+    }
     return 0;
 }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "platform/core/win32.h"
 #include "platform/display/controls.h"
+#include "platform/display/cursors.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/menus.h"
 
@@ -342,7 +345,7 @@ class Lexer {
 class Parser {
   public:
     Parser(const std::string& script, const std::string& fileName, Module& module)
-        : lexer_(script, fileName), module_(module) {
+        : lexer_(script, fileName), module_(module), folder_(std::filesystem::path(fileName).parent_path()) {
         Advance();
     }
 
@@ -366,6 +369,10 @@ class Parser {
             } else if (IsKeyword(token_, "MENU")) {
                 Advance();
                 Menu(name);
+            } else if (IsKeyword(token_, "ICON") || IsKeyword(token_, "CURSOR")) {
+                bool cursor = IsKeyword(token_, "CURSOR");
+                Advance();
+                Image(name, cursor);
             } else if (name.kind == Kind::Identifier && token_.kind != Kind::Identifier) {
                 lexer_.Fail(name.line, "unknown statement '" + name.text + "'");
             } else {
@@ -609,6 +616,28 @@ class Parser {
         } else {
             out.Text(token.text);
         }
+    }
+
+    // An icon or cursor from our own ".ico"/".cur" file, named relative to the script and kept as its
+    // bytes once the loader's checks accept them.
+    void Image(const Token& name, bool cursor) {
+        const char* what = cursor ? "cursor" : "icon";
+        BinaryResource resource = Named(
+            name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor ? RT_CURSOR : RT_ICON)), what);
+        int line = token_.line;
+        std::filesystem::path file = folder_ / Text("the image file's name");
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) lexer_.Fail(line, std::string("cannot read the ") + what + " file " + file.string());
+        std::string data = bytes.str();
+        resource.data.assign(data.begin(), data.end());
+        platform::CursorRead read =
+            platform::ReadImageResource(resource.data.data(), resource.data.size(), cursor);
+        if (!read.ok)
+            lexer_.Fail(line,
+                        std::string("the ") + what + " file " + file.string() + " is refused: " + read.error);
+        module_.resources.push_back(std::move(resource));
     }
 
     void Dialog(const Token& name) {
@@ -865,6 +894,7 @@ class Parser {
 
     Lexer lexer_;
     Module& module_;
+    std::filesystem::path folder_;  // where the script lies: image files are named from there
     Token token_{Kind::End, "", 0, 1};
 };
 

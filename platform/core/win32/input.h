@@ -74,10 +74,13 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg);
 #define IDC_HAND MAKEINTRESOURCE(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCE(32650)
 
-// A null instance loads one of the system cursors above; a module's own cursors are not compiled yet.
+// A null instance loads one of the system cursors above; a module's instance loads its CURSOR resource
+// of that name or number through the display part (null without it, or when the resource is missing or
+// damaged). A module's cursor is shared: loading it again answers the same handle.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 // Answers the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 // Answers the window that held the capture before.
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();

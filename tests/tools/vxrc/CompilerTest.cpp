@@ -128,3 +128,47 @@ TEST(ResourceCompiler, ReportsTheFileLineAndFaultOfABadScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Icons and cursors are named from the script's folder and kept as their files' bytes once the loader
+// accepts them.
+TEST(ResourceCompiler, ReadsIconsAndCursorsFromTheScriptsFolder) {
+    const std::string folder = VX_IMAGE_FOLDER;
+    const std::string script = folder + "/images.rc";
+    vxrc::Module module;
+    vxrc::Parse("Shield ICON \"shield.ico\"\n7 CURSOR \"pointer.cur\"", script, module);
+    ASSERT_EQ(2u, module.resources.size());
+    EXPECT_EQ(3, module.resources[0].type);
+    EXPECT_EQ("SHIELD", module.resources[0].name);
+    EXPECT_EQ(318u, module.resources[0].data.size());
+    EXPECT_EQ(1, module.resources[1].type);
+    EXPECT_EQ(7, module.resources[1].id);
+    EXPECT_EQ(198u, module.resources[1].data.size());
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"A ICON \"none.ico\"", script + ":1: cannot read the icon file " + folder + "/none.ico"},
+        {"A ICON\n \"pointer.cur\"",
+         script + ":2: the icon file " + folder +
+             "/pointer.cur is refused: a cursor image where an icon was expected"},
+        {"A CURSOR \"test.rc\"",
+         script + ":1: the cursor file " + folder + "/test.rc is refused: not a cursor or icon image"},
+        {"A ICON \"shield.ico\"\na ICON \"shield.ico\"",
+         script + ":2: icon a is defined twice (first at " + script + ":1)"},
+        {"A ICON 12", script + ":1: expected the image file's name, found the number 12"},
+    };
+    for (const Case& c : cases) {
+        vxrc::Module refused;
+        try {
+            vxrc::Parse(c.text, script, refused);
+            ADD_FAILURE() << c.text;
+        } catch (const vxrc::CompileError& error) {
+            EXPECT_EQ(c.message, error.what()) << c.text;
+        }
+    }
+}
+
+}  // namespace
