@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
+#include "platform/display/cursors.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
 
@@ -26,7 +28,52 @@ struct SdlScreen::Shown {
     }
 };
 
+struct SdlScreen::ShownCursor {
+    HCURSOR handle = nullptr;
+    int frame = -1;
+    SDL_Cursor* cursor = nullptr;
+
+    ~ShownCursor() {
+        if (cursor != nullptr) SDL_FreeCursor(cursor);
+    }
+};
+
 namespace {
+
+SDL_SystemCursor SdlSystemCursor(WORD id) {
+    switch (id) {
+        case 32513:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case 32514:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case 32515:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case 32646:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case 32648:
+            return SDL_SYSTEM_CURSOR_NO;
+        case 32649:
+            return SDL_SYSTEM_CURSOR_HAND;
+        case 32650:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        default:
+            return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+// The frame of the image the sequence shows at `now` (milliseconds), its steps lasting their rates in
+// sixtieths of a second.
+int FrameAt(const CursorImage& image, DWORD now) {
+    uint64_t cycle = 0;
+    for (int rate : image.rates) cycle += static_cast<uint64_t>(std::max(rate, 1)) * 1000 / 60;
+    uint64_t at = cycle == 0 ? 0 : now % cycle;
+    for (std::size_t step = 0; step < image.sequence.size(); ++step) {
+        uint64_t length = static_cast<uint64_t>(std::max(image.rates[step], 1)) * 1000 / 60;
+        if (at < length) return image.sequence[step];
+        at -= length;
+    }
+    return image.sequence.front();
+}
 
 int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -108,6 +155,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
 
 SdlScreen::~SdlScreen() {
     shown_.clear();
+    cursor_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last subsystem gone, SDL lets go of the services it started for them.
     if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -151,6 +199,33 @@ void SdlScreen::Present() {
         kept[window] = std::move(shown);
     }
     shown_ = std::move(kept);
+    PresentCursor();
+}
+
+void SdlScreen::PresentCursor() {
+    HCURSOR handle = GetCursor();
+    const CursorImage* image = CursorImageOf(handle);
+    int frame = image != nullptr ? FrameAt(*image, GetTickCount()) : 0;
+    if (cursor_ && cursor_->handle == handle && cursor_->frame == frame) return;
+    auto shown = std::make_unique<ShownCursor>();
+    shown->handle = handle;
+    shown->frame = frame;
+    if (image != nullptr) {
+        const CursorFrame& picture = image->frames[static_cast<std::size_t>(frame)];
+        SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(picture.pixels.data()),
+                                                        picture.width, picture.height, 32, picture.width * 4,
+                                                        0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+        if (surface != nullptr) {
+            shown->cursor = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+            SDL_FreeSurface(surface);
+        }
+    } else if (handle != nullptr) {
+        shown->cursor = SDL_CreateSystemCursor(SdlSystemCursor(SystemCursorId(handle)));
+    }
+    SDL_ShowCursor(handle != nullptr ? SDL_ENABLE : SDL_DISABLE);
+    if (shown->cursor != nullptr) SDL_SetCursor(shown->cursor);
+    // The cursor shown before is let go only once another one has taken its place.
+    cursor_ = std::move(shown);
 }
 
 int SdlScreen::PumpEvents() {

@@ -20,7 +20,9 @@ class SdlScreen {
     SdlScreen& operator=(const SdlScreen&) = delete;
 
     // Matches the SDL windows to the visible top-level windows (made, moved, resized, closed) and shows
-    // each one's whole rectangle, frame included, as its pixels and the system palette give it now.
+    // each one's whole rectangle, frame included, as its pixels and the system palette give it now; and
+    // shows the cursor SetCursor chose: a system cursor as the display's own of that kind, a loaded one as
+    // its picture (an animated one at the frame its sequence has reached), none for a null cursor.
     void Present();
     // Hands every waiting display event on as window messages: pointer motion and buttons as mouse
     // input at the screen point, keys as key input, a close request as WM_CLOSE, gaining the focus as
@@ -30,7 +32,10 @@ class SdlScreen {
   private:
     SdlScreen() = default;
     struct Shown;
+    struct ShownCursor;
+    void PresentCursor();
     std::map<HWND, std::unique_ptr<Shown>> shown_;
+    std::unique_ptr<ShownCursor> cursor_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The SDL2 backend on a real X server (Xvfb, started here): the shown window equals the headless
-// picture, and a click through the X server reaches the window under it.
+// picture, a click through the X server reaches the window under it, the X server shows the cursor
+// SetCursor chose, and the modal dialog of every control is shown as headless and ended by a real click.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,11 +9,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/testing.h"
+#include "platform/display/dialogs.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
@@ -21,11 +24,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #undef None
 #undef Bool
 #undef Status
 
 extern char** environ;
+extern const HINSTANCE DisplayTestResources;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VX_LEAK_CHECK 1
@@ -104,6 +109,53 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// The X server's picture of a screen box, 0xRRGGBB a pixel; empty when it cannot be read.
+std::vector<uint32_t> Screenshot(Display* x, const RECT& box) {
+    std::vector<uint32_t> pixels;
+    XImage* image =
+        XGetImage(x, DefaultRootWindow(x), box.left, box.top, static_cast<unsigned>(box.right - box.left),
+                  static_cast<unsigned>(box.bottom - box.top), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int row = 0; row < box.bottom - box.top; ++row)
+        for (int column = 0; column < box.right - box.left; ++column)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// The headless picture of a top-level window, frame included.
+std::vector<uint32_t> Headless(HWND window) {
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
+    if (!view) return {};
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(view->width * view->height));
+    platform::ComposeRgb(*view, platform::SystemPalette(), pixels.data());
+    return pixels;
+}
+
+// A real click of the first button at a screen point: the pointer moves there first, so that the window
+// knows it is under the pointer when pressed.
+void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
+    XTestFakeMotionEvent(x, 0, at.x, at.y, 0);
+    XSync(x, 0);
+    settle();
+    XTestFakeButtonEvent(x, 1, 1, 0);
+    XTestFakeButtonEvent(x, 1, 0, 0);
+    XSync(x, 0);
+}
+
+// A test of the backend on an X server of its own, skipped where there is no Xvfb.
+class SdlScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+        ASSERT_NE(nullptr, server.display()) << "Xvfb did not start";
+    }
+
+    Xvfb server;
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+};
+
 // Keeps pumping the backend's events and the queue until `done` or `most` has passed.
 template <class Done>
 bool Await(platform::TestPlatform& test, platform::SdlScreen& screen, Done done,
@@ -119,12 +171,7 @@ bool Await(platform::TestPlatform& test, platform::SdlScreen& screen, Done done,
     return false;
 }
 
-TEST(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
-    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    Xvfb server;
-    ASSERT_NE(nullptr, server.display()) << "Xvfb did not start";
-    platform::TestPlatform test;
-    platform::TestDisplay display;
+TEST_F(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
     for (auto [name, proc] : {std::pair<LPCSTR, WNDPROC>{"SdlFrame", FrameProc},
                               std::pair<LPCSTR, WNDPROC>{"SdlButton", ButtonProc}}) {
         WNDCLASS windowClass{};
@@ -139,12 +186,10 @@ TEST(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
                                     kButton.right - kButton.left, kButton.bottom - kButton.top, frame,
                                     nullptr, nullptr, nullptr));
     test.DispatchPending();
-    std::optional<platform::SurfaceView> view = platform::WindowSurface(frame, true);
-    ASSERT_TRUE(view);
-    std::vector<uint32_t> headless(static_cast<std::size_t>(view->width * view->height));
-    platform::ComposeRgb(*view, platform::SystemPalette(), headless.data());
+    std::vector<uint32_t> headless = Headless(frame);
+    ASSERT_EQ(static_cast<std::size_t>(200 * 120), headless.size());
     ASSERT_EQ(0xFFFFFFu, headless[0]);
-    ASSERT_EQ(0u, headless[static_cast<std::size_t>(50 * view->width + 60)]);
+    ASSERT_EQ(0u, headless[static_cast<std::size_t>(50 * 200 + 60)]);
 
 #ifdef VX_LEAK_CHECK
     // SDL's video starts the system's message bus and loads the X libraries, which keep buffers past
@@ -154,32 +199,102 @@ TEST(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
     std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
     ASSERT_NE(nullptr, screen);
     Display* x = server.display();
-    auto shot = [&] {
-        std::vector<uint32_t> pixels;
-        XImage* image =
-            XGetImage(x, DefaultRootWindow(x), kFrame.left, kFrame.top, static_cast<unsigned>(view->width),
-                      static_cast<unsigned>(view->height), AllPlanes, ZPixmap);
-        if (image == nullptr) return pixels;
-        for (int row = 0; row < view->height; ++row)
-            for (int column = 0; column < view->width; ++column)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
-        XDestroyImage(image);
-        return pixels;
-    };
-    EXPECT_TRUE(Await(test, *screen, [&] { return shot() == headless; }))
+    EXPECT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == headless; }))
         << "the X server never showed the window as the headless picture";
 
-    // The pointer moves there first, so that the window knows it is under the pointer when pressed.
-    XTestFakeMotionEvent(x, 0, kFrame.left + kButton.left + 10, kFrame.top + kButton.top + 10, 0);
-    XSync(x, 0);
-    Await(
-        test, *screen, [] { return false; }, std::chrono::milliseconds(200));
-    XTestFakeButtonEvent(x, 1, 1, 0);
-    XTestFakeButtonEvent(x, 1, 0, 0);
-    XSync(x, 0);
+    RealClick(x, POINT{kFrame.left + kButton.left + 10, kFrame.top + kButton.top + 10}, [&] {
+        Await(
+            test, *screen, [] { return false; }, std::chrono::milliseconds(200));
+    });
     EXPECT_TRUE(Await(test, *screen, [] { return commandSeen == kButtonId; }))
         << "the click through the X server never reached the button";
+
+    // The pointer is over the window: the module's cursor becomes the X server's, hot spot and picture.
+    SetCursor(LoadCursor(DisplayTestResources, "Pointer"));
+    auto shownCursor = [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(x);
+        if (image == nullptr) return std::string();
+        std::string seen = std::to_string(image->width) + "x" + std::to_string(image->height) + " at " +
+                           std::to_string(image->xhot) + "," + std::to_string(image->yhot);
+        if (image->width == 16 && image->height == 16)
+            for (int at : {1 * 16 + 1, 4 * 16 + 2, 15 * 16 + 15})
+                seen += " " + std::to_string(image->pixels[at] & 0xFFFFFFFFu);
+        XFree(image);
+        return seen;
+    };
+    const std::string pointer = "16x16 at 1,1 4294967295 4278190080 0";
+    EXPECT_TRUE(Await(test, *screen, [&] { return shownCursor() == pointer; })) << shownCursor();
     DestroyWindow(frame);
+    screen->Present();
+}
+
+// The modal dialog's owner: while the dialog's loop waits it shows the dialog through the backend,
+// and once the X server shows what the headless picture holds, clicks the dialog's Cancel button
+// through the X server. A dialog still open after some seconds is ended with -2.
+struct RealDialog {
+    static RealDialog* current;
+    platform::SdlScreen* screen = nullptr;
+    Display* x = nullptr;
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool shownAsHeadless = false;
+    bool clicked = false;
+
+    static LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_ENTERIDLE || current == nullptr)
+            return DefWindowProc(window, message, wParam, lParam);
+        RealDialog& real = *current;
+        auto dialog = reinterpret_cast<HWND>(lParam);
+        real.screen->PumpEvents();
+        real.screen->Present();
+        RECT rect{};
+        GetWindowRect(dialog, &rect);
+        if (!real.shownAsHeadless && Screenshot(real.x, rect) == Headless(dialog)) {
+            real.shownAsHeadless = true;
+            RECT button{};
+            GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
+            RealClick(real.x, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2}, [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                real.screen->PumpEvents();
+            });
+            real.clicked = true;
+        }
+        if (std::chrono::steady_clock::now() > real.until) EndDialog(dialog, -2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostMessage(dialog, WM_NULL, 0, 0);
+        return 0;
+    }
+};
+RealDialog* RealDialog::current = nullptr;
+
+INT_PTR EndOnButtons(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) return FALSE;
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+}
+
+TEST_F(SdlScreen, ShowsTheDialogOfEveryControlAndARealClickEndsIt) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = RealDialog::OwnerProc;
+    windowClass.lpszClassName = "SdlDialogOwner";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    // The owner stays hidden, so that only the dialog is shown.
+    HWND owner = CreateWindow("SdlDialogOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                              nullptr, nullptr, nullptr);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    RealDialog real;
+    real.screen = screen.get();
+    real.x = server.display();
+    RealDialog::current = &real;
+    INT_PTR ended = DialogBoxParam(DisplayTestResources, "Every", owner, EndOnButtons, 0);
+    RealDialog::current = nullptr;
+    EXPECT_TRUE(real.shownAsHeadless) << "the X server never showed the dialog as the headless picture";
+    EXPECT_EQ(IDCANCEL, ended) << "the click through the X server did not end the dialog with its button";
+    DestroyWindow(owner);
     screen->Present();
 }
 
