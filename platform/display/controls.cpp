@@ -20,8 +20,6 @@ using platform::controls::Notify;
 using platform::controls::StateOf;
 using platform::controls::StyleOf;
 
-std::string clipboard;
-
 int IdOf(HWND window) {
     return GetDlgCtrlID(window);
 }
@@ -393,18 +391,6 @@ LRESULT StaticProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
-
-namespace platform {
-
-std::string ClipboardText() {
-    return clipboard;
-}
-
-void SetClipboardText(const std::string& text) {
-    clipboard = text;
-}
-
-}  // namespace platform
 
 namespace platform::controls {
 

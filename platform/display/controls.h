@@ -260,14 +260,6 @@ struct DRAWITEMSTRUCT {
     UINT_PTR itemData;
 };
 
-namespace platform {
-
-// The text the edit controls cut, copy and paste.
-std::string ClipboardText();
-void SetClipboardText(const std::string& text);
-
-}  // namespace platform
-
 #define UDM_SETRANGE (WM_USER + 101)
 #define UDM_GETRANGE (WM_USER + 102)
 #define UDM_SETPOS (WM_USER + 103)

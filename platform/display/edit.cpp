@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/dialogs.h"
@@ -423,7 +424,8 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COPY:
         case WM_CUT:
             if (SelStart(e) == SelEnd(e) || (StyleOf(edit) & ES_PASSWORD) != 0) return 0;
-            platform::SetClipboardText(e.text.substr(SelStart(e), SelEnd(e) - SelStart(e)));
+            // A cut whose text the clipboard did not take keeps it.
+            if (!platform::SetClipboardText(e.text.substr(SelStart(e), SelEnd(e) - SelStart(e)))) return 0;
             if (message == WM_CUT && !readOnly) Replace(edit, e, "");
             return 0;
         case WM_PASTE:

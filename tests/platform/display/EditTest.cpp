@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/testing.h"
+#include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
 #include "platform/display/screen.h"
 
