@@ -2,11 +2,13 @@
 // loop that tracks them with the mouse and the keyboard until a choice or a dismissal.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/display/dialogs.h"
+#include "platform/display/gdidetail.h"
 #include "platform/display/menus.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr int kSeparatorHeight = 8;
 constexpr int kBarPadding = 6;
 constexpr int kPopupMargin = 16;
+// The room a bar break leaves between two columns of a pop-up, its line in the middle.
+constexpr int kColumnGap = 4;
 
 HFONT MenuFont() {
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -62,23 +66,54 @@ std::vector<RECT> BarBoxes(HDC dc, const RECT& bar, HMENU menu) {
     return boxes;
 }
 
-// The item rows of a pop-up, from (0, 0), and its size.
+// The size of a bitmap item's picture; none for another item.
+std::optional<SIZE> BitmapSize(HMENU menu, int index) {
+    if ((StateAt(menu, index) & MF_BITMAP) == 0) return std::nullopt;
+    auto* bitmap =
+        platform::gdi::Find<platform::gdi::Bitmap>(platform::MenuItemBitmap(menu, index), OBJ_BITMAP);
+    if (bitmap == nullptr) return SIZE{0, 0};
+    return SIZE{bitmap->width, bitmap->height};
+}
+
+// The item rows of a pop-up, from (0, 0), and its size. An item with MF_MENUBREAK or MF_MENUBARBREAK
+// starts a new column at the top, the bar break with a line before it.
 std::vector<RECT> PopupRows(HDC dc, HMENU menu, SIZE* size) {
     std::vector<RECT> rows;
+    int left = 2;
     int width = 0;
     int y = 2;
+    int bottom = y;
+    std::size_t columnStart = 0;
+    auto endColumn = [&] {
+        for (std::size_t i = columnStart; i < rows.size(); ++i) rows[i].right = left + width;
+        columnStart = rows.size();
+    };
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        UINT state = StateAt(menu, i);
+        if (i > 0 && (state & (MF_MENUBREAK | MF_MENUBARBREAK)) != 0) {
+            endColumn();
+            left += width + ((state & MF_MENUBARBREAK) != 0 ? kColumnGap : 0);
+            width = 0;
+            y = 2;
+        }
         int height = Separator(menu, i) ? kSeparatorHeight : LineHeight();
-        std::string text = TextAt(menu, i);
-        std::size_t tab = text.find('\t');
-        int main = Extent(dc, text.substr(0, tab)).cx;
-        int accelerator = tab == std::string::npos ? 0 : Extent(dc, text.substr(tab + 1)).cx + kPopupMargin;
-        width = std::max(width, main + accelerator + 2 * kPopupMargin);
-        rows.push_back(RECT{2, y, 0, y + height});
+        if (std::optional<SIZE> picture = BitmapSize(menu, i)) {
+            height = std::max(height, picture->cy);
+            width = std::max(width, picture->cx + 2 * kPopupMargin);
+        } else {
+            std::string text = TextAt(menu, i);
+            std::size_t tab = text.find('\t');
+            int main = Extent(dc, text.substr(0, tab)).cx;
+            int accelerator =
+                tab == std::string::npos ? 0 : Extent(dc, text.substr(tab + 1)).cx + kPopupMargin;
+            width = std::max(width, main + accelerator + 2 * kPopupMargin);
+        }
+        rows.push_back(RECT{left, y, 0, y + height});
         y += height;
+        bottom = std::max(bottom, y);
     }
-    for (RECT& row : rows) row.right = width + 2;
-    *size = SIZE{width + 4, y + 2};
+    endColumn();
+    *size = SIZE{left + width + 2, bottom + 2};
     return rows;
 }
 
@@ -141,10 +176,23 @@ void PaintPopup(HWND window, HMENU menu, int selected) {
             FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
             continue;
         }
+        UINT state = StateAt(menu, i);
+        if (i > 0 && (state & MF_MENUBARBREAK) != 0) {
+            RECT line{row.left - kColumnGap / 2 - 1, 2, row.left - kColumnGap / 2, size.cy - 2};
+            FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
         bool highlighted = i == selected;
         if (highlighted) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-        UINT state = StateAt(menu, i);
-        DrawItemText(dc, TextAt(menu, i), row, state, highlighted, true);
+        if (std::optional<SIZE> picture = BitmapSize(menu, i)) {
+            HDC source = CreateCompatibleDC(dc);
+            HGDIOBJ before = SelectObject(source, platform::MenuItemBitmap(menu, i));
+            BitBlt(dc, row.left + kPopupMargin, row.top + (row.bottom - row.top - picture->cy) / 2,
+                   picture->cx, picture->cy, source, 0, 0, SRCCOPY);
+            SelectObject(source, before);
+            DeleteDC(source);
+        } else {
+            DrawItemText(dc, TextAt(menu, i), row, state, highlighted, true);
+        }
         int colour = highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
         if ((state & MF_CHECKED) != 0 && GetSubMenu(menu, i) == nullptr) {
             RECT mark{row.left + 5, row.top + (row.bottom - row.top) / 2 - 2, row.left + 10,
@@ -248,8 +296,10 @@ class MenuLoop {
             std::vector<RECT> rows = MeasuredRows(levels_[l].menu, &size);
             *level = l;
             *row = -1;
+            POINT inside{screen.x - rect.left, screen.y - rect.top};
             for (std::size_t i = 0; i < rows.size(); ++i)
-                if (screen.y - rect.top >= rows[i].top && screen.y - rect.top < rows[i].bottom)
+                if (inside.x >= rows[i].left && inside.x < rows[i].right && inside.y >= rows[i].top &&
+                    inside.y < rows[i].bottom)
                     *row = static_cast<int>(i);
             return true;
         }
@@ -265,7 +315,10 @@ class MenuLoop {
             GetWindowRect(levels_[level].window, &rect);
             SIZE size{};
             std::vector<RECT> rows = MeasuredRows(levels_[level].menu, &size);
-            Open(popup, POINT{rect.right - 3, rect.top + rows[static_cast<std::size_t>(row)].top - 2}, row);
+            Open(popup,
+                 POINT{rect.left + rows[static_cast<std::size_t>(row)].right - 1,
+                       rect.top + rows[static_cast<std::size_t>(row)].top - 2},
+                 row);
         }
         Repaint();
     }

@@ -212,6 +212,17 @@ int GetMenuItemCount(HMENU menu) {
     return Live(menu) ? static_cast<int>(menu->items.size()) : -1;
 }
 
+namespace platform {
+
+HBITMAP MenuItemBitmap(HMENU menu, int position) {
+    if (!Live(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+        return nullptr;
+    const MenuObject::Item& entry = menu->items[static_cast<std::size_t>(position)];
+    return (entry.flags & MF_BITMAP) != 0 ? reinterpret_cast<HBITMAP>(entry.bitmap) : nullptr;
+}
+
+}  // namespace platform
+
 HMENU GetSubMenu(HMENU menu, int position) {
     if (!Live(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
         return nullptr;

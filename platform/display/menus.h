@@ -104,6 +104,8 @@ namespace platform {
 // Draws a window's menu bar into `bar` (whole-window coordinates of `dc`), item `highlighted`
 // (-1: none) shown selected. The frame drawing calls it.
 void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted);
+// The bitmap of an MF_BITMAP item; null for another item or a missing one.
+HBITMAP MenuItemBitmap(HMENU menu, int position);
 // The item of the window's menu bar under a screen point; -1 for none.
 int MenuBarItemAt(HWND window, POINT screen);
 // The item of the window's menu bar that a menu loop has selected now; -1 for none.

@@ -2,6 +2,7 @@
 // TrackPopupMenu, and a golden picture of a menu bar with its pop-up open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
+#include "platform/display/wing.h"
 #include "tests/fixtures/GoldenPicture.h"
 
 extern const HINSTANCE DisplayTestResources;
@@ -174,6 +176,47 @@ TEST_F(MenuTest, TrackPopupMenuAnswersTheChoiceOrNothing) {
     test.DispatchPending();
     EXPECT_EQ(std::vector<UINT>{7}, commands);
     DestroyMenu(popup);
+}
+
+// A pop-up whose bar break starts a second column with a bitmap item under it: drawn in two columns,
+// and a click in the second column chooses the item there.
+TEST_F(MenuTest, ABarBreakStartsAColumnAndABitmapItemShowsItsPicture) {
+    BITMAPINFO info{};
+    ASSERT_TRUE(WinGRecommendDIBFormat(&info));
+    info.bmiHeader.biWidth = 24;
+    info.bmiHeader.biHeight *= 12;
+    HDC wing = WinGCreateDC();
+    void* bits = nullptr;
+    HBITMAP picture = WinGCreateBitmap(wing, &info, &bits);
+    ASSERT_NE(nullptr, picture);
+    HGDIOBJ previous = SelectObject(wing, picture);
+    RECT all{0, 0, 24, 12};
+    FillRect(wing, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int y = 2; y < 10; ++y) std::fill_n(static_cast<BYTE*>(bits) + y * 24 + 2, 20, BYTE{249});
+    SelectObject(wing, previous);
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 7, "&First");
+    AppendMenu(popup, MF_STRING, 8, "&Second");
+    AppendMenu(popup, MF_STRING | MF_MENUBARBREAK, 9, "&Third");
+    AppendMenu(popup, MF_BITMAP, 10, reinterpret_cast<LPCSTR>(picture));
+    steps.push_back([&](HWND shown) {
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(shown, true);
+        ASSERT_TRUE(view);
+        std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+        platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+        EXPECT_TRUE(fixtures::MatchesGoldenPicture("popup_with_columns", view->width, view->height, rgb));
+        RECT rect{};
+        GetWindowRect(shown, &rect);
+        // Below the second column's text row, where the first column has its second item.
+        test.AdvanceTime(1000);
+        POINT bitmapItem{rect.right - 20, rect.top + 2 + GetSystemMetrics(SM_CYMENU) + 4};
+        platform::SendMouseInput(WM_LBUTTONDOWN, bitmapItem, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, bitmapItem, 0);
+    });
+    EXPECT_EQ(10, TrackPopupMenu(popup, TPM_RETURNCMD, 20, 20, 0, frame, nullptr));
+    DestroyMenu(popup);
+    DeleteObject(picture);
+    DeleteDC(wing);
 }
 
 TEST_F(MenuTest, TheMenuBarWithItsPopupOpenLooksAsItsGoldenPicture) {
