@@ -114,7 +114,8 @@ TEST(Icons, EveryCutOfAnImageResourceIsRefused) {
               platform::ReadImageResource(whole.data(), whole.size(), true).error);
     EXPECT_FALSE(platform::ReadImageResource(nullptr, 40, false).ok);
     platform::TestPlatform test;
-    DamagedModule damaged({whole.begin(), whole.begin() + 40});
+    // Modules live as long as the program: the resource functions remember those they have seen.
+    static const DamagedModule damaged({whole.begin(), whole.begin() + 40});
     EXPECT_EQ(nullptr, LoadIcon(damaged.Instance(), "Bad"));
     EXPECT_EQ(nullptr, LoadCursor(damaged.Instance(), "Bad"));
 }
