@@ -21,6 +21,9 @@ namespace {
 
 enum class Kind { Identifier, Number, Text, Punctuation, End };
 
+// The largest icon or cursor file read: far above any image of at most 256 x 256.
+constexpr std::uintmax_t kLargestImageFile = 4 << 20;
+
 struct Token {
     Kind kind;
     std::string text;  // identifier, punctuation, or the text with escapes resolved
@@ -626,10 +629,16 @@ class Parser {
             name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor ? RT_CURSOR : RT_ICON)), what);
         int line = token_.line;
         std::filesystem::path file = folder_ / Text("the image file's name");
-        std::ifstream in(file, std::ios::binary);
+        // Only a plain file of an image's size is read: a device or a folder named here is refused.
+        std::error_code error;
+        bool plain = std::filesystem::is_regular_file(file, error) &&
+                     std::filesystem::file_size(file, error) <= kLargestImageFile && !error;
+        std::ifstream in;
+        if (plain) in.open(file, std::ios::binary);
         std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) lexer_.Fail(line, std::string("cannot read the ") + what + " file " + file.string());
+        if (in) bytes << in.rdbuf();
+        if (!plain || !in)
+            lexer_.Fail(line, std::string("cannot read the ") + what + " file " + file.string());
         std::string data = bytes.str();
         resource.data.assign(data.begin(), data.end());
         platform::CursorRead read =

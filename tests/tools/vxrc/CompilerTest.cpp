@@ -151,6 +151,7 @@ TEST(ResourceCompiler, ReadsIconsAndCursorsFromTheScriptsFolder) {
     };
     const Case cases[] = {
         {"A ICON \"none.ico\"", script + ":1: cannot read the icon file " + folder + "/none.ico"},
+        {"A ICON \"/dev/zero\"", script + ":1: cannot read the icon file /dev/zero"},
         {"A ICON\n \"pointer.cur\"",
          script + ":2: the icon file " + folder +
              "/pointer.cur is refused: a cursor image where an icon was expected"},
