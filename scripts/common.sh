@@ -19,5 +19,6 @@ vx_install_missing() {
 
 vx_jobs() { nproc 2>/dev/null || echo 2; }
 
-# The optimised build of scripts/bench and CI, in build/release.
-vx_configure_release() { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release; }
+# The optimised build of scripts/bench and CI, in build/release: libraries, programs, tools and benchmarks
+# (the tests run in the sanitizer build of scripts/test).
+vx_configure_release() { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF; }
