@@ -1,0 +1,277 @@
+// VXAI: compiling the side's script, the ordering steps of an activation, the waits on the moves, volleys,
+// withdrawal segments and group commands they set off, and the leader's end.
+#include "game/ai/VXAI.h"
+
+#include "framework/bus/Application.h"
+#include "framework/bus/FrameworkMessages.h"
+#include "game/ai/VXAINatives.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/LeaderMessages.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
+#include "game/model/Leader.h"
+#include "game/model/ModelMessages.h"
+#include "game/rules/RulesMessages.h"
+
+namespace {
+
+// The rotate and about-face commands, which the leader's end disables.
+constexpr int32_t kRotateCommands[] = {220, 221, 235};
+
+}  // namespace
+
+VXAI::VXAI(VXLogicalLandscape* map) : rules::ComputerOpponent("VXAI"), hexMap(map) {
+    for (const AIConstant& constant : AIConstants()) compiler.RegisterConstant(constant.name, constant.value);
+    for (const AINative& native : AINatives()) {
+        compiler.RegisterNative(native.name, native.signature);
+        interpreter.AddNative(native.function);
+    }
+    interpreter.SetStepBudget(kStepBudget);
+}
+
+VXAI::~VXAI() = default;
+
+bool VXAI::CompileScript(const std::string& path) {
+    const int32_t compiled = compiler.CompileFile(path);
+    interpreter.RunStart();
+    if (!compiled) ReportFault(compiler.ErrorText());
+    return compiled == 1;
+}
+
+bool VXAI::RunConditions() {
+    return interpreter.RunConditions() > 0;
+}
+
+bool VXAI::RunExceptions() {
+    return interpreter.RunExceptions() > 0;
+}
+
+bool VXAI::RunExceptionsFor(const std::string& groupName) {
+    return interpreter.RunExceptionsFor(groupName) > 0;
+}
+
+bool VXAI::RunGroupOrders() {
+    if (group == nullptr) return false;
+    static_cast<void>(RunConditions());
+    const bool ran = interpreter.RunOrdersFor(group->GetName()) > 0;
+    if (!interpreter.LastFault().empty()) {
+        ReportFault(interpreter.LastFault());
+        interpreter.ClearFault();
+    }
+    return ran;
+}
+
+void VXAI::RegisterHandlers() {
+    Subscribe<&VXAI::BeginLeader>(msg::InitAILeader);
+    Subscribe<&VXAI::GiveOrder>(msg::GiveAIOrder);
+    Subscribe<&VXAI::GroupMoveDone>(msg::AIGroupMoveDone);
+    Subscribe<&VXAI::EndLeader>(msg::FinishedGivingAIOrders);
+    BlockOnBus(msg::FinishedGivingAIOrders.Id(), 2);
+}
+
+VXUnit* VXAI::FindUnit(int32_t unitNumber) const {
+    if (unitNumber == -1) return currentUnit;
+    if (combatUnits) {
+        for (Combat* unit : *combatUnits)
+            if (unit && unit->GetUnitNumber() == unitNumber) return unit;
+    }
+    if (leaders) {
+        for (Leader* unit : *leaders)
+            if (unit && unit->GetUnitNumber() == unitNumber) return unit;
+    }
+    return nullptr;
+}
+
+ContainerBase* VXAI::BeginLeader(Group* const& activated) {
+    if (GlobalApplication != nullptr) GlobalApplication->BeginWait();
+    waiting = 0;
+    waitingUnit = -1;
+    group = activated;
+    endPosted = 0;
+    cursorIndex = 0;
+    currentUnit = nullptr;
+    leader = nullptr;
+    if (leaders && group) {
+        // The last of several leaders of the same group, as the list holds them.
+        for (Leader* candidate : *leaders)
+            if (candidate && candidate->GetGroupId() == group->GetId()) leader = candidate;
+    }
+    // An activation cut short (the battle closed in the middle) left them subscribed.
+    if (!IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXAI::UnitMoved>)) {
+        Subscribe<&VXAI::UnitMoved>(msg::MovementDone);
+        Subscribe<&VXAI::UnitFired>(msg::ReturnFromMissileFire);
+    }
+    pendingUnits.Clear();
+    orderedUnits.Clear();
+    leaderNumber = leader ? leader->GetUnitNumber() : -1;
+    ordersLeft = leader ? leader->GetOrdersLeft() : 0;
+    groupMove = 0;
+    lastOrderedUnit = -1;
+    deferredTarget = -1;
+    stepsThisActivation = 0;
+    Post(msg::GiveAIOrder);
+    finished = 0;
+    return nullptr;
+}
+
+ContainerBase* VXAI::GiveOrder() {
+    if (ordersLeft != 0 && !finished) {
+        ReleaseScriptLists();
+        actsThisStep = 0;
+        const int16_t pendingBefore = pendingUnits.Count();
+        const int16_t groupMoveBefore = groupMove;
+        if (!RunGroupOrders()) finished = 1;
+        // A step that ordered nothing, set nothing off and did not finish would be run again for ever, as
+        // would a script that keeps ordering one unit: the leader ends after such a step, or at the cap.
+        const bool idle = actsThisStep == 0 && pendingUnits.Count() == pendingBefore && !waiting &&
+                          groupMove == groupMoveBefore;
+        if (idle || ++stepsThisActivation >= kMaxStepsPerActivation) finished = 1;
+        if (!waiting) Post(msg::GiveAIOrder);
+        return nullptr;
+    }
+    if (pendingUnits.IsEmpty() && !groupMove && !endPosted) {
+        Post(msg::FinishedGivingAIOrders);
+        endPosted = 1;
+    }
+    return nullptr;
+}
+
+ContainerBase* VXAI::UnitMoved(const MoveReturnStruct& done) {
+    UnitActionDone(done.unit);
+    return nullptr;
+}
+
+ContainerBase* VXAI::UnitFired(const MissileDebrisStruct& debris) {
+    UnitActionDone(debris.firer);
+    return nullptr;
+}
+
+void VXAI::UnitActionDone(int16_t unitNumber) {
+    if (pendingUnits.IsEmpty()) return;
+    pendingUnits.Remove(unitNumber);
+    orderedUnits.Append(unitNumber);
+    if (pendingUnits.IsEmpty() && !waiting && !endPosted) {
+        Post(msg::FinishedGivingAIOrders);
+        endPosted = 1;
+    }
+}
+
+ContainerBase* VXAI::ResumeAfterReaction(const EndOWStruct&) {
+    Unsubscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
+    waiting = 0;
+    VXUnit* unit = waitingUnit == -1 ? nullptr : FindUnit(waitingUnit);
+    if (deferredTarget != -1 && unit && !unit->IsRouting() && !unit->IsRemovedFromPlay())
+        static_cast<void>(MoveTowardWork(deferredTarget, unit));
+    if (!waiting) Post(msg::GiveAIOrder);
+    return nullptr;
+}
+
+ContainerBase* VXAI::GroupMoveDone() {
+    groupMove = 0;
+    if (!endPosted) {
+        Post(msg::FinishedGivingAIOrders);
+        endPosted = 1;
+    }
+    return nullptr;
+}
+
+ContainerBase* VXAI::EndLeader() {
+    if (!pendingUnits.IsEmpty() || waiting || groupMove) {
+        endPosted = 0;
+        return nullptr;
+    }
+    Unsubscribe<&VXAI::UnitMoved>(msg::MovementDone);
+    Unsubscribe<&VXAI::UnitFired>(msg::ReturnFromMissileFire);
+    const int32_t ownSide = leader ? leader->GetSide() : -1;
+    for (short number : orderedUnits) {
+        VXUnit* unit = FindUnit(number);
+        if (unit && !unit->IsEnemyOf(ownSide)) unit->SetUsedThisTurn(1);
+    }
+    if (!groupMove) ShockDesignation();
+    Post(msg::EndOrdersPhase);
+    for (int32_t command : kRotateCommands) Post(msg::DisableMenuItem, BusMessage(command));
+    if (GlobalApplication != nullptr) GlobalApplication->EndWait();
+    return nullptr;
+}
+
+void VXAI::ShockDesignation() {
+    if (group == nullptr) return;
+    for (VXUnit* member : group->GetUnits()) {
+        if (member == nullptr || !member->IsCombatUnit() || !member->IsLegalToOrder()) continue;
+        Combat& unit = static_cast<Combat&>(*member);
+        static_cast<void>(unit.GetReachableHexes(DIRECTION_NONE, 0));
+        const List<short> front = unit.GetFrontHexes();
+        for (short hex : front) {
+            if (unit.IsRouting() || static_cast<int32_t>(unit.GetTroopQuality()) - unit.GetCohesionHits() < 2)
+                break;
+            if (unit.IsShockHex(hex)) {
+                static_cast<void>(AttackWork(unit, hex));
+                break;
+            }
+        }
+    }
+}
+
+void VXAI::CountOrder(int16_t unitNumber) {
+    ++actsThisStep;
+    if (unitNumber != lastOrderedUnit) --ordersLeft;
+    lastOrderedUnit = unitNumber;
+}
+
+void VXAI::StartWaiting(int16_t unitNumber) {
+    waiting = 1;
+    waitingUnit = unitNumber;
+    if (!IsSubscribed(msg::EndOWSegment.Id(), &BusEntry<&VXAI::ResumeAfterReaction>))
+        Subscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
+}
+
+void VXAI::MakePending(int16_t unitNumber) {
+    pendingUnits.Append(unitNumber);
+}
+
+int32_t VXAI::MoveTowardWork(int16_t hex, VXUnit* unit) {
+    if (unit == nullptr || unit->HasMoved()) return 0;
+    int32_t answer = unit->MoveToward(hex);
+    if (answer == 0) return 0;
+    if ((answer == 2 || answer == 3) && hexMap &&
+        hexMap->IsThreatened(unit->GetHex(), unit->GetSide(), unit) && !unit->IsRoutPending())
+        answer = 1;
+    if (answer == 1) StartWaiting(unit->GetUnitNumber());
+    MakePending(unit->GetUnitNumber());
+    deferredTarget = hex;
+    CountOrder(unit->GetUnitNumber());
+    return 2;
+}
+
+int32_t VXAI::AttackWork(Combat& unit, int16_t hex) {
+    if (unit.GetCombatType() == COMBAT_SKIRMISHER || !unit.IsShockHex(hex)) return 0;
+    return unit.OrderShock(hex);
+}
+
+int32_t VXAI::NewScriptList() {
+    for (size_t slot = 0; slot < scriptLists.size(); ++slot) {
+        if (!scriptLists[slot]) {
+            scriptLists[slot].emplace();
+            return static_cast<int32_t>(slot);
+        }
+    }
+    scriptLists.emplace_back(ScriptList{});
+    return static_cast<int32_t>(scriptLists.size() - 1);
+}
+
+VXAI::ScriptList* VXAI::ScriptListAt(int32_t handle, const char* native) {
+    if (handle < 0 || static_cast<size_t>(handle) >= scriptLists.size() || !scriptLists[handle]) {
+        ReportFault(std::string(native) + ": a list handle not given in this step, or released");
+        return nullptr;
+    }
+    return &*scriptLists[handle];
+}
+
+void VXAI::ReleaseScriptLists() {
+    scriptLists.clear();
+}
+
+void VXAI::ReportFault(const std::string& text) {
+    if (reported.insert(text).second) faults.push_back(text);
+}

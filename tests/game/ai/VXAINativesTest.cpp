@@ -1,0 +1,263 @@
+// The scripts' natives on a small battle: what each answers and orders, the orders they count, the script
+// lists and their handles, and the numbers, kinds and handles they refuse.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <string>
+
+#include "game/ai/VXAINatives.h"
+#include "game/model/UnitTypes.h"
+#include "platform/core/testing.h"
+#include "tests/game/ai/AIBattle.h"
+
+namespace aitest {
+namespace {
+
+using fixtures::Values;
+using ::testing::ElementsAre;
+
+class Natives : public AIBattle {
+  protected:
+    // Calls the native by name with the arguments, as the interpreter would.
+    int32_t Call(const std::string& name, std::initializer_list<int32_t> values = {}) {
+        std::vector<NativeArg> arguments;
+        for (int32_t value : values) arguments.push_back(NativeArg{value, nullptr});
+        for (const AINative& native : AINatives()) {
+            if (name != native.name) continue;
+            EXPECT_EQ(std::string(native.signature).size(), arguments.size()) << name;
+            if (auto* f0 = std::get_if<NativeFunction0>(&native.function)) return (*f0)(&ai);
+            if (auto* f1 = std::get_if<NativeFunction1>(&native.function)) return (*f1)(&ai, arguments[0]);
+            if (auto* f2 = std::get_if<NativeFunction2>(&native.function))
+                return (*f2)(&ai, arguments[0], arguments[1]);
+            return std::get<NativeFunctionN>(native.function)(&ai, arguments.data(),
+                                                              static_cast<int32_t>(arguments.size()));
+        }
+        ADD_FAILURE() << "no native " << name;
+        return 0;
+    }
+    // The leader's activation has begun; its first step is left queued.
+    void Begin() {
+        Script("", "Always FinishLeader();");
+        sender.Post(msg::InitAILeader, &group);
+        GlobalApplication->RunOneTask();
+    }
+};
+
+TEST_F(Natives, TheHostVocabularyIsRegisteredInItsOrder) {
+    ASSERT_EQ(AIConstants().size(), 23u);
+    ASSERT_EQ(AINatives().size(), 57u);
+    EXPECT_STREQ(AIConstants()[0].name, "TQ");
+    EXPECT_STREQ(AIConstants()[22].name, "COUNTERCLOCKWISE");
+    EXPECT_STREQ(AINatives()[0].name, "MoveTo");
+    EXPECT_STREQ(AINatives()[47].name, "Random");
+    EXPECT_STREQ(AINatives()[56].name, "GroupRestoreCohesion");
+    // A script may not declare a host name again.
+    const std::string path = folder.Write("clash.ai", "Clash { const NORTH 4; }");
+    EXPECT_FALSE(ai.CompileScript(path));
+    EXPECT_EQ(ai.GetCompiler().ErrorText(), "Duplicate identifier");
+}
+
+TEST_F(Natives, OrdersCountOncePerUnitInARow) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(2, 0, 505);
+    Begin();
+    ASSERT_EQ(ai.OrdersLeft(), 3);
+    EXPECT_EQ(Call("MoveTo", {909, 1}), 0) << "out of reach";
+    EXPECT_EQ(ai.OrdersLeft(), 2) << "a refused MoveTo still counts";
+    EXPECT_EQ(Call("MoveTo", {909, 1}), 0);
+    EXPECT_EQ(ai.OrdersLeft(), 2) << "the same unit again";
+    EXPECT_EQ(Call("MoveTo", {909, 2}), 0);
+    EXPECT_EQ(Call("MoveTo", {909, 1}), 0);
+    EXPECT_EQ(ai.OrdersLeft(), 0) << "alternating units count every call";
+
+    EXPECT_EQ(Call("MoveToward", {307, 1}), 2);
+    EXPECT_EQ(Values(ai.PendingUnits()), std::vector<short>{1});
+    EXPECT_EQ(Call("MoveToward", {307, 1}), 0) << "a unit that has moved";
+    EXPECT_EQ(Call("CanMove", {1}), 0);
+    EXPECT_EQ(Call("CanMove", {2}), 1);
+}
+
+TEST_F(Natives, GroupCursorWalksTheMembers) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(2, 0, 505);
+    Put<HeavyInfantry>(9, 1, 909);
+    Begin();
+    EXPECT_EQ(Call("GroupListGetSize"), 2);
+    EXPECT_EQ(Call("GroupListGet"), -1);
+    EXPECT_EQ(Call("GroupListGetNext"), 1);
+    EXPECT_EQ(Call("Query", {10, -1}), 305) << "-1 names the current unit";
+    EXPECT_EQ(Call("GroupListGetNext"), 2);
+    EXPECT_EQ(Call("GroupListGetPrevious"), 1);
+    EXPECT_EQ(Call("GroupListGetPrevious"), 1) << "at the first member";
+    EXPECT_EQ(Call("GroupListGetNext"), 2);
+    EXPECT_EQ(Call("GroupListGetNext"), -1);
+    EXPECT_EQ(Call("GroupListGet"), -1);
+    EXPECT_EQ(Call("GroupListReset"), 1);
+    EXPECT_EQ(Call("GroupListGetNext"), 1);
+    EXPECT_EQ(Call("GetLeader"), kLeaderNumber);
+}
+
+TEST_F(Natives, MapAndUnitQuestions) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(9, 1, 308);
+    Begin();
+    struct Case {
+        const char* name;
+        std::initializer_list<int32_t> arguments;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"HexOccupancy", {305}, 1},
+        {"HexOccupancy", {306}, -1},
+        {"HexOccupancy", {-1}, -1},
+        {"HexOccupancy", {5000}, -1},
+        {"AdjacentHex", {305, 5}, 306},
+        {"AdjacentHex", {305, 9}, -1},
+        {"Distance", {305, 308}, 3},
+        {"Query", {1, 1}, 6},
+        {"Query", {9, 1}, COMBAT_HEAVY_INFANTRY},
+        {"Query", {13, 9}, 1},
+        {"Query", {99, 1}, -1},
+        {"IsLeader", {kLeaderNumber}, 1},
+        {"IsLeader", {1}, 0},
+        {"IsEnemy", {9, 1}, 1},
+        {"IsEnemy", {1, kLeaderNumber}, 0},
+        {"CanBeOrdered", {1}, 1},
+        {"InCommandRange", {77}, -1},
+        {"EnemyWithinRange", {1, 3}, 1},
+        {"EnemyWithinRange", {1, 1}, 0},
+        {"FindClosestEnemyToAttack", {1}, 308},
+        {"AnyoneToCombat", {kLeaderNumber}, -1},
+        {"GetTurnNum", {}, -1},
+        {"BreakPoint", {}, 1},
+        {"GetGroup", {1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call(c.name, c.arguments), c.answer) << c.name << " " << *c.arguments.begin();
+    }
+}
+
+TEST_F(Natives, ScriptListsAndTheirHandles) {
+    Begin();
+    const int32_t list = Call("GetList");
+    EXPECT_EQ(list, 0);
+    Call("AddToList", {list, 7});
+    Call("AddToList", {list, 8});
+    EXPECT_EQ(Call("SizeOfList", {list}), 2);
+    EXPECT_EQ(Call("GetLast", {list}), 8);
+    EXPECT_EQ(Call("IsMemberOf", {list, 7}), 1);
+    EXPECT_EQ(Call("GetNextInList", {list}), 7);
+    EXPECT_EQ(Call("GetNextInList", {list}), 8);
+    EXPECT_EQ(Call("GetNextInList", {list}), -1);
+    EXPECT_EQ(Call("GetNextInList", {list}), 7) << "starts again from the first value";
+    EXPECT_EQ(Call("RemoveFromList", {list, 7}), 1);
+    EXPECT_EQ(Call("RemoveFromList", {list, 7}), 0);
+    EXPECT_EQ(Call("GetNextInList", {list}), 8) << "the cursor went back to the start";
+
+    const int32_t second = Call("GetList");
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(Call("ReleaseList", {list}), 1);
+    EXPECT_EQ(Call("GetList"), list) << "a released handle is reused";
+    EXPECT_EQ(Call("SizeOfList", {list}), 0);
+    EXPECT_EQ(Call("GetLast", {list}), -1);
+    EXPECT_EQ(Call("ClearList", {second}), 1);
+    EXPECT_EQ(Call("AssignList", {second, 4, 0}), 0) << "no such kind";
+}
+
+TEST_F(Natives, AssignListFillsByKind) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(2, 0, 505).legalToOrder = 0;
+    Begin();
+    const int32_t list = Call("GetList");
+    EXPECT_EQ(Call("AssignList", {list, 6, 0}), 1);
+    EXPECT_EQ(Call("SizeOfList", {list}), 1);
+    EXPECT_EQ(Call("GetNextInList", {list}), 1) << "only the units legal to order";
+    EXPECT_EQ(Call("AssignList", {list, 0, 1}), 1);
+    EXPECT_EQ(Call("SizeOfList", {list}), 2) << "the front hexes";
+    EXPECT_EQ(Call("AssignList", {list, 3, 1}), 1);
+    EXPECT_EQ(Call("IsMemberOf", {list, 306}), 1) << "a reachable hex";
+
+    const int32_t paths = Call("GetList");
+    const int32_t count = Call("GetUnitPaths", {1, paths});
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(Call("SizeOfList", {paths}), count);
+    const int32_t first = Call("GetNextInList", {paths});
+    EXPECT_EQ(Call("GetNextInList", {first}), 305) << "a path starts at the unit's hex";
+}
+
+// Natives given a number no unit has, a leader where a combat unit is needed, a unit without missiles or a
+// list handle never given answer 0 or -1, act on nothing, and are reported once each.
+TEST_F(Natives, BadNumbersKindsAndHandlesAreRefusedAndReportedOnce) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Begin();
+    const int32_t kNoUnit = 77;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        EXPECT_EQ(Call("MoveTo", {306, kNoUnit}), 0);
+        EXPECT_EQ(Call("Rotate", {kNoUnit, 3}), 0);
+        EXPECT_EQ(Call("Query", {1, kNoUnit}), -1);
+        EXPECT_EQ(Call("Attack", {kLeaderNumber, 306}), 0);
+        EXPECT_EQ(Call("Recover", {kLeaderNumber}), 0);
+        EXPECT_EQ(Call("Fire", {1, 306}), 0);
+        EXPECT_EQ(Call("FindClosestEnemyToFire", {1}), -1);
+        EXPECT_EQ(Call("AssignList", {-1, 6, 0}), 0);
+        EXPECT_EQ(Call("AddToList", {-1, 5}), 0);
+        EXPECT_EQ(Call("GetNextInList", {3}), -1);
+        EXPECT_EQ(Call("SizeOfList", {INT32_MIN}), 0);
+        EXPECT_EQ(Call("ReleaseList", {0}), 0);
+    }
+    EXPECT_EQ(ai.OrdersLeft(), 3) << "nothing was ordered";
+    EXPECT_TRUE(ai.PendingUnits().IsEmpty());
+    EXPECT_TRUE(battle.combatants.empty());
+    EXPECT_EQ(ai.ScriptFaults().size(), 12u);
+}
+
+TEST_F(Natives, AttackDesignatesOnlyWhereTheUnitMayShock) {
+    auto& unit = Put<HeavyInfantry>(1, 0, 305);
+    const int16_t front = *unit.GetFrontHexes().begin();
+    Put<HeavyInfantry>(9, 1, front, DIRECTION_NORTH_WEST);
+    auto& skirmisher = Put<Skirmisher>(3, 0, 705);
+    Begin();
+    EXPECT_EQ(Call("CanAttack", {1, front}), 0) << "before its movement is computed";
+    EXPECT_EQ(Call("GetValidMovement", {1}), 1);
+    EXPECT_EQ(Call("CanAttack", {1, front}), 1);
+    EXPECT_EQ(Call("Attack", {1, 909}), 0) << "no enemy there";
+    EXPECT_EQ(Call("Attack", {3, front}), 0) << "a skirmisher";
+    EXPECT_EQ(ai.OrdersLeft(), 3);
+    const size_t before = battle.combatants.size();
+    EXPECT_EQ(Call("Attack", {1, front}), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 2);
+    EXPECT_GT(battle.combatants.size(), before);
+    EXPECT_EQ(unit.HasActedThisActivation(), 1);
+    EXPECT_EQ(skirmisher.HasActedThisActivation(), 0);
+}
+
+TEST_F(Natives, RandomDrawsBelowTheBoundsMagnitude) {
+    Begin();
+    platform::DiceScript dice{17, 17, 17, 17, 2147483647};
+    EXPECT_EQ(Call("Random", {1}), 0);
+    EXPECT_EQ(Call("Random", {5}), 2);
+    EXPECT_EQ(Call("Random", {-5}), 2);
+    EXPECT_EQ(Call("Random", {0}), 0) << "draws nothing";
+    EXPECT_EQ(Call("Random", {-1}), 0);
+    EXPECT_EQ(Call("Random", {INT32_MIN}), 2147483647);
+}
+
+TEST_F(Natives, FindHurtingUnitPrefersTheNearestRoutingUnitOfABoldLeader) {
+    auto& near = Put<HeavyInfantry>(1, 0, 103);
+    auto& far = Put<HeavyInfantry>(2, 0, 108);
+    auto& routing = Put<HeavyInfantry>(3, 0, 107);
+    Put<HeavyInfantry>(9, 1, 102).CohesionHits = 5;
+    near.CohesionHits = 1;
+    far.CohesionHits = 4;
+    routing.Routing = 1;
+    Begin();
+    EXPECT_EQ(Call("FindHurtingUnit", {2}), 108) << "the hurt unit, for a leader of initiative 3";
+    EXPECT_EQ(Call("FindHurtingUnit", {0}), 103);
+    leader->initiative = 4;
+    EXPECT_EQ(Call("FindHurtingUnit", {2}), 107);
+}
+
+}  // namespace
+}  // namespace aitest

@@ -1,0 +1,138 @@
+// The computer opponent's activation as message traces: the ordering steps, the waits on moves and
+// withdrawal segments, the leader's end with the units marked used and the shocks designated, and the
+// scripts that would never end a leader.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/model/UnitTypes.h"
+#include "tests/game/ai/AIBattle.h"
+
+namespace aitest {
+namespace {
+
+using fixtures::Values;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using Steps = std::vector<std::string>;
+
+class Activation : public AIBattle {};
+
+TEST_F(Activation, ALeaderWithNoOrdersLeftEndsAtTheFirstStep) {
+    Script("", "Always FinishLeader();");
+    leader->ordersLeft = 0;
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder"}, kLeaderEnd));
+    EXPECT_EQ(ai.ActiveLeader(), leader.get());
+}
+
+TEST_F(Activation, FinishLeaderGivesItsLineAndEndsWhenTheMoveHasReported) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    Script("procedure Advance() { MoveToward(307, 1); FinishLeader(); };", "Always Advance();");
+    Activate();
+    EXPECT_EQ(trace.names, Steps({"GiveAIOrder", "GiveAIOrder"})) << "the move has not reported";
+    EXPECT_EQ(ai.OrdersLeft(), 2);
+    EXPECT_EQ(Values(ai.PendingUnits()), std::vector<short>{1});
+
+    Report(1);
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+    EXPECT_EQ(unit.IsUsedThisTurn(), 1);
+}
+
+TEST_F(Activation, OnlyTheSidesOwnOrderedUnitsAreMarkedUsed) {
+    Combat& own = Put<HeavyInfantry>(1, 0, 305);
+    Combat& enemy = Put<HeavyInfantry>(9, 1, 909);
+    Script("procedure Advance() { MoveToward(307, 1); FinishLeader(); };", "Always Advance();");
+    Activate();
+    // A report of an enemy's move while ours is pending is kept with the ordered units.
+    Report(9);
+    EXPECT_THAT(trace.names, ::testing::Not(::testing::Contains("EndOrdersPhase")));
+    Report(1);
+    EXPECT_EQ(Values(ai.OrderedUnits()), (std::vector<short>{9, 1}));
+    EXPECT_EQ(own.IsUsedThisTurn(), 1);
+    EXPECT_EQ(enemy.IsUsedThisTurn(), 0);
+}
+
+TEST_F(Activation, AReportWhileNothingIsPendingIsIgnored) {
+    Script("", "Always FinishLeader();");
+    leader->ordersLeft = 0;
+    Activate();
+    trace.names.clear();
+    Report(1);
+    EXPECT_TRUE(trace.names.empty());
+    EXPECT_TRUE(ai.OrderedUnits().IsEmpty());
+}
+
+// A step whose line orders nothing, finishes nothing and starts nothing would be run again for ever.
+TEST_F(Activation, AStepThatOrdersNothingEndsTheLeader) {
+    Script("procedure Idle() { return 1; };", "Always Idle();");
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+    EXPECT_EQ(ai.OrdersLeft(), 3);
+}
+
+// A line that keeps ordering the same unit counts one order; the steps stop at their cap.
+TEST_F(Activation, AScriptThatKeepsOrderingOneUnitStopsAtTheStepCap) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Script("", "Always MoveTo(999, 1);");
+    Activate();
+    EXPECT_EQ(ai.OrdersLeft(), 2);
+    ASSERT_GE(trace.names.size(), kLeaderEnd.size());
+    EXPECT_EQ(trace.names.size(), VXAI::kMaxStepsPerActivation + 1 + kLeaderEnd.size());
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+}
+
+TEST_F(Activation, ARunThatFailsAtItsStepBudgetEndsTheLeaderAndIsReported) {
+    Script("procedure Spin() { while 1 { }; };", "Always Spin();");
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+    ASSERT_EQ(ai.ScriptFaults().size(), 1u);
+    EXPECT_THAT(ai.ScriptFaults()[0], HasSubstr("step"));
+}
+
+TEST_F(Activation, AGroupWithoutOrdersEndsWithoutOrders) {
+    const std::string path = folder.Write("other.ai", "Other { Conditions { }; Orders for Right { }; }");
+    ASSERT_TRUE(ai.CompileScript(path)) << ai.GetCompiler().ErrorText();
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+}
+
+TEST_F(Activation, AThreatenedMoveWaitsForTheWithdrawalSegmentAndTriesTheTargetAgain) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    // Enemy cavalry beside the target threatens the unit where it stops.
+    Put<LightCav>(9, 1, 308, DIRECTION_NORTH_WEST);
+    Script("procedure Advance() { return MoveToward(307, 1); };", "Always Advance();");
+    Activate();
+    EXPECT_EQ(trace.names, Steps({"GiveAIOrder"})) << "no step runs until the segment ends";
+    EXPECT_EQ(ai.IsWaiting(), 1);
+    const int16_t reached = unit.GetHex();
+
+    sender.Post(msg::EndOWSegment, EndOWStruct(0, &unit));
+    Settle();
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_EQ(unit.GetHex(), reached) << "the unit has moved: the retried move does nothing";
+    EXPECT_EQ(trace.names, Steps({"GiveAIOrder", "GiveAIOrder", "GiveAIOrder"}));
+    Report(1);
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+}
+
+TEST_F(Activation, TheLeadersEndDesignatesAShockForSoundUnitsFacingAnEnemy) {
+    auto& sound = Put<HeavyInfantry>(1, 0, 305, DIRECTION_SOUTH_EAST);
+    auto& worn = Put<HeavyInfantry>(2, 0, 505, DIRECTION_SOUTH_EAST);
+    worn.CohesionHits = 5;  // troop quality 6
+    const int16_t soundFront = sound.GetFrontHexes().IsEmpty() ? -1 : *sound.GetFrontHexes().begin();
+    const int16_t wornFront = worn.GetFrontHexes().IsEmpty() ? -1 : *worn.GetFrontHexes().begin();
+    ASSERT_NE(soundFront, -1);
+    ASSERT_NE(wornFront, -1);
+    Put<HeavyInfantry>(8, 1, soundFront, DIRECTION_NORTH_WEST);
+    Put<HeavyInfantry>(9, 1, wornFront, DIRECTION_NORTH_WEST);
+    Script("", "Always FinishLeader();");
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+    ASSERT_EQ(battle.combatants.size(), 1u) << "the worn unit is spared";
+    EXPECT_EQ(sound.HasActedThisActivation(), 1);
+    EXPECT_EQ(worn.HasActedThisActivation(), 0);
+}
+
+}  // namespace
+}  // namespace aitest
