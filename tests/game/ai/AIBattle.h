@@ -112,11 +112,9 @@ class AIBattle : public ::testing::Test {
         fixtures::ResetUnitStatics();
     }
 
-    // A unit of class T standing at `hex`; side 0 units join group 1. Legal to order, as in a leader's
-    // orders phase.
-    template <class T>
-    fixtures::Exposed<T>& Put(int16_t number, int32_t side, int16_t hex,
-                              DIRECTION facing = DIRECTION_SOUTH_EAST) {
+    // The sketch of a unit standing at `hex`: side 0 units are of group 1, side 1 units of group 2.
+    static fixtures::UnitSketch Sketch(int16_t number, int32_t side, int16_t hex,
+                                       DIRECTION facing = DIRECTION_SOUTH_EAST) {
         fixtures::UnitSketch sketch;
         sketch.number = number;
         sketch.side = side;
@@ -124,8 +122,14 @@ class AIBattle : public ::testing::Test {
         sketch.facing = facing;
         sketch.name = "U" + std::to_string(number);
         sketch.groupId = side == 0 ? 1 : 2;
+        return sketch;
+    }
+    // A unit of class T as sketched, in group 1 when of side 0; legal to order, as in a leader's orders
+    // phase.
+    template <class T>
+    fixtures::Exposed<T>& Put(const fixtures::UnitSketch& sketch) {
         auto placed =
-            std::make_shared<fixtures::UnitOnMap<T>>(bus, map, sketch, side == 0 ? &group : nullptr);
+            std::make_shared<fixtures::UnitOnMap<T>>(bus, map, sketch, sketch.side == 0 ? &group : nullptr);
         units.push_back(placed);
         fixtures::Exposed<T>& unit = **placed;
         unit.legalToOrder = 1;
@@ -133,6 +137,11 @@ class AIBattle : public ::testing::Test {
         battle.RegisterUnit(&unit);
         for (Combat* each : combatUnits) each->RecomputeZones();
         return unit;
+    }
+    template <class T>
+    fixtures::Exposed<T>& Put(int16_t number, int32_t side, int16_t hex,
+                              DIRECTION facing = DIRECTION_SOUTH_EAST) {
+        return Put<T>(Sketch(number, side, hex, facing));
     }
 
     // Compiles `orders` as the script's one Orders table for group Left, with `procedures` before it.
