@@ -174,20 +174,9 @@ int16_t ReadScenario(SuperString& stream, Scenario& scenario) {
     scenario.turnLimitSide = turnLimitSide;
 
     for (int16_t i = 0; i < groupCount; ++i) {
-        ScenarioGroup group;
-        int16_t nameLength = 0;
-        ReadShort(stream, group.id);
-        ReadShort(stream, nameLength);
-        if (stream.Failed() || nameLength < 0 || nameLength > stream.GetLength() - stream.GetReadPosition()) {
-            return kScenarioDamaged;
-        }
-        group.name.resize(static_cast<size_t>(nameLength));
-        if (nameLength > 0) {
-            stream.Read(group.name.data(), nameLength);
-        }
-        // The editor's orders and behaviour: the AI scripts carry them.
-        char orders[164];
-        stream.Read(orders, sizeof orders);
+        Group group;
+        // A group without a name is kept all the same.
+        static_cast<void>(group.Read(stream));
         if (stream.Failed()) {
             return kScenarioDamaged;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/control/payloads/PayloadEnums.h"
+#include "game/model/Group.h"
 #include "game/model/VXUnit.h"
 
 class SuperString;
@@ -35,11 +36,6 @@ NATION NationFromFileCode(uint32_t code);
 // be opened inside the data folder.
 std::string DataFileName(const std::string& name, size_t limit);
 
-struct ScenarioGroup {
-    int16_t id = -1;
-    std::string name;
-};
-
 struct ScenarioUnitRecord {
     uint32_t code = 0;  // the unit type code: 0 for a leader
     std::unique_ptr<VXUnitData> record;
@@ -61,7 +57,7 @@ struct Scenario {
     int16_t turnLimitOn = 0;
     int16_t lastTurn = 0;
     int16_t turnLimitSide = 0;
-    std::vector<ScenarioGroup> groups;
+    std::vector<Group> groups;  // without units or leaders yet
     // In file order; each record's side is still the file's nation code.
     std::vector<ScenarioUnitRecord> units;
 };

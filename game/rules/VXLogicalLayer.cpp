@@ -386,8 +386,8 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged) {
     turnLimitOn = scenario.turnLimitOn;
     lastTurn = scenario.lastTurn;
     turnLimitSide = scenario.turnLimitSide;
-    for (const rules::ScenarioGroup& group : scenario.groups) {
-        groups.Append(new Group(group.id, group.name));
+    for (const Group& group : scenario.groups) {
+        groups.Append(new Group(group));
     }
 
     List<short> artTypes;

@@ -82,9 +82,9 @@ TEST(ScenarioContract, TheGameReadsTheScenarioTheEditorSaved) {
     EXPECT_EQ(read.lastTurn, 9);
     EXPECT_EQ(read.turnLimitSide, 1);
     ASSERT_EQ(read.groups.size(), 2u);
-    EXPECT_EQ(read.groups[0].id, 4);
-    EXPECT_EQ(read.groups[0].name, "Left_Wing");
-    EXPECT_EQ(read.groups[1].id, 9);
+    EXPECT_EQ(read.groups[0].GetId(), 4);
+    EXPECT_EQ(read.groups[0].GetName(), "Left_Wing");
+    EXPECT_EQ(read.groups[1].GetId(), 9);
     ASSERT_EQ(read.units.size(), 3u);
     const PlainUnit* plainUnits[] = {&ann, &bo, &cy};
     for (std::size_t i = 0; i < 3; ++i) {
