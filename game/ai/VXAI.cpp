@@ -2,6 +2,8 @@
 // withdrawal segments and group commands they set off, and the leader's end.
 #include "game/ai/VXAI.h"
 
+#include <algorithm>
+
 #include "framework/bus/Application.h"
 #include "framework/bus/FrameworkMessages.h"
 #include "game/ai/VXAINatives.h"
@@ -130,10 +132,7 @@ ContainerBase* VXAI::GiveOrder() {
         if (!waiting) Post(msg::GiveAIOrder);
         return nullptr;
     }
-    if (pendingUnits.IsEmpty() && !groupMove && !endPosted) {
-        Post(msg::FinishedGivingAIOrders);
-        endPosted = 1;
-    }
+    EndWhenDone();
     return nullptr;
 }
 
@@ -151,10 +150,7 @@ void VXAI::UnitActionDone(int16_t unitNumber) {
     if (pendingUnits.IsEmpty()) return;
     pendingUnits.Remove(unitNumber);
     orderedUnits.Append(unitNumber);
-    if (pendingUnits.IsEmpty() && !waiting && !endPosted) {
-        Post(msg::FinishedGivingAIOrders);
-        endPosted = 1;
-    }
+    EndWhenDone();
 }
 
 ContainerBase* VXAI::ResumeAfterReaction(const EndOWStruct&) {
@@ -169,15 +165,20 @@ ContainerBase* VXAI::ResumeAfterReaction(const EndOWStruct&) {
 
 ContainerBase* VXAI::GroupMoveDone() {
     groupMove = 0;
-    if (!endPosted) {
-        Post(msg::FinishedGivingAIOrders);
-        endPosted = 1;
-    }
+    EndWhenDone();
     return nullptr;
 }
 
+// A report that comes back while the script still has steps to run does not end the leader: the step that
+// finishes him posts the end.
+void VXAI::EndWhenDone() {
+    if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver() || endPosted) return;
+    Post(msg::FinishedGivingAIOrders);
+    endPosted = 1;
+}
+
 ContainerBase* VXAI::EndLeader() {
-    if (!pendingUnits.IsEmpty() || waiting || groupMove) {
+    if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver()) {
         endPosted = 0;
         return nullptr;
     }
@@ -217,6 +218,12 @@ void VXAI::CountOrder(int16_t unitNumber) {
     ++actsThisStep;
     if (unitNumber != lastOrderedUnit) --ordersLeft;
     lastOrderedUnit = unitNumber;
+}
+
+void VXAI::GroupCommandGiven() {
+    if (leader == nullptr) return;
+    ordersLeft = std::min(ordersLeft, leader->GetOrdersLeft());
+    groupMove = leader->GetMovingUnits().IsEmpty() ? 0 : 1;
 }
 
 void VXAI::StartWaiting(int16_t unitNumber) {

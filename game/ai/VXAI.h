@@ -100,8 +100,16 @@ class VXAI : public rules::ComputerOpponent {
     ContainerBase* EndLeader();
     void UnitActionDone(int16_t unitNumber);
 
+    // No further ordering step runs: the script finished the leader or his orders are used up.
+    bool StepsOver() const { return finished || ordersLeft == 0; }
+    // Posts the leader's end once the steps are over and nothing they set off is still under way.
+    void EndWhenDone();
     // Orders counted against the leader: a unit other than the last one ordered costs one.
     void CountOrder(int16_t unitNumber);
+    // After a group command: the leader's orders are used up as his are, and the leader's end waits for
+    // "AIGroupMoveDone" while members he set acting have not reported back. The natives set the group-move
+    // flag before the command, as a query the leader makes while giving it delivers the posts queued.
+    void GroupCommandGiven();
     // An order set off a withdrawal segment: no step runs until "EndOWSegment".
     void StartWaiting(int16_t unitNumber);
     void MakePending(int16_t unitNumber);

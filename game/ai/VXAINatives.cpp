@@ -442,18 +442,57 @@ struct VXAINatives {
         if (leader->GetInitiative() > 3 && routing) return routing->GetHex();
         return hurt ? hurt->GetHex() : -1;
     }
-    // LATER(leaders): the leader's group move for the computer; nothing moves yet.
-    static int32_t GroupMove(VXAI*, Arg, Arg) { return 0; }
+    // The active leader; null, reported once per native, before any activation.
+    static Leader* LeaderOf(VXAI* ai, const char* native) {
+        if (!ai->leader) ai->ReportFault(std::string(native) + ": no leader is giving orders");
+        return ai->leader;
+    }
+    // Gives a group command of the leader. The group-move flag is up while he gives it: a query he makes
+    // meanwhile delivers the posts already queued, and the leader's end must not slip through then.
+    template <class Command>
+    static int32_t GroupCommand(VXAI* ai, Command command) {
+        ai->groupMove = 1;
+        const int32_t answer = command();
+        ai->GroupCommandGiven();
+        return answer;
+    }
+    // The leader moves his group as a group toward the hex; with the attack flag its members then charge
+    // the enemies beside them. Refused (0) when the group may not move as one or an enemy stands next to it.
+    static int32_t GroupMove(VXAI* ai, Arg hex, Arg attack) {
+        Leader* leader = LeaderOf(ai, "GroupMove");
+        if (!leader || !leader->CanGroupMove() || leader->CheckGroupMoveAllowed() <= 1) return 0;
+        return GroupCommand(
+            ai, [&] { return leader->GroupMove(Hex(hex), static_cast<int16_t>(attack.value)) != 0; });
+    }
     static int32_t GetGroup(VXAI*, Arg, Arg) { return 0; }
     static int32_t GetGroupLeader(VXAI*, Arg) { return 0; }
-    // LATER(leaders): the leader's group formation move; no unit is set moving yet.
-    static int32_t DoGroupRetreat(VXAI*, Arg) { return 0; }
-    // LATER(leaders): the leader's group attack; with none started the group-move flag stays clear.
-    static int32_t DoGroupBerserk(VXAI*) { return 1; }
-    // LATER(leaders): whether the activation is a momentum activation.
-    static int32_t InMomentumPhase(VXAI*) { return 0; }
-    // LATER(leaders): the leader's group restore-cohesion command.
-    static int32_t GroupRestoreCohesion(VXAI*) { return 1; }
+    // The group marches in line toward the hex: the number of units set moving.
+    static int32_t DoGroupRetreat(VXAI* ai, Arg hex) {
+        Leader* leader = LeaderOf(ai, "DoGroupRetreat");
+        return leader ? GroupCommand(ai, [&] { return leader->GroupFormationMove(Hex(hex)); }) : 0;
+    }
+    static int32_t DoGroupBerserk(VXAI* ai) {
+        Leader* leader = LeaderOf(ai, "DoGroupBerserk");
+        if (!leader) return 0;
+        // Answers 1 whether or not a unit went for the enemy.
+        return GroupCommand(ai, [&] {
+            static_cast<void>(leader->GroupAttack());
+            return 1;
+        });
+    }
+    // A second activation of the leader in the same turn.
+    static int32_t InMomentumPhase(VXAI* ai) {
+        Leader* leader = LeaderOf(ai, "InMomentumPhase");
+        return leader ? leader->InMomentumPhase() : 0;
+    }
+    static int32_t GroupRestoreCohesion(VXAI* ai) {
+        Leader* leader = LeaderOf(ai, "GroupRestoreCohesion");
+        if (!leader) return 0;
+        return GroupCommand(ai, [&] {
+            leader->GroupRestoreCohesion();
+            return 1;
+        });
+    }
 
     static const std::vector<AINative>& Table() {
         static const std::vector<AINative> natives{

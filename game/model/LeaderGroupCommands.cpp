@@ -569,9 +569,10 @@ int16_t Leader::GroupFormationMove(int16_t target) {
                                         ? static_cast<int16_t>((own / 100) * 100 + target % 100)
                                         : static_cast<int16_t>((target / 100) * 100 + own % 100);
         member->MarkOrderStart();
-        static_cast<void>(member->MoveToward(destination));
         movementRemaining = std::min(movementRemaining, member->GetMovementAllowance());
-        movingUnits.Append(member->GetUnitNumber());
+        // A unit that cannot step toward its place reports no move, so only those that do are awaited.
+        if (member->MoveToward(destination) != model::kMoveNotMade)
+            movingUnits.Append(member->GetUnitNumber());
     }
     static_cast<void>(Query(msg::HalfDehighlightRegions, commandArea));
     FaceGroupMajority();

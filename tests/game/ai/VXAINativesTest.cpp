@@ -3,14 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "game/ai/VXAINatives.h"
 #include "game/model/UnitTypes.h"
 #include "platform/core/testing.h"
 #include "tests/game/ai/AIBattle.h"
+#include "tests/game/model/LeaderHarness.h"
 
 namespace aitest {
 namespace {
@@ -257,6 +261,193 @@ TEST_F(Natives, FindHurtingUnitPrefersTheNearestRoutingUnitOfABoldLeader) {
     EXPECT_EQ(Call("FindHurtingUnit", {0}), 103);
     leader->initiative = 4;
     EXPECT_EQ(Call("FindHurtingUnit", {2}), 107);
+}
+
+// The group commands need a real leader: one of initiative 3, computer controlled, stands at 202 at the head
+// of group Left in place of the double. "AIGroupMoveDone" is kept in the trace. Hold() begins his
+// activation with a move of unit 7, a unit of another group far off, so that it stays open until the
+// figures finish.
+class GroupNatives : public Natives {
+  protected:
+    static constexpr int16_t kChief = 60;
+    static constexpr int16_t kHolder = 7;
+
+    void SetUp() override {
+        Natives::SetUp();
+        chief =
+            std::make_unique<leaders::PlacedLeader>(bus, map, Sketch(kChief, 0, 202, DIRECTION_EAST), &group);
+        (*chief)->SetComputerControlled();
+        leaders.Append(chief->get());
+        battle.RegisterUnit(chief->get());
+        groupDone.AttachToBus(&bus);
+        runner.AttachToBus(&bus);
+    }
+    void TearDown() override {
+        runner.DetachFromBus();
+        groupDone.DetachFromBus();
+        holder.reset();
+        chief.reset();
+        Natives::TearDown();
+    }
+    Leader& Chief() { return **chief; }
+    void Hold() {
+        fixtures::UnitSketch sketch = Sketch(kHolder, 0, 707);
+        holder = std::make_unique<fixtures::UnitOnMap<HeavyInfantry>>(bus, map, sketch, &reserve);
+        (*holder)->legalToOrder = 1;
+        combatUnits.Append(holder->get());
+        battle.RegisterUnit(holder->get());
+        Script("procedure Hold() { MoveToward(909, 7); return FinishLeader(); };", "Always Hold();");
+        Activate();
+        ASSERT_EQ(trace.names, std::vector<std::string>({"GiveAIOrder", "GiveAIOrder"}));
+    }
+    // A member of group Left facing east.
+    fixtures::Exposed<HeavyInfantry>& Member(int16_t number, int16_t hex, uint16_t allowance = 6) {
+        fixtures::UnitSketch sketch = Sketch(number, 0, hex, DIRECTION_EAST);
+        sketch.allowance = allowance;
+        return Put<HeavyInfantry>(sketch);
+    }
+
+    // Calls the native inside a task of the bus, as a script's step does: what it posts is queued.
+    int32_t CallInStep(const std::string& name, std::initializer_list<int32_t> values = {}) {
+        int32_t answer = 0;
+        runner.call = [&] { answer = Call(name, values); };
+        sender.Post(kCallNative);
+        return answer;
+    }
+
+    static constexpr Message<NoData> kCallNative{"TestCallNative"};
+    class NativeRunner : public Component {
+      public:
+        NativeRunner() : Component("native runner") {}
+        void RegisterHandlers() override { Subscribe<&NativeRunner::Run>(kCallNative); }
+        std::function<void()> call;
+
+      private:
+        void Run() { call(); }
+    };
+
+    class GroupDoneTrace : public Component {
+      public:
+        explicit GroupDoneTrace(std::vector<std::string>& names) : Component("group done"), names(names) {}
+        void RegisterHandlers() override { Subscribe<&GroupDoneTrace::OnDone>(msg::AIGroupMoveDone); }
+
+      private:
+        void OnDone() { names.push_back("AIGroupMoveDone"); }
+        std::vector<std::string>& names;
+    };
+
+    std::unique_ptr<leaders::PlacedLeader> chief;
+    Group reserve{5, "Reserve"};
+    std::unique_ptr<fixtures::UnitOnMap<HeavyInfantry>> holder;
+    GroupDoneTrace groupDone{trace.names};
+    NativeRunner runner;
+};
+
+// "FinishedGivingAIOrders" while the group is on its way does nothing; "AIGroupMoveDone" posts it again.
+TEST_F(GroupNatives, AGroupMoveHoldsTheLeadersEndUntilTheGroupHasArrived) {
+    Combat& first = Member(1, 302);
+    Combat& second = Member(2, 303);
+    Script("", "Always GroupMove(402, 0);");
+    Activate();
+    const std::vector<std::string> steps{"GiveAIOrder", "GiveAIOrder"};
+    EXPECT_EQ(trace.names, steps) << "the group is on its way";
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 0) << "a group command uses every order";
+
+    sender.Post(msg::FinishedGivingAIOrders);
+    Settle();
+    EXPECT_EQ(trace.names, Then(steps, {"FinishedGivingAIOrders"}));
+
+    figures.Finish();
+    Settle();
+    EXPECT_EQ(trace.names, Then(Then(steps, {"FinishedGivingAIOrders", "AIGroupMoveDone"}), kLeaderEnd));
+    EXPECT_EQ(Chief().GetHex(), 402);
+    EXPECT_EQ(first.GetHex(), 502);
+    EXPECT_EQ(second.GetHex(), 503);
+    EXPECT_EQ(Call("GroupMove", {602, 0}), 0) << "his orders are used";
+}
+
+TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
+    Combat& first = Member(1, 302);
+    Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);
+    Hold();
+    EXPECT_EQ(CallInStep("GroupMove", {502, 1}), 0);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    EXPECT_EQ(ai.OrdersLeft(), 2) << "only the holder's move";
+    EXPECT_EQ(first.GetHex(), 302);
+    EXPECT_EQ(Chief().GetHex(), 202);
+}
+
+// A member that cannot step toward its place is not counted, and the leader's end does not wait for it.
+TEST_F(GroupNatives, AFormationMoveAnswersTheUnitsSetMovingAndEndsWhenTheyArrive) {
+    Combat& mobile = Member(1, 302);
+    Combat& stuck = Member(2, 303, 0);
+    Hold();
+    EXPECT_EQ(CallInStep("DoGroupRetreat", {902}), 1);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 1);
+    EXPECT_EQ(stuck.GetHex(), 303);
+    figures.Finish();
+    Settle();
+    EXPECT_NE(mobile.GetHex(), 302);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder", "AIGroupMoveDone"}, kLeaderEnd));
+}
+
+TEST_F(GroupNatives, AGroupAttackSendsTheGroupAtTheEnemyAndWaitsForIt) {
+    Combat& first = Member(1, 302);
+    Put<HeavyInfantry>(9, 1, 605, DIRECTION_WEST);
+    Hold();
+    EXPECT_EQ(CallInStep("DoGroupBerserk"), 1);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 0);
+    EXPECT_EQ(first.HasActedThisActivation(), 1);
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 0);
+    figures.Finish();
+    Settle();
+    EXPECT_LT(map.GetHexDistance(first.GetHex(), 605), map.GetHexDistance(302, 605));
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 1);
+}
+
+// The group attack with no enemy to go for reports its end at once; the leader ends once, when the rest
+// has reported.
+TEST_F(GroupNatives, AGroupAttackWithoutATargetDoesNotHoldTheLeader) {
+    Member(1, 302);
+    Hold();
+    EXPECT_EQ(CallInStep("DoGroupBerserk"), 1);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    EXPECT_EQ(ai.OrdersLeft(), 0);
+    Report(kHolder);
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder", "AIGroupMoveDone"}, kLeaderEnd));
+}
+
+TEST_F(GroupNatives, RestoringCohesionAndTheMomentumQuestion) {
+    auto& shaken = Member(1, 302);
+    shaken.CohesionHits = 3;
+    Hold();
+    EXPECT_EQ(Call("InMomentumPhase"), 0);
+    platform::DiceScript dice({99});
+    EXPECT_EQ(CallInStep("GroupRestoreCohesion"), 1);
+    EXPECT_EQ(shaken.HasActedThisActivation(), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 0);
+    Chief().Finish();
+    EXPECT_EQ(Call("InMomentumPhase"), 1) << "an activation after his finish is a momentum activation";
+}
+
+TEST_F(GroupNatives, GroupCommandsWithoutALeaderAnswerZeroAndAreReported) {
+    Member(1, 302);
+    struct Case {
+        const char* name;
+        std::initializer_list<int32_t> arguments;
+    };
+    const Case cases[] = {{"GroupMove", {402, 0}},
+                          {"DoGroupRetreat", {902}},
+                          {"DoGroupBerserk", {}},
+                          {"InMomentumPhase", {}},
+                          {"GroupRestoreCohesion", {}}};
+    for (const Case& c : cases) EXPECT_EQ(Call(c.name, c.arguments), 0) << c.name;
+    EXPECT_EQ(ai.ScriptFaults().size(), 5u);
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
 }
 
 }  // namespace

@@ -53,6 +53,36 @@ TEST_F(Activation, OnlyTheSidesOwnOrderedUnitsAreMarkedUsed) {
     EXPECT_EQ(enemy.IsUsedThisTurn(), 0);
 }
 
+// Reports unit 1's move while the second ordering step is under way.
+class EarlyReport : public Component {
+  public:
+    EarlyReport() : Component("early report") {}
+    void RegisterHandlers() override { Subscribe<&EarlyReport::OnStep>(msg::GiveAIOrder); }
+
+  private:
+    int steps = 0;
+    void OnStep() {
+        if (++steps == 2) Post(msg::MovementDone, MoveReturnStruct(MOVE_REACHES, 1));
+    }
+};
+
+// A move that reports back while the script still has steps to run does not end the leader: the orders of
+// the later steps are still his, and he ends once, after the step that finishes him.
+TEST_F(Activation, AMoveReportedBetweenStepsDoesNotEndTheLeaderEarly) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(2, 0, 505);
+    EarlyReport report;
+    report.AttachToBus(&bus);
+    Script(
+        "var step;\n"
+        "procedure Next() { step = step + 1; if step == 1 { return MoveToward(307, 1); };\n"
+        "  if step < 6 { return MoveTo(999, 2); }; return FinishLeader(); };",
+        "Always Next();");
+    Activate();
+    report.DetachFromBus();
+    EXPECT_EQ(trace.names, Then(Steps(7, "GiveAIOrder"), kLeaderEnd));
+}
+
 TEST_F(Activation, AReportWhileNothingIsPendingIsIgnored) {
     Script("", "Always FinishLeader();");
     leader->ordersLeft = 0;
