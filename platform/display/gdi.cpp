@@ -331,26 +331,6 @@ uint64_t SystemPaletteVersion() {
     return Current().paletteVersion;
 }
 
-void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out) {
-    std::array<uint32_t, 256> rgb;
-    for (std::size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = (uint32_t{colours[i].peRed} << 16) | (uint32_t{colours[i].peGreen} << 8) | colours[i].peBlue;
-    for (int y = 0; y < view.height; ++y) {
-        const BYTE* row = gdi::Row(view, y);
-        int x = 0;
-        // Four pixels a step from one 32-bit read keep the lookups independent of each other.
-        for (; x + 4 <= view.width; x += 4, out += 4) {
-            uint32_t four;
-            std::memcpy(&four, row + x, 4);
-            out[0] = rgb[four & 0xFF];
-            out[1] = rgb[(four >> 8) & 0xFF];
-            out[2] = rgb[(four >> 16) & 0xFF];
-            out[3] = rgb[four >> 24];
-        }
-        for (; x < view.width; ++x) *out++ = rgb[row[x]];
-    }
-}
-
 TestDisplay::TestDisplay() : saved_(gdi::Install(std::make_shared<gdi::State>())) {}
 
 TestDisplay::~TestDisplay() {

@@ -33,8 +33,10 @@ SystemPaletteColours SystemPalette();
 uint64_t SystemPaletteVersion();
 
 // Turns the view's pixels (clip ignored) into 0x00RRGGBB values through `colours`, `width` values a
-// row, row 0 first.
+// row, row 0 first, each row `outStride` values after the one before (`width` when not given).
 void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out);
+void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out,
+                std::size_t outStride);
 
 // For its lifetime, drawing runs on a fresh state of its own: no objects or device contexts but the
 // stock ones, a 640 x 480 screen cleared to pixel 0, the default system palette. The destructor puts

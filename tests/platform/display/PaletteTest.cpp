@@ -161,4 +161,37 @@ TEST_F(PaletteTest, PaletteCallsRefuseBadArguments) {
     EXPECT_EQ(0u, GetNearestPaletteIndex(stock, RGB(64, 64, 64)));
 }
 
+// Shown colours come in whole rows of many pixels at a time where the processor allows; rows of every
+// length around that step, of either row order, and rows written apart must still show each pixel's
+// own colour, with the channels in their places and nothing written between rows.
+TEST(ComposeRgb, ShowsEveryPixelItsColourAtAnyWidthRowOrderAndStride) {
+    platform::SystemPaletteColours colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<std::size_t>(i)] =
+            PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7 + 3), 0};
+    constexpr uint32_t kUntouched = 0xFF000000;
+    for (int width : {1, 63, 64, 65, 129, 200}) {
+        for (bool bottomUp : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "width " << width << (bottomUp ? " bottom-up" : " top-down"));
+            constexpr int kRows = 3;
+            Canvas canvas(width, kRows, 0, bottomUp);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < width; ++x)
+                    canvas.view.top[y * canvas.view.stride + x] = static_cast<BYTE>(x * 37 + y * 101 + 5);
+            const std::size_t stride = static_cast<std::size_t>(width) + 3;
+            std::vector<uint32_t> shown(stride * kRows, kUntouched);
+            platform::ComposeRgb(canvas.view, colours, shown.data(), stride);
+            std::vector<uint32_t> expected(shown.size(), kUntouched);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const PALETTEENTRY& e = colours[canvas.At(x, y)];
+                    expected[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] =
+                        (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+                }
+            EXPECT_EQ(expected, shown);
+        }
+    }
+}
+
 }  // namespace
