@@ -16,14 +16,10 @@ namespace platform {
 
 struct SdlScreen::Shown {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     RECT rect{};
-    std::vector<uint32_t> rgb;
+    std::vector<uint32_t> rgb;  // the composed picture, kept only for a display of another pixel format
 
     ~Shown() {
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
     }
 };
@@ -145,6 +141,32 @@ WPARAM ButtonKeys(Uint32 state) {
     return keys;
 }
 
+// Composes the view through the colours into the window's own pixels: straight in where they hold
+// 0x00RRGGBB values, through `rgb` and SDL's conversion for any other format. A window the display
+// would not give the view's size shows the part that fits. False when the window has no pixels.
+bool ShowPixels(SDL_Window* window, const SurfaceView& view, const SystemPaletteColours& colours,
+                std::vector<uint32_t>& rgb) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return false;
+    SurfaceView fits = view;
+    fits.width = std::min(view.width, surface->w);
+    fits.height = std::min(view.height, surface->h);
+    if (fits.width <= 0 || fits.height <= 0) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool shown = true;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
+        ComposeRgb(fits, colours, static_cast<uint32_t*>(surface->pixels),
+                   static_cast<std::size_t>(surface->pitch / 4));
+    } else {
+        rgb.resize(static_cast<std::size_t>(fits.width) * static_cast<std::size_t>(fits.height));
+        ComposeRgb(fits, colours, rgb.data());
+        shown = SDL_ConvertPixels(fits.width, fits.height, SDL_PIXELFORMAT_RGB888, rgb.data(), fits.width * 4,
+                                  surface->format->format, surface->pixels, surface->pitch) == 0;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return shown;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
@@ -177,25 +199,15 @@ void SdlScreen::Present() {
                 SDL_CreateWindow(record != nullptr ? record->title.c_str() : "", rect.left, rect.top,
                                  view->width, view->height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
             if (shown->window == nullptr) continue;
-            shown->renderer = SDL_CreateRenderer(shown->window, -1, SDL_RENDERER_SOFTWARE);
-            if (shown->renderer == nullptr) continue;
         } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
             SDL_SetWindowPosition(shown->window, rect.left, rect.top);
         }
-        auto pixels = static_cast<std::size_t>(view->width) * static_cast<std::size_t>(view->height);
-        if (shown->texture == nullptr || shown->rgb.size() != pixels) {
-            if (shown->texture != nullptr) SDL_DestroyTexture(shown->texture);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(shown->window, &width, &height);
+        if (width != view->width || height != view->height)
             SDL_SetWindowSize(shown->window, view->width, view->height);
-            shown->texture = SDL_CreateTexture(shown->renderer, SDL_PIXELFORMAT_RGB888,
-                                               SDL_TEXTUREACCESS_STREAMING, view->width, view->height);
-            if (shown->texture == nullptr) continue;
-            shown->rgb.assign(pixels, 0);
-        }
         shown->rect = rect;
-        ComposeRgb(*view, colours, shown->rgb.data());
-        SDL_UpdateTexture(shown->texture, nullptr, shown->rgb.data(), view->width * 4);
-        SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
-        SDL_RenderPresent(shown->renderer);
+        if (ShowPixels(shown->window, *view, colours, shown->rgb)) SDL_UpdateWindowSurface(shown->window);
         kept[window] = std::move(shown);
     }
     shown_ = std::move(kept);
