@@ -1,14 +1,20 @@
-// Showing frames: a full 640 x 480 8-bit back buffer copied to a window's pixels and turned into
-// 32-bit colours through the system palette, and a WinG copy of one dirty box. Each reports its time
-// as a multiple of a memcpy of the same bytes measured in the same run ("x memcpy"); the aim for the
-// full frame is within 10.
+// Showing frames: a full 640 x 480 8-bit back buffer copied to a window's pixels with WinGBitBlt and
+// turned into 32-bit colours through the system palette, alone and as the SDL2 backend shows the window
+// (on SDL's dummy video driver, so that no display server is timed), and a WinGBitBlt of one dirty box.
+// Each reports "x_memcpy": its time as a multiple of a memcpy of the same bytes, in the same rows, timed
+// in turns with it in the same run. The aim for the full frame is within 10.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bench/Median.h"
 #include "platform/display/screen.h"
+#include "platform/display/sdl.h"
+#include "platform/display/window.h"
 #include "platform/display/wing.h"
 
 namespace {
@@ -16,81 +22,122 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// Nanoseconds of one memcpy of `bytes` bytes, in rows of `row` bytes as a blit moves them.
-double MemcpyNanoseconds(std::size_t bytes, std::size_t row) {
-    std::vector<unsigned char> from(bytes, 7), to(bytes);
-    constexpr int kRounds = 200;
-    std::memcpy(to.data(), from.data(), bytes);  // the pages are touched before the clock starts
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        for (std::size_t offset = 0; offset < bytes; offset += row)
-            std::memcpy(to.data() + offset, from.data() + offset, row);
-        benchmark::DoNotOptimize(to.data());
+// Runs `body` as the benchmark's loop, then reports ("x_memcpy") its time as a multiple of one memcpy
+// of `bytes` bytes in rows of `row` bytes, as a blit moves them. The two are timed in turns, each time
+// as many runs as make the memcpy's share about a megabyte, which stands well above the clock's cost.
+template <class Body>
+void ReportAgainstMemcpy(benchmark::State& state, std::size_t bytes, std::size_t row, Body body) {
+    for (auto _ : state) {
+        body();
         benchmark::ClobberMemory();
     }
-    std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kRounds;
+    std::vector<unsigned char> from(bytes, 7), to(bytes);
+    const int runs = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / bytes));
+    state.counters["x_memcpy"] = bench::MedianRatio(
+        [&] {
+            for (int run = 0; run < runs; ++run) {
+                body();
+                benchmark::ClobberMemory();
+            }
+        },
+        [&] {
+            for (int run = 0; run < runs; ++run) {
+                for (std::size_t offset = 0; offset < bytes; offset += row)
+                    std::memcpy(to.data() + offset, from.data() + offset, row);
+                benchmark::DoNotOptimize(to.data());
+                benchmark::ClobberMemory();
+            }
+        });
 }
 
-struct Frame {
-    Frame() : window(static_cast<std::size_t>(kWidth * kHeight)), rgb(window.size()) {
+// A WinG back buffer of the recommended orientation holding a busy picture, selected into its device
+// context.
+struct BackBuffer {
+    BackBuffer() {
         BITMAPINFO info{};
         WinGRecommendDIBFormat(&info);
         info.bmiHeader.biWidth = kWidth;
         info.bmiHeader.biHeight *= kHeight;
-        wing = WinGCreateDC();
+        dc = WinGCreateDC();
         void* bits = nullptr;
-        buffer = WinGCreateBitmap(wing, &info, &bits);
-        previous = SelectObject(wing, buffer);
+        bitmap = WinGCreateBitmap(dc, &info, &bits);
+        previous = SelectObject(dc, bitmap);
         auto* pixels = static_cast<BYTE*>(bits);
         for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = static_cast<BYTE>(i * 7);
+    }
+    ~BackBuffer() {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+// A window's pixels as a plain surface, with the 32-bit picture composed from them.
+struct Frame {
+    Frame() : window(static_cast<std::size_t>(kWidth * kHeight)), rgb(window.size()) {
         view = platform::SurfaceView{window.data(), kWidth, kWidth,
                                      kHeight,       {0, 0}, RECT{0, 0, kWidth, kHeight}};
         windowDc = platform::CreateSurfaceDC(view);
     }
-    ~Frame() {
-        DeleteDC(windowDc);
-        SelectObject(wing, previous);
-        DeleteObject(buffer);
-        DeleteDC(wing);
-    }
+    ~Frame() { DeleteDC(windowDc); }
+    BackBuffer buffer;
     std::vector<BYTE> window;
     std::vector<uint32_t> rgb;
     platform::SurfaceView view;
-    HDC wing = nullptr;
     HDC windowDc = nullptr;
-    HBITMAP buffer = nullptr;
-    HGDIOBJ previous = nullptr;
 };
 
-void ComposeAndShowFullFrame(benchmark::State& state) {
+constexpr auto kFrameBytes = static_cast<std::size_t>(kWidth * kHeight);
+
+void ComposeFullFrame(benchmark::State& state) {
     Frame frame;
-    double baseline = MemcpyNanoseconds(frame.window.size(), kWidth);
-    for (auto _ : state) {
-        WinGBitBlt(frame.windowDc, 0, 0, kWidth, kHeight, frame.wing, 0, 0);
+    ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
+        WinGBitBlt(frame.windowDc, 0, 0, kWidth, kHeight, frame.buffer.dc, 0, 0);
         platform::ComposeRgb(frame.view, platform::SystemPalette(), frame.rgb.data());
         benchmark::DoNotOptimize(frame.rgb.data());
-    }
-    state.counters["x memcpy"] =
-        benchmark::Counter(baseline * static_cast<double>(state.iterations()) / 1e9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void ComposeAndShowFullFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open();
+    if (screen == nullptr) {
+        state.SkipWithError("SDL's dummy video driver did not open");
+        return;
+    }
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "BenchFrame";
+    RegisterClass(&windowClass);
+    HWND window = CreateWindow("BenchFrame", "frame", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                               nullptr, nullptr, nullptr);
+    BackBuffer buffer;
+    HDC windowDc = GetDC(window);
+    ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
+        WinGBitBlt(windowDc, 0, 0, kWidth, kHeight, buffer.dc, 0, 0);
+        screen->Present();
+    });
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight);
+    ReleaseDC(window, windowDc);
+    DestroyWindow(window);
+    screen->Present();
 }
 
 void WinGBitBltDirtyBox(benchmark::State& state) {
     Frame frame;
     const int side = static_cast<int>(state.range(0));
-    double baseline =
-        MemcpyNanoseconds(static_cast<std::size_t>(side * side), static_cast<std::size_t>(side));
-    for (auto _ : state) {
-        WinGBitBlt(frame.windowDc, 100, 50, side, side, frame.wing, 100, 50);
+    const auto bytes = static_cast<std::size_t>(side);
+    ReportAgainstMemcpy(state, bytes * bytes, bytes, [&] {
+        WinGBitBlt(frame.windowDc, 100, 50, side, side, frame.buffer.dc, 100, 50);
         benchmark::DoNotOptimize(frame.window.data());
-    }
-    state.counters["x memcpy"] =
-        benchmark::Counter(baseline * static_cast<double>(state.iterations()) / 1e9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
 }
 
+BENCHMARK(ComposeFullFrame);
 BENCHMARK(ComposeAndShowFullFrame);
 BENCHMARK(WinGBitBltDirtyBox)->Arg(32)->Arg(128);
 
