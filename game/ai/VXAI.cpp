@@ -118,7 +118,7 @@ ContainerBase* VXAI::BeginLeader(Group* const& activated) {
 }
 
 ContainerBase* VXAI::GiveOrder() {
-    if (ordersLeft != 0 && !finished) {
+    if (!StepsOver()) {
         ReleaseScriptLists();
         actsThisStep = 0;
         const int16_t pendingBefore = pendingUnits.Count();

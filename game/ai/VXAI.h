@@ -100,8 +100,9 @@ class VXAI : public rules::ComputerOpponent {
     ContainerBase* EndLeader();
     void UnitActionDone(int16_t unitNumber);
 
-    // No further ordering step runs: the script finished the leader or his orders are used up.
-    bool StepsOver() const { return finished || ordersLeft == 0; }
+    // No further ordering step runs: the script finished the leader or his orders are used up. A step that
+    // orders two units with the last order leaves fewer than none.
+    bool StepsOver() const { return finished || ordersLeft <= 0; }
     // Posts the leader's end once the steps are over and nothing they set off is still under way.
     void EndWhenDone();
     // Orders counted against the leader: a unit other than the last one ordered costs one.

@@ -457,10 +457,14 @@ struct VXAINatives {
         return answer;
     }
     // The leader moves his group as a group toward the hex; with the attack flag its members then charge
-    // the enemies beside them. Refused (0) when the group may not move as one or an enemy stands next to it.
+    // the enemies beside them. Refused (0) once an order was given, when the group may not move as one, or
+    // when an enemy stands next to it. The leader does not count the moves the opponent orders through the
+    // units, so the opponent's own count tells whether an order was given.
     static int32_t GroupMove(VXAI* ai, Arg hex, Arg attack) {
         Leader* leader = LeaderOf(ai, "GroupMove");
-        if (!leader || !leader->CanGroupMove() || leader->CheckGroupMoveAllowed() <= 1) return 0;
+        if (!leader || ai->lastOrderedUnit != -1 || !leader->CanGroupMove() ||
+            leader->CheckGroupMoveAllowed() <= 1)
+            return 0;
         return GroupCommand(
             ai, [&] { return leader->GroupMove(Hex(hex), static_cast<int16_t>(attack.value)) != 0; });
     }

@@ -14,7 +14,7 @@
 #include "game/model/UnitTypes.h"
 #include "platform/core/testing.h"
 #include "tests/game/ai/AIBattle.h"
-#include "tests/game/model/LeaderHarness.h"
+#include "tests/game/ai/ChiefBattle.h"
 
 namespace aitest {
 namespace {
@@ -263,33 +263,21 @@ TEST_F(Natives, FindHurtingUnitPrefersTheNearestRoutingUnitOfABoldLeader) {
     EXPECT_EQ(Call("FindHurtingUnit", {2}), 107);
 }
 
-// The group commands need a real leader: one of initiative 3, computer controlled, stands at 202 at the head
-// of group Left in place of the double. "AIGroupMoveDone" is kept in the trace. Hold() begins his
-// activation with a move of unit 7, a unit of another group far off, so that it stays open until the
-// figures finish.
-class GroupNatives : public Natives {
+// Hold() begins the real leader's activation with a move of unit 7, a unit of another group far off, so
+// that it stays open until the figures finish.
+class GroupNatives : public WithChief<Natives> {
   protected:
-    static constexpr int16_t kChief = 60;
     static constexpr int16_t kHolder = 7;
 
     void SetUp() override {
-        Natives::SetUp();
-        chief =
-            std::make_unique<leaders::PlacedLeader>(bus, map, Sketch(kChief, 0, 202, DIRECTION_EAST), &group);
-        (*chief)->SetComputerControlled();
-        leaders.Append(chief->get());
-        battle.RegisterUnit(chief->get());
-        groupDone.AttachToBus(&bus);
+        WithChief<Natives>::SetUp();
         runner.AttachToBus(&bus);
     }
     void TearDown() override {
         runner.DetachFromBus();
-        groupDone.DetachFromBus();
         holder.reset();
-        chief.reset();
-        Natives::TearDown();
+        WithChief<Natives>::TearDown();
     }
-    Leader& Chief() { return **chief; }
     void Hold() {
         fixtures::UnitSketch sketch = Sketch(kHolder, 0, 707);
         holder = std::make_unique<fixtures::UnitOnMap<HeavyInfantry>>(bus, map, sketch, &reserve);
@@ -299,12 +287,6 @@ class GroupNatives : public Natives {
         Script("procedure Hold() { MoveToward(909, 7); return FinishLeader(); };", "Always Hold();");
         Activate();
         ASSERT_EQ(trace.names, std::vector<std::string>({"GiveAIOrder", "GiveAIOrder"}));
-    }
-    // A member of group Left facing east.
-    fixtures::Exposed<HeavyInfantry>& Member(int16_t number, int16_t hex, uint16_t allowance = 6) {
-        fixtures::UnitSketch sketch = Sketch(number, 0, hex, DIRECTION_EAST);
-        sketch.allowance = allowance;
-        return Put<HeavyInfantry>(sketch);
     }
 
     // Calls the native inside a task of the bus, as a script's step does: what it posts is queued.
@@ -326,20 +308,8 @@ class GroupNatives : public Natives {
         void Run() { call(); }
     };
 
-    class GroupDoneTrace : public Component {
-      public:
-        explicit GroupDoneTrace(std::vector<std::string>& names) : Component("group done"), names(names) {}
-        void RegisterHandlers() override { Subscribe<&GroupDoneTrace::OnDone>(msg::AIGroupMoveDone); }
-
-      private:
-        void OnDone() { names.push_back("AIGroupMoveDone"); }
-        std::vector<std::string>& names;
-    };
-
-    std::unique_ptr<leaders::PlacedLeader> chief;
     Group reserve{5, "Reserve"};
     std::unique_ptr<fixtures::UnitOnMap<HeavyInfantry>> holder;
-    GroupDoneTrace groupDone{trace.names};
     NativeRunner runner;
 };
 
@@ -370,12 +340,27 @@ TEST_F(GroupNatives, AGroupMoveHoldsTheLeadersEndUntilTheGroupHasArrived) {
 TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
     Combat& first = Member(1, 302);
     Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);
-    Hold();
-    EXPECT_EQ(CallInStep("GroupMove", {502, 1}), 0);
-    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
-    EXPECT_EQ(ai.OrdersLeft(), 2) << "only the holder's move";
+    Script("", "Always GroupMove(502, 1);");
+    Activate();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd)) << "a step that ordered nothing";
+    EXPECT_EQ(ai.OrdersLeft(), 3);
     EXPECT_EQ(first.GetHex(), 302);
     EXPECT_EQ(Chief().GetHex(), 202);
+}
+
+// The leader's group move is his first order or none.
+TEST_F(GroupNatives, AGroupMoveIsRefusedOnceAnOrderWasGiven) {
+    Combat& first = Member(1, 302);
+    Member(2, 303);
+    Script(
+        "var moved; procedure Go() { if moved { return GroupMove(402, 0); }; moved = 1; return MoveTo(999, "
+        "2); };",
+        "Always Go();");
+    Activate();
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    EXPECT_EQ(ai.OrdersLeft(), 2);
+    EXPECT_EQ(first.GetHex(), 302);
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
 }
 
 // A member that cannot step toward its place is not counted, and the leader's end does not wait for it.

@@ -83,6 +83,17 @@ TEST_F(Activation, AMoveReportedBetweenStepsDoesNotEndTheLeaderEarly) {
     EXPECT_EQ(trace.names, Then(Steps(7, "GiveAIOrder"), kLeaderEnd));
 }
 
+// A step that orders two units with the leader's last order leaves him fewer than none: no step follows.
+TEST_F(Activation, AStepThatOverspendsTheLastOrderEndsTheLeader) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Put<HeavyInfantry>(2, 0, 505);
+    leader->ordersLeft = 1;
+    Script("procedure Both() { MoveTo(999, 1); MoveTo(999, 2); return 1; };", "Always Both();");
+    Activate();
+    EXPECT_EQ(ai.OrdersLeft(), -1);
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
+}
+
 TEST_F(Activation, AReportWhileNothingIsPendingIsIgnored) {
     Script("", "Always FinishLeader();");
     leader->ordersLeft = 0;
