@@ -112,7 +112,10 @@ void Leader::BeginComputerOrdersPhase() {
     Subscribe<&Leader::CountMissileVolley>(msg::MissileVolley);
     Subscribe<&Leader::CountOrder>(msg::CohesionRestored);
     Subscribe<&Leader::OnRallyUnit>(msg::RallyUnit);
-    Subscribe<&Leader::EndOrdersPhase>(msg::EndOrdersPhase);
+    // His activation has already subscribed the end of his orders: a second subscription would end them
+    // twice, with two shock phases.
+    if (!IsSubscribed(msg::EndOrdersPhase.Id(), &BusEntry<&Leader::EndOrdersPhase>))
+        Subscribe<&Leader::EndOrdersPhase>(msg::EndOrdersPhase);
     Post(msg::InvalidateView);
     ReplenishGroupMissiles();
     ShowStatus();

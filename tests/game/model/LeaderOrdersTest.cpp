@@ -193,6 +193,19 @@ TEST_F(LeaderOrders, TheEndOfOrdersTellsWhetherMomentumMayBeTried) {
     EXPECT_EQ(leader->IsActive(), 0);
 }
 
+TEST_F(LeaderOrders, AComputerLedLeaderEndsHisOrdersOnce) {
+    UnitOnMap<HeavyInfantry> member(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    leader->SetComputerControlled();
+    leader->SubscribeActivation();
+    recorder.Post(msg::ActivateLeader, 9);
+    leader->BeginComputerOrdersPhase();
+    recorder.Post(msg::GiveOrder, 1);
+    recorder.Post(msg::EndOrdersPhase);
+    EXPECT_THAT(recorder.momentum, ElementsAre(1));
+    EXPECT_EQ(std::count(recorder.trace.begin(), recorder.trace.end(), "PerformShock 0"), 1);
+}
+
 TEST_F(LeaderOrders, FinishingByCommandEndsTheOrdersAndTheTurnEndsWithFinish) {
     PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
     leader->SubscribeActivation();

@@ -1,0 +1,69 @@
+// Whole battles between two computer-led sides, from the start to "GameEnded": the same seed plays the same
+// battle, other seeds other battles, nothing is left waiting at the end, and the battle's bookkeeping holds
+// after every turn.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/game/ai/WholeBattle.h"
+
+namespace aitest {
+namespace {
+
+fixtures::ScenarioFile Minimal() {
+    fixtures::ScenarioFile file = fixtures::MinimalBattle();
+    file.homeScripts = {"minimal_H1.AI"};
+    file.visitorScripts = {"minimal_V1.AI"};
+    file.turnLimitOn = 1;
+    file.lastTurn = 9;
+    return file;
+}
+
+struct Outcome {
+    uint64_t digest = 0;
+    int16_t turns = 0;
+    std::vector<std::string> openWaits;
+    std::vector<std::string> broken;  // the first invariants broken, with the turn
+};
+
+Outcome Play(const fixtures::ScenarioFile& file, const fixtures::MapFile& map,
+             const std::vector<SideScript>& sides, unsigned seed) {
+    WholeBattle battle(file, map, sides);
+    Outcome outcome;
+    battle.trace.onTurn = [&] {
+        if (!outcome.broken.empty()) return;
+        for (const std::string& fault : battle.BrokenInvariants())
+            outcome.broken.push_back("turn " + std::to_string(battle.trace.turns) + ": " + fault);
+    };
+    EXPECT_TRUE(battle.Start(seed)) << "seed " << seed;
+    EXPECT_TRUE(battle.Run()) << "seed " << seed << " ended nowhere; last heard:\n" << battle.trace.Tail();
+    battle.trace.onTurn();
+    outcome.digest = battle.trace.digest;
+    outcome.turns = battle.trace.turns;
+    outcome.openWaits = battle.OpenWaits();
+    return outcome;
+}
+
+std::vector<SideScript> MinimalSides() {
+    return {SideFile("minimal_H1.AI"), SideFile("minimal_V1.AI")};
+}
+
+TEST(WholeBattle, TheMinimalBattlePlaysTheSameForTheSameSeedAndEndsWithNothingAwaited) {
+    const Outcome first = Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), 1);
+    const Outcome again = Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), 1);
+    EXPECT_EQ(first.digest, again.digest);
+    EXPECT_EQ(first.digest, 0x4cb26654f68ba2eeull) << std::hex << first.digest;
+    EXPECT_EQ(first.turns, 10) << "the turn limit ends it";
+    EXPECT_TRUE(first.openWaits.empty()) << first.openWaits.front();
+    EXPECT_TRUE(first.broken.empty()) << first.broken.front();
+}
+
+TEST(WholeBattle, OtherSeedsPlayOtherBattles) {
+    std::set<uint64_t> digests;
+    for (unsigned seed : {1u, 2u, 3u})
+        digests.insert(Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), seed).digest);
+    EXPECT_EQ(digests.size(), 3u);
+}
+
+}  // namespace
+}  // namespace aitest
