@@ -10,6 +10,10 @@
 namespace aitest {
 namespace {
 
+// How many seeds the tests play on each battle: together they cost a few seconds in the sanitizer build.
+constexpr unsigned kMinimalSeeds = 12;
+constexpr unsigned kLargerSeeds = 24;
+
 fixtures::ScenarioFile Minimal() {
     fixtures::ScenarioFile file = fixtures::MinimalBattle();
     file.homeScripts = {"minimal_H1.AI"};
@@ -66,6 +70,45 @@ TEST(WholeBattle, OtherSeedsPlayOtherBattles) {
         digests.insert(Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), seed).digest);
     EXPECT_EQ(digests.size(), 3u);
 }
+
+TEST(WholeBattle, TheLargerBattlePlaysTheSameForTheSameSeed) {
+    const Outcome first = Play(LargerBattle(), LargerMap(), LargerSides(), 1);
+    const Outcome again = Play(LargerBattle(), LargerMap(), LargerSides(), 1);
+    EXPECT_EQ(first.digest, again.digest);
+    EXPECT_NE(first.digest, Play(LargerBattle(), LargerMap(), LargerSides(), 2).digest);
+}
+
+// A battle and a seed; every turn of it keeps the books, and it ends with nothing awaited.
+struct Seeded {
+    bool larger;
+    unsigned seed;
+};
+
+class Seeds : public ::testing::TestWithParam<Seeded> {};
+
+TEST_P(Seeds, EveryTurnKeepsTheBooksAndTheBattleEndsWithNothingAwaited) {
+    const Seeded seeded = GetParam();
+    const Outcome outcome = seeded.larger
+                                ? Play(LargerBattle(), LargerMap(), LargerSides(), seeded.seed)
+                                : Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), seeded.seed);
+    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken.front();
+    EXPECT_TRUE(outcome.openWaits.empty()) << outcome.openWaits.front();
+    EXPECT_GE(outcome.turns, 1);
+    EXPECT_LE(outcome.turns, seeded.larger ? 15 : 10);
+}
+
+std::vector<Seeded> SeedList() {
+    std::vector<Seeded> seeds;
+    for (unsigned seed = 1; seed <= kMinimalSeeds; ++seed) seeds.push_back({false, seed});
+    for (unsigned seed = 1; seed <= kLargerSeeds; ++seed) seeds.push_back({true, seed});
+    return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeBattle, Seeds, ::testing::ValuesIn(SeedList()),
+                         [](const ::testing::TestParamInfo<Seeded>& info) {
+                             return std::string(info.param.larger ? "Larger" : "Minimal") + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace aitest
