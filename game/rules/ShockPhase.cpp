@@ -42,7 +42,14 @@ void VXLogicalLayer::PerformShock() {
         Post(msg::CombatDone);
         return;
     }
-    if (WillCombatsFit(pendingCombats)) {
+    const bool fit = WillCombatsFit(pendingCombats);
+    // The query delivers the posts queued before it: a unit eliminated meanwhile may have taken the last
+    // combat away, and the shock phase then ends with none.
+    if (pendingCombats.IsEmpty()) {
+        Post(msg::CombatDone);
+        return;
+    }
+    if (fit) {
         combatsGrouped = 0;
         CenterOnCombats(pendingCombats);
         Post(msg::RemoveAllBattleArrows);

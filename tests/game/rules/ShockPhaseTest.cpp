@@ -1,5 +1,6 @@
 // The shock phase on the battle bus: a phase without combats, combats resolved together whatever order their
-// fights end in, combats split into groups that each fit the map window, and the window that does not answer.
+// fights end in, combats split into groups that each fit the map window, a combat taken away while the phase
+// asks the window, and the window that does not answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,35 @@ TEST_F(ShockPhase, CombatsThatDoNotFitTogetherRunInGroupsOneAfterTheOther) {
     // The view centres on the units of {1, 3}, then on those of {2}.
     EXPECT_EQ(window.centres, (std::vector<short>{406, 1005}));
     EXPECT_EQ(battle.layer.CombatResults().Count(), 3);
+    EXPECT_TRUE(battle.layer.PendingCombats()->IsEmpty());
+}
+
+// Posts the shock phase and, behind it, the removal of a unit from its combat, as a volley that eliminates a
+// defender just before the phase does: the removal reaches the battle while the phase asks the map window.
+class LateRemoval : public Component {
+  public:
+    static constexpr Message<NoData> kPostBoth{"TestPostShockAndRemoval"};
+    explicit LateRemoval(short unit) : Component("late removal"), unit(unit) {}
+    void RegisterHandlers() override { Subscribe<&LateRemoval::PostBoth>(kPostBoth); }
+
+  private:
+    short unit;
+    void PostBoth() {
+        Post(msg::PerformShock);
+        Post(msg::RemoveFromCombat, unit);
+    }
+};
+
+TEST_F(ShockPhase, ACombatRemovedWhileThePhaseAsksTheWindowEndsThePhase) {
+    Load({Home(kHeavyInfantry, 1305), Visitor(kHeavyInfantry, 1405)});
+    window.view = fixtures::MapWindowDouble::View{10, 10};
+    Attack(2, {3}, 405);
+    LateRemoval removal(3);
+    removal.AttachToBus(&battle.layer);
+    sender.Post(LateRemoval::kPostBoth);
+    Run();
+    removal.DetachFromBus();
+    EXPECT_EQ(Messages(), (Trace{"StartCombat", "CombatDone"}));
     EXPECT_TRUE(battle.layer.PendingCombats()->IsEmpty());
 }
 
