@@ -1,6 +1,6 @@
 // The library of battle plans: the per-side scripts of the test scenarios, in the exact form the battle
 // editor writes, compile against it with the host vocabulary; and on a small battle its plans rally,
-// recover, shoot, march in line and spare worn units.
+// recover, shoot, march in line and spare worn units, and a real leader's first order is a group command.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "platform/core/testing.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/ai/AIBattle.h"
+#include "tests/game/ai/ChiefBattle.h"
 
 namespace aitest {
 namespace {
@@ -94,6 +95,54 @@ TEST_F(Plans, MissileUnitsShootWhatTheyCanReach) {
     Plan("Always Defend();");
     Activate();
     EXPECT_EQ(fixtures::Values(ai.PendingUnits()), std::vector<short>{1}) << "waits for the volley";
+}
+
+// The plans under a real leader, whose group commands act.
+class ChiefPlans : public WithChief<Plans> {};
+
+TEST_F(ChiefPlans, WithHisFirstOrderTheLeaderMovesTheGroupAsOne) {
+    auto& first = Member(1, 302);
+    auto& second = Member(2, 303);
+    Plan("Always AggressiveGroupMove(602);");
+    Activate();
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 0);
+    figures.Finish();
+    Settle();
+    EXPECT_LT(map.GetHexDistance(Chief().GetHex(), 602), map.GetHexDistance(202, 602));
+    EXPECT_EQ(map.GetHexDistance(first.GetHex(), second.GetHex()), 1) << "the line kept its shape";
+    EXPECT_NE(first.GetHex(), 302);
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+    EXPECT_TRUE(ai.ScriptFaults().empty()) << ai.ScriptFaults()[0];
+}
+
+TEST_F(ChiefPlans, GroupBerserkThrowsTheGroupAtAnEnemyInReach) {
+    auto& first = Member(1, 302);
+    Put<HeavyInfantry>(9, 1, 605, DIRECTION_WEST);
+    Plan("Always GroupBerserk();");
+    Activate();
+    EXPECT_EQ(ai.IsGroupMoveUnderWay(), 1) << "the group attack is under way";
+    EXPECT_EQ(first.HasActedThisActivation(), 1);
+    figures.Finish();
+    Settle();
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+    EXPECT_TRUE(ai.ScriptFaults().empty()) << ai.ScriptFaults()[0];
+}
+
+TEST_F(ChiefPlans, AWornGroupOutOfReachRestoresItsCohesionAsAWhole) {
+    auto& first = Member(1, 302);
+    auto& second = Member(2, 303);
+    first.CohesionHits = 3;
+    second.CohesionHits = 2;
+    Put<HeavyInfantry>(9, 1, 909, DIRECTION_WEST);
+    platform::DiceScript dice{99, 99};
+    Plan("Always Defend();");
+    Activate();
+    EXPECT_EQ(first.HasActedThisActivation(), 1);
+    EXPECT_EQ(second.HasActedThisActivation(), 1);
+    EXPECT_EQ(ai.OrdersLeft(), 0) << "the group command took every order";
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+    EXPECT_TRUE(ai.ScriptFaults().empty()) << ai.ScriptFaults()[0];
 }
 
 }  // namespace
