@@ -94,6 +94,7 @@ class GameControl : public rules::TurnControl {
     int16_t GetLastTurn() const { return state.lastTurn; }
     // Non-zero: the first side wins when the turn limit ends the battle.
     void SetTurnLimitWinner(int16_t value) override { state.turnLimitWinner = value; }
+    void SetShell(rules::BattleShell* newShell) override { shell = newShell; }
     int16_t GetTurnLimitWinner() const { return state.turnLimitWinner; }
 
     // The saved state: one done flag per entry in use, then 38 bytes of counters and tallies.
@@ -212,6 +213,7 @@ class GameControl : public rules::TurnControl {
     std::string secondSideName;
     SCENARIO scenario = SCENARIO_NONE;
     std::string battleTitle;
+    rules::BattleShell* shell = nullptr;  // not owned
     int16_t gameOver = 0;
     int16_t battleStarted = 0;
     NATION winner = NATION_NONE;

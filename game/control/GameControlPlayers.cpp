@@ -8,6 +8,7 @@
 #include "game/control/GameControl.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Leader.h"
+#include "game/rules/BattleShell.h"
 #include "game/rules/RulesMessages.h"
 
 namespace {
@@ -102,6 +103,8 @@ bool GameControl::ReassignDepartedLeader() {
 }
 
 void GameControl::UpdateMainCaption() {
-    // LATER(game shell): " (" + the saved game's description + ")" when the shell has one.
-    Query(msg::ChangeMainCaption, battleTitle + " - Turn " + std::to_string(state.turn + 1));
+    std::string caption = battleTitle + " - Turn " + std::to_string(state.turn + 1);
+    const std::string description = shell ? shell->SavedGameDescription() : std::string();
+    if (!description.empty()) caption += " (" + description + ")";
+    Query(msg::ChangeMainCaption, caption);
 }

@@ -49,6 +49,8 @@ class BattleShell {
     virtual ~BattleShell() = default;
 
     virtual void SetMainWindowTitle(const std::string& title) = 0;
+    // The description of the saved game being played (the one loaded or last saved); empty for none.
+    virtual std::string SavedGameDescription() const = 0;
     // "IntroDlg": Computer or Player for each side, at most one side Computer.
     virtual SideControl RunIntroDialog(const std::string& homeNationName,
                                        const std::string& visitorNationName) = 0;

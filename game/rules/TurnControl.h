@@ -14,6 +14,8 @@
 
 namespace rules {
 
+class BattleShell;
+
 class TurnControl : public Component {
   public:
     using Component::Component;
@@ -38,6 +40,10 @@ class TurnControl : public Component {
     // The side the turn limit applies to, the one that must win before it (0 home, 1 visiting): when the
     // last turn ends with neither army broken, the battle goes to the other side.
     virtual void SetTurnLimitWinner(int16_t side) = 0;
+
+    // The game shell the battle was given (not owned; null for none), which tells the saved game's
+    // description.
+    virtual void SetShell(BattleShell* shell) = 0;
 
     // Writes the turn control's state at the stream's end; it comes last in the battle's saved block.
     virtual void Save(SuperString& stream) = 0;

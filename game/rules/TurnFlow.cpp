@@ -32,6 +32,7 @@ void VXLogicalLayer::CreateGameControl(SCENARIO scenario) {
     if (!makeTurnControl) return;
     gameControl = makeTurnControl();
     gameControl->AttachToBus(this);
+    gameControl->SetShell(shell);
     gameControl->SetSecondSideRoutLevel(visitorRoutLevel);
     gameControl->SetFirstSideRoutLevel(homeRoutLevel);
     gameControl->SetFirstSideNation(homeNation);

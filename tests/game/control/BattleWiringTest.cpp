@@ -1,6 +1,9 @@
 // The game control as the battle bus makes it: created on "CreateGameControl", told the battle's sides and
-// leaders, and answering on the battle's bus.
+// leaders and given its shell, and answering on the battle's bus.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/control/GameControl.h"
 #include "game/control/payloads/GameMessages.h"
@@ -32,6 +35,26 @@ TEST(BattleWiring, TheBattleBusMakesTheGameControlWithTheScenariosLeaders) {
     EXPECT_EQ(results->secondSide, battle.layer.VisitorNation());
     EXPECT_EQ(results->firstUnits, battle.layer.HomeUnitCount());
     sender.DetachFromBus();
+}
+
+TEST(BattleWiring, TheCaptionNamesTheSavedGameTheShellTells) {
+    fixtures::BattleLoad battle;
+    battle.layer.SetTurnControlMaker([] { return std::make_unique<GameControl>(); });
+    battle.Load(fixtures::MinimalBattle());
+    fixtures::PayloadLog captions{"captions", {"ChangeMainCaption"}};
+    captions.AttachToBus(&battle.layer);
+    fixtures::Sender sender;
+    sender.AttachToBus(&battle.layer);
+    sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+    sender.Post(msg::UpdateMainCaption);
+    battle.fixture.app.RunAllTasks();
+    battle.shell.description = "Before the river";
+    sender.Post(msg::UpdateMainCaption);
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(captions.All<std::string>("ChangeMainCaption"),
+              (std::vector<std::string>{" - Turn 1", " - Turn 1 (Before the river)"}));
+    sender.DetachFromBus();
+    captions.DetachFromBus();
 }
 
 }  // namespace

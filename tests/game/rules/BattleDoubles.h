@@ -49,6 +49,7 @@ class FakeTurnControl : public rules::TurnControl {
     void SetTurnLimitOn(int16_t on) override { Set("SetTurnLimitOn", turnLimitOn, on); }
     void SetLastTurn(int16_t turn) override { Set("SetLastTurn", lastTurn, turn); }
     void SetTurnLimitWinner(int16_t side) override { Set("SetTurnLimitWinner", turnLimitWinner, side); }
+    void SetShell(rules::BattleShell* given) override { shell = given; }
 
     void Save(SuperString& stream) override { WriteShort(stream, state); }
     bool Load(SuperString& stream) override {
@@ -76,6 +77,7 @@ class FakeTurnControl : public rules::TurnControl {
     int16_t turnLimitOn = -1;
     int16_t lastTurn = -1;
     int16_t turnLimitWinner = -1;
+    rules::BattleShell* shell = nullptr;
     int16_t state = 0;
     bool refuseLoad = false;
 
@@ -135,6 +137,7 @@ struct BattleMakers {
 class ScriptedShell : public rules::BattleShell {
   public:
     void SetMainWindowTitle(const std::string& text) override { titles.push_back(text); }
+    std::string SavedGameDescription() const override { return description; }
     rules::SideControl RunIntroDialog(const std::string& home, const std::string& visitor) override {
         shown.push_back("IntroDlg " + home + " " + visitor);
         return sides;
@@ -189,6 +192,7 @@ class ScriptedShell : public rules::BattleShell {
     std::deque<int16_t> viewFieldCloses;
     std::deque<int16_t> viewFieldRequests;
     std::vector<EndOfGameResults> overviews;
+    std::string description;  // the saved game's
 
     std::vector<std::string> titles;
     std::vector<std::string> shown;
