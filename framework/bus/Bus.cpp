@@ -372,6 +372,13 @@ void Bus::SelectSlotsFrom(List<short>& out, const List<short>& from, int32_t cri
     }
 }
 
+void Bus::SelectSlots(List<short>& out, const ContainerBase& payload) {
+    for (short s : usedSlots) {
+        Component* c = ComponentAt(s);
+        if (c && c->MatchesPayload(payload)) out.Append(s);
+    }
+}
+
 void Bus::PostToParentEmpty(int32_t id) {
     PostToParentAs(this, id, kNoData);
 }

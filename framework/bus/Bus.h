@@ -91,6 +91,7 @@ class Bus : public Component {
     void UnblockOnHooks(int32_t id, int32_t direction);
     void SelectSlots(List<short>& out, int32_t criterion);
     void SelectSlotsFrom(List<short>& out, const List<short>& from, int32_t criterion);
+    void SelectSlots(List<short>& out, const ContainerBase& payload);
 
     // Talking to the parent with this bus as the sender.
     void PostToParentEmpty(int32_t id);

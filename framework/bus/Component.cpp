@@ -94,6 +94,10 @@ bool Component::Matches(int32_t) {
     return false;
 }
 
+bool Component::MatchesPayload(const ContainerBase&) {
+    return false;
+}
+
 void Component::Subscribe(int32_t id, BusHandler handler, bus::SourceSite where) {
     if (!bus) return;
     bus::NoteHandlerSite(handler, where);
@@ -220,6 +224,11 @@ List<short> Component::SelectSlots(int32_t criterion) {
 List<short> Component::SelectSlotsFrom(const List<short>& from, int32_t criterion) {
     List<short> result;
     if (bus) bus->SelectSlotsFrom(result, from, criterion);
+    return result;
+}
+List<short> Component::SelectSlots(const ContainerBase& payload) {
+    List<short> result;
+    if (bus) bus->SelectSlots(result, payload);
     return result;
 }
 

@@ -210,6 +210,8 @@ class Component {
     virtual void AttachToBus(Bus* bus);
     virtual void DetachFromBus();
     virtual bool Matches(int32_t criterion);
+    // The test of a selection by a payload (a hex, a name); false in Component.
+    virtual bool MatchesPayload(const ContainerBase& payload);
 
     Bus* GetBus() const { return bus; }
     int16_t Slot() const { return slot; }
@@ -335,6 +337,8 @@ class Component {
     // The slots of the components on this component's bus (or of `slots`) whose Matches(criterion) holds.
     List<short> SelectSlots(int32_t criterion);
     List<short> SelectSlotsFrom(const List<short>& slots, int32_t criterion);
+    // The same by a payload, with MatchesPayload.
+    List<short> SelectSlots(const ContainerBase& payload);
 
     // Stops an id on the relay hooks present on the bus now: direction 0 up, 1 down, 2 both.
     void BlockOnBus(int32_t id, int32_t direction);

@@ -12,10 +12,6 @@
 
 namespace {
 
-int16_t MoveStep(int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) {
-    return unit && unit->IsLeader() ? static_cast<Leader*>(unit)->GetMoveStepCost(from, to) : -1;
-}
-
 const List<DIRECTION>& AllSides() {
     static const List<DIRECTION> sides = [] {
         List<DIRECTION> list;
@@ -45,6 +41,12 @@ Leader::Leader(const VXUnitData& record, const std::string& name) : VXUnit(recor
 }
 
 Leader::~Leader() = default;
+
+bool Leader::MatchesPayload(const ContainerBase& payload) {
+    std::string text;
+    if (ExtractPayload(&payload, text)) return text == name;
+    return VXUnit::MatchesPayload(payload);
+}
 
 VXUnit* Leader::Create(const UnitData& record) {
     const auto* data = dynamic_cast<const LeaderUnitData*>(&record);
@@ -76,7 +78,19 @@ void Leader::Rally() {}
 void Leader::Rout() {}
 
 StepCostFunction Leader::GetPathCostFunction() const {
-    return MoveStep;
+    return GetMoveStepFunction();
+}
+
+StepCostFunction Leader::GetMoveStepFunction() {
+    return [](int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) -> int16_t {
+        return unit && unit->IsLeader() ? static_cast<Leader*>(unit)->GetMoveStepCost(from, to) : -1;
+    };
+}
+
+StepCostFunction Leader::GetCommandStepFunction() {
+    return [](int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) -> int16_t {
+        return unit && unit->IsLeader() ? static_cast<Leader*>(unit)->GetCommandStepCost(from, to) : -1;
+    };
 }
 
 int16_t Leader::GetRoutPoints() const {
@@ -148,7 +162,7 @@ List<short> Leader::GetReachableHexes(DIRECTION, uint16_t allowance) {
     const auto points = static_cast<int16_t>(std::min<uint16_t>(allowance, 32767));
     if (groupMoveMode) return attackMode ? result : GroupReachableHexes(points);
     List<short> reached;
-    landscape->FloodFillAs(this, reached, AllSides(), hex, points, 1, MoveStep);
+    landscape->FloodFillAs(this, reached, AllSides(), hex, points, 1, GetMoveStepFunction());
     for (short at : reached)
         if (at == hex || !landscape->IsHexOccupied(at)) result.Append(at);
     return result;
@@ -157,11 +171,7 @@ List<short> Leader::GetReachableHexes(DIRECTION, uint16_t allowance) {
 void Leader::ComputeCommandArea() {
     commandArea.Clear();
     if (!landscape || !IsOnMap()) return;
-    landscape->FloodFillAs(
-        this, commandArea, AllSides(), hex, commandRange, 1,
-        [](int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) -> int16_t {
-            return unit && unit->IsLeader() ? static_cast<Leader*>(unit)->GetCommandStepCost(from, to) : -1;
-        });
+    landscape->FloodFillAs(this, commandArea, AllSides(), hex, commandRange, 1, GetCommandStepFunction());
 }
 
 int16_t Leader::IsInCommandArea(int16_t at) {
@@ -234,7 +244,7 @@ MoveResultStruct Leader::PlanMove(int16_t target, List<short>& path, int16_t che
         List<short> reached;
         List<List<short>> paths;
         landscape->FloodFillAs(this, reached, sides, hex, static_cast<int16_t>(movementRemaining), 1,
-                               MoveStep, &paths);
+                               GetMoveStepFunction(), &paths);
         int16_t bestComplete = -1, bestPartial = 32767;
         List<short> complete, partial;
         for (const List<short>& candidate : paths) {

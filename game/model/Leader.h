@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ class Leader : public VXUnit {
     Leader(const VXUnitData& record, const std::string& name);
     ~Leader() override;
 
+    // A text payload equal to his name, or as the unit.
+    bool MatchesPayload(const ContainerBase& payload) override;
     // The factory of the unit-type registry: a new leader for a leader's record, null for any other.
     VXUnit* Create(const UnitData& record) override;
     // A leader has no zone of control, does not fight and does not shoot.
@@ -102,8 +105,21 @@ class Leader : public VXUnit {
     // No step out of an enemy zone from a hex without a friend first, none into an enemy; otherwise the
     // elevation step.
     int16_t GetCommandStepCost(int16_t from, int16_t to) const;
+    // The formation step of a full group move: no step when an enemy stands first on the second hex ahead of
+    // `to` in the step's direction, on either hex beside the first hex ahead, or on the second hex from `to`
+    // in either neighbouring direction (east and west are no hexsides and are passed over); otherwise the
+    // elevation step.
+    int16_t GetFormationStepCost(int16_t from, int16_t to) const;
     // The group step of `member` from `from` to `to`.
     int16_t GetGroupStepCost(int16_t from, int16_t to, VXUnit* member) const;
+    // The searches' step functions bound to the step costs above. The unit a search hands them is the
+    // leader, or for the formation and group steps a member of his group (its leader's rule applies).
+    static StepCostFunction GetMoveStepFunction();
+    static StepCostFunction GetCommandStepFunction();
+    static StepCostFunction GetFormationStepFunction();
+    static StepCostFunction GetGroupStepFunction();
+    // The group fill's scan: the attack designations of a member at each hex it reaches.
+    std::function<void(int16_t hex, VXUnit* member)> GetAttackScanFunction();
 
     // Activation, the orders phase and its end (LeaderOrders.cpp). His activation handlers for play at this
     // machine (human controlled), and their removal.

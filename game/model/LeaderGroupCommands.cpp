@@ -38,11 +38,6 @@ const Leader* LeaderOf(VXUnit* unit) {
     return unit->GetGroup() ? unit->GetGroup()->GetLeader() : nullptr;
 }
 
-int16_t GroupStep(int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) {
-    const Leader* leader = LeaderOf(unit);
-    return leader ? leader->GetGroupStepCost(from, to, unit) : int16_t{-1};
-}
-
 // A formation's member walks one hex a step where no impassable hexside stops it.
 int16_t OneHexStep(int16_t from, int16_t to, VXLogicalLandscape* map, VXUnit*) {
     return map && !map->HexsideBetweenHasFeature(from, to, 20) ? int16_t{1} : int16_t{-1};
@@ -84,6 +79,19 @@ int16_t Shifted(const VXLogicalLandscape& map, int16_t at, int16_t from, int16_t
                               static_cast<int16_t>(base.y + b.y - a.y));
 }
 
+// The movement points `unit` spends on its planned path to `goal`.
+int32_t MovementToReach(VXUnit& unit, const VXLogicalLandscape& map, int16_t goal) {
+    List<short> path;
+    static_cast<void>(unit.PlanMove(goal, path, 1));
+    int32_t spent = 0;
+    int16_t previous = -1;
+    for (short at : path) {
+        if (previous != -1) spent += std::max<int16_t>(map.GetStepCost(previous, at), 0);
+        previous = at;
+    }
+    return spent;
+}
+
 // Runs a group command inside the application's busy state.
 class BusyScope {
   public:
@@ -98,6 +106,40 @@ class BusyScope {
 };
 
 }  // namespace
+
+StepCostFunction Leader::GetFormationStepFunction() {
+    return [](int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) -> int16_t {
+        const Leader* leader = LeaderOf(unit);
+        return leader ? leader->GetFormationStepCost(from, to) : int16_t{-1};
+    };
+}
+
+StepCostFunction Leader::GetGroupStepFunction() {
+    return [](int16_t from, int16_t to, VXLogicalLandscape*, VXUnit* unit) -> int16_t {
+        const Leader* leader = LeaderOf(unit);
+        return leader ? leader->GetGroupStepCost(from, to, unit) : int16_t{-1};
+    };
+}
+
+std::function<void(int16_t, VXUnit*)> Leader::GetAttackScanFunction() {
+    return [this](int16_t at, VXUnit* member) { ScanForAttacks(at, member); };
+}
+
+int16_t Leader::GetFormationStepCost(int16_t from, int16_t to) const {
+    if (!landscape) return -1;
+    const auto ahead = static_cast<DIRECTION>(landscape->GetDirectionToNeighbour(from, to));
+    if (ahead == DIRECTION_NONE) return -1;
+    auto enemyAt = [this](int16_t at) { return at != -1 && IsEnemyFirst(at); };
+    const int16_t firstAhead = landscape->GetNeighbourHex(to, ahead);
+    if (firstAhead != -1 && enemyAt(landscape->GetNeighbourHex(firstAhead, ahead))) return -1;
+    for (int clockwise : {0, 1}) {
+        const DIRECTION beside = SideBeside(ahead, clockwise);
+        if (firstAhead != -1 && enemyAt(landscape->GetNeighbourHex(firstAhead, beside))) return -1;
+        const int16_t next = landscape->GetNeighbourHex(to, beside);
+        if (next != -1 && enemyAt(landscape->GetNeighbourHex(next, beside))) return -1;
+    }
+    return GetElevationStepCost(from, to);
+}
 
 int16_t Leader::GetGroupStepCost(int16_t from, int16_t to, VXUnit* member) const {
     if (!landscape || IsEnemyFirst(to)) return -1;
@@ -130,9 +172,8 @@ List<short> Leader::GroupReachableHexes(int16_t allowance) {
     List<short> result;
     if (!landscape || !group) return result;
     attackDesignations.clear();
-    landscape->FloodFillGroup(
-        result, SearchSides(groupMoveFacing), group, allowance, GroupStep,
-        [this](int16_t at, VXUnit* member) { ScanForAttacks(at, member); }, 0);
+    landscape->FloodFillGroup(result, SearchSides(groupMoveFacing), group, allowance, GetGroupStepFunction(),
+                              GetAttackScanFunction(), 0);
     return result;
 }
 
@@ -168,8 +209,8 @@ int16_t Leader::CanGroupMove() {
     if (first) return 0;
     List<short> reached;
     landscape->FloodFillGroup(reached, SearchSides(groupMoveFacing), group,
-                              static_cast<int16_t>(std::min<uint16_t>(allowance, 32767)), GroupStep, nullptr,
-                              0);
+                              static_cast<int16_t>(std::min<uint16_t>(allowance, 32767)),
+                              GetGroupStepFunction(), nullptr, 0);
     return reached.Count() > 1;
 }
 
@@ -459,7 +500,11 @@ int16_t Leader::GroupAttack() {
             if (member->IsRoutPending()) continue;
             const int16_t goal = member->NearestLegalHex(target);
             bool moved = false;
-            if (goal != -1 && (pass >= 3 || landscape->GetHexDistance(goal, target) == 1)) {
+            // Early passes move only a unit that closes with its target or must use all its movement
+            // anyway, so that the others can take the room those leave.
+            if (goal != -1 &&
+                (pass >= 3 || landscape->GetHexDistance(goal, target) == 1 ||
+                 MovementToReach(*member, *landscape, goal) >= member->GetMovementRemaining())) {
                 if (member->MoveToward(goal) != model::kMoveNotMade) {
                     moved = true;
                     columns += goal / 100;

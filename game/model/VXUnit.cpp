@@ -26,6 +26,11 @@ bool VXUnit::Matches(int32_t criterion) {
     return criterion == hex;
 }
 
+bool VXUnit::MatchesPayload(const ContainerBase& payload) {
+    short at = -1;
+    return ExtractPayload(&payload, at) && at == hex;
+}
+
 void VXUnit::SetHex(int16_t newHex) {
     Unit::SetHex(newHex);
     if (twoHex) UpdateSecondHex();

@@ -106,6 +106,8 @@ class VXUnit : public Unit {
     void RegisterHandlers() override;
     // 1 when `criterion` is the unit's hex.
     bool Matches(int32_t criterion) override;
+    // A 16-bit payload equal to the unit's hex.
+    bool MatchesPayload(const ContainerBase& payload) override;
     // The prototype's factory: a new unit of the concrete class, or null for a record of another class.
     VXUnit* Create(const UnitData& record) override = 0;
     // Stores the hex; a two-hex unit then recomputes its second hex.

@@ -1,9 +1,10 @@
 // A leader's group commands: the refused and the allowed group move with its rotation and its move to a
-// clicked hex, the confirmation, the retreat to each rout edge, the group attack without targets and the
+// clicked hex, the confirmation, the formation step, the retreat to each rout edge, the group attack and the
 // restoration of cohesion.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,72 @@ TEST_F(GroupCommands, AGroupAttackWithNoTargetCountsNothingAndTheLeaderStays) {
     EXPECT_EQ(leader->GetOrdersLeft(), 0) << "a group command uses every order";
     EXPECT_THAT(recorder.trace, ::testing::Contains("AIGroupMoveDone 0")) << "the computer opponent goes on";
 }
+
+// The units' moves as the figures were told them, by unit number in order.
+std::vector<int> MovedUnits(const doubles::FigureRecorder& figures) {
+    std::vector<int> moved;
+    for (const LogicalCommandInfo& command : figures.commands)
+        if (!doubles::FigureRecorder::PathOf(command).empty()) moved.push_back(command.objectNumber);
+    return moved;
+}
+
+// A unit that must spend all its movement to come nearer its target moves in the first pass, before a unit
+// after it in the group that can close with its own.
+TEST_F(GroupCommands, AGroupAttackMovesAUnitThatNeedsAllItsMovementInTheFirstPass) {
+    fixtures::UnitSketch slow = Member(1, 305);
+    slow.allowance = 2;
+    UnitOnMap<HeavyInfantry> far(bus, map, slow, &group);
+    UnitOnMap<HeavyInfantry> near(bus, map, Member(2, 605), &group);
+    fixtures::UnitSketch enemySketch = Sketch(5, 1, 805, DIRECTION_WEST);
+    enemySketch.allowance = 1;
+    UnitOnMap<HeavyInfantry> enemy(bus, map, enemySketch);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 205), &group);
+    leader->SetComputerControlled();
+    Begin(*leader);
+
+    EXPECT_EQ(leader->GroupAttack(), 1);
+    EXPECT_EQ(map.GetHexDistance(far->GetHex(), 805), 3) << "two hexes nearer: " << far->GetHex();
+    EXPECT_EQ(map.GetHexDistance(near->GetHex(), 805), 1);
+    const std::vector<int> moved = MovedUnits(figures);
+    ASSERT_GE(moved.size(), 2u);
+    EXPECT_EQ(std::vector<int>(moved.begin(), moved.begin() + 2), (std::vector<int>{1, 2}));
+}
+
+struct FormationCase {
+    const char* name;
+    int16_t to;        // the step goes from 505 to this neighbour
+    int16_t occupied;  // where the other unit stands (-1 none)
+    int32_t side;      // its side; the leader's is 0
+    int16_t cost;
+};
+
+class FormationSteps : public GroupCommands, public ::testing::WithParamInterface<FormationCase> {};
+
+TEST_P(FormationSteps, RefuseAStepTowardsAnEnemyAheadOfTheLine) {
+    PlacedLeader leader(bus, map, Sketch(9, 0, 505), &group);
+    std::optional<UnitOnMap<HeavyInfantry>> other;
+    if (GetParam().occupied != -1) other.emplace(bus, map, Sketch(5, GetParam().side, GetParam().occupied));
+    EXPECT_EQ(leader->GetFormationStepCost(505, GetParam().to), GetParam().cost);
+    EXPECT_EQ(Leader::GetFormationStepFunction()(505, GetParam().to, &map, leader.get()), GetParam().cost);
+}
+
+// North from 505 to 504: 503 and 502 ahead, 603 and 403 beside 503, 703 and 303 two hexes out to either
+// side. North-east from 505 to 605: 704 and 804 ahead; the sides beside it are north and, past east,
+// south-east: 703 and 805 beside 704, 603 and 806 two hexes out.
+INSTANTIATE_TEST_SUITE_P(Leaders, FormationSteps,
+                         ::testing::Values(FormationCase{"OpenGround", 504, -1, 1, 1},
+                                           FormationCase{"EnemyTwoHexesAhead", 504, 502, 1, -1},
+                                           FormationCase{"FriendTwoHexesAhead", 504, 502, 0, 1},
+                                           FormationCase{"EnemyRightBesideTheHexAhead", 504, 603, 1, -1},
+                                           FormationCase{"EnemyLeftBesideTheHexAhead", 504, 403, 1, -1},
+                                           FormationCase{"EnemyTwoHexesToTheRight", 504, 703, 1, -1},
+                                           FormationCase{"EnemyTwoHexesToTheLeft", 504, 303, 1, -1},
+                                           FormationCase{"EnemyOnTheHexAheadOnly", 504, 503, 1, 1},
+                                           FormationCase{"OpenGroundNorthEast", 605, -1, 1, 1},
+                                           FormationCase{"EnemyPastEastBesideTheHexAhead", 605, 805, 1, -1},
+                                           FormationCase{"EnemyPastEastTwoHexesOut", 605, 806, 1, -1},
+                                           FormationCase{"EnemyTwoHexesNorthOfNorthEast", 605, 603, 1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RetreatCase {
     const char* name;

@@ -1,6 +1,6 @@
 // A leader's activation and orders phase: the messages of an activation, the group commands offered and
-// withdrawn, the counting of orders, the status text, the end of his orders with the momentum answer, and
-// his ratings as the queries answer them.
+// withdrawn, the counting of orders, the status text, the end of his orders with the momentum answer, his
+// ratings as the queries answer them, and his selection by name or hex.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -116,6 +116,18 @@ TEST_F(LeaderOrders, AnActivationNamingAnotherLeaderIsNotHis) {
     leader->SubscribeActivation();
     recorder.Post(msg::ActivateLeader, 8);
     EXPECT_TRUE(recorder.trace.empty());
+}
+
+TEST_F(LeaderOrders, ALeaderIsSelectedByHisNameOrHisHex) {
+    UnitOnMap<HeavyInfantry> unit(bus, map, Member(1, 302), &group);
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    EXPECT_THAT(fixtures::Values(recorder.SelectSlots(Container<std::string>("Unit9"))),
+                ElementsAre(leader->Slot()));
+    EXPECT_THAT(fixtures::Values(recorder.SelectSlots(Container<short>(202))), ElementsAre(leader->Slot()));
+    EXPECT_THAT(fixtures::Values(recorder.SelectSlots(Container<short>(302))), ElementsAre(unit->Slot()));
+    EXPECT_TRUE(fixtures::Values(recorder.SelectSlots(Container<std::string>("Unit1"))).empty())
+        << "only a leader answers to his name";
+    EXPECT_TRUE(fixtures::Values(recorder.SelectSlots(Container<std::string>("Unit"))).empty());
 }
 
 // Initiative 3. Each case gives orders in turn and lists the orders used after each.
