@@ -98,6 +98,27 @@ TEST_F(LeaderOrders, TheLeadersOwnMoveCountsAsAnOrderAndMovesHisCommandArea) {
     EXPECT_THAT(recorder.trace, ::testing::Contains("LegalUnits"));
 }
 
+// An enemy on 403 stands next to 302, 402 and 502, the straight line from 202 to 602: the leader goes round
+// it by the north, over the two sides towards the target; with too little movement he goes as near as he can.
+TEST_F(LeaderOrders, TheLeadersOwnPathGoesRoundTheHexesNextToAnEnemy) {
+    UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(5, 1, 403, DIRECTION_WEST));
+    const struct {
+        uint16_t allowance;
+        std::vector<short> path;
+    } cases[] = {{6, {202, 301, 401, 501, 602}}, {2, {202, 301, 401}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allowance);
+        fixtures::UnitSketch sketch = Sketch(9, 0, 202);
+        sketch.allowance = c.allowance;
+        PlacedLeader leader(bus, map, sketch, &group);
+        List<short> path;
+        const MoveResultStruct plan = leader->PlanMove(602, path, 0);
+        EXPECT_EQ(plan.result, MOVE_REACHES);
+        EXPECT_EQ(plan.facing, DIRECTION_EAST);
+        EXPECT_EQ(fixtures::Values(path), c.path);
+    }
+}
+
 TEST_F(LeaderOrders, OnlyTheEliteLeaderNamedAnswersTheEliteInitiativeQuestion) {
     fixtures::UnitSketch other = Sketch(8, 0, 208);
     other.name = "Other";
