@@ -153,6 +153,8 @@ class Combat : public VXUnit {
     // 1 for the types that fight in close order, 0 for the loose ones.
     virtual int16_t GetTypeFlag() const = 0;
     virtual int16_t IsShockHex(int16_t hex) const;
+    // 1 when the unit rallies; 0 when the roll fails (it routs on, terminally), and without a roll while a
+    // rout of it decided here is still being carried out.
     virtual int16_t RallyRoll(int16_t initiative);
     virtual List<short> RoutMove(int16_t moves);
     virtual void PerformRout(const List<short>& path, int16_t terminal);
@@ -208,6 +210,8 @@ class Combat : public VXUnit {
     int16_t ShockColumnFlag = 0;
     int16_t ShockTarget = -1;
     int16_t RepeatOrderHitTaken = 0;
+    // Routs decided here whose "DoRout" has not been carried out yet: the unit already stands at their end.
+    int16_t RoutsUnderWay = 0;
     List<short> WithdrawnHexes;
     Combat* PursuedUnit = nullptr;  // not owned
     // The prey caught in the pursuer's fights that are still playing, oldest first (not owned): a unit may

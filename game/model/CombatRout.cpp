@@ -216,6 +216,7 @@ List<short> Combat::RoutMove(int16_t moves) {
         if (step.hex == -1 || plannedPath.Contains(step.hex)) {
             RecomputeZones();
             Post(msg::AddCommentary, GetCommentaryName() + " is doing a terminal rout!");
+            ++RoutsUnderWay;
             Post(msg::DoRout, RoutInfo(unitNumber, plannedPath, 1));
             return plannedPath;
         }
@@ -239,6 +240,7 @@ List<short> Combat::RoutMove(int16_t moves) {
         ++done;
     }
     RecomputeZones();
+    ++RoutsUnderWay;
     Post(msg::DoRout, RoutInfo(unitNumber, plannedPath, 0));
 
     plannedPath = plannedPath.Union(secondPath);
@@ -280,6 +282,7 @@ int16_t Combat::IsRunnableRoutPath(const List<short>& path, int16_t terminal) co
 }
 
 void Combat::PerformRout(const List<short>& path, int16_t terminal) {
+    if (RoutsUnderWay > 0) --RoutsUnderWay;
     if (removedFromPlay) {
         Post(msg::RoutingDone, unitNumber);
         return;
@@ -333,6 +336,9 @@ void Combat::Eliminate(int16_t routPoints, int16_t method) {
 }
 
 int16_t Combat::RallyRoll(int16_t initiative) {
+    // A rout still being carried out is not rallied: a failed roll would rout the unit on from the end of
+    // that rout before it is run, and the rout could then no longer be carried out.
+    if (RoutsUnderWay > 0) return 0;
     ClearUndoList();
     model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     const int32_t first = platform::Dice::Rand() % 10 + (ShockColumnFlag ? 1 : 0);

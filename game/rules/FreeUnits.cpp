@@ -82,8 +82,12 @@ void VXLogicalLayer::ActFreeUnit(Combat* unit) {
     }
     const int32_t moved = unit->MoveToward(target);
     if (moved != model::kMoveNotMade) freeUnitsPending.Append(number);
-    // A move stopped threatened also ends a withdrawal segment: two reports.
-    if (moved == model::kMoveStopsThreatened) freeUnitsPending.Append(number);
+    // A move stopped threatened also ends a withdrawal segment: two reports. So does a move that reaches a
+    // threatened hex, since the unit opens the segment once its move is done.
+    const bool endsThreatened = (moved == model::kMoveReaches || moved == model::kMoveStopsInZone) &&
+                                landscape->IsThreatened(unit->GetHex(), unit->GetSide(), unit) &&
+                                !unit->IsRoutPending();
+    if (moved == model::kMoveStopsThreatened || endsThreatened) freeUnitsPending.Append(number);
     if (unit->IsRoutPending()) return;
     if (unit->FindFacingToEngage() == 1) {
         freeUnitsPending.Append(number);

@@ -115,7 +115,7 @@ class BattleTrace : public Component {
     }
 
   private:
-    static constexpr size_t kKept = 6000;
+    static constexpr size_t kKept = 60;
     bool folding;
 
     static ContainerBase* Heard(void* object, int32_t id, const ContainerBase* data) {

@@ -85,6 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
                       RallyCase{"high quality removes three on a seven", 7, 7, 0, 3, {1, 7}, 4}),
     fixtures::NameFromWhat());
 
+class RallyAfterRout : public rout::Battlefield {};
+
+TEST_F(RallyAfterRout, NoRallyIsTriedUntilTheRoutDecidedHereIsCarriedOut) {
+    // Not enlisted: its rout is decided but waits to be carried out.
+    UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(7, 1, 404));
+    unit->SetRoutEdge(1);
+    unit->CohesionHits = 6;
+    unit->Routing = 1;
+    static_cast<void>(unit->RoutMove(2));
+    ASSERT_EQ(carrier.routs.size(), 1u);
+    const int16_t routedTo = unit->GetHex();
+    log.commentary.clear();
+
+    EXPECT_EQ(unit->RallyRoll(3), 0);
+    EXPECT_EQ(unit->GetHex(), routedTo);
+    EXPECT_EQ(carrier.routs.size(), 1u) << "no second rout before the first is run";
+    EXPECT_THAT(log.commentary, IsEmpty());
+
+    unit->PerformRout(carrier.routs[0].path, carrier.routs[0].terminal);
+    platform::DiceScript dice{4, 0};
+    EXPECT_EQ(unit->RallyRoll(3), 1);
+    EXPECT_EQ(dice.Remaining(), 0u);
+}
+
 // A routing unit of group 1, whose leader is active.
 class RallySelection : public rout::Battlefield, public ::testing::WithParamInterface<bool> {
   protected:

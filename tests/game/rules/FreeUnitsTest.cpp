@@ -2,6 +2,7 @@
 // phase that follows the last report of their actions.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/model/ModelMessages.h"
@@ -105,6 +106,19 @@ TEST(FreeUnits, AFreeArcherThatCannotMoveShootsAndTheShockPhaseWaitsForTheMissil
 
     flow.Finish();
     EXPECT_EQ(ShocksPerformed(flow), 1u);
+}
+
+TEST(FreeUnits, AMoveThatEndsThreatenedWaitsForTheWithdrawalItSetsOff) {
+    // The free home foot (3) at 510 faces visiting light cavalry four columns east, which may withdraw from a
+    // unit that ends its move next to it.
+    FlowBattle flow({Fighting(3, 35, 1, 1910, 7, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    fixtures::PayloadLog order{"order", {"BeginOWSegment", "EndOWSegment", "PerformShock"}};
+    order.AttachToBus(&flow.battle.layer);
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    for (int round = 0; round < 20 && !flow.figures.Held().empty(); ++round) flow.Finish();
+    EXPECT_EQ(order.names, (std::vector<std::string>{"BeginOWSegment", "EndOWSegment", "PerformShock"}));
+    order.DetachFromBus();
 }
 
 }  // namespace
