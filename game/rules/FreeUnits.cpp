@@ -50,7 +50,8 @@ void VXLogicalLayer::ReenterFreeUnit(Combat* unit) {
         for (short candidate : candidates) {
             if (index++ == position) hex = candidate;
         }
-        if (landscape->GetUnitsInHex(hex).IsEmpty() &&
+        // The east edge of a map whose last column is odd ends in a half hex, where no unit can stand.
+        if (landscape->IsInsideMap(hex) && landscape->GetUnitsInHex(hex).IsEmpty() &&
             !landscape->IsAdjacentToEnemy(hex, unit->GetSide(), 1)) {
             chosen = hex;
         } else {

@@ -53,6 +53,23 @@ TEST(FreeUnits, AnOffMapUnitComesBackOnItsEdgeAwayFromEnemyLeadersFacingTheOther
     EXPECT_EQ(ShocksPerformed(flow), 1u);
 }
 
+TEST(FreeUnits, AnOffMapUnitNeverComesBackOnTheHalfHexThatEndsAnOddEastColumn) {
+    // The home army's edge is the east column, 19, whose last row (1919) is a half hex outside the map.
+    fixtures::ScenarioFile file =
+        fixtures::FlowScenario({Fighting(6, 45, 1, 1505, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    file.homeRoutEdge = 3;
+    FlowBattle flow(file);
+    flow.Place(3, -1, 0);
+    ASSERT_FALSE(flow.Map().IsInsideMap(1919));
+
+    // The chance, then the edge hexes 1900 to 1919 drawn at positions 19 (the half hex) and 0.
+    platform::DiceScript rolls{0, 19, 0};
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_EQ(rolls.Remaining(), 0u);
+    EXPECT_EQ(flow.Unit(3)->GetHex(), 1900);
+}
+
 TEST(FreeUnits, AnOffMapUnitStaysOffWhenTheChanceFails) {
     FlowBattle flow({Fighting(6, 45, 1, 1505, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
     flow.Place(3, -1, 0);
