@@ -52,6 +52,11 @@ void VXLogicalLayer::PerformShock() {
     if (fit) {
         combatsGrouped = 0;
         CenterOnCombats(pendingCombats);
+        // So does the centring.
+        if (pendingCombats.IsEmpty()) {
+            Post(msg::CombatDone);
+            return;
+        }
         Post(msg::RemoveAllBattleArrows);
         combatCounter = 0;
         CombatStruct combat;

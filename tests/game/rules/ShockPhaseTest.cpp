@@ -119,6 +119,30 @@ TEST_F(ShockPhase, ACombatRemovedWhileThePhaseAsksTheWindowEndsThePhase) {
     EXPECT_TRUE(battle.layer.PendingCombats()->IsEmpty());
 }
 
+// Removes a unit from its combat when the map window is asked whether the combats fit, as a withdrawal under
+// way does: the removal reaches the battle while the phase centres the view.
+class RemovalWhileAsked : public Component {
+  public:
+    explicit RemovalWhileAsked(short unit) : Component("removal while asked"), unit(unit) {}
+    void RegisterHandlers() override { Subscribe<&RemovalWhileAsked::OnAsked>(msg::WillCombatFit); }
+
+  private:
+    short unit;
+    void OnAsked(const WillCombatFitStruct&) { Post(msg::RemoveFromCombat, unit); }
+};
+
+TEST_F(ShockPhase, ACombatRemovedWhileThePhaseCentresTheViewEndsThePhase) {
+    Load({Home(kHeavyInfantry, 1305), Visitor(kHeavyInfantry, 1405)});
+    window.view = fixtures::MapWindowDouble::View{10, 10};
+    Attack(2, {3}, 405);
+    RemovalWhileAsked removal(3);
+    removal.AttachToBus(&battle.layer);
+    PerformShock();
+    removal.DetachFromBus();
+    EXPECT_EQ(window.centres.size(), 1u);
+    EXPECT_EQ(Messages(), (Trace{"StartCombat", "CombatDone"}));
+}
+
 // No map window answers while none is the active child, as always without a display: the combats are then
 // shown as one batch rather than left waiting for an answer.
 TEST_F(ShockPhase, WithoutAMapWindowTheCombatsRunTogether) {
