@@ -147,7 +147,7 @@ void Application::QueuePost(Component* sender, int32_t id, const ContainerBase* 
     if (MessageIdOf(id) == 0) return;
     id = WithKind(id, POST_KIND);
     for (const ReceiveAllCallback& hook : hooks) {
-        if (HookSkips(hook, sender, id)) continue;
+        if (!hook.postHandler || HookSkips(hook, sender, id)) continue;
         const Container<ReceiveAllData> relayed(
             ReceiveAllData{bus, std::shared_ptr<const ContainerBase>(data ? data->Clone() : nullptr)});
         taskQueue.Push(CBtask(bus, Callback{hook.component, hook.postHandler}, id, &relayed, -1));
@@ -178,7 +178,7 @@ ContainerBase* Application::QueueQuery(Component* sender, int32_t id, const Cont
         queued = true;
     };
     for (const ReceiveAllCallback& hook : hooks) {
-        if (HookSkips(hook, sender, id)) continue;
+        if (!hook.queryHandler || HookSkips(hook, sender, id)) continue;
         const Container<ReceiveAllData> relayed(
             ReceiveAllData{bus, std::shared_ptr<const ContainerBase>(data ? data->Clone() : nullptr)});
         queue(bus, Callback{hook.component, hook.queryHandler}, &relayed);

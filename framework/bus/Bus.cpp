@@ -129,9 +129,9 @@ void Bus::CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, c
     ListIterator<ReceiveAllCallback> it(&hooks, 0);
     ReceiveAllCallback* h = nullptr;
     for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
-        if (HookSkips(*h, sender, id)) continue;
-        Component* target = h->component;
         const BusHandler handler = h->*which;
+        if (!handler || HookSkips(*h, sender, id)) continue;  // a hook may hear only some kinds
+        Component* target = h->component;
         const Container<ReceiveAllData> relayed(
             ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
         if (ContainerBase* reply = handler(target, id, &relayed)) answer(reply);

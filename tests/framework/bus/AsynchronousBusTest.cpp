@@ -64,6 +64,22 @@ TEST_F(AsynchronousBusTest, PostsAreHandledBreadthFirstAndFinishedOnReturn) {
     EXPECT_EQ(fixture.app.PendingTasks(), 0);
 }
 
+TEST_F(AsynchronousBusTest, AHookHearsOnlyTheKindsItGaveHandlersFor) {
+    Recorder postsOnly("posts", &trace, {}), queriesOnly("queries", &trace, {});
+    Recorder answering("answering", &trace, {X}, 7);
+    postsOnly.AttachToBus(&bus);
+    queriesOnly.AttachToBus(&bus);
+    answering.AttachToBus(&bus);
+    postsOnly.HookReceiveAll(&Recorder::Handle, nullptr, nullptr);
+    queriesOnly.HookReceiveAll(nullptr, &Recorder::Handle, nullptr);
+    answering.PostEmpty(X);
+    std::unique_ptr<ContainerBase> reply(answering.QueryEmpty(X));
+    short value = 0;
+    EXPECT_TRUE(ExtractPayload(reply.get(), value) && value == 7);
+    EXPECT_THAT(trace, ElementsAre("posts 4501/3=ReceiveAllData", "answering 4501/3=0",
+                                   "queries 4501/2=ReceiveAllData", "answering 4501/2=0"));
+}
+
 // Keeps the address of every payload it is handed.
 class AddressKeeper : public Component {
   public:

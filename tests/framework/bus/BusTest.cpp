@@ -435,6 +435,26 @@ TEST_F(BusTest, CloseQueryHandlersLiveInTheApplication) {
     EXPECT_TRUE(fixture.app.CanTerminate());
 }
 
+// A hook may listen to some kinds only: a kind given no handler passes it by.
+TEST_F(BusTest, AHookHearsOnlyTheKindsItGaveHandlersFor) {
+    Bus bus("bus");
+    Recorder postsOnly("posts", &trace, {}), queriesOnly("queries", &trace, {}, 3);
+    Recorder answering("answering", &trace, {X}, 7);
+    Sender s;
+    for (Component* c : std::vector<Component*>{&postsOnly, &queriesOnly, &answering, &s})
+        c->AttachToBus(&bus);
+    postsOnly.HookReceiveAll(&Recorder::Handle, nullptr, nullptr);
+    queriesOnly.HookReceiveAll(nullptr, &Recorder::Handle, nullptr);
+    s.PostEmpty(X);
+    delete s.QueryEmpty(X);
+    std::unique_ptr<ContainerBase> reply(s.DirectQueryEmpty(X));
+    short value = 0;
+    EXPECT_TRUE(ExtractPayload(reply.get(), value) && value == 7);
+    EXPECT_THAT(trace,
+                ElementsAre("posts 4500/3=ReceiveAllData", "answering 4500/3=0",
+                            "queries 4500/2=ReceiveAllData", "answering 4500/2=0", "answering 4500/1=0"));
+}
+
 TEST_F(BusTest, ADeletedComponentLeavesNothingBehind) {
     Bus root("root"), bus("bus");
     bus.AttachToBus(&root);
