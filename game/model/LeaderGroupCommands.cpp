@@ -241,6 +241,9 @@ void Leader::StartGroupMove() {
                             model::kGroupRestoreCohesionCommand, model::kLineExtensionCommand})
         Switch(*this, command, false);
     Post(msg::AddCommentary, GetCommentaryName() + " can do a full group move.");
+    // A member an earlier group command still awaited would hold this move open: only the members this
+    // move sets going are awaited.
+    movingUnits.Clear();
     groupCommandUsed = 1;
     groupMoveMode = 1;
     fullGroupMove = 1;
@@ -418,6 +421,7 @@ int16_t Leader::GroupMove(int16_t target, int16_t attack) {
     groupCommandUsed = 1;
     groupMoveMode = 1;
     attackMode = 0;
+    movingUnits.Clear();
     uint16_t smallest = movementAllowance;
     for (VXUnit* member : MembersInPlay()) smallest = std::min(smallest, member->GetMovementAllowance());
     movementRemaining = smallest;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "game/model/UnitTypes.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/CaseNames.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/LeaderHarness.h"
 
 namespace {
@@ -30,8 +33,8 @@ class GroupCommands : public leaders::LeaderField {
     }
 };
 
-// Around 303 (an odd column): 302 north, 402 north-east, 403 south-east, 304 south, 203 south-west, 202
-// north-west.
+// Around 303 (an odd column, half a hex lower than its even neighbours): 302 north, 403 north-east, 404
+// south-east, 304 south, 204 south-west, 203 north-west.
 TEST_F(GroupCommands, AGroupMoveIsRefusedWhileAnEnemyStandsNextToTheGroup) {
     UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
     UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 303), &group);
@@ -83,6 +86,81 @@ TEST_F(GroupCommands, AGroupMoveRotatesTheGroupAndMovesItByTheLeadersOffset) {
     EXPECT_EQ(second->GetHex(), 503);
     EXPECT_TRUE(leader->GetMovingUnits().IsEmpty()) << "every member reported its move";
 }
+
+// A group move ordered by the computer opponent (GroupMove) or by the player (a click on a hex), for a leader
+// at 202 with members 1 at 302 and 2 at 303, all facing east.
+class GroupMoveOrders : public GroupCommands, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        GroupCommands::SetUp();
+        first.emplace(bus, map, Member(1, 302), &group);
+        second.emplace(bus, map, Member(2, 303), &group);
+        Enlist(**first);
+        Enlist(**second);
+        leader.emplace(bus, map, Sketch(9, 0, 202), &group);
+        battle.RegisterUnit(leader->get());
+        if (GetParam()) (*leader)->SetComputerControlled();
+        Begin(**leader);
+    }
+    void TearDown() override {
+        leader.reset();
+        second.reset();
+        first.reset();
+        GroupCommands::TearDown();
+    }
+
+    void Order(int16_t target) {
+        if (GetParam()) {
+            ASSERT_EQ((*leader)->GroupMove(target, 0), 1);
+            return;
+        }
+        recorder.Post(msg::LeaderGroupMove);
+        recorder.Post(msg::RegionSelected, target);
+    }
+    // How often the leader told the computer opponent that his group move was over.
+    std::ptrdiff_t MovesDone() const {
+        return std::count(recorder.trace.begin(), recorder.trace.end(), "AIGroupMoveDone 9");
+    }
+
+    std::optional<UnitOnMap<HeavyInfantry>> first, second;
+    std::optional<PlacedLeader> leader;
+};
+
+// A member whose report of an earlier group move never came is no longer awaited when the leader next moves
+// his group: the new move ends when the members it set moving have reported.
+TEST_P(GroupMoveOrders, EndWhenTheMembersSetMovingHaveReportedWhateverAnEarlierMoveLeftAwaited) {
+    Order(402);
+    ASSERT_EQ((*first)->GetHex(), 502);
+    for (const LogicalCommandInfo& command : figures.commands)
+        if (command.objectNumber != 1 && command.extra) recorder.Post(command.followUp.Id(), *command.extra);
+    figures.finished = static_cast<int>(figures.commands.size());
+    ASSERT_THAT(fixtures::Values((*leader)->GetMovingUnits()), ElementsAre(1))
+        << "the first member's report is lost";
+    recorder.Post(msg::EliminateUnit, short{1});
+
+    // The activation ends; in a later one the leader moves his group again.
+    recorder.Post(msg::UnitDeselected);
+    recorder.Post(msg::BeginLeaderOrdersPhase);
+    recorder.trace.clear();
+    Begin(**leader);
+    Order(602);
+    ASSERT_EQ((*second)->GetHex(), 703);
+    figures.Finish();
+    EXPECT_TRUE((*leader)->GetMovingUnits().IsEmpty());
+    EXPECT_EQ(MovesDone(), GetParam() ? 1 : 0);
+}
+
+// A member eliminated on the way is still reported by its figure, which plays the walk before the end.
+TEST_P(GroupMoveOrders, EndWhenAMemberIsEliminatedOnTheWay) {
+    Order(402);
+    recorder.Post(msg::EliminateUnit, short{1});
+    figures.Finish();
+    EXPECT_TRUE((*leader)->GetMovingUnits().IsEmpty());
+    EXPECT_EQ(MovesDone(), GetParam() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaders, GroupMoveOrders, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByTheComputer" : "ByThePlayer"; });
 
 TEST_F(GroupCommands, AGroupWithATwoHexUnitMovesWithoutRotation) {
     fixtures::UnitSketch wide = Member(1, 402);
