@@ -55,6 +55,19 @@ class LogicalRegion {
 };
 VX_TYPE_NAME(LogicalRegion);
 
+// What a battlefield display needs of a map before its regions arrive: the scenario, the map's columns and
+// rows, its region count (columns x rows) and the art value the map file gives for the presentation.
+struct LandscapeDefinition {
+    int16_t scenario = 0;
+    int16_t columns = 0;
+    int16_t rows = 0;
+    int16_t regionCount = 0;
+    int32_t artValue = 0;
+
+    bool operator==(const LandscapeDefinition&) const = default;
+};
+VX_TYPE_NAME(LandscapeDefinition);
+
 // The component that owns the hexes of a map, one region per hex in index order. The mapping between
 // region indices and hex numbers is the identity here; the game's map overrides it.
 class LogicalLandscape : public Component {

@@ -10,6 +10,7 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/SuperString.h"
 #include "framework/bus/Utils.h"
+#include "framework/landscape/LandscapeMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
@@ -252,7 +253,7 @@ void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
         ReportBattleError(error);
         return;
     }
-    TakeOver(staged);
+    TakeOver(staged, request.scenario);
 }
 
 void VXLogicalLayer::ReportBattleError(int16_t stringId) {
@@ -358,14 +359,26 @@ int16_t VXLogicalLayer::ScriptType(const std::string& name) {
     return !line.empty() && line.back() == '1' ? 1 : 0;
 }
 
-void VXLogicalLayer::TakeOver(rules::StagedBattle& staged) {
+void VXLogicalLayer::DescribeLandscape(SCENARIO scenarioValue) {
+    const Point size = landscape->GetSize();
+    Post(msg::BeginLandscape, LandscapeDefinition{static_cast<int16_t>(scenarioValue), size.x, size.y,
+                                                  landscape->GetRegionCount(), landscape->GetArtValue()});
+    List<LogicalRegion> regions;
+    for (int16_t index = 0; index < landscape->GetRegionCount(); ++index) {
+        regions.Append(*landscape->GetRegion(index));
+    }
+    Post(msg::CreateRegion, regions);
+    Post(msg::EndLandscape);
+}
+
+void VXLogicalLayer::TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValue) {
     rules::Scenario& scenario = staged.scenario;
     mapFileName = scenario.mapFileName;
     delete landscape;
     landscape = staged.landscape.release();
     landscape->AttachToBus(this);
     hexLabelOffset = landscape->GetHexLabelOffset();
-    // LATER(battlefield display): BEGIN_LANDSCAPE, CREATE_REGION and END_LANDSCAPE describe the map.
+    DescribeLandscape(scenarioValue);
     homeNation = scenario.homeNation;
     visitorNation = scenario.visitorNation;
     homeRoutEdge = scenario.homeRoutEdge;

@@ -286,8 +286,12 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
     // over, else the error string. Nothing of the layer changes.
     int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
-    // Takes the staged battle over: the map, the lists, the hexes, the messages of every new unit.
-    void TakeOver(rules::StagedBattle& staged);
+    // Takes the staged battle over: the map and its description, the lists, the hexes, the messages of every
+    // new unit.
+    void TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValue);
+    // BEGIN_LANDSCAPE with the map's layout, CREATE_REGION with a copy of every region in index order, then
+    // END_LANDSCAPE, so that whoever draws the battle can build its map.
+    void DescribeLandscape(SCENARIO scenarioValue);
     // The arrow between an attacker and a defender: the first of their hex pairs (first hexes first) that
     // touch, else the last pair.
     BattleArrowStruct ArrowBetween(const Combat* attacker, const Combat* defender) const;

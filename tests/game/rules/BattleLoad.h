@@ -78,15 +78,16 @@ class BattleLoad {
     }
 
     // Writes the scenario as `name` in the data folder and loads it.
-    void Load(const ScenarioFile& file, const std::string& name = "test.scn") {
+    void Load(const ScenarioFile& file, const std::string& name = "test.scn",
+              SCENARIO scenario = SCENARIO_NONE) {
         file.Write(folder + "/" + name);
-        Request(name);
+        Request(name, scenario);
     }
     // Asks for the scenario `name`; the posts are delivered before this returns.
-    void Request(const std::string& name) {
+    void Request(const std::string& name, SCENARIO scenario = SCENARIO_NONE) {
         Sender shell;
         shell.AttachToBus(&fixture.app);
-        shell.Post(msg::LoadScenario, ScenarioInfoStruct("", SCENARIO_NONE, "", name, 0));
+        shell.Post(msg::LoadScenario, ScenarioInfoStruct("", scenario, "", name, 0));
         fixture.app.RunAllTasks();
         shell.DetachFromBus();
     }
@@ -99,7 +100,7 @@ class BattleLoad {
     VXLogicalLayer layer;
     PayloadLog log{"battle log",
                    {"ScenarioLoaded", "GameEnded", "PreloadArt", "CreateLeader", "GetIndexOfUnitType"},
-                   {LOGICAL_UNIT_CREATED}};
+                   {BEGIN_LANDSCAPE, CREATE_REGION, END_LANDSCAPE, LOGICAL_UNIT_CREATED}};
     PayloadLog appLog{"application log", {"ScenarioLoaded", "GameEnded"}};
 
   private:

@@ -2,10 +2,13 @@
 // messages of a load, one damaged file per error with nothing left built, and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "framework/landscape/LandscapeMessages.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/VXLogicalLandscape.h"
@@ -85,6 +88,41 @@ TEST(ScenarioLoad, TheMinimalBattleIsBuiltInFileOrder) {
     EXPECT_EQ(layer.LeaderTable().Count(), 2);
 }
 
+TEST(ScenarioLoad, TheMapIsDescribedOnTheApplicationBusBeforeTheUnits) {
+    BattleLoad battle;
+    fixtures::MapFile(8, 9).ArtValue(-3).Write(battle.folder + "/battle.map");
+    fixtures::PayloadLog display{"display log", {}, {BEGIN_LANDSCAPE, CREATE_REGION, END_LANDSCAPE}};
+    display.AttachToBus(&battle.fixture.app);
+    battle.Load(MinimalBattle(), "test.scn", SCENARIO_RUSPINA);
+    display.DetachFromBus();
+
+    // The unit types were asked for while the file was checked; the map comes first of what the load sends.
+    std::vector<std::string> trace;
+    std::copy_if(battle.log.names.begin(), battle.log.names.end(), std::back_inserter(trace),
+                 [](const std::string& name) { return name != "GetIndexOfUnitType"; });
+    ASSERT_EQ(trace.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 3),
+              (std::vector<std::string>{"BEGIN_LANDSCAPE", "CREATE_REGION", "END_LANDSCAPE"}));
+    EXPECT_EQ(trace.back(), "ScenarioLoaded");
+    EXPECT_EQ(display.names, (std::vector<std::string>{"BEGIN_LANDSCAPE", "CREATE_REGION", "END_LANDSCAPE"}));
+    EXPECT_EQ(display.All<LandscapeDefinition>("BEGIN_LANDSCAPE"),
+              (std::vector<LandscapeDefinition>{{SCENARIO_RUSPINA, 8, 9, 72, -3}}));
+    const auto regions = display.All<List<LogicalRegion>>("CREATE_REGION");
+    ASSERT_EQ(regions.size(), 1u);
+    const std::vector<LogicalRegion> sent = fixtures::Values(regions[0]);
+    const VXLogicalLandscape& map = *battle.layer.GetLandscape();
+    ASSERT_EQ(sent.size(), 72u);
+    for (int16_t index = 0; index < 72; ++index) {
+        const LogicalRegion& held = *map.GetRegion(index);
+        EXPECT_EQ(sent[static_cast<size_t>(index)].hex, held.hex);
+        EXPECT_EQ(sent[static_cast<size_t>(index)].position, held.position);
+        EXPECT_TRUE(std::equal(std::begin(held.neighbours), std::end(held.neighbours),
+                               std::begin(sent[static_cast<size_t>(index)].neighbours)));
+    }
+    // Copies: the map keeps its own regions.
+    EXPECT_NE(&sent[0], map.GetRegion(0));
+}
+
 TEST(ScenarioLoad, TypesOfTheSameNameAndPathsWrittenByTheEditor) {
     BattleLoad battle;
     ScenarioFile file = MinimalBattle();
@@ -162,6 +200,7 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
     EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
     EXPECT_TRUE(battle.log.All<TeamInfoStruct>("ScenarioLoaded").empty());
     EXPECT_TRUE(battle.log.All<LogicalCommandInfo>(PredefinedMessageName(LOGICAL_UNIT_CREATED)).empty());
+    EXPECT_TRUE(battle.log.All<LandscapeDefinition>("BEGIN_LANDSCAPE").empty());
     EXPECT_EQ(battle.layer.GetLandscape(), nullptr);
     EXPECT_EQ(battle.layer.Leaders().Count(), 0);
     EXPECT_EQ(battle.layer.AllCombatUnits()->Count(), 0);
