@@ -18,24 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every unit type code, on the home side's rows 1 to 15 of a 50 x 50 map, after the minimal battle.
-fixtures::ScenarioFile EveryClass() {
-    fixtures::ScenarioFile file = fixtures::MinimalBattle();
-    const struct {
-        uint32_t code;
-        int16_t artwork;
-    } kinds[] = {{1, 18}, {2, 24},  {3, 31},   {4, 39},   {5, 42},   {6, 45},   {7, 55},   {8, 70},
-                 {9, 78}, {10, 84}, {11, 101}, {12, 102}, {13, 104}, {15, 111}, {16, 112}, {17, 114}};
-    for (int column = 0; column < 15; ++column) {
-        for (const auto& kind : kinds) {
-            const auto row = static_cast<int16_t>(&kind - kinds + 20);
-            file.units.push_back(fixtures::ScenarioUnit::Fighter(
-                kind.code, kind.artwork, 2, static_cast<int16_t>(1000 + (column * 3 + 2) * 100 + row), 1));
-        }
-    }
-    return file;
-}
-
 double PlainRead(const std::string& bytes) {
     const auto start = Clock::now();
     SuperString stream(static_cast<int32_t>(bytes.size()));
@@ -50,7 +32,7 @@ double PlainRead(const std::string& bytes) {
 }
 
 void BM_ReadScenario(benchmark::State& state) {
-    const std::string bytes = EveryClass().Bytes();
+    const std::string bytes = fixtures::EveryClassBattle(15).Bytes();
     double read = 0, plain = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -68,7 +50,7 @@ BENCHMARK(BM_ReadScenario);
 void BM_LoadBattle(benchmark::State& state) {
     fixtures::BattleLoad battle;
     fixtures::MapFile(50, 50).Write(battle.folder + "/battle.map");
-    const fixtures::ScenarioFile file = EveryClass();
+    const fixtures::ScenarioFile file = fixtures::EveryClassBattle(15);
     const std::string bytes = file.Bytes();
     file.Write(battle.folder + "/every.scn");
     double load = 0, plain = 0;
@@ -90,7 +72,7 @@ BENCHMARK(BM_LoadBattle);
 void BM_SaveBlock(benchmark::State& state) {
     fixtures::BattleLoad battle;
     fixtures::MapFile(50, 50).Write(battle.folder + "/battle.map");
-    fixtures::ScenarioFile file = EveryClass();
+    fixtures::ScenarioFile file = fixtures::EveryClassBattle(15);
     file.units.resize(60);
     battle.Load(file, "sixty.scn");
     battle.layer.CreateGameControl(SCENARIO_NONE);

@@ -22,9 +22,7 @@ constexpr const char* kCarryOutSource = "VXLOG5";
 template <class T>
 T* Named(T* unit, const char* message, int16_t number, int32_t line) {
     if (unit == nullptr) {
-        ReportFailure(std::string(message) + " names unit " + std::to_string(number) +
-                          ", which is no unit of the battle it can act on; it was ignored.",
-                      kCarryOutSource, static_cast<int16_t>(line));
+        VXLogicalLayer::ReportUnknownUnit(message, number, kCarryOutSource, line);
     }
     return unit;
 }

@@ -24,7 +24,8 @@ class ComputerOpponent : public Component {
     virtual void SetLeaderList(List<Leader*>* leaders) = 0;
     virtual void SetGroupList(List<Group*>* groups) = 0;
     // Compiles the AI script file at `path` and runs its start code; false when the file is missing or does
-    // not compile. On "InitAILeader" (a group) it then gives that group's leader his orders.
+    // not compile. On "InitAILeader" (a group) it then gives that group's leader his orders and ends his
+    // orders phase; with no group (a leader without one) it has nobody to order and ends it at once.
     [[nodiscard]] virtual bool CompileScript(const std::string& path) = 0;
 };
 

@@ -154,14 +154,19 @@ void VXLogicalLayer::HandleInitializeUnits(const TeamInfoStruct& team) {
             mark != std::string::npos) {
             name.resize(mark);
         }
+        widen(*leader, leader->GetHex());
+        // Subscribed once a battle: a second "InitializeUnits" would make every activation run twice.
+        if (leadersInitialized != 0) {
+            continue;
+        }
         if (team.firstLeaders.Contains(name) || team.secondLeaders.Contains(name)) {
             leader->SubscribeActivation();
             localLeaders.Append(leader);
         } else {
             leader->SubscribeComputerActivation();
         }
-        widen(*leader, leader->GetHex());
     }
+    leadersInitialized = 1;
     for (Combat* unit : combatUnits) {
         widen(*unit, unit->GetHex());
         if (unit->IsTwoHex()) {
@@ -178,6 +183,10 @@ void VXLogicalLayer::ReinitializeLeader(const LeaderInfo& info) {
         return;
     }
     for (Leader* leader : leaders) {
+        // A leader commanded here already is not subscribed again.
+        if (leader->Name() == info.leader && Holds(localLeaders, leader)) {
+            return;
+        }
         if (leader->Name() == info.leader) {
             leader->UnsubscribeComputerActivation();
             leader->SubscribeActivation();
@@ -294,12 +303,12 @@ void VXLogicalLayer::HandleLeaderStart(const std::string& name, bool resumed) {
         if (leader->Name() != name) {
             continue;
         }
-        if (Group* group = groupOf(leader)) {
-            leader->BeginComputerOrdersPhase();
-            Post(msg::AddCommentary,
-                 leader->GetCommentaryName() + "\\B is now giving orders.  Please wait...\\b");
-            Post(msg::InitAILeader, group);
-        }
+        // A leader without a group goes to the computer opponent all the same, with no group: it has nothing
+        // to order and ends his orders phase, where the turn control would otherwise wait for him for ever.
+        leader->BeginComputerOrdersPhase();
+        Post(msg::AddCommentary,
+             leader->GetCommentaryName() + "\\B is now giving orders.  Please wait...\\b");
+        Post(msg::InitAILeader, groupOf(leader));
         return;
     }
     Post(msg::InitLeader);

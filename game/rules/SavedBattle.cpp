@@ -169,6 +169,7 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
             return kSaveDamaged;
         }
     }
+    const int32_t statesChecked = stream.GetReadPosition();
 
     const auto findCombat = [this](int16_t number) { return FindCombatUnitByNumber(number); };
     const auto findLeader = [this](int16_t number) { return FindLeaderByNumber(number); };
@@ -242,6 +243,9 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
             first = first != nullptr ? first : unit;
         }
     }
+    // A class that reads more of its state than it checks (or less) would have read its neighbour's.
+    Assert(stream.GetReadPosition() == statesChecked, "The units read other bytes than they checked",
+           SourceName(__FILE__), __LINE__);
     stream.SetReadPosition(statesEnd);
     for (Leader* leader : computerLed) {
         leader->SetComputerControlled();

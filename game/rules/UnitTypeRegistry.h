@@ -47,8 +47,7 @@ class UnitTypeRegistry : public Component {
 };
 
 // A new prototype of the row's unit class built from a default record of the row's record class and the
-// row's name, owned by the caller. Null for a row outside the table and for the leaders' rows, whose class is
-// the turn control's.
+// row's name, owned by the caller (a Leader for the commanders' rows). Null for a row outside the table.
 Unit* MakeUnitPrototype(int32_t row);
 
 }  // namespace rules

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/SuperString.h"
@@ -205,6 +206,7 @@ void VXLogicalLayer::ResetBattle() {
     visitorLeaders.Clear();
     localLeaders.Clear();
     computerLeaders.Clear();
+    leadersInitialized = 0;
     pendingCombats.Clear();
     leaderTable.Clear();
     combatResults.Clear();
@@ -454,7 +456,7 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValu
     for (const List<Leader*>* side : {&homeLeaders, &visitorLeaders}) {
         for (Leader* leader : *side) {
             (side == &homeLeaders ? homeNames : visitorNames).Append(leader->Name());
-            // LATER(turn control): a leader's superior (the scenario gives none).
+            LinkSuperior(*leader, *side);
             for (Group* group : groups) {
                 if (group->GetId() == leader->GetGroupId()) {
                     leader->SetGroup(group);
@@ -471,6 +473,27 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValu
     visitorNationName = NationName(visitorNation);
     Post(msg::ScenarioLoaded, TeamInfoStruct(homeNation, homeNationName, homeNames, visitorNation,
                                              visitorNationName, visitorNames));
+}
+
+void VXLogicalLayer::LinkSuperior(Leader& leader, const List<Leader*>& side) {
+    if (leader.GetSuperiorId() < 0) {
+        return;
+    }
+    for (Leader* candidate : side) {
+        if (candidate->GetGroupId() != leader.GetSuperiorId()) {
+            continue;
+        }
+        // Linked only when the chain above the candidate ends without coming back to him; it is climbed no
+        // further than the side has leaders, so a loop made elsewhere cannot hold the load.
+        const Leader* above = candidate;
+        for (int16_t steps = 0; above != nullptr && above != &leader && steps <= side.Count(); ++steps) {
+            above = above->GetSuperior();
+        }
+        if (above == nullptr) {
+            leader.SetSuperior(candidate);
+        }
+        return;
+    }
 }
 
 VXUnit* VXLogicalLayer::FindUnitByNumber(int16_t number) const {
@@ -523,10 +546,20 @@ Group* VXLogicalLayer::OnActiveGroup() {
     return activeGroup;
 }
 
+void VXLogicalLayer::ReportUnknownUnit(const char* message, int16_t number, const char* source,
+                                       int32_t line) {
+    ReportFailure(std::string(message) + " names unit " + std::to_string(number) +
+                      ", which is no unit of the battle it can act on; it was ignored.",
+                  source, static_cast<int16_t>(line));
+}
+
 void VXLogicalLayer::OnTQHit(const TQHitInfo& info) {
-    if (Combat* unit = FindCombatUnitByNumber(info.unit)) {
-        unit->ApplyCohesionHits(info.hits, info.cause);
+    Combat* unit = FindCombatUnitByNumber(info.unit);
+    if (unit == nullptr) {
+        ReportUnknownUnit("TQHit", info.unit, kSourceName, __LINE__);
+        return;
     }
+    unit->ApplyCohesionHits(info.hits, info.cause);
 }
 
 void VXLogicalLayer::OnShowOCR(short value) {
@@ -536,6 +569,10 @@ void VXLogicalLayer::OnShowOCR(short value) {
 void VXLogicalLayer::OnUnitEliminated(const EliminateUnitData& data) {
     Combat* unit = FindCombatUnitByNumber(data.unit);
     if (unit == nullptr) {
+        // A leader who leaves the battle posts it too, and keeps his group.
+        if (FindLeaderByNumber(data.unit) == nullptr) {
+            ReportUnknownUnit("UnitEliminated", data.unit, kSourceName, __LINE__);
+        }
         return;
     }
     for (Group* group : groups) {

@@ -77,10 +77,11 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // both types) and its computer opponent. A script that does not compile is reported with string 180 and
     // "GameEnded" 0, and answers 0 so that the shell does not start the battle; 1 otherwise.
     short SetUpLeaderControl();
-    // "InitializeUnits": the named leaders are commanded here, the others from elsewhere; the deployment line
-    // lies midway between the armies, -1 when they stand less than two rows (or columns) apart.
+    // "InitializeUnits": the named leaders are commanded here, the others from elsewhere (once a battle; a
+    // later request leaves them as they are); the deployment line lies midway between the armies, -1 when
+    // they stand less than two rows (or columns) apart.
     void HandleInitializeUnits(const TeamInfoStruct& team);
-    // "ReinitializeLeader": a leader handed to this machine's player.
+    // "ReinitializeLeader": a leader handed to this machine's player, unless he is commanded here already.
     void ReinitializeLeader(const LeaderInfo& info);
     // "RoutLevels": "ArmyRoutDlg"; on OK at the deciding machine the levels, deployment phase and turn limit
     // go to the turn control.
@@ -134,11 +135,15 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     Combat* OnGetCombatUnitByNum(short number);
     Group* OnActiveGroup();
     // "TQHit": the combat unit with the number applies the hits; a number that names no combat unit (it may
-    // come from another machine) is ignored.
+    // come from another machine) is reported and ignored.
     void OnTQHit(const TQHitInfo& info);
     void OnShowOCR(short value);
-    // "UnitEliminated": an eliminated combat unit leaves the first group with its group id.
+    // "UnitEliminated": an eliminated combat unit leaves the first group with its group id. A leader's number
+    // changes nothing; a number that names no unit is reported and ignored.
     void OnUnitEliminated(const EliminateUnitData& data);
+    // Reports a record that names unit `number`, which is no unit of the kind `message` acts on (it may come
+    // from another machine); the caller then ignores the record. `source` and `line` say where.
+    static void ReportUnknownUnit(const char* message, int16_t number, const char* source, int32_t line);
 
     // "AddCombatants": the attacker joins the combat on the hex it attacks, or starts one there that takes
     // the defender on that hex from any earlier combat; the other designated defenders and leaders join
@@ -289,6 +294,10 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // Takes the staged battle over: the map and its description, the lists, the hexes, the messages of every
     // new unit.
     void TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValue);
+    // The leader serves under the first leader of his side who leads the group his superior id names. No
+    // link is made when none does, or when the link would make him his own superior, directly or through
+    // others.
+    void LinkSuperior(Leader& leader, const List<Leader*>& side);
     // BEGIN_LANDSCAPE with the map's layout, CREATE_REGION with a copy of every region in index order, then
     // END_LANDSCAPE, so that whoever draws the battle can build its map.
     void DescribeLandscape(SCENARIO scenarioValue);
@@ -386,6 +395,7 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     uint8_t visitorScriptChoice = 0;
     int16_t homeComputerLed = 0;
     int16_t visitorComputerLed = 0;
+    int16_t leadersInitialized = 0;      // 1 once "InitializeUnits" has subscribed the leaders
     Component* resultsDialog = nullptr;  // not owned: the open overall results
 
     rules::BattleShell* shell = nullptr;  // not owned

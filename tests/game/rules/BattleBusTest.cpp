@@ -86,23 +86,27 @@ TEST_F(BattleLookUps, AFacingChangeIsAnsweredOnlyForAUnitThatExists) {
     EXPECT_EQ(asker.Query(msg::ChangeFacing, ChangeFacingStruct(TURN_CLOCKWISE, 1, 40)), std::nullopt);
 }
 
-TEST_F(BattleLookUps, AnEliminatedUnitLeavesItsGroup) {
+TEST_F(BattleLookUps, AnEliminatedUnitLeavesItsGroupAndALeaderLeavingKeepsHis) {
     Combat* foot = fixtures::Values(battle.layer.HomeCombatUnits())[0];
     Group* left = fixtures::Values(battle.layer.Groups())[0];
     asker.Post(msg::UnitEliminated, EliminateUnitData(NATION_MACEDONIAN, 6, COMBAT_HEAVY_INFANTRY, 2));
-    asker.Post(msg::UnitEliminated, EliminateUnitData(NATION_MACEDONIAN, 6, COMBAT_HEAVY_INFANTRY, 40));
+    asker.Post(msg::UnitEliminated, EliminateUnitData(NATION_MACEDONIAN, 55, COMBAT_NONE, 0));
     battle.fixture.app.RunAllTasks();
     EXPECT_EQ(foot->GetGroup(), nullptr);
     EXPECT_EQ(foot->GetGroupId(), -1);
     EXPECT_EQ(left->GetUnits().Count(), 1);
+    EXPECT_EQ(left->GetLeader(), battle.layer.FindLeaderByNumber(0));
+    EXPECT_EQ(battle.layer.FindLeaderByNumber(0)->GetGroup(), left);
+    EXPECT_TRUE(battle.fixture.platform.MessageBoxes().empty());
 }
 
-TEST_F(BattleLookUps, HitsForANumberThatNamesNoCombatUnitAreIgnored) {
-    asker.Post(msg::TQHit, TQHitInfo(2, DEATH_OTHER_RULE, 0));  // a leader
-    asker.Post(msg::TQHit, TQHitInfo(2, DEATH_OTHER_RULE, 99));
+TEST_F(BattleLookUps, HitsReachTheCombatUnitNamed) {
+    asker.Post(msg::TQHit, TQHitInfo(2, DEATH_OTHER_RULE, 3));
     asker.Post(msg::ShowOCR, short{1});
     battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(battle.layer.FindCombatUnitByNumber(3)->GetCohesionHits(), 2);
     EXPECT_EQ(battle.layer.ShowsOverallResults(), 1);
+    EXPECT_TRUE(battle.fixture.platform.MessageBoxes().empty());
 }
 
 }  // namespace

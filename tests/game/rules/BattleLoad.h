@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,27 @@
 
 namespace fixtures {
 
-// A leader built from his scenario record.
+// A leader built from his scenario record. The records never name a superior, so the prototype may be given
+// superior group ids by leader name for the leaders it builds.
 class ScenarioLeader : public doubles::FakeLeader {
   public:
-    explicit ScenarioLeader(const LeaderUnitData& record) : FakeLeader(Options(record)) {
+    using SuperiorIds = std::map<std::string, int16_t>;
+
+    explicit ScenarioLeader(const LeaderUnitData& record, const SuperiorIds* superiors = nullptr)
+        : FakeLeader(Options(record)), superiors(superiors) {
         initiative = static_cast<int16_t>(record.initiative);
+        if (superiors != nullptr && superiors->contains(record.name)) {
+            superiorId = superiors->at(record.name);
+        }
     }
     VXUnit* Create(const UnitData& record) override {
         const auto* leader = dynamic_cast<const LeaderUnitData*>(&record);
-        return leader ? new ScenarioLeader(*leader) : nullptr;
+        return leader ? new ScenarioLeader(*leader, superiors) : nullptr;
     }
 
   private:
+    const SuperiorIds* superiors;
+
     static doubles::UnitOptions Options(const LeaderUnitData& record) {
         doubles::UnitOptions options;
         options.number = record.unitNumber;
@@ -56,7 +66,7 @@ class BattleLoad {
         for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
             const auto& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
             Unit* prototype = type.unitClass == rules::UnitClass::kLeader
-                                  ? new ScenarioLeader(LeaderUnitData())
+                                  ? new ScenarioLeader(LeaderUnitData(), &superiorIds)
                                   : rules::MakeUnitPrototype(row);
             layer.SetPrototype(type.prototypeIndex, prototype);
         }
@@ -92,6 +102,8 @@ class BattleLoad {
         shell.DetachFromBus();
     }
 
+    // Superior group ids the leaders of the next load are built with, by name.
+    ScenarioLeader::SuperiorIds superiorIds;
     std::string folder;
     AppFixture fixture;
     rules::UnitTypeRegistry registry;

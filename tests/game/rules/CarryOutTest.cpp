@@ -27,6 +27,7 @@ std::vector<fixtures::ScenarioUnit> SmallArmy() {
 struct BadRecord {
     std::string what;
     std::function<void(fixtures::Sender&)> send;
+    const char* source = "VXLOG5";  // the module named in the report
 };
 
 class CarryOutRefusal : public testing::TestWithParam<BadRecord> {};
@@ -39,7 +40,7 @@ TEST_P(CarryOutRefusal, IsReportedAndChangesNothing) {
 
     const auto& boxes = flow.battle.fixture.platform.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].caption.find("VXLOG5"), std::string::npos) << boxes[0].caption;
+    EXPECT_NE(boxes[0].caption.find(GetParam().source), std::string::npos) << boxes[0].caption;
     EXPECT_TRUE(flow.figures.commands.empty());
     for (int16_t number : {0, 1}) {
         EXPECT_EQ(flow.battle.layer.FindLeaderByNumber(number)->IsWounded(), 0);
@@ -76,7 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"UndoOfNoUnit", [](auto& s) { s.Post(msg::Undo, UndoStruct()); }},
         BadRecord{"VolleyOfNoMissileUnit",
                   [](auto& s) { s.Post(msg::DoMissileFire, MissileFireStruct(505, 2)); }},
-        BadRecord{"WithdrawalOfNoSlot", [](auto& s) { s.Post(msg::ResolveOW, OWStruct(250, 505, -1, 2)); }}),
+        BadRecord{"WithdrawalOfNoSlot", [](auto& s) { s.Post(msg::ResolveOW, OWStruct(250, 505, -1, 2)); }},
+        BadRecord{"HitsOnNoUnit", [](auto& s) { s.Post(msg::TQHit, TQHitInfo(2, DEATH_MISSILE, 99)); },
+                  "VXLOGI"},
+        BadRecord{"HitsOnALeader", [](auto& s) { s.Post(msg::TQHit, TQHitInfo(2, DEATH_MISSILE, 0)); },
+                  "VXLOGI"},
+        BadRecord{"EliminatedNoUnit",
+                  [](auto& s) {
+                      s.Post(msg::UnitEliminated, EliminateUnitData(NATION_PERSIAN, 5, COMBAT_NONE, -1));
+                  },
+                  "VXLOGI"}),
     fixtures::NameFromWhat());
 
 TEST(CarryOut, RecordsReachTheUnitsTheyName) {

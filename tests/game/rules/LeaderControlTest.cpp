@@ -285,6 +285,26 @@ TEST_F(BattleStart, TheNamedLeadersAreCommandedHereAndTheOthersFromElsewhere) {
     EXPECT_EQ(Numbers(battle.layer.LocalLeaders()), (std::vector<int16_t>{1, 0}));
     EXPECT_EQ(LeaderAt(battle, 0).computerActivationSubscriptions, 0);
     EXPECT_EQ(LeaderAt(battle, 0).activationSubscriptions, 1);
+
+    // A second request, and a second hand-over, subscribe nobody again.
+    team.firstLeaders = fixtures::ListOf<std::string>({"Home Leader"});
+    sender.Post(msg::InitializeUnits, team);
+    sender.Post(msg::ReinitializeLeader, LeaderInfo("Ann", "Home Leader"));
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(Numbers(battle.layer.LocalLeaders()), (std::vector<int16_t>{1, 0}));
+    for (int index : {0, 1}) {
+        EXPECT_EQ(LeaderAt(battle, index).activationSubscriptions, 1);
+        EXPECT_EQ(LeaderAt(battle, index).computerActivationSubscriptions, 0);
+    }
+
+    // The next battle's leaders are subscribed afresh.
+    sender.Post(msg::CloseGame);
+    battle.fixture.app.RunAllTasks();
+    battle.Load(MinimalBattle(), "again.scn");
+    sender.Post(msg::InitializeUnits, team);
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(Numbers(battle.layer.LocalLeaders()), (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(LeaderAt(battle, 0).activationSubscriptions, 1);
 }
 
 TEST_F(BattleStart, TheRoutLevelsChosenAtTheDecidingMachineGoToTheTurnControl) {
@@ -400,6 +420,27 @@ TEST_F(LeaderStart, TheComputersLeaderIsHandedToItsComputerOpponent) {
     ASSERT_EQ(log.All<std::string>("AddCommentary").size(), 1u);
     EXPECT_NE(log.All<std::string>("AddCommentary")[0].find("\\B is now giving orders.  Please wait...\\b"),
               std::string::npos);
+    VXUnit::SetNoOrdersLeft(0);
+}
+
+TEST_F(BattleStart, AComputerLedLeaderWithoutAGroupIsHandedToTheComputerAllTheSame) {
+    ScenarioFile file = MinimalBattle();
+    file.units.push_back(ScenarioUnit::Leader("Lone Leader", 1, 1710, 7, 9));  // group 7 does not exist
+    Load(file);
+    platform::DiceScript dice{0};
+    ASSERT_EQ(LeaderControl(), std::optional<short>(1));
+    sender.Post(msg::InitializeUnits, TeamInfoStruct());
+    battle.fixture.app.RunAllTasks();
+    fixtures::PayloadLog log{"start log", {"RaiseFlags", "InitLeader", "InitAILeader", "AddCommentary"}};
+    log.AttachToBus(&battle.layer);
+    sender.Post(msg::LeaderActivated, std::string("Lone Leader"));
+    battle.fixture.app.RunAllTasks();
+    log.DetachFromBus();
+
+    // Nothing to flag; the computer opponent ends an orders phase with nobody to order.
+    EXPECT_EQ(log.names, (std::vector<std::string>{"AddCommentary", "InitAILeader"}));
+    EXPECT_EQ(log.All<Group*>("InitAILeader"), (std::vector<Group*>{nullptr}));
+    EXPECT_EQ(LeaderAt(battle, 2).computerOrdersPhases, 1);
     VXUnit::SetNoOrdersLeft(0);
 }
 

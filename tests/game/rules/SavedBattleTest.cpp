@@ -83,6 +83,29 @@ class SavedBattle {
     fixtures::Sender sender;
 };
 
+// The block is checked whole before any unit takes its state, so every class's check must read exactly the
+// bytes its own read takes, no more and no fewer.
+TEST(SavedBattleBlock, EveryUnitClassChecksExactlyTheStateItReads) {
+    fixtures::BattleLoad battle;
+    fixtures::MapFile(50, 50).Write(battle.folder + "/battle.map");
+    battle.Load(fixtures::EveryClassBattle());
+    ASSERT_EQ(battle.layer.AllCombatUnits()->Count(), 20);
+    for (Combat* unit : *battle.layer.AllCombatUnits()) {
+        SuperString written;
+        unit->WriteState(written);
+        const std::string bytes = written.Bytes();
+        SuperString checked;
+        SuperString read;
+        ASSERT_TRUE(checked.Append(bytes.data(), written.GetLength()));
+        ASSERT_TRUE(read.Append(bytes.data(), written.GetLength()));
+        EXPECT_EQ(unit->CheckState(checked), 1) << unit->Name();
+        unit->ReadState(read);
+        EXPECT_FALSE(read.Failed()) << unit->Name();
+        EXPECT_EQ(checked.GetReadPosition(), written.GetLength()) << unit->Name();
+        EXPECT_EQ(read.GetReadPosition(), written.GetLength()) << unit->Name();
+    }
+}
+
 TEST(SavedBattleBlock, ABattleWithoutCombatsOrComputerWritesItsBytes) {
     SavedBattle saved;
     saved.Control().state = 7;

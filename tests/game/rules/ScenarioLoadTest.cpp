@@ -12,6 +12,7 @@
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/game/rules/BattleLoad.h"
 
@@ -20,6 +21,7 @@ namespace {
 using fixtures::BattleLoad;
 using fixtures::MinimalBattle;
 using fixtures::ScenarioFile;
+using fixtures::ScenarioLeader;
 using fixtures::ScenarioUnit;
 
 std::vector<int16_t> Numbers(const auto& units) {
@@ -148,6 +150,42 @@ TEST(ScenarioLoad, TypesOfTheSameNameAndPathsWrittenByTheEditor) {
     EXPECT_EQ(visitors[1]->IsGroupless(), 1);
     EXPECT_EQ(visitors[1]->GetGroup(), fixtures::Values(battle.layer.Groups())[2]);
 }
+
+struct SuperiorCase {
+    std::string what;
+    ScenarioLeader::SuperiorIds ids;
+    // The superior each leader ends with: home, visiting, second home leader; "" for none.
+    std::vector<std::string> superiors;
+};
+
+class SuperiorLinks : public testing::TestWithParam<SuperiorCase> {};
+
+TEST_P(SuperiorLinks, AreMadeWithinASideAndNeverInALoop) {
+    BattleLoad battle;
+    battle.superiorIds = GetParam().ids;
+    ScenarioFile file = MinimalBattle();
+    file.groups.push_back({3, "Reserve"});
+    file.units.push_back(ScenarioUnit::Leader("Second Leader", 2, 1210, 3, 11));
+    battle.Load(file);
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+
+    std::vector<std::string> superiors;
+    for (const Leader* leader : battle.layer.Leaders()) {
+        superiors.push_back(leader->GetSuperior() != nullptr ? leader->GetSuperior()->Name() : "");
+    }
+    EXPECT_EQ(superiors, GetParam().superiors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScenarioLoad, SuperiorLinks,
+    testing::Values(SuperiorCase{"NoneNamed", {}, {"", "", ""}},
+                    SuperiorCase{"TheLeaderOfTheNamedGroup", {{"Second Leader", 1}}, {"", "", "Home Leader"}},
+                    SuperiorCase{"AGroupNobodyLeads", {{"Second Leader", 9}}, {"", "", ""}},
+                    SuperiorCase{"ALeaderOfTheOtherSide", {{"Second Leader", 2}}, {"", "", ""}},
+                    SuperiorCase{"Himself", {{"Second Leader", 3}}, {"", "", ""}},
+                    SuperiorCase{
+                        "ALoop", {{"Home Leader", 3}, {"Second Leader", 1}}, {"Second Leader", "", ""}}),
+    fixtures::NameFromWhat());
 
 struct DamageCase {
     const char* name;
