@@ -26,6 +26,14 @@ TEST_F(Activation, ALeaderWithNoOrdersLeftEndsAtTheFirstStep) {
     EXPECT_EQ(ai.ActiveLeader(), leader.get());
 }
 
+// The battle hands over a computer-led leader without a group with no group: he has nobody to order.
+TEST_F(Activation, ALeaderWithoutAGroupEndsAtTheFirstStep) {
+    Script("", "Always FinishLeader();");
+    sender.Post(msg::InitAILeader, static_cast<Group*>(nullptr));
+    Settle();
+    EXPECT_EQ(trace.names, Then({"GiveAIOrder"}, kLeaderEnd));
+}
+
 TEST_F(Activation, FinishLeaderGivesItsLineAndEndsWhenTheMoveHasReported) {
     Combat& unit = Put<HeavyInfantry>(1, 0, 305);
     Script("procedure Advance() { MoveToward(307, 1); FinishLeader(); };", "Always Advance();");
