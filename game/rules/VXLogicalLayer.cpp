@@ -255,6 +255,11 @@ void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
         ReportBattleError(error);
         return;
     }
+    // A battle still held (no "CloseGame" came first) gives way to the new one whole, or its units would
+    // stay beside the new ones on a map that is gone.
+    if (landscape != nullptr) {
+        ResetBattle();
+    }
     TakeOver(staged, request.scenario);
 }
 
@@ -292,7 +297,7 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
     const int16_t offset = staged.landscape->GetHexLabelOffset();
 
     // Unit numbers are 16-bit, and 0x7FFF stands for no unit.
-    if (scenario.units.size() >= static_cast<size_t>(0x7FFF - nextUnitNumber)) {
+    if (scenario.units.size() >= size_t{0x7FFF}) {
         return kScenarioDamaged;
     }
     // Every unit is built off the bus and checked before the battle takes any of them.
@@ -322,7 +327,7 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
         Unit* prototype = GetPrototype(typeIndex);
         record.hex = static_cast<int16_t>(record.hex - offset);
         record.landscape = staged.landscape.get();
-        record.unitNumber = static_cast<int16_t>(nextUnitNumber + static_cast<int16_t>(i));
+        record.unitNumber = static_cast<int16_t>(i);
         if (prototype == nullptr || !staged.landscape->IsInsideMap(record.hex)) {
             return kScenarioDamaged;
         }

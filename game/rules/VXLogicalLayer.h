@@ -68,8 +68,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // CAN_TERMINATE: the layer never keeps the application from closing.
     short OnMayClose();
     // "LoadScenario": reads the scenario file named by the request from the data folder and builds the
-    // battle, then posts "ScenarioLoaded". A missing or damaged file, map or script name is reported with
-    // its message box (caption string 1) and the query "GameEnded" 0, and leaves the layer as it was.
+    // battle, numbered from 0, in place of any battle the layer still holds, then posts "ScenarioLoaded". A
+    // missing or damaged file, map or script name is reported with its message box (caption string 1) and
+    // the query "GameEnded" 0, and leaves the layer as it was.
     void ReadScenarioFile(const ScenarioInfoStruct& request);
 
     // "LeaderControl": who commands each side ("IntroDlg" unless the sides are fixed), and for a computer-led

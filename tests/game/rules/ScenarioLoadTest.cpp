@@ -291,6 +291,29 @@ TEST(ScenarioLoad, ScriptTypesComeFromTheScriptsFirstLine) {
     EXPECT_EQ(battle.layer.VisitorScriptTypes(), (std::vector<int16_t>{0, 0}));
 }
 
+TEST(ScenarioLoad, ASecondLoadReplacesTheBattleItFinds) {
+    BattleLoad battle;
+    battle.Load(MinimalBattle());
+    battle.Load(MinimalBattle(), "again.scn");
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 2u);
+    EXPECT_EQ(Numbers(battle.layer.Leaders()), (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(Numbers(*battle.layer.AllCombatUnits()), (std::vector<int16_t>{2, 3, 4, 5}));
+    EXPECT_EQ(battle.layer.Groups().Count(), 2);
+    EXPECT_EQ(battle.layer.HomeUnitCount(), 2);
+    const VXLogicalLandscape& map = *battle.layer.GetLandscape();
+    EXPECT_EQ(map.GetUnitsInHex(205).Count(), 1);
+    EXPECT_EQ(fixtures::Values(map.GetUnitsInHex(205))[0]->GetLandscape(), &map);
+
+    // A refused load leaves the battle it finds as it was.
+    ScenarioFile damaged = MinimalBattle();
+    damaged.units[3].artwork = -1;
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Load(damaged, "damaged.scn");
+    EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    EXPECT_EQ(battle.layer.GetLandscape(), &map);
+    EXPECT_EQ(Numbers(*battle.layer.AllCombatUnits()), (std::vector<int16_t>{2, 3, 4, 5}));
+}
+
 TEST(ScenarioLoad, CloseGameEmptiesTheLayerAndNumbersStartAgain) {
     BattleLoad battle;
     battle.Load(MinimalBattle());
