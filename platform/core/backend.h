@@ -68,7 +68,8 @@ RECT NonClientInsets(const WindowRecord& record);
 // Mouse input at a screen point, as the pointing device reports it (WM_MOUSEMOVE and the button
 // messages with their MK_ key flags): goes to the window holding the capture, or else to the window
 // under the point after WM_NCHITTEST and WM_SETCURSOR, in client coordinates (or as the WM_NC form with
-// screen coordinates outside the client area). A press activates the top-level window; a second press
+// screen coordinates outside the client area). A press asks the window with WM_MOUSEACTIVATE (a child's
+// default asks its parent first), then activates the top-level window unless told not to; a second press
 // of the same button within the double-click time and distance becomes a double click for classes with
 // CS_DBLCLKS. While the top-level window is disabled the press only beeps.
 void SendMouseInput(UINT message, POINT screen, WPARAM keys);

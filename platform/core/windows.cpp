@@ -151,6 +151,8 @@ void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace platform {
 
 RECT NonClientInsets(const WindowRecord& record) {
+    // An icon is all client area: it shows its picture, without frame or caption.
+    if ((record.style & WS_MINIMIZE) != 0) return RECT{};
     LONG frame = 0;
     if ((record.style & WS_THICKFRAME) != 0) {
         frame = GetSystemMetrics(SM_CXFRAME);
@@ -226,8 +228,15 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
             return;
         }
         Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
-        if (press && GetActiveWindow() != top) SetActiveWindow(top);
+        LRESULT activation = MA_ACTIVATE;
+        if (press && IsWindow(target))
+            activation = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                     MAKELPARAM(hit, message));
+        bool activate = activation != MA_NOACTIVATE && activation != MA_NOACTIVATEANDEAT;
+        if (press && activate && GetActiveWindow() != top) SetActiveWindow(top);
         if (!IsWindow(target)) return;
+        // The window asked takes the press for activation only and drops it.
+        if (press && (activation == MA_ACTIVATEANDEAT || activation == MA_NOACTIVATEANDEAT)) return;
     }
     UINT delivered = message;
     POINT point = screen;
@@ -1048,6 +1057,15 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             return FALSE;
+        }
+        case WM_MOUSEACTIVATE: {
+            // A child asks its parent first, so that a window holding it can take the press.
+            HWND parent = GetParent(window);
+            if (parent != nullptr && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD) != 0) {
+                LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam);
+                if (answer != 0) return answer;
+            }
+            return MA_ACTIVATE;
         }
         case WM_QUERYENDSESSION:
             return TRUE;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/menus.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 
 namespace {
@@ -21,8 +23,17 @@ struct Client : platform::WindowExtension {
     HMENU windowMenu = nullptr;
     UINT firstChild = 0;
     HWND active = nullptr;
-    UINT nextId = 0;
+    HMENU listedIn = nullptr;  // the window menu that holds the list of children, and how many it lists
+    UINT listed = 0;
+    bool separatorListed = false;
+    bool arranging = false;
 };
+
+// The window menu lists the first nine children by their ids, as "&1 Title" to "&9 Title".
+constexpr UINT kListedChildren = 9;
+// The system's class of the titles under the icons of minimised children.
+constexpr const char* kIconTitleClass = "#32772";
+constexpr int kIconTitleGap = 2;
 
 // The client's children that are MDI children (its icon titles and scroll bars are not), top first.
 std::vector<HWND> Children(HWND client) {
@@ -30,6 +41,67 @@ std::vector<HWND> Children(HWND client) {
     for (HWND child = GetWindow(client, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         if ((GetWindowLongPtr(child, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0) children.push_back(child);
     return children;
+}
+
+bool IsIconTitle(HWND window) {
+    platform::WindowRecord* record = platform::FindWindowRecord(window);
+    return record != nullptr && record->className == kIconTitleClass;
+}
+
+HWND IconTitleOf(HWND client, HWND child) {
+    for (HWND other = GetWindow(client, GW_CHILD); other != nullptr; other = GetWindow(other, GW_HWNDNEXT))
+        if (GetWindow(other, GW_OWNER) == child && IsIconTitle(other)) return other;
+    return nullptr;
+}
+
+std::string TitleOf(HWND window) {
+    char title[256] = {};
+    GetWindowText(window, title, sizeof title);
+    return title;
+}
+
+// Takes the list of children out of the menu that holds it, and lists them in the window menu again:
+// a separator after the menu's own items, then one entry a child in the order of their ids, the
+// active one checked.
+void RefreshWindowMenu(HWND client) {
+    Client* state = StateOf<Client>(client);
+    if (state->listedIn != nullptr && IsMenu(state->listedIn)) {
+        int first = -1;
+        for (int i = 0; i < GetMenuItemCount(state->listedIn) && first < 0; ++i)
+            if (GetMenuItemID(state->listedIn, i) == state->firstChild) first = i;
+        for (UINT n = 0; n < state->listed; ++n)
+            DeleteMenu(state->listedIn, state->firstChild + n, MF_BYCOMMAND);
+        if (state->separatorListed && first > 0)
+            DeleteMenu(state->listedIn, static_cast<UINT>(first - 1), MF_BYPOSITION);
+    }
+    state->listedIn = nullptr;
+    state->listed = 0;
+    state->separatorListed = false;
+    HMENU menu = state->windowMenu;
+    if (menu == nullptr || !IsMenu(menu)) return;
+    std::vector<HWND> children = Children(client);
+    std::vector<HWND> byId(std::min<std::size_t>(children.size(), kListedChildren), nullptr);
+    for (HWND child : children) {
+        UINT index = static_cast<UINT>(GetDlgCtrlID(child)) - state->firstChild;
+        if (index < byId.size()) byId[index] = child;
+    }
+    if (byId.empty()) return;
+    state->listedIn = menu;
+    if (GetMenuItemCount(menu) > 0) {
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        state->separatorListed = true;
+    }
+    for (UINT n = 0; n < byId.size(); ++n) {
+        std::string entry = "&" + std::to_string(n + 1) + " " + (byId[n] != nullptr ? TitleOf(byId[n]) : "");
+        UINT checked = byId[n] != nullptr && byId[n] == state->active ? MF_CHECKED : MF_UNCHECKED;
+        AppendMenu(menu, MF_STRING | checked, state->firstChild + n, entry.c_str());
+        ++state->listed;
+    }
+}
+
+void RedrawIconTitle(HWND client, HWND child) {
+    if (HWND title = child != nullptr ? IconTitleOf(client, child) : nullptr)
+        InvalidateRect(title, nullptr, TRUE);
 }
 
 void Activate(HWND client, HWND child) {
@@ -47,10 +119,50 @@ void Activate(HWND client, HWND child) {
         if (!IsIconic(child)) SetFocus(child);
     }
     if (previous != nullptr && IsWindow(previous)) InvalidateRect(previous, nullptr, FALSE);
+    RedrawIconTitle(client, previous);
+    RedrawIconTitle(client, child);
+    RefreshWindowMenu(client);
 }
 
-// Icons stand along the bottom of the client in rows of icon spacing, left to right.
+// A minimised child has its title under its icon, in a window the child owns; the others have none.
+void PlaceIconTitle(HWND client, HWND child) {
+    HWND title = IconTitleOf(client, child);
+    if (!IsIconic(child) || !IsWindowVisible(child)) {
+        if (title != nullptr) DestroyWindow(title);
+        return;
+    }
+    if (title == nullptr) {
+        title =
+            CreateWindowEx(0, kIconTitleClass, "", WS_CHILD, 0, 0, 0, 0, client, nullptr, nullptr, nullptr);
+        if (title == nullptr) return;
+        // A child window has no owner of its own making: the title is tied to its child here, so that it
+        // goes with it and closing all children passes it by.
+        platform::FindWindowRecord(title)->owner = child;
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    RECT text{0, 0, GetSystemMetrics(SM_CXICONSPACING) - 2 * kIconTitleGap, 0};
+    std::string name = TitleOf(child);
+    DrawText(dc, name.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    int width = std::min<int>(text.right + 2 * kIconTitleGap, GetSystemMetrics(SM_CXICONSPACING));
+    RECT icon{};
+    GetWindowRect(child, &icon);
+    POINT corner{icon.left, icon.bottom};
+    ScreenToClient(client, &corner);
+    int x = corner.x + (GetSystemMetrics(SM_CXICON) - width) / 2;
+    SetWindowPos(title, HWND_TOP, x, corner.y + kIconTitleGap, width, text.bottom,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(title, nullptr, TRUE);
+}
+
+// Icons stand along the bottom of the client in rows of icon spacing, left to right, each with its
+// title below it.
 void ArrangeIcons(HWND client) {
+    Client* state = StateOf<Client>(client);
+    if (state->arranging) return;
+    state->arranging = true;
     RECT area{};
     GetClientRect(client, &area);
     int spacing = GetSystemMetrics(SM_CXICONSPACING);
@@ -67,6 +179,8 @@ void ArrangeIcons(HWND client) {
         SetWindowPos(*it, nullptr, x, y, size, size, SWP_NOZORDER | SWP_NOACTIVATE);
         ++index;
     }
+    for (HWND child : children) PlaceIconTitle(client, child);
+    state->arranging = false;
 }
 
 // The area left to windows that are not icons: above the rows of icons.
@@ -166,7 +280,8 @@ HWND CreateChild(HWND client, const MDICREATESTRUCT* create) {
     bool maximise = (style & WS_MAXIMIZE) != 0;
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~(WS_MAXIMIZE | WS_MINIMIZE | WS_VISIBLE);
-    UINT id = state->firstChild + state->nextId++;
+    // Children's ids run on from the first without a gap, so that each has its entry in the window menu.
+    UINT id = state->firstChild + static_cast<UINT>(Children(client).size());
     // The child's creation parameter is the MDICREATESTRUCT itself, as the system gives it.
     HWND child = CreateWindowEx(WS_EX_MDICHILD, create->szClass, create->szTitle, style, x, y, cx, cy, client,
                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
@@ -179,18 +294,59 @@ HWND CreateChild(HWND client, const MDICREATESTRUCT* create) {
 }
 
 void DestroyChild(HWND client, HWND child) {
-    if (child == nullptr || GetParent(child) != client) return;
+    if (child == nullptr || GetParent(child) != client || !IsWindow(child)) return;
     Client* state = StateOf<Client>(client);
     bool wasActive = state->active == child;
     if (wasActive) {
         state->active = nullptr;
         SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
     }
+    auto freed = static_cast<UINT>(GetDlgCtrlID(child));
     DestroyWindow(child);
-    if (!wasActive) return;
+    // The child with the last id takes the freed one, so that the ids stay without a gap.
     std::vector<HWND> rest = Children(client);
-    HWND next = rest.empty() ? nullptr : rest.front();
-    Activate(client, next);
+    for (HWND other : rest)
+        if (static_cast<UINT>(GetDlgCtrlID(other)) == state->firstChild + rest.size())
+            SetWindowLongPtr(other, GWLP_ID, static_cast<LONG_PTR>(freed));
+    if (wasActive) {
+        Activate(client, rest.empty() ? nullptr : rest.front());
+    } else {
+        RefreshWindowMenu(client);
+    }
+}
+
+// A press on an icon's title activates its child.
+LRESULT IconTitleProc(HWND title, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND child = GetWindow(title, GW_OWNER);
+    HWND client = GetParent(title);
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            if (child != nullptr) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+            return MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(title, &paint);
+            if (dc == nullptr) return 0;
+            bool active = child != nullptr &&
+                          SendMessage(client, WM_MDIGETACTIVE, 0, 0) == reinterpret_cast<LRESULT>(child);
+            RECT box{};
+            GetClientRect(title, &box);
+            FillRect(dc, &box, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_APPWORKSPACE));
+            HGDIOBJ previous = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+            std::string name = child != nullptr ? TitleOf(child) : "";
+            DrawText(dc, name.c_str(), -1, &box, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, previous);
+            EndPaint(title, &paint);
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(title, message, wParam, lParam);
 }
 
 LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -246,9 +402,11 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             HMENU previous = GetMenu(frame);
             if (wParam != 0) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
             if (lParam != 0) state->windowMenu = reinterpret_cast<HMENU>(lParam);
+            RefreshWindowMenu(client);
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_MDIREFRESHMENU:
+            RefreshWindowMenu(client);
             return reinterpret_cast<LRESULT>(GetMenu(GetParent(client)));
         case WM_SIZE:
             for (HWND child : Children(client))
@@ -275,6 +433,10 @@ void RegisterMdiClient() {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
     windowClass.lpszClassName = "MDICLIENT";
     RegisterClass(&windowClass);
+    WNDCLASS titleClass{};
+    titleClass.lpfnWndProc = IconTitleProc;
+    titleClass.lpszClassName = kIconTitleClass;
+    RegisterClass(&titleClass);
 }
 
 }  // namespace platform::controls
@@ -337,6 +499,31 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
             if (client != nullptr && StateOf<Client>(client)->active != child)
                 SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
             return 0;
+        case WM_MOUSEACTIVATE: {
+            // A press anywhere in an inactive child, its frame or its icon makes it the active one.
+            LRESULT answer = DefWindowProc(child, message, wParam, lParam);
+            if (client != nullptr && StateOf<Client>(client)->active != child)
+                SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+            return answer;
+        }
+        case WM_SIZE:
+            // Minimising gives the child its place among the icons; restoring takes its title away.
+            if (client != nullptr) {
+                if (wParam == SIZE_MINIMIZED) {
+                    ArrangeIcons(client);
+                } else {
+                    PlaceIconTitle(client, child);
+                }
+            }
+            break;
+        case WM_SETTEXT: {
+            LRESULT result = DefWindowProc(child, message, wParam, lParam);
+            if (client != nullptr) {
+                RefreshWindowMenu(client);
+                if (IsIconic(child)) PlaceIconTitle(client, child);
+            }
+            return result;
+        }
         default:
             break;
     }

@@ -1,6 +1,7 @@
 // The multiple-document interface: the MDI client window ("MDICLIENT") that holds a frame's child
-// windows, their creation, activation, maximising, minimising to icons, cascading, tiling and arranging,
-// the window menu swap, and the default procedures of frames and children.
+// windows, their creation, activation, maximising, minimising to icons with their titles, cascading,
+// tiling and arranging, the menu swap and the window menu's list of children, and the default
+// procedures of frames and children.
 #pragma once
 
 #include "platform/core/win32.h"
@@ -44,5 +45,10 @@ struct MDICREATESTRUCT {
 // client area with the MDI client, and the rest goes to DefWindowProc.
 LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 // A child's default: closing destroys it through the client, the system commands maximise, minimise
-// and restore it inside the client, and a child that takes the focus becomes the active one.
+// and restore it inside the client, and a child that takes the focus or a press becomes the active
+// one. Minimised, a child is an icon among the others with its title below it, in a window that the
+// child owns ("#32772"), so that it goes with the child; a new title shows in the window menu.
+// The client lists its children, by their ids from the first child id on, as "&1 Title" to "&9 Title"
+// at the end of the window menu (WM_MDISETMENU), after a separator, the active one checked; ids stay
+// without a gap, since the child with the last id takes the id of one destroyed.
 LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);

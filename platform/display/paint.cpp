@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
@@ -123,7 +124,12 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
+            HDC dc = BeginPaint(window, &paint);
+            // A minimised window shows its class's icon.
+            platform::WindowRecord* record = platform::FindWindowRecord(window);
+            if (dc != nullptr && record != nullptr && (record->style & WS_MINIMIZE) != 0 &&
+                record->classIcon != nullptr)
+                DrawIcon(dc, 0, 0, record->classIcon);
             EndPaint(window, &paint);
             *result = 0;
             return true;
@@ -162,6 +168,9 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         case WM_ERASEBKGND: {
             platform::WindowRecord* record = platform::FindWindowRecord(window);
+            // An icon stands on its parent's ground, not on its own window's.
+            if (record != nullptr && (record->style & WS_MINIMIZE) != 0 && record->parent != nullptr)
+                record = platform::FindWindowRecord(record->parent);
             auto dc = reinterpret_cast<HDC>(wParam);
             if (record == nullptr || record->classBackground == nullptr || dc == nullptr) {
                 *result = 0;

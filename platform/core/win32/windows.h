@@ -89,6 +89,12 @@
 #define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
 
+// Answers of WM_MOUSEACTIVATE: whether a press activates, and whether it is then dropped.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)
 #define HTNOWHERE 0

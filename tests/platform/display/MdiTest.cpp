@@ -1,18 +1,24 @@
-// The multiple-document interface: children made and destroyed through the client, activation,
-// minimising to icons and restoring by command, the menu swap, and golden pictures of three children
-// cascaded and tiled.
+// The multiple-document interface: children made and destroyed through the client, activation by
+// command and by a press, minimising to icons with their titles and restoring by command, the menu
+// swap and the window menu's list of children, and golden pictures of three children cascaded, tiled
+// and minimised.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/testing.h"
+#include "platform/display/controls.h"
+#include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
+
+extern const HINSTANCE DisplayTestResources;
 
 namespace {
 
@@ -44,6 +50,7 @@ class MdiTest : public ::testing::Test {
         RegisterClass(&frameClass);
         WNDCLASS childClass{};
         childClass.lpfnWndProc = ChildProc;
+        childClass.hIcon = LoadIcon(DisplayTestResources, "shield");
         childClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
         childClass.lpszClassName = "MdiChild";
         RegisterClass(&childClass);
@@ -61,6 +68,40 @@ class MdiTest : public ::testing::Test {
     ~MdiTest() override { DestroyWindow(frame); }
 
     HWND Active() { return reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); }
+
+    // The items of a menu: "-" for a separator, "*" before a checked one.
+    static std::vector<std::string> Entries(HMENU menu) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            char text[64] = {};
+            GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            entries.push_back((state & MF_SEPARATOR) != 0
+                                  ? "-"
+                                  : ((state & MF_CHECKED) != 0 ? "*" : "") + std::string(text));
+        }
+        return entries;
+    }
+
+    // A menu bar whose second-last pop-up is the window menu, holding one command of its own.
+    static HMENU BarWithWindowMenu(HMENU* windowMenu, const char* command) {
+        HMENU bar = CreateMenu();
+        HMENU game = CreatePopupMenu();
+        AppendMenu(game, MF_STRING, 201, "&Open");
+        *windowMenu = CreatePopupMenu();
+        AppendMenu(*windowMenu, MF_STRING, 104, command);
+        HMENU help = CreatePopupMenu();
+        AppendMenu(help, MF_STRING, 9, "&About");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(game), "&Game");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(*windowMenu), "&Window");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "&Help");
+        return bar;
+    }
+
+    static void PressAt(POINT screen) {
+        platform::SendMouseInput(WM_LBUTTONDOWN, screen, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, screen, 0);
+    }
 
     std::vector<uint32_t> Picture(int* width, int* height) {
         test.DispatchPending();
@@ -144,6 +185,105 @@ TEST_F(MdiTest, SettingTheMenuGivesTheFrameItsBarAndAnswersTheOldOne) {
     EXPECT_EQ(
         bar, reinterpret_cast<HMENU>(SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(other), 0)));
     DestroyMenu(bar);
+}
+
+TEST_F(MdiTest, TheWindowMenuListsTheChildrenAndChoosingOneActivatesIt) {
+    HMENU window = nullptr;
+    HMENU bar = BarWithWindowMenu(&window, "&Cascade");
+    SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(window));
+    EXPECT_EQ((std::vector<std::string>{"&Cascade", "-", "&1 North", "&2 Centre", "*&3 South"}),
+              Entries(window));
+    // The frame's command for an entry activates its child, and the check follows.
+    SendMessage(frame, WM_COMMAND, 3000, 0);
+    EXPECT_EQ(children[0], Active());
+    EXPECT_EQ((std::vector<std::string>{"&Cascade", "-", "*&1 North", "&2 Centre", "&3 South"}),
+              Entries(window));
+    // A new title shows in the list; a child that goes gives its id to the last one, so that no entry
+    // is left without its child.
+    SetWindowText(children[0], "Left Wing");
+    SendMessage(children[1], WM_CLOSE, 0, 0);
+    EXPECT_EQ(3001, GetDlgCtrlID(children[2]));
+    EXPECT_EQ((std::vector<std::string>{"&Cascade", "-", "*&1 Left Wing", "&2 South"}), Entries(window));
+    SendMessage(frame, WM_COMMAND, 3001, 0);
+    EXPECT_EQ(children[2], Active());
+    // Another bar takes the list into its own window menu and leaves the first one as it was.
+    HMENU other = nullptr;
+    HMENU otherBar = BarWithWindowMenu(&other, "&Tile");
+    SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(otherBar), reinterpret_cast<LPARAM>(other));
+    EXPECT_EQ(std::vector<std::string>{"&Cascade"}, Entries(window));
+    EXPECT_EQ((std::vector<std::string>{"&Tile", "-", "&1 Left Wing", "*&2 South"}), Entries(other));
+    DestroyMenu(bar);
+}
+
+TEST_F(MdiTest, APressOnAnInactiveChildOrOnAControlInItActivatesTheChild) {
+    HWND button = CreateWindowEx(WS_EX_NOPARENTNOTIFY, WC_BUTTON, "Halt",
+                                 WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 4, 60, 20, children[1],
+                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(7)), nullptr, nullptr);
+    SendMessage(client, WM_MDICASCADE, 0, 0);
+    test.DispatchPending();
+    activations.clear();
+    // The caption of the first child still shows above the others.
+    RECT north{};
+    GetWindowRect(children[0], &north);
+    PressAt(POINT{north.left + 40, north.top + 8});
+    test.DispatchPending();
+    EXPECT_EQ(children[0], Active());
+    EXPECT_EQ((std::vector<std::pair<HWND, LPARAM>>{{children[2], reinterpret_cast<LPARAM>(children[0])},
+                                                    {children[0], reinterpret_cast<LPARAM>(children[0])}}),
+              activations);
+    // The second child lies under the first now; a press on its button, where the first does not
+    // cover it, makes it the active child.
+    SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+    test.DispatchPending();
+    RECT halt{};
+    GetWindowRect(button, &halt);
+    PressAt(POINT{halt.left + 5, halt.top + 5});
+    test.DispatchPending();
+    EXPECT_EQ(children[1], Active());
+    // A press on the active child changes nothing.
+    activations.clear();
+    PressAt(POINT{halt.left + 5, halt.top + 5});
+    test.DispatchPending();
+    EXPECT_TRUE(activations.empty());
+}
+
+TEST_F(MdiTest, AMinimisedChildShowsItsTitleUnderItsIconUntilItIsRestored) {
+    SendMessage(children[0], WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessage(children[1], WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    std::vector<HWND> titles;
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindow(child, GW_OWNER) != nullptr) titles.push_back(child);
+    ASSERT_EQ(2u, titles.size());
+    for (HWND title : titles) {
+        HWND owner = GetWindow(title, GW_OWNER);
+        RECT icon{};
+        GetWindowRect(owner, &icon);
+        RECT box{};
+        GetWindowRect(title, &box);
+        EXPECT_TRUE(IsIconic(owner));
+        EXPECT_TRUE(IsWindowVisible(title));
+        EXPECT_GT(box.top, icon.bottom - 1);
+        EXPECT_LE(box.left, icon.left + 16);
+        EXPECT_GE(box.right, icon.left + 16);
+    }
+    // A press on a title activates its child.
+    HWND centreTitle = GetWindow(titles[0], GW_OWNER) == children[1] ? titles[0] : titles[1];
+    RECT box{};
+    GetWindowRect(centreTitle, &box);
+    PressAt(POINT{box.left + 2, box.top + 2});
+    test.DispatchPending();
+    EXPECT_EQ(children[1], Active());
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> picture = Picture(&width, &height);
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("mdi_minimised", width, height, picture));
+    // Restoring takes the title away, and a minimised child that goes takes its own with it.
+    SendMessage(frame, WM_COMMAND, 3001, 0);
+    EXPECT_FALSE(IsIconic(children[1]));
+    EXPECT_FALSE(IsWindow(centreTitle));
+    HWND northTitle = centreTitle == titles[0] ? titles[1] : titles[0];
+    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(children[0]), 0);
+    EXPECT_FALSE(IsWindow(northTitle));
 }
 
 TEST_F(MdiTest, ThreeChildrenCascadedAndTiledLookAsTheirGoldenPictures) {
