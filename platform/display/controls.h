@@ -274,11 +274,43 @@ struct DRAWITEMSTRUCT {
 #define PBM_STEPIT (WM_USER + 5)
 #define PBM_GETPOS (WM_USER + 8)
 
-// The rich-edit control runs on the edit control: it takes plain text and streams in text or rich
-// text, whose formatting it drops (the text is kept, paragraphs as line breaks).
+// The rich-edit control runs on the edit control: it streams in text or rich text, whose formatting it
+// drops (the text is kept, paragraphs as line breaks), and keeps a character format for each character:
+// the face, its size, bold and colour. Its lines wrap at the control's width.
 #define EM_EXGETSEL (WM_USER + 52)
 #define EM_EXSETSEL (WM_USER + 55)
+#define EM_GETCHARFORMAT (WM_USER + 58)
+#define EM_SETCHARFORMAT (WM_USER + 68)
 #define EM_STREAMIN (WM_USER + 73)
+
+// What EM_SETCHARFORMAT changes: the selection's characters (with an empty selection, the format that
+// typing at the caret takes), every character, or the default format of text set or streamed in whole.
+#define SCF_DEFAULT 0x0000
+#define SCF_SELECTION 0x0001
+#define SCF_ALL 0x0004
+
+// The fields a CHARFORMAT names; the others are kept as they are.
+#define CFM_BOLD 0x00000001
+#define CFM_OFFSET 0x10000000
+#define CFM_FACE 0x20000000
+#define CFM_COLOR 0x40000000
+#define CFM_SIZE 0x80000000
+#define CFE_BOLD 0x00000001
+#define CFE_AUTOCOLOR 0x40000000
+
+// cbSize must hold the structure's size, else the message is refused (answer 0). yHeight and yOffset
+// are in twips (1/1440 inch); a height under 6 points is drawn at 6 points.
+struct CHARFORMAT {
+    UINT cbSize;
+    DWORD dwMask;
+    DWORD dwEffects;
+    LONG yHeight;
+    LONG yOffset;
+    COLORREF crTextColor;
+    BYTE bCharSet;
+    BYTE bPitchAndFamily;
+    char szFaceName[32];
+};
 #define SF_TEXT 0x0001
 #define SF_RTF 0x0002
 #define SFF_SELECTION 0x8000

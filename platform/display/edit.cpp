@@ -1,8 +1,10 @@
 // The edit control, single- and multi-line: text, selection and caret, typing, the clipboard, the
-// EM_ messages and notifications, and its drawing. The rich-edit class runs on it with plain text.
+// EM_ messages and notifications, and its drawing. The rich-edit class runs on it, with a character
+// format for each character of its text.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/display/controls.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/dialogs.h"
+#include "platform/display/richtext.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
@@ -22,6 +25,8 @@ using platform::controls::StateOf;
 using platform::controls::StyleOf;
 
 struct Edit : platform::WindowExtension {
+    std::unique_ptr<platform::controls::FormattedText> formats;  // the rich-edit class's only
+    std::size_t firstLine = 0;                                   // the top line shown, when formatted
     std::string text;
     std::size_t anchor = 0;  // the selection runs from the anchor to the caret
     std::size_t caret = 0;
@@ -83,6 +88,7 @@ bool Replace(HWND edit, Edit& e, std::string insert) {
         Notify(edit, EN_MAXTEXT);
     }
     if (filtered.empty() && start == end) return false;
+    if (e.formats) e.formats->Replace(start, end - start, filtered.size(), e.caret);
     e.text.replace(start, end - start, filtered);
     e.caret = e.anchor = start + filtered.size();
     e.modified = true;
@@ -95,7 +101,12 @@ bool Replace(HWND edit, Edit& e, std::string insert) {
 void Select(HWND edit, Edit& e, std::size_t anchor, std::size_t caret) {
     e.anchor = std::min(anchor, e.text.size());
     e.caret = std::min(caret, e.text.size());
+    if (e.formats) e.formats->CaretMoved(e.caret);
     InvalidateRect(edit, nullptr, TRUE);
+}
+
+HFONT FontOf(const Edit& e) {
+    return e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 
 int LineHeight(HDC dc) {
@@ -112,8 +123,7 @@ int Width(HDC dc, const std::string& text, std::size_t from, std::size_t to) {
 
 HDC MeasureDC(HWND edit, Edit& e, HGDIOBJ* previous) {
     HDC dc = CreateCompatibleDC(nullptr);
-    *previous =
-        SelectObject(dc, e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    *previous = SelectObject(dc, FontOf(e));
     (void)edit;
     return dc;
 }
@@ -149,8 +159,7 @@ void Paint(HWND edit, Edit& e) {
     UINT colourMessage = readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
     HBRUSH brush = ColoursFromParent(edit, dc, colourMessage);
     FillRect(dc, &client, brush);
-    HGDIOBJ previous =
-        SelectObject(dc, e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    HGDIOBJ previous = SelectObject(dc, FontOf(e));
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     std::string shown = e.text;
     if ((StyleOf(edit) & ES_PASSWORD) != 0 && !Multi(edit)) shown.assign(e.text.size(), '*');
@@ -185,6 +194,49 @@ void Paint(HWND edit, Edit& e) {
     }
     SelectObject(dc, previous);
     EndPaint(edit, &paint);
+}
+
+std::vector<platform::controls::LaidLine> LaidOut(HWND edit, Edit& e, HDC dc) {
+    RECT client{};
+    GetClientRect(edit, &client);
+    return platform::controls::LayOut(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
+}
+
+// The rich-edit control's drawing: each run in its format, the lines wrapped, from the top line shown.
+void PaintFormatted(HWND edit, Edit& e) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(edit, &client);
+    // The rich-edit control asks its parent for no colours: its ground is the window colour, read-only
+    // or not.
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(edit) != FALSE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    std::vector<platform::controls::LaidLine> lines = LaidOut(edit, e, dc);
+    e.firstLine = std::min(e.firstLine, lines.size() - 1);
+    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
+    platform::controls::DrawFormatted(dc, kMargin, kMargin, e.text, *e.formats, FontOf(e), lines, e.firstLine,
+                                      showSelection ? SelStart(e) : 0, showSelection ? SelEnd(e) : 0);
+    EndPaint(edit, &paint);
+}
+
+// Scrolls the formatted text so that the caret's line shows.
+void ScrollToCaret(HWND edit, Edit& e) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<platform::controls::LaidLine> lines = LaidOut(edit, e, dc);
+    DeleteDC(dc);
+    std::size_t line = 0;
+    while (line + 1 < lines.size() && lines[line + 1].from <= e.caret && lines[line].to < e.caret) ++line;
+    RECT client{};
+    GetClientRect(edit, &client);
+    int shown = client.bottom - 2 * kMargin;
+    std::size_t first = std::min(e.firstLine, line);
+    while (first < line && lines[line].top + lines[line].height - lines[first].top > shown) ++first;
+    if (first != e.firstLine) {
+        e.firstLine = first;
+        InvalidateRect(edit, nullptr, TRUE);
+    }
 }
 
 // A caret move by key; Shift keeps the anchor.
@@ -278,6 +330,11 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: {
             auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             if (create != nullptr && create->lpszName != nullptr) e.text = create->lpszName;
+            if (platform::WindowRecord* record = platform::FindWindowRecord(edit);
+                record != nullptr && record->className == RICHEDIT_CLASS) {
+                e.formats = std::make_unique<platform::controls::FormattedText>();
+                e.formats->Reset(e.text.size());
+            }
             return 0;
         }
         case WM_GETDLGCODE: {
@@ -299,6 +356,7 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT: {
             const char* text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
             e.text.assign(text, std::min(std::strlen(text), e.limit));
+            if (e.formats) e.formats->Reset(e.text.size());
             e.anchor = e.caret = 0;
             e.modified = false;
             InvalidateRect(edit, nullptr, TRUE);
@@ -316,7 +374,11 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(e.text.size());
         case WM_PAINT:
-            Paint(edit, e);
+            if (e.formats) {
+                PaintFormatted(edit, e);
+            } else {
+                Paint(edit, e);
+            }
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -413,7 +475,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                     Replace(edit, e, "");
                     return 0;
                 case '\r':
+                case '\n':
+                    // Enter and a typed line feed (Ctrl+Enter) both break the line.
                     if (!readOnly && Multi(edit)) Replace(edit, e, "\r\n");
+                    return 0;
+                case '\t':
+                    if (!readOnly && Multi(edit)) Replace(edit, e, "\t");
                     return 0;
                 default:
                     if (!readOnly && static_cast<unsigned char>(c) >= ' ')
@@ -490,6 +557,52 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             Replace(edit, e, text);
             return static_cast<LRESULT>(text.size());
         }
+        case EM_SETCHARFORMAT: {
+            auto* change = reinterpret_cast<const CHARFORMAT*>(lParam);
+            if (!e.formats || change == nullptr || change->cbSize != sizeof(CHARFORMAT)) return 0;
+            if ((wParam & SCF_ALL) != 0) {
+                e.formats->Apply(0, e.text.size(), *change);
+                e.formats->ApplyToDefault(*change);
+            } else if ((wParam & SCF_SELECTION) != 0) {
+                if (SelStart(e) == SelEnd(e)) {
+                    platform::controls::CharacterFormat typed =
+                        e.formats->Format(e.formats->InsertionFormat(e.caret));
+                    e.formats->SetInsertion(e.caret,
+                                            e.formats->Intern(platform::controls::Applied(typed, *change)));
+                } else {
+                    e.formats->Apply(SelStart(e), SelEnd(e), *change);
+                }
+            } else {
+                e.formats->ApplyToDefault(*change);
+            }
+            InvalidateRect(edit, nullptr, TRUE);
+            return TRUE;
+        }
+        case EM_GETCHARFORMAT: {
+            auto* answer = reinterpret_cast<CHARFORMAT*>(lParam);
+            if (!e.formats || answer == nullptr || answer->cbSize != sizeof(CHARFORMAT)) return 0;
+            // The selection's format is its first character's, or with an empty selection what typing
+            // takes; the mask names the fields every selected character shares.
+            std::size_t first = wParam == 0                ? e.formats->Default()
+                                : SelStart(e) == SelEnd(e) ? e.formats->InsertionFormat(e.caret)
+                                                           : e.formats->FormatAt(SelStart(e));
+            *answer = platform::controls::Described(e.formats->Format(first));
+            if (wParam != 0)
+                for (std::size_t i = SelStart(e); i < SelEnd(e); ++i) {
+                    const platform::controls::CharacterFormat& a = e.formats->Format(first);
+                    const platform::controls::CharacterFormat& b = e.formats->Format(e.formats->FormatAt(i));
+                    if (a.bold != b.bold) answer->dwMask &= ~static_cast<DWORD>(CFM_BOLD);
+                    if (a.autoColour != b.autoColour || a.colour != b.colour)
+                        answer->dwMask &= ~static_cast<DWORD>(CFM_COLOR);
+                    if (a.height != b.height) answer->dwMask &= ~static_cast<DWORD>(CFM_SIZE);
+                    if (a.offset != b.offset) answer->dwMask &= ~static_cast<DWORD>(CFM_OFFSET);
+                    if (a.face != b.face) answer->dwMask &= ~static_cast<DWORD>(CFM_FACE);
+                }
+            return static_cast<LRESULT>(answer->dwMask);
+        }
+        case EM_SCROLLCARET:
+            if (e.formats) ScrollToCaret(edit, e);
+            return 0;
         case EM_REPLACESEL:
             Replace(edit, e, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
             return 0;

@@ -1,6 +1,8 @@
-// The edit control's selection and clipboard, and the rich-edit control's stream-in of rich text.
+// The edit control's selection and clipboard, and the rich-edit control's stream-in of rich text, its
+// character formats set and typed, and their drawing with wrapped lines and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
 #include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/GoldenPicture.h"
 
 namespace {
 
@@ -31,6 +35,45 @@ DWORD Read(UINT_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
     source->at += count;
     *read = source->claim >= 0 && count > 0 ? source->claim : static_cast<LONG>(count);
     return 0;
+}
+
+CHARFORMAT Format(DWORD mask, DWORD effects, COLORREF colour = 0, const char* face = "Arial",
+                  LONG height = 175) {
+    CHARFORMAT format{};
+    format.cbSize = sizeof format;
+    format.dwMask = mask;
+    format.dwEffects = effects;
+    format.crTextColor = colour;
+    format.yHeight = height;
+    std::strncpy(format.szFaceName, face, sizeof format.szFaceName - 1);
+    return format;
+}
+
+// Types text at the end of a read-only box as the commentary does: writable for the while, each
+// character typed at the end in the format last set.
+void TypeAtEnd(HWND box, const std::string& text) {
+    SendMessage(box, EM_SETREADONLY, FALSE, 0);
+    for (char c : text) {
+        LRESULT end = GetWindowTextLength(box);
+        SendMessage(box, EM_SETSEL, static_cast<WPARAM>(end), end);
+        SendMessage(box, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+    }
+    SendMessage(box, EM_SETREADONLY, TRUE, 0);
+    SendMessage(box, EM_SCROLLCARET, 0, 0);
+}
+
+void SetFormat(HWND box, const CHARFORMAT& format) {
+    EXPECT_TRUE(SendMessage(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format)));
+}
+
+// The format of the characters from..to, as EM_GETCHARFORMAT tells it: the mask names what they share.
+CHARFORMAT FormatOf(HWND box, LONG from, LONG to) {
+    CHARRANGE range{from, to};
+    SendMessage(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    CHARFORMAT format{};
+    format.cbSize = sizeof format;
+    SendMessage(box, EM_GETCHARFORMAT, TRUE, reinterpret_cast<LPARAM>(&format));
+    return format;
 }
 
 class EditTest : public ::testing::Test {
@@ -84,6 +127,97 @@ TEST_F(EditTest, RichTextStreamsInAsItsTextEvenIntoAReadOnlyControl) {
     // What it claims past its buffer is never read.
     EXPECT_LE(GetWindowTextLength(rich), 4096);
     EXPECT_EQ("plain", Text(rich).substr(0, 5));
+}
+
+TEST_F(EditTest, TypedTextTakesTheFormatSetAtTheCaretAndALineFeedBreaksTheLine) {
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 180, 60, parent,
+                            nullptr, nullptr, nullptr);
+    SetFormat(box, Format(CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_COLOR, 0));
+    TypeAtEnd(box, "The ");
+    SetFormat(box, Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(255, 0, 0)));
+    TypeAtEnd(box, "Legion");
+    SetFormat(box, Format(CFM_BOLD | CFM_COLOR, 0, RGB(0, 0, 0)));
+    TypeAtEnd(box, " routs.  \n");
+    EXPECT_EQ("The Legion routs.  \r\n", Text(box));
+    EXPECT_EQ(2, SendMessage(box, EM_GETLINECOUNT, 0, 0));
+    CHARFORMAT name = FormatOf(box, 4, 10);
+    EXPECT_EQ(static_cast<DWORD>(CFM_BOLD | CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_OFFSET), name.dwMask);
+    EXPECT_EQ(static_cast<DWORD>(CFE_BOLD), name.dwEffects);
+    EXPECT_EQ(RGB(255, 0, 0), name.crTextColor);
+    EXPECT_STREQ("Arial", name.szFaceName);
+    EXPECT_EQ(175, name.yHeight);
+    CHARFORMAT rest = FormatOf(box, 10, 17);
+    EXPECT_EQ(0u, rest.dwEffects & CFE_BOLD);
+    EXPECT_EQ(RGB(0, 0, 0), rest.crTextColor);
+    // Over both runs only the face and size are shared.
+    EXPECT_EQ(static_cast<DWORD>(CFM_FACE | CFM_SIZE | CFM_OFFSET), FormatOf(box, 0, 17).dwMask);
+    // Text put in place of a selection takes the format of its first character.
+    SendMessage(box, EM_SETSEL, 4, 10);
+    SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("Phalanx"));
+    EXPECT_EQ(RGB(255, 0, 0), FormatOf(box, 4, 11).crTextColor);
+}
+
+TEST_F(EditTest, CharacterFormatsForAllTheDefaultAndRefusedRequests) {
+    HWND box = CreateWindow(RICHEDIT_CLASS, "Cannae", WS_CHILD | ES_MULTILINE, 0, 0, 100, 50, parent, nullptr,
+                            nullptr, nullptr);
+    CHARFORMAT bold = Format(CFM_BOLD, CFE_BOLD);
+    EXPECT_TRUE(SendMessage(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&bold)));
+    EXPECT_EQ(static_cast<DWORD>(CFE_BOLD), FormatOf(box, 0, 6).dwEffects & CFE_BOLD);
+    // Text set whole takes the default format, which SCF_ALL changed too.
+    SetWindowText(box, "Zama");
+    EXPECT_EQ(static_cast<DWORD>(CFE_BOLD), FormatOf(box, 0, 4).dwEffects & CFE_BOLD);
+    CHARFORMAT plain = Format(CFM_BOLD, 0);
+    EXPECT_TRUE(SendMessage(box, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain)));
+    EXPECT_EQ(static_cast<DWORD>(CFE_BOLD), FormatOf(box, 0, 4).dwEffects & CFE_BOLD);
+    SetWindowText(box, "Trebia");
+    EXPECT_EQ(0u, FormatOf(box, 0, 6).dwEffects & CFE_BOLD);
+    // A structure of the wrong size, none at all, or a plain edit control: refused, nothing changed.
+    CHARFORMAT wrong = bold;
+    wrong.cbSize = sizeof wrong - 4;
+    EXPECT_EQ(0, SendMessage(box, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&wrong)));
+    EXPECT_EQ(0, SendMessage(box, EM_SETCHARFORMAT, SCF_ALL, 0));
+    EXPECT_EQ(0u, FormatOf(box, 0, 6).dwEffects & CFE_BOLD);
+    HWND edit = CreateWindow(WC_EDIT, "", WS_CHILD, 0, 0, 100, 20, parent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0, SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&bold)));
+}
+
+TEST_F(EditTest, FormattedTextWrapsScrollsToTheCaretAndLooksAsItsGoldenPicture) {
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 160, 72, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 4, 4, 152,
+                            64, window, nullptr, nullptr, nullptr);
+    const std::pair<CHARFORMAT, const char*> commentary[] = {
+        {Format(CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_COLOR, 0), "Turn 3: "},
+        {Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(0, 0, 255)), "Scipio"},
+        {Format(CFM_BOLD | CFM_COLOR, 0), " charges the elephants of "},
+        {Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(255, 0, 0)), "Hannibal"},
+        {Format(CFM_BOLD | CFM_COLOR, 0), ".  \n"},
+    };
+    for (const auto& [format, text] : commentary) {
+        SetFormat(box, format);
+        TypeAtEnd(box, text);
+    }
+    auto picture = [&]() {
+        test.DispatchPending();
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
+        std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+        platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+        return rgb;
+    };
+    auto count = [](const std::vector<uint32_t>& rgb, uint32_t colour) {
+        return std::count(rgb.begin(), rgb.end(), colour);
+    };
+    std::vector<uint32_t> first = picture();
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("rich_edit_formats", 160, 72, first));
+    EXPECT_GT(count(first, 0x0000FF), 0);
+    // More lines than the box shows: the caret's line, the last, is scrolled into view, and the first
+    // line with its blue name goes out of sight.
+    SetFormat(box, Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(255, 0, 0)));
+    TypeAtEnd(box, "Rout!\nRout!\nRout!");
+    std::vector<uint32_t> scrolled = picture();
+    EXPECT_EQ(0, count(scrolled, 0x0000FF));
+    EXPECT_GT(count(scrolled, 0xFF0000), count(first, 0xFF0000));
+    DestroyWindow(window);
 }
 
 }  // namespace

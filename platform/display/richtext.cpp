@@ -1,0 +1,258 @@
+// The character formats of the rich-edit control, kept character by character, and the formatted text
+// laid out in wrapped lines and drawn run by run.
+#include "platform/display/richtext.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display/text.h"
+
+namespace platform::controls {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kPixelsPerInch = 96;
+// The smallest size drawn: 6 points, so that a size given in the wrong unit still shows.
+constexpr LONG kSmallestHeight = 120;
+// Tab stops stand every half inch.
+constexpr int kTabTwips = 720;
+
+int Pixels(LONG twips) {
+    return MulDiv(twips, kPixelsPerInch, kTwipsPerInch);
+}
+
+struct Measure {
+    HDC dc;
+    FormattedText& formats;
+    HFONT base;
+    std::size_t current = SIZE_MAX;
+    TEXTMETRIC metrics{};
+    HGDIOBJ previous = nullptr;
+
+    void Use(std::size_t format) {
+        if (format == current) return;
+        HGDIOBJ old = SelectObject(dc, formats.FontOf(format, base));
+        if (previous == nullptr) previous = old;
+        current = format;
+        GetTextMetrics(dc, &metrics);
+    }
+    ~Measure() {
+        if (previous != nullptr) SelectObject(dc, previous);
+    }
+    // The advance of one character at x, in the current font (tabs run to the next stop).
+    int Advance(char c, int x) {
+        if (c == '\r' || c == '\n') return 0;
+        if (c == '\t') {
+            int stop = Pixels(kTabTwips);
+            return stop - x % stop;
+        }
+        SIZE size{};
+        GetTextExtentPoint(dc, &c, 1, &size);
+        return size.cx;
+    }
+};
+
+}  // namespace
+
+CharacterFormat Applied(CharacterFormat format, const CHARFORMAT& change) {
+    if ((change.dwMask & CFM_BOLD) != 0) format.bold = (change.dwEffects & CFE_BOLD) != 0;
+    if ((change.dwMask & CFM_COLOR) != 0) {
+        format.autoColour = (change.dwEffects & CFE_AUTOCOLOR) != 0;
+        format.colour = change.crTextColor;
+    }
+    if ((change.dwMask & CFM_SIZE) != 0) format.height = std::max<LONG>(0, change.yHeight);
+    if ((change.dwMask & CFM_OFFSET) != 0) format.offset = change.yOffset;
+    if ((change.dwMask & CFM_FACE) != 0)
+        format.face.assign(change.szFaceName, strnlen(change.szFaceName, sizeof change.szFaceName));
+    return format;
+}
+
+CHARFORMAT Described(const CharacterFormat& format) {
+    CHARFORMAT described{};
+    described.cbSize = sizeof described;
+    described.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE | CFM_OFFSET | CFM_FACE;
+    described.dwEffects = (format.bold ? CFE_BOLD : 0) | (format.autoColour ? CFE_AUTOCOLOR : 0);
+    described.yHeight = format.height;
+    described.yOffset = format.offset;
+    described.crTextColor = format.colour;
+    std::size_t length = std::min(format.face.size(), sizeof described.szFaceName - 1);
+    std::memcpy(described.szFaceName, format.face.data(), length);
+    return described;
+}
+
+FormattedText::FormattedText() {
+    table_.emplace_back();
+    fonts_.push_back(nullptr);
+}
+
+FormattedText::~FormattedText() {
+    for (HFONT font : fonts_)
+        if (font != nullptr) DeleteObject(font);
+}
+
+std::size_t FormattedText::Intern(const CharacterFormat& format) {
+    auto found = std::find(table_.begin(), table_.end(), format);
+    if (found != table_.end()) return static_cast<std::size_t>(found - table_.begin());
+    // A text of distinct formats beyond the index's range takes the last one.
+    if (table_.size() > UINT16_MAX) return table_.size() - 1;
+    table_.push_back(format);
+    fonts_.push_back(nullptr);
+    return table_.size() - 1;
+}
+
+void FormattedText::Replace(std::size_t at, std::size_t removed, std::size_t added, std::size_t caret) {
+    at = std::min(at, of_.size());
+    removed = std::min(removed, of_.size() - at);
+    // Text put in place of a selection takes the format of its first character.
+    std::size_t format = removed > 0 ? of_[at] : InsertionFormat(caret);
+    of_.erase(of_.begin() + static_cast<std::ptrdiff_t>(at),
+              of_.begin() + static_cast<std::ptrdiff_t>(at + removed));
+    of_.insert(of_.begin() + static_cast<std::ptrdiff_t>(at), added, static_cast<uint16_t>(format));
+    insertionAt_ = SIZE_MAX;
+}
+
+void FormattedText::Reset(std::size_t length) {
+    of_.assign(length, static_cast<uint16_t>(default_));
+    insertionAt_ = SIZE_MAX;
+}
+
+std::size_t FormattedText::InsertionFormat(std::size_t caret) const {
+    if (caret == insertionAt_) return insertion_;
+    if (of_.empty()) return default_;
+    return caret > 0 ? of_[std::min(caret, of_.size()) - 1] : of_.front();
+}
+
+void FormattedText::Apply(std::size_t from, std::size_t to, const CHARFORMAT& change) {
+    to = std::min(to, of_.size());
+    for (std::size_t i = from; i < to; ++i)
+        of_[i] = static_cast<uint16_t>(Intern(Applied(table_[of_[i]], change)));
+}
+
+void FormattedText::ApplyToDefault(const CHARFORMAT& change) {
+    default_ = Intern(Applied(table_[default_], change));
+}
+
+HFONT FormattedText::FontOf(std::size_t format, HFONT base) {
+    const CharacterFormat& f = table_[format];
+    if (f.face.empty() && f.height == 0 && !f.bold) return base;
+    if (fonts_[format] == nullptr) {
+        TEXTMETRIC baseMetrics{};
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, base);
+        GetTextMetrics(dc, &baseMetrics);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        // A size in twips is the em; without one the control font's cell height stays.
+        int height = f.height > 0 ? -Pixels(std::max(f.height, kSmallestHeight)) : baseMetrics.tmHeight;
+        const char* face = f.face.empty() ? "MS Sans Serif" : f.face.c_str();
+        fonts_[format] =
+            CreateFont(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    }
+    return fonts_[format] != nullptr ? fonts_[format] : base;
+}
+
+std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& formats, HFONT base, int width) {
+    Measure measure{dc, formats, base};
+    measure.Use(formats.InsertionFormat(0));
+    std::vector<LaidLine> lines;
+    LaidLine line;
+    int x = 0;
+    std::size_t lastBreak = 0;  // after the last space of the line, 0 when there is none
+    auto finish = [&](std::size_t to, std::size_t next) {
+        line.to = to;
+        if (line.height == 0) {
+            line.height = measure.metrics.tmHeight;
+            line.ascent = measure.metrics.tmAscent;
+        }
+        lines.push_back(line);
+        line = LaidLine{next, next, line.top + line.height, 0, 0};
+    };
+    // The height and ascent of a line are those of its tallest format.
+    auto grow = [&line, &measure]() {
+        line.height = std::max<int>(line.height, measure.metrics.tmHeight);
+        line.ascent = std::max<int>(line.ascent, measure.metrics.tmAscent);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            std::size_t end = i > line.from && text[i - 1] == '\r' ? i - 1 : i;
+            finish(end, i + 1);
+            x = 0;
+            lastBreak = 0;
+            continue;
+        }
+        measure.Use(formats.FormatAt(i));
+        int advance = measure.Advance(c, x);
+        if (x + advance > width && i > line.from && c != ' ' && c != '\r') {
+            // Wrap after the last space when the line has one, else before this character.
+            std::size_t cut = lastBreak > line.from ? lastBreak : i;
+            finish(cut, cut);
+            x = 0;
+            lastBreak = 0;
+            for (std::size_t j = cut; j < i; ++j) {
+                measure.Use(formats.FormatAt(j));
+                grow();
+                x += measure.Advance(text[j], x);
+            }
+            measure.Use(formats.FormatAt(i));
+            advance = measure.Advance(c, x);
+        }
+        grow();
+        x += advance;
+        if (c == ' ') lastBreak = i + 1;
+    }
+    if (!text.empty()) measure.Use(formats.FormatAt(text.size() - 1));
+    finish(text.size(), text.size());
+    return lines;
+}
+
+void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText& formats, HFONT base,
+                   const std::vector<LaidLine>& lines, std::size_t firstLine, std::size_t selectionFrom,
+                   std::size_t selectionTo) {
+    if (firstLine >= lines.size()) return;
+    Measure measure{dc, formats, base};
+    int shift = lines[firstLine].top;
+    // Text of the automatic colour takes the colour the device context was given.
+    COLORREF automatic = GetTextColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    for (std::size_t n = firstLine; n < lines.size(); ++n) {
+        const LaidLine& line = lines[n];
+        int top = y + line.top - shift;
+        int at = 0;
+        for (std::size_t i = line.from; i < line.to;) {
+            // A run: one format, one side of the selection, no tab.
+            std::size_t format = formats.FormatAt(i);
+            bool selected = i >= selectionFrom && i < selectionTo;
+            measure.Use(format);
+            if (text[i] == '\t' || text[i] == '\r') {
+                at += measure.Advance(text[i], at);
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            int width = 0;
+            while (end < line.to && formats.FormatAt(end) == format && text[end] != '\t' &&
+                   text[end] != '\r' && (end >= selectionFrom && end < selectionTo) == selected) {
+                width += measure.Advance(text[end], at + width);
+                ++end;
+            }
+            const CharacterFormat& f = formats.Format(format);
+            int baseline = top + line.ascent - Pixels(f.offset);
+            int glyphTop = baseline - measure.metrics.tmAscent;
+            COLORREF colour = f.autoColour ? automatic : f.colour;
+            if (selected) {
+                RECT box{x + at, top, x + at + width, top + line.height};
+                FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
+                colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            }
+            SetTextColor(dc, colour);
+            TextOut(dc, x + at, glyphTop, text.c_str() + i, static_cast<int>(end - i));
+            at += width;
+            i = end;
+        }
+    }
+}
+
+}  // namespace platform::controls

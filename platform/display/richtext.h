@@ -1,0 +1,97 @@
+// The character formats of the rich-edit control: the format of every character of its text, the format
+// that typing at the caret takes, and the text laid out in lines (wrapped at the control's width) and
+// drawn run by run in each format's font and colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/controls.h"
+#include "platform/display/gdi.h"
+
+namespace platform::controls {
+
+// One character format. A format without a face is drawn in the control's own font.
+struct CharacterFormat {
+    bool bold = false;
+    bool autoColour = true;  // the window text colour, whatever crTextColor holds
+    COLORREF colour = 0;
+    LONG height = 0;  // in twips; 0 with no face: the control's font
+    LONG offset = 0;  // in twips above the baseline
+    std::string face;
+
+    bool operator==(const CharacterFormat&) const = default;
+};
+
+// The changes of a CHARFORMAT to a format: only the fields its mask names.
+CharacterFormat Applied(CharacterFormat format, const CHARFORMAT& change);
+// A format as a CHARFORMAT with every field this control keeps named in the mask.
+CHARFORMAT Described(const CharacterFormat& format);
+
+// The formats of a text, kept beside it character by character.
+class FormattedText {
+  public:
+    FormattedText();
+    ~FormattedText();
+    FormattedText(const FormattedText&) = delete;
+    FormattedText& operator=(const FormattedText&) = delete;
+
+    // Keeps step with the text: `removed` characters at `at` gave way to `added` ones, which take the
+    // format typing there takes (see InsertionFormat).
+    void Replace(std::size_t at, std::size_t removed, std::size_t added, std::size_t caret);
+    // Every character back to the default format, for a text set whole.
+    void Reset(std::size_t length);
+
+    // The format typed text takes at `caret`: the one set there by SetInsertion while the caret has not
+    // moved, else that of the character before it (the first one's at the start, the default in an
+    // empty text).
+    std::size_t InsertionFormat(std::size_t caret) const;
+    void SetInsertion(std::size_t caret, std::size_t format) {
+        insertion_ = format;
+        insertionAt_ = caret;
+    }
+    // A caret that leaves the place of the format set for typing forgets it.
+    void CaretMoved(std::size_t caret) {
+        if (caret != insertionAt_) insertionAt_ = SIZE_MAX;
+    }
+    // Applies a change to the characters from..to.
+    void Apply(std::size_t from, std::size_t to, const CHARFORMAT& change);
+    void ApplyToDefault(const CHARFORMAT& change);
+
+    std::size_t Intern(const CharacterFormat& format);
+    const CharacterFormat& Format(std::size_t index) const { return table_[index]; }
+    std::size_t FormatAt(std::size_t position) const { return of_[position]; }
+    std::size_t Default() const { return default_; }
+
+    // The font of a format, made once and kept; `base` is the control's font.
+    HFONT FontOf(std::size_t format, HFONT base);
+
+  private:
+    std::vector<CharacterFormat> table_;
+    std::vector<HFONT> fonts_;
+    std::vector<uint16_t> of_;
+    std::size_t default_ = 0;
+    std::size_t insertion_ = 0;
+    std::size_t insertionAt_ = SIZE_MAX;
+};
+
+// A line as laid out: the characters from..to (the line break not included), its top and height.
+struct LaidLine {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    int top = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+// Lays the text out in lines no wider than `width` (words wrap; a word too long for a line is cut), in
+// the formats' fonts.
+std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& formats, HFONT base, int width);
+
+// Draws the laid-out lines from `firstLine` on at (x, y), the selection from..to highlighted.
+void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText& formats, HFONT base,
+                   const std::vector<LaidLine>& lines, std::size_t firstLine, std::size_t selectionFrom,
+                   std::size_t selectionTo);
+
+}  // namespace platform::controls
