@@ -275,12 +275,14 @@ struct DRAWITEMSTRUCT {
 #define PBM_GETPOS (WM_USER + 8)
 
 // The rich-edit control runs on the edit control: it streams in text or rich text, whose formatting it
-// drops (the text is kept, paragraphs as line breaks), and keeps a character format for each character:
-// the face, its size, bold and colour. Its lines wrap at the control's width.
+// drops (the text is kept, paragraphs as line breaks), and keeps a character format for each character
+// (the face, its size, bold and colour) and the tab stops of each paragraph. Its lines wrap at the
+// control's width.
 #define EM_EXGETSEL (WM_USER + 52)
 #define EM_EXSETSEL (WM_USER + 55)
 #define EM_GETCHARFORMAT (WM_USER + 58)
 #define EM_SETCHARFORMAT (WM_USER + 68)
+#define EM_SETPARAFORMAT (WM_USER + 71)
 #define EM_STREAMIN (WM_USER + 73)
 
 // What EM_SETCHARFORMAT changes: the selection's characters (with an empty selection, the format that
@@ -310,6 +312,25 @@ struct CHARFORMAT {
     BYTE bCharSet;
     BYTE bPitchAndFamily;
     char szFaceName[32];
+};
+
+// EM_SETPARAFORMAT sets the paragraph format of every paragraph the selection touches; of its fields
+// this control keeps the tab stops (PFM_TABSTOPS: cTabCount stops, in twips from the line's start,
+// rising). A paragraph without stops of its own has one every half inch. A wrong cbSize, a count above
+// MAX_TAB_STOPS or stops that do not rise are refused (answer 0).
+#define PFM_TABSTOPS 0x00000010
+#define MAX_TAB_STOPS 32
+struct PARAFORMAT {
+    UINT cbSize;
+    DWORD dwMask;
+    WORD wNumbering;
+    WORD wReserved;
+    LONG dxStartIndent;
+    LONG dxRightIndent;
+    LONG dxOffset;
+    WORD wAlignment;
+    SHORT cTabCount;
+    LONG rgxTabs[MAX_TAB_STOPS];
 };
 #define SF_TEXT 0x0001
 #define SF_RTF 0x0002

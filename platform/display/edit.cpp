@@ -600,6 +600,18 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             return static_cast<LRESULT>(answer->dwMask);
         }
+        case EM_SETPARAFORMAT: {
+            auto* change = reinterpret_cast<const PARAFORMAT*>(lParam);
+            if (!e.formats || change == nullptr || change->cbSize != sizeof(PARAFORMAT)) return 0;
+            if ((change->dwMask & PFM_TABSTOPS) == 0) return TRUE;
+            if (change->cTabCount < 0 || change->cTabCount > MAX_TAB_STOPS) return 0;
+            std::vector<LONG> stops(change->rgxTabs, change->rgxTabs + change->cTabCount);
+            for (std::size_t i = 0; i < stops.size(); ++i)
+                if (stops[i] <= 0 || (i > 0 && stops[i] <= stops[i - 1])) return 0;
+            e.formats->SetTabStops(e.text, SelStart(e), SelEnd(e), stops);
+            InvalidateRect(edit, nullptr, TRUE);
+            return TRUE;
+        }
         case EM_SCROLLCARET:
             if (e.formats) ScrollToCaret(edit, e);
             return 0;

@@ -40,12 +40,16 @@ struct Measure {
     ~Measure() {
         if (previous != nullptr) SelectObject(dc, previous);
     }
-    // The advance of one character at x, in the current font (tabs run to the next stop).
-    int Advance(char c, int x) {
+    // The advance of the character at `i` that stands at x, in the current font; a tab runs to the next
+    // stop of its paragraph, and past the last one to the next half inch.
+    int Advance(const std::string& text, std::size_t i, int x) {
+        char c = text[i];
         if (c == '\r' || c == '\n') return 0;
         if (c == '\t') {
-            int stop = Pixels(kTabTwips);
-            return stop - x % stop;
+            for (LONG stop : formats.TabStopsAt(i))
+                if (Pixels(stop) > x) return Pixels(stop) - x;
+            int step = Pixels(kTabTwips);
+            return step - x % step;
         }
         SIZE size{};
         GetTextExtentPoint(dc, &c, 1, &size);
@@ -109,11 +113,33 @@ void FormattedText::Replace(std::size_t at, std::size_t removed, std::size_t add
     of_.erase(of_.begin() + static_cast<std::ptrdiff_t>(at),
               of_.begin() + static_cast<std::ptrdiff_t>(at + removed));
     of_.insert(of_.begin() + static_cast<std::ptrdiff_t>(at), added, static_cast<uint16_t>(format));
+    // New characters join the paragraph they are put in.
+    uint16_t paragraph = paragraphOf_.empty() ? 0 : paragraphOf_[std::min(at, paragraphOf_.size() - 1)];
+    paragraphOf_.erase(paragraphOf_.begin() + static_cast<std::ptrdiff_t>(at),
+                       paragraphOf_.begin() + static_cast<std::ptrdiff_t>(at + removed));
+    paragraphOf_.insert(paragraphOf_.begin() + static_cast<std::ptrdiff_t>(at), added, paragraph);
     insertionAt_ = SIZE_MAX;
+}
+
+void FormattedText::SetTabStops(const std::string& text, std::size_t from, std::size_t to,
+                                const std::vector<LONG>& stops) {
+    auto found = std::find(tabTable_.begin(), tabTable_.end(), stops);
+    std::size_t index = static_cast<std::size_t>(found - tabTable_.begin());
+    if (found == tabTable_.end()) {
+        if (tabTable_.size() > UINT16_MAX) return;
+        tabTable_.push_back(stops);
+    }
+    to = std::min(to, paragraphOf_.size());
+    from = std::min(from, to);
+    // Out to the paragraphs' ends: back after the line break before, on through the break after.
+    while (from > 0 && text[from - 1] != '\n') --from;
+    while (to < paragraphOf_.size() && (to == 0 || text[to - 1] != '\n')) ++to;
+    for (std::size_t i = from; i < to; ++i) paragraphOf_[i] = static_cast<uint16_t>(index);
 }
 
 void FormattedText::Reset(std::size_t length) {
     of_.assign(length, static_cast<uint16_t>(default_));
+    paragraphOf_.assign(length, 0);
     insertionAt_ = SIZE_MAX;
 }
 
@@ -184,7 +210,7 @@ std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& for
             continue;
         }
         measure.Use(formats.FormatAt(i));
-        int advance = measure.Advance(c, x);
+        int advance = measure.Advance(text, i, x);
         if (x + advance > width && i > line.from && c != ' ' && c != '\r') {
             // Wrap after the last space when the line has one, else before this character.
             std::size_t cut = lastBreak > line.from ? lastBreak : i;
@@ -194,10 +220,10 @@ std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& for
             for (std::size_t j = cut; j < i; ++j) {
                 measure.Use(formats.FormatAt(j));
                 grow();
-                x += measure.Advance(text[j], x);
+                x += measure.Advance(text, j, x);
             }
             measure.Use(formats.FormatAt(i));
-            advance = measure.Advance(c, x);
+            advance = measure.Advance(text, i, x);
         }
         grow();
         x += advance;
@@ -227,7 +253,7 @@ void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText&
             bool selected = i >= selectionFrom && i < selectionTo;
             measure.Use(format);
             if (text[i] == '\t' || text[i] == '\r') {
-                at += measure.Advance(text[i], at);
+                at += measure.Advance(text, i, at);
                 ++i;
                 continue;
             }
@@ -235,7 +261,7 @@ void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText&
             int width = 0;
             while (end < line.to && formats.FormatAt(end) == format && text[end] != '\t' &&
                    text[end] != '\r' && (end >= selectionFrom && end < selectionTo) == selected) {
-                width += measure.Advance(text[end], at + width);
+                width += measure.Advance(text, end, at + width);
                 ++end;
             }
             const CharacterFormat& f = formats.Format(format);

@@ -1,6 +1,6 @@
 // The character formats of the rich-edit control: the format of every character of its text, the format
-// that typing at the caret takes, and the text laid out in lines (wrapped at the control's width) and
-// drawn run by run in each format's font and colour.
+// that typing at the caret takes, the tab stops of each paragraph, and the text laid out in lines
+// (wrapped at the control's width) and drawn run by run in each format's font and colour.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,13 @@ class FormattedText {
     }
     // Applies a change to the characters from..to.
     void Apply(std::size_t from, std::size_t to, const CHARFORMAT& change);
+    // Gives every paragraph of `text` that the characters from..to touch these tab stops (twips).
+    void SetTabStops(const std::string& text, std::size_t from, std::size_t to,
+                     const std::vector<LONG>& stops);
+    // The tab stops of the paragraph that holds the character at `position`, in twips.
+    const std::vector<LONG>& TabStopsAt(std::size_t position) const {
+        return tabTable_[paragraphOf_[position]];
+    }
     void ApplyToDefault(const CHARFORMAT& change);
 
     std::size_t Intern(const CharacterFormat& format);
@@ -71,6 +78,8 @@ class FormattedText {
     std::vector<CharacterFormat> table_;
     std::vector<HFONT> fonts_;
     std::vector<uint16_t> of_;
+    std::vector<std::vector<LONG>> tabTable_{{}};
+    std::vector<uint16_t> paragraphOf_;  // each character's index into tabTable_
     std::size_t default_ = 0;
     std::size_t insertion_ = 0;
     std::size_t insertionAt_ = SIZE_MAX;

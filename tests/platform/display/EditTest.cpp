@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/core/testing.h"
 #include "platform/display/clipboard.h"
@@ -217,6 +218,51 @@ TEST_F(EditTest, FormattedTextWrapsScrollsToTheCaretAndLooksAsItsGoldenPicture) 
     std::vector<uint32_t> scrolled = picture();
     EXPECT_EQ(0, count(scrolled, 0x0000FF));
     EXPECT_GT(count(scrolled, 0xFF0000), count(first, 0xFF0000));
+    DestroyWindow(window);
+}
+
+TEST_F(EditTest, TabStopsOfTheSelectedParagraphsPlaceTheColumns) {
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 40, window,
+                            nullptr, nullptr, nullptr);
+    SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\tI\r\n\tI"));
+    // The leftmost dark pixel of the text in the rows of line 0 or 1, in the box's coordinates.
+    auto column = [&](int line) {
+        test.DispatchPending();
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(box);
+        int height = 16;
+        int left = view->width;
+        for (int y = 2 + line * height; y < 2 + (line + 1) * height; ++y)
+            for (int x = 0; x < view->width; ++x)
+                if (view->top[y * view->stride + x] == 0) left = std::min(left, x);
+        return left;
+    };
+    // By default a stop every half inch: 48 pixels from the margin of 2.
+    EXPECT_LT(column(0), 2 + 48 + 6);
+    EXPECT_GE(column(0), 2 + 48);
+    PARAFORMAT tabs{};
+    tabs.cbSize = sizeof tabs;
+    tabs.dwMask = PFM_TABSTOPS;
+    tabs.cTabCount = 2;
+    tabs.rgxTabs[0] = 1440;
+    tabs.rgxTabs[1] = 2160;
+    SendMessage(box, EM_SETSEL, 1, 1);
+    EXPECT_TRUE(SendMessage(box, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&tabs)));
+    EXPECT_GE(column(0), 2 + 96);
+    EXPECT_LT(column(0), 2 + 96 + 6);
+    EXPECT_LT(column(1), 2 + 48 + 6);
+    // Stops that do not rise, too many or a wrong size: refused.
+    for (auto [count, second, size] : {std::tuple{2, 1000L, sizeof tabs}, std::tuple{33, 2160L, sizeof tabs},
+                                       std::tuple{2, 2160L, sizeof tabs - 4}}) {
+        PARAFORMAT bad = tabs;
+        bad.cTabCount = static_cast<SHORT>(count);
+        bad.rgxTabs[1] = second;
+        bad.cbSize = static_cast<UINT>(size);
+        SendMessage(box, EM_SETSEL, 0, -1);
+        EXPECT_EQ(0, SendMessage(box, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&bad)));
+    }
+    EXPECT_LT(column(1), 2 + 48 + 6);
     DestroyWindow(window);
 }
 
