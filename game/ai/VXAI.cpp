@@ -240,15 +240,19 @@ void VXAI::MakePending(int16_t unitNumber) {
 int32_t VXAI::MoveTowardWork(int16_t hex, VXUnit* unit) {
     if (unit == nullptr || unit->HasMoved()) return 0;
     int32_t answer = unit->MoveToward(hex);
-    if (answer == 0) return 0;
-    if ((answer == 2 || answer == 3) && hexMap &&
+    // A move with no step to take (the unit's own hex stops it) answers 0, yet the unit reports it and opens
+    // a withdrawal segment on the report when it stands threatened. It takes up the move itself when the
+    // segment ends: trying the target again from the same hex could stop there again for ever.
+    const bool noStep = answer == 0 && unit->IsMoveReportDue();
+    if (answer == 0 && !noStep) return 0;
+    if ((answer == 2 || answer == 3 || noStep) && hexMap &&
         hexMap->IsThreatened(unit->GetHex(), unit->GetSide(), unit) && !unit->IsRoutPending())
         answer = 1;
     if (answer == 1) StartWaiting(unit->GetUnitNumber());
     MakePending(unit->GetUnitNumber());
-    deferredTarget = hex;
+    deferredTarget = noStep ? -1 : hex;
     CountOrder(unit->GetUnitNumber());
-    return 2;
+    return noStep ? 0 : 2;
 }
 
 int32_t VXAI::AttackWork(Combat& unit, int16_t hex) {

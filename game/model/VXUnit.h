@@ -269,6 +269,9 @@ class VXUnit : public Unit {
     int16_t IsRemovedFromPlay() const { return removedFromPlay; }
     // 1 once the unit spent movement points in this activation.
     int16_t HasMoved() const { return movementRemaining != movementAllowance; }
+    // 1 while the unit's "MovementDone" for a move it was ordered is still to come. A move with no step to
+    // take answers kMoveNotMade yet reports too, and the unit acts on that report as on any move's end.
+    int16_t IsMoveReportDue() const;
     // 1 when `otherSide` differs from the unit's side.
     int16_t IsEnemyOf(int32_t otherSide) const;
     VXLogicalLandscape* GetLandscape() const { return landscape; }

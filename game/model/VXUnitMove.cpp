@@ -256,6 +256,10 @@ int32_t VXUnit::MoveToward(int16_t target) {
     return OrderMove(NearestLegalHex(target));
 }
 
+int16_t VXUnit::IsMoveReportDue() const {
+    return IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXUnit::OnMovementDone>) ? 1 : 0;
+}
+
 int16_t VXUnit::NearestLegalHex(int16_t target) {
     List<short> reachable = GetReachableHexes(DIRECTION_NONE, 0);
     reachable.RemoveAll(hex);

@@ -82,12 +82,15 @@ void VXLogicalLayer::ActFreeUnit(Combat* unit) {
         }
     }
     const int32_t moved = unit->MoveToward(target);
-    if (moved != model::kMoveNotMade) freeUnitsPending.Append(number);
-    // A move stopped threatened also ends a withdrawal segment: two reports. So does a move that reaches a
+    // A move with no step to take (the unit's own hex stops it) answers that nothing was made, yet the unit
+    // reports it and acts on the report as at the end of any move.
+    const bool noStep = moved == model::kMoveNotMade && unit->IsMoveReportDue();
+    if (moved != model::kMoveNotMade || noStep) freeUnitsPending.Append(number);
+    // A move stopped threatened also ends a withdrawal segment: two reports. So does a move that ends on a
     // threatened hex, since the unit opens the segment once its move is done.
-    const bool endsThreatened = (moved == model::kMoveReaches || moved == model::kMoveStopsInZone) &&
-                                landscape->IsThreatened(unit->GetHex(), unit->GetSide(), unit) &&
-                                !unit->IsRoutPending();
+    const bool endsThreatened =
+        (moved == model::kMoveReaches || moved == model::kMoveStopsInZone || noStep) &&
+        landscape->IsThreatened(unit->GetHex(), unit->GetSide(), unit) && !unit->IsRoutPending();
     if (moved == model::kMoveStopsThreatened || endsThreatened) freeUnitsPending.Append(number);
     if (unit->IsRoutPending()) return;
     if (unit->FindFacingToEngage() == 1) {

@@ -165,6 +165,25 @@ TEST_F(Activation, AThreatenedMoveWaitsForTheWithdrawalSegmentAndTriesTheTargetA
     EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
 }
 
+// A unit standing threatened stops before its first step: its move answers that nothing was made, yet it
+// reports that move and opens a withdrawal segment on the report. The leader waits for that segment.
+TEST_F(Activation, AMoveWithNoStepToTakeWaitsForTheWithdrawalSegmentItSetsOff) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    Put<LightCav>(9, 1, 304, DIRECTION_NORTH_WEST);
+    ASSERT_EQ(map.IsThreatened(305, 0, &unit), 1);
+    Script("procedure Advance() { MoveToward(307, 1); return FinishLeader(); };", "Always Advance();");
+    Activate();
+    EXPECT_EQ(unit.GetHex(), 305);
+    EXPECT_THAT(trace.names, ::testing::Not(::testing::Contains("EndOrdersPhase")))
+        << "the leader ended while the withdrawal segment ran";
+    EXPECT_EQ(ai.IsWaiting(), 1);
+
+    sender.Post(msg::EndOWSegment, EndOWStruct(0, &unit));
+    Settle();
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+}
+
 TEST_F(Activation, TheLeadersEndDesignatesAShockForSoundUnitsFacingAnEnemy) {
     auto& sound = Put<HeavyInfantry>(1, 0, 305, DIRECTION_SOUTH_EAST);
     auto& worn = Put<HeavyInfantry>(2, 0, 505, DIRECTION_SOUTH_EAST);

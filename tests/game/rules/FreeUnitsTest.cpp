@@ -138,4 +138,26 @@ TEST(FreeUnits, AMoveThatEndsThreatenedWaitsForTheWithdrawalItSetsOff) {
     order.DetachFromBus();
 }
 
+TEST(FreeUnits, AMoveWithNoStepToTakeWaitsForItsReportAndTheWithdrawalItSetsOff) {
+    // The free home archer (3) at 610 faces visiting foot north of it; the visiting leader stands south of
+    // it, so the archer's own hex is threatened and its move toward the foot stops before its first step. The
+    // unit still reports that move and opens a withdrawal segment on the report; it also shoots at the foot.
+    fixtures::ScenarioUnit archer = fixtures::Archer(2, 1610, 2);
+    archer.groupId = -1;
+    fixtures::ScenarioFile file = fixtures::FlowScenario({Fighting(6, 45, 1, 1609, 4, 2), archer});
+    file.units[1].label = 1611;
+    FlowBattle flow(file);
+    flow.Place(3, 610, 0, DIRECTION_NORTH_EAST);
+    fixtures::PayloadLog order{"order",
+                               {"BeginOWSegment", "EndOWSegment", "ReturnFromMissileFire", "PerformShock"}};
+    order.AttachToBus(&flow.battle.layer);
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    for (int round = 0; round < 20 && !flow.figures.Held().empty(); ++round) flow.Finish();
+    EXPECT_EQ(order.names, (std::vector<std::string>{"BeginOWSegment", "EndOWSegment",
+                                                     "ReturnFromMissileFire", "PerformShock"}));
+    EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+    order.DetachFromBus();
+}
+
 }  // namespace
