@@ -251,7 +251,8 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
                          now - last.time <= kDoubleClickTime &&
                          std::abs(last.point.x - screen.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                          std::abs(last.point.y - screen.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-            if (twice && (record->classStyle & CS_DBLCLKS) != 0) {
+            // Outside the client area every window hears double clicks.
+            if (twice && ((record->classStyle & CS_DBLCLKS) != 0 || hit != HTCLIENT)) {
                 delivered = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
                 last = UserState::Click{};
             } else {
@@ -1015,6 +1016,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (record == nullptr) return HTNOWHERE;
             POINT origin = ClientOrigin(s, *record);
             RECT client = Offset(ClientSize(*record), origin.x, origin.y);
+            // An icon answers as a caption would: a double click on it restores its window.
+            if ((record->style & WS_MINIMIZE) != 0) return Contains(client, point) ? HTCAPTION : HTNOWHERE;
             if (Contains(client, point)) return HTCLIENT;
             RECT insets = platform::NonClientInsets(*record);
             POINT windowOrigin = WindowOrigin(s, *record);
@@ -1058,6 +1061,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return FALSE;
         }
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam == HTCAPTION && IsIconic(window)) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return 0;
         case WM_MOUSEACTIVATE: {
             // A child asks its parent first, so that a window holding it can take the press.
             HWND parent = GetParent(window);

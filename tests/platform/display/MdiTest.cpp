@@ -277,8 +277,13 @@ TEST_F(MdiTest, AMinimisedChildShowsItsTitleUnderItsIconUntilItIsRestored) {
     int height = 0;
     std::vector<uint32_t> picture = Picture(&width, &height);
     EXPECT_TRUE(fixtures::MatchesGoldenPicture("mdi_minimised", width, height, picture));
-    // Restoring takes the title away, and a minimised child that goes takes its own with it.
-    SendMessage(frame, WM_COMMAND, 3001, 0);
+    // A double click on the icon restores its child, which takes its title away; a minimised child
+    // that goes takes its own with it.
+    RECT icon{};
+    GetWindowRect(children[1], &icon);
+    PressAt(POINT{icon.left + 8, icon.top + 8});
+    PressAt(POINT{icon.left + 8, icon.top + 8});
+    test.DispatchPending();
     EXPECT_FALSE(IsIconic(children[1]));
     EXPECT_FALSE(IsWindow(centreTitle));
     HWND northTitle = centreTitle == titles[0] ? titles[1] : titles[0];
