@@ -13,25 +13,19 @@
 #include "framework/display/Blit.h"
 #include "framework/display/ImageSetFormat.h"
 #include "framework/display/PaletteFile.h"
+#include "tools/common/LittleEndian.h"
 #include "tools/common/TextLines.h"
 
 namespace vximageset {
+
+using tools::Put16;
+using tools::Put32;
 
 namespace {
 
 constexpr size_t kIndexFileNameSize = 13;
 constexpr uint8_t kShadow = 255;
 constexpr uint8_t kHighlight = 252;
-
-void Put16(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void PutName(std::string& out, const std::string& name) {
     std::string field = name.substr(0, imageset::kNameField - 1);
