@@ -274,9 +274,9 @@ struct DRAWITEMSTRUCT {
 #define PBM_STEPIT (WM_USER + 5)
 #define PBM_GETPOS (WM_USER + 8)
 
-// The rich-edit control runs on the edit control: it streams in text or rich text, whose formatting it
-// drops (the text is kept, paragraphs as line breaks), and keeps a character format for each character
-// (the face, its size, bold and colour) and the tab stops of each paragraph. Its lines wrap at the
+// The rich-edit control runs on the edit control: it streams in text or rich text (its bold, colours and
+// sizes kept as the characters' formats, paragraphs as line breaks), and keeps a character format for each
+// character (the face, its size, bold and colour) and the tab stops of each paragraph. Its lines wrap at the
 // control's width.
 #define EM_EXGETSEL (WM_USER + 52)
 #define EM_EXSETSEL (WM_USER + 55)
@@ -350,8 +350,10 @@ struct EDITSTREAM {
 
 namespace platform {
 
-// The text of a rich-text document: groups and control words dropped, \par and \line as line breaks,
-// \tab as a tab, \'hh as that byte; destinations (font and colour tables, \* groups) skipped whole.
-std::string PlainTextOfRtf(const std::string& rtf);
+// Stream-in reads at most this many bytes; a stream that would go on is cut there.
+constexpr std::size_t kLongestStream = 1 << 22;
+// After EM_STREAMIN, dwError holds 0, the callback's nonzero answer that ended the stream, or this:
+// the rich text was damaged or the stream was cut (what was read up to there is kept).
+constexpr DWORD kStreamDamaged = 0xFFFFFFFF;
 
 }  // namespace platform

@@ -247,80 +247,6 @@ void Move(HWND edit, Edit& e, std::size_t to) {
 
 }  // namespace
 
-namespace platform {
-
-std::string PlainTextOfRtf(const std::string& rtf) {
-    std::string text;
-    // The depth at which a skipped destination began; 0 while nothing is skipped.
-    int depth = 0;
-    int skipFrom = 0;
-    for (std::size_t i = 0; i < rtf.size(); ++i) {
-        char c = rtf[i];
-        if (c == '{') {
-            ++depth;
-            continue;
-        }
-        if (c == '}') {
-            if (skipFrom != 0 && depth <= skipFrom) skipFrom = 0;
-            --depth;
-            continue;
-        }
-        if (c == '\\') {
-            if (i + 1 >= rtf.size()) break;
-            char next = rtf[i + 1];
-            if (next == '\\' || next == '{' || next == '}') {
-                if (skipFrom == 0) text += next;
-                ++i;
-                continue;
-            }
-            if (next == '*') {
-                if (skipFrom == 0) skipFrom = depth;
-                ++i;
-                continue;
-            }
-            if (next == '\'') {
-                auto hex = [](char h) {
-                    return std::isdigit(static_cast<unsigned char>(h))
-                               ? h - '0'
-                               : (std::tolower(static_cast<unsigned char>(h)) - 'a' + 10) & 15;
-                };
-                if (i + 3 < rtf.size() && skipFrom == 0)
-                    text += static_cast<char>(hex(rtf[i + 2]) * 16 + hex(rtf[i + 3]));
-                i += 3;
-                continue;
-            }
-            std::size_t at = i + 1;
-            while (at < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[at]))) ++at;
-            std::string word = rtf.substr(i + 1, at - i - 1);
-            if (at < rtf.size() && (rtf[at] == '-' || std::isdigit(static_cast<unsigned char>(rtf[at])))) {
-                ++at;
-                while (at < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[at]))) ++at;
-            }
-            if (at < rtf.size() && rtf[at] == ' ') ++at;
-            i = at - 1;
-            if (word.empty()) {
-                // A control symbol other than those above (\~, \-, ...): a space or nothing.
-                if (skipFrom == 0 && i + 1 < rtf.size() && rtf[i + 1] == '~') text += ' ';
-                continue;
-            }
-            if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
-                word == "pict") {
-                if (skipFrom == 0) skipFrom = depth;
-            } else if (skipFrom == 0 && (word == "par" || word == "line")) {
-                text += "\r\n";
-            } else if (skipFrom == 0 && word == "tab") {
-                text += '\t';
-            }
-            continue;
-        }
-        if (c == '\r' || c == '\n' || skipFrom != 0) continue;
-        text += c;
-    }
-    return text;
-}
-
-}  // namespace platform
-
 namespace platform::controls {
 
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -546,16 +472,41 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                 // A callback that claims more than it was given is not believed past the buffer.
                 read = std::clamp<LONG>(read, 0, static_cast<LONG>(sizeof chunk));
                 if (stream->dwError != 0 || read == 0) break;
+                if (bytes.size() + static_cast<std::size_t>(read) > platform::kLongestStream) {
+                    stream->dwError = platform::kStreamDamaged;
+                    break;
+                }
                 bytes.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(read));
             }
-            std::string text = (wParam & SF_RTF) != 0 ? platform::PlainTextOfRtf(bytes) : bytes;
             if ((wParam & SFF_SELECTION) == 0) {
                 e.anchor = 0;
                 e.caret = e.text.size();
             }
+            // Rich text starts in the format typing at the caret takes, or streamed in whole, the default.
+            platform::controls::CharacterFormat base;
+            if (e.formats)
+                base = e.formats->Format((wParam & SFF_SELECTION) != 0 ? e.formats->InsertionFormat(e.caret)
+                                                                       : e.formats->Default());
+            platform::controls::RichText read;
+            if ((wParam & SF_RTF) != 0) {
+                read = platform::controls::ReadRichText(bytes, base);
+                if (!read.error.empty() && stream->dwError == 0) stream->dwError = platform::kStreamDamaged;
+            } else {
+                read.text = std::move(bytes);
+                read.runs.emplace_back(0, base);
+            }
+            std::size_t start = SelStart(e);
             // Streaming in is the program's own doing: a read-only control takes it too.
-            Replace(edit, e, text);
-            return static_cast<LRESULT>(text.size());
+            Replace(edit, e, read.text);
+            if (e.formats) {
+                // The text the limit let in ends at the caret.
+                for (std::size_t run = 0; run < read.runs.size(); ++run) {
+                    std::size_t to = run + 1 < read.runs.size() ? read.runs[run + 1].first : read.text.size();
+                    e.formats->Set(start + read.runs[run].first, std::min(start + to, e.caret),
+                                   e.formats->Intern(read.runs[run].second));
+                }
+            }
+            return static_cast<LRESULT>(read.text.size());
         }
         case EM_SETCHARFORMAT: {
             auto* change = reinterpret_cast<const CHARFORMAT*>(lParam);

@@ -155,6 +155,11 @@ void FormattedText::Apply(std::size_t from, std::size_t to, const CHARFORMAT& ch
         of_[i] = static_cast<uint16_t>(Intern(Applied(table_[of_[i]], change)));
 }
 
+void FormattedText::Set(std::size_t from, std::size_t to, std::size_t format) {
+    to = std::min(to, of_.size());
+    for (std::size_t i = from; i < to; ++i) of_[i] = static_cast<uint16_t>(format);
+}
+
 void FormattedText::ApplyToDefault(const CHARFORMAT& change) {
     default_ = Intern(Applied(table_[default_], change));
 }

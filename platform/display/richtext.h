@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/controls.h"
@@ -57,6 +58,8 @@ class FormattedText {
     }
     // Applies a change to the characters from..to.
     void Apply(std::size_t from, std::size_t to, const CHARFORMAT& change);
+    // Gives the characters from..to the format `format` (an index from Intern).
+    void Set(std::size_t from, std::size_t to, std::size_t format);
     // Gives every paragraph of `text` that the characters from..to touch these tab stops (twips).
     void SetTabStops(const std::string& text, std::size_t from, std::size_t to,
                      const std::vector<LONG>& stops);
@@ -84,6 +87,22 @@ class FormattedText {
     std::size_t insertion_ = 0;
     std::size_t insertionAt_ = SIZE_MAX;
 };
+
+// A rich-text document as read: its text, and the formats of its runs, each from its first character
+// on to the next run's.
+struct RichText {
+    std::string text;
+    std::vector<std::pair<std::size_t, CharacterFormat>> runs;
+    std::string error;  // what is wrong with a damaged document, read up to the fault; else empty
+};
+
+// Reads a rich-text document, its characters starting in `base`: \b and \b0 (bold), \cf (a colour of
+// its \colortbl; 0 or one the table lacks is the window text colour), \fs (the size in half points),
+// \plain (back to `base`); a group's format ends with it. \par and \line break the line, \tab is a
+// tab, \~ a space, \'hh that byte, \\ \{ \} those characters. Other destinations (the font table,
+// \* groups, ...) are skipped whole, \bin data with them, and other control words do nothing. The
+// document ends where its outermost group closes.
+RichText ReadRichText(const std::string& rtf, const CharacterFormat& base);
 
 // A line as laid out: the characters from..to (the line break not included), its top and height.
 struct LaidLine {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/testing.h"
 #include "platform/display/clipboard.h"
@@ -128,6 +129,92 @@ TEST_F(EditTest, RichTextStreamsInAsItsTextEvenIntoAReadOnlyControl) {
     // What it claims past its buffer is never read.
     EXPECT_LE(GetWindowTextLength(rich), 4096);
     EXPECT_EQ("plain", Text(rich).substr(0, 5));
+}
+
+// A format as the tests spell it: bold, the colour (-1 for the window text colour) and the size in twips.
+struct Shown {
+    bool bold;
+    long colour;
+    LONG height;
+};
+
+Shown ShownAt(HWND box, LONG at) {
+    CHARFORMAT format = FormatOf(box, at, at + 1);
+    return Shown{(format.dwEffects & CFE_BOLD) != 0,
+                 (format.dwEffects & CFE_AUTOCOLOR) != 0 ? -1L : static_cast<long>(format.crTextColor),
+                 format.yHeight};
+}
+
+TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
+    constexpr long kRed = RGB(255, 0, 0);
+    constexpr long kBlue = RGB(0, 0, 255);
+    const std::string colours = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    struct Case {
+        std::string rtf;
+        std::string text;
+        std::vector<Shown> formats;  // one for each character
+    };
+    const Shown plain{false, -1, 0};
+    const Shown bold{true, -1, 0};
+    const Case cases[] = {
+        {"{\\rtf1 a\\b b\\b0 c}", "abc", {plain, bold, plain}},
+        {"{\\rtf1 a{\\b b}c\\b1 d}", "abcd", {plain, bold, plain, bold}},
+        {"{\\rtf1" + colours + "\\cf1 a\\cf2 b\\cf0 c\\cf9 d}",
+         "abcd",
+         {{false, kRed, 0}, {false, kBlue, 0}, plain, plain}},
+        {"{\\rtf1" + colours + "{\\fs40\\b\\cf2 a\\plain b}c}", "abc", {{true, kBlue, 400}, plain, plain}},
+        {"{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\*\\generator x\\b;}a\\par\\tab\\'e9\\\\\\{\\}\\~}",
+         "a\r\n\t\xe9\\{} ", std::vector<Shown>(9, plain)},
+        {"{\\rtf1\\b\\unknownword42 a{\\pict\\bin3 }{}b}c}", "ac", {bold, bold}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        HWND box = CreateWindow(RICHEDIT_CLASS, "old", WS_CHILD | ES_MULTILINE, 0, 0, 100, 50, parent,
+                                nullptr, nullptr, nullptr);
+        SetFormat(box, Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, kBlue));
+        Source source{c.rtf};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+        EXPECT_EQ(0u, stream.dwError);
+        ASSERT_EQ(c.text, Text(box));
+        for (std::size_t i = 0; i < c.formats.size(); ++i) {
+            Shown shown = ShownAt(box, static_cast<LONG>(i));
+            EXPECT_EQ(c.formats[i].bold, shown.bold) << i;
+            EXPECT_EQ(c.formats[i].colour, shown.colour) << i;
+            EXPECT_EQ(c.formats[i].height, shown.height) << i;
+        }
+        DestroyWindow(box);
+    }
+}
+
+TEST_F(EditTest, DamagedOrEndlessRichTextIsReadUpToTheFaultAndReported) {
+    const std::pair<const char*, const char*> damaged[] = {
+        {"{\\rtf1 Zama{\\b won", "Zamawon"}, {"Zama}Cannae", "Zama"},    {"{\\rtf1 Zama\\'4", "Zama"},
+        {"{\\rtf1 Zama\\'zz}", "Zama"},      {"{\\rtf1 Zama\\", "Zama"},
+    };
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | ES_MULTILINE, 0, 0, 100, 50, parent, nullptr,
+                            nullptr, nullptr);
+    for (const auto& [rtf, text] : damaged) {
+        SCOPED_TRACE(rtf);
+        Source source{rtf};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+        EXPECT_EQ(platform::kStreamDamaged, stream.dwError);
+        EXPECT_EQ(text, Text(box));
+    }
+    Source deep{std::string(100000, '{') + "x"};
+    EDITSTREAM nested{reinterpret_cast<UINT_PTR>(&deep), 0, Read};
+    SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&nested));
+    EXPECT_EQ(platform::kStreamDamaged, nested.dwError);
+    // A stream that never ends is cut at the longest one read.
+    auto endless = [](UINT_PTR, LPBYTE buffer, LONG size, LONG* read) -> DWORD {
+        std::memset(buffer, '{', static_cast<std::size_t>(size));
+        *read = size;
+        return 0;
+    };
+    EDITSTREAM forever{0, 0, endless};
+    SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&forever));
+    EXPECT_EQ(platform::kStreamDamaged, forever.dwError);
 }
 
 TEST_F(EditTest, TypedTextTakesTheFormatSetAtTheCaretAndALineFeedBreaksTheLine) {
