@@ -4,6 +4,7 @@
 #include "platform/display/mdi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/display/menus.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
+#include "platform/display/wing.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ using platform::controls::StateOf;
 using platform::controls::StyleOf;
 
 struct Client : platform::WindowExtension {
+    ~Client() override {
+        for (HBITMAP glyph : glyphs)
+            if (glyph != nullptr) DeleteObject(glyph);
+    }
     HMENU windowMenu = nullptr;
     UINT firstChild = 0;
     HWND active = nullptr;
@@ -27,6 +33,14 @@ struct Client : platform::WindowExtension {
     UINT listed = 0;
     bool separatorListed = false;
     bool arranging = false;
+    // The maximised active child whose items the frame's menu bar carries (in `shownIn`), and the
+    // frame's own title from before.
+    HWND shown = nullptr;
+    HMENU shownIn = nullptr;
+    HMENU systemMenu = nullptr;
+    std::string frameTitle;
+    bool showingItems = false;
+    std::array<HBITMAP, 4> glyphs{};  // the system item, minimise, restore and close, made once
 };
 
 // The window menu lists the first nine children by their ids, as "&1 Title" to "&9 Title".
@@ -99,15 +113,151 @@ void RefreshWindowMenu(HWND client) {
     }
 }
 
+// The pictures of a maximised child's items on the frame's menu bar, 8 by 8 in a 16 by 14 box: '#'
+// is black, 'w' white, anything else the button face. Buttons have a raised edge; the system item not.
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphHeight = 14;
+struct Glyph {
+    bool button;
+    std::array<const char*, 8> rows;
+};
+constexpr std::array<Glyph, 4> kGlyphs{{
+    {false, {"........", "........", "........", "########", "#wwwwww#", "########", "........", "........"}},
+    {true, {"........", "........", "........", "........", "........", "........", ".######.", ".######."}},
+    {true, {"..######", "..#....#", "######.#", "#....#.#", "#....###", "#....#..", "######..", "........"}},
+    {true, {"##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##", "........"}},
+}};
+enum GlyphColour { kBlack, kFace, kWhite, kShadow };
+
+HBITMAP MakeGlyph(const Glyph& glyph) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kGlyphWidth;
+    info.bmiHeader.biHeight = -kGlyphHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biCompression = BI_RGB;
+    // The pixels are indices of the screen's static colours, which the bitmap's colour table names.
+    static constexpr std::array<int, 4> kSystemColours{COLOR_WINDOWFRAME, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT,
+                                                       COLOR_BTNSHADOW};
+    std::array<BYTE, 4> index{};
+    auto* palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    for (std::size_t colour = 0; colour < index.size(); ++colour) {
+        COLORREF rgb = GetSysColor(kSystemColours[colour]);
+        index[colour] = static_cast<BYTE>(GetNearestPaletteIndex(palette, rgb));
+        info.bmiColors[index[colour]] = RGBQUAD{GetBValue(rgb), GetGValue(rgb), GetRValue(rgb), 0};
+    }
+    HDC dc = WinGCreateDC();
+    void* bits = nullptr;
+    HBITMAP bitmap = WinGCreateBitmap(dc, &info, &bits);
+    DeleteDC(dc);
+    if (bitmap == nullptr) return nullptr;
+    constexpr int kStride = (kGlyphWidth + 3) & ~3;
+    auto* pixels = static_cast<BYTE*>(bits);
+    for (int y = 0; y < kGlyphHeight; ++y)
+        for (int x = 0; x < kGlyphWidth; ++x) {
+            int colour = kFace;
+            if (glyph.button) {
+                if (x == kGlyphWidth - 1 || y == kGlyphHeight - 1) {
+                    colour = kBlack;
+                } else if (x == 0 || y == 0) {
+                    colour = kWhite;
+                } else if (x == kGlyphWidth - 2 || y == kGlyphHeight - 2) {
+                    colour = kShadow;
+                }
+            }
+            int gx = x - (kGlyphWidth - 8) / 2;
+            int gy = y - (kGlyphHeight - 8) / 2;
+            if (gx >= 0 && gx < 8 && gy >= 0 && gy < 8) {
+                char c = glyph.rows[static_cast<std::size_t>(gy)][gx];
+                if (c == '#') colour = kBlack;
+                if (c == 'w') colour = kWhite;
+            }
+            pixels[y * kStride + x] = index[static_cast<std::size_t>(colour)];
+        }
+    return bitmap;
+}
+
+HWND FrameOf(HWND client) {
+    return GetParent(client);
+}
+
+// Takes the maximised child's items out of the menu bar that carries them and gives the frame back
+// its own title.
+void TakeMaximisedItems(HWND client) {
+    Client* state = StateOf<Client>(client);
+    if (state->shown == nullptr) return;
+    HWND frame = FrameOf(client);
+    HMENU menu = state->shownIn;
+    HMENU systemMenu = state->systemMenu;
+    state->shown = nullptr;
+    state->shownIn = nullptr;
+    state->systemMenu = nullptr;
+    if (menu != nullptr && IsMenu(menu)) {
+        if (GetSubMenu(menu, 0) == systemMenu) DeleteMenu(menu, 0, MF_BYPOSITION);
+        for (UINT command : {SC_MINIMIZE, SC_RESTORE, SC_CLOSE}) DeleteMenu(menu, command, MF_BYCOMMAND);
+        if (GetMenu(frame) == menu) DrawMenuBar(frame);
+    }
+    if (IsMenu(systemMenu)) DestroyMenu(systemMenu);
+    if (IsWindow(frame)) SetWindowText(frame, state->frameTitle.c_str());
+}
+
+// While the active child is maximised, the frame's menu bar carries its system menu at the left and
+// its minimise, restore and close buttons at the right, and the frame's title names it:
+// "Frame - [Child]". Otherwise they are gone.
+void ShowMaximisedItems(HWND client) {
+    Client* state = StateOf<Client>(client);
+    // Redrawing the bar resizes the frame, which sizes the maximised child again.
+    if (state->showingItems) return;
+    state->showingItems = true;
+    HWND frame = FrameOf(client);
+    HWND child = state->active != nullptr && IsWindow(state->active) && IsZoomed(state->active)
+                     ? state->active
+                     : nullptr;
+    HMENU menu = GetMenu(frame);
+    if (child != state->shown || (child != nullptr && menu != state->shownIn)) {
+        TakeMaximisedItems(client);
+        if (child == nullptr) {
+            state->showingItems = false;
+            return;
+        }
+        state->frameTitle = TitleOf(frame);
+        state->shown = child;
+        if (menu != nullptr) {
+            for (std::size_t i = 0; i < kGlyphs.size(); ++i)
+                if (state->glyphs[i] == nullptr) state->glyphs[i] = MakeGlyph(kGlyphs[i]);
+            auto picture = [&](std::size_t i) { return reinterpret_cast<LPCSTR>(state->glyphs[i]); };
+            state->systemMenu = CreatePopupMenu();
+            AppendMenu(state->systemMenu, MF_STRING, SC_RESTORE, "&Restore");
+            AppendMenu(state->systemMenu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+            AppendMenu(state->systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenu(state->systemMenu, MF_STRING, SC_CLOSE, "&Close");
+            InsertMenu(menu, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP,
+                       reinterpret_cast<UINT_PTR>(state->systemMenu), picture(0));
+            AppendMenu(menu, MF_BITMAP | MF_HELP, SC_MINIMIZE, picture(1));
+            AppendMenu(menu, MF_BITMAP, SC_RESTORE, picture(2));
+            AppendMenu(menu, MF_BITMAP, SC_CLOSE, picture(3));
+            state->shownIn = menu;
+            DrawMenuBar(frame);
+        }
+    }
+    if (child != nullptr) SetWindowText(frame, (state->frameTitle + " - [" + TitleOf(child) + "]").c_str());
+    state->showingItems = false;
+}
+
 void RedrawIconTitle(HWND client, HWND child) {
     if (HWND title = child != nullptr ? IconTitleOf(client, child) : nullptr)
         InvalidateRect(title, nullptr, TRUE);
 }
 
-void Activate(HWND client, HWND child) {
+// A maximised state passes from the child that was active (or, with `wasMaximised`, one just
+// destroyed) to the child activated.
+void Activate(HWND client, HWND child, bool wasMaximised = false) {
     Client* state = StateOf<Client>(client);
     HWND previous = state->active;
     if (previous == child) return;
+    bool previousMaximised = previous != nullptr && IsWindow(previous) && IsZoomed(previous);
+    bool carry = child != nullptr && !IsZoomed(child) && (wasMaximised || previousMaximised);
     state->active = child;
     if (previous != nullptr && IsWindow(previous))
         SendMessage(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
@@ -116,12 +266,17 @@ void Activate(HWND client, HWND child) {
         SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
                     reinterpret_cast<LPARAM>(child));
+        if (carry) {
+            if (previousMaximised) ShowWindow(previous, SW_SHOWNOACTIVATE);
+            ShowWindow(child, SW_SHOWMAXIMIZED);
+        }
         if (!IsIconic(child)) SetFocus(child);
     }
     if (previous != nullptr && IsWindow(previous)) InvalidateRect(previous, nullptr, FALSE);
     RedrawIconTitle(client, previous);
     RedrawIconTitle(client, child);
     RefreshWindowMenu(client);
+    ShowMaximisedItems(client);
 }
 
 // A minimised child has its title under its icon, in a window the child owns; the others have none.
@@ -297,6 +452,7 @@ void DestroyChild(HWND client, HWND child) {
     if (child == nullptr || GetParent(child) != client || !IsWindow(child)) return;
     Client* state = StateOf<Client>(client);
     bool wasActive = state->active == child;
+    bool wasMaximised = IsZoomed(child) != FALSE;
     if (wasActive) {
         state->active = nullptr;
         SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
@@ -309,10 +465,11 @@ void DestroyChild(HWND client, HWND child) {
         if (static_cast<UINT>(GetDlgCtrlID(other)) == state->firstChild + rest.size())
             SetWindowLongPtr(other, GWLP_ID, static_cast<LONG_PTR>(freed));
     if (wasActive) {
-        Activate(client, rest.empty() ? nullptr : rest.front());
+        Activate(client, rest.empty() ? nullptr : rest.front(), wasMaximised);
     } else {
         RefreshWindowMenu(client);
     }
+    ShowMaximisedItems(client);
 }
 
 // A press on an icon's title activates its child.
@@ -379,9 +536,11 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(state->active);
         case WM_MDIRESTORE:
             ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
+            ShowMaximisedItems(client);
             return 0;
         case WM_MDIMAXIMIZE:
             ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED);
+            ShowMaximisedItems(client);
             return 0;
         case WM_MDINEXT: {
             std::vector<HWND> children = Children(client);
@@ -400,9 +559,14 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MDISETMENU: {
             HWND frame = GetParent(client);
             HMENU previous = GetMenu(frame);
-            if (wParam != 0) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+            // The maximised child's items leave the old bar and come to the new one.
+            if (wParam != 0) {
+                TakeMaximisedItems(client);
+                SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+            }
             if (lParam != 0) state->windowMenu = reinterpret_cast<HMENU>(lParam);
             RefreshWindowMenu(client);
+            ShowMaximisedItems(client);
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_MDIREFRESHMENU:
@@ -447,6 +611,11 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
         switch (message) {
             case WM_COMMAND: {
                 UINT id = LOWORD(wParam);
+                // The maximised child's items on the menu bar are its system commands.
+                if ((id == SC_MINIMIZE || id == SC_RESTORE || id == SC_CLOSE) && state->shown != nullptr) {
+                    SendMessage(state->shown, WM_SYSCOMMAND, id, 0);
+                    return 0;
+                }
                 if (id >= state->firstChild && state->firstChild != 0) {
                     for (HWND child : Children(client))
                         if (static_cast<UINT>(GetDlgCtrlID(child)) == id) {
@@ -481,14 +650,17 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
                 case SC_MINIMIZE:
                     ShowWindow(child, SW_SHOWMINNOACTIVE);
                     ArrangeIcons(client);
+                    ShowMaximisedItems(client);
                     return 0;
                 case SC_MAXIMIZE:
                     ShowWindow(child, SW_SHOWMAXIMIZED);
                     SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                    ShowMaximisedItems(client);
                     return 0;
                 case SC_RESTORE:
                     ShowWindow(child, SW_RESTORE);
                     SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                    ShowMaximisedItems(client);
                     return 0;
                 default:
                     break;
@@ -514,13 +686,31 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
                 } else {
                     PlaceIconTitle(client, child);
                 }
+                ShowMaximisedItems(client);
             }
             break;
+        case WM_WINDOWPOSCHANGING: {
+            // Maximised, a child's caption and frame lie outside the client, whose whole area it fills.
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (client != nullptr && IsZoomed(child) && position != nullptr &&
+                (position->flags & (SWP_NOMOVE | SWP_NOSIZE)) == 0) {
+                RECT area{};
+                GetClientRect(client, &area);
+                AdjustWindowRectEx(&area, static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE)), FALSE,
+                                   static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE)));
+                position->x = area.left;
+                position->y = area.top;
+                position->cx = area.right - area.left;
+                position->cy = area.bottom - area.top;
+            }
+            break;
+        }
         case WM_SETTEXT: {
             LRESULT result = DefWindowProc(child, message, wParam, lParam);
             if (client != nullptr) {
                 RefreshWindowMenu(client);
                 if (IsIconic(child)) PlaceIconTitle(client, child);
+                ShowMaximisedItems(client);
             }
             return result;
         }

@@ -53,19 +53,6 @@ int LineHeight() {
     return GetSystemMetrics(SM_CYMENU) - 1;
 }
 
-// The boxes of the bar's items, from the bar's left edge.
-std::vector<RECT> BarBoxes(HDC dc, const RECT& bar, HMENU menu) {
-    std::vector<RECT> boxes;
-    int x = bar.left;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        std::string text = TextAt(menu, i);
-        int width = Extent(dc, text).cx + 2 * kBarPadding;
-        boxes.push_back(RECT{x, bar.top, x + width, bar.bottom});
-        x += width;
-    }
-    return boxes;
-}
-
 // The size of a bitmap item's picture; none for another item.
 std::optional<SIZE> BitmapSize(HMENU menu, int index) {
     if ((StateAt(menu, index) & MF_BITMAP) == 0) return std::nullopt;
@@ -73,6 +60,33 @@ std::optional<SIZE> BitmapSize(HMENU menu, int index) {
         platform::gdi::Find<platform::gdi::Bitmap>(platform::MenuItemBitmap(menu, index), OBJ_BITMAP);
     if (bitmap == nullptr) return SIZE{0, 0};
     return SIZE{bitmap->width, bitmap->height};
+}
+
+// The width of a bar item: its picture as it stands, or its text with padding.
+int BarItemWidth(HDC dc, HMENU menu, int index) {
+    if (std::optional<SIZE> picture = BitmapSize(menu, index)) return picture->cx;
+    return Extent(dc, TextAt(menu, index)).cx + 2 * kBarPadding;
+}
+
+// The boxes of the bar's items, from the bar's left edge; the items from one with MF_HELP on stand at
+// its right edge.
+std::vector<RECT> BarBoxes(HDC dc, const RECT& bar, HMENU menu) {
+    std::vector<RECT> boxes;
+    int x = bar.left;
+    int count = GetMenuItemCount(menu);
+    int right = count;
+    for (int i = 0; i < count; ++i) {
+        if (right == count && (StateAt(menu, i) & MF_HELP) != 0) {
+            right = i;
+            int rest = 0;
+            for (int j = i; j < count; ++j) rest += BarItemWidth(dc, menu, j);
+            x = std::max<int>(x, bar.right - rest);
+        }
+        int width = BarItemWidth(dc, menu, i);
+        boxes.push_back(RECT{x, bar.top, x + width, bar.bottom});
+        x += width;
+    }
+    return boxes;
 }
 
 // The item rows of a pop-up, from (0, 0), and its size. An item with MF_MENUBREAK or MF_MENUBARBREAK
@@ -159,6 +173,16 @@ void DrawItemText(HDC dc, const std::string& text, RECT box, UINT state, bool se
     }
 }
 
+// Draws a bitmap item's picture at `x`, centred in the height of `box`.
+void DrawItemBitmap(HDC dc, HMENU menu, int index, SIZE picture, int x, const RECT& box) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ before = SelectObject(source, platform::MenuItemBitmap(menu, index));
+    BitBlt(dc, x, box.top + (box.bottom - box.top - picture.cy) / 2, picture.cx, picture.cy, source, 0, 0,
+           SRCCOPY);
+    SelectObject(source, before);
+    DeleteDC(source);
+}
+
 void PaintPopup(HWND window, HMENU menu, int selected) {
     HDC dc = GetWindowDC(window);
     if (dc == nullptr) return;
@@ -184,12 +208,7 @@ void PaintPopup(HWND window, HMENU menu, int selected) {
         bool highlighted = i == selected;
         if (highlighted) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
         if (std::optional<SIZE> picture = BitmapSize(menu, i)) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ before = SelectObject(source, platform::MenuItemBitmap(menu, i));
-            BitBlt(dc, row.left + kPopupMargin, row.top + (row.bottom - row.top - picture->cy) / 2,
-                   picture->cx, picture->cy, source, 0, 0, SRCCOPY);
-            SelectObject(source, before);
-            DeleteDC(source);
+            DrawItemBitmap(dc, menu, i, *picture, row.left + kPopupMargin, row);
         } else {
             DrawItemText(dc, TextAt(menu, i), row, state, highlighted, true);
         }
@@ -436,6 +455,14 @@ class MenuLoop {
         }
         int item = BarItemAt(screen);
         if (item >= 0) {
+            // A bar item without a pop-up is chosen where the press that selected it is let go.
+            HMENU bar = GetMenu(bar_);
+            if (message == WM_LBUTTONUP && item == barSelected_ && GetSubMenu(bar, item) == nullptr &&
+                Selectable(bar, item)) {
+                result_ = GetMenuItemID(bar, item);
+                done_ = true;
+                return;
+            }
             if (message == WM_LBUTTONDOWN ||
                 (message == WM_MOUSEMOVE && item != barSelected_ && !levels_.empty()))
                 OpenBarItem(item);
@@ -532,8 +559,12 @@ void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         bool selected = static_cast<int>(i) == highlighted;
         if (selected) FillRect(dc, &boxes[i], GetSysColorBrush(COLOR_HIGHLIGHT));
-        DrawItemText(dc, TextAt(menu, static_cast<int>(i)), boxes[i], StateAt(menu, static_cast<int>(i)),
-                     selected, false);
+        if (std::optional<SIZE> picture = BitmapSize(menu, static_cast<int>(i))) {
+            DrawItemBitmap(dc, menu, static_cast<int>(i), *picture, boxes[i].left, boxes[i]);
+        } else {
+            DrawItemText(dc, TextAt(menu, static_cast<int>(i)), boxes[i], StateAt(menu, static_cast<int>(i)),
+                         selected, false);
+        }
     }
     SelectObject(dc, previous);
 }

@@ -1,16 +1,19 @@
 // The multiple-document interface: children made and destroyed through the client, activation by
 // command and by a press, minimising to icons with their titles and restoring by command, the menu
-// swap and the window menu's list of children, and golden pictures of three children cascaded, tiled
-// and minimised.
+// swap and the window menu's list of children, a maximised child's items on the frame's menu bar and
+// its name in the frame's title, and golden pictures of three children cascaded, tiled, minimised and
+// maximised.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/testing.h"
 #include "platform/display/controls.h"
+#include "platform/display/dialogs.h"
 #include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
@@ -24,6 +27,7 @@ namespace {
 
 HWND client = nullptr;
 std::vector<std::pair<HWND, LPARAM>> activations;  // a child told of a change, and the child activated
+std::function<void()> whenMenuWaits;               // run once when a menu loop waits for input
 
 LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
@@ -31,6 +35,13 @@ LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
         client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, frame,
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(0xCAC)), nullptr, &settings);
         return client != nullptr ? 0 : -1;
+    }
+    if (message == WM_ENTERIDLE && whenMenuWaits) {
+        std::function<void()> step = std::move(whenMenuWaits);
+        whenMenuWaits = nullptr;
+        step();
+        PostMessage(frame, WM_NULL, 0, 0);
+        return 0;
     }
     return DefFrameProc(frame, client, message, wParam, lParam);
 }
@@ -300,6 +311,78 @@ TEST_F(MdiTest, ThreeChildrenCascadedAndTiledLookAsTheirGoldenPictures) {
     SendMessage(client, WM_MDITILE, MDITILE_SKIPDISABLED | MDITILE_VERTICAL, 0);
     std::vector<uint32_t> tiled = Picture(&width, &height);
     EXPECT_TRUE(fixtures::MatchesGoldenPicture("mdi_tiled", width, height, tiled));
+}
+
+// The active child maximised puts its system menu and its buttons on the frame's bar and its title in
+// the frame's; the state passes to a child activated or left active by a close, and the restore button
+// takes it all away again.
+TEST_F(MdiTest, AMaximisedChildLendsTheFrameItsButtonsAndTitleUntilItIsRestored) {
+    HMENU windowMenu = nullptr;
+    HMENU bar = BarWithWindowMenu(&windowMenu, "&Cascade");
+    SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(windowMenu));
+    const std::vector<std::string> ownItems{"&Game", "&Window", "&Help"};
+    auto title = [&] {
+        char text[128] = {};
+        GetWindowText(frame, text, sizeof text);
+        return std::string(text);
+    };
+    auto buttons = [&] {
+        std::vector<UINT> ids;
+        for (int i = GetMenuItemCount(bar) - 3; i >= 0 && i < GetMenuItemCount(bar); ++i)
+            ids.push_back(GetMenuItemID(bar, i));
+        return ids;
+    };
+    const std::vector<UINT> systemButtons{SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+
+    SendMessage(children[2], WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ("Battle of Cannae - [South]", title());
+    ASSERT_EQ(7, GetMenuItemCount(bar));
+    EXPECT_NE(nullptr, GetSubMenu(bar, 0));
+    EXPECT_EQ(systemButtons, buttons());
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> picture = Picture(&width, &height);
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("mdi_maximised", width, height, picture));
+
+    // Another child activated takes the maximised state over; its new title shows in the frame's.
+    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(children[0]), 0);
+    EXPECT_TRUE(IsZoomed(children[0]));
+    EXPECT_FALSE(IsZoomed(children[2]));
+    SetWindowText(children[0], "Left");
+    EXPECT_EQ("Battle of Cannae - [Left]", title());
+    EXPECT_EQ(7, GetMenuItemCount(bar));
+
+    // Closing it leaves the next child active and maximised.
+    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(children[0]), 0);
+    HWND next = Active();
+    ASSERT_NE(nullptr, next);
+    EXPECT_TRUE(IsZoomed(next));
+    EXPECT_EQ("Battle of Cannae - [" + std::string(next == children[1] ? "Centre" : "South") + "]", title());
+
+    // A click on the restore button at the right of the bar restores the child.
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    POINT restore{-1, -1};
+    for (int y = rect.top; y < rect.bottom && restore.x < 0; ++y)
+        for (int x = rect.left; x < rect.right && restore.x < 0; ++x)
+            if (platform::MenuBarItemAt(frame, POINT{x, y}) == 5) restore = POINT{x + 2, y + 2};
+    ASSERT_GE(restore.x, 0);
+    EXPECT_GT(restore.x, (rect.left + rect.right) / 2);
+    platform::SendMouseInput(WM_LBUTTONDOWN, restore, MK_LBUTTON);
+    whenMenuWaits = [&] { platform::SendMouseInput(WM_LBUTTONUP, restore, 0); };
+    test.DispatchPending();
+    EXPECT_FALSE(IsZoomed(next));
+    EXPECT_EQ("Battle of Cannae", title());
+    EXPECT_EQ(ownItems, Entries(bar));
+    EXPECT_EQ(ownItems.size(), static_cast<std::size_t>(GetMenuItemCount(bar)));
+
+    // The last child closed while maximised gives the frame back its own bar and title.
+    SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(next), 0);
+    EXPECT_EQ(7, GetMenuItemCount(bar));
+    for (HWND child : {children[1], children[2]})
+        SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    EXPECT_EQ("Battle of Cannae", title());
+    EXPECT_EQ(ownItems, Entries(bar));
 }
 
 }  // namespace
