@@ -948,7 +948,9 @@ HRESULT SessionObject::Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD, void
         needed = sizeof(dp::MsgDestroyPlayer) + next.bytes.size();
     else if (next.type == dp::kSysSessionLost)
         needed = sizeof(dp::MsgSessionLost);
-    if (!buffer || *size < needed) {
+    // A message of no bytes fits in no buffer: answering "too small" for it would send a caller that grows
+    // its buffer to the size asked round for ever.
+    if ((!buffer && needed > 0) || *size < needed) {
         *size = static_cast<DWORD>(needed);
         return dp::kErrBufferTooSmall;
     }
@@ -970,7 +972,7 @@ HRESULT SessionObject::Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD, void
     } else if (next.type == dp::kSysSessionLost) {
         const dp::MsgSessionLost message{next.type};
         std::memcpy(bytes, &message, sizeof message);
-    } else {
+    } else if (needed > 0) {
         std::memcpy(bytes, next.bytes.data(), next.bytes.size());
     }
     *from = next.from;

@@ -231,6 +231,19 @@ TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
     }
     EXPECT_FALSE(second.Next(&from, &bytes)) << "no echo to the sender";
 
+    // A message of no bytes fits in no buffer: a reader that has none yet is not told to grow it.
+    ASSERT_EQ(second->Send(second.id, dp::kAllPlayers, dp::kSendGuaranteed, hello.data(), 0), S_OK);
+    for (Session* hearing : {&host, &first}) {
+        DWORD size = 0;
+        dp::PlayerId to = 0;
+        ASSERT_TRUE(Pump([&] {
+            size = 0;
+            return (*hearing)->Receive(&from, &to, dp::kReceiveAll, nullptr, &size) == S_OK;
+        }));
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(from, second.id);
+    }
+
     // Sending as another player is refused at once.
     EXPECT_EQ(first->Send(second.id, dp::kAllPlayers, dp::kSendGuaranteed, hello.data(), 9),
               dp::kErrInvalidPlayer);
