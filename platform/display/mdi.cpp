@@ -40,6 +40,7 @@ struct Client : platform::WindowExtension {
     HMENU systemMenu = nullptr;
     std::string frameTitle;
     bool showingItems = false;
+    bool titling = false;             // the frame's title is being written here, not by its program
     std::array<HBITMAP, 4> glyphs{};  // the system item, minimise, restore and close, made once
 };
 
@@ -182,6 +183,18 @@ HWND FrameOf(HWND client) {
     return GetParent(client);
 }
 
+// The frame's title while `child` is maximised: "Frame - [Child]".
+std::string MaximisedTitle(const std::string& frameTitle, HWND child) {
+    return frameTitle + " - [" + TitleOf(child) + "]";
+}
+
+void SetFrameTitle(HWND client, const std::string& title) {
+    Client* state = StateOf<Client>(client);
+    state->titling = true;
+    SetWindowText(FrameOf(client), title.c_str());
+    state->titling = false;
+}
+
 // Takes the maximised child's items out of the menu bar that carries them and gives the frame back
 // its own title.
 void TakeMaximisedItems(HWND client) {
@@ -199,7 +212,7 @@ void TakeMaximisedItems(HWND client) {
         if (GetMenu(frame) == menu) DrawMenuBar(frame);
     }
     if (IsMenu(systemMenu)) DestroyMenu(systemMenu);
-    if (IsWindow(frame)) SetWindowText(frame, state->frameTitle.c_str());
+    if (IsWindow(frame)) SetFrameTitle(client, state->frameTitle);
 }
 
 // While the active child is maximised, the frame's menu bar carries its system menu at the left and
@@ -241,7 +254,7 @@ void ShowMaximisedItems(HWND client) {
             DrawMenuBar(frame);
         }
     }
-    if (child != nullptr) SetWindowText(frame, (state->frameTitle + " - [" + TitleOf(child) + "]").c_str());
+    if (child != nullptr) SetFrameTitle(client, MaximisedTitle(state->frameTitle, child));
     state->showingItems = false;
 }
 
@@ -629,6 +642,15 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
             case WM_SIZE:
                 MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
                 return 0;
+            case WM_SETTEXT:
+                // A title the program gives while a child is maximised is the frame's own: kept for the
+                // restore, and shown with the child's name.
+                if (state->shown != nullptr && !state->titling && lParam != 0) {
+                    state->frameTitle = reinterpret_cast<LPCSTR>(lParam);
+                    std::string shown = MaximisedTitle(state->frameTitle, state->shown);
+                    return DefWindowProc(frame, message, wParam, reinterpret_cast<LPARAM>(shown.c_str()));
+                }
+                break;
             case WM_SETFOCUS:
                 SetFocus(state->active != nullptr ? state->active : client);
                 return 0;

@@ -2,7 +2,7 @@
 // command and by a press, minimising to icons with their titles and restoring by command, the menu
 // swap and the window menu's list of children, a maximised child's items on the frame's menu bar and
 // its name in the frame's title, and golden pictures of three children cascaded, tiled, minimised and
-// maximised.
+// maximised; and a client class copied from the system's with a procedure of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -383,6 +383,88 @@ TEST_F(MdiTest, AMaximisedChildLendsTheFrameItsButtonsAndTitleUntilItIsRestored)
         SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
     EXPECT_EQ("Battle of Cannae", title());
     EXPECT_EQ(ownItems, Entries(bar));
+}
+
+WNDPROC systemClientProc = nullptr;
+HWND superClient = nullptr;
+
+// A client class copied from the system's, whose procedure gives the client its own settings and passes
+// everything on to the system's procedure.
+LRESULT SuperClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        CREATESTRUCT create = *reinterpret_cast<CREATESTRUCT*>(lParam);
+        CLIENTCREATESTRUCT settings{nullptr, 3000};
+        create.lpCreateParams = &settings;
+        return systemClientProc(window, message, wParam, reinterpret_cast<LPARAM>(&create));
+    }
+    return systemClientProc(window, message, wParam, lParam);
+}
+
+LRESULT SuperFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefFrameProc(frame, superClient, message, wParam, lParam);
+}
+
+TEST(MdiSuperclass, ACopyOfTheClientClassWithItsOwnProcedureAndExtraBytesServesAsTheClient) {
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    WNDCLASS copy{};
+    ASSERT_TRUE(GetClassInfo(nullptr, "MDICLIENT", &copy));
+    systemClientProc = copy.lpfnWndProc;
+    const int slot = copy.cbWndExtra;
+    copy.lpfnWndProc = SuperClientProc;
+    copy.cbWndExtra += sizeof(LONG_PTR);
+    copy.style |= CS_DBLCLKS;
+    copy.hbrBackground = nullptr;
+    copy.lpszClassName = "SUPERMDI";
+    ASSERT_NE(0, RegisterClass(&copy));
+    WNDCLASS frameClass{};
+    frameClass.lpfnWndProc = SuperFrameProc;
+    frameClass.lpszClassName = "SuperFrame";
+    ASSERT_NE(0, RegisterClass(&frameClass));
+    WNDCLASS childClass{};
+    childClass.lpfnWndProc = DefMDIChildProc;
+    childClass.lpszClassName = "SuperChild";
+    ASSERT_NE(0, RegisterClass(&childClass));
+    HWND frame = CreateWindow("SuperFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                              nullptr, nullptr, nullptr, nullptr);
+    superClient = CreateWindow("SUPERMDI", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES,
+                               0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, superClient);
+    int owner = 0;
+    SetWindowLongPtr(superClient, slot, reinterpret_cast<LONG_PTR>(&owner));
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&owner), GetWindowLongPtr(superClient, slot));
+
+    std::vector<HWND> made;
+    for (const char* title : {"North", "South"}) {
+        MDICREATESTRUCT create{"SuperChild", title,      nullptr, CW_USEDEFAULT, CW_USEDEFAULT, 100,
+                               60,           WS_VISIBLE, 0};
+        made.push_back(reinterpret_cast<HWND>(
+            SendMessage(superClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create))));
+        ASSERT_NE(nullptr, made.back());
+        EXPECT_EQ(superClient, GetParent(made.back()));
+    }
+    EXPECT_EQ(3000, GetDlgCtrlID(made[0]));
+    EXPECT_EQ(3001, GetDlgCtrlID(made[1]));
+    EXPECT_EQ(made[1], reinterpret_cast<HWND>(SendMessage(superClient, WM_MDIGETACTIVE, 0, 0)));
+    SendMessage(superClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(made[1]), 0);
+    EXPECT_EQ(made[0], reinterpret_cast<HWND>(SendMessage(superClient, WM_MDIGETACTIVE, 0, 0)));
+    DestroyWindow(frame);
+    superClient = nullptr;
+}
+
+TEST_F(MdiTest, ATitleTheFrameTakesWhileAChildIsMaximisedOutlivesTheRestore) {
+    auto title = [&] {
+        char text[128] = {};
+        GetWindowText(frame, text, sizeof text);
+        return std::string(text);
+    };
+    SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[2]), 0);
+    SetWindowText(frame, "Battle of Zama");
+    EXPECT_EQ("Battle of Zama - [South]", title());
+    SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(children[2]), 0);
+    EXPECT_EQ("Battle of Zama", title());
+    SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[2]), 0);
+    EXPECT_EQ("Battle of Zama - [South]", title());
 }
 
 }  // namespace
