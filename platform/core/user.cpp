@@ -292,6 +292,18 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* windowClass) {
     return TRUE;
 }
 
+int GetClassName(HWND window, LPSTR name, int size) {
+    if (name == nullptr || size <= 0) return 0;
+    UserState& s = State();
+    std::lock_guard lock(s.mutex);
+    platform::detail::Window* found = s.Find(window);
+    const std::string& className = found != nullptr ? found->record.className : std::string();
+    std::size_t copied = std::min(className.size(), static_cast<std::size_t>(size - 1));
+    className.copy(name, copied);
+    name[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     if (className == nullptr) return nullptr;
@@ -556,6 +568,14 @@ HCURSOR GetCursor() {
     UserState& s = State();
     std::lock_guard lock(s.mutex);
     return s.cursor;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (point == nullptr) return FALSE;
+    UserState& s = State();
+    std::lock_guard lock(s.mutex);
+    *point = s.pointer;
+    return TRUE;
 }
 
 HWND SetCapture(HWND window) {

@@ -69,6 +69,7 @@ struct UserState {
     std::vector<Timer> timers;  // in the order they were set
     std::array<BYTE, 256> keys{};
     HCURSOR cursor = nullptr;  // the arrow, set by NewUserState
+    POINT pointer{0, 0};       // on the screen, as the last mouse input left it
     HWND capture = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;

@@ -203,6 +203,7 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
     bool captured = false;
     {
         Lock lock(s.mutex);
+        s.pointer = screen;
         target = s.capture;
         captured = target != nullptr;
     }
@@ -543,7 +544,7 @@ BOOL ShowWindow(HWND window, int command) {
         record->restored = restored;
     }
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) |
-                 (stateChanged ? SWP_FRAMECHANGED : 0);
+                 (stateChanged ? SWP_FRAMECHANGED : 0) | (minimize && stateChanged ? SWP_NOCOPYBITS : 0);
     SetWindowPos(window, nullptr, target.left, target.top, Width(target), Height(target), flags);
     if (!child && IsWindow(window)) {
         if (minimize || !show) {
@@ -578,6 +579,41 @@ BOOL IsIconic(HWND window) {
 
 BOOL IsZoomed(HWND window) {
     return HasStyle(window, WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    if (placement == nullptr) return FALSE;
+    UserState& s = State();
+    Lock lock(s.mutex);
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr) return FALSE;
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof(WINDOWPLACEMENT);
+    bool plain = (record->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0;
+    placement->showCmd = (record->style & WS_VISIBLE) == 0    ? SW_HIDE
+                         : (record->style & WS_MINIMIZE) != 0 ? SW_SHOWMINIMIZED
+                         : (record->style & WS_MAXIMIZE) != 0 ? SW_SHOWMAXIMIZED
+                                                              : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = plain ? record->rect : record->restored;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+    if (placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT) || !IsWindow(window))
+        return FALSE;
+    const RECT& normal = placement->rcNormalPosition;
+    if (IsIconic(window) || IsZoomed(window)) {
+        UserState& s = State();
+        Lock lock(s.mutex);
+        if (WindowRecord* record = Record(s, window)) record->restored = normal;
+    } else {
+        SetWindowPos(window, nullptr, normal.left, normal.top, Width(normal), Height(normal),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (IsWindow(window)) ShowWindow(window, static_cast<int>(placement->showCmd));
+    return TRUE;
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {

@@ -390,6 +390,31 @@ HDC CreateCompatibleDC(HDC reference) {
     return platform::gdi::AddDc(std::move(dc));
 }
 
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    constexpr int kLargestSide = 8192;
+    if (planes != 1 || bitsPerPixel != 8 || width < 1 || height < 1 || width > kLargestSide ||
+        height > kLargestSide)
+        return nullptr;
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->type = OBJ_BITMAP;
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->stride = (width + 3) & ~3;
+    bitmap->pixels.assign(static_cast<std::size_t>(bitmap->stride * height), 0);
+    for (std::size_t i = 0; i < bitmap->colours.size(); ++i) {
+        const PALETTEENTRY& e = Current().system[i];
+        bitmap->colours[i] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
+    }
+    if (bits != nullptr) {
+        const std::size_t rowBytes = static_cast<std::size_t>((width + 1) & ~1);
+        const auto* rows = static_cast<const BYTE*>(bits);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(rows + static_cast<std::size_t>(y) * rowBytes, width,
+                        bitmap->pixels.begin() + y * bitmap->stride);
+    }
+    return static_cast<HBITMAP>(platform::gdi::Add(std::move(bitmap)));
+}
+
 BOOL DeleteDC(HDC handle) {
     Dc* dc = FindDc(handle);
     if (dc == nullptr || dc->kind == Dc::Kind::kScreen) return FALSE;

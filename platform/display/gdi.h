@@ -76,6 +76,10 @@ DWORD GetObjectType(HGDIOBJ handle);
 HDC CreateCompatibleDC(HDC reference);
 // Deletes a memory device context, or one the platform made over a surface; FALSE for any other handle.
 BOOL DeleteDC(HDC dc);
+// A device bitmap of palette indices, showing the screen's colours: one plane of 8 bits a pixel,
+// copied from `bits` (rows top first, each padded to an even number of bytes) or zero without them.
+// Null for another format, or a side of 0 or above 8192.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // The window a device context draws into; null for the screen's and memory device contexts.
 HWND WindowFromDC(HDC dc);
 

@@ -36,6 +36,17 @@ HBITMAP WinGCreateBitmap(HDC dc, const BITMAPINFO* info, void** bits) {
     return static_cast<HBITMAP>(platform::gdi::Add(std::move(bitmap)));
 }
 
+UINT WinGSetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colours) {
+    const platform::gdi::Dc* record = platform::gdi::FindDc(dc);
+    if (record == nullptr || colours == nullptr) return 0;
+    auto* bitmap = platform::gdi::Find<platform::gdi::Bitmap>(record->bitmap, OBJ_BITMAP);
+    // A memory device context starts with the shared stock bitmap, which is no WinG bitmap.
+    if (bitmap == nullptr || bitmap->stock || start >= bitmap->colours.size()) return 0;
+    UINT set = std::min<UINT>(count, static_cast<UINT>(bitmap->colours.size()) - start);
+    std::copy_n(colours, set, bitmap->colours.begin() + start);
+    return set;
+}
+
 BOOL WinGBitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY) {
     return BitBlt(dst, x, y, width, height, src, srcX, srcY, SRCCOPY);
 }

@@ -81,6 +81,8 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 // Answers the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// The pointer's place on the screen, where the last mouse input left it ((0, 0) before any).
+BOOL GetCursorPos(POINT* point);
 // Answers the window that held the capture before.
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();

@@ -136,6 +136,9 @@ struct CREATESTRUCT {
 ATOM RegisterClass(const WNDCLASS* windowClass);
 // The fields of a registered class (the system's classes included); FALSE for an unknown name.
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass);
+// Copies the name of the window's class as it was registered, cut to fit `size` with its terminating
+// zero, and answers the characters copied; 0 for a dead window.
+int GetClassName(HWND window, LPSTR name, int size);
 // Creates a window of a registered class and sends it WM_CREATE with a CREATESTRUCT; a procedure that
 // answers -1 refuses the window (it is destroyed and the answer is null). Null for an unknown class or a
 // dead parent.

@@ -130,6 +130,7 @@
 #define SWP_FRAMECHANGED 0x0020
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+#define SWP_NOCOPYBITS 0x0100
 #define SWP_NOOWNERZORDER 0x0200
 
 #define HWND_TOP (reinterpret_cast<HWND>(0))
@@ -221,12 +222,34 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // Answers whether the window was visible before. Minimising a top-level window takes the activation
-// away; maximising fills the parent's client area (the screen for a top-level window).
+// away; maximising fills the parent's client area (the screen for a top-level window). The move to the
+// icon's place comes with the flags SWP_NOCOPYBITS, SWP_SHOWWINDOW, SWP_FRAMECHANGED, SWP_NOACTIVATE and
+// SWP_NOZORDER (0x0174), by which a window procedure tells it from other moves.
 BOOL ShowWindow(HWND window, int command);
 // Visible when it and every ancestor have WS_VISIBLE.
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
+
+#define WPF_SETMINPOSITION 0x0001
+// Where a window stands and how it is shown: its rectangle when neither minimised nor maximised (in its
+// parent's client coordinates, the screen's for a top-level window) and its show state; `length` holds
+// the structure's size (44 bytes).
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+// showCmd is SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL, or SW_HIDE for a hidden window; the
+// minimised and maximised positions are (-1, -1), this system choosing them itself.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+// Gives the window its normal rectangle (where a restore takes a minimised or maximised window) and
+// then shows it with showCmd. Refused (FALSE, nothing changed) for a dead window or a length other
+// than the structure's size.
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // Sends WM_ENABLE when the state changes; a window losing its enabling also loses the focus when it
 // or one of its children had it. Answers whether the window was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);

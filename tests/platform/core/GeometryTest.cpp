@@ -23,6 +23,13 @@ HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, int id
                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
 }
 
+ATOM RegisterProc(const char* name, WNDPROC proc) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = name;
+    return RegisterClass(&windowClass);
+}
+
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -95,10 +102,7 @@ LRESULT Clamping(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(GeometryTest, SetWindowPosLetsTheProcedureChangeThePlaceAndReportsMoveAndSize) {
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = Clamping;
-    windowClass.lpszClassName = "Clamping";
-    ASSERT_NE(0, RegisterClass(&windowClass));
+    ASSERT_NE(0, RegisterProc("Clamping", Clamping));
     HWND frame = Make(WS_OVERLAPPED, 0, 0, 400, 300);
     HWND child = CreateWindow("Clamping", "", WS_CHILD, 0, 0, 50, 50, frame, nullptr, nullptr, nullptr);
     Recorder::Log().clear();
@@ -194,6 +198,67 @@ TEST_F(GeometryTest, MinimiseMaximiseAndRestore) {
     EXPECT_TRUE(ShowWindow(child, SW_HIDE));
     EXPECT_FALSE(IsWindowVisible(child));
     EXPECT_FALSE(ShowWindow(child, SW_HIDE));
+}
+
+UINT lastPositionFlags = 0;
+
+LRESULT PositionFlags(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGING) lastPositionFlags = reinterpret_cast<WINDOWPOS*>(lParam)->flags;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(GeometryTest, TheMoveToTheIconsPlaceHasFlagsOfItsOwn) {
+    ASSERT_NE(0, RegisterProc("PositionFlags", PositionFlags));
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    for (HWND window : {CreateWindow("PositionFlags", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 80,
+                                     nullptr, nullptr, nullptr, nullptr),
+                        CreateWindow("PositionFlags", "", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                     100, 80, frame, nullptr, nullptr, nullptr)}) {
+        ShowWindow(window, SW_MINIMIZE);
+        EXPECT_EQ(0x0174u, lastPositionFlags);
+        ShowWindow(window, SW_RESTORE);
+        EXPECT_EQ(0u, lastPositionFlags & SWP_NOCOPYBITS);
+        ShowWindow(window, SW_SHOWMAXIMIZED);
+        EXPECT_EQ(0u, lastPositionFlags & SWP_NOCOPYBITS);
+    }
+}
+
+TEST_F(GeometryTest, APlacementTakenInAnyShowStateIsGivenBackWhole) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
+    HWND other = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, frame);
+    struct Case {
+        int command;
+        UINT showCmd;
+    };
+    for (Case c : {Case{SW_SHOWNORMAL, SW_SHOWNORMAL}, Case{SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+                   Case{SW_MINIMIZE, SW_SHOWMINIMIZED}}) {
+        ShowWindow(child, SW_RESTORE);
+        MoveWindow(child, 20, 30, 100, 80, TRUE);
+        ShowWindow(child, c.command);
+        WINDOWPLACEMENT placement{};
+        ASSERT_TRUE(GetWindowPlacement(child, &placement));
+        EXPECT_EQ(44u, placement.length);
+        EXPECT_EQ(c.showCmd, placement.showCmd);
+        EXPECT_TRUE(placement.rcNormalPosition == (RECT{20, 30, 120, 110}));
+
+        // Given to another window it takes the same state, and a restore puts it where the first stood.
+        ASSERT_TRUE(SetWindowPlacement(other, &placement));
+        EXPECT_EQ(c.command == SW_MINIMIZE, IsIconic(other) != FALSE);
+        EXPECT_EQ(c.command == SW_SHOWMAXIMIZED, IsZoomed(other) != FALSE);
+        ShowWindow(other, SW_RESTORE);
+        RECT rect{};
+        GetWindowRect(other, &rect);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_TRUE(rect == (RECT{20, 30, 120, 110})) << c.command;
+    }
+    WINDOWPLACEMENT wrong{};
+    GetWindowPlacement(child, &wrong);
+    wrong.length = 40;
+    wrong.rcNormalPosition = RECT{0, 0, 10, 10};
+    EXPECT_FALSE(SetWindowPlacement(child, &wrong));
+    EXPECT_FALSE(GetWindowPlacement(nullptr, &wrong));
+    EXPECT_FALSE(GetWindowPlacement(child, nullptr));
 }
 
 TEST_F(GeometryTest, FocusMovesWithKillAndSetFocusAndLeavesWhatIsDisabled) {

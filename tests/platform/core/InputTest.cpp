@@ -1,6 +1,7 @@
 // Key state, accelerators, dialog messages, cursors, capture and beeps.
 #include <gtest/gtest.h>
 
+#include "platform/core/backend.h"
 #include "platform/core/resources.h"
 #include "platform/core/testing.h"
 #include "tests/platform/core/Recorder.h"
@@ -130,6 +131,24 @@ TEST_F(InputTest, CaptureFollowsSetAndReleaseAndEndsWithTheWindow) {
     SetCapture(window);
     DestroyWindow(window);
     EXPECT_EQ(nullptr, GetCapture());
+}
+
+TEST_F(InputTest, TheCursorPositionIsWhereTheLastMouseInputLeftIt) {
+    POINT at{1, 1};
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(0, at.x);
+    EXPECT_EQ(0, at.y);
+    // Over no window at all, and outside every window while one holds the capture.
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{620, 470}, 0);
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(620, at.x);
+    EXPECT_EQ(470, at.y);
+    SetCapture(window);
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{-5, 7}, MK_LBUTTON);
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(-5, at.x);
+    EXPECT_EQ(7, at.y);
+    EXPECT_FALSE(GetCursorPos(nullptr));
 }
 
 TEST_F(InputTest, BeepsAreRecorded) {

@@ -24,7 +24,18 @@ TEST_F(WindowTest, ClassNamesAreUniqueWithoutRegardToCase) {
     windowClass.lpszClassName = "NoProcedure";
     EXPECT_EQ(0, RegisterClass(&windowClass));
     EXPECT_EQ(nullptr, CreateWindow("Unknown", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_NE(nullptr, CreateWindow("recorder", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    HWND window = CreateWindow("recorder", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+
+    // A window's class is named as it was registered, cut to the buffer.
+    char name[16] = "x";
+    EXPECT_EQ(8, GetClassName(window, name, sizeof name));
+    EXPECT_STREQ("Recorder", name);
+    EXPECT_EQ(3, GetClassName(window, name, 4));
+    EXPECT_STREQ("Rec", name);
+    DestroyWindow(window);
+    EXPECT_EQ(0, GetClassName(window, name, sizeof name));
+    EXPECT_STREQ("", name);
 }
 
 TEST_F(WindowTest, CreationSendsCreateWithTheCreationValues) {

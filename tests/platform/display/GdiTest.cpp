@@ -117,6 +117,38 @@ TEST_F(GdiTest, BlitsCopyPixelValuesClippedToBothSurfaces) {
     EXPECT_FALSE(BitBlt(to.dc, 0, 0, 1, 1, from.dc, 0, 0, 0x00EE0086u));  // another raster operation
 }
 
+TEST_F(GdiTest, ADeviceBitmapTakesRowsPaddedToEvenBytesAndShowsTheScreensColours) {
+    const BYTE rows[] = {249, 250, 251, 252, 255, 7, 255, 0, 255, 0, 255, 7};  // 5 wide, padded to 6
+    HBITMAP bitmap = CreateBitmap(5, 2, 1, 8, rows);
+    ASSERT_NE(nullptr, bitmap);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(memory, 0, 0));
+    Canvas to(6, 3);
+    EXPECT_TRUE(BitBlt(to.dc, 1, 1, 5, 2, memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(
+        "......\n"
+        ".rgyb#\n"
+        ".#.#.#\n",
+        to.Picture());
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+
+    HBITMAP blank = CreateBitmap(3, 1, 1, 8, nullptr);
+    SelectObject(memory, blank);
+    EXPECT_EQ(RGB(0, 0, 0), GetPixel(memory, 2, 0));
+    SelectObject(memory, previous);
+    DeleteObject(blank);
+    DeleteDC(memory);
+
+    struct Case {
+        int width, height;
+        UINT planes, bits;
+    };
+    for (Case c : {Case{4, 4, 2, 8}, Case{4, 4, 1, 4}, Case{0, 4, 1, 8}, Case{4, 8193, 1, 8}})
+        EXPECT_EQ(nullptr, CreateBitmap(c.width, c.height, c.planes, c.bits, rows)) << c.planes << c.bits;
+}
+
 TEST_F(GdiTest, ObjectsInUseAndStaleHandlesAreRefused) {
     Canvas canvas(2, 2);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));

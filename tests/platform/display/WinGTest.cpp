@@ -54,9 +54,18 @@ TEST_P(WinGTest, EitherRowOrderBlitsTheSamePicture) {
         "........\n",
         screen.Picture());
 
+    // A new colour table changes what the pixels stand for, not the pixels.
+    const RGBQUAD green[2] = {{0, 200, 0, 0}, {0, 100, 0, 0}};
+    EXPECT_EQ(2u, WinGSetDIBColorTable(wing, 249, 2, green));
+    EXPECT_EQ(RGB(0, 200, 0), GetPixel(wing, 2, 1));
+    EXPECT_EQ(1u, WinGSetDIBColorTable(wing, 255, 4, green));
+    EXPECT_EQ(0u, WinGSetDIBColorTable(wing, 256, 1, green));
+    EXPECT_EQ(249, second[2]);
+
     EXPECT_FALSE(DeleteObject(buffer));  // selected
     SelectObject(wing, previous);
     EXPECT_TRUE(DeleteObject(buffer));
+    EXPECT_EQ(0u, WinGSetDIBColorTable(wing, 0, 1, green));  // holds no WinG bitmap now
     EXPECT_TRUE(DeleteDC(wing));
 }
 
