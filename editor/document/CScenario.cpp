@@ -325,6 +325,16 @@ bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint
         const auto* unit = static_cast<const CBaseUnit*>(unitList.GetScenarioUnits().GetNext(at));
         if (unit->name.size() > kMaxUnitName)
             return tooLong("The name of the unit in hex " + std::to_string(unit->hex));
+        // The game refuses a fighting unit without troops or quality, and any unit without artwork.
+        const auto* combat = dynamic_cast<const CCombat*>(unit);
+        if (combat != nullptr && (combat->troopQuality < 1 || combat->size < 1)) {
+            Tell("The troop quality and size of " + unit->name + " must both be at least 1.");
+            return false;
+        }
+        if (unit->artwork < 0) {
+            Tell(unit->name + " has no scenario artwork associated.");
+            return false;
+        }
         const auto* shooter = dynamic_cast<const CMissileCapable*>(unit);
         if (shooter != nullptr && shooter->missileRange > kMaxMissileRange) {
             Tell("The missile range of " + unit->name + " is more than " + std::to_string(kMaxMissileRange) +

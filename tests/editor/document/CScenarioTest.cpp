@@ -117,6 +117,8 @@ class Scenarios : public ::testing::Test {
         cohort->hex = 1201;
         cohort->facing = 6;
         cohort->artwork = 20;
+        cohort->troopQuality = 5;
+        cohort->size = 480;
         scenario.unitList.AddScenarioUnit(cohort);
         scenario.groups.push_back(std::move(group));
     }
@@ -303,6 +305,22 @@ TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModi
              static_cast<CCohort*>(s.GetScenarioUnits().GetTail())->missileRange = 8;
          },
          "The missile range of Bo is more than 7 hexes."},
+        // What the game refuses in a unit, as the classes make it before anything is set.
+        {"a fighting unit without troop quality",
+         [](CScenario& s, const std::string&) {
+             static_cast<CCohort*>(s.GetScenarioUnits().GetTail())->troopQuality = 0;
+         },
+         "The troop quality and size of Bo must both be at least 1."},
+        {"a fighting unit without size",
+         [](CScenario& s, const std::string&) {
+             static_cast<CCohort*>(s.GetScenarioUnits().GetTail())->size = 0;
+         },
+         "The troop quality and size of Bo must both be at least 1."},
+        {"a unit without artwork",
+         [](CScenario& s, const std::string&) {
+             static_cast<CBaseUnit*>(s.GetScenarioUnits().GetHead())->artwork = -1;
+         },
+         "Ann has no scenario artwork associated."},
         {"a missing folder", [](CScenario& s, const std::string& folder) { s.path = folder + "none/x.scn"; },
          ""},
     };
