@@ -67,7 +67,8 @@ class ScenarioQuestions {
     // dialog is closed with Escape.
     // The unit chosen in the unit painter, or null.
     virtual const CBaseUnit* GetUnitToDrop() { return nullptr; }
-    // The map painter's mode (kPaint...) and its altitude.
+    // The map painter's mode (kPaint...) and the altitude typed in its box, whole (not cut to a byte):
+    // painting refuses one the painter does not offer.
     virtual int GetMapPaintMode() { return 0; }
     virtual int GetPaintAltitude() { return 1; }
     // The Alliance dialog: the side nation (home or visitor) the unit is to fight for, or -1. A choice
@@ -160,6 +161,8 @@ class CScenario {
     static constexpr int kPaintWoods = 3;
     static constexpr int kPaintRocky = 4;
     static constexpr int kPaintRoad = 5;
+    // The altitudes the map painter paints: 0 (water) to 9.
+    static constexpr int kHighestPaintAltitude = 9;
 
     void SetActiveGroup(CGroup* group) { activeGroup = group; }
     CGroup* GetActiveGroup() const { return activeGroup; }
@@ -169,7 +172,8 @@ class CScenario {
 
     // The editing commands. Each refusal is reported in the application's message box and changes nothing
     // for the unit or hex concerned.
-    // Paints the hex with the map painter's mode; false when refused (an altitude step of more than 1).
+    // Paints the hex with the map painter's mode; false when refused (an altitude out of the painter's range
+    // or a step of more than 1).
     bool PaintHex(int hex);
     // Without `add` the selection is emptied first; then a selected hex is unselected, another appended
     // (-1 only empties).

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kSideDirections[6] = {1, 2, 4, 5, 6, 8};
 constexpr const char* kSameNation = "Unit must fight for the same nation as its group!";
+constexpr const char* kAltitudeRange = "The altitude must be from 0 to 9.";
 constexpr const char* kAltitudeStep =
     "Cannot have two hexes together that have more than 1 altitude difference";
 
@@ -64,12 +65,17 @@ bool CScenario::PaintHex(int hex) {
     CHex record = map.GetHex(hex);
     switch (questions_.GetMapPaintMode()) {
         case kPaintAltitude: {
-            const auto altitude = static_cast<int8_t>(questions_.GetPaintAltitude());
+            const int altitude = questions_.GetPaintAltitude();
+            // A typed altitude cut to the map's byte would paint another one (256 would be water).
+            if (altitude < 0 || altitude > kHighestPaintAltitude) {
+                Refuse(kAltitudeRange);
+                return false;
+            }
             if (!AltitudeFits(hex, altitude, [&](int next) { return map.GetHex(next).GetAltitude(); })) {
                 Refuse(kAltitudeStep);
                 return false;
             }
-            record.SetAltitude(altitude);
+            record.SetAltitude(static_cast<int8_t>(altitude));
             map.SetHex(hex, record);
             UpdateAllViews(kHintHex, hex);
             break;

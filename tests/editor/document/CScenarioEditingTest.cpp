@@ -295,33 +295,46 @@ TEST_F(Editing, ADoubleSizeUnitWithoutRoomBehindKeepsItsFacing) {
     EXPECT_EQ(big->facing, 2);
 }
 
-TEST_F(Editing, PaintingKeepsNeighboursWithinOneAltitudeStepExceptForWater) {
+TEST_F(Editing, PaintingKeepsToThePaintersAltitudesAndOneStepFromNeighboursExceptForWater) {
     struct Case {
         int mode;
         int altitude;
-        bool accepted;
+        int8_t around;  // every hex's altitude before
         int result;
+        const char* refusal;  // null when accepted
     };
-    // The neighbour 1101 stands at altitude 1.
+    const char* step = "Cannot have two hexes together that have more than 1 altitude difference";
+    const char* range = "The altitude must be from 0 to 9.";
     const Case cases[] = {
-        {CScenario::kPaintAltitude, 2, true, 2},
-        {CScenario::kPaintAltitude, 3, false, 1},
-        {CScenario::kPaintWater, 3, true, 0},
-        {CScenario::kPaintAltitude, 0, true, 0},
+        {CScenario::kPaintAltitude, 2, 1, 2, nullptr},
+        {CScenario::kPaintAltitude, 3, 1, 1, step},
+        {CScenario::kPaintWater, 3, 1, 0, nullptr},
+        {CScenario::kPaintAltitude, 0, 1, 0, nullptr},
+        {CScenario::kPaintAltitude, 9, 8, 9, nullptr},
+        // Typed altitudes the painter does not offer, one step from their neighbours or cut to a byte.
+        {CScenario::kPaintAltitude, 10, 9, 9, range},
+        {CScenario::kPaintAltitude, -1, 0, 0, range},
+        {CScenario::kPaintAltitude, 257, 1, 1, range},
+        {CScenario::kPaintAltitude, 256, 1, 1, range},
     };
     for (const Case& c : cases) {
         platform::TestPlatform platform;
         Desk desk;
+        for (int hex = 1000; hex <= 1404; ++hex) {
+            if (!desk.scenario.map.IsOnMap(hex)) continue;
+            CHex record = desk.scenario.map.GetHex(hex);
+            record.SetAltitude(c.around);
+            desk.scenario.map.SetHex(hex, record);
+        }
         desk.frame.paintMode = c.mode;
         desk.frame.paintAltitude = c.altitude;
-        if (!c.accepted) platform.ScriptMessageBox(IDOK);
-        EXPECT_EQ(desk.scenario.PaintHex(1102), c.accepted) << c.mode << " " << c.altitude;
-        EXPECT_EQ(desk.scenario.map.GetHex(1102).GetAltitude(), c.result) << c.mode << " " << c.altitude;
-        EXPECT_EQ(desk.scenario.IsModified(), c.accepted);
-        if (!c.accepted) {
-            EXPECT_EQ(Texts(platform),
-                      std::vector<std::string>{
-                          "Cannot have two hexes together that have more than 1 altitude difference"});
+        if (c.refusal != nullptr) platform.ScriptMessageBox(IDOK);
+        const std::string name = std::to_string(c.mode) + " " + std::to_string(c.altitude);
+        EXPECT_EQ(desk.scenario.PaintHex(1102), c.refusal == nullptr) << name;
+        EXPECT_EQ(int{desk.scenario.map.GetHex(1102).GetAltitude()}, c.result) << name;
+        EXPECT_EQ(desk.scenario.IsModified(), c.refusal == nullptr) << name;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(Texts(platform), std::vector<std::string>{c.refusal}) << name;
         }
     }
     EXPECT_TRUE(scenario_.PaintHex(2000)) << "off the map: nothing to do";
