@@ -55,13 +55,17 @@ bool IsFile(const std::string& path) {
     return std::filesystem::is_regular_file(platform::MapPath(path), error);
 }
 
+// The file of the same name in the scenario's folder.
+std::string Beside(const std::string& scenarioPath, const std::string& file) {
+    return scenarioPath.substr(0, scenarioPath.size() - LastComponent(scenarioPath).size()) +
+           LastComponent(file);
+}
+
 // The map file a scenario names, or the file of that name beside the scenario when the named one is missing
 // there: packages carry plain names and unpack beside the package.
 std::string MapBeside(const std::string& scenarioPath, const std::string& mapFile) {
     if (IsFile(mapFile)) return mapFile;
-    const std::string beside =
-        scenarioPath.substr(0, scenarioPath.size() - LastComponent(scenarioPath).size()) +
-        LastComponent(mapFile);
+    const std::string beside = Beside(scenarioPath, mapFile);
     return IsFile(beside) ? beside : mapFile;
 }
 
@@ -508,6 +512,11 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
         (side == homeNation ? homeAllies : visitorAllies).push_back(ally);
     homeAIFiles = body.aiFiles[0];
     visitorAIFiles = body.aiFiles[1];
+    // The scripts are written anew at every save, and a save writes them beside the scenario: one that came
+    // in a package or was moved still names its old folder, where they would replace another scenario's.
+    for (auto* files : {&homeAIFiles, &visitorAIFiles})
+        for (std::string& file : *files)
+            if (!LastComponent(file).empty()) file = Beside(openedPath, file);
     useTurnLimit = body.useTurnLimit;
     turnLimit = body.turnLimit;
     turnLimitSide = body.turnLimitSide;

@@ -135,7 +135,7 @@ class CScenario {
     // by the user.
     void PackageScenario();
     // Reads the scenario file into this new scenario; false, reported and with nothing taken, when it cannot
-    // be opened or is damaged.
+    // be opened or is damaged. Its AI scripts are named beside it, whatever folder the file names.
     bool OpenScenario(const std::string& path);
 
     void SetScenarioInfoEntered(bool entered) { scenarioInfoEntered = entered; }

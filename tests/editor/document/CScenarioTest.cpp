@@ -550,7 +550,7 @@ TEST_F(Scenarios, AFailedIdentifierStopsTheSaveBeforeAnyFileIsTouched) {
 
 namespace {
 
-TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideIt) {
+TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideItAndSavesItsScriptsThere) {
     std::filesystem::create_directories(PathOf("sent"));
     std::filesystem::create_directories(PathOf("received"));
     {
@@ -576,6 +576,19 @@ TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideIt) {
     EXPECT_EQ(opened.map.GetFileName(), PathOf("received/plain.map"));
     EXPECT_EQ(opened.map.GetHeight(), 3);
     EXPECT_EQ(opened.map.GetUnitAt(1201, false)->name, "Bo");
+    EXPECT_EQ(opened.homeAIFiles, std::vector<std::string>{PathOf("received/test_H1.AI")});
+    EXPECT_EQ(opened.visitorAIFiles, std::vector<std::string>{PathOf("received/test_V1.AI")});
+
+    // A plain save writes the changed orders beside the scenario and leaves the sender's folder alone, on a
+    // machine that has one.
+    std::filesystem::create_directories(PathOf("sent"));
+    Put("sent/test_H1.AI", "another scenario's script");
+    opened.groups[0]->orders[0].targetHex = 1201;
+    ASSERT_TRUE(opened.SaveScenario());
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    EXPECT_NE(Contents(PathOf("received/test_H1.AI")).find("AggressiveGroupMove(201);"), std::string::npos);
+    EXPECT_EQ(Contents(PathOf("sent/test_H1.AI")), "another scenario's script");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("sent/test_V1.AI")));
 }
 
 }  // namespace
