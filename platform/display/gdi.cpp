@@ -111,11 +111,6 @@ HDC AddDcTo(State& state, std::unique_ptr<Dc> dc) {
     return reinterpret_cast<HDC>(value);
 }
 
-void PutPixel(const SurfaceView& view, const RECT& clip, int x, int y, BYTE pixel) {
-    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
-    Row(view, y)[x] = pixel;
-}
-
 // The pen's pixel, or nothing for a null pen.
 std::optional<BYTE> PenPixel(const Dc& dc) {
     const Pen* pen = Find<Pen>(dc.pen, OBJ_PEN);
@@ -139,7 +134,13 @@ HGDIOBJ AddTo(State& state, std::unique_ptr<Object> object) {
 }
 
 void FillDc(const Dc& dc, int left, int top, int right, int bottom, BYTE pixel) {
-    FillView(dc.view, ToView(dc, left, top, right, bottom), pixel);
+    RECT box = ToView(dc, left, top, right, bottom);
+    if (dc.hidden.empty()) {
+        FillView(dc.view, box, pixel);
+        return;
+    }
+    for (const RECT& part : VisibleParts(ClipOf(dc.view), dc.hidden))
+        FillView(dc.view, Intersect(box, part), pixel);
 }
 
 const std::array<PALETTEENTRY, 20> kStaticColours{
@@ -279,6 +280,29 @@ RECT Intersect(const RECT& a, const RECT& b) {
                 std::min(a.bottom, b.bottom)};
 }
 
+std::vector<RECT> VisibleParts(const RECT& clip, const std::vector<RECT>& hidden) {
+    std::vector<RECT> parts;
+    if (!IsEmpty(clip)) parts.push_back(clip);
+    for (const RECT& box : hidden) {
+        std::vector<RECT> kept;
+        for (const RECT& r : parts) {
+            RECT overlap = Intersect(r, box);
+            if (IsEmpty(overlap)) {
+                kept.push_back(r);
+                continue;
+            }
+            if (r.top < overlap.top) kept.push_back(RECT{r.left, r.top, r.right, overlap.top});
+            if (overlap.bottom < r.bottom) kept.push_back(RECT{r.left, overlap.bottom, r.right, r.bottom});
+            if (r.left < overlap.left)
+                kept.push_back(RECT{r.left, overlap.top, overlap.left, overlap.bottom});
+            if (overlap.right < r.right)
+                kept.push_back(RECT{overlap.right, overlap.top, r.right, overlap.bottom});
+        }
+        parts = std::move(kept);
+    }
+    return parts;
+}
+
 RECT ClipOf(const SurfaceView& view) {
     return Intersect(view.clip, RECT{0, 0, view.width, view.height});
 }
@@ -310,6 +334,13 @@ bool SetSurfaceView(HDC handle, const SurfaceView& view) {
     Dc* dc = FindDc(handle);
     if (dc == nullptr || dc->kind != Dc::Kind::kSurface || !gdi::ValidView(view)) return false;
     dc->view = view;
+    return true;
+}
+
+bool SetSurfaceHidden(HDC handle, std::vector<RECT> hidden) {
+    Dc* dc = FindDc(handle);
+    if (dc == nullptr || dc->kind != Dc::Kind::kSurface) return false;
+    dc->hidden = std::move(hidden);
     return true;
 }
 
@@ -583,14 +614,15 @@ BOOL LineTo(HDC handle, int x, int y) {
     POINT from = std::exchange(dc->position, POINT{x, y});
     std::optional<BYTE> pen = platform::gdi::PenPixel(*dc);
     if (!pen) return TRUE;
-    const RECT clip = platform::gdi::ClipOf(dc->view);
+    const std::vector<RECT> parts = platform::gdi::VisibleParts(platform::gdi::ClipOf(dc->view), dc->hidden);
     long x0 = from.x + dc->view.origin.x, y0 = from.y + dc->view.origin.y;
     long x1 = x + dc->view.origin.x, y1 = y + dc->view.origin.y;
     long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
     long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long error = dx + dy;
     while (x0 != x1 || y0 != y1) {
-        platform::gdi::PutPixel(dc->view, clip, static_cast<int>(x0), static_cast<int>(y0), *pen);
+        if (platform::gdi::Inside(parts, static_cast<int>(x0), static_cast<int>(y0)))
+            platform::gdi::Row(dc->view, static_cast<int>(y0))[x0] = *pen;
         long twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -607,9 +639,10 @@ BOOL LineTo(HDC handle, int x, int y) {
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     Dc* dc = FindDc(handle);
     if (dc == nullptr) return CLR_INVALID;
-    const RECT clip = platform::gdi::ClipOf(dc->view);
     int vx = x + dc->view.origin.x, vy = y + dc->view.origin.y;
-    if (vx < clip.left || vx >= clip.right || vy < clip.top || vy >= clip.bottom) return CLR_INVALID;
+    if (!platform::gdi::Inside(platform::gdi::VisibleParts(platform::gdi::ClipOf(dc->view), dc->hidden), vx,
+                               vy))
+        return CLR_INVALID;
     BYTE pixel = platform::gdi::PixelOf(*dc, colour);
     platform::gdi::Row(dc->view, vy)[vx] = pixel;
     return platform::gdi::ColourOf(*dc, pixel);
@@ -640,11 +673,14 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
             break;
         case DSTINVERT: {
             // The static colours sit so that inverting a pixel value gives the opposite colour.
-            RECT box = platform::gdi::Intersect(platform::gdi::ToView(*dc, x, y, x + width, y + height),
-                                                platform::gdi::ClipOf(dc->view));
-            for (int row = box.top; row < box.bottom; ++row)
-                for (int column = box.left; column < box.right; ++column)
-                    platform::gdi::Row(dc->view, row)[column] ^= 0xFF;
+            for (const RECT& part :
+                 platform::gdi::VisibleParts(platform::gdi::ClipOf(dc->view), dc->hidden)) {
+                RECT box =
+                    platform::gdi::Intersect(platform::gdi::ToView(*dc, x, y, x + width, y + height), part);
+                for (int row = box.top; row < box.bottom; ++row)
+                    for (int column = box.left; column < box.right; ++column)
+                        platform::gdi::Row(dc->view, row)[column] ^= 0xFF;
+            }
             return TRUE;
         }
         default:
@@ -654,29 +690,26 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
-BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
-            DWORD rop) {
-    if (rop != SRCCOPY) return PatBlt(dstHandle, x, y, width, height, rop);
-    Dc* dst = FindDc(dstHandle);
-    Dc* src = FindDc(srcHandle);
-    if (dst == nullptr || src == nullptr) return FALSE;
-    if (width <= 0 || height <= 0) return TRUE;
+namespace {
+
+// Copies the box at (srcX, srcY) of `src` to (x, y) of `dst`, within the clip boxes of both.
+void CopyBox(const Dc& dst, int x, int y, int width, int height, const Dc& src, int srcX, int srcY) {
     // Source position = destination position + shift, in view coordinates.
-    RECT box = platform::gdi::ToView(*dst, x, y, x + width, y + height);
-    long shiftX = srcX + src->view.origin.x - box.left;
-    long shiftY = srcY + src->view.origin.y - box.top;
-    RECT srcClip = platform::gdi::ClipOf(src->view);
-    box = platform::gdi::Intersect(box, platform::gdi::ClipOf(dst->view));
+    RECT box = platform::gdi::ToView(dst, x, y, x + width, y + height);
+    long shiftX = srcX + src.view.origin.x - box.left;
+    long shiftY = srcY + src.view.origin.y - box.top;
+    RECT srcClip = platform::gdi::ClipOf(src.view);
+    box = platform::gdi::Intersect(box, platform::gdi::ClipOf(dst.view));
     box = platform::gdi::Intersect(
         box, RECT{static_cast<LONG>(srcClip.left - shiftX), static_cast<LONG>(srcClip.top - shiftY),
                   static_cast<LONG>(srcClip.right - shiftX), static_cast<LONG>(srcClip.bottom - shiftY)});
-    if (platform::gdi::IsEmpty(box)) return TRUE;
+    if (platform::gdi::IsEmpty(box)) return;
     auto columns = static_cast<std::size_t>(box.right - box.left);
     auto rows = static_cast<std::size_t>(box.bottom - box.top);
     auto source = [&](int row) {
-        return platform::gdi::Row(src->view, static_cast<int>(row + shiftY)) + box.left + shiftX;
+        return platform::gdi::Row(src.view, static_cast<int>(row + shiftY)) + box.left + shiftX;
     };
-    auto target = [&](int row) { return platform::gdi::Row(dst->view, row) + box.left; };
+    auto target = [&](int row) { return platform::gdi::Row(dst.view, row) + box.left; };
     auto span = [&](auto at) {
         const BYTE* first = at(box.top);
         const BYTE* last = at(box.bottom - 1);
@@ -686,7 +719,7 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
     auto [targetLow, targetHigh] = span(target);
     if (sourceHigh <= targetLow || targetHigh <= sourceLow) {
         for (int row = box.top; row < box.bottom; ++row) std::memcpy(target(row), source(row), columns);
-        return TRUE;
+        return;
     }
     // Both boxes show some of the same pixels: the rows go through a copy.
     std::vector<BYTE> copy(columns * rows);
@@ -694,6 +727,39 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
         std::memcpy(copy.data() + (row - box.top) * columns, source(row), columns);
     for (int row = box.top; row < box.bottom; ++row)
         std::memcpy(target(row), copy.data() + (row - box.top) * columns, columns);
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, int srcX, int srcY,
+            DWORD rop) {
+    if (rop != SRCCOPY) return PatBlt(dstHandle, x, y, width, height, rop);
+    Dc* dst = FindDc(dstHandle);
+    Dc* src = FindDc(srcHandle);
+    if (dst == nullptr || src == nullptr) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    if (dst->hidden.empty()) {
+        CopyBox(*dst, x, y, width, height, *src, srcX, srcY);
+        return TRUE;
+    }
+    // The copy goes in one piece for each visible part; from a source in the same pixels, every piece
+    // reads them as they were before the first.
+    Dc source = *src;
+    std::vector<BYTE> before;
+    if (src->view.top == dst->view.top) {
+        const platform::SurfaceView& view = src->view;
+        before.resize(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height));
+        for (int row = 0; row < view.height; ++row)
+            std::memcpy(before.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(view.width),
+                        platform::gdi::Row(view, row), static_cast<std::size_t>(view.width));
+        source.view.top = before.data();
+        source.view.stride = view.width;
+    }
+    Dc part = *dst;
+    for (const RECT& visible : platform::gdi::VisibleParts(platform::gdi::ClipOf(dst->view), dst->hidden)) {
+        part.view.clip = visible;
+        CopyBox(part, x, y, width, height, source, srcX, srcY);
+    }
     return TRUE;
 }
 

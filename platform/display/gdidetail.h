@@ -62,6 +62,9 @@ struct Dc {
     COLORREF bkColour = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     POINT position{0, 0};
+    // A window's device context leaves alone the places of the windows that clip it (its children and
+    // the siblings above it, by their WS_CLIPCHILDREN and WS_CLIPSIBLINGS), in view coordinates.
+    std::vector<RECT> hidden;
 };
 
 struct State {
@@ -121,6 +124,14 @@ inline RECT ToView(const Dc& dc, int left, int top, int right, int bottom) {
                 bottom + dc.view.origin.y};
 }
 RECT Intersect(const RECT& a, const RECT& b);
+// The parts of `clip` outside every box of `hidden`, as boxes that do not overlap; `clip` alone (when
+// not empty) without hidden boxes.
+std::vector<RECT> VisibleParts(const RECT& clip, const std::vector<RECT>& hidden);
+inline bool Inside(const std::vector<RECT>& parts, int x, int y) {
+    for (const RECT& r : parts)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
 inline bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }

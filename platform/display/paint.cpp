@@ -60,6 +60,40 @@ TopLevelPixels& PixelsOf(platform::WindowRecord& top) {
     return *pixels;
 }
 
+bool Shown(HWND window) {
+    return (GetWindowLongPtr(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// The places, in the coordinates of the top-level window's buffer, of the windows that a device
+// context of `window` leaves alone: its shown children when it clips them (WS_CLIPCHILDREN), and the
+// shown siblings above it, and above each of its ancestors, that clip their siblings (WS_CLIPSIBLINGS).
+std::vector<RECT> ClippingWindows(HWND window) {
+    std::vector<RECT> boxes;
+    HWND top = window;
+    for (platform::WindowRecord* record = platform::FindWindowRecord(top);
+         record != nullptr && record->parent; record = platform::FindWindowRecord(top))
+        top = record->parent;
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    auto add = [&](HWND other) {
+        RECT box{};
+        if (!Shown(other) || !GetWindowRect(other, &box)) return;
+        boxes.push_back(RECT{box.left - topRect.left, box.top - topRect.top, box.right - topRect.left,
+                             box.bottom - topRect.top});
+    };
+    if ((GetWindowLongPtr(window, GWL_STYLE) & WS_CLIPCHILDREN) != 0)
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            add(child);
+    for (HWND at = window; at != nullptr && at != top; at = GetParent(at)) {
+        if ((GetWindowLongPtr(at, GWL_STYLE) & WS_CLIPSIBLINGS) == 0) continue;
+        for (HWND above = GetWindow(at, GW_HWNDFIRST); above != nullptr && above != at;
+             above = GetWindow(above, GW_HWNDNEXT))
+            add(above);
+    }
+    return boxes;
+}
+
 HDC SurfaceDC(HWND window, bool whole, const RECT* clipInClient) {
     std::optional<platform::SurfaceView> view = platform::WindowSurface(window, whole);
     if (!view) return nullptr;
@@ -68,7 +102,9 @@ HDC SurfaceDC(HWND window, bool whole, const RECT* clipInClient) {
                   clipInClient->right + view->origin.x, clipInClient->bottom + view->origin.y};
         view->clip = Intersect(view->clip, clip);
     }
-    return platform::CreateSurfaceDC(*view, window);
+    HDC dc = platform::CreateSurfaceDC(*view, window);
+    if (dc != nullptr) platform::SetSurfaceHidden(dc, ClippingWindows(window));
+    return dc;
 }
 
 HBRUSH SystemBrush(int colour) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/display/gdi.h"
 #include "platform/display/surface.h"
@@ -19,6 +20,9 @@ HDC CreateSurfaceDC(const SurfaceView& view, HWND window = nullptr);
 // Points a device context made by CreateSurfaceDC at another view (the window moved, was resized or
 // its clip changed), keeping its objects and colours. False for any other device context or a bad view.
 bool SetSurfaceView(HDC dc, const SurfaceView& view);
+// Keeps a device context made by CreateSurfaceDC off `hidden` (boxes in view coordinates: the places of
+// the windows that clip its window), within its clip. False for any other device context.
+bool SetSurfaceHidden(HDC dc, std::vector<RECT> hidden);
 // The view a device context draws into; a memory device context's is its bitmap's.
 std::optional<SurfaceView> SurfaceOf(HDC dc);
 

@@ -217,10 +217,13 @@ BOOL TextAt(HDC handle, int x, int y, UINT options, const RECT* rect, const char
         FillDc(*dc, rect->left, rect->top, rect->right, rect->bottom, PixelOf(*dc, dc->bkColour));
     if (options & ETO_CLIPPED)
         clip = Intersect(clip, ToView(*dc, rect->left, rect->top, rect->right, rect->bottom));
-    if (dc->bkMode == OPAQUE)
-        FillView(dc->view, Intersect(clip, RECT{run.x, run.y, run.x + width, run.y + font->metrics.tmHeight}),
-                 PixelOf(*dc, dc->bkColour));
-    DrawRun(*dc, *font, run, clip);
+    for (const RECT& part : VisibleParts(clip, dc->hidden)) {
+        if (dc->bkMode == OPAQUE)
+            FillView(dc->view,
+                     Intersect(part, RECT{run.x, run.y, run.x + width, run.y + font->metrics.tmHeight}),
+                     PixelOf(*dc, dc->bkColour));
+        DrawRun(*dc, *font, run, part);
+    }
     return TRUE;
 }
 
@@ -437,11 +440,14 @@ int DrawText(HDC handle, LPCSTR text, int count, RECT* rect, UINT format) {
             run.advances.push_back(formatter.Advance(i, x));
             x += run.advances.back();
         }
-        if (dc->bkMode == OPAQUE)
-            platform::gdi::FillView(
-                dc->view, platform::gdi::Intersect(clip, RECT{run.x, y, run.x + line.width, y + lineHeight}),
-                background);
-        platform::gdi::DrawRun(*dc, *font, run, clip);
+        for (const RECT& part : platform::gdi::VisibleParts(clip, dc->hidden)) {
+            if (dc->bkMode == OPAQUE)
+                platform::gdi::FillView(
+                    dc->view,
+                    platform::gdi::Intersect(part, RECT{run.x, y, run.x + line.width, y + lineHeight}),
+                    background);
+            platform::gdi::DrawRun(*dc, *font, run, part);
+        }
         y += lineHeight;
     }
     return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? offset + lineHeight : height;

@@ -7,6 +7,7 @@
 
 #include "platform/core/testing.h"
 #include "platform/display/screen.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 
 namespace {
@@ -128,6 +129,46 @@ TEST_F(PaintTest, BeginPaintErasesOnceAndReportsAnEraseLeftUndone) {
     EndPaint(bare, &paint);
     EXPECT_EQ(nullptr, BeginPaint(nullptr, &paint));
     EXPECT_EQ(nullptr, GetDC(reinterpret_cast<HWND>(0x1234)));
+}
+
+// A window that clips its children, with a red child under a blue one that clips its siblings.
+TEST_F(PaintTest, DrawingThroughADeviceContextLeavesAloneTheWindowsThatClipIt) {
+    HWND frame = CreateWindow("Blue", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 7, 3, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND lower = CreateWindow("Red", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 3, 2, frame, nullptr,
+                              nullptr, nullptr);
+    HWND upper = CreateWindow("Blue", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 2, 1, 3, 2, frame, nullptr,
+                              nullptr, nullptr);
+    SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    test.DispatchPending();
+    const RECT all{-10, -10, 10, 10};
+    HDC dc = GetDC(frame);
+    FillRect(dc, &all, CreateSolidBrush(RGB(0, 255, 0)));
+    ReleaseDC(frame, dc);
+    dc = GetDC(lower);
+    FillRect(dc, &all, CreateSolidBrush(RGB(255, 255, 255)));
+    EXPECT_EQ(
+        "###gggg\n"
+        "##bbbgg\n"
+        "ggbbbgg\n",
+        Picture(frame));
+
+    // Lines, pixels, blits and text keep off them too.
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, 0, 1, nullptr);
+    LineTo(dc, 3, 1);
+    BitBlt(dc, 1, 0, 2, 2, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(CLR_INVALID, SetPixel(dc, 2, 1, RGB(255, 0, 0)));
+    EXPECT_NE(CLR_INVALID, SetPixel(dc, 2, 0, RGB(255, 0, 0)));
+    EXPECT_EQ(
+        "##rgggg\n"
+        "..bbbgg\n"
+        "ggbbbgg\n",
+        Picture(frame));
+    SetBkColor(dc, RGB(255, 255, 255));
+    ExtTextOut(dc, 0, 0, ETO_OPAQUE, &all, "W", 1, nullptr);
+    ReleaseDC(lower, dc);
+    EXPECT_EQ('b', Picture(frame)[8 + 2]);
 }
 
 }  // namespace
