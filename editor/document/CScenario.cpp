@@ -345,6 +345,10 @@ bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint
                  " hexes.");
             return false;
         }
+        if (shooter != nullptr && shooter->missile == 0 && shooter->missileMaximum > 0) {
+            Tell(unit->name + " carries missiles but has no missile weapon.");
+            return false;
+        }
     }
 
     out.Write(uint32_t{0});

@@ -149,7 +149,8 @@ class CScenario {
 
     // The scenario file's bytes with the given identifier. False, reported, when a text, file or unit name is
     // too long for the file or the game, a missile range is beyond the game's table, a fighting unit has no
-    // troop quality or size, a unit has no artwork, or a side's nation is not chosen.
+    // troop quality or size, a unit carries missiles without a weapon, a unit has no artwork, or a side's
+    // nation is not chosen.
     bool WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
 
     // Hints of UpdateAllViews.

@@ -321,6 +321,13 @@ TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModi
              static_cast<CBaseUnit*>(s.GetScenarioUnits().GetHead())->artwork = -1;
          },
          "Ann has no scenario artwork associated."},
+        {"missiles without a weapon",
+         [](CScenario& s, const std::string&) {
+             auto* cohort = static_cast<CCohort*>(s.GetScenarioUnits().GetTail());
+             cohort->missile = 0;
+             cohort->missileMaximum = 3;
+         },
+         "Bo carries missiles but has no missile weapon."},
         {"a missing folder", [](CScenario& s, const std::string& folder) { s.path = folder + "none/x.scn"; },
          ""},
     };
