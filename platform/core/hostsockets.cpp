@@ -114,10 +114,12 @@ int SetNonBlocking(int fd) {
     return 0;
 }
 
-int Bind(int fd, uint32_t address, uint16_t port) {
-    // A server started again at once must not be refused its port for the old connections' sake.
+int Bind(int fd, uint32_t address, uint16_t port, bool stream) {
+    // A server started again at once must not be refused its port for the old connections' sake. A
+    // datagram socket has no such connections, and the option would let a second socket share its port
+    // and take its datagrams.
     int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (stream) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in name = Address(address, port);
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name) < 0 ? LastError() : 0;
 }

@@ -13,7 +13,9 @@ int OpenStream(int* fd);
 int OpenDatagram(int* fd);
 int SetNonBlocking(int fd);
 int SetBroadcast(int fd, bool on);
-int Bind(int fd, uint32_t address, uint16_t port);
+// A datagram port is held by one socket alone; a stream socket may share its port with connections of
+// an earlier run still closing, and only a listening one holds it against others.
+int Bind(int fd, uint32_t address, uint16_t port, bool stream);
 int Listen(int fd, int backlog);
 int Accept(int fd, int* accepted, uint32_t* address, uint16_t* port);
 // WSAEWOULDBLOCK for a non-blocking connection still under way.

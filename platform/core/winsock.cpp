@@ -157,7 +157,8 @@ host::Watch WatchOf(const Socket& entry) {
         watch.write = entry.Wants(FD_CONNECT) || entry.Wants(FD_WRITE) || entry.Wants(FD_READ);
     } else if (entry.connected && !entry.closed) {
         watch.data = entry.Wants(FD_READ) && !entry.readPending;
-        watch.hangup = entry.Wants(FD_CLOSE) && !entry.readPending;
+        // The host reports a peer's close as data too; the hang-up, watched with the data, tells them apart.
+        watch.hangup = (entry.Wants(FD_READ) || entry.Wants(FD_CLOSE)) && !entry.readPending;
         watch.write = entry.writeArmed && entry.Wants(FD_WRITE);
     }
     return watch;
@@ -285,7 +286,7 @@ int bind(SOCKET s, const sockaddr* name, int nameLength) {
     if (int error = platform::detail::ReadAddress(name, nameLength, &address, &port); error != 0)
         return Fail(error);
     if (entry->bound) return Fail(WSAEINVAL);
-    if (int error = host::Bind(entry->fd, address, port); error != 0) return Fail(error);
+    if (int error = host::Bind(entry->fd, address, port, !entry->datagram); error != 0) return Fail(error);
     entry->bound = true;
     return 0;
 }

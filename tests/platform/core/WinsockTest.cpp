@@ -36,20 +36,22 @@ class WinsockTest : public ::testing::Test {
     }
     ~WinsockTest() override { WSACleanup(); }
 
-    // A socket listening on 127.0.0.1, at the first free port of a range; its port goes to `port`.
+    // A socket listening on 127.0.0.1, at the first free port of a range; its port goes to `port`. Only a
+    // listening socket holds its port against other programs (a bound stream socket may share it), so a
+    // port whose listen fails, taken meanwhile by a test running beside this one, is left for the next.
     SOCKET Listen() {
-        SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-        EXPECT_NE(INVALID_SOCKET, s);
         for (u_short candidate = 41000; candidate < 41400; ++candidate) {
+            SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+            EXPECT_NE(INVALID_SOCKET, s);
             sockaddr_in address = Loopback(candidate);
-            if (bind(s, AsName(address), sizeof address) == 0) {
+            if (bind(s, AsName(address), sizeof address) == 0 && listen(s, 5) == 0) {
                 port = candidate;
-                EXPECT_EQ(0, listen(s, 5));
                 return s;
             }
+            closesocket(s);
         }
         ADD_FAILURE() << "no free port on loopback";
-        return s;
+        return INVALID_SOCKET;
     }
 
     // The next message for the test's window, taken through the loop as a program takes it.
@@ -190,7 +192,9 @@ TEST_F(WinsockTest, ALargeSendIsContinuedAfterFdWrite) {
         MSG msg = NextNotification();
         if (msg.wParam == accepted && WSAGETSELECTEVENT(msg.lParam) == FD_READ) {
             int got = recv(accepted, buffer.data(), static_cast<int>(buffer.size()), 0);
-            if (got > 0) received.insert(received.end(), buffer.begin(), buffer.begin() + got);
+            // Each notification brings bytes, so the loop ends even if the connection goes wrong.
+            ASSERT_GT(got, 0) << "FD_READ with nothing to read after " << received.size() << " bytes";
+            received.insert(received.end(), buffer.begin(), buffer.begin() + got);
             continue;
         }
         ASSERT_EQ(client, msg.wParam);
@@ -210,9 +214,8 @@ TEST_F(WinsockTest, ALargeSendIsContinuedAfterFdWrite) {
 }
 
 TEST_F(WinsockTest, ARefusedConnectionIsReportedEitherWay) {
-    SOCKET server = Listen();
-    closesocket(server);
-    sockaddr_in address = Loopback(port);
+    // Nothing can listen at port 0, so no program running meanwhile can take the refusal away.
+    sockaddr_in address = Loopback(0);
 
     SOCKET blocking = socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_EQ(SOCKET_ERROR, connect(blocking, AsName(address), sizeof address));
@@ -226,6 +229,16 @@ TEST_F(WinsockTest, ARefusedConnectionIsReportedEitherWay) {
         return;
     }
     ExpectNotification(selected, FD_CONNECT, WSAECONNREFUSED);
+    EXPECT_FALSE(NotificationQueued());
+}
+
+TEST_F(WinsockTest, APeersCloseIsNoDataToRead) {
+    auto [client, accepted] = ConnectedPair();
+    ASSERT_EQ(0, closesocket(accepted));
+    char byte;
+    ASSERT_EQ(0, recv(client, &byte, 1, 0)) << "blocking until the close came";
+    // Chosen without FD_CLOSE, the close is not reported at all, least of all as FD_READ after FD_READ.
+    ASSERT_EQ(0, WSAAsyncSelect(client, window, WM_SOCKET, FD_READ));
     EXPECT_FALSE(NotificationQueued());
 }
 
@@ -276,10 +289,17 @@ TEST_F(WinsockTest, DatagramsArriveWholeWithTheirSenderThroughTheLoop) {
     EXPECT_EQ(SOCKET_ERROR, recvfrom(receiver, &byte, 1, 0, nullptr, nullptr)) << "not bound";
     EXPECT_EQ(WSAEINVAL, WSAGetLastError());
     sockaddr_in address{};
-    for (u_short candidate = 41400; candidate < 41800; ++candidate) {
+    bool bound = false;
+    for (u_short candidate = 41400; candidate < 41800 && !bound; ++candidate) {
         address = Loopback(candidate);
-        if (bind(receiver, AsName(address), sizeof address) == 0) break;
+        bound = bind(receiver, AsName(address), sizeof address) == 0;
     }
+    ASSERT_TRUE(bound);
+    // A datagram port is held alone: a second socket is refused it, and cannot take the first one's
+    // datagrams.
+    SOCKET second = socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_EQ(SOCKET_ERROR, bind(second, AsName(address), sizeof address));
+    EXPECT_EQ(WSAEADDRINUSE, WSAGetLastError());
     ASSERT_EQ(0, WSAAsyncSelect(receiver, window, WM_SOCKET, FD_READ));
     const int on = 1;
     EXPECT_EQ(0, setsockopt(sender, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
