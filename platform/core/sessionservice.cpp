@@ -748,9 +748,10 @@ HRESULT SessionObject::EnumSessions(const dp::SessionDesc* session, DWORD timeou
     const platform::SessionSettings settings = platform::GetSessionSettings();
     // An address typed by the player is asked alone; without one the whole local network is asked. The
     // player may type a broadcast address too, so broadcasting is always allowed.
+    // An address that names no machine is the caller's to report: it is not a session that did not answer.
     uint32_t target = 0;
     if (!Resolve(settings.address.empty() ? settings.broadcastAddress : settings.address, &target))
-        return dp::kErrNoConnection;
+        return dp::kErrInvalidParams;
     finder = socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
     if (finder == INVALID_SOCKET ||

@@ -135,7 +135,8 @@ struct IDirectPlay2A : IDirectPlay {
     // Asks the settings' address (or the local network) for sessions of the description's application;
     // a round lasts `timeoutMs` (0: the settings' time-out). Only sessions the description's password
     // fits are given: those without a password when it has none, those with one when it has one (the
-    // password itself is checked on Open). See dp::EnumSessionsCallback.
+    // password itself is checked on Open). kErrInvalidParams when the address names no machine. See
+    // dp::EnumSessionsCallback.
     virtual HRESULT EnumSessions(const dp::SessionDesc* session, DWORD timeoutMs,
                                  dp::EnumSessionsCallback callback, void* context, DWORD flags) = 0;
     // With no buffer (or one too small): kErrBufferTooSmall and the size needed in `size`.

@@ -194,6 +194,21 @@ TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatW
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
+TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineIsReportedBeforeTheServiceChoiceComesBack) {
+    Machine client("Hannibal", 0);
+    driver.Click(IDOK);
+    driver.Click(IDOK);
+    driver.Then([](HWND dialog) { SetDlgItemText(dialog, 101, "no-such-host.invalid"); });
+    driver.Click(IDOK);
+    fixture.platform.ScriptMessageBox(IDOK);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(client.link.Open(), 0);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Communications Error");
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
+              "An error occurred while looking for sessions to join (invalid parameters).");
+}
+
 TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
     SuperString hostRecord;
     SuperString clientRecord;
