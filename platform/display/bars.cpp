@@ -1,14 +1,12 @@
 // The scroll bar control, the up-down control and the progress bar: a position in a range, moved by
-// clicks and keys, told to the parent as WM_HSCROLL or WM_VSCROLL, and drawn.
+// clicks and keys, told to the parent as WM_HSCROLL or WM_VSCROLL, and drawn. The scroll bar's parts,
+// drawing and pointer handling serve the edit controls' own bars as well.
 #include <algorithm>
 
 #include "platform/display/controls.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/window.h"
-
-#define WM_HSCROLL 0x0114
-#define WM_VSCROLL 0x0115
 
 namespace {
 
@@ -23,6 +21,7 @@ struct Range : platform::WindowExtension {
     int position = 0;
     int step = 10;
     HWND buddy = nullptr;
+    platform::controls::BarTracker tracker;  // the scroll bar's
 };
 
 int Clamp(const Range& r, int value) {
@@ -51,36 +50,146 @@ bool RangeMessage(HWND window, UINT message, LRESULT* result) {
     }
 }
 
-void PaintBar(HWND window, const Range& r, bool vertical, bool sunkenTrack) {
+// The progress bar: the track filled from the low end up to the position.
+void PaintProgress(HWND window, const Range& r, bool vertical) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (dc == nullptr) return;
     RECT client{};
     GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(sunkenTrack ? COLOR_BTNFACE : COLOR_SCROLLBAR));
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
     int span = std::max(1, std::abs(r.high - r.low));
     int length = vertical ? client.bottom : client.right;
     int filled = static_cast<int>(static_cast<long long>(std::abs(r.position - r.low)) * (length - 2) / span);
     RECT bar = vertical ? RECT{1, client.bottom - 1 - filled, client.right - 1, client.bottom - 1}
                         : RECT{1, 1, 1 + filled, client.bottom - 1};
-    if (sunkenTrack) {
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
-    } else {
-        int thumb = std::min(length / 3, 16);
-        int at = 1 + static_cast<int>(static_cast<long long>(std::abs(r.position - r.low)) *
-                                      (length - 2 - thumb) / span);
-        RECT box =
-            vertical ? RECT{1, at, client.right - 1, at + thumb} : RECT{at, 1, at + thumb, client.bottom - 1};
-        FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
-        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
-    }
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
     EndPaint(window, &paint);
+}
+
+// The shortest thumb of a bar whose thumb shows the share of its page.
+constexpr int kShortestThumb = 8;
+
+bool Empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// How many steps the thumb can take, and which way the positions run from low.
+struct Steps {
+    int count = 0;
+    int sign = 1;
+};
+
+Steps StepsOf(const platform::controls::BarRange& range) {
+    int last = range.page > 0 ? range.high - range.page + 1 : range.high;
+    // A page at least as large as the range leaves nothing to scroll.
+    if (range.page > 0 && last <= range.low) return Steps{};
+    return Steps{std::abs(last - range.low), last >= range.low ? 1 : -1};
+}
+
+int Start(const RECT& r, bool vertical) {
+    return vertical ? r.top : r.left;
+}
+
+int Length(const RECT& r, bool vertical) {
+    return vertical ? r.bottom - r.top : r.right - r.left;
+}
+
+// An arrow button, its triangle pointing toward its end of the bar.
+void DrawArrow(HDC dc, const RECT& button, bool vertical, bool towardLow, bool active) {
+    if (Empty(button)) return;
+    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &button, GetSysColorBrush(COLOR_WINDOWFRAME));
+    int size = std::max(1, std::min(button.right - button.left, button.bottom - button.top) / 4);
+    int centreX = (button.left + button.right) / 2;
+    int centreY = (button.top + button.bottom) / 2;
+    HBRUSH ink = GetSysColorBrush(active ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (int row = 0; row < size; ++row) {
+        // Row 0 is the tip; each row further from it is two pixels wider.
+        int along = towardLow ? row - size / 2 : size / 2 - row;
+        RECT line = vertical ? RECT{centreX - row, centreY + along, centreX + row + 1, centreY + along + 1}
+                             : RECT{centreX + along, centreY - row, centreX + along + 1, centreY + row + 1};
+        FillRect(dc, &line, ink);
+    }
 }
 
 }  // namespace
 
 namespace platform::controls {
+
+BarParts PartsOfBar(const RECT& box, bool vertical, const BarRange& range) {
+    BarParts parts;
+    parts.box = box;
+    parts.vertical = vertical;
+    int start = Start(box, vertical);
+    int length = std::max(0, Length(box, vertical));
+    int thickness = std::max(0, Length(box, !vertical));
+    // The arrows are square, and share a bar too short for two squares.
+    int arrow = std::min(thickness, length / 2);
+    auto piece = [&](int from, int to) {
+        return vertical ? RECT{box.left, from, box.right, to} : RECT{from, box.top, to, box.bottom};
+    };
+    int trackFrom = start + arrow;
+    int trackTo = start + length - arrow;
+    parts.before = piece(start, trackFrom);
+    parts.after = piece(trackTo, start + length);
+    parts.track = piece(trackFrom, trackTo);
+    Steps steps = StepsOf(range);
+    int free = trackTo - trackFrom;
+    if (steps.count == 0 || free <= 0) return parts;
+    long long thumb = thickness;
+    if (range.page > 0)
+        thumb = std::max<long long>(kShortestThumb, static_cast<long long>(free) * range.page /
+                                                        (static_cast<long long>(range.high) - range.low + 1));
+    thumb = std::min<long long>(thumb, free);
+    long long done = std::clamp<long long>((static_cast<long long>(range.position) - range.low) * steps.sign,
+                                           0, steps.count);
+    auto at = static_cast<int>(trackFrom + done * (free - thumb) / steps.count);
+    parts.thumb = piece(at, at + static_cast<int>(thumb));
+    return parts;
+}
+
+void DrawBar(HDC dc, const BarParts& parts) {
+    FillRect(dc, &parts.box, GetSysColorBrush(COLOR_SCROLLBAR));
+    FrameRect(dc, &parts.box, GetSysColorBrush(COLOR_BTNSHADOW));
+    bool active = !Empty(parts.thumb);
+    DrawArrow(dc, parts.before, parts.vertical, true, active);
+    DrawArrow(dc, parts.after, parts.vertical, false, active);
+    if (!active) return;
+    FillRect(dc, &parts.thumb, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &parts.thumb, GetSysColorBrush(COLOR_WINDOWFRAME));
+}
+
+int BarTracker::Press(const BarParts& parts, POINT point) {
+    dragging = false;
+    // A bar with nothing to scroll does nothing.
+    if (Empty(parts.thumb)) return -1;
+    int along = parts.vertical ? point.y : point.x;
+    if (Inside(parts.before, point)) return SB_LINEUP;
+    if (Inside(parts.after, point)) return SB_LINEDOWN;
+    if (Inside(parts.thumb, point)) {
+        dragging = true;
+        grab = along - Start(parts.thumb, parts.vertical);
+        return SB_THUMBTRACK;
+    }
+    if (Inside(parts.track, point))
+        return along < Start(parts.thumb, parts.vertical) ? SB_PAGEUP : SB_PAGEDOWN;
+    return -1;
+}
+
+int BarTracker::DragTo(const BarParts& parts, const BarRange& range, POINT point) const {
+    Steps steps = StepsOf(range);
+    int free = Length(parts.track, parts.vertical) - Length(parts.thumb, parts.vertical);
+    if (steps.count == 0 || free <= 0) return range.position;
+    int along = (parts.vertical ? point.y : point.x) - grab - Start(parts.track, parts.vertical);
+    long long offset = std::clamp(along, 0, free);
+    return range.low + steps.sign * static_cast<int>((offset * steps.count + free / 2) / free);
+}
 
 // A scroll bar moves nothing itself: it tells its parent, which sets the position back.
 LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -88,6 +197,14 @@ LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (RangeMessage(bar, message, &result)) return result;
     bool vertical = (StyleOf(bar) & SBS_VERT) != 0;
+    auto parts = [&]() {
+        RECT client{};
+        GetClientRect(bar, &client);
+        return PartsOfBar(client, vertical, BarRange{r.low, r.high, r.position, 0});
+    };
+    auto point = [lParam]() {
+        return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    };
     switch (message) {
         case SBM_SETPOS: {
             int previous = r.position;
@@ -107,18 +224,37 @@ LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam != 0) *reinterpret_cast<int*>(wParam) = r.low;
             if (lParam != 0) *reinterpret_cast<int*>(lParam) = r.high;
             return 0;
-        case WM_PAINT:
-            PaintBar(bar, r, vertical, false);
-            return 0;
-        case WM_LBUTTONDOWN: {
-            RECT client{};
-            GetClientRect(bar, &client);
-            int along = vertical ? static_cast<SHORT>(HIWORD(lParam)) : static_cast<SHORT>(LOWORD(lParam));
-            int length = vertical ? client.bottom : client.right;
-            Tell(bar, vertical, along < length / 2 ? SB_PAGEUP : SB_PAGEDOWN, 0);
-            Tell(bar, vertical, SB_ENDSCROLL, 0);
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(bar, &paint);
+            if (dc != nullptr) DrawBar(dc, parts());
+            EndPaint(bar, &paint);
             return 0;
         }
+        case WM_LBUTTONDOWN: {
+            int code = r.tracker.Press(parts(), point());
+            if (code == SB_THUMBTRACK) {
+                SetCapture(bar);
+            } else if (code >= 0) {
+                Tell(bar, vertical, code, 0);
+                Tell(bar, vertical, SB_ENDSCROLL, 0);
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (r.tracker.dragging && GetCapture() == bar)
+                Tell(bar, vertical, SB_THUMBTRACK,
+                     r.tracker.DragTo(parts(), BarRange{r.low, r.high, r.position, 0}, point()));
+            return 0;
+        case WM_LBUTTONUP:
+            if (r.tracker.dragging && GetCapture() == bar) {
+                r.tracker.dragging = false;
+                ReleaseCapture();
+                Tell(bar, vertical, SB_THUMBPOSITION,
+                     r.tracker.DragTo(parts(), BarRange{r.low, r.high, r.position, 0}, point()));
+                Tell(bar, vertical, SB_ENDSCROLL, 0);
+            }
+            return 0;
         case WM_KEYDOWN:
             if (wParam == VK_LEFT || wParam == VK_UP) Tell(bar, vertical, SB_LINEUP, 0);
             if (wParam == VK_RIGHT || wParam == VK_DOWN) Tell(bar, vertical, SB_LINEDOWN, 0);
@@ -247,7 +383,7 @@ LRESULT ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM lParam) 
         case PBM_GETPOS:
             return r.position;
         case WM_PAINT:
-            PaintBar(progress, r, (StyleOf(progress) & PBS_VERTICAL) != 0, true);
+            PaintProgress(progress, r, (StyleOf(progress) & PBS_VERTICAL) != 0);
             return 0;
         default:
             break;
@@ -256,3 +392,13 @@ LRESULT ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 }  // namespace platform::controls
+
+int GetScrollPos(HWND window, int bar) {
+    DWORD style = platform::controls::StyleOf(window);
+    if (bar == SB_CTL) return static_cast<int>(SendMessage(window, SBM_GETPOS, 0, 0));
+    if ((bar == SB_VERT && (style & WS_VSCROLL) == 0) || (bar == SB_HORZ && (style & WS_HSCROLL) == 0))
+        return 0;
+    // A window that draws its own bar answers for it as the scroll bar control does; the low word of
+    // wParam names the bar.
+    return static_cast<int>(SendMessage(window, SBM_GETPOS, static_cast<WPARAM>(bar), 0));
+}

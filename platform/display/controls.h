@@ -217,6 +217,17 @@
 #define SBM_SETRANGE 0x00E2
 #define SBM_GETRANGE 0x00E3
 
+// A scroll bar tells its parent, and a window's own bar tells the window, with wParam holding the SB_
+// code and (for SB_THUMBTRACK and SB_THUMBPOSITION) the thumb's position in its high word, and lParam
+// the scroll bar control (null for a window's own bar). The edit controls take these to scroll their
+// lines, the position being the first line shown.
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+
+// The position of a scroll bar control (SB_CTL), or of a window's own vertical or horizontal bar
+// (SB_VERT, SB_HORZ: for an edit control, the first line shown; 0 for a window without that bar).
+int GetScrollPos(HWND window, int bar);
+
 #define UDS_WRAP 0x0001
 #define UDS_SETBUDDYINT 0x0002
 #define UDS_ALIGNRIGHT 0x0004

@@ -1,5 +1,6 @@
 // What the standard controls share: their state, kept as the window's extension so that it goes with
-// the window, their style, their notifications to the parent, and the colours the parent gives them.
+// the window, their style, their notifications to the parent, the colours the parent gives them, and
+// the scroll bar drawn and run alike by the scroll bar control and the edit controls' own bar.
 #pragma once
 
 #include <memory>
@@ -49,5 +50,42 @@ inline HBRUSH ColoursFromParent(HWND control, HDC dc, UINT message) {
     if (brush == 0) brush = DefWindowProc(control, message, wParam, lParam);
     return reinterpret_cast<HBRUSH>(brush);
 }
+
+// A scroll bar's range: the positions low..high, `page` of them shown at once, so that the thumb stands
+// for position..position + page - 1 and the last position is high - page + 1. A page of 0 is a bar of
+// single positions, whose thumb is as long as the bar is thick. low may lie above high.
+struct BarRange {
+    int low = 0;
+    int high = 0;
+    int position = 0;
+    int page = 0;
+};
+
+// A bar's parts, in the coordinates of the box it fills: an arrow at each end, the track between them,
+// and the thumb on the track (empty when the range leaves nothing to scroll).
+struct BarParts {
+    RECT box{};
+    RECT before{};
+    RECT after{};
+    RECT track{};
+    RECT thumb{};
+    bool vertical = false;
+};
+
+BarParts PartsOfBar(const RECT& box, bool vertical, const BarRange& range);
+// Draws the bar: its ground, the arrows (grey when there is nothing to scroll) and the thumb.
+void DrawBar(HDC dc, const BarParts& parts);
+
+// A press on a bar, and the drag of its thumb that may follow it.
+struct BarTracker {
+    bool dragging = false;
+    int grab = 0;  // how far into the thumb the press was, along the bar
+
+    // What a press at `point` asks: SB_LINEUP or SB_LINEDOWN on an arrow, SB_PAGEUP or SB_PAGEDOWN on
+    // the track before or after the thumb, SB_THUMBTRACK on the thumb (the drag starts), -1 elsewhere.
+    int Press(const BarParts& parts, POINT point);
+    // The position the thumb stands for when the pointer that grabbed it is at `point`.
+    int DragTo(const BarParts& parts, const BarRange& range, POINT point) const;
+};
 
 }  // namespace platform::controls

@@ -24,9 +24,12 @@ using platform::controls::Notify;
 using platform::controls::StateOf;
 using platform::controls::StyleOf;
 
+using platform::controls::LaidLine;
+
 struct Edit : platform::WindowExtension {
     std::unique_ptr<platform::controls::FormattedText> formats;  // the rich-edit class's only
-    std::size_t firstLine = 0;                                   // the top line shown, when formatted
+    std::size_t firstLine = 0;                                   // the top line shown
+    platform::controls::BarTracker bar;                          // the press on its own bar
     std::string text;
     std::size_t anchor = 0;  // the selection runs from the anchor to the caret
     std::size_t caret = 0;
@@ -65,6 +68,299 @@ std::size_t LineEnd(const std::string& text, const std::vector<std::size_t>& sta
     return end;
 }
 
+void Select(HWND edit, Edit& e, std::size_t anchor, std::size_t caret) {
+    e.anchor = std::min(anchor, e.text.size());
+    e.caret = std::min(caret, e.text.size());
+    if (e.formats) e.formats->CaretMoved(e.caret);
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
+HFONT FontOf(const Edit& e) {
+    return e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+int LineHeight(HDC dc) {
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    return std::max<int>(1, metrics.tmHeight);
+}
+
+int Width(HDC dc, const std::string& text, std::size_t from, std::size_t to) {
+    SIZE size{};
+    if (to > from) GetTextExtentPoint(dc, text.c_str() + from, static_cast<int>(to - from), &size);
+    return size.cx;
+}
+
+// A memory device context with the control's font, for measuring.
+struct Measuring {
+    HDC dc;
+    HGDIOBJ previous;
+    explicit Measuring(const Edit& e)
+        : dc(CreateCompatibleDC(nullptr)), previous(SelectObject(dc, FontOf(e))) {}
+    ~Measuring() {
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+};
+
+constexpr int kMargin = 2;
+
+// The text as the control shows it, laid out in lines, and the lines in view.
+struct View {
+    std::string shown;  // a password shows as stars
+    std::vector<LaidLine> lines;
+    std::size_t first = 0;      // the top line shown
+    std::size_t lastFirst = 0;  // the last line that can be the top one: from it on the lines fill the box
+    int height = 0;             // the height the lines are shown in
+};
+
+// The view of the text in `dc`, which holds the control's font: the rich-edit control's lines wrapped
+// at its width in their formats, the edit control's one for each line break, all of its font's height.
+// A text that shrank pulls the top line back, so that the box stays filled.
+View ViewOf(HWND edit, Edit& e, HDC dc) {
+    View view;
+    view.shown = e.text;
+    if ((StyleOf(edit) & ES_PASSWORD) != 0 && !Multi(edit)) view.shown.assign(e.text.size(), '*');
+    RECT client{};
+    GetClientRect(edit, &client);
+    view.height = client.bottom - 2 * kMargin;
+    if (e.formats) {
+        view.lines =
+            platform::controls::LayOut(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
+    } else {
+        std::vector<std::size_t> starts = LineStarts(view.shown);
+        int height = LineHeight(dc);
+        for (std::size_t line = 0; line < starts.size(); ++line)
+            view.lines.push_back(LaidLine{starts[line], LineEnd(view.shown, starts, line),
+                                          static_cast<int>(line) * height, height, 0});
+    }
+    view.lastFirst = view.lines.size() - 1;
+    int bottom = view.lines.back().top + view.lines.back().height;
+    while (view.lastFirst > 0 && bottom - view.lines[view.lastFirst - 1].top <= view.height) --view.lastFirst;
+    e.firstLine = std::min(e.firstLine, view.lastFirst);
+    view.first = e.firstLine;
+    return view;
+}
+
+View MeasuredView(HWND edit, Edit& e) {
+    Measuring measuring(e);
+    return ViewOf(edit, e, measuring.dc);
+}
+
+// The line that shows the place `at`; where a line wraps, the end of the line before.
+std::size_t LineShowing(const View& view, std::size_t at) {
+    std::size_t line = 0;
+    while (line + 1 < view.lines.size() && view.lines[line + 1].from <= at && view.lines[line].to < at)
+        ++line;
+    return line;
+}
+
+// How many lines show whole from the top one on; at least one.
+std::size_t LinesInView(const View& view) {
+    std::size_t count = 1;
+    int top = view.lines[view.first].top;
+    while (view.first + count < view.lines.size() &&
+           view.lines[view.first + count].top + view.lines[view.first + count].height - top <= view.height)
+        ++count;
+    return count;
+}
+
+// The distance from a line's start to the place before its character at `at`, in `dc` with the
+// control's font.
+int OffsetIn(HDC dc, Edit& e, const View& view, const LaidLine& line, std::size_t at) {
+    if (e.formats) return platform::controls::OffsetInLine(dc, e.text, *e.formats, FontOf(e), line, at);
+    return Width(dc, view.shown, line.from, at);
+}
+
+// The place in a line nearest to `x` pixels from its start.
+std::size_t PositionIn(HDC dc, Edit& e, const View& view, const LaidLine& line, int x) {
+    if (e.formats) return platform::controls::PositionInLine(dc, e.text, *e.formats, FontOf(e), line, x);
+    std::size_t at = line.from;
+    while (at < line.to && Width(dc, view.shown, line.from, at) + Width(dc, view.shown, at, at + 1) / 2 < x)
+        ++at;
+    return at;
+}
+
+// The text position nearest to a client point, through the lines in view.
+std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
+    Measuring measuring(e);
+    View view = ViewOf(edit, e, measuring.dc);
+    std::size_t line = view.first;
+    if (Multi(edit)) {
+        int y = point.y - kMargin + view.lines[view.first].top;
+        while (line + 1 < view.lines.size() && view.lines[line + 1].top <= y) ++line;
+        while (line > 0 && y < view.lines[line].top) --line;
+    }
+    return PositionIn(measuring.dc, e, view, view.lines[line], point.x - kMargin);
+}
+
+// The caret, a bar as tall as its line, where the control has the focus and no selection.
+void DrawCaret(HDC dc, Edit& e, const View& view) {
+    if (!e.focus || e.anchor != e.caret) return;
+    std::size_t line = LineShowing(view, e.caret);
+    if (line < view.first) return;
+    const LaidLine& shown = view.lines[line];
+    int x = kMargin + OffsetIn(dc, e, view, shown, e.caret);
+    int y = kMargin + shown.top - view.lines[view.first].top;
+    RECT caret{x, y, x + 1, y + shown.height};
+    FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+// The range of the control's own bar: its positions are the lines, the top one shown being its position,
+// and a page is as many lines as fill the box at the end of the text.
+platform::controls::BarRange OwnBarRange(const View& view) {
+    return platform::controls::BarRange{0, static_cast<int>(view.lines.size()) - 1,
+                                        static_cast<int>(view.first),
+                                        static_cast<int>(view.lines.size() - view.lastFirst)};
+}
+
+// The control's own vertical bar: right of the client area and as tall as it, in client coordinates
+// or, `inWindow`, in the window's.
+platform::controls::BarParts OwnBar(HWND edit, const View& view, bool inWindow) {
+    RECT client{};
+    GetClientRect(edit, &client);
+    POINT origin{0, 0};
+    if (inWindow) {
+        RECT window{};
+        GetWindowRect(edit, &window);
+        ClientToScreen(edit, &origin);
+        origin = POINT{origin.x - window.left, origin.y - window.top};
+    }
+    RECT box{origin.x + client.right, origin.y, origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL),
+             origin.y + client.bottom};
+    return platform::controls::PartsOfBar(box, true, OwnBarRange(view));
+}
+
+void DrawOwnBar(HWND edit, const View& view) {
+    if ((StyleOf(edit) & WS_VSCROLL) == 0) return;
+    HDC dc = GetWindowDC(edit);
+    if (dc == nullptr) return;
+    platform::controls::DrawBar(dc, OwnBar(edit, view, true));
+    ReleaseDC(edit, dc);
+}
+
+void Paint(HWND edit, Edit& e) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(edit, &client);
+    bool readOnly = (StyleOf(edit) & ES_READONLY) != 0;
+    bool enabled = IsWindowEnabled(edit) != FALSE;
+    UINT colourMessage = readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HBRUSH brush = ColoursFromParent(edit, dc, colourMessage);
+    FillRect(dc, &client, brush);
+    HGDIOBJ previous = SelectObject(dc, FontOf(e));
+    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    View view = ViewOf(edit, e, dc);
+    const std::string& shown = view.shown;
+    std::size_t selStart = SelStart(e);
+    std::size_t selEnd = SelEnd(e);
+    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
+    for (std::size_t n = view.first; n < view.lines.size(); ++n) {
+        const LaidLine& line = view.lines[n];
+        int y = kMargin + line.top - view.lines[view.first].top;
+        if (y > client.bottom) break;
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, kMargin, y, shown.c_str() + line.from, static_cast<int>(line.to - line.from));
+        std::size_t a = std::max(line.from, selStart);
+        std::size_t b = std::min(line.to, selEnd);
+        if (showSelection && a < b) {
+            int x = kMargin + Width(dc, shown, line.from, a);
+            RECT box{x, y, x + Width(dc, shown, a, b), y + line.height};
+            COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+            ExtTextOut(dc, x, y, ETO_OPAQUE, &box, shown.c_str() + a, static_cast<UINT>(b - a), nullptr);
+            SetTextColor(dc, oldText);
+            SetBkColor(dc, oldBack);
+        }
+    }
+    DrawCaret(dc, e, view);
+    SelectObject(dc, previous);
+    EndPaint(edit, &paint);
+    DrawOwnBar(edit, view);
+}
+
+// The rich-edit control's drawing: each run in its format, the lines wrapped, from the top line shown.
+void PaintFormatted(HWND edit, Edit& e) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(edit, &paint);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(edit, &client);
+    // The rich-edit control asks its parent for no colours: its ground is the window colour, read-only
+    // or not.
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(edit) != FALSE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    View view = ViewOf(edit, e, dc);
+    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
+    platform::controls::DrawFormatted(dc, kMargin, kMargin, e.text, *e.formats, FontOf(e), view.lines,
+                                      view.first, showSelection ? SelStart(e) : 0,
+                                      showSelection ? SelEnd(e) : 0);
+    DrawCaret(dc, e, view);
+    EndPaint(edit, &paint);
+    DrawOwnBar(edit, view);
+}
+
+// Shows the lines from `first` on.
+void ShowFrom(HWND edit, Edit& e, std::size_t first) {
+    if (first == e.firstLine) return;
+    e.firstLine = first;
+    InvalidateRect(edit, nullptr, TRUE);
+}
+
+// Scrolls the text so that the caret's line shows.
+void ScrollToCaret(HWND edit, Edit& e) {
+    View view = MeasuredView(edit, e);
+    std::size_t line = LineShowing(view, e.caret);
+    std::size_t first = std::min(view.first, line);
+    while (first < line &&
+           view.lines[line].top + view.lines[line].height - view.lines[first].top > view.height)
+        ++first;
+    ShowFrom(edit, e, first);
+}
+
+// Whether the view follows the caret as text is put in.
+bool FollowsCaret(HWND edit) {
+    return Multi(edit) && (StyleOf(edit) & ES_AUTOVSCROLL) != 0;
+}
+
+// Scrolls by a WM_VSCROLL code, as far as the text goes.
+void Scroll(HWND edit, Edit& e, int code, int position) {
+    View view = MeasuredView(edit, e);
+    std::size_t page = LinesInView(view);
+    std::size_t to = view.first;
+    switch (code) {
+        case SB_LINEUP:
+            to = view.first - std::min<std::size_t>(view.first, 1);
+            break;
+        case SB_LINEDOWN:
+            to = view.first + 1;
+            break;
+        case SB_PAGEUP:
+            to = view.first - std::min(view.first, page);
+            break;
+        case SB_PAGEDOWN:
+            to = view.first + page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            to = static_cast<std::size_t>(std::max(0, position));
+            break;
+        case SB_TOP:
+            to = 0;
+            break;
+        case SB_BOTTOM:
+            to = view.lastFirst;
+            break;
+        default:
+            return;
+    }
+    ShowFrom(edit, e, std::min(to, view.lastFirst));
+}
+
 // Puts `insert` in place of the selection, as far as the limit lets it; answers whether the text changed.
 bool Replace(HWND edit, Edit& e, std::string insert) {
     DWORD style = StyleOf(edit);
@@ -93,156 +389,17 @@ bool Replace(HWND edit, Edit& e, std::string insert) {
     e.caret = e.anchor = start + filtered.size();
     e.modified = true;
     InvalidateRect(edit, nullptr, TRUE);
+    if (FollowsCaret(edit)) ScrollToCaret(edit, e);
     Notify(edit, EN_UPDATE);
     Notify(edit, EN_CHANGE);
     return true;
 }
 
-void Select(HWND edit, Edit& e, std::size_t anchor, std::size_t caret) {
-    e.anchor = std::min(anchor, e.text.size());
-    e.caret = std::min(caret, e.text.size());
-    if (e.formats) e.formats->CaretMoved(e.caret);
-    InvalidateRect(edit, nullptr, TRUE);
-}
-
-HFONT FontOf(const Edit& e) {
-    return e.font != nullptr ? e.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-}
-
-int LineHeight(HDC dc) {
-    TEXTMETRIC metrics{};
-    GetTextMetrics(dc, &metrics);
-    return std::max<int>(1, metrics.tmHeight);
-}
-
-int Width(HDC dc, const std::string& text, std::size_t from, std::size_t to) {
-    SIZE size{};
-    if (to > from) GetTextExtentPoint(dc, text.c_str() + from, static_cast<int>(to - from), &size);
-    return size.cx;
-}
-
-HDC MeasureDC(HWND edit, Edit& e, HGDIOBJ* previous) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    *previous = SelectObject(dc, FontOf(e));
-    (void)edit;
-    return dc;
-}
-
-constexpr int kMargin = 2;
-
-// The text position nearest to a client point.
-std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
-    HGDIOBJ previous = nullptr;
-    HDC dc = MeasureDC(edit, e, &previous);
-    std::vector<std::size_t> starts = LineStarts(e.text);
-    int height = LineHeight(dc);
-    std::size_t line = Multi(edit) ? static_cast<std::size_t>(std::max(0, (point.y - kMargin) / height)) : 0;
-    line = std::min(line, starts.size() - 1);
-    std::size_t at = starts[line];
-    std::size_t end = LineEnd(e.text, starts, line);
-    while (at < end &&
-           kMargin + Width(dc, e.text, starts[line], at) + Width(dc, e.text, at, at + 1) / 2 < point.x)
-        ++at;
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return at;
-}
-
-void Paint(HWND edit, Edit& e) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(edit, &paint);
-    if (dc == nullptr) return;
-    RECT client{};
-    GetClientRect(edit, &client);
-    bool readOnly = (StyleOf(edit) & ES_READONLY) != 0;
-    bool enabled = IsWindowEnabled(edit) != FALSE;
-    UINT colourMessage = readOnly || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    HBRUSH brush = ColoursFromParent(edit, dc, colourMessage);
-    FillRect(dc, &client, brush);
-    HGDIOBJ previous = SelectObject(dc, FontOf(e));
-    if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    std::string shown = e.text;
-    if ((StyleOf(edit) & ES_PASSWORD) != 0 && !Multi(edit)) shown.assign(e.text.size(), '*');
-    std::vector<std::size_t> starts = LineStarts(shown);
-    int height = LineHeight(dc);
-    std::size_t selStart = SelStart(e);
-    std::size_t selEnd = SelEnd(e);
-    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
-    for (std::size_t line = 0; line < starts.size(); ++line) {
-        int y = kMargin + static_cast<int>(line) * height;
-        if (y > client.bottom) break;
-        std::size_t from = starts[line];
-        std::size_t to = LineEnd(shown, starts, line);
-        SetBkMode(dc, TRANSPARENT);
-        TextOut(dc, kMargin, y, shown.c_str() + from, static_cast<int>(to - from));
-        std::size_t a = std::max(from, selStart);
-        std::size_t b = std::min(to, selEnd);
-        if (showSelection && a < b) {
-            int x = kMargin + Width(dc, shown, from, a);
-            RECT box{x, y, x + Width(dc, shown, a, b), y + height};
-            COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-            ExtTextOut(dc, x, y, ETO_OPAQUE, &box, shown.c_str() + a, static_cast<UINT>(b - a), nullptr);
-            SetTextColor(dc, oldText);
-            SetBkColor(dc, oldBack);
-        }
-        if (e.focus && selStart == selEnd && LineOf(starts, e.caret) == line) {
-            int x = kMargin + Width(dc, shown, from, e.caret);
-            RECT caret{x, y, x + 1, y + height};
-            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
-        }
-    }
-    SelectObject(dc, previous);
-    EndPaint(edit, &paint);
-}
-
-std::vector<platform::controls::LaidLine> LaidOut(HWND edit, Edit& e, HDC dc) {
-    RECT client{};
-    GetClientRect(edit, &client);
-    return platform::controls::LayOut(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
-}
-
-// The rich-edit control's drawing: each run in its format, the lines wrapped, from the top line shown.
-void PaintFormatted(HWND edit, Edit& e) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(edit, &paint);
-    if (dc == nullptr) return;
-    RECT client{};
-    GetClientRect(edit, &client);
-    // The rich-edit control asks its parent for no colours: its ground is the window colour, read-only
-    // or not.
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(edit) != FALSE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    std::vector<platform::controls::LaidLine> lines = LaidOut(edit, e, dc);
-    e.firstLine = std::min(e.firstLine, lines.size() - 1);
-    bool showSelection = e.focus || (StyleOf(edit) & ES_NOHIDESEL) != 0;
-    platform::controls::DrawFormatted(dc, kMargin, kMargin, e.text, *e.formats, FontOf(e), lines, e.firstLine,
-                                      showSelection ? SelStart(e) : 0, showSelection ? SelEnd(e) : 0);
-    EndPaint(edit, &paint);
-}
-
-// Scrolls the formatted text so that the caret's line shows.
-void ScrollToCaret(HWND edit, Edit& e) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    std::vector<platform::controls::LaidLine> lines = LaidOut(edit, e, dc);
-    DeleteDC(dc);
-    std::size_t line = 0;
-    while (line + 1 < lines.size() && lines[line + 1].from <= e.caret && lines[line].to < e.caret) ++line;
-    RECT client{};
-    GetClientRect(edit, &client);
-    int shown = client.bottom - 2 * kMargin;
-    std::size_t first = std::min(e.firstLine, line);
-    while (first < line && lines[line].top + lines[line].height - lines[first].top > shown) ++first;
-    if (first != e.firstLine) {
-        e.firstLine = first;
-        InvalidateRect(edit, nullptr, TRUE);
-    }
-}
-
-// A caret move by key; Shift keeps the anchor.
+// A caret move by key, kept in view; Shift keeps the anchor.
 void Move(HWND edit, Edit& e, std::size_t to) {
     bool extend = GetKeyState(VK_SHIFT) < 0;
     Select(edit, e, extend ? e.anchor : to, to);
+    if (Multi(edit)) ScrollToCaret(edit, e);
 }
 
 }  // namespace
@@ -284,6 +441,7 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             e.text.assign(text, std::min(std::strlen(text), e.limit));
             if (e.formats) e.formats->Reset(e.text.size());
             e.anchor = e.caret = 0;
+            e.firstLine = 0;
             e.modified = false;
             InvalidateRect(edit, nullptr, TRUE);
             Notify(edit, EN_CHANGE);
@@ -317,7 +475,37 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
             InvalidateRect(edit, nullptr, TRUE);
             return 0;
+        case WM_NCHITTEST: {
+            LRESULT hit = DefWindowProc(edit, message, wParam, lParam);
+            if (hit != HTBORDER || (StyleOf(edit) & WS_VSCROLL) == 0) return hit;
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ScreenToClient(edit, &point);
+            RECT client{};
+            GetClientRect(edit, &client);
+            bool onBar = point.x >= client.right && point.x < client.right + GetSystemMetrics(SM_CXVSCROLL) &&
+                         point.y >= 0 && point.y < client.bottom;
+            return onBar ? HTVSCROLL : hit;
+        }
+        case WM_NCLBUTTONDOWN: {
+            if (wParam != HTVSCROLL) break;
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ScreenToClient(edit, &point);
+            int code = e.bar.Press(OwnBar(edit, MeasuredView(edit, e), false), point);
+            if (code == SB_THUMBTRACK) {
+                SetCapture(edit);
+            } else if (code >= 0) {
+                SendMessage(edit, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+            }
+            return 0;
+        }
+        case WM_VSCROLL:
+            Scroll(edit, e, LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case SBM_GETPOS:
+            // As the window's own vertical bar (GetScrollPos).
+            return LOWORD(wParam) == SB_VERT ? static_cast<LRESULT>(MeasuredView(edit, e).first) : 0;
         case WM_LBUTTONDOWN: {
+            e.bar.dragging = false;
             SetFocus(edit);
             std::size_t at = PositionAt(
                 edit, e, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
@@ -326,15 +514,24 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (GetCapture() == edit)
-                Select(edit, e, e.anchor,
-                       PositionAt(
-                           edit, e,
-                           POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+        case WM_LBUTTONUP: {
+            if (GetCapture() != edit) return 0;
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            if (e.bar.dragging) {
+                View view = MeasuredView(edit, e);
+                int position = e.bar.DragTo(OwnBar(edit, view, false), OwnBarRange(view), point);
+                SendMessage(edit, WM_VSCROLL,
+                            MAKEWPARAM(message == WM_MOUSEMOVE ? SB_THUMBTRACK : SB_THUMBPOSITION, position),
+                            0);
+            } else if (message == WM_MOUSEMOVE) {
+                Select(edit, e, e.anchor, PositionAt(edit, e, point));
+            }
+            if (message == WM_LBUTTONUP) {
+                e.bar.dragging = false;
+                ReleaseCapture();
+            }
             return 0;
-        case WM_LBUTTONUP:
-            if (GetCapture() == edit) ReleaseCapture();
-            return 0;
+        }
         case WM_KEYDOWN: {
             std::vector<std::size_t> starts = LineStarts(e.text);
             std::size_t line = LineOf(starts, e.caret);
@@ -505,6 +702,8 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                     e.formats->Set(start + read.runs[run].first, std::min(start + to, e.caret),
                                    e.formats->Intern(read.runs[run].second));
                 }
+                // The lines it follows the caret through are laid out in the formats read.
+                if (FollowsCaret(edit)) ScrollToCaret(edit, e);
             }
             return static_cast<LRESULT>(read.text.size());
         }
@@ -564,7 +763,7 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case EM_SCROLLCARET:
-            if (e.formats) ScrollToCaret(edit, e);
+            ScrollToCaret(edit, e);
             return 0;
         case EM_REPLACESEL:
             Replace(edit, e, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");

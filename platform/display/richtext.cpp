@@ -3,6 +3,7 @@
 #include "platform/display/richtext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/display/text.h"
@@ -57,6 +58,23 @@ struct Measure {
     }
 };
 
+// Walks a laid-out line from its start to the character at `until`, or to the first character whose
+// middle lies right of `limit`, whichever comes first; answers where it stopped and, in `x`, how far
+// from the line's start that is.
+std::size_t Walk(HDC dc, const std::string& text, FormattedText& formats, HFONT base, const LaidLine& line,
+                 std::size_t until, int limit, int* x) {
+    Measure measure{dc, formats, base};
+    *x = 0;
+    std::size_t i = line.from;
+    for (; i < std::min(line.to, until); ++i) {
+        measure.Use(formats.FormatAt(i));
+        int advance = measure.Advance(text, i, *x);
+        if (*x + advance / 2 > limit) break;
+        *x += advance;
+    }
+    return i;
+}
+
 }  // namespace
 
 CharacterFormat Applied(CharacterFormat format, const CHARFORMAT& change) {
@@ -88,6 +106,17 @@ CHARFORMAT Described(const CharacterFormat& format) {
 FormattedText::FormattedText() {
     table_.emplace_back();
     fonts_.push_back(nullptr);
+    index_.emplace(table_.front(), 0);
+}
+
+std::size_t FormattedText::Hash::operator()(const CharacterFormat& format) const {
+    std::size_t hash = std::hash<std::string>{}(format.face);
+    for (std::size_t field :
+         {static_cast<std::size_t>(format.bold), static_cast<std::size_t>(format.autoColour),
+          static_cast<std::size_t>(format.colour), static_cast<std::size_t>(format.height),
+          static_cast<std::size_t>(format.offset)})
+        hash = hash * 31 + field;
+    return hash;
 }
 
 FormattedText::~FormattedText() {
@@ -96,12 +125,12 @@ FormattedText::~FormattedText() {
 }
 
 std::size_t FormattedText::Intern(const CharacterFormat& format) {
-    auto found = std::find(table_.begin(), table_.end(), format);
-    if (found != table_.end()) return static_cast<std::size_t>(found - table_.begin());
+    if (auto found = index_.find(format); found != index_.end()) return found->second;
     // A text of distinct formats beyond the index's range takes the last one.
     if (table_.size() > UINT16_MAX) return table_.size() - 1;
     table_.push_back(format);
     fonts_.push_back(nullptr);
+    index_.emplace(format, table_.size() - 1);
     return table_.size() - 1;
 }
 
@@ -237,6 +266,19 @@ std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& for
     if (!text.empty()) measure.Use(formats.FormatAt(text.size() - 1));
     finish(text.size(), text.size());
     return lines;
+}
+
+int OffsetInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base, const LaidLine& line,
+                 std::size_t at) {
+    int x = 0;
+    Walk(dc, text, formats, base, line, at, INT_MAX, &x);
+    return x;
+}
+
+std::size_t PositionInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base,
+                           const LaidLine& line, int x) {
+    int reached = 0;
+    return Walk(dc, text, formats, base, line, line.to, x, &reached);
 }
 
 void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText& formats, HFONT base,

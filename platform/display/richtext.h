@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,12 @@ class FormattedText {
     HFONT FontOf(std::size_t format, HFONT base);
 
   private:
+    struct Hash {
+        std::size_t operator()(const CharacterFormat& format) const;
+    };
+
     std::vector<CharacterFormat> table_;
+    std::unordered_map<CharacterFormat, std::size_t, Hash> index_;  // each format's place in table_
     std::vector<HFONT> fonts_;
     std::vector<uint16_t> of_;
     std::vector<std::vector<LONG>> tabTable_{{}};
@@ -116,6 +122,14 @@ struct LaidLine {
 // Lays the text out in lines no wider than `width` (words wrap; a word too long for a line is cut), in
 // the formats' fonts.
 std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& formats, HFONT base, int width);
+
+// The distance from the start of a laid-out line to the place before its character at `at`.
+int OffsetInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base, const LaidLine& line,
+                 std::size_t at);
+// The place in a laid-out line nearest to `x` pixels from its start: before the first character whose
+// middle lies right of it, else the line's end.
+std::size_t PositionInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base,
+                           const LaidLine& line, int x);
 
 // Draws the laid-out lines from `firstLine` on at (x, y), the selection from..to highlighted.
 void DrawFormatted(HDC dc, int x, int y, const std::string& text, FormattedText& formats, HFONT base,

@@ -8,10 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/core/testing.h"
 #include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
 #include "platform/display/screen.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
 
@@ -351,6 +353,226 @@ TEST_F(EditTest, TabStopsOfTheSelectedParagraphsPlaceTheColumns) {
     }
     EXPECT_LT(column(1), 2 + 48 + 6);
     DestroyWindow(window);
+}
+
+// A box of three lines of the system font, in a shown window, with ten lines of text.
+class ScrolledEditTest : public EditTest {
+  protected:
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
+
+    static int FontHeight() {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRIC metrics{};
+        GetTextMetrics(dc, &metrics);
+        DeleteDC(dc);
+        return metrics.tmHeight;
+    }
+
+    HWND Box(const char* className, DWORD style) {
+        HWND box = CreateWindow(className, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | style, 10,
+                                10, 120, 4 + 3 * FontHeight(), window, nullptr, nullptr, nullptr);
+        SetWindowText(box, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+        return box;
+    }
+
+    // A press and release of the left button at a point of the box's client coordinates (the bar lies
+    // right of the client area).
+    void Click(HWND box, int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(box, &point);
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
+        test.DispatchPending();
+    }
+
+    static constexpr int kLastTop = 7;  // ten lines, three shown
+};
+
+TEST_F(ScrolledEditTest, BothEditClassesScrollTheirLinesByEveryBarCode) {
+    struct Step {
+        int code;
+        int position;
+        int top;  // the first line shown after it
+    };
+    const Step steps[] = {
+        {SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 4},      {SB_THUMBTRACK, 6, 6}, {SB_LINEUP, 0, 5},
+        {SB_PAGEUP, 0, 2},   {SB_BOTTOM, 0, kLastTop}, {SB_LINEDOWN, 0, 7},   {SB_THUMBPOSITION, 60, 7},
+        {SB_TOP, 0, 0},      {SB_LINEUP, 0, 0},        {SB_PAGEUP, 0, 0},     {SB_ENDSCROLL, 0, 0},
+    };
+    for (const char* className : {WC_EDIT, RICHEDIT_CLASS}) {
+        SCOPED_TRACE(className);
+        HWND box = Box(className, 0);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.code);
+            SendMessage(box, WM_VSCROLL, MAKEWPARAM(step.code, step.position), 0);
+            EXPECT_EQ(step.top, GetScrollPos(box, SB_VERT));
+        }
+        DestroyWindow(box);
+    }
+}
+
+TEST_F(ScrolledEditTest, TheBarScrollsByItsArrowsItsTrackAndItsThumb) {
+    HWND box = Box(RICHEDIT_CLASS, ES_READONLY);
+    RECT client{};
+    GetClientRect(box, &client);
+    int bar = client.right + 8;
+    int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    Click(box, bar, client.bottom - 2);
+    EXPECT_EQ(1, GetScrollPos(box, SB_VERT));
+    Click(box, bar, 2);
+    EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+    // The thumb stands at the top of the track: dragged past the bottom, it scrolls to the last lines.
+    POINT grab{bar, arrow + 1};
+    ClientToScreen(box, &grab);
+    platform::SendMouseInput(WM_LBUTTONDOWN, grab, MK_LBUTTON);
+    test.DispatchPending();
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{grab.x, grab.y + 200}, MK_LBUTTON);
+    test.DispatchPending();
+    EXPECT_EQ(kLastTop, GetScrollPos(box, SB_VERT));
+    platform::SendMouseInput(WM_LBUTTONUP, POINT{grab.x, grab.y + 200}, 0);
+    test.DispatchPending();
+    EXPECT_EQ(nullptr, GetCapture());
+    // The track above the thumb pages up, three lines.
+    Click(box, bar, arrow + 1);
+    EXPECT_EQ(kLastTop - 3, GetScrollPos(box, SB_VERT));
+    // A click in the text is no click on the bar.
+    Click(box, 4, 4);
+    EXPECT_EQ(kLastTop - 3, GetScrollPos(box, SB_VERT));
+    // With nothing to scroll the bar does nothing.
+    SetWindowText(box, "short");
+    Click(box, bar, client.bottom - 2);
+    EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+}
+
+TEST_F(ScrolledEditTest, TextPutInAtTheEndStaysInViewWithAutomaticScrolling) {
+    for (DWORD style : {DWORD{0}, DWORD{ES_AUTOVSCROLL}}) {
+        SCOPED_TRACE(style);
+        bool follows = style != 0;
+        HWND box = Box(RICHEDIT_CLASS, style);
+        EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+        SendMessage(box, EM_SETSEL, 0, -1);
+        SendMessage(box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\r\n11"));
+        EXPECT_EQ(follows ? kLastTop + 1 : 0, GetScrollPos(box, SB_VERT));
+        SendMessage(box, WM_CHAR, '\r', 0);
+        SendMessage(box, WM_CHAR, 'x', 0);
+        EXPECT_EQ(follows ? kLastTop + 2 : 0, GetScrollPos(box, SB_VERT));
+        Source source{"{\\rtf1 \\par a\\par b}"};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        SendMessage(box, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+        EXPECT_EQ(follows ? kLastTop + 4 : 0, GetScrollPos(box, SB_VERT));
+        // The oldest lines trimmed from the top pull a view at the end back with the text; a view that
+        // follows the caret goes with it to the top.
+        SendMessage(box, WM_VSCROLL, SB_BOTTOM, 0);
+        SendMessage(box, EM_SETSEL, 0, 6);
+        SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
+        EXPECT_EQ(follows ? 0 : kLastTop + 2, GetScrollPos(box, SB_VERT));
+        // Text set whole is shown from its top.
+        SetWindowText(box, "1\r\n2\r\n3\r\n4\r\n5");
+        EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+        DestroyWindow(box);
+    }
+}
+
+TEST_F(ScrolledEditTest, AClickTakesTheCaretToTheCharacterDrawnThereThroughWrapsSizesAndScrolling) {
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 10, 10,
+                            130, 60, window, nullptr, nullptr, nullptr);
+    const std::pair<CHARFORMAT, const char*> text[] = {
+        {Format(CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_COLOR, 0), "Turn 3: Scipio charges "},
+        {Format(CFM_SIZE | CFM_BOLD, CFE_BOLD, 0, "Arial", 280), "Hannibal"},
+        {Format(CFM_SIZE | CFM_BOLD, 0), " at Zama\nRout"},
+    };
+    for (const auto& [format, part] : text) {
+        SetFormat(box, format);
+        TypeAtEnd(box, part);
+    }
+    const std::string typed = Text(box);
+    std::size_t big = typed.find("Hannibal") + 3;
+    std::size_t zama = typed.find("Zama");
+    std::size_t rout = typed.find("Rout");
+    // The first line, all small, goes out of sight.
+    SendMessage(box, WM_VSCROLL, SB_LINEDOWN, 0);
+    auto picture = [&]() {
+        test.DispatchPending();
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(box);
+        RECT client{};
+        GetClientRect(box, &client);
+        std::vector<BYTE> pixels;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                pixels.push_back(view->top[(view->origin.y + y) * view->stride + view->origin.x + x]);
+        return std::pair{static_cast<int>(client.right), pixels};
+    };
+    // The caret at `at`, as drawn: the box of pixels that focus changes.
+    auto caret = [&](std::size_t at) {
+        SendMessage(box, EM_SETSEL, at, at);
+        SetFocus(window);
+        auto [width, before] = picture();
+        SetFocus(box);
+        auto after = picture().second;
+        RECT drawn{INT32_MAX, INT32_MAX, -1, -1};
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (before[i] != after[i]) {
+                int x = static_cast<int>(i) % width;
+                int y = static_cast<int>(i) / width;
+                drawn = RECT{std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
+                             std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
+            }
+        return drawn;
+    };
+    RECT atZama = caret(zama);
+    RECT inBig = caret(big);
+    RECT atRout = caret(rout);
+    // One pixel wide and as tall as its line: the large name's line is the taller, the name wraps to the
+    // next line with "at Zama", and a line after a break starts at the margin.
+    for (const RECT& drawn : {atZama, inBig, atRout}) EXPECT_EQ(1, drawn.right - drawn.left);
+    EXPECT_GT(inBig.bottom - inBig.top, atZama.bottom - atZama.top);
+    EXPECT_EQ(inBig.bottom, atZama.top);
+    EXPECT_EQ(atZama.bottom, atRout.top);
+    EXPECT_GT(atZama.left, 2);
+    EXPECT_EQ(2, atRout.left);
+    // Hidden above the view, the first line shows no caret.
+    EXPECT_EQ(-1, caret(3).right);
+    auto selection = [&]() {
+        CHARRANGE range{};
+        SendMessage(box, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        return std::pair<LONG, LONG>{range.cpMin, range.cpMax};
+    };
+    for (auto [at, drawn] : {std::pair{zama, atZama}, std::pair{big, inBig}, std::pair{rout, atRout}}) {
+        SCOPED_TRACE(at);
+        Click(box, drawn.left, (drawn.top + drawn.bottom) / 2);
+        EXPECT_EQ((std::pair<LONG, LONG>{static_cast<LONG>(at), static_cast<LONG>(at)}), selection());
+    }
+    // A drag from the large name down to the next line selects between them.
+    POINT from{inBig.left, (inBig.top + inBig.bottom) / 2};
+    POINT to{atRout.left, (atRout.top + atRout.bottom) / 2};
+    ClientToScreen(box, &from);
+    ClientToScreen(box, &to);
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    test.DispatchPending();
+    platform::SendMouseInput(WM_MOUSEMOVE, to, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, to, 0);
+    test.DispatchPending();
+    EXPECT_EQ((std::pair<LONG, LONG>{static_cast<LONG>(big), static_cast<LONG>(rout)}), selection());
+}
+
+TEST_F(EditTest, AClickInAPasswordIsMeasuredOnTheStarsShown) {
+    HWND edit = CreateWindow(WC_EDIT, "WWWWWWWW", WS_CHILD | ES_PASSWORD, 0, 0, 150, 20, parent, nullptr,
+                             nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE stars{};
+    GetTextExtentPoint(dc, "***", 3, &stars);
+    DeleteDC(dc);
+    SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(2 + stars.cx, 5));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(2 + stars.cx, 5));
+    DWORD start = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_EQ(3u, start);
 }
 
 }  // namespace
