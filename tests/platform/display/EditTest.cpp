@@ -16,6 +16,7 @@
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/platform/display/StreamSource.h"
 
 namespace {
 
@@ -25,21 +26,8 @@ std::string Text(HWND window) {
     return buffer;
 }
 
-struct Source {
-    std::string bytes;
-    std::size_t at = 0;
-    LONG claim = -1;  // a callback that claims more than it gave
-};
-
-DWORD Read(UINT_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
-    auto* source = reinterpret_cast<Source*>(cookie);
-    std::size_t count =
-        std::min<std::size_t>(static_cast<std::size_t>(size), source->bytes.size() - source->at);
-    std::memcpy(buffer, source->bytes.data() + source->at, count);
-    source->at += count;
-    *read = source->claim >= 0 && count > 0 ? source->claim : static_cast<LONG>(count);
-    return 0;
-}
+using platform::testing::StreamSource;
+using platform::testing::ReadSource;
 
 CHARFORMAT Format(DWORD mask, DWORD effects, COLORREF colour = 0, const char* face = "Arial",
                   LONG height = 175) {
@@ -112,10 +100,10 @@ TEST_F(EditTest, SelectionCutAndPasteAndTheLimit) {
 TEST_F(EditTest, RichTextStreamsInAsItsTextEvenIntoAReadOnlyControl) {
     HWND rich = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 100, 50, parent,
                              nullptr, nullptr, nullptr);
-    Source source{
+    StreamSource source{
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
         "\\f0 Legion \\b routed\\b0\\par Caf\\'e9 \\{x\\}{\\*\\generator none}}"};
-    EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+    EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, ReadSource};
     SendMessage(rich, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
     EXPECT_EQ("Legion routed\r\nCaf\xe9 {x}", Text(rich));
     EXPECT_EQ(2, SendMessage(rich, EM_GETLINECOUNT, 0, 0));
@@ -125,8 +113,8 @@ TEST_F(EditTest, RichTextStreamsInAsItsTextEvenIntoAReadOnlyControl) {
     SendMessage(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ(7, seen.cpMin);
     EXPECT_EQ(23, seen.cpMax);
-    Source liar{"plain", 0, 100000};
-    EDITSTREAM lying{reinterpret_cast<UINT_PTR>(&liar), 0, Read};
+    StreamSource liar{"plain", 0, 100000};
+    EDITSTREAM lying{reinterpret_cast<UINT_PTR>(&liar), 0, ReadSource};
     SendMessage(rich, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&lying));
     // What it claims past its buffer is never read.
     EXPECT_LE(GetWindowTextLength(rich), 4096);
@@ -174,8 +162,8 @@ TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
         HWND box = CreateWindow(RICHEDIT_CLASS, "old", WS_CHILD | ES_MULTILINE, 0, 0, 100, 50, parent,
                                 nullptr, nullptr, nullptr);
         SetFormat(box, Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, kBlue));
-        Source source{c.rtf};
-        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        StreamSource source{c.rtf};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, ReadSource};
         SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
         EXPECT_EQ(0u, stream.dwError);
         ASSERT_EQ(c.text, Text(box));
@@ -198,14 +186,14 @@ TEST_F(EditTest, DamagedOrEndlessRichTextIsReadUpToTheFaultAndReported) {
                             nullptr, nullptr);
     for (const auto& [rtf, text] : damaged) {
         SCOPED_TRACE(rtf);
-        Source source{rtf};
-        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        StreamSource source{rtf};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, ReadSource};
         SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
         EXPECT_EQ(platform::kStreamDamaged, stream.dwError);
         EXPECT_EQ(text, Text(box));
     }
-    Source deep{std::string(100000, '{') + "x"};
-    EDITSTREAM nested{reinterpret_cast<UINT_PTR>(&deep), 0, Read};
+    StreamSource deep{std::string(100000, '{') + "x"};
+    EDITSTREAM nested{reinterpret_cast<UINT_PTR>(&deep), 0, ReadSource};
     SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&nested));
     EXPECT_EQ(platform::kStreamDamaged, nested.dwError);
     // A stream that never ends is cut at the longest one read.
@@ -460,8 +448,8 @@ TEST_F(ScrolledEditTest, TextPutInAtTheEndStaysInViewWithAutomaticScrolling) {
         SendMessage(box, WM_CHAR, '\r', 0);
         SendMessage(box, WM_CHAR, 'x', 0);
         EXPECT_EQ(follows ? kLastTop + 2 : 0, GetScrollPos(box, SB_VERT));
-        Source source{"{\\rtf1 \\par a\\par b}"};
-        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, Read};
+        StreamSource source{"{\\rtf1 \\par a\\par b}"};
+        EDITSTREAM stream{reinterpret_cast<UINT_PTR>(&source), 0, ReadSource};
         SendMessage(box, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
         EXPECT_EQ(follows ? kLastTop + 4 : 0, GetScrollPos(box, SB_VERT));
         // The oldest lines trimmed from the top pull a view at the end back with the text; a view that

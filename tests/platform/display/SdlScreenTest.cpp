@@ -62,6 +62,10 @@ class Xvfb {
             display_ = XOpenDisplay(name_.c_str());
         }
         if (display_ != nullptr) setenv("DISPLAY", name_.c_str(), 1);
+        // Windows show through the X server's own framebuffer. Left to choose, SDL loads a GL driver to
+        // probe it and unloads it again, and the leak checker at exit then reads the unloaded driver's
+        // thread-local blocks and crashes, on some runs and not others.
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
     ~Xvfb() {
         if (display_ != nullptr) XCloseDisplay(display_);
