@@ -702,8 +702,14 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                     e.formats->Set(start + read.runs[run].first, std::min(start + to, e.caret),
                                    e.formats->Intern(read.runs[run].second));
                 }
+            }
+            if ((wParam & SFF_SELECTION) == 0) {
+                // A document streamed in whole is shown from its start, as text set whole is.
+                Select(edit, e, 0, 0);
+                e.firstLine = 0;
+            } else if (e.formats && FollowsCaret(edit)) {
                 // The lines it follows the caret through are laid out in the formats read.
-                if (FollowsCaret(edit)) ScrollToCaret(edit, e);
+                ScrollToCaret(edit, e);
             }
             return static_cast<LRESULT>(read.text.size());
         }

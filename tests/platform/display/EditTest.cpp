@@ -26,8 +26,8 @@ std::string Text(HWND window) {
     return buffer;
 }
 
-using platform::testing::StreamSource;
 using platform::testing::ReadSource;
+using platform::testing::StreamSource;
 
 CHARFORMAT Format(DWORD mask, DWORD effects, COLORREF colour = 0, const char* face = "Arial",
                   LONG height = 175) {
@@ -458,9 +458,19 @@ TEST_F(ScrolledEditTest, TextPutInAtTheEndStaysInViewWithAutomaticScrolling) {
         SendMessage(box, EM_SETSEL, 0, 6);
         SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
         EXPECT_EQ(follows ? 0 : kLastTop + 2, GetScrollPos(box, SB_VERT));
-        // Text set whole is shown from its top.
+        // Text set whole, or a document streamed in whole, is shown from its top with the caret there.
         SetWindowText(box, "1\r\n2\r\n3\r\n4\r\n5");
         EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+        SendMessage(box, WM_VSCROLL, SB_BOTTOM, 0);
+        StreamSource document{"{\\rtf1 1\\par 2\\par 3\\par 4\\par 5\\par 6}"};
+        EDITSTREAM whole{reinterpret_cast<UINT_PTR>(&document), 0, ReadSource};
+        SendMessage(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&whole));
+        EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
+        DWORD start = 1;
+        DWORD end = 1;
+        SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(0u, start);
+        EXPECT_EQ(0u, end);
         DestroyWindow(box);
     }
 }
