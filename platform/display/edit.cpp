@@ -519,10 +519,9 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             if (e.bar.dragging) {
                 View view = MeasuredView(edit, e);
-                int position = e.bar.DragTo(OwnBar(edit, view, false), OwnBarRange(view), point);
-                SendMessage(edit, WM_VSCROLL,
-                            MAKEWPARAM(message == WM_MOUSEMOVE ? SB_THUMBTRACK : SB_THUMBPOSITION, position),
-                            0);
+                // Scrolled directly: WM_VSCROLL carries only 16 bits of the line.
+                Scroll(edit, e, message == WM_MOUSEMOVE ? SB_THUMBTRACK : SB_THUMBPOSITION,
+                       e.bar.DragTo(OwnBar(edit, view, false), OwnBarRange(view), point));
             } else if (message == WM_MOUSEMOVE) {
                 Select(edit, e, e.anchor, PositionAt(edit, e, point));
             }

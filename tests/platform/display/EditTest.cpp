@@ -435,6 +435,23 @@ TEST_F(ScrolledEditTest, TheBarScrollsByItsArrowsItsTrackAndItsThumb) {
     EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
 }
 
+TEST_F(ScrolledEditTest, TheDraggedThumbReachesLinesPastWhatSixteenBitsHold) {
+    HWND box = Box(WC_EDIT, 0);
+    SendMessage(box, EM_LIMITTEXT, 0, 0);
+    std::string lines;
+    for (int line = 0; line < 70000; ++line) lines += "\r\n";
+    SetWindowText(box, lines.c_str());
+    RECT client{};
+    GetClientRect(box, &client);
+    POINT grab{client.right + 8, GetSystemMetrics(SM_CXVSCROLL) + 1};
+    ClientToScreen(box, &grab);
+    platform::SendMouseInput(WM_LBUTTONDOWN, grab, MK_LBUTTON);
+    test.DispatchPending();
+    platform::SendMouseInput(WM_LBUTTONUP, POINT{grab.x, grab.y + 200}, 0);
+    test.DispatchPending();
+    EXPECT_EQ(70001 - 3, GetScrollPos(box, SB_VERT));
+}
+
 TEST_F(ScrolledEditTest, TextPutInAtTheEndStaysInViewWithAutomaticScrolling) {
     for (DWORD style : {DWORD{0}, DWORD{ES_AUTOVSCROLL}}) {
         SCOPED_TRACE(style);
