@@ -248,6 +248,14 @@ std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& for
         if (x + advance > width && i > line.from && c != ' ' && c != '\r') {
             // Wrap after the last space when the line has one, else before this character.
             std::size_t cut = lastBreak > line.from ? lastBreak : i;
+            // The line is as tall as what stays on it: the word that moves on takes its height along.
+            if (cut < i) {
+                line.height = line.ascent = 0;
+                for (std::size_t j = line.from; j < cut; ++j) {
+                    measure.Use(formats.FormatAt(j));
+                    grow();
+                }
+            }
             finish(cut, cut);
             x = 0;
             lastBreak = 0;

@@ -68,6 +68,40 @@ CHARFORMAT FormatOf(HWND box, LONG from, LONG to) {
     return format;
 }
 
+// The pixels of a control's client area, row by row, once its painting is done.
+std::vector<BYTE> ClientPixels(platform::TestPlatform& test, HWND control) {
+    test.DispatchPending();
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(control);
+    RECT client{};
+    GetClientRect(control, &client);
+    std::vector<BYTE> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(view->top[(view->origin.y + y) * view->stride + view->origin.x + x]);
+    return pixels;
+}
+
+// The caret at `at` as the box draws it: the box of the pixels its focus changes (right is -1 when no
+// caret shows). The focus goes to the box's parent and back.
+RECT CaretAt(platform::TestPlatform& test, HWND box, std::size_t at) {
+    SendMessage(box, EM_SETSEL, at, at);
+    SetFocus(GetParent(box));
+    std::vector<BYTE> before = ClientPixels(test, box);
+    SetFocus(box);
+    std::vector<BYTE> after = ClientPixels(test, box);
+    RECT client{};
+    GetClientRect(box, &client);
+    RECT drawn{INT32_MAX, INT32_MAX, -1, -1};
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            int x = static_cast<int>(i) % client.right;
+            int y = static_cast<int>(i) / client.right;
+            drawn = RECT{std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
+                         std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
+        }
+    return drawn;
+}
+
 class EditTest : public ::testing::Test {
   protected:
     platform::TestPlatform test;
@@ -510,37 +544,9 @@ TEST_F(ScrolledEditTest, AClickTakesTheCaretToTheCharacterDrawnThereThroughWraps
     std::size_t rout = typed.find("Rout");
     // The first line, all small, goes out of sight.
     SendMessage(box, WM_VSCROLL, SB_LINEDOWN, 0);
-    auto picture = [&]() {
-        test.DispatchPending();
-        std::optional<platform::SurfaceView> view = platform::WindowSurface(box);
-        RECT client{};
-        GetClientRect(box, &client);
-        std::vector<BYTE> pixels;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x)
-                pixels.push_back(view->top[(view->origin.y + y) * view->stride + view->origin.x + x]);
-        return std::pair{static_cast<int>(client.right), pixels};
-    };
-    // The caret at `at`, as drawn: the box of pixels that focus changes.
-    auto caret = [&](std::size_t at) {
-        SendMessage(box, EM_SETSEL, at, at);
-        SetFocus(window);
-        auto [width, before] = picture();
-        SetFocus(box);
-        auto after = picture().second;
-        RECT drawn{INT32_MAX, INT32_MAX, -1, -1};
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (before[i] != after[i]) {
-                int x = static_cast<int>(i) % width;
-                int y = static_cast<int>(i) / width;
-                drawn = RECT{std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
-                             std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
-            }
-        return drawn;
-    };
-    RECT atZama = caret(zama);
-    RECT inBig = caret(big);
-    RECT atRout = caret(rout);
+    RECT atZama = CaretAt(test, box, zama);
+    RECT inBig = CaretAt(test, box, big);
+    RECT atRout = CaretAt(test, box, rout);
     // One pixel wide and as tall as its line: the large name's line is the taller, the name wraps to the
     // next line with "at Zama", and a line after a break starts at the margin.
     for (const RECT& drawn : {atZama, inBig, atRout}) EXPECT_EQ(1, drawn.right - drawn.left);
@@ -550,7 +556,7 @@ TEST_F(ScrolledEditTest, AClickTakesTheCaretToTheCharacterDrawnThereThroughWraps
     EXPECT_GT(atZama.left, 2);
     EXPECT_EQ(2, atRout.left);
     // Hidden above the view, the first line shows no caret.
-    EXPECT_EQ(-1, caret(3).right);
+    EXPECT_EQ(-1, CaretAt(test, box, 3).right);
     auto selection = [&]() {
         CHARRANGE range{};
         SendMessage(box, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -573,6 +579,26 @@ TEST_F(ScrolledEditTest, AClickTakesTheCaretToTheCharacterDrawnThereThroughWraps
     platform::SendMouseInput(WM_LBUTTONUP, to, 0);
     test.DispatchPending();
     EXPECT_EQ((std::pair<LONG, LONG>{static_cast<LONG>(big), static_cast<LONG>(rout)}), selection());
+}
+
+TEST_F(EditTest, ALineIsAsTallAsWhatStaysOnItWhenALargeWordWrapsAway) {
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindow(RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 60, 100, window,
+                            nullptr, nullptr, nullptr);
+    SetFormat(box, Format(CFM_FACE | CFM_SIZE | CFM_BOLD, 0));
+    TypeAtEnd(box, "Zama ");
+    RECT alone = CaretAt(test, box, 0);
+    SendMessage(box, EM_SETSEL, 5, 5);
+    SetFormat(box, Format(CFM_SIZE, 0, 0, "Arial", 360));
+    TypeAtEnd(box, "Ilipa");
+    RECT small = CaretAt(test, box, 0);
+    RECT large = CaretAt(test, box, 6);
+    // The large word went to the next line, and its height with it.
+    EXPECT_EQ(small.bottom, large.top);
+    EXPECT_EQ(alone.bottom - alone.top, small.bottom - small.top);
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
+    DestroyWindow(window);
 }
 
 TEST_F(EditTest, AClickInAPasswordIsMeasuredOnTheStarsShown) {
