@@ -10,6 +10,7 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
@@ -103,9 +104,12 @@ ContainerBase* VXAI::BeginLeader(Group* const& activated) {
     if (!IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXAI::UnitMoved>)) {
         Subscribe<&VXAI::UnitMoved>(msg::MovementDone);
         Subscribe<&VXAI::UnitFired>(msg::ReturnFromMissileFire);
+        Subscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
+        Subscribe<&VXAI::UnitGone>(msg::UnitEliminated);
     }
     pendingUnits.Clear();
     orderedUnits.Clear();
+    goneUnits.Clear();
     leaderNumber = leader ? leader->GetUnitNumber() : -1;
     ordersLeft = leader ? leader->GetOrdersLeft() : 0;
     groupMove = 0;
@@ -118,6 +122,12 @@ ContainerBase* VXAI::BeginLeader(Group* const& activated) {
 }
 
 ContainerBase* VXAI::GiveOrder() {
+    // A step posted while waiting comes after the waiting unit acted on its report or left the battle.
+    if (waiting) {
+        if (!WaitOver()) return nullptr;
+        EndWait();
+        if (waiting) return nullptr;
+    }
     if (!StepsOver()) {
         ReleaseScriptLists();
         actsThisStep = 0;
@@ -138,6 +148,9 @@ ContainerBase* VXAI::GiveOrder() {
 
 ContainerBase* VXAI::UnitMoved(const MoveReturnStruct& done) {
     UnitActionDone(done.unit);
+    // The unit may act on its report after this handler: whether it opens the segment waited for is
+    // learnt in the step that follows.
+    if (waiting && done.unit == waitingUnit) Post(msg::GiveAIOrder);
     return nullptr;
 }
 
@@ -146,21 +159,63 @@ ContainerBase* VXAI::UnitFired(const MissileDebrisStruct& debris) {
     return nullptr;
 }
 
+// A report of a unit the leader's group command moved, or of a unit while none is pending, may still be
+// the last thing the leader's end waits for.
 void VXAI::UnitActionDone(int16_t unitNumber) {
-    if (pendingUnits.IsEmpty()) return;
-    pendingUnits.Remove(unitNumber);
-    orderedUnits.Append(unitNumber);
+    if (!pendingUnits.IsEmpty()) {
+        pendingUnits.Remove(unitNumber);
+        orderedUnits.Append(unitNumber);
+    }
     EndWhenDone();
 }
 
-ContainerBase* VXAI::ResumeAfterReaction(const EndOWStruct&) {
-    Unsubscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
+ContainerBase* VXAI::ResumeAfterReaction(const EndOWStruct& end) {
+    if (!waiting || end.unit == nullptr || end.unit != FindUnit(waitingUnit)) {
+        EndWhenDone();
+        return nullptr;
+    }
+    EndWait();
+    if (!waiting) Post(msg::GiveAIOrder);
+    return nullptr;
+}
+
+// The message may be heard, and what it sets going run, before the unit has finished leaving: the message is
+// what counts.
+ContainerBase* VXAI::UnitGone(const EliminateUnitData& gone) {
+    goneUnits.Append(gone.unit);
+    pendingUnits.RemoveAll(gone.unit);
+    if (waiting && gone.unit == waitingUnit) {
+        waiting = 0;
+        Post(msg::GiveAIOrder);
+    }
+    EndWhenDone();
+    return nullptr;
+}
+
+bool VXAI::Settled(const VXUnit* unit) const {
+    return unit == nullptr || goneUnits.Contains(unit->GetUnitNumber()) || unit->IsRemovedFromPlay() ||
+           !unit->IsOnMap() || (!unit->IsMoveReportDue() && !unit->IsOWSegmentDue());
+}
+
+bool VXAI::WaitOver() const {
+    return Settled(FindUnit(waitingUnit));
+}
+
+void VXAI::EndWait() {
     waiting = 0;
     VXUnit* unit = waitingUnit == -1 ? nullptr : FindUnit(waitingUnit);
     if (deferredTarget != -1 && unit && !unit->IsRouting() && !unit->IsRemovedFromPlay())
         static_cast<void>(MoveTowardWork(deferredTarget, unit));
-    if (!waiting) Post(msg::GiveAIOrder);
-    return nullptr;
+}
+
+bool VXAI::UnitsSettled() const {
+    for (short number : orderedUnits)
+        if (!Settled(FindUnit(number))) return false;
+    if (group) {
+        for (const VXUnit* member : group->GetUnits())
+            if (!Settled(member)) return false;
+    }
+    return true;
 }
 
 ContainerBase* VXAI::GroupMoveDone() {
@@ -177,13 +232,16 @@ void VXAI::EndWhenDone() {
     endPosted = 1;
 }
 
+// Runs after the reports that posted it were acted on by their units, so a segment a report set off is seen.
 ContainerBase* VXAI::EndLeader() {
-    if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver()) {
+    if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver() || !UnitsSettled()) {
         endPosted = 0;
         return nullptr;
     }
     Unsubscribe<&VXAI::UnitMoved>(msg::MovementDone);
     Unsubscribe<&VXAI::UnitFired>(msg::ReturnFromMissileFire);
+    Unsubscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
+    Unsubscribe<&VXAI::UnitGone>(msg::UnitEliminated);
     const int32_t ownSide = leader ? leader->GetSide() : -1;
     for (short number : orderedUnits) {
         VXUnit* unit = FindUnit(number);
@@ -229,8 +287,6 @@ void VXAI::GroupCommandGiven() {
 void VXAI::StartWaiting(int16_t unitNumber) {
     waiting = 1;
     waitingUnit = unitNumber;
-    if (!IsSubscribed(msg::EndOWSegment.Id(), &BusEntry<&VXAI::ResumeAfterReaction>))
-        Subscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);
 }
 
 void VXAI::MakePending(int16_t unitNumber) {

@@ -19,6 +19,7 @@
 
 class VXLogicalLandscape;
 struct MissileDebrisStruct;
+struct EliminateUnitData;
 struct EndOWStruct;
 struct MoveReturnStruct;
 
@@ -95,7 +96,11 @@ class VXAI : public rules::ComputerOpponent {
     ContainerBase* GiveOrder();
     ContainerBase* UnitMoved(const MoveReturnStruct& done);
     ContainerBase* UnitFired(const MissileDebrisStruct& debris);
+    // The end of a withdrawal segment: the waiting unit's own ends the wait; any other may let the leader
+    // end.
     ContainerBase* ResumeAfterReaction(const EndOWStruct& end);
+    // A unit gone from the battle reports nothing more: it is waited for no longer.
+    ContainerBase* UnitGone(const EliminateUnitData& gone);
     ContainerBase* GroupMoveDone();
     ContainerBase* EndLeader();
     void UnitActionDone(int16_t unitNumber);
@@ -111,8 +116,19 @@ class VXAI : public rules::ComputerOpponent {
     // "AIGroupMoveDone" while members he set acting have not reported back. The natives set the group-move
     // flag before the command, as a query the leader makes while giving it delivers the posts queued.
     void GroupCommandGiven();
-    // An order set off a withdrawal segment: no step runs until "EndOWSegment".
+    // An order is taken to set off a withdrawal segment: no step runs until the unit's own "EndOWSegment",
+    // or until the unit has acted on its move's report without opening one, or has left the battle or the
+    // map.
     void StartWaiting(int16_t unitNumber);
+    bool WaitOver() const;
+    // The unit has nothing more to report: it has acted on its move's report and has no withdrawal segment
+    // of its own under way, or it has left the battle or the map.
+    bool Settled(const VXUnit* unit) const;
+    // The wait is over: the interrupted move is tried again, which may start a wait anew.
+    void EndWait();
+    // No unit the leader set acting (ordered, or moved by his group command) still has a move to report or
+    // a withdrawal segment of its own under way, whatever was foreseen when it was ordered.
+    bool UnitsSettled() const;
     void MakePending(int16_t unitNumber);
     // The MoveToward work of the move natives and of the resumption after a withdrawal segment.
     int32_t MoveTowardWork(int16_t hex, VXUnit* unit);
@@ -135,6 +151,7 @@ class VXAI : public rules::ComputerOpponent {
     List<Group*>* groups = nullptr;        // not owned; kept for the rules engine
     List<short> pendingUnits;
     List<short> orderedUnits;
+    List<short> goneUnits;   // eliminated during this activation
     Group* group = nullptr;  // not owned
     // The group cursor: the index of the member GroupListGetNext answers next, and the current unit.
     int32_t cursorIndex = 0;

@@ -272,6 +272,9 @@ class VXUnit : public Unit {
     // 1 while the unit's "MovementDone" for a move it was ordered is still to come. A move with no step to
     // take answers kMoveNotMade yet reports too, and the unit acts on that report as on any move's end.
     int16_t IsMoveReportDue() const;
+    // 1 from the start of the unit's own withdrawal segment until its "EndOWSegment" is posted: whoever
+    // waits on the unit learns from it whether its move or turn set one off.
+    int16_t IsOWSegmentDue() const;
     // 1 when `otherSide` differs from the unit's side.
     int16_t IsEnemyOf(int32_t otherSide) const;
     VXLogicalLandscape* GetLandscape() const { return landscape; }

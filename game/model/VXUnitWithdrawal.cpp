@@ -54,6 +54,8 @@ void VXUnit::OnMovementDone(const MoveReturnStruct& done) {
         const int16_t pointsUsed = static_cast<int16_t>(movementAllowance - movementRemaining);
         DirectQuery(msg::AttemptRefaceFromCharge, RefaceFromChargeStruct(hex, pointsUsed));
         DirectQuery(msg::EntryReactionFire, hex);
+        // A unit the reaction fire destroyed makes nobody withdraw.
+        if (removedFromPlay) return;
         if (landscape && landscape->IsThreatened(hex, side, this)) {
             StartOWSegment();
             return;

@@ -26,7 +26,10 @@ void VXLogicalLayer::ActivateFreeUnits() {
     Subscribe<&VXLogicalLayer::OnFreeUnitMoved>(msg::MovementDone);
     Subscribe<&VXLogicalLayer::OnFreeUnitFired>(msg::ReturnFromMissileFire);
     Subscribe<&VXLogicalLayer::OnFreeUnitSegmentEnded>(msg::EndOWSegment);
+    Subscribe<&VXLogicalLayer::OnFreeUnitGone>(msg::UnitEliminated);
+    Subscribe<&VXLogicalLayer::OnFreeUnitsReported>(msg::FreeUnitsReported);
     freeUnitsPending.Clear();
+    freeUnitsGone.Clear();
     for (Combat* unit : combatUnits) {
         if (unit->GetGroupId() != -1 || unit->IsRemovedFromPlay() || unit->IsRouting()) continue;
         if (unit->GetHex() == kOffMap) {
@@ -35,7 +38,7 @@ void VXLogicalLayer::ActivateFreeUnits() {
             ActFreeUnit(unit);
         }
     }
-    if (freeUnitsPending.IsEmpty()) FinishFreeUnits();
+    if (freeUnitsPending.IsEmpty()) OnFreeUnitsReported();
 }
 
 void VXLogicalLayer::ReenterFreeUnit(Combat* unit) {
@@ -72,13 +75,10 @@ void VXLogicalLayer::ActFreeUnit(Combat* unit) {
         const DIRECTION towards = landscape->GetFacingTowards(unit->GetHex(), target);
         if (unit->CanRotateTo(towards)) {
             const int16_t turned = unit->TurnToFacing(towards);
-            // A turn that ended threatened opens a withdrawal segment, whose end is the report; a turn made
-            // is the unit's whole action, with nothing more to wait for.
-            if (turned == model::kTurnThreatened) {
-                freeUnitsPending.Append(number);
+            // A turn that ended threatened has opened a withdrawal segment, learnt from the unit; a turn made
+            // is the unit's whole action.
+            if (turned == model::kTurnThreatened || turned == model::kTurnDone || unit->IsRoutPending())
                 return;
-            }
-            if (turned == model::kTurnDone || unit->IsRoutPending()) return;
         }
     }
     const int32_t moved = unit->MoveToward(target);
@@ -86,17 +86,8 @@ void VXLogicalLayer::ActFreeUnit(Combat* unit) {
     // reports it and acts on the report as at the end of any move.
     const bool noStep = moved == model::kMoveNotMade && unit->IsMoveReportDue();
     if (moved != model::kMoveNotMade || noStep) freeUnitsPending.Append(number);
-    // A move stopped threatened also ends a withdrawal segment: two reports. So does a move that ends on a
-    // threatened hex, since the unit opens the segment once its move is done.
-    const bool endsThreatened =
-        (moved == model::kMoveReaches || moved == model::kMoveStopsInZone || noStep) &&
-        landscape->IsThreatened(unit->GetHex(), unit->GetSide(), unit) && !unit->IsRoutPending();
-    if (moved == model::kMoveStopsThreatened || endsThreatened) freeUnitsPending.Append(number);
     if (unit->IsRoutPending()) return;
-    if (unit->FindFacingToEngage() == 1) {
-        freeUnitsPending.Append(number);
-        return;
-    }
+    if (unit->FindFacingToEngage() == model::kTurnThreatened) return;
     if (unit->IsRoutPending()) return;
     for (short zoneHex : unit->GetZoneHexes()) {
         if (!landscape->IsEnemyOccupied(zoneHex, unit->GetSide())) continue;
@@ -114,13 +105,37 @@ void VXLogicalLayer::OnFreeUnitFired(const MissileDebrisStruct& debris) {
     HandleFreeUnitDone(debris.firer);
 }
 
-void VXLogicalLayer::OnFreeUnitSegmentEnded(const EndOWStruct& end) {
-    if (end.unit != nullptr) HandleFreeUnitDone(end.unit->GetUnitNumber());
+// A segment's end stands for no entry: the units say whether one is still under way.
+void VXLogicalLayer::OnFreeUnitSegmentEnded(const EndOWStruct&) {
+    if (freeUnitsPending.IsEmpty()) Post(msg::FreeUnitsReported);
 }
 
+// The message may be heard before the unit has finished leaving: the message is what counts.
+void VXLogicalLayer::OnFreeUnitGone(const EliminateUnitData& gone) {
+    freeUnitsGone.Append(gone.unit);
+    if (freeUnitsPending.RemoveAll(gone.unit) == 0 || !freeUnitsPending.IsEmpty()) return;
+    Post(msg::FreeUnitsReported);
+}
+
+// The unit of a report may act on it after this handler (a move's end may open a withdrawal segment), and an
+// end of a segment no entry stood for may be the last thing awaited: the look at the units is posted.
 void VXLogicalLayer::HandleFreeUnitDone(int16_t unitNumber) {
-    if (!freeUnitsPending.Remove(unitNumber) || !freeUnitsPending.IsEmpty()) return;
-    FinishFreeUnits();
+    freeUnitsPending.Remove(unitNumber);
+    if (freeUnitsPending.IsEmpty()) Post(msg::FreeUnitsReported);
+}
+
+void VXLogicalLayer::OnFreeUnitsReported() {
+    if (freeUnitsPending.IsEmpty() && FreeUnitsSettled()) FinishFreeUnits();
+}
+
+bool VXLogicalLayer::FreeUnitsSettled() const {
+    for (const Combat* unit : combatUnits) {
+        if (unit->GetGroupId() != -1 || freeUnitsGone.Contains(unit->GetUnitNumber()) ||
+            unit->IsRemovedFromPlay() || !unit->IsOnMap())
+            continue;
+        if (unit->IsMoveReportDue() || unit->IsOWSegmentDue()) return false;
+    }
+    return true;
 }
 
 void VXLogicalLayer::StopFreeUnitReports() {
@@ -128,6 +143,8 @@ void VXLogicalLayer::StopFreeUnitReports() {
     Unsubscribe<&VXLogicalLayer::OnFreeUnitMoved>(msg::MovementDone);
     Unsubscribe<&VXLogicalLayer::OnFreeUnitFired>(msg::ReturnFromMissileFire);
     Unsubscribe<&VXLogicalLayer::OnFreeUnitSegmentEnded>(msg::EndOWSegment);
+    Unsubscribe<&VXLogicalLayer::OnFreeUnitGone>(msg::UnitEliminated);
+    Unsubscribe<&VXLogicalLayer::OnFreeUnitsReported>(msg::FreeUnitsReported);
 }
 
 void VXLogicalLayer::FinishFreeUnits() {

@@ -61,6 +61,9 @@ inline constexpr Message<NoData> GameOverview{"GameOverview"};
 inline constexpr Message<short> EndGameMusic{"EndGameMusic"};
 // The units of no group act; then the shock combats they designated are resolved.
 inline constexpr Message<NoData> ActivateFreeUnits{"ActivateFreeUnits"};
+// Posted to itself by the battle's bus when the free units' last awaited report is in, so that it looks at
+// them once each has acted on its report; it never leaves that bus.
+inline constexpr Message<NoData> FreeUnitsReported{"FreeUnitsReported"};
 // The Undo command, and the state it takes back, carried out on every machine.
 inline constexpr Message<NoData> UnitUndo{"UnitUndo"};
 inline constexpr Message<UndoStruct> Undo{"Undo"};

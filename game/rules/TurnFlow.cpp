@@ -155,7 +155,9 @@ void VXLogicalLayer::SwapRoutingDoneHandlers(bool routPhase) {
 void VXLogicalLayer::StopTurnFlow() {
     if (!routPhaseRouters.IsEmpty()) SwapRoutingDoneHandlers(false);
     routPhaseRouters.Clear();
-    if (!freeUnitsPending.IsEmpty()) StopFreeUnitReports();
+    // The free units may still wait on a withdrawal segment with no report listed.
+    if (Component::IsSubscribed(msg::FreeUnitsReported.Id(), &BusEntry<&VXLogicalLayer::OnFreeUnitsReported>))
+        StopFreeUnitReports();
     freeUnitsPending.Clear();
     Unsubscribe<&VXLogicalLayer::ShowDeployments>(msg::ShowDeployments);
 }

@@ -185,6 +185,7 @@ void VXLogicalLayer::RegisterHandlers() {
             BlockOnBusNamed(name, 2);
         }
     }
+    BlockOnBus(msg::FreeUnitsReported.Id(), 2);
 }
 
 short VXLogicalLayer::OnMayClose() {

@@ -247,7 +247,8 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // "ActivateFreeUnits": the units of no group act by simple rules; "PerformShock" follows the last
     // report of the actions they started (at once when none).
     void ActivateFreeUnits();
-    // Free units still under way, one entry per report awaited.
+    // Free units still under way, one entry per move or volley report awaited. Whether a unit has a
+    // withdrawal segment of its own under way is learnt from the unit, once it has acted on its reports.
     const List<short>& FreeUnitsPending() const { return freeUnitsPending; }
     int16_t TurnNumber() const { return turnNumber; }
 
@@ -326,9 +327,16 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     void OnFreeUnitMoved(const MoveReturnStruct& done);
     void OnFreeUnitFired(const MissileDebrisStruct& debris);
     void OnFreeUnitSegmentEnded(const EndOWStruct& end);
+    // A free unit gone from the battle reports nothing more.
+    void OnFreeUnitGone(const EliminateUnitData& gone);
     void HandleFreeUnitDone(int16_t unitNumber);
+    // "FreeUnitsReported": the shock phase follows once no free unit has a report or a withdrawal segment of
+    // its own still to come.
+    void OnFreeUnitsReported();
+    bool FreeUnitsSettled() const;
     void FinishFreeUnits();
-    // One free unit's action on the map; its number joins freeUnitsPending once per report it will send.
+    // One free unit's action on the map; its number joins freeUnitsPending once per move or volley report it
+    // will send.
     void ActFreeUnit(Combat* unit);
     // An off-map free unit comes back on its edge, at random among the empty hexes not next to an enemy
     // leader; it stays off when there is none.
@@ -389,6 +397,7 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // The units whose rout the rout phase started and awaits, one entry per rout.
     List<short> routPhaseRouters;
     List<short> freeUnitsPending;
+    List<short> freeUnitsGone;  // eliminated while the free units act
 
     std::string playerName;
     std::string aiScriptName;  // at most kMaxScriptFileName characters

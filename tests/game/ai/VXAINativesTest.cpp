@@ -394,6 +394,25 @@ TEST_F(GroupNatives, AGroupAttackSendsTheGroupAtTheEnemyAndWaitsForIt) {
     EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 1);
 }
 
+// A member whose attack move ends where enemy cavalry threatens it reports the move, which ends the group
+// attack, and only then opens its withdrawal segment: the leader's end waits for that too.
+TEST_F(GroupNatives, AGroupAttackMembersSegmentAfterTheAttackEndedHoldsTheLeadersEnd) {
+    Combat& first = Member(1, 302);
+    Put<LightCav>(9, 1, 605, DIRECTION_WEST);
+    Hold();
+    EXPECT_EQ(CallInStep("DoGroupBerserk"), 1);
+    figures.Finish();
+    Settle();
+    ASSERT_EQ(ai.IsGroupMoveUnderWay(), 0);
+    ASSERT_EQ(first.IsOWSegmentDue(), 1);
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 0)
+        << "the leader ended while a member's segment ran";
+
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 605));
+    Settle();
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 1);
+}
+
 // The group attack with no enemy to go for reports its end at once; the leader ends once, when the rest
 // has reported.
 TEST_F(GroupNatives, AGroupAttackWithoutATargetDoesNotHoldTheLeader) {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/model/UnitTypes.h"
 #include "tests/game/ai/AIBattle.h"
 
@@ -156,13 +158,17 @@ TEST_F(Activation, AThreatenedMoveWaitsForTheWithdrawalSegmentAndTriesTheTargetA
     EXPECT_EQ(ai.IsWaiting(), 1);
     const int16_t reached = unit.GetHex();
 
-    sender.Post(msg::EndOWSegment, EndOWStruct(0, &unit));
+    // The unit reports its move and opens its segment: the step posted then finds it under way.
+    Report(1);
+    EXPECT_EQ(unit.IsOWSegmentDue(), 1);
+    EXPECT_EQ(ai.IsWaiting(), 1);
+    EXPECT_EQ(trace.names, Steps({"GiveAIOrder", "GiveAIOrder"}));
+
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 308));
     Settle();
     EXPECT_EQ(ai.IsWaiting(), 0);
     EXPECT_EQ(unit.GetHex(), reached) << "the unit has moved: the retried move does nothing";
-    EXPECT_EQ(trace.names, Steps({"GiveAIOrder", "GiveAIOrder", "GiveAIOrder"}));
-    Report(1);
-    EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+    EXPECT_EQ(trace.names, Then(Steps(4, "GiveAIOrder"), kLeaderEnd));
 }
 
 // A unit standing threatened stops before its first step: its move answers that nothing was made, yet it
@@ -178,10 +184,121 @@ TEST_F(Activation, AMoveWithNoStepToTakeWaitsForTheWithdrawalSegmentItSetsOff) {
         << "the leader ended while the withdrawal segment ran";
     EXPECT_EQ(ai.IsWaiting(), 1);
 
-    sender.Post(msg::EndOWSegment, EndOWStruct(0, &unit));
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 304));
     Settle();
     EXPECT_EQ(ai.IsWaiting(), 0);
     EXPECT_EQ(trace.names.back(), "DISABLE_MENU_ITEM 235");
+}
+
+// The leader waits on a unit whose move stops where enemy cavalry threatens it; what happens before the
+// unit's report decides whether its withdrawal segment ever comes.
+class SegmentWait : public Activation {
+  protected:
+    void OrderThreatenedMove() {
+        Put<LightCav>(9, 1, 308, DIRECTION_NORTH_WEST);
+        Script("procedure Advance() { MoveToward(307, 1); return FinishLeader(); };", "Always Advance();");
+        Activate();
+        ASSERT_EQ(ai.IsWaiting(), 1);
+    }
+    bool Ended() const { return std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase") == 1; }
+};
+
+// Reaction fire may destroy the unit before its move has reported: no segment, perhaps no report either.
+TEST_F(SegmentWait, AUnitGoneBeforeItsReportIsWaitedForNoLonger) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    OrderThreatenedMove();
+    unit.LeaveBattle();
+    Settle();
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_TRUE(ai.PendingUnits().IsEmpty());
+    EXPECT_TRUE(Ended()) << "the leader waited for a unit that left the battle";
+}
+
+TEST_F(SegmentWait, AUnitDestroyedByReactionFireOpensNoSegmentAndIsWaitedForNoLonger) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    OrderThreatenedMove();
+    fixtures::DeadlyReactionFire fire(unit);
+    fire.AttachToBus(&bus);
+    Report(1);
+    fire.DetachFromBus();
+    EXPECT_EQ(unit.IsRemovedFromPlay(), 1);
+    EXPECT_EQ(unit.IsOWSegmentDue(), 0) << "a destroyed unit made the enemy withdraw";
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_TRUE(Ended());
+}
+
+// A unit left selected takes up its interrupted move itself when nobody withdrew: the leader's end waits
+// for that move too. Its move toward 308 stops at 307, beside the cavalry.
+TEST_F(SegmentWait, AMoveTheUnitTakesUpAfterItsSegmentHoldsTheLeadersEnd) {
+    auto& unit = Put<HeavyInfantry>(1, 0, 305);
+    unit.selected = 1;
+    Put<LightCav>(9, 1, 208, DIRECTION_NORTH_WEST);
+    Script("procedure Advance() { MoveToward(308, 1); return FinishLeader(); };", "Always Advance();");
+    Activate();
+    ASSERT_EQ(unit.GetHex(), 307);
+    Report(1);
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 208));
+    Settle();
+    ASSERT_EQ(unit.IsMoveReportDue(), 1) << "the unit took up its move";
+    EXPECT_FALSE(Ended()) << "the leader ended while the unit's move went on";
+
+    // It reaches 308, beside the cavalry still: a second segment, and then the leader's end.
+    Report(1);
+    EXPECT_EQ(unit.GetHex(), 308);
+    EXPECT_FALSE(Ended());
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 208));
+    Settle();
+    EXPECT_TRUE(Ended());
+}
+
+// Whether a segment follows is the unit's to say when it acts on its report, not foreseen at the order.
+TEST_F(SegmentWait, AUnitThatOpensNoSegmentOnItsReportEndsTheWait) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    OrderThreatenedMove();
+    const int16_t stop = unit.GetHex();
+    VXUnit* cavalry = ai.FindUnit(9);
+    map.RemoveUnitFromHex(cavalry, 308);
+    Report(1);
+    EXPECT_EQ(unit.IsOWSegmentDue(), 0);
+    EXPECT_EQ(unit.GetHex(), stop);
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_TRUE(Ended());
+    map.AddUnitToHex(cavalry, 308);
+}
+
+TEST_F(SegmentWait, OnlyTheWaitingUnitsOwnSegmentEndsTheWait) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Combat& other = Put<HeavyInfantry>(2, 0, 705);
+    OrderThreatenedMove();
+    Report(1);
+    const size_t steps = trace.names.size();
+    sender.Post(msg::EndOWSegment, EndOWStruct(0, &other));
+    Settle();
+    EXPECT_EQ(ai.IsWaiting(), 1) << "another unit's segment ended the wait";
+    EXPECT_EQ(trace.names.size(), steps);
+
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 308));
+    Settle();
+    EXPECT_EQ(ai.IsWaiting(), 0);
+    EXPECT_TRUE(Ended());
+}
+
+// A move that ends beside an enemy that only then threatens the hex still sets off a segment, which the
+// leader's end waits for.
+TEST_F(SegmentWait, ASegmentNotForeseenAtTheOrderHoldsTheLeadersEnd) {
+    Combat& unit = Put<HeavyInfantry>(1, 0, 305);
+    Script("procedure Advance() { MoveToward(307, 1); return FinishLeader(); };", "Always Advance();");
+    Activate();
+    ASSERT_EQ(ai.IsWaiting(), 0);
+    ASSERT_EQ(unit.GetHex(), 307);
+    Put<LightCav>(9, 1, 308, DIRECTION_NORTH_WEST);
+    Report(1);
+    ASSERT_EQ(unit.IsOWSegmentDue(), 1);
+    EXPECT_FALSE(Ended()) << "the leader ended while the unit's segment ran";
+
+    sender.Post(msg::OWResolved, ResolveOWStruct(0, 308));
+    Settle();
+    EXPECT_TRUE(Ended());
 }
 
 TEST_F(Activation, TheLeadersEndDesignatesAShockForSoundUnitsFacingAnEnemy) {

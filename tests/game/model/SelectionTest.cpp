@@ -138,6 +138,20 @@ TEST_F(Selection, ASecondClickOnALegalHexOrdersTheMove) {
     EXPECT_EQ(log.trace, (Trace{"P MovementDone"})) << "the unit stopped listening when its move ended";
 }
 
+// The unit ends its move beside free horse, which threatens it, and the reaction fire destroys it there.
+TEST_F(Selection, AUnitDestroyedByReactionFireAtTheEndOfItsMoveMakesNobodyWithdraw) {
+    UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(1, 405), &group);
+    UnitOnMap<LightCav> cavalry(bus, map, Sketch(3, 505, 1));
+    ASSERT_EQ(map.IsThreatened(405, 0, unit.get()), 1);
+    fixtures::DeadlyReactionFire fire(*unit);
+    fire.AttachToBus(&bus);
+    unit->OnMovementDone(MoveReturnStruct(MOVE_REACHES, 1));
+    fire.DetachFromBus();
+    EXPECT_EQ(unit->IsRemovedFromPlay(), 1);
+    EXPECT_EQ(unit->IsOWSegmentDue(), 0);
+    EXPECT_TRUE(Only(log.trace, {"P BeginOWSegment"}).empty());
+}
+
 TEST_F(Selection, TheEndOfAMoveOffersTheHexesAgainOnlyToASelectedUnitThatMayGoOn) {
     UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(1, 405), &group);
     UnitSketch bowmen = Sketch(4, 702);

@@ -1,6 +1,7 @@
 // Fixtures for tests of the real unit classes: their protected fields published, units placed on a hex map
-// and attached to a battle bus, an active leader, a log and trace of what units send, the menu command names
-// and the module statics' reset, and a counting step-cost probe. The maps are built elsewhere.
+// and attached to a battle bus, an active leader, a log and trace of what units send, reaction fire that
+// destroys, the menu command names and the module statics' reset, and a counting step-cost probe. The maps
+// are built elsewhere.
 #pragma once
 
 #include <algorithm>
@@ -165,6 +166,20 @@ class UnitOnMap {
     VXLogicalLandscape& map;
     std::unique_ptr<Exposed<T>> unit;
     Group* group;
+};
+
+// Reaction fire that destroys its target when it is fired at the hex the target stands on, as the target
+// acts on the end of its move.
+class DeadlyReactionFire : public Component {
+  public:
+    explicit DeadlyReactionFire(VXUnit& target) : Component("deadly reaction fire"), target(target) {}
+    void RegisterHandlers() override { Subscribe<&DeadlyReactionFire::OnFire>(msg::EntryReactionFire); }
+
+  private:
+    VXUnit& target;
+    void OnFire(const short& hex) {
+        if (hex == target.GetHex()) target.LeaveBattle();
+    }
 };
 
 // The entries of a MessageLog trace whose text starts with one of `prefixes`, in order.

@@ -138,6 +138,39 @@ TEST(FreeUnits, AMoveThatEndsThreatenedWaitsForTheWithdrawalItSetsOff) {
     order.DetachFromBus();
 }
 
+// Reaction fire may destroy a unit whose move ends threatened before the move has reported: no segment
+// follows, and the shock phase does not wait for one.
+TEST(FreeUnits, AUnitGoneBeforeItsReportIsWaitedForNoLonger) {
+    FlowBattle flow({Fighting(3, 35, 1, 1910, 7, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    ASSERT_FALSE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+    flow.Unit(3)->LeaveBattle();
+    flow.Run();
+    for (int round = 0; round < 20 && !flow.figures.Held().empty(); ++round) flow.Finish();
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
+    EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+}
+
+// Whether a move sets off a segment is learnt from the unit when it acts on the move's report: enemy
+// cavalry that comes beside it meanwhile threatens it then, and the shock phase waits for the withdrawal.
+TEST(FreeUnits, ASegmentNotForeseenAtTheMoveHoldsTheShockPhase) {
+    FlowBattle flow(
+        {Fighting(6, 45, 1, 1515, 2, 2), Fighting(6, 45, 2, 1510, 4, -1), Fighting(3, 35, 1, 1901, 7, 2)});
+    flow.Place(3, 510, 0, flow.Map().GetFacingTowards(510, 515));
+    fixtures::PayloadLog order{"order", {"BeginOWSegment", "EndOWSegment", "PerformShock"}};
+    order.AttachToBus(&flow.battle.layer);
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    const int16_t stop = flow.Unit(3)->GetHex();
+    ASSERT_EQ(flow.Map().IsThreatened(stop, flow.Unit(3)->GetSide(), flow.Unit(3)), 0);
+    flow.Place(4, flow.Neighbour(stop, 4), 0, 7);
+    ASSERT_EQ(flow.Map().IsThreatened(stop, flow.Unit(3)->GetSide(), flow.Unit(3)), 1);
+    for (int round = 0; round < 20 && !flow.figures.Held().empty(); ++round) flow.Finish();
+    EXPECT_EQ(order.names, (std::vector<std::string>{"BeginOWSegment", "EndOWSegment", "PerformShock"}));
+    order.DetachFromBus();
+}
+
 TEST(FreeUnits, AMoveWithNoStepToTakeWaitsForItsReportAndTheWithdrawalItSetsOff) {
     // The free home archer (3) at 610 faces visiting foot north of it; the visiting leader stands south of
     // it, so the archer's own hex is threatened and its move toward the foot stops before its first step. The
