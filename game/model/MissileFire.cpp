@@ -107,7 +107,8 @@ void MissileCapable::OnUnitDeselected() {
 }
 
 void MissileCapable::EndOWSegment(const EndOWStruct& end) {
-    if (!IsRouting() && !HasFired)
+    // Another unit's segment ending leaves the command off while this unit's own still runs.
+    if (end.unit == this && !IsRouting() && !HasFired)
         model::SwitchCommand(*this, model::kMissileVolleyCommand, model::MenuSwitch::kEnable);
     Combat::EndOWSegment(end);
 }

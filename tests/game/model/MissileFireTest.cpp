@@ -286,6 +286,23 @@ TEST_F(MissileFire, TheVolleyCommandAgainLeavesVolleyModeAndWithdrawalsRefreshTh
     EXPECT_TRUE(harness.orders.empty());
 }
 
+// The volley command stays off while the unit's own withdrawal segment runs, whatever other segments end.
+TEST_F(MissileFire, OnlyTheUnitsOwnSegmentEndingOffersTheVolleyAgain) {
+    UnitOnMap<LightInfantry> archers(bus, map, Sketch(1, 505), &group);
+    UnitOnMap<LightInfantry> others(bus, map, Sketch(2, 303), &group);
+    // Horse beside the archers may withdraw before them: it is asked, and the segment waits for its answer.
+    UnitOnMap<LightCav> horse(bus, map, Sketch(10, Step(505, 2), 1));
+    SelectByClick(*archers);
+    ASSERT_TRUE(log.menu[219]);
+    archers->BeginOWSegment();
+    ASSERT_FALSE(log.menu[219]);
+
+    log.Post(msg::EndOWSegment, EndOWStruct(1, others.get()));
+    EXPECT_FALSE(log.menu[219]) << "another unit's segment ended";
+    log.Post(msg::EndOWSegment, EndOWStruct(1, archers.get()));
+    EXPECT_TRUE(log.menu[219]);
+}
+
 TEST_F(MissileFire, TheHitIsRolledForTheFirerAndTargetAsTheyStand) {
     // A phalanx facing west at 707: the firers stand in its front hex.
     UnitSketch phalanxSketch = Sketch(10, 707, 1);
