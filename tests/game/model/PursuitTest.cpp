@@ -445,6 +445,22 @@ TEST_F(Advance, ATwoHexUnitAdvancesByTheRulesOfWhichOfItsHexesTheTargetTouches) 
     }
 }
 
+// The map's last row of an odd column is half outside it: no end of a two-hex unit is put there.
+TEST_F(Advance, ATwoHexUnitDoesNotStepHalfOffTheMap) {
+    // Facing north-east on 410, the second hex is 510, on the last row of its column. 411 touches both; the
+    // second hex's step towards it would be 511, outside the map, so the unit steps aside to 310 instead.
+    UnitOnMap<Phalanx> unit(
+        bus, map,
+        UnitSketch{.number = 1, .side = 1, .hex = 410, .facing = DIRECTION_NORTH_EAST, .twoHex = 1});
+    ASSERT_EQ(unit->GetSecondHex(), 510);
+    ASSERT_EQ(map.IsInsideMap(511), 0);
+
+    EXPECT_EQ(unit->AdvanceAfterCombat(411, 0), 1);
+    EXPECT_EQ(LastWalk(), (std::vector<short>{410, 310}));
+    EXPECT_EQ(unit->GetHex(), 310);
+    EXPECT_EQ(unit->GetSecondHex(), 411);
+}
+
 TEST_F(Advance, AnAdvanceWithNothingToWalkReportsItsEndAtOnce) {
     UnitOnMap<Phalanx> twoHex(
         bus, map,
