@@ -294,6 +294,11 @@ class Leader : public VXUnit {
     void DisableGroupCommands();
     void UnsubscribeGroupCommands();
     void SubscribeGroupMoveSelection();
+    // Ends the group move's wait for its members, telling a computer opponent that the move is over.
+    void GroupMoveOver();
+    // Stops awaiting the members an earlier group command set going: a new command or activation awaits only
+    // what it sets going itself, and their reports count for nothing else.
+    void EndGroupWaits();
     void MemberActed(short unit);
     void MemberMovementDone(const MoveReturnStruct& done);
     void MemberFired(const MissileDebrisStruct& debris);

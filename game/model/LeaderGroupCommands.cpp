@@ -241,9 +241,7 @@ void Leader::StartGroupMove() {
                             model::kGroupRestoreCohesionCommand, model::kLineExtensionCommand})
         Switch(*this, command, false);
     Post(msg::AddCommentary, GetCommentaryName() + " can do a full group move.");
-    // A member an earlier group command still awaited would hold this move open: only the members this
-    // move sets going are awaited.
-    movingUnits.Clear();
+    EndGroupWaits();
     groupCommandUsed = 1;
     groupMoveMode = 1;
     fullGroupMove = 1;
@@ -333,6 +331,8 @@ int16_t Leader::GroupMoveToHex(int16_t target) {
         Post(msg::UnitDeselected);
         return 0;
     }
+    // A second click while members of the first are still under way adds to the same wait.
+    Unsubscribe<&Leader::EndGroupMove>(msg::GroupMovementDone);
     Subscribe<&Leader::EndGroupMove>(msg::GroupMovementDone);
     std::vector<int16_t> costs;
     const List<DIRECTION> sides = SearchSides(groupMoveFacing);
@@ -393,16 +393,28 @@ int16_t Leader::GroupMoveToHex(int16_t target) {
         Post(msg::InvalidateView);
         legalHexes.Clear();
     }
+    // An attack from where the group stands sets nobody moving: nothing is left to wait for.
+    if (movingUnits.IsEmpty()) GroupMoveOver();
     return 1;
+}
+
+void Leader::GroupMoveOver() {
+    Unsubscribe<&Leader::EndGroupMove>(msg::GroupMovementDone);
+    if (computerControlled) Post(msg::AIGroupMoveDone, unitNumber);
+}
+
+void Leader::EndGroupWaits() {
+    Unsubscribe<&Leader::EndGroupMove>(msg::GroupMovementDone);
+    Unsubscribe<&Leader::MemberMovementDone>(msg::MovementDone);
+    Unsubscribe<&Leader::MemberFired>(msg::ReturnFromMissileFire);
+    Unsubscribe<&Leader::MemberOWEnded>(msg::EndOWSegment);
+    movingUnits.Clear();
 }
 
 void Leader::EndGroupMove(short number) {
     if (!movingUnits.Contains(number)) return;
     movingUnits.Remove(number);
-    if (movingUnits.IsEmpty()) {
-        Unsubscribe<&Leader::EndGroupMove>(msg::GroupMovementDone);
-        if (computerControlled) Post(msg::AIGroupMoveDone, unitNumber);
-    }
+    if (movingUnits.IsEmpty()) GroupMoveOver();
     VXUnit* unit = DirectQuery(msg::GetUnitByNum, number).value_or(nullptr);
     if (!unit || !unit->IsOnMap() || !landscape) return;
     const auto used = static_cast<int16_t>(unit->GetMovementAllowance() - unit->GetMovementRemaining());
@@ -421,7 +433,7 @@ int16_t Leader::GroupMove(int16_t target, int16_t attack) {
     groupCommandUsed = 1;
     groupMoveMode = 1;
     attackMode = 0;
-    movingUnits.Clear();
+    EndGroupWaits();
     uint16_t smallest = movementAllowance;
     for (VXUnit* member : MembersInPlay()) smallest = std::min(smallest, member->GetMovementAllowance());
     movementRemaining = smallest;
@@ -474,10 +486,10 @@ void Leader::OnGroupAttackCommand() {
 int16_t Leader::GroupAttack() {
     if (!landscape) return 0;
     if (!groupCommandUsed) UseAllOrders();
+    EndGroupWaits();
     Subscribe<&Leader::MemberMovementDone>(msg::MovementDone);
     Subscribe<&Leader::MemberFired>(msg::ReturnFromMissileFire);
     Subscribe<&Leader::MemberOWEnded>(msg::EndOWSegment);
-    movingUnits.Clear();
     attackedDone.Clear();
     int32_t counted = 0, columns = 0, rows = 0;
     const List<VXUnit*> members = MembersInPlay();
@@ -604,7 +616,7 @@ int16_t Leader::GetRetreatTarget() const {
 }
 
 int16_t Leader::GroupFormationMove(int16_t target) {
-    movingUnits.Clear();
+    EndGroupWaits();
     if (!landscape) return 0;
     for (VXUnit* member : MembersInPlay()) {
         if (member->IsRouting() || member->HasRalliedOrReplenished()) continue;

@@ -64,6 +64,7 @@ void Leader::Activate(unsigned short number) {
 }
 
 void Leader::ResetActivation() {
+    EndGroupWaits();
     ordersUsed = 0;
     lastOrderedUnit = model::kNoOrderedUnit;
     groupMoveMode = 0;

@@ -162,6 +162,25 @@ TEST_P(GroupMoveOrders, EndWhenAMemberIsEliminatedOnTheWay) {
 INSTANTIATE_TEST_SUITE_P(Leaders, GroupMoveOrders, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ByTheComputer" : "ByThePlayer"; });
 
+// A group move on the enemy beside the group is an attack from where it stands: no one moves, so the group
+// move is over at once.
+TEST_F(GroupCommands, AGroupMoveThatSetsNobodyMovingIsOverAtOnce) {
+    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 502), &group);
+    UnitOnMap<HeavyInfantry> second(bus, map, Member(2, 503), &group);
+    UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(5, 1, 604, DIRECTION_WEST));
+    PlacedLeader leader(bus, map, Sketch(9, 0, 402), &group);
+    leader->SetComputerControlled();
+    Begin(*leader);
+
+    EXPECT_EQ(leader->GroupMove(604, 0), 1);
+    EXPECT_TRUE(figures.commands.empty()) << "nobody walks";
+    ASSERT_EQ(battle.combatants.size(), 1u) << "the member beside the enemy attacks it";
+    EXPECT_EQ(battle.combatants[0].attacker, 2);
+    EXPECT_EQ(battle.combatants[0].targetHex, 604);
+    EXPECT_THAT(recorder.trace, ::testing::Contains("AIGroupMoveDone 9"));
+    EXPECT_FALSE(leader->IsSubscribed(msg::GroupMovementDone.Id(), &BusEntry<&Leader::EndGroupMove>));
+}
+
 TEST_F(GroupCommands, AGroupWithATwoHexUnitMovesWithoutRotation) {
     fixtures::UnitSketch wide = Member(1, 402);
     wide.twoHex = 1;
@@ -247,6 +266,36 @@ TEST_F(GroupCommands, AGroupAttackMovesAUnitThatNeedsAllItsMovementInTheFirstPas
     const std::vector<int> moved = MovedUnits(figures);
     ASSERT_GE(moved.size(), 2u);
     EXPECT_EQ(std::vector<int>(moved.begin(), moved.begin() + 2), (std::vector<int>{1, 2}));
+}
+
+// A group attack whose member never reported its move is over when the leader's activation is: in a later
+// one that member's own move is no report to the attack, and the computer opponent is told of no group
+// command ending.
+TEST_F(GroupCommands, AGroupAttackLeftAwaitingCountsNoReportOfALaterActivation) {
+    UnitOnMap<HeavyInfantry> far(bus, map, Member(1, 305), &group);
+    UnitOnMap<HeavyInfantry> near(bus, map, Member(2, 605), &group);
+    UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(5, 1, 805, DIRECTION_WEST));
+    PlacedLeader leader(bus, map, Sketch(9, 0, 205), &group);
+    leader->SetComputerControlled();
+    Begin(*leader);
+    ASSERT_EQ(leader->GroupAttack(), 1);
+    for (const LogicalCommandInfo& command : figures.commands)
+        if (command.objectNumber != 1 && command.extra) recorder.Post(command.followUp.Id(), *command.extra);
+    figures.finished = static_cast<int>(figures.commands.size());
+    ASSERT_THAT(fixtures::Values(leader->GetMovingUnits()), ElementsAre(1))
+        << "the first member's report is lost";
+
+    // The next turn, with the enemy gone.
+    map.RemoveUnitFromHex(enemy.get(), 805);
+    recorder.Post(msg::UnitDeselected);
+    recorder.Post(msg::BeginTurn, short{2});
+    recorder.Post(msg::BeginLeaderOrdersPhase);
+    recorder.trace.clear();
+    Begin(*leader);
+    ASSERT_NE(far->MoveToward(303), model::kMoveNotMade);
+    figures.Finish();
+    EXPECT_THAT(recorder.trace, ::testing::Not(::testing::Contains("AIGroupMoveDone 0")));
+    map.AddUnitToHex(enemy.get(), 805);
 }
 
 struct FormationCase {
