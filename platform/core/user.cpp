@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <limits>
 
 #include "platform/core/userstate.h"
 
@@ -55,11 +54,6 @@ int CharacterOf(UserState& s, int key) {
         default:
             return 0;
     }
-}
-
-LONG Clamp(int64_t value) {
-    return static_cast<LONG>(
-        std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 }  // namespace

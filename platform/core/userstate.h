@@ -6,7 +6,9 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -290,6 +292,12 @@ struct UserState {
 
 // The state in force: the program's, or the innermost test's.
 UserState& State();
+
+// A coordinate summed in 64 bits, held to what a LONG holds.
+inline LONG Clamp(int64_t value) {
+    return static_cast<LONG>(
+        std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
 // The display part's system classes and dialog manager, when it is linked in.
 void RegisterSystemClasses();
 BOOL HandleDialogMessage(HWND dialog, LPMSG msg);

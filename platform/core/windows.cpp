@@ -9,6 +9,7 @@
 namespace {
 
 using platform::WindowRecord;
+using platform::detail::Clamp;
 using platform::detail::State;
 using platform::detail::UserState;
 using Lock = std::lock_guard<std::mutex>;
@@ -33,10 +34,10 @@ bool IsChildStyle(const WindowRecord& record) {
 }
 
 LONG Width(const RECT& r) {
-    return r.right - r.left;
+    return Clamp(int64_t{r.right} - r.left);
 }
 LONG Height(const RECT& r) {
-    return r.bottom - r.top;
+    return Clamp(int64_t{r.bottom} - r.top);
 }
 
 bool Contains(const RECT& r, POINT p) {
@@ -65,21 +66,24 @@ RECT Offset(RECT r, LONG dx, LONG dy) {
 }
 
 // The screen position of the window's top-left corner.
+// Screen coordinates are summed in 64 bits and held to what a LONG holds, so that windows and points
+// near its limits stay at its limits instead of wrapping round.
 POINT WindowOrigin(UserState& s, const WindowRecord& record) {
-    POINT origin{record.rect.left, record.rect.top};
+    int64_t x = record.rect.left;
+    int64_t y = record.rect.top;
     for (WindowRecord* parent = Record(s, record.parent); parent != nullptr;
          parent = Record(s, parent->parent)) {
         RECT insets = platform::NonClientInsets(*parent);
-        origin.x += parent->rect.left + insets.left;
-        origin.y += parent->rect.top + insets.top;
+        x += int64_t{parent->rect.left} + insets.left;
+        y += int64_t{parent->rect.top} + insets.top;
     }
-    return origin;
+    return POINT{Clamp(x), Clamp(y)};
 }
 
 POINT ClientOrigin(UserState& s, const WindowRecord& record) {
     POINT origin = WindowOrigin(s, record);
     RECT insets = platform::NonClientInsets(record);
-    return POINT{origin.x + insets.left, origin.y + insets.top};
+    return POINT{Clamp(int64_t{origin.x} + insets.left), Clamp(int64_t{origin.y} + insets.top)};
 }
 
 RECT ClientSize(const WindowRecord& record) {
@@ -379,7 +383,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     WindowRecord* record = Record(s, window);
     if (record == nullptr) return FALSE;
     POINT origin = WindowOrigin(s, *record);
-    *rect = RECT{origin.x, origin.y, origin.x + Width(record->rect), origin.y + Height(record->rect)};
+    *rect = RECT{origin.x, origin.y, Clamp(int64_t{origin.x} + Width(record->rect)),
+                 Clamp(int64_t{origin.y} + Height(record->rect))};
     return TRUE;
 }
 
@@ -408,13 +413,13 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
         if (record == nullptr) return 0;
         toOrigin = ClientOrigin(s, *record);
     }
-    LONG dx = fromOrigin.x - toOrigin.x;
-    LONG dy = fromOrigin.y - toOrigin.y;
+    int64_t dx = int64_t{fromOrigin.x} - toOrigin.x;
+    int64_t dy = int64_t{fromOrigin.y} - toOrigin.y;
     for (UINT i = 0; points != nullptr && i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
+        points[i].x = Clamp(points[i].x + dx);
+        points[i].y = Clamp(points[i].y + dy);
     }
-    return static_cast<int>(MAKELPARAM(dx, dy));
+    return static_cast<int>(MAKELPARAM(Clamp(dx), Clamp(dy)));
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
@@ -453,7 +458,8 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
         if (record == nullptr) return FALSE;
         RECT before = record->rect;
         bool wasVisible = (record->style & WS_VISIBLE) != 0;
-        RECT after{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+        RECT after{pos.x, pos.y, Clamp(int64_t{pos.x} + std::max(0, pos.cx)),
+                   Clamp(int64_t{pos.y} + std::max(0, pos.cy))};
         bool moved = after.left != before.left || after.top != before.top;
         bool sized = Width(after) != Width(before) || Height(after) != Height(before);
         record->rect = after;
@@ -854,7 +860,8 @@ HWND DeepestAt(UserState& s, HWND window, POINT screen, const std::vector<HWND>&
         if ((c->style & WS_VISIBLE) == 0 || std::find(skip.begin(), skip.end(), child) != skip.end())
             continue;
         POINT origin = WindowOrigin(s, *c);
-        RECT area{origin.x, origin.y, origin.x + Width(c->rect), origin.y + Height(c->rect)};
+        RECT area{origin.x, origin.y, Clamp(int64_t{origin.x} + Width(c->rect)),
+                  Clamp(int64_t{origin.y} + Height(c->rect))};
         if (!Contains(area, screen)) continue;
         if ((c->style & WS_DISABLED) != 0) return window;
         return DeepestAt(s, child, screen, skip);
@@ -1057,7 +1064,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (Contains(client, point)) return HTCLIENT;
             RECT insets = platform::NonClientInsets(*record);
             POINT windowOrigin = WindowOrigin(s, *record);
-            LONG y = point.y - windowOrigin.y;
+            LONG y = Clamp(int64_t{point.y} - windowOrigin.y);
             LONG frame = insets.left;
             if ((record->style & WS_CAPTION) == WS_CAPTION && y >= frame &&
                 y < frame + GetSystemMetrics(SM_CYCAPTION))

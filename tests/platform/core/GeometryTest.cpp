@@ -2,6 +2,7 @@
 // focus and activation, text, invalidation and WM_PAINT, and the routing of mouse and keyboard input.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 
 #include "platform/core/backend.h"
@@ -88,6 +89,34 @@ TEST_F(GeometryTest, ChildCoordinatesCountFromTheParentsClientArea) {
     EXPECT_EQ(27, points[0].y);
     EXPECT_EQ(19, points[1].x);
     EXPECT_FALSE(GetWindowRect(nullptr, &rect));
+}
+
+TEST_F(GeometryTest, CoordinatesNearTheLimitsStopThereInsteadOfWrappingRound) {
+    constexpr LONG kMost = std::numeric_limits<LONG>::max();
+    constexpr LONG kLeast = std::numeric_limits<LONG>::min();
+    // Client origin (54, 83), as above.
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200);
+    POINT point{kMost - 1, kLeast + 1};
+    ASSERT_TRUE(ClientToScreen(frame, &point));
+    EXPECT_EQ(kMost, point.x);
+    EXPECT_EQ(kLeast + 84, point.y);
+    point = POINT{kLeast + 1, kMost};
+    ASSERT_TRUE(ScreenToClient(frame, &point));
+    EXPECT_EQ(kLeast, point.x);
+    EXPECT_EQ(kMost - 83, point.y);
+    // A child placed at the far edge: its screen rectangle and the points mapped from it stop at the edge.
+    HWND far = Make(WS_CHILD | WS_VISIBLE, kMost - 10, kLeast + 10, 30, 10, frame);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(far, &rect));
+    EXPECT_TRUE(rect == (RECT{kMost, kLeast + 93, kMost, kLeast + 103}));
+    ASSERT_TRUE(SetWindowPos(far, nullptr, kLeast, kMost - 1, 40, 40, SWP_NOZORDER));
+    ASSERT_TRUE(GetWindowRect(far, &rect));
+    EXPECT_TRUE(rect == (RECT{kLeast + 54, kMost, kLeast + 94, kMost}));
+    POINT points[2] = {{kMost, kMost}, {kLeast, kLeast}};
+    MapWindowPoints(far, frame, points, 2);
+    EXPECT_EQ(kMost, points[0].y);
+    EXPECT_EQ(kLeast, points[1].x);
+    EXPECT_EQ(kLeast + (kMost - 83), points[1].y);
 }
 
 LRESULT Clamping(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
