@@ -194,7 +194,7 @@ ContainerBase* VXAI::UnitGone(const EliminateUnitData& gone) {
 
 bool VXAI::Settled(const VXUnit* unit) const {
     return unit == nullptr || goneUnits.Contains(unit->GetUnitNumber()) || unit->IsRemovedFromPlay() ||
-           !unit->IsOnMap() || (!unit->IsMoveReportDue() && !unit->IsOWSegmentDue());
+           !unit->IsOnMap() || !unit->IsReportDue();
 }
 
 bool VXAI::WaitOver() const {

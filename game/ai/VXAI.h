@@ -121,13 +121,14 @@ class VXAI : public rules::ComputerOpponent {
     // map.
     void StartWaiting(int16_t unitNumber);
     bool WaitOver() const;
-    // The unit has nothing more to report: it has acted on its move's report and has no withdrawal segment
-    // of its own under way, or it has left the battle or the map.
+    // The unit has nothing more to report: it has acted on its move's report and has neither a withdrawal
+    // segment of its own under way nor a volley in the air, or it has left the battle or the map.
     bool Settled(const VXUnit* unit) const;
     // The wait is over: the interrupted move is tried again, which may start a wait anew.
     void EndWait();
-    // No unit the leader set acting (ordered, or moved by his group command) still has a move to report or
-    // a withdrawal segment of its own under way, whatever was foreseen when it was ordered.
+    // No unit the leader set acting (ordered, or sent by his group command) still has a move to report, a
+    // withdrawal segment of its own under way or a volley in the air, whatever was foreseen when it was
+    // ordered.
     bool UnitsSettled() const;
     void MakePending(int16_t unitNumber);
     // The MoveToward work of the move natives and of the resumption after a withdrawal segment.

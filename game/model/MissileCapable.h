@@ -58,6 +58,7 @@ class MissileCapable : public Combat {
     // ordered; 0 after firing in this activation, without missiles, when `hex` is no target, or when the
     // repeated-order hit routed the unit.
     int16_t Fire(int16_t hex) override;
+    int16_t IsVolleyReportDue() const override;
     // Whether `hex` is a target now.
     int16_t IsMissileTarget(int16_t hex) override;
     // 6 missile type, 7 range, 8 supply; otherwise Combat's.

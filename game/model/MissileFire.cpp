@@ -287,6 +287,10 @@ int16_t MissileCapable::OrderVolley(int16_t target) {
     return 1;
 }
 
+int16_t MissileCapable::IsVolleyReportDue() const {
+    return IsSubscribed(msg::ReturnFromMissileFire.Id(), &BusEntry<&MissileCapable::ResolveVolley>) ? 1 : 0;
+}
+
 void MissileCapable::LaunchVolley(int16_t target) {
     const int16_t bearing = landscape ? landscape->GetBearing(hex, target) : -1;
     if (bearing < 0 || !landscape->IsInsideMap(target)) {

@@ -275,6 +275,11 @@ class VXUnit : public Unit {
     // 1 from the start of the unit's own withdrawal segment until its "EndOWSegment" is posted: whoever
     // waits on the unit learns from it whether its move or turn set one off.
     int16_t IsOWSegmentDue() const;
+    // 1 while a volley the unit ordered has not landed ("ReturnFromMissileFire").
+    virtual int16_t IsVolleyReportDue() const { return 0; }
+    // 1 while the unit has a move to report, a withdrawal segment of its own under way or a volley in the
+    // air: what someone who set it acting waits for.
+    int16_t IsReportDue() const { return IsMoveReportDue() || IsOWSegmentDue() || IsVolleyReportDue(); }
     // 1 when `otherSide` differs from the unit's side.
     int16_t IsEnemyOf(int32_t otherSide) const;
     VXLogicalLandscape* GetLandscape() const { return landscape; }

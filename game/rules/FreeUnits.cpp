@@ -133,7 +133,7 @@ bool VXLogicalLayer::FreeUnitsSettled() const {
         if (unit->GetGroupId() != -1 || freeUnitsGone.Contains(unit->GetUnitNumber()) ||
             unit->IsRemovedFromPlay() || !unit->IsOnMap())
             continue;
-        if (unit->IsMoveReportDue() || unit->IsOWSegmentDue()) return false;
+        if (unit->IsReportDue()) return false;
     }
     return true;
 }

@@ -413,6 +413,31 @@ TEST_F(GroupNatives, AGroupAttackMembersSegmentAfterTheAttackEndedHoldsTheLeader
     EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 1);
 }
 
+// A member with an enemy in its zone opens fire in the group attack, which waits for no volley and ends at
+// once; the leader's end waits for the volley to land.
+TEST_F(GroupNatives, AGroupAttackMembersVolleyInTheAirHoldsTheLeadersEnd) {
+    fixtures::UnitSketch sketch = Sketch(1, 0, 302, DIRECTION_EAST);
+    sketch.missile = MISSILE_BOW;
+    sketch.range = 3;
+    sketch.supply = 6;
+    auto& archers = Put<LightInfantry>(sketch);
+    ASSERT_FALSE(archers.GetZoneHexes().IsEmpty());
+    const int16_t enemy = *archers.GetZoneHexes().begin();
+    Put<HeavyInfantry>(9, 1, enemy, DIRECTION_WEST);
+    // The group attack fires at the targets as the unit last worked them out.
+    ASSERT_EQ(archers.IsMissileTarget(enemy), 1);
+    Script("", "Always DoGroupBerserk();");
+    Activate();
+    ASSERT_EQ(archers.IsVolleyReportDue(), 1) << "the archers opened fire";
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 0)
+        << "the leader ended with the volley in the air";
+
+    sender.Post(msg::ReturnFromMissileFire,
+                MissileDebrisStruct(enemy, MISSILE_BOW, archers.GetUnitNumber(), archers.GetCombatType()));
+    Settle();
+    EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase"), 1);
+}
+
 // The group attack with no enemy to go for reports its end at once; the leader ends once, when the rest
 // has reported.
 TEST_F(GroupNatives, AGroupAttackWithoutATargetDoesNotHoldTheLeader) {
