@@ -297,8 +297,9 @@ int32_t VXAI::MoveTowardWork(int16_t hex, VXUnit* unit) {
     if (unit == nullptr || unit->HasMoved()) return 0;
     int32_t answer = unit->MoveToward(hex);
     // A move with no step to take (the unit's own hex stops it) answers 0, yet the unit reports it and opens
-    // a withdrawal segment on the report when it stands threatened. It takes up the move itself when the
-    // segment ends: trying the target again from the same hex could stop there again for ever.
+    // a withdrawal segment on the report when it stands threatened. The move ends there: only a unit a player
+    // has selected takes up its move when the segment ends, and trying the target again from the same hex
+    // could stop there again for ever.
     const bool noStep = answer == 0 && unit->IsMoveReportDue();
     if (answer == 0 && !noStep) return 0;
     if ((answer == 2 || answer == 3 || noStep) && hexMap &&
