@@ -1,6 +1,6 @@
 // The scroll bar control, the up-down control and the progress bar: a position in a range, moved by
 // clicks and keys, told to the parent as WM_HSCROLL or WM_VSCROLL, and drawn. The scroll bar's parts,
-// drawing and pointer handling serve the edit controls' own bars as well.
+// drawing and pointer handling serve the own bars of the edit controls and the list box as well.
 #include <algorithm>
 
 #include "platform/display/controls.h"
@@ -189,6 +189,84 @@ int BarTracker::DragTo(const BarParts& parts, const BarRange& range, POINT point
     int along = (parts.vertical ? point.y : point.x) - grab - Start(parts.track, parts.vertical);
     long long offset = std::clamp(along, 0, free);
     return range.low + steps.sign * static_cast<int>((offset * steps.count + free / 2) / free);
+}
+
+std::optional<std::size_t> ScrolledTop(int code, int position, std::size_t first, std::size_t page,
+                                       std::size_t last) {
+    std::size_t to = first;
+    switch (code) {
+        case SB_LINEUP:
+            to = first - std::min<std::size_t>(first, 1);
+            break;
+        case SB_LINEDOWN:
+            to = first + 1;
+            break;
+        case SB_PAGEUP:
+            to = first - std::min(first, page);
+            break;
+        case SB_PAGEDOWN:
+            to = first + page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            to = static_cast<std::size_t>(std::max(0, position));
+            break;
+        case SB_TOP:
+            to = 0;
+            break;
+        case SB_BOTTOM:
+            to = last;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return std::min(to, last);
+}
+
+BarParts OwnBarParts(HWND window, const BarRange& range, bool inWindow) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    if (inWindow) {
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        ClientToScreen(window, &origin);
+        origin = POINT{origin.x - frame.left, origin.y - frame.top};
+    }
+    RECT box{origin.x + client.right, origin.y, origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL),
+             origin.y + client.bottom};
+    return PartsOfBar(box, true, range);
+}
+
+void DrawOwnBar(HWND window, const BarRange& range) {
+    if ((StyleOf(window) & WS_VSCROLL) == 0) return;
+    HDC dc = GetWindowDC(window);
+    if (dc == nullptr) return;
+    DrawBar(dc, OwnBarParts(window, range, true));
+    ReleaseDC(window, dc);
+}
+
+LRESULT HitOwnBar(HWND window, LPARAM lParam) {
+    LRESULT hit = DefWindowProc(window, WM_NCHITTEST, 0, lParam);
+    if (hit != HTBORDER || (StyleOf(window) & WS_VSCROLL) == 0) return hit;
+    POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ScreenToClient(window, &point);
+    RECT client{};
+    GetClientRect(window, &client);
+    bool onBar = point.x >= client.right && point.x < client.right + GetSystemMetrics(SM_CXVSCROLL) &&
+                 point.y >= 0 && point.y < client.bottom;
+    return onBar ? HTVSCROLL : hit;
+}
+
+void PressOwnBar(HWND window, BarTracker& tracker, const BarRange& range, LPARAM lParam) {
+    POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ScreenToClient(window, &point);
+    int code = tracker.Press(OwnBarParts(window, range, false), point);
+    if (code == SB_THUMBTRACK) {
+        SetCapture(window);
+    } else if (code >= 0) {
+        SendMessage(window, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    }
 }
 
 // A scroll bar moves nothing itself: it tells its parent, which sets the position back.

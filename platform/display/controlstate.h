@@ -1,9 +1,12 @@
 // What the standard controls share: their state, kept as the window's extension so that it goes with
 // the window, their style, their notifications to the parent, the colours the parent gives them, and
-// the scroll bar drawn and run alike by the scroll bar control and the edit controls' own bar.
+// the scroll bar drawn and run alike by the scroll bar control and the own bars of the edit controls
+// and the list box.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "platform/core/backend.h"
 #include "platform/display/window.h"
@@ -87,5 +90,27 @@ struct BarTracker {
     // The position the thumb stands for when the pointer that grabbed it is at `point`.
     int DragTo(const BarParts& parts, const BarRange& range, POINT point) const;
 };
+
+// Where a WM_VSCROLL code takes a view of lines whose top line is `first`, `page` lines showing at once,
+// and whose top line may be 0 to `last`: a line or a page up or down, the thumb's `position`, the top or
+// the end, held to 0..last. Nothing for a code that moves nothing (SB_ENDSCROLL).
+std::optional<std::size_t> ScrolledTop(int code, int position, std::size_t first, std::size_t page,
+                                       std::size_t last);
+
+// A control's own vertical bar: the strip WS_VSCROLL keeps right of its client area, as tall as it, drawn
+// over the control's frame after it paints and pressed through the non-client messages. The control
+// answers the WM_VSCROLL the bar sends, and SBM_GETPOS (SB_VERT in the low word of wParam) for
+// GetScrollPos.
+
+// The bar's parts in client coordinates or, `inWindow`, in the window's.
+BarParts OwnBarParts(HWND window, const BarRange& range, bool inWindow);
+// Draws the bar; nothing for a window without WS_VSCROLL.
+void DrawOwnBar(HWND window, const BarRange& range);
+// WM_NCHITTEST: HTVSCROLL on the bar, the default answer elsewhere.
+LRESULT HitOwnBar(HWND window, LPARAM lParam);
+// WM_NCLBUTTONDOWN on HTVSCROLL at the screen point in `lParam`: an arrow or the track sends the window
+// WM_VSCROLL with its code; the thumb captures the pointer and starts a drag, which the window follows on
+// WM_MOUSEMOVE and WM_LBUTTONUP with `tracker.DragTo` on OwnBarParts(window, range, false).
+void PressOwnBar(HWND window, BarTracker& tracker, const BarRange& range, LPARAM lParam);
 
 }  // namespace platform::controls

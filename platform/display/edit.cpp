@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,31 +217,6 @@ platform::controls::BarRange OwnBarRange(const View& view) {
                                         static_cast<int>(view.lines.size() - view.lastFirst)};
 }
 
-// The control's own vertical bar: right of the client area and as tall as it, in client coordinates
-// or, `inWindow`, in the window's.
-platform::controls::BarParts OwnBar(HWND edit, const View& view, bool inWindow) {
-    RECT client{};
-    GetClientRect(edit, &client);
-    POINT origin{0, 0};
-    if (inWindow) {
-        RECT window{};
-        GetWindowRect(edit, &window);
-        ClientToScreen(edit, &origin);
-        origin = POINT{origin.x - window.left, origin.y - window.top};
-    }
-    RECT box{origin.x + client.right, origin.y, origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL),
-             origin.y + client.bottom};
-    return platform::controls::PartsOfBar(box, true, OwnBarRange(view));
-}
-
-void DrawOwnBar(HWND edit, const View& view) {
-    if ((StyleOf(edit) & WS_VSCROLL) == 0) return;
-    HDC dc = GetWindowDC(edit);
-    if (dc == nullptr) return;
-    platform::controls::DrawBar(dc, OwnBar(edit, view, true));
-    ReleaseDC(edit, dc);
-}
-
 void Paint(HWND edit, Edit& e) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(edit, &paint);
@@ -280,7 +256,7 @@ void Paint(HWND edit, Edit& e) {
     DrawCaret(dc, e, view);
     SelectObject(dc, previous);
     EndPaint(edit, &paint);
-    DrawOwnBar(edit, view);
+    platform::controls::DrawOwnBar(edit, OwnBarRange(view));
 }
 
 // The rich-edit control's drawing: each run in its format, the lines wrapped, from the top line shown.
@@ -301,7 +277,7 @@ void PaintFormatted(HWND edit, Edit& e) {
                                       showSelection ? SelEnd(e) : 0);
     DrawCaret(dc, e, view);
     EndPaint(edit, &paint);
-    DrawOwnBar(edit, view);
+    platform::controls::DrawOwnBar(edit, OwnBarRange(view));
 }
 
 // Shows the lines from `first` on.
@@ -330,35 +306,9 @@ bool FollowsCaret(HWND edit) {
 // Scrolls by a WM_VSCROLL code, as far as the text goes.
 void Scroll(HWND edit, Edit& e, int code, int position) {
     View view = MeasuredView(edit, e);
-    std::size_t page = LinesInView(view);
-    std::size_t to = view.first;
-    switch (code) {
-        case SB_LINEUP:
-            to = view.first - std::min<std::size_t>(view.first, 1);
-            break;
-        case SB_LINEDOWN:
-            to = view.first + 1;
-            break;
-        case SB_PAGEUP:
-            to = view.first - std::min(view.first, page);
-            break;
-        case SB_PAGEDOWN:
-            to = view.first + page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            to = static_cast<std::size_t>(std::max(0, position));
-            break;
-        case SB_TOP:
-            to = 0;
-            break;
-        case SB_BOTTOM:
-            to = view.lastFirst;
-            break;
-        default:
-            return;
-    }
-    ShowFrom(edit, e, std::min(to, view.lastFirst));
+    if (std::optional<std::size_t> to =
+            platform::controls::ScrolledTop(code, position, view.first, LinesInView(view), view.lastFirst))
+        ShowFrom(edit, e, *to);
 }
 
 // Puts `insert` in place of the selection, as far as the limit lets it; answers whether the text changed.
@@ -475,29 +425,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
             InvalidateRect(edit, nullptr, TRUE);
             return 0;
-        case WM_NCHITTEST: {
-            LRESULT hit = DefWindowProc(edit, message, wParam, lParam);
-            if (hit != HTBORDER || (StyleOf(edit) & WS_VSCROLL) == 0) return hit;
-            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-            ScreenToClient(edit, &point);
-            RECT client{};
-            GetClientRect(edit, &client);
-            bool onBar = point.x >= client.right && point.x < client.right + GetSystemMetrics(SM_CXVSCROLL) &&
-                         point.y >= 0 && point.y < client.bottom;
-            return onBar ? HTVSCROLL : hit;
-        }
-        case WM_NCLBUTTONDOWN: {
+        case WM_NCHITTEST:
+            return platform::controls::HitOwnBar(edit, lParam);
+        case WM_NCLBUTTONDOWN:
             if (wParam != HTVSCROLL) break;
-            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-            ScreenToClient(edit, &point);
-            int code = e.bar.Press(OwnBar(edit, MeasuredView(edit, e), false), point);
-            if (code == SB_THUMBTRACK) {
-                SetCapture(edit);
-            } else if (code >= 0) {
-                SendMessage(edit, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
-            }
+            platform::controls::PressOwnBar(edit, e.bar, OwnBarRange(MeasuredView(edit, e)), lParam);
             return 0;
-        }
         case WM_VSCROLL:
             Scroll(edit, e, LOWORD(wParam), HIWORD(wParam));
             return 0;
@@ -520,8 +453,9 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             if (e.bar.dragging) {
                 View view = MeasuredView(edit, e);
                 // Scrolled directly: WM_VSCROLL carries only 16 bits of the line.
+                platform::controls::BarRange range = OwnBarRange(view);
                 Scroll(edit, e, message == WM_MOUSEMOVE ? SB_THUMBTRACK : SB_THUMBPOSITION,
-                       e.bar.DragTo(OwnBar(edit, view, false), OwnBarRange(view), point));
+                       e.bar.DragTo(platform::controls::OwnBarParts(edit, range, false), range, point));
             } else if (message == WM_MOUSEMOVE) {
                 Select(edit, e, e.anchor, PositionAt(edit, e, point));
             }

@@ -1,8 +1,9 @@
-// The list box (single or multiple selection, sorted, item data) and the combo box, whose list is a
-// list box it keeps inside itself and shows below its field while dropped down.
+// The list box (single or multiple selection, sorted, item data, scrolled by its own bar) and the combo
+// box, whose list is a list box it keeps inside itself and shows below its field while dropped down.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ struct Entry {
 struct List : platform::WindowExtension {
     std::vector<Entry> entries;
     int current = LB_ERR;  // the selection of a single-selection list, the caret of a multiple one
-    int top = 0;
+    int top = 0;           // the first row shown
     bool focus = false;
     HFONT font = nullptr;
+    platform::controls::BarTracker bar;  // the press on its own bar
 };
 
 std::string Lower(std::string text) {
@@ -69,6 +71,33 @@ bool Multiple(HWND list) {
     return (StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
+// How many rows the box shows whole; at least one.
+int RowsShown(HWND window, const List& list) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return std::max<int>(1, client.bottom / ItemHeight(list.font));
+}
+
+// The last row that can be the top one: from it on the rows fill the box.
+int LastTop(HWND window, const List& list) {
+    return std::max(0, static_cast<int>(list.entries.size()) - RowsShown(window, list));
+}
+
+// The range of the list's own bar: its positions are the rows, the top one shown being its position, and
+// a page is as many rows as the box shows whole.
+platform::controls::BarRange OwnBarRange(HWND window, const List& list) {
+    return platform::controls::BarRange{0, static_cast<int>(list.entries.size()) - 1, list.top,
+                                        RowsShown(window, list)};
+}
+
+// Shows the rows from `top` on, as far as the rows go.
+void ShowFrom(HWND window, List& list, int top) {
+    top = std::clamp(top, 0, LastTop(window, list));
+    if (top == list.top) return;
+    list.top = top;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 void PaintList(HWND window, List& list) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -100,16 +129,15 @@ void PaintList(HWND window, List& list) {
     }
     SelectObject(dc, previous);
     EndPaint(window, &paint);
+    platform::controls::DrawOwnBar(window, OwnBarRange(window, list));
 }
 
 // Makes `index` the selection (single) or the caret (multiple), scrolled into view.
 void SetCurrent(HWND window, List& list, int index) {
     list.current = index;
-    RECT client{};
-    GetClientRect(window, &client);
-    int rows = std::max<int>(1, client.bottom / ItemHeight(list.font));
-    if (index >= 0 && index < list.top) list.top = index;
-    if (index >= list.top + rows) list.top = index - rows + 1;
+    int rows = RowsShown(window, list);
+    if (index >= 0 && index < list.top) ShowFrom(window, list, index);
+    if (index >= list.top + rows) ShowFrom(window, list, index - rows + 1);
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -143,6 +171,8 @@ LRESULT ListMessage(HWND window, List& list, UINT message, WPARAM wParam, LPARAM
             list.entries.erase(list.entries.begin() + index);
             if (list.current == index) list.current = LB_ERR;
             if (list.current > index) --list.current;
+            // Fewer rows than fill the box from the top one pull it back.
+            ShowFrom(window, list, list.top);
             InvalidateRect(window, nullptr, TRUE);
             return static_cast<LRESULT>(list.entries.size());
         case LB_RESETCONTENT:
@@ -214,9 +244,9 @@ LRESULT ListMessage(HWND window, List& list, UINT message, WPARAM wParam, LPARAM
         case LB_GETTOPINDEX:
             return list.top;
         case LB_SETTOPINDEX:
+            // The row goes to the top, or as near to it as the rows after it let it.
             if (!inRange) return LB_ERR;
-            list.top = static_cast<int>(index);
-            InvalidateRect(window, nullptr, TRUE);
+            ShowFrom(window, list, static_cast<int>(index));
             return 0;
         case LB_GETITEMHEIGHT:
             return ItemHeight(list.font);
@@ -248,12 +278,47 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFONT:
             list.font = reinterpret_cast<HFONT>(wParam);
+            ShowFrom(window, list, list.top);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(list.font);
+        case WM_SIZE:
+            ShowFrom(window, list, list.top);
+            break;
         case WM_PAINT:
             PaintList(window, list);
             return 0;
+        case WM_NCHITTEST:
+            return platform::controls::HitOwnBar(window, lParam);
+        case WM_NCLBUTTONDOWN:
+            if (wParam != HTVSCROLL) break;
+            platform::controls::PressOwnBar(window, list.bar, OwnBarRange(window, list), lParam);
+            return 0;
+        case WM_VSCROLL: {
+            std::optional<std::size_t> to = platform::controls::ScrolledTop(
+                LOWORD(wParam), HIWORD(wParam), static_cast<std::size_t>(list.top),
+                static_cast<std::size_t>(RowsShown(window, list)),
+                static_cast<std::size_t>(LastTop(window, list)));
+            if (to) ShowFrom(window, list, static_cast<int>(*to));
+            return 0;
+        }
+        case SBM_GETPOS:
+            // As the window's own vertical bar (GetScrollPos).
+            return LOWORD(wParam) == SB_VERT ? list.top : 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP: {
+            if (!list.bar.dragging || GetCapture() != window) return 0;
+            // Scrolled directly: WM_VSCROLL carries only 16 bits of the row.
+            platform::controls::BarRange range = OwnBarRange(window, list);
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ShowFrom(window, list,
+                     list.bar.DragTo(platform::controls::OwnBarParts(window, range, false), range, point));
+            if (message == WM_LBUTTONUP) {
+                list.bar.dragging = false;
+                ReleaseCapture();
+            }
+            return 0;
+        }
         case WM_ERASEBKGND:
             return 1;
         case WM_SETFOCUS:
@@ -265,6 +330,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
+            list.bar.dragging = false;
             SetFocus(window);
             int row = static_cast<SHORT>(HIWORD(lParam)) / ItemHeight(list.font) + list.top;
             if (row >= static_cast<int>(list.entries.size())) return 0;

@@ -16,6 +16,7 @@
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/platform/display/Pointer.h"
 #include "tests/platform/display/StreamSource.h"
 
 namespace {
@@ -383,32 +384,17 @@ class ScrolledEditTest : public EditTest {
     HWND window =
         CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
 
-    static int FontHeight() {
-        HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        TEXTMETRIC metrics{};
-        GetTextMetrics(dc, &metrics);
-        DeleteDC(dc);
-        return metrics.tmHeight;
-    }
-
     HWND Box(const char* className, DWORD style) {
         HWND box = CreateWindow(className, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | style, 10,
-                                10, 120, 4 + 3 * FontHeight(), window, nullptr, nullptr, nullptr);
+                                10, 120, 4 + 3 * platform::testing::SystemFontHeight(), window, nullptr,
+                                nullptr, nullptr);
         SetWindowText(box, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
         return box;
     }
 
     // A press and release of the left button at a point of the box's client coordinates (the bar lies
     // right of the client area).
-    void Click(HWND box, int x, int y) {
-        POINT point{x, y};
-        ClientToScreen(box, &point);
-        test.AdvanceTime(1000);
-        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
-        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
-        test.DispatchPending();
-    }
+    void Click(HWND box, int x, int y) { platform::testing::Click(test, box, x, y); }
 
     static constexpr int kLastTop = 7;  // ten lines, three shown
 };

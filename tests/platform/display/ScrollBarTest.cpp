@@ -11,6 +11,7 @@
 #include "platform/display/controls.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
+#include "tests/platform/display/Pointer.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ class ScrollBarTest : public ::testing::Test {
     }
 
     // A press, an optional move and a release at points of the bar's client area.
-    void Drag(POINT from, POINT to) {
-        ClientToScreen(bar, &from);
-        ClientToScreen(bar, &to);
-        test.AdvanceTime(1000);
-        platform::SendMouseInput(WM_LBUTTONDOWN, from, MK_LBUTTON);
-        test.DispatchPending();
-        if (to.x != from.x || to.y != from.y) platform::SendMouseInput(WM_MOUSEMOVE, to, MK_LBUTTON);
-        platform::SendMouseInput(WM_LBUTTONUP, to, 0);
-        test.DispatchPending();
-    }
+    void Drag(POINT from, POINT to) { platform::testing::Drag(test, bar, from, to); }
 
     platform::TestPlatform test;
     platform::TestDisplay display;

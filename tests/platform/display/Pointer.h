@@ -1,0 +1,37 @@
+// Pointer input to a control as a person gives it, in the control's client coordinates and through the
+// platform's input routing, and the row height of the system font the control tests measure with.
+#pragma once
+
+#include "platform/core/backend.h"
+#include "platform/core/testing.h"
+#include "platform/display/text.h"
+
+namespace platform::testing {
+
+// A press at `from` and a release at `to`, with a move there first when the two differ. Each drag comes a
+// second after the last, so that no two make a double click.
+inline void Drag(TestPlatform& test, HWND window, POINT from, POINT to) {
+    ClientToScreen(window, &from);
+    ClientToScreen(window, &to);
+    test.AdvanceTime(1000);
+    SendMouseInput(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    test.DispatchPending();
+    if (to.x != from.x || to.y != from.y) SendMouseInput(WM_MOUSEMOVE, to, MK_LBUTTON);
+    SendMouseInput(WM_LBUTTONUP, to, 0);
+    test.DispatchPending();
+}
+
+inline void Click(TestPlatform& test, HWND window, int x, int y) {
+    Drag(test, window, POINT{x, y}, POINT{x, y});
+}
+
+inline int SystemFontHeight() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    DeleteDC(dc);
+    return metrics.tmHeight;
+}
+
+}  // namespace platform::testing
