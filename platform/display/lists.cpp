@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +87,15 @@ int LastTop(HWND window, const List& list) {
 platform::controls::BarRange OwnBarRange(HWND window, const List& list) {
     return platform::controls::BarRange{0, static_cast<int>(list.entries.size()) - 1, list.top,
                                         RowsShown(window, list)};
+}
+
+// The top row a bar code (with its thumb position) takes rows to, `rows` of them shown whole from `top`
+// and `last` the last top row; `top` for a code that moves nothing.
+int ScrolledRow(int code, int position, int top, int rows, int last) {
+    return static_cast<int>(platform::controls::ScrolledTop(code, position, static_cast<std::size_t>(top),
+                                                            static_cast<std::size_t>(rows),
+                                                            static_cast<std::size_t>(last))
+                                .value_or(static_cast<std::size_t>(top)));
 }
 
 // Shows the rows from `top` on, as far as the rows go.
@@ -294,14 +302,11 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam != HTVSCROLL) break;
             platform::controls::PressOwnBar(window, list.bar, OwnBarRange(window, list), lParam);
             return 0;
-        case WM_VSCROLL: {
-            std::optional<std::size_t> to = platform::controls::ScrolledTop(
-                LOWORD(wParam), HIWORD(wParam), static_cast<std::size_t>(list.top),
-                static_cast<std::size_t>(RowsShown(window, list)),
-                static_cast<std::size_t>(LastTop(window, list)));
-            if (to) ShowFrom(window, list, static_cast<int>(*to));
+        case WM_VSCROLL:
+            ShowFrom(window, list,
+                     ScrolledRow(LOWORD(wParam), HIWORD(wParam), list.top, RowsShown(window, list),
+                                 LastTop(window, list)));
             return 0;
-        }
         case SBM_GETPOS:
             // As the window's own vertical bar (GetScrollPos).
             return LOWORD(wParam) == SB_VERT ? list.top : 0;
@@ -383,11 +388,58 @@ struct Combo : platform::WindowExtension {
     bool dropped = false;
     int fieldHeight = 0;
     int droppedHeight = 0;
+    int top = 0;                         // the first row the dropped list shows
+    platform::controls::BarTracker bar;  // the press on the dropped list's bar
 };
+
+// How many rows the dropped list shows whole; at least one.
+int DroppedRows(const Combo& c) {
+    return std::max(1, (c.droppedHeight - 1) / ItemHeight(c.list.font));
+}
+
+// The last row that can be the dropped list's top one; above 0 when its rows do not all fit, and it shows
+// a bar.
+int DroppedLastTop(const Combo& c) {
+    return std::max(0, static_cast<int>(c.list.entries.size()) - DroppedRows(c));
+}
+
+// The range of the dropped list's bar, whose positions are the rows, as the list box's own bar.
+platform::controls::BarRange DroppedRange(const Combo& c) {
+    return platform::controls::BarRange{0, static_cast<int>(c.list.entries.size()) - 1, c.top,
+                                        DroppedRows(c)};
+}
+
+// The dropped list's bar, at the right of its rows inside its frame.
+platform::controls::BarParts DroppedBar(HWND combo, const Combo& c) {
+    RECT client{};
+    GetClientRect(combo, &client);
+    RECT box{client.right - 1 - GetSystemMetrics(SM_CXVSCROLL), c.fieldHeight + 1, client.right - 1,
+             client.bottom - 1};
+    return platform::controls::PartsOfBar(box, true, DroppedRange(c));
+}
+
+void ShowDroppedFrom(HWND combo, Combo& c, int top) {
+    top = std::clamp(top, 0, DroppedLastTop(c));
+    if (top == c.top) return;
+    c.top = top;
+    InvalidateRect(combo, nullptr, TRUE);
+}
+
+// Scrolls the dropped list so that the choice shows.
+void KeepChoiceInView(HWND combo, Combo& c) {
+    int rows = DroppedRows(c);
+    if (c.list.current >= 0 && c.list.current < c.top) ShowDroppedFrom(combo, c, c.list.current);
+    if (c.list.current >= c.top + rows) ShowDroppedFrom(combo, c, c.list.current - rows + 1);
+}
 
 void ShowDropped(HWND combo, Combo& c, bool dropped) {
     if (c.dropped == dropped) return;
     c.dropped = dropped;
+    if (dropped) KeepChoiceInView(combo, c);
+    if (!dropped && c.bar.dragging) {
+        c.bar.dragging = false;
+        if (GetCapture() == combo) ReleaseCapture();
+    }
     RECT rect{};
     GetWindowRect(combo, &rect);
     POINT corner{rect.left, rect.top};
@@ -430,9 +482,12 @@ void PaintCombo(HWND combo, Combo& c) {
         RECT area{0, c.fieldHeight, client.right, client.bottom};
         FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
         FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
-        for (std::size_t i = 0; i < c.list.entries.size(); ++i) {
-            RECT row{1, c.fieldHeight + static_cast<int>(i) * height, client.right - 1,
-                     c.fieldHeight + static_cast<int>(i + 1) * height};
+        bool scrolls = DroppedLastTop(c) > 0;
+        platform::controls::BarParts bar = DroppedBar(combo, c);
+        int right = scrolls ? static_cast<int>(bar.box.left) : client.right - 1;
+        for (std::size_t i = static_cast<std::size_t>(c.top); i < c.list.entries.size(); ++i) {
+            int y = c.fieldHeight + static_cast<int>(i - static_cast<std::size_t>(c.top)) * height;
+            RECT row{1, y, right, y + height};
             if (row.top >= client.bottom) break;
             bool selected = static_cast<int>(i) == c.list.current;
             if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -440,6 +495,7 @@ void PaintCombo(HWND combo, Combo& c) {
             RECT label{row.left + 2, row.top, row.right, row.bottom};
             DrawText(dc, c.list.entries[i].text.c_str(), -1, &label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
+        if (scrolls) platform::controls::DrawBar(dc, bar);
     }
     SelectObject(dc, previous);
     EndPaint(combo, &paint);
@@ -483,6 +539,7 @@ UINT ListMessageOf(UINT message) {
 void ChooseInCombo(HWND combo, Combo& c, int index) {
     if (index < 0 || index >= static_cast<int>(c.list.entries.size()) || index == c.list.current) return;
     c.list.current = index;
+    KeepChoiceInView(combo, c);
     InvalidateRect(combo, nullptr, TRUE);
     Notify(combo, CBN_SELCHANGE);
 }
@@ -496,8 +553,8 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     if (UINT listMessage = ListMessageOf(message)) {
         bool handled = false;
         LRESULT result = ListMessage(combo, c.list, listMessage, wParam, lParam, &handled);
-        // The combo's own control shows no scrolled list: its list's top stays at the first entry.
-        c.list.top = 0;
+        // The list's own top row means nothing here: the dropped list keeps its top row itself.
+        ShowDroppedFrom(combo, c, c.top);
         return result == LB_ERR ? CB_ERR : result;
     }
     switch (message) {
@@ -548,16 +605,36 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             return static_cast<intptr_t>(wParam) == -1 ? c.fieldHeight : ItemHeight(c.list.font);
         case WM_LBUTTONDOWN: {
             SetFocus(combo);
-            int y = static_cast<SHORT>(HIWORD(lParam));
-            if (c.dropped && y >= c.fieldHeight) {
-                ChooseInCombo(combo, c, (y - c.fieldHeight) / ItemHeight(c.list.font));
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            platform::controls::BarParts bar = DroppedBar(combo, c);
+            if (!c.dropped || point.y < c.fieldHeight) {
+                ShowDropped(combo, c, !c.dropped);
+            } else if (DroppedLastTop(c) > 0 && point.x >= bar.box.left) {
+                int code = c.bar.Press(bar, point);
+                if (code == SB_THUMBTRACK) {
+                    SetCapture(combo);
+                } else {
+                    ShowDroppedFrom(combo, c, ScrolledRow(code, 0, c.top, DroppedRows(c), DroppedLastTop(c)));
+                }
+            } else {
+                ChooseInCombo(combo, c, (point.y - c.fieldHeight) / ItemHeight(c.list.font) + c.top);
                 Notify(combo, CBN_SELENDOK);
                 ShowDropped(combo, c, false);
-            } else {
-                ShowDropped(combo, c, !c.dropped);
             }
             return 0;
         }
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            if (!c.bar.dragging || GetCapture() != combo) break;
+            ShowDroppedFrom(
+                combo, c,
+                c.bar.DragTo(DroppedBar(combo, c), DroppedRange(c),
+                             POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+            if (message == WM_LBUTTONUP) {
+                c.bar.dragging = false;
+                ReleaseCapture();
+            }
+            return 0;
         case WM_KEYDOWN:
             if (wParam == VK_UP || wParam == VK_DOWN) {
                 int last = static_cast<int>(c.list.entries.size()) - 1;

@@ -1,5 +1,6 @@
 // The list box's own vertical bar: scrolled by every bar code, by its arrows, track and thumb, greyed and
-// inert when every row fits, and the rows kept in view as the selection moves and the box changes.
+// inert when every row fits, and the rows kept in view as the selection moves and the box changes; and
+// the bar of a combo box's dropped list.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -40,6 +41,17 @@ class ListBoxTest : public ::testing::Test {
     HWND list = CreateWindow(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 10, 10, 100,
                              4 * platform::testing::SystemFontHeight(), window, nullptr, nullptr, nullptr);
     int height = platform::testing::SystemFontHeight();
+
+    // Right of the list, a combo box of ten rows: a field as tall as a row and 4 pixels, and a dropped list
+    // of four rows inside its frame.
+    HWND Combo() {
+        HWND combo = CreateWindow(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 115, 4, 80,
+                                  5 * height + 5, window, nullptr, nullptr, nullptr);
+        for (int row = 0; row < 10; ++row)
+            SendMessage(combo, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(("Row " + std::to_string(row)).c_str()));
+        return combo;
+    }
 
     static constexpr int kLastTop = 6;  // ten rows, four shown
 };
@@ -151,15 +163,50 @@ TEST_F(ListBoxTest, ARowSelectedByKeyOrMessageIsScrolledIntoView) {
     EXPECT_EQ(0, Top());
 }
 
-TEST_F(ListBoxTest, AScrolledListLooksAsItsGoldenPicture) {
+TEST_F(ListBoxTest, TheDroppedListOfAComboBoxScrollsByItsBarAndKeepsTheChoiceInView) {
+    HWND combo = Combo();
+    int field = height + 4;
+    auto drop = [&] { SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0); };
+    // The row the dropped list shows first, picked by a click on it, which closes the list.
+    auto firstShown = [&] {
+        platform::testing::Click(test, combo, 4, field + height / 2);
+        EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        return SendMessage(combo, CB_GETCURSEL, 0, 0);
+    };
+    SendMessage(combo, CB_SETCURSEL, 8, 0);
+    drop();
+    EXPECT_EQ(5, firstShown());
+    drop();
+    RECT client{};
+    GetClientRect(combo, &client);
+    int bar = client.right - 8;
+    int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    platform::testing::Click(test, combo, bar, client.bottom - 4);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(6, firstShown());
+    // The thumb stands at the foot of the track: dragged to the top, it shows the first rows.
+    drop();
+    platform::testing::Drag(test, combo, POINT{bar, client.bottom - 1 - arrow - 2}, POINT{bar, 0});
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_EQ(0, firstShown());
+    // Arrow keys move the choice, and the dropped list goes with it.
+    drop();
+    for (int key = 0; key < 5; ++key) SendMessage(combo, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(2, firstShown());
+}
+
+TEST_F(ListBoxTest, AScrolledListAndADroppedComboLookAsTheirGoldenPicture) {
     SendMessage(list, LB_SETCURSEL, 4, 0);
     SendMessage(list, LB_SETTOPINDEX, 3, 0);
+    HWND combo = Combo();
+    SendMessage(combo, CB_SETCURSEL, 8, 0);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     test.DispatchPending();
     std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
     ASSERT_TRUE(view.has_value());
     std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
     platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
-    EXPECT_TRUE(fixtures::MatchesGoldenPicture("list_box_scrolled", view->width, view->height, rgb));
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("lists_scrolled", view->width, view->height, rgb));
 }
 
 }  // namespace
