@@ -967,6 +967,111 @@ BOOL UpdateWindow(HWND window) {
     return TRUE;
 }
 
+namespace {
+
+bool IsMouseInput(UINT message) {
+    return (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+}
+
+bool IsKeyInput(UINT message) {
+    return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
+}
+
+// The sizing border a point of a window's frame lies on (HTLEFT to HTBOTTOMRIGHT, its ends counting as
+// the corners), or HTNOWHERE off it or for a window that cannot be sized.
+LRESULT SizingBorderAt(const WindowRecord& record, POINT windowOrigin, POINT point) {
+    if ((record.style & WS_THICKFRAME) == 0 || (record.style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0)
+        return HTNOWHERE;
+    LONG x = Clamp(int64_t{point.x} - windowOrigin.x), y = Clamp(int64_t{point.y} - windowOrigin.y);
+    LONG width = Width(record.rect), height = Height(record.rect);
+    LONG frame = platform::NonClientInsets(record).left;
+    LONG corner = GetSystemMetrics(SM_CXSIZE);
+    bool left = x < frame, right = x >= width - frame, top = y < frame, bottom = y >= height - frame;
+    if (!left && !right && !top && !bottom) return HTNOWHERE;
+    if (top || bottom) {
+        left = left || x < corner;
+        right = right || x >= width - corner;
+    } else {
+        top = y < corner;
+        bottom = y >= height - corner;
+    }
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : HTRIGHT;
+}
+
+// Moves the window with the pointer (SC_MOVE), or its edges (SC_SIZE plus 1 to 8, the borders HTLEFT to
+// HTBOTTOMRIGHT), from the press at `start` until the button is released; Escape puts it back. Other
+// input is dropped meanwhile; everything else is dispatched as it comes. While it waits, the owner of
+// the window's top-level window (or that window itself) hears WM_ENTERIDLE.
+void TrackMoveOrSize(HWND window, UINT command, POINT start) {
+    bool move = (command & 0xFFF0) == SC_MOVE;
+    UINT edge = command & 0xF;
+    if (!move && (edge < 1 || edge > 8)) return;
+    UserState& s = State();
+    RECT from{};
+    {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return;
+        from = record->rect;
+    }
+    LRESULT border = move ? HTCAPTION : HTLEFT + static_cast<LRESULT>(edge) - 1;
+    bool left = border == HTLEFT || border == HTTOPLEFT || border == HTBOTTOMLEFT;
+    bool right = border == HTRIGHT || border == HTTOPRIGHT || border == HTBOTTOMRIGHT;
+    bool top = border == HTTOP || border == HTTOPLEFT || border == HTTOPRIGHT;
+    bool bottom = border == HTBOTTOM || border == HTBOTTOMLEFT || border == HTBOTTOMRIGHT;
+    const LONG narrowest = GetSystemMetrics(SM_CXMIN), lowest = GetSystemMetrics(SM_CYMIN);
+    auto place = [&](const RECT& r, UINT flags) {
+        SetWindowPos(window, nullptr, r.left, r.top, Width(r), Height(r),
+                     flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    HWND idle = nullptr;
+    {
+        Lock lock(s.mutex);
+        HWND top = TopLevelOf(s, window);
+        WindowRecord* record = Record(s, top);
+        idle = record != nullptr && record->owner != nullptr ? record->owner : top;
+    }
+    SetCapture(window);
+    MSG msg{};
+    while (IsWindow(window) && GetCapture() == window) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            SendMessage(idle, WM_ENTERIDLE, move ? MSGF_MOVE : MSGF_SIZE, reinterpret_cast<LPARAM>(window));
+        if (!IsWindow(window) || GetCapture() != window) break;
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) break;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            place(from, move ? SWP_NOSIZE : 0);
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            int64_t dx = int64_t{msg.pt.x} - start.x, dy = int64_t{msg.pt.y} - start.y;
+            RECT to = from;
+            if (move) {
+                to = RECT{Clamp(from.left + dx), Clamp(from.top + dy), Clamp(from.right + dx),
+                          Clamp(from.bottom + dy)};
+            } else {
+                if (left) to.left = Clamp(std::min(from.left + dx, int64_t{from.right} - narrowest));
+                if (right) to.right = Clamp(std::max(from.right + dx, int64_t{from.left} + narrowest));
+                if (top) to.top = Clamp(std::min(from.top + dy, int64_t{from.bottom} - lowest));
+                if (bottom) to.bottom = Clamp(std::max(from.bottom + dy, int64_t{from.top} + lowest));
+            }
+            place(to, move ? SWP_NOSIZE : 0);
+            continue;
+        }
+        if (IsMouseInput(msg.message) || IsKeyInput(msg.message)) continue;
+        DispatchMessage(&msg);
+    }
+    if (GetCapture() == window) ReleaseCapture();
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (displayDefaults != nullptr) {
         LRESULT result = 0;
@@ -990,6 +1095,12 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                     break;
                 case SC_RESTORE:
                     ShowWindow(window, SW_RESTORE);
+                    break;
+                case SC_MOVE:
+                case SC_SIZE:
+                    TrackMoveOrSize(
+                        window, static_cast<UINT>(wParam & 0xFFFF),
+                        POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
                     break;
                 default:
                     break;
@@ -1064,6 +1175,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (Contains(client, point)) return HTCLIENT;
             RECT insets = platform::NonClientInsets(*record);
             POINT windowOrigin = WindowOrigin(s, *record);
+            if (LRESULT border = SizingBorderAt(*record, windowOrigin, point); border != HTNOWHERE)
+                return border;
             LONG y = Clamp(int64_t{point.y} - windowOrigin.y);
             LONG frame = insets.left;
             if ((record->style & WS_CAPTION) == WS_CAPTION && y >= frame &&
@@ -1106,6 +1219,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTCAPTION && IsIconic(window)) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            // A press on the caption moves the window, one on a sizing border moves that border.
+            if (wParam == HTCAPTION && !IsIconic(window) && !IsZoomed(window))
+                SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
+                SendMessage(window, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + 1), lParam);
             return 0;
         case WM_MOUSEACTIVATE: {
             // A child asks its parent first, so that a window holding it can take the press.

@@ -68,6 +68,12 @@
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_PARENTNOTIFY 0x0210
+// Sent to a window's owner while a modal loop waits for input: wParam says which loop (MSGF_DIALOGBOX,
+// MSGF_MENU, MSGF_MOVE, MSGF_SIZE), lParam names the window it runs for. A display backend is served
+// there.
+#define WM_ENTERIDLE 0x0121
+#define MSGF_MOVE 3
+#define MSGF_SIZE 4
 
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
@@ -106,6 +112,14 @@
 #define HTVSCROLL 7
 #define HTMINBUTTON 8
 #define HTMAXBUTTON 9
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
 #define HTBORDER 18
 #define HTCLOSE 20
 

@@ -2,6 +2,8 @@
 // focus and activation, text, invalidation and WM_PAINT, and the routing of mouse and keyboard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -290,6 +292,61 @@ TEST_F(GeometryTest, APlacementTakenInAnyShowStateIsGivenBackWhole) {
     EXPECT_FALSE(GetWindowPlacement(child, nullptr));
 }
 
+std::function<void()> whenMoveWaits;  // run once when a move or size waits for input
+
+LRESULT Waiting(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && (wParam == MSGF_MOVE || wParam == MSGF_SIZE) && whenMoveWaits) {
+        std::function<void()> step = std::move(whenMoveWaits);
+        whenMoveWaits = nullptr;
+        step();
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A frame at (100, 100), 300 x 200, with a 4-pixel sizing border and its caption below it, holding a
+// child with a frame of its own at (10, 10) of its client area, which starts at (104, 123).
+TEST_F(GeometryTest, ThePointerMovesAWindowByItsCaptionAndSizesItByItsBorders) {
+    ASSERT_NE(0, RegisterProc("Waiting", Waiting));
+    HWND frame = CreateWindow("Waiting", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND child = Make(WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 150, 100, frame);
+    struct Case {
+        const char* what;
+        HWND window;
+        POINT press;
+        POINT release;
+        RECT expected;  // on the screen
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"caption", frame, {150, 110}, {170, 140}, {120, 130, 420, 330}, false},
+        {"right border", frame, {398, 200}, {420, 200}, {100, 100, 422, 300}, false},
+        {"top left corner", frame, {101, 101}, {91, 81}, {90, 80, 400, 300}, false},
+        {"bottom border, to the least height", frame, {250, 298}, {250, 0}, {100, 100, 400, 127}, false},
+        {"caption, cancelled", frame, {150, 110}, {170, 140}, {100, 100, 400, 300}, true},
+        {"child's caption", child, {150, 140}, {145, 150}, {109, 143, 259, 243}, false},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(frame, 100, 100, 300, 200, TRUE);
+        MoveWindow(child, 10, 10, 150, 100, TRUE);
+        test.DispatchPending();
+        platform::SendMouseInput(WM_LBUTTONDOWN, c.press, MK_LBUTTON);
+        // The pointer goes on once the press holds the capture, wherever it goes.
+        whenMoveWaits = [&c] {
+            platform::SendMouseInput(WM_MOUSEMOVE, c.release, MK_LBUTTON);
+            if (c.cancel) platform::SendKeyInput(VK_ESCAPE, true);
+            platform::SendMouseInput(WM_LBUTTONUP, c.release, 0);
+        };
+        test.DispatchPending();
+        EXPECT_FALSE(whenMoveWaits) << c.what;
+        RECT rect{};
+        GetWindowRect(c.window, &rect);
+        EXPECT_TRUE(rect == c.expected)
+            << c.what << ": " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        EXPECT_EQ(nullptr, GetCapture()) << c.what;
+    }
+}
+
 TEST_F(GeometryTest, FocusMovesWithKillAndSetFocusAndLeavesWhatIsDisabled) {
     HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
     HWND panel = Make(WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame);
@@ -405,10 +462,14 @@ TEST_F(GeometryTest, MouseInputAsksForTheCursorThenPostsInClientCoordinates) {
     // The caption gets the non-client form, in screen coordinates.
     Recorder::Log().clear();
     platform::SendMouseInput(WM_LBUTTONDOWN, POINT{150, 110}, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, POINT{150, 110}, 0);
     test.DispatchPending();
     ASSERT_EQ((std::vector<std::pair<HWND, UINT>>{{frame, WM_NCLBUTTONDOWN}}),
               Trace({WM_NCLBUTTONDOWN, WM_LBUTTONDOWN}));
-    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), Recorder::Log().back().wParam);
+    auto press = std::find_if(Recorder::Log().begin(), Recorder::Log().end(),
+                              [](const Received& r) { return r.message == WM_NCLBUTTONDOWN; });
+    ASSERT_NE(Recorder::Log().end(), press);
+    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), press->wParam);
     // The capture takes everything, in its own client coordinates, without asking for the cursor.
     SetCapture(child);
     Recorder::Log().clear();
