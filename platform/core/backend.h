@@ -58,12 +58,19 @@ struct WindowRecord {
     bool updatePending = false;  // also set when only the frame is to be drawn again
     bool eraseNeeded = false;
     bool frameNeeded = false;  // the frame (caption, borders, menu bar) is to be drawn again
+    LRESULT pushedBox = 0;     // the caption box (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) drawn pushed, or 0
     std::unique_ptr<WindowExtension> extension;
 };
 
 // The client area inside the window rectangle: the widths of the frame, caption, menu bar and scroll
 // bars on each side.
 RECT NonClientInsets(const WindowRecord& record);
+// Where a caption box (HTCLOSE, HTMINBUTTON or HTMAXBUTTON) lies, in whole-window coordinates, or an
+// empty rectangle where the window has none. WS_SYSMENU gives a caption the close box at its right;
+// WS_MINIMIZEBOX or WS_MAXIMIZEBOX give it both the minimise and maximise boxes to its left.
+RECT CaptionBoxRect(const WindowRecord& record, LRESULT box);
+// Whether a drawn caption box works: the close box always, the others only with their style.
+bool CaptionBoxEnabled(const WindowRecord& record, LRESULT box);
 
 // Mouse input at a screen point, as the pointing device reports it (WM_MOUSEMOVE and the button
 // messages with their MK_ key flags): goes to the window holding the capture, or else to the window

@@ -175,6 +175,29 @@ RECT NonClientInsets(const WindowRecord& record) {
     return insets;
 }
 
+RECT CaptionBoxRect(const WindowRecord& record, LRESULT box) {
+    if ((record.style & WS_CAPTION) != WS_CAPTION || (record.style & WS_SYSMENU) == 0 ||
+        (record.style & WS_MINIMIZE) != 0)
+        return RECT{};
+    bool sizing = (record.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+    if ((box != HTCLOSE && !sizing) || (box != HTCLOSE && box != HTMINBUTTON && box != HTMAXBUTTON))
+        return RECT{};
+    LONG frame = NonClientInsets(record).left;
+    // Each box stands a pixel inside the caption bar, whose last row is its dividing line; the pair of
+    // sizing boxes keeps a gap from the close box.
+    LONG width = GetSystemMetrics(SM_CXSIZE) - 2, height = GetSystemMetrics(SM_CYSIZE) - 2, gap = 2;
+    LONG right = record.rect.right - record.rect.left - frame - gap;
+    LONG top = frame + 1;
+    if (box == HTMAXBUTTON) right -= width + gap;
+    if (box == HTMINBUTTON) right -= 2 * width + gap;
+    return RECT{right - width, top, right, top + height};
+}
+
+bool CaptionBoxEnabled(const WindowRecord& record, LRESULT box) {
+    return box == HTCLOSE || (box == HTMINBUTTON && (record.style & WS_MINIMIZEBOX) != 0) ||
+           (box == HTMAXBUTTON && (record.style & WS_MAXIMIZEBOX) != 0);
+}
+
 void SetDisplayDefaults(DisplayDefaults handler) {
     displayDefaults = handler;
 }
@@ -1070,6 +1093,60 @@ void TrackMoveOrSize(HWND window, UINT command, POINT start) {
     if (GetCapture() == window) ReleaseCapture();
 }
 
+// Holds a caption box pushed while the pointer presses it over the box, and sends the box's command
+// when the button is released over it; a release elsewhere does nothing. Other input is dropped
+// meanwhile; everything else is dispatched as it comes.
+void TrackCaptionBox(HWND window, LRESULT box) {
+    UserState& s = State();
+    auto over = [&](POINT screen) {
+        Lock lock(s.mutex);
+        WindowRecord* record = Record(s, window);
+        if (record == nullptr) return false;
+        POINT origin = WindowOrigin(s, *record);
+        return Contains(Offset(platform::CaptionBoxRect(*record, box), origin.x, origin.y), screen);
+    };
+    auto push = [&](bool pushed) {
+        {
+            Lock lock(s.mutex);
+            WindowRecord* record = Record(s, window);
+            if (record == nullptr) return;
+            record->pushedBox = pushed ? box : HTNOWHERE;
+            record->frameNeeded = true;
+            record->updatePending = true;
+        }
+        UpdateWindow(window);
+    };
+    bool pushed = true, released = false;
+    push(true);
+    SetCapture(window);
+    MSG msg{};
+    while (IsWindow(window) && GetCapture() == window) {
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
+            released = over(msg.pt);
+            break;
+        }
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            if (bool now = over(msg.pt); now != pushed) push(pushed = now);
+            continue;
+        }
+        if (IsMouseInput(msg.message) || IsKeyInput(msg.message)) continue;
+        DispatchMessage(&msg);
+    }
+    if (GetCapture() == window) ReleaseCapture();
+    if (!IsWindow(window)) return;
+    if (pushed) push(false);
+    if (!released) return;
+    WPARAM command = box == HTCLOSE       ? SC_CLOSE
+                     : box == HTMINBUTTON ? SC_MINIMIZE
+                     : IsZoomed(window)   ? SC_RESTORE
+                                          : SC_MAXIMIZE;
+    SendMessage(window, WM_SYSCOMMAND, command, MAKELPARAM(msg.pt.x, msg.pt.y));
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1177,7 +1254,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             POINT windowOrigin = WindowOrigin(s, *record);
             if (LRESULT border = SizingBorderAt(*record, windowOrigin, point); border != HTNOWHERE)
                 return border;
-            LONG y = Clamp(int64_t{point.y} - windowOrigin.y);
+            POINT inWindow{Clamp(int64_t{point.x} - windowOrigin.x),
+                           Clamp(int64_t{point.y} - windowOrigin.y)};
+            for (LRESULT box : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON})
+                if (Contains(platform::CaptionBoxRect(*record, box), inWindow)) return box;
+            LONG y = inWindow.y;
             LONG frame = insets.left;
             if ((record->style & WS_CAPTION) == WS_CAPTION && y >= frame &&
                 y < frame + GetSystemMetrics(SM_CYCAPTION))
@@ -1221,8 +1302,18 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == HTCAPTION && IsIconic(window)) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
             return 0;
         case WM_NCLBUTTONDOWN:
-            // A press on the caption moves the window, one on a sizing border moves that border.
-            if (wParam == HTCAPTION && !IsIconic(window) && !IsZoomed(window))
+            // A press on the caption moves the window, one on a sizing border moves that border; one on
+            // a caption box that works holds it until the release.
+            if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON) {
+                bool enabled = false;
+                {
+                    Lock lock(s.mutex);
+                    WindowRecord* record = Record(s, window);
+                    enabled = record != nullptr &&
+                              platform::CaptionBoxEnabled(*record, static_cast<LRESULT>(wParam));
+                }
+                if (enabled) TrackCaptionBox(window, static_cast<LRESULT>(wParam));
+            } else if (wParam == HTCAPTION && !IsIconic(window) && !IsZoomed(window))
                 SendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT)
                 SendMessage(window, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + 1), lParam);

@@ -2,6 +2,7 @@
 // the menu bar of a window with mouse and keyboard access, and TrackPopupMenu.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -113,5 +114,17 @@ int TrackedMenuBarItem(HWND window);
 // Runs the menu bar of `window` as a person opens it: with the mouse on item `item`, or from the
 // keyboard (`item` -1: the first item selected and nothing open; a character: the item it marks).
 void TrackMenuBar(HWND window, int item, char mnemonic);
+
+// The 8 by 8 pictures of the buttons that minimise, maximise, restore and close a window, on its
+// caption or, for a maximised MDI child, on the frame's menu bar: '#' is black, anything else the face.
+using ButtonGlyph = std::array<const char*, 8>;
+inline constexpr ButtonGlyph kMinimiseGlyph{"........", "........", "........", "........",
+                                            "........", "........", ".######.", ".######."};
+inline constexpr ButtonGlyph kMaximiseGlyph{"########", "########", "#......#", "#......#",
+                                            "#......#", "#......#", "########", "........"};
+inline constexpr ButtonGlyph kRestoreGlyph{"..######", "..#....#", "######.#", "#....#.#",
+                                           "#....###", "#....#..", "######..", "........"};
+inline constexpr ButtonGlyph kCloseGlyph{"##....##", ".##..##.", "..####..", "...##...",
+                                         "..####..", ".##..##.", "##....##", "........"};
 
 }  // namespace platform

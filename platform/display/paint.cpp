@@ -111,6 +111,35 @@ HBRUSH SystemBrush(int colour) {
     return GetSysColorBrush(colour);
 }
 
+// A caption box: raised, or pushed with its glyph a pixel down and right; the glyph greyed when the
+// box does nothing.
+void DrawCaptionBox(HDC dc, RECT box, const platform::ButtonGlyph& glyph, bool pushed, bool enabled) {
+    FillRect(dc, &box, SystemBrush(COLOR_BTNFACE));
+    RECT outer{box.left, box.top, box.right - 1, box.bottom - 1};
+    FrameRect(dc, &outer, SystemBrush(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+    RECT bottom{box.left, box.bottom - 1, box.right, box.bottom};
+    RECT right{box.right - 1, box.top, box.right, box.bottom};
+    HBRUSH dark = SystemBrush(pushed ? COLOR_BTNHIGHLIGHT : COLOR_WINDOWFRAME);
+    FillRect(dc, &bottom, dark);
+    FillRect(dc, &right, dark);
+    if (!pushed) {
+        RECT shadowBottom{box.left + 1, box.bottom - 2, box.right - 1, box.bottom - 1};
+        RECT shadowRight{box.right - 2, box.top + 1, box.right - 1, box.bottom - 1};
+        FillRect(dc, &shadowBottom, SystemBrush(COLOR_BTNSHADOW));
+        FillRect(dc, &shadowRight, SystemBrush(COLOR_BTNSHADOW));
+    }
+    LONG shift = pushed ? 1 : 0;
+    LONG left = box.left + (box.right - box.left - 8) / 2 + shift;
+    LONG top = box.top + (box.bottom - box.top - 8) / 2 + shift;
+    HBRUSH ink = SystemBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 0; x < 8; ++x)
+            if (glyph[static_cast<std::size_t>(y)][x] == '#') {
+                RECT dot{left + x, top + y, left + x + 1, top + y + 1};
+                FillRect(dc, &dot, ink);
+            }
+}
+
 // The frame, caption bar and menu bar of a window, in its whole-window device context.
 void DrawFrame(HWND window) {
     platform::WindowRecord* record = platform::FindWindowRecord(window);
@@ -141,7 +170,19 @@ void DrawFrame(HWND window) {
         HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT title{caption.left + 4, caption.top, caption.right - 4, caption.bottom};
+        LONG titleRight = caption.right - 4;
+        for (LRESULT box : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+            RECT where = platform::CaptionBoxRect(*record, box);
+            if (where.right <= where.left) continue;
+            titleRight = std::min(titleRight, where.left - 2);
+            const auto& glyph = box == HTCLOSE                       ? platform::kCloseGlyph
+                                : box == HTMINBUTTON                 ? platform::kMinimiseGlyph
+                                : (record->style & WS_MAXIMIZE) != 0 ? platform::kRestoreGlyph
+                                                                     : platform::kMaximiseGlyph;
+            DrawCaptionBox(dc, where, glyph, record->pushedBox == box,
+                           platform::CaptionBoxEnabled(*record, box));
+        }
+        RECT title{caption.left + 4, caption.top, titleRight, caption.bottom};
         DrawText(dc, record->title.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, previous);
         RECT line{frame, top + height - 1, whole.right - frame, top + height};

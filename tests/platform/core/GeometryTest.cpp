@@ -347,6 +347,83 @@ TEST_F(GeometryTest, ThePointerMovesAWindowByItsCaptionAndSizesItByItsBorders) {
     }
 }
 
+std::vector<WPARAM> systemCommands;  // what the caption boxes asked of a "Boxes" window
+
+LRESULT Boxes(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_SYSCOMMAND) return DefWindowProc(window, message, wParam, lParam);
+    systemCommands.push_back(wParam & 0xFFF0);
+    return 0;
+}
+
+// Windows at (100, 100), 300 x 200: the close box spans x 378 to 393 on the screen, the maximise box
+// 360 to 375 and the minimise box 344 to 359, all at y 105 to 120.
+TEST_F(GeometryTest, CaptionBoxesAnswerTheirHitCodesAndAClickGivesTheirCommand) {
+    ASSERT_NE(0, RegisterProc("Boxes", Boxes));
+    struct Case {
+        const char* what;
+        DWORD style;
+        POINT at;
+        LRESULT hit;
+        std::vector<WPARAM> commands;
+    };
+    const DWORD sizing = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    const Case cases[] = {
+        {"close", WS_OVERLAPPEDWINDOW, {386, 113}, HTCLOSE, {SC_CLOSE}},
+        {"maximise", WS_OVERLAPPEDWINDOW, {368, 113}, HTMAXBUTTON, {SC_MAXIMIZE}},
+        {"minimise", WS_OVERLAPPEDWINDOW, {352, 113}, HTMINBUTTON, {SC_MINIMIZE}},
+        {"gap before the close box", WS_OVERLAPPEDWINDOW, {377, 113}, HTCAPTION, {}},
+        {"greyed minimise box", sizing | WS_MAXIMIZEBOX, {352, 113}, HTMINBUTTON, {}},
+        {"maximise box with only the minimise style", sizing | WS_MINIMIZEBOX, {368, 113}, HTMAXBUTTON, {}},
+        {"no sizing boxes", sizing, {368, 113}, HTCAPTION, {}},
+        {"no close box without a system menu", WS_CAPTION | WS_THICKFRAME, {386, 113}, HTCAPTION, {}},
+    };
+    for (const Case& c : cases) {
+        HWND window = CreateWindow("Boxes", "", c.style | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                                   nullptr, nullptr);
+        test.DispatchPending();
+        EXPECT_EQ(c.hit, SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y))) << c.what;
+        if (c.hit != HTCAPTION) {
+            systemCommands.clear();
+            platform::SendMouseInput(WM_LBUTTONDOWN, c.at, MK_LBUTTON);
+            platform::SendMouseInput(WM_LBUTTONUP, c.at, 0);
+            test.DispatchPending();
+            EXPECT_EQ(c.commands, systemCommands) << c.what;
+            EXPECT_EQ(nullptr, GetCapture()) << c.what;
+        }
+        DestroyWindow(window);
+        test.AdvanceTime(1000);
+    }
+}
+
+TEST_F(GeometryTest, ACaptionBoxActsOnlyOnAReleaseOverItAndRestoresAMaximisedWindow) {
+    ASSERT_NE(0, RegisterProc("Boxes", Boxes));
+    HWND window = CreateWindow("Boxes", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    test.DispatchPending();
+    auto press = [this](std::initializer_list<POINT> path) {
+        systemCommands.clear();
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, *path.begin(), MK_LBUTTON);
+        for (POINT p : path) platform::SendMouseInput(WM_MOUSEMOVE, p, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, *(path.end() - 1), 0);
+        test.DispatchPending();
+        return systemCommands;
+    };
+    EXPECT_EQ(std::vector<WPARAM>{}, press({{386, 113}, {386, 140}})) << "moved off the box";
+    EXPECT_EQ(std::vector<WPARAM>{}, press({{386, 113}, {368, 113}})) << "released over another box";
+    EXPECT_EQ(std::vector<WPARAM>{SC_CLOSE}, press({{386, 113}, {386, 140}, {380, 110}})) << "back on it";
+    EXPECT_TRUE(IsWindow(window));
+
+    ShowWindow(window, SW_MAXIMIZE);
+    test.DispatchPending();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    RECT box = platform::CaptionBoxRect(*platform::FindWindowRecord(window), HTMAXBUTTON);
+    POINT maximise{rect.left + box.left + 2, rect.top + box.top + 2};
+    EXPECT_EQ(HTMAXBUTTON, SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(maximise.x, maximise.y)));
+    EXPECT_EQ(std::vector<WPARAM>{SC_RESTORE}, press({maximise}));
+}
+
 TEST_F(GeometryTest, FocusMovesWithKillAndSetFocusAndLeavesWhatIsDisabled) {
     HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
     HWND panel = Make(WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame);

@@ -14,6 +14,7 @@
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/platform/display/DialogDriver.h"
+#include "tests/platform/display/Pointer.h"
 
 extern const HINSTANCE DisplayTestResources;
 
@@ -115,6 +116,23 @@ TEST_F(DialogTest, EscapeAndTheCloseBoxCancel) {
     EXPECT_EQ(IDCANCEL, Run());
     driver.Then([](HWND dialog) { PostMessage(dialog, WM_CLOSE, 0, 0); });
     EXPECT_EQ(IDCANCEL, Run());
+    // A press on the close box that leaves it before the release does nothing; a click ends the dialog.
+    bool stillOpen = false;
+    driver.Then([](HWND dialog) {
+        POINT box = platform::testing::CaptionBoxCentre(dialog, HTCLOSE);
+        platform::SendMouseInput(WM_LBUTTONDOWN, box, MK_LBUTTON);
+        platform::SendMouseInput(WM_MOUSEMOVE, POINT{box.x - 40, box.y}, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, POINT{box.x - 40, box.y}, 0);
+    });
+    driver.Then([this, &stillOpen](HWND dialog) {
+        stillOpen = IsWindow(dialog) != FALSE;
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, platform::testing::CaptionBoxCentre(dialog, HTCLOSE),
+                                 MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, platform::testing::CaptionBoxCentre(dialog, HTCLOSE), 0);
+    });
+    EXPECT_EQ(IDCANCEL, Run());
+    EXPECT_TRUE(stillOpen);
 }
 
 TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton) {

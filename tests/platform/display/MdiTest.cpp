@@ -20,6 +20,7 @@
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
+#include "tests/platform/display/Pointer.h"
 
 extern const HINSTANCE DisplayTestResources;
 
@@ -256,6 +257,24 @@ TEST_F(MdiTest, APressOnAnInactiveChildOrOnAControlInItActivatesTheChild) {
     PressAt(POINT{halt.left + 5, halt.top + 5});
     test.DispatchPending();
     EXPECT_TRUE(activations.empty());
+}
+
+TEST_F(MdiTest, TheCaptionBoxesOfAChildMinimiseCloseAndMaximiseIt) {
+    SendMessage(client, WM_MDICASCADE, 0, 0);
+    test.DispatchPending();
+    using platform::testing::CaptionBoxCentre;
+    PressAt(CaptionBoxCentre(children[2], HTMINBUTTON));
+    test.DispatchPending();
+    EXPECT_TRUE(IsIconic(children[2]));
+    // The first child's boxes still show above the others; a click on one works on the inactive child.
+    test.AdvanceTime(1000);
+    PressAt(CaptionBoxCentre(children[0], HTCLOSE));
+    test.DispatchPending();
+    EXPECT_FALSE(IsWindow(children[0]));
+    test.AdvanceTime(1000);
+    PressAt(CaptionBoxCentre(children[1], HTMAXBUTTON));
+    test.DispatchPending();
+    EXPECT_TRUE(IsZoomed(children[1]));
 }
 
 TEST_F(MdiTest, AMinimisedChildShowsItsTitleUnderItsIconUntilItIsRestored) {

@@ -1,5 +1,6 @@
 // Pointer input to a control as a person gives it, in the control's client coordinates and through the
-// platform's input routing, and the row height of the system font the control tests measure with.
+// platform's input routing, where a caption box lies, and the row height of the system font the control tests
+// measure with.
 #pragma once
 
 #include "platform/core/backend.h"
@@ -23,6 +24,14 @@ inline void Drag(TestPlatform& test, HWND window, POINT from, POINT to) {
 
 inline void Click(TestPlatform& test, HWND window, int x, int y) {
     Drag(test, window, POINT{x, y}, POINT{x, y});
+}
+
+// The centre of a window's caption box (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) on the screen.
+inline POINT CaptionBoxCentre(HWND window, LRESULT box) {
+    RECT where = CaptionBoxRect(*FindWindowRecord(window), box);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return POINT{rect.left + (where.left + where.right) / 2, rect.top + (where.top + where.bottom) / 2};
 }
 
 inline int SystemFontHeight() {
