@@ -84,6 +84,15 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys);
 // WM_SYSKEYDOWN/WM_SYSKEYUP (with Alt held, or for F10) to it or, without a focus, the active window.
 void SendKeyInput(int virtualKey, bool down);
 
+// Where real input comes from while a message wait has nothing to take: called, without the core's
+// lock held, with the most milliseconds it may block (a short slice; the wait rechecks its queue, timers
+// and posts between calls), it waits for input for up to that long and hands what came on as input and
+// messages. Only waits on the thread that installed it call it; without one a wait sleeps until a
+// message is posted, as headless. On the driven clock each call moves the clock by its whole slice.
+using InputSource = std::function<void(DWORD maxWaitMs)>;
+// Installs a source (null: none) for waits on the calling thread.
+void SetInputSource(InputSource source);
+
 // The display part's share of DefWindowProc (erasing, painting): answers true and sets `result` when
 // it handled the message.
 using DisplayDefaults = bool (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/userstate.h"
 
@@ -56,7 +57,25 @@ int CharacterOf(UserState& s, int key) {
     }
 }
 
+struct InstalledSource {
+    std::mutex mutex;
+    std::thread::id thread;
+    std::shared_ptr<const InputSource> source;
+};
+
+InstalledSource& Installed() {
+    static InstalledSource installed;
+    return installed;
+}
+
 }  // namespace
+
+std::shared_ptr<const InputSource> CurrentInputSource() {
+    InstalledSource& installed = Installed();
+    std::lock_guard lock(installed.mutex);
+    if (installed.thread != std::this_thread::get_id()) return nullptr;
+    return installed.source;
+}
 
 UserState& State() {
     return *CurrentPointer();
@@ -130,6 +149,13 @@ std::vector<HWND> TopLevelWindows() {
         if ((window->record.style & WS_CHILD) == 0 && !window->destroying)
             windows.push_back(reinterpret_cast<HWND>(value));
     return windows;
+}
+
+void SetInputSource(InputSource source) {
+    detail::InstalledSource& installed = detail::Installed();
+    std::lock_guard lock(installed.mutex);
+    installed.thread = std::this_thread::get_id();
+    installed.source = source ? std::make_shared<const InputSource>(std::move(source)) : nullptr;
 }
 
 }  // namespace platform

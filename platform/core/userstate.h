@@ -50,6 +50,9 @@ struct Timer {
     DWORD pendingTime;
 };
 
+// The input source installed for the calling thread's waits; null when there is none.
+std::shared_ptr<const InputSource> CurrentInputSource();
+
 inline bool NotLater(DWORD a, DWORD b) {
     return static_cast<int32_t>(a - b) <= 0;
 }
@@ -232,10 +235,13 @@ struct UserState {
     // come and no timer or deadline is nearer (on the driven clock: none at all), the wait watches the
     // sockets in short slices, which also lets posts from other threads in. A wait that could never end
     // throws TestError naming `waiter`; so does, in a test run, a wait on the sockets alone that sees
-    // nothing for kSocketTestWait.
+    // nothing for kSocketTestWait. With an input source for this thread the wait hands its time to the
+    // source in short slices instead (bounded by the next timer or the deadline) and never throws, since
+    // real input may come at any time.
     bool WaitForMessage(std::unique_lock<std::mutex>& lock, HWND filter, UINT min, UINT max,
                         const DWORD* deadline, const char* waiter) {
         constexpr int kSocketSliceMs = 10;
+        constexpr int kInputSliceMs = 10;
         constexpr auto kSocketTestWait = std::chrono::seconds(10);
         auto socketWaitStart = SteadyClock::now();
         for (;;) {
@@ -250,6 +256,15 @@ struct UserState {
             if (deadline != nullptr && (!timer || NotLater(*deadline, wake))) {
                 wake = *deadline;
                 timer = true;
+            }
+            if (std::shared_ptr<const InputSource> source = CurrentInputSource()) {
+                int slice = kInputSliceMs;
+                if (timer) slice = std::clamp(static_cast<int32_t>(wake - now), 0, kInputSliceMs);
+                lock.unlock();
+                (*source)(static_cast<DWORD>(slice));
+                lock.lock();
+                if (driven) drivenTime += static_cast<DWORD>(slice);
+                continue;
             }
             if (sockets && !(driven && timer)) {
                 int slice = kSocketSliceMs;

@@ -172,10 +172,13 @@ bool ShowPixels(SDL_Window* window, const SurfaceView& view, const SystemPalette
 std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (detail::InTestRun() && !inTests) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    return std::unique_ptr<SdlScreen>(new SdlScreen());
+    std::unique_ptr<SdlScreen> screen(new SdlScreen());
+    SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
+    return screen;
 }
 
 SdlScreen::~SdlScreen() {
+    SetInputSource(nullptr);
     shown_.clear();
     cursor_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -238,6 +241,12 @@ void SdlScreen::PresentCursor() {
     if (shown->cursor != nullptr) SDL_SetCursor(shown->cursor);
     // The cursor shown before is let go only once another one has taken its place.
     cursor_ = std::move(shown);
+}
+
+void SdlScreen::AwaitInput(DWORD maxWaitMs) {
+    Present();
+    // Without an event pointer the wait leaves the event queued for PumpEvents.
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0) PumpEvents();
 }
 
 int SdlScreen::PumpEvents() {

@@ -13,7 +13,9 @@ namespace platform {
 class SdlScreen {
   public:
     // Opens the display through SDL2's video; null when none can be opened. In a test run (VX_TEST set)
-    // it stays headless and answers null unless `inTests`.
+    // it stays headless and answers null unless `inTests`. The screen is the input source of the calling
+    // thread's message waits (GetMessage, MsgWaitForMultipleObjects and the modal loops) until it is
+    // destroyed: a wait with nothing to take shows the windows and takes the display's events.
     static std::unique_ptr<SdlScreen> Open(bool inTests = false);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
@@ -31,6 +33,9 @@ class SdlScreen {
 
   private:
     SdlScreen() = default;
+    // The input source: shows the windows, then waits up to `maxWaitMs` for a display event and hands
+    // on every one waiting.
+    void AwaitInput(DWORD maxWaitMs);
     struct Shown;
     struct ShownCursor;
     void PresentCursor();

@@ -1,6 +1,7 @@
 // The SDL2 backend on a real X server (Xvfb, started here): the shown window equals the headless
 // picture, a click through the X server reaches the window under it, the X server shows the cursor
-// SetCursor chose, and the modal dialog of every control is shown as headless and ended by a real click.
+// SetCursor chose, the modal dialog of every control is shown as headless and ended by a real click, and
+// the message waits themselves take the display's input, with no one pumping it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -113,9 +114,13 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// The X server's picture of a screen box, 0xRRGGBB a pixel; empty when it cannot be read.
+// The X server's picture of a screen box, 0xRRGGBB a pixel; empty when it cannot be read or is not
+// wholly on the screen.
 std::vector<uint32_t> Screenshot(Display* x, const RECT& box) {
     std::vector<uint32_t> pixels;
+    if (box.left < 0 || box.top < 0 || box.right > DisplayWidth(x, DefaultScreen(x)) ||
+        box.bottom > DisplayHeight(x, DefaultScreen(x)) || box.left >= box.right || box.top >= box.bottom)
+        return pixels;
     XImage* image =
         XGetImage(x, DefaultRootWindow(x), box.left, box.top, static_cast<unsigned>(box.right - box.left),
                   static_cast<unsigned>(box.bottom - box.top), AllPlanes, ZPixmap);
@@ -136,15 +141,23 @@ std::vector<uint32_t> Headless(HWND window) {
     return pixels;
 }
 
-// A real click of the first button at a screen point: the pointer moves there first, so that the window
-// knows it is under the pointer when pressed.
-void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
+void MovePointer(Display* x, POINT at) {
     XTestFakeMotionEvent(x, 0, at.x, at.y, 0);
     XSync(x, 0);
-    settle();
+}
+
+void PressFirstButton(Display* x) {
     XTestFakeButtonEvent(x, 1, 1, 0);
     XTestFakeButtonEvent(x, 1, 0, 0);
     XSync(x, 0);
+}
+
+// A real click of the first button at a screen point: the pointer moves there first, so that the window
+// knows it is under the pointer when pressed.
+void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
+    MovePointer(x, at);
+    settle();
+    PressFirstButton(x);
 }
 
 // A test of the backend on an X server of its own, skipped where there is no Xvfb.
@@ -299,6 +312,106 @@ TEST_F(SdlScreen, ShowsTheDialogOfEveryControlAndARealClickEndsIt) {
     EXPECT_TRUE(real.shownAsHeadless) << "the X server never showed the dialog as the headless picture";
     EXPECT_EQ(IDCANCEL, ended) << "the click through the X server did not end the dialog with its button";
     DestroyWindow(owner);
+    screen->Present();
+}
+
+// Clicks a window once the X server shows it as the headless picture, driven by a timer of the loop
+// that waits: one tick moves the pointer there, so that the loop's wait takes the motion, and a later
+// one presses.
+struct ClickWhenShown {
+    Display* x = nullptr;
+    POINT at{};
+    bool moved = false;
+    bool pressed = false;
+
+    void Step(HWND shown) {
+        RECT rect{};
+        if (pressed) return;
+        if (moved) {
+            PressFirstButton(x);
+            pressed = true;
+        } else if (GetWindowRect(shown, &rect) && Screenshot(x, rect) == Headless(shown)) {
+            MovePointer(x, at);
+            moved = true;
+        }
+    }
+};
+
+constexpr UINT_PTR kStepTimer = 1;
+constexpr UINT_PTR kGiveUpTimer = 2;
+constexpr UINT kStepMs = 100;
+constexpr UINT kGiveUpMs = 10000;
+constexpr INT_PTR kGaveUp = -2;
+ClickWhenShown* clickOk = nullptr;
+
+// Ends the dialog with the button pressed; a dialog still open after the give-up time ends with kGaveUp.
+INT_PTR ClickOkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, kStepTimer, kStepMs, nullptr);
+        SetTimer(dialog, kGiveUpTimer, kGiveUpMs, nullptr);
+        // Without an owner the template's place puts the caption above the screen's top.
+        SetWindowPos(dialog, nullptr, kFrame.left, kFrame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        RECT button{};
+        GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+        clickOk->at = POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+        return TRUE;
+    }
+    if (message == WM_TIMER && wParam == kStepTimer) clickOk->Step(dialog);
+    if (message == WM_TIMER && wParam == kGiveUpTimer) EndDialog(dialog, kGaveUp);
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+        EndDialog(dialog, LOWORD(wParam));
+    return message == WM_TIMER || message == WM_COMMAND ? TRUE : FALSE;
+}
+
+TEST_F(SdlScreen, ARealClickEndsADialogWhoseOwnerDoesNotPump) {
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    HRSRC found = FindResource(DisplayTestResources, "Every", RT_DIALOG);
+    ASSERT_NE(nullptr, found);
+    auto dialogTemplate =
+        static_cast<LPCDLGTEMPLATE>(LockResource(LoadResource(DisplayTestResources, found)));
+    ClickWhenShown click{server.display()};
+    clickOk = &click;
+    INT_PTR ended = DialogBoxIndirectParam(DisplayTestResources, dialogTemplate, nullptr, ClickOkProc, 0);
+    clickOk = nullptr;
+    EXPECT_TRUE(click.pressed) << "the X server never showed the dialog as the headless picture";
+    EXPECT_EQ(IDOK, ended) << "the dialog's own wait never took the click through the X server";
+    screen->Present();
+}
+
+TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = FrameProc;
+    windowClass.lpszClassName = "SdlFrame";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    HWND frame = CreateWindow("SdlFrame", "frame", WS_POPUP | WS_VISIBLE, kFrame.left, kFrame.top,
+                              kFrame.right - kFrame.left, kFrame.bottom - kFrame.top, nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(nullptr, frame);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    const POINT client{150, 90};
+    ClickWhenShown click{server.display(), POINT{kFrame.left + client.x, kFrame.top + client.y}};
+    SetTimer(frame, kStepTimer, kStepMs, nullptr);
+    SetTimer(frame, kGiveUpTimer, kGiveUpMs, nullptr);
+    MSG msg{};
+    bool pressed = false;
+    while (!pressed && GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.wParam == kGiveUpTimer) break;
+        if (msg.message == WM_TIMER && msg.wParam == kStepTimer) click.Step(frame);
+        pressed = msg.message == WM_LBUTTONDOWN;
+        DispatchMessage(&msg);
+    }
+    ASSERT_TRUE(pressed) << "GetMessage never took the click through the X server";
+    EXPECT_EQ(frame, msg.hwnd);
+    EXPECT_EQ(MAKELPARAM(client.x, client.y), msg.lParam);
+    DestroyWindow(frame);
     screen->Present();
 }
 
