@@ -17,8 +17,9 @@
 
 namespace {
 
-// The build names sources by their full paths, so the corpus is found beside this file.
-const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "scripts";
+// The corpus lies beside this file, in the source tree the fixtures name.
+const std::filesystem::path kScripts =
+    std::filesystem::path(VX_FIXTURES_DIR).parent_path() / "game" / "ai" / "scripts";
 
 std::vector<std::string> CorpusNames() {
     std::vector<std::string> names;

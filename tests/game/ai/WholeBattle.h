@@ -165,7 +165,7 @@ inline std::string SourceText(const std::filesystem::path& path) {
     return text.str();
 }
 inline std::filesystem::path SourceRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    return std::filesystem::path(VX_FIXTURES_DIR).parent_path().parent_path();
 }
 inline SideScript SideFile(const std::string& name) {
     return {name, SourceText(SourceRoot() / "tests" / "game" / "ai" / "sides" / name)};
