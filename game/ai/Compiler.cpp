@@ -73,7 +73,11 @@ int32_t Compiler::CompileFile(const std::string& path) {
 }
 
 void Compiler::Raise(const std::string& text) const {
-    throw CompileError{text, line};
+    RaiseAt(text, line);
+}
+
+void Compiler::RaiseAt(const std::string& text, int32_t atLine) const {
+    throw CompileError{text, atLine};
 }
 
 void Compiler::RegisterConstant(const std::string& name, int32_t value) {
@@ -167,9 +171,11 @@ bool Compiler::IsMark(char mark) const {
     return (tokenClass & (CHAR_PUNCT | CHAR_QUOTE)) == CHAR_PUNCT && token[0] == mark && token[1] == 0;
 }
 
-void Compiler::Expect(char mark, const char* error) {
+int32_t Compiler::Expect(char mark, const char* error) {
     if (!IsMark(mark)) Raise(error);
+    const int32_t markLine = line;
     Next();
+    return markLine;
 }
 
 int32_t Compiler::NumberValue(bool negative) const {
@@ -443,14 +449,14 @@ void Compiler::ParseProcedureDeclaration() {
     Next();
     Expect('(', "Missing open parenthesis");
     ParseFormalParameters(index);
-    Expect(')', "Missing close parenthesis");
+    const int32_t closeLine = Expect(')', "Missing close parenthesis");
 
     int32_t procedure = index;
     const int32_t count = procedures[static_cast<size_t>(index)].parameterCount;
     const int32_t earlier = FindProcedureBelow(declared.name, count, index);
     if (earlier >= 0) {
         PROCEDURE_INFO& prototype = procedures[static_cast<size_t>(earlier)];
-        if (prototype.level != -1) Raise("Duplicate procedure identifier");
+        if (prototype.level != -1) RaiseAt("Duplicate procedure identifier", closeLine);
         prototype.level = declared.level;
         prototype.variableBase = declared.variableBase;
         prototype.entry = declared.entry;

@@ -78,6 +78,8 @@ class Compiler : public StreamTokenizer {
         int32_t line;
     };
     [[noreturn]] void Raise(const std::string& text) const;
+    // Raises an error found after reading on from the line it belongs to.
+    [[noreturn]] void RaiseAt(const std::string& text, int32_t atLine) const;
     // FindProcedureByCount among the first `limit` procedures.
     int32_t FindProcedureBelow(const std::string& name, int32_t count, int32_t limit) const;
 
@@ -96,8 +98,8 @@ class Compiler : public StreamTokenizer {
     bool IsEnd() const { return (tokenClass & CHAR_END) != 0; }
     bool IsKeyword(const char* keyword) const;
     bool IsMark(char mark) const;
-    // Requires the mark (else raises `error`) and reads past it.
-    void Expect(char mark, const char* error);
+    // Requires the mark (else raises `error`) and reads past it; answers the mark's line.
+    int32_t Expect(char mark, const char* error);
     int32_t NumberValue(bool negative) const;
 
     // Code generation.

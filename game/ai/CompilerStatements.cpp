@@ -310,13 +310,13 @@ void Compiler::ParseProcedureCall() {
             Next();
         }
     }
-    Expect(')', "Missing close parenthesis");
+    const int32_t closeLine = Expect(')', "Missing close parenthesis");
 
     const int32_t procedure = count <= kMaxParameters ? FindProcedureByCount(name, count) : -1;
-    if (procedure < 0) Raise("Wrong number of arguments");
+    if (procedure < 0) RaiseAt("Wrong number of arguments", closeLine);
     callMask |= 1u << count;
     PROCEDURE_INFO& info = procedures[static_cast<size_t>(procedure)];
-    if ((info.mask & callMask) != callMask) Raise("Cannot pass non-variable by reference");
+    if ((info.mask & callMask) != callMask) RaiseAt("Cannot pass non-variable by reference", closeLine);
     const int32_t frame = static_cast<int32_t>(variables.size()) + liveTemporaries;
     if (procedure < hostProcedureCount) {
         Emit(OP_CALL_NATIVE);

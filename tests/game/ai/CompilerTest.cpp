@@ -226,8 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"two relations", InMain("var x;\nx = 1 < 2 < 3;"), "Missing semicolon", 3},
         ErrorCase{"minus before a variable", InMain("var x;\nx = -x;"), "Illegal number", 3},
         ErrorCase{"number out of range", InMain("Record(99999999999);"), "Number out of range", 2},
-        ErrorCase{"scanner error", InMain("\nwrite \"open\n;"), "Scanner Error at 3: Unmatched quotation",
-                  3}),
+        ErrorCase{"scanner error", InMain("\nwrite \"open\n;"), "Scanner Error at 3: Unmatched quotation", 3},
+        // Errors found once the closing parenthesis is read belong to its line, not the next token's.
+        ErrorCase{"second body with the parenthesis ending its line",
+                  Program("procedure P(a) { };\nprocedure P(b)\n{ };"), "Duplicate procedure identifier", 3},
+        ErrorCase{"body for a native with the parenthesis ending its line",
+                  Program("procedure Record(a)\n{ };"), "Duplicate procedure identifier", 2},
+        ErrorCase{"argument count with the parenthesis ending its line", InMain("Add(1, 2, 3)\n;"),
+                  "Wrong number of arguments", 2},
+        ErrorCase{"literal by reference with the parenthesis ending its line", InMain("SetTo(5, 1)\n;"),
+                  "Cannot pass non-variable by reference", 2}),
     fixtures::NameFromWhat());
 
 TEST_F(CompilerTest, ImportsOnlyPlainNamesInTheDataFolderAndNoFileTwiceOnTheWay) {
