@@ -168,6 +168,8 @@ constexpr int16_t kPositionCount = 3;
 constexpr int32_t kLastColumn = 12;
 constexpr int16_t kMaxRange = 7;
 constexpr int32_t kBallistaRow = 10;
+// Types 1 to 10 have a row of their own, the last of them empty.
+constexpr int32_t kLastTypeWithARow = kBallistaRow;
 
 bool IsTableType(COMBATTYPE type) {
     return type >= 0 && type < kTypeCount;
@@ -221,7 +223,7 @@ int32_t SizeTerm(int16_t attackingSize, int16_t defendingSize) {
 int32_t MissileEntry(MISSILETYPE missileType, int16_t range, int16_t ballista) {
     if (range < 1 || range > kMaxRange) return -1;
     if (ballista) return MissileHitTable[kBallistaRow][range - 1];
-    if (missileType < MISSILE_BOW || missileType > MISSILE_AXE) return -1;
+    if (missileType < MISSILE_BOW || missileType > kLastTypeWithARow) return -1;
     return MissileHitTable[missileType - 1][range - 1];
 }
 

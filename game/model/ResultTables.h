@@ -16,7 +16,8 @@ extern const int32_t ShockSuperiority[17][17];
 // [roll 0..9][column 0..12]: the cohesion hits the attacking and the defending side take.
 extern const int32_t AttackerHitsTable[10][13];
 extern const int32_t DefenderHitsTable[10][13];
-// [row][range 1..7 at 0..6]: rows 0..8 are the missile types 1..9, row 9 is unused, row 10 the ballista's.
+// [row][range 1..7 at 0..6]: rows 0..9 are the missile types 1..10 (row 9, which no weapon
+// of the game uses, is all 0), row 10 the ballista's.
 // A shot hits when the entry is at least the roll plus the modifiers.
 extern const int8_t MissileHitTable[11][7];
 // While not 0 every missile shot hits. 0 at start.
@@ -44,7 +45,7 @@ int16_t IsAttackerSuperior(COMBATTYPE attackerType, COMBATTYPE defenderType);
 // `frontal`: the firer stands in a front hex of the target; `moved`: the firer has moved; `cataphract`: the
 // target is a cataphracted heavy cavalry unit; `ballista`: the firer's row is the ballista's whatever its
 // missile type. `lowRoll` is 1 when the roll was 0 or counted as 0. A shot with no row in the table (a
-// missile type outside 1..9 without the ballista flag) or a range outside 1..7 never hits, whatever the
+// missile type outside 1..10 without the ballista flag) or a range outside 1..7 never hits, whatever the
 // always-hit switch says. The side is not used.
 void ResolveMissileHit(MISSILETYPE missileType, int32_t side, int16_t range, COMBATTYPE targetType,
                        int16_t extra, int16_t frontal, int16_t moved, int16_t cataphract,

@@ -287,6 +287,7 @@ TEST(MissileResult, EntryLessModifiers) {
         {"every modifier", {MISSILE_BOW_2, 1, COMBAT_PHALANX, 1, 1, 1, 1, 1}, 0},
         {"modifiers beyond the entry", {MISSILE_BOW_5, 1, COMBAT_PHALANX, 0, 1}, -1},
         {"range 7 of a bow", {MISSILE_BOW, 7}, 0},
+        {"type 10: the empty row", {static_cast<MISSILETYPE>(10), 1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +313,8 @@ TEST(MissileResult, AlwaysHitSwitch) {
     EXPECT_EQ(far.hits, 1);
     EXPECT_EQ(far.lowRoll, 1);
     EXPECT_EQ(Fire({MISSILE_JAVELIN, 3, COMBAT_CHARIOT}, 9).hits, 2);
+    // Type 10 has the table's empty row, which the switch makes hit like any other entry of 0.
+    EXPECT_EQ(Fire({static_cast<MISSILETYPE>(10), 7, COMBAT_PHALANX, 0, 0, 1}, 9).hits, 1);
     SetDebugAlwaysHit(0);
     EXPECT_EQ(Fire({MISSILE_BOW, 7, COMBAT_PHALANX}, 0).hits, 0);
 }
@@ -327,7 +330,7 @@ TEST(MissileResult, ShotsOutsideTheTableNeverHit) {
         {"negative range", {MISSILE_BOW, -1}},
         {"ballista at range 8", {MISSILE_BOLT, 8, COMBAT_MEDIUM_INFANTRY, 0, 0, 0, 0, 0, 1}},
         {"no weapon", {MISSILE_NONE, 1}},
-        {"an unknown weapon", {static_cast<MISSILETYPE>(10), 1}},
+        {"a weapon past the table", {static_cast<MISSILETYPE>(11), 1}},
         {"a negative weapon", {static_cast<MISSILETYPE>(-2), 1}},
     };
     AlwaysHit on(1);
