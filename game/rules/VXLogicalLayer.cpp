@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/SuperString.h"
@@ -74,6 +76,16 @@ bool ReadWholeFile(const std::filesystem::path& path, SuperString*& buffer) {
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     buffer = new SuperString(static_cast<int32_t>(bytes.size()));
     return buffer->Append(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+// The hex a label names on a map with the label offset; nothing when their difference does not fit in 16
+// bits, where it would wrap round onto another hex.
+std::optional<int16_t> HexOfLabel(int16_t label, int16_t offset) {
+    const int32_t hex = int32_t{label} - offset;
+    if (!std::in_range<int16_t>(hex)) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(hex);
 }
 
 // The ids kept from leaving the battle's bus, in the order they are blocked; null stands for BEGIN_GAME.
@@ -326,7 +338,11 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
         record.side = static_cast<uint32_t>(side);
         const int16_t typeIndex = DirectQuery(msg::GetIndexOfUnitType, std::string(type->name)).value_or(-1);
         Unit* prototype = GetPrototype(typeIndex);
-        record.hex = static_cast<int16_t>(record.hex - offset);
+        const std::optional<int16_t> hex = HexOfLabel(record.hex, offset);
+        if (!hex) {
+            return kScenarioDamaged;
+        }
+        record.hex = *hex;
         record.landscape = staged.landscape.get();
         record.unitNumber = static_cast<int16_t>(i);
         if (prototype == nullptr || !staged.landscape->IsInsideMap(record.hex)) {

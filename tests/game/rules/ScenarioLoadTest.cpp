@@ -256,6 +256,21 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
 INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ScenarioLoad, ALabelWhoseHexLiesPastSixteenBitsIsOffTheMap) {
+    BattleLoad battle;
+    fixtures::MapFile(20, 20).LabelOffset(32767).Write(battle.folder + "/battle.map");
+    // Each label less the offset is the minimal battle's hex less 65536: cut to 16 bits it would be that hex.
+    ScenarioFile file = MinimalBattle();
+    for (ScenarioUnit& unit : file.units) {
+        unit.label = static_cast<int16_t>(unit.label - 1000 - 32769);
+    }
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Load(file);
+    ASSERT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    EXPECT_EQ(battle.fixture.platform.MessageBoxes().back().text, GlobalApplication->LoadString(181));
+    EXPECT_EQ(battle.layer.Leaders().Count(), 0);
+}
+
 TEST(ScenarioLoad, TheScenarioNameIsResolvedInsideTheDataFolder) {
     BattleLoad battle;
     MinimalBattle().Write(battle.folder + "/test.scn");
