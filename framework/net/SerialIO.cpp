@@ -318,6 +318,16 @@ int16_t SerialIO::WaitForLength(int16_t, int32_t length) {
 
 bool SerialIO::TakeReceived(const char* bytes, int32_t n) {
     if (n <= 0) return true;
+    if (mode == TEXT_MODE) {
+        // Text is posted as it arrives and stays in the buffer only for the waits to search, so nothing
+        // drains it: the oldest text makes room for the newest.
+        const int32_t keep = std::min(n, SuperString::kDefaultSizeLimit);
+        const int32_t excess = receiveBuffer.GetLength() + keep - SuperString::kDefaultSizeLimit;
+        if (excess > 0) DropReceived(excess);
+        receiveBuffer.Append(bytes + (n - keep), keep);
+        ProcessReceived(std::string(bytes, static_cast<std::size_t>(n)));
+        return true;
+    }
     if (!receiveBuffer.Append(bytes, n)) {
         receiveBuffer.Clear();
         AppMessageBox("Communications Error",

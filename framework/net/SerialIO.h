@@ -134,7 +134,8 @@ class SerialIO : public Component {
     // as STRING_IN. Returns 1.
     int16_t ProcessReceived(const std::string& text);
     // What a transport calls with the bytes it received: appends them to the receive buffer and processes
-    // them. A buffer that would pass its limit fails the link: it is emptied, the failure is shown and the
+    // them. In text mode the buffer keeps the newest text up to its limit, forgetting the oldest. In frame
+    // mode a buffer that would pass its limit fails the link: it is emptied, the failure is shown and the
     // connection closed; false then.
     bool TakeReceived(const char* bytes, int32_t n);
 

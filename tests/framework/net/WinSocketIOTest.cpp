@@ -1,9 +1,10 @@
 // The socket links on loopback: a server and its clients in one process through the message loop, frames
-// of every size, partial sends, hostile frames, a peer closing mid-frame, opening errors, and telnet
-// negotiation.
+// of every size, partial sends, hostile frames, a peer closing mid-frame, opening errors, telnet
+// negotiation and a long text session.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/net/WinSocketServer.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Loopback.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
@@ -301,16 +303,29 @@ class TestTelnet : public WinTelnetIO {
     explicit TestTelnet(u_short at) : WinTelnetIO("127.0.0.1") { port = at; }
 };
 
-TEST_F(SocketLinkTest, TelnetRefusesEveryOptionTakesTheEchoAndPostsTheText) {
-    ASSERT_NE(port, 0);
-    SOCKET listener = RawListener();
-    TestTelnet telnet(port);
-    telnet.AttachToBus(&guest.bus);
-    ASSERT_EQ(telnet.Open(), 1);
-    SOCKET peer = accept(listener, nullptr, nullptr);
-    ASSERT_NE(peer, INVALID_SOCKET);
-    WSAAsyncSelect(peer, nullptr, 0, 0);
+// A telnet link on the guest's bus, connected to a plain socket that plays the telnet server.
+class TelnetTest : public SocketLinkTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(port, 0);
+        listener = RawListener();
+        telnet.AttachToBus(&guest.bus);
+        ASSERT_EQ(telnet.Open(), 1);
+        peer = accept(listener, nullptr, nullptr);
+        ASSERT_NE(peer, INVALID_SOCKET);
+        WSAAsyncSelect(peer, nullptr, 0, 0);
+    }
+    void TearDown() override {
+        if (peer != INVALID_SOCKET) closesocket(peer);
+        closesocket(listener);
+    }
 
+    SOCKET listener = INVALID_SOCKET;
+    SOCKET peer = INVALID_SOCKET;
+    TestTelnet telnet{port};
+};
+
+TEST_F(TelnetTest, RefusesEveryOptionTakesTheEchoAndPostsTheText) {
     // DO 24, WILL ECHO, an escaped 0xFF, DEL and the filler zero dropped, and a command cut in two.
     const std::string first = "\xFF\xFD\x18\xFF\xFB\x01login\xFF\xFF\x7F\0: \xFF"s;
     const std::string second = "\xFD\x1Fok"s;
@@ -324,8 +339,33 @@ TEST_F(SocketLinkTest, TelnetRefusesEveryOptionTakesTheEchoAndPostsTheText) {
     guest.sender.Post(STRING_OUT, Container<std::string>("guest"));
     EXPECT_EQ(RawReceive(peer, 5), "guest");
     EXPECT_EQ(guest.log.All<std::string>("STRING_ECHO"), std::vector<std::string>{"guest"});
-    closesocket(peer);
-    closesocket(listener);
+}
+
+TEST_F(TelnetTest, TextBeyondTheBufferLimitKeepsTheLinkOpenAndTheLatestTextAtHand) {
+    // A long session's text: far more than the receive buffer holds, then a prompt.
+    const std::string line = std::string(99, '.') + "\n";
+    std::string text;
+    while (text.size() < 3 * static_cast<std::size_t>(SuperString::kDefaultSizeLimit)) text += line;
+    text += "login: ";
+    std::size_t sent = 0;
+    std::size_t posted = 0;
+    ASSERT_TRUE(Pump([&] {
+        if (sent < text.size()) {
+            const int n = send(peer, text.data() + sent,
+                               static_cast<int>(std::min<std::size_t>(4096, text.size() - sent)), 0);
+            if (n > 0) sent += static_cast<std::size_t>(n);
+        }
+        posted = 0;
+        for (const std::string& piece : guest.log.All<std::string>("STRING_IN")) posted += piece.size();
+        return posted == text.size() || !telnet.IsConnected();
+    }));
+    EXPECT_TRUE(telnet.IsConnected());
+    EXPECT_EQ(posted, text.size());
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+    const std::string held = telnet.ReceiveBuffer().Bytes();
+    EXPECT_EQ(held.size(), static_cast<std::size_t>(SuperString::kDefaultSizeLimit));
+    EXPECT_EQ(held, text.substr(text.size() - held.size()));
+    EXPECT_EQ(telnet.WaitForText(0, fixtures::ListOf<std::string>({"password:", "LOGIN:"})), 2);
 }
 
 }  // namespace
