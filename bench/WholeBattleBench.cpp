@@ -47,6 +47,10 @@ class StackSampler {
     static constexpr size_t kMaxSamples = 1 << 16;
 
     void Start() {
+        // The first backtrace() loads the unwinder and allocates: done here, never in the signal handler,
+        // where it would corrupt the allocator when the signal lands inside malloc.
+        std::array<void*, 1> warm{};
+        backtrace(warm.data(), static_cast<int>(warm.size()));
         count = 0;
         Active() = this;
         struct sigaction action {};
