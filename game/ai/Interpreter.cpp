@@ -348,6 +348,8 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
     if (native < 0 || static_cast<size_t>(native) >= natives.size())
         return Fail("native " + std::to_string(native) + " is not registered");
     if (depth < static_cast<size_t>(count)) return Fail("the value stack is empty");
+    // The answer takes the place of the arguments; a native of none needs a word of room for it.
+    if (depth - static_cast<size_t>(count) >= kMaxValueStack) return Fail("the value stack is full");
 
     const NativeFunction& function = natives[static_cast<size_t>(native)];
     const size_t kind = static_cast<size_t>(count < 3 ? count : 3);

@@ -265,4 +265,47 @@ TEST(InterpreterTest, UnboundedStacksAreCutOffBeforeTheStepBudget) {
     EXPECT_EQ(recursion.LastFault(), "Script failed at 0: calls are nested too deeply");
 }
 
+// Code that fills the value stack to the brim, counting in data[0], and then runs `tail`.
+Code FillTheValueStackThen(const std::vector<int32_t>& tail) {
+    // The loop's own arithmetic takes two words above what it has pushed, so it stops two short of the
+    // brim and the last two values are pushed straight.
+    const auto looped = static_cast<int32_t>(Interpreter::kMaxValueStack) - 2;
+    std::vector<int32_t> words{// 0: push a value; data[0] = data[0] + 1
+                               OP_PUSH_CONST, 1, OP_PUSH_VAR, 0, OP_PUSH_CONST, 1, OP_ADD, OP_POP_VAR, 0,
+                               // 9: again while data[0] < looped
+                               OP_PUSH_VAR, 0, OP_PUSH_CONST, looped, OP_LT, OP_JUMP_IF_ZERO, 18, OP_JUMP, 0,
+                               // 18: the last two
+                               OP_PUSH_CONST, 1, OP_PUSH_CONST, 1};
+    words.insert(words.end(), tail.begin(), tail.end());
+    return Assemble(words);
+}
+
+int32_t gSevens = 0;
+
+int32_t CountedSeven(VXAI*) {
+    ++gSevens;
+    return 7;
+}
+
+TEST(InterpreterTest, ANativeWhoseAnswerFindsTheValueStackFullIsNotCalledAndFailsTheRun) {
+    // 22: Seven() with no argument to make room for its answer.
+    Code code = FillTheValueStackThen({OP_CALL_NATIVE, 1, 1, OP_END});
+    Interpreter interpreter(code, nullptr);
+    interpreter.AddNative(&Triple);
+    interpreter.AddNative(&CountedSeven);
+    gSevens = 0;
+    EXPECT_EQ(interpreter.Run(0), 0);
+    EXPECT_EQ(interpreter.LastFault(), "Script failed at 22: the value stack is full");
+    EXPECT_EQ(gSevens, 0);
+    EXPECT_EQ(interpreter.ValueStackDepth(), 0u);
+
+    // Triple(data[1]) answers in the place of its argument, which a full stack has room for.
+    Code full = FillTheValueStackThen({OP_CALL_NATIVE, 0b11, 0, OP_END});
+    Interpreter replaced(full, nullptr);
+    replaced.AddNative(&Triple);
+    EXPECT_EQ(replaced.Run(0), 0);
+    EXPECT_EQ(replaced.LastFault(), "");
+    EXPECT_EQ(replaced.ValueStackDepth(), Interpreter::kMaxValueStack);
+}
+
 }  // namespace
