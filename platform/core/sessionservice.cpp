@@ -181,6 +181,10 @@ bool Resolve(const std::string& text, uint32_t* address) {
 }
 
 constexpr UINT kSocketMessage = WM_USER + 1;
+// Posted as a connection's own event (no socket event has this bit) when its peer let more than
+// platform::kMaxQueuedBytes wait: the connection is dropped from the loop, outside every walk of the
+// connections.
+constexpr int kOverfullEvent = 0x4000;
 constexpr const char* kWindowClass = "SessionService";
 
 struct Connection {
@@ -189,6 +193,7 @@ struct Connection {
     std::string out;
     bool joined = false;
     bool closing = false;     // refused: closed once its answer is sent
+    bool overfull = false;    // its peer let too much wait: nothing more is kept for it, and it goes
     dp::PlayerId player = 0;  // 0 until the connection's player exists
     std::string shortName;
     std::string longName;
@@ -309,6 +314,8 @@ class SessionObject : public IDirectPlay2A {
     void Queue(Connection& connection, const Writer& message);
     // Answers a request with `result` and closes the connection once the answer is sent.
     void Refuse(Connection& connection, HRESULT result);
+    // Sends what waits for the connection; drops a refused one once its answer is gone, and gives up on
+    // one whose peer lets more than platform::kMaxQueuedBytes wait.
     void Flush(Connection& connection);
     void Drop(SOCKET s);
     // Cuts whole messages off the connection's bytes and handles them; false when the peer broke the wire.
@@ -374,6 +381,10 @@ void SessionObject::OnSocket(SOCKET s, int event) {
     auto it = connections.find(s);
     if (it == connections.end()) return;
     Connection& connection = it->second;
+    if (event == kOverfullEvent) {
+        if (connection.overfull) Drop(s);
+        return;
+    }
     if (event == FD_WRITE) {
         Flush(connection);
         return;
@@ -630,6 +641,7 @@ void SessionObject::Deliver(Inbound message) {
 }
 
 void SessionObject::Queue(Connection& connection, const Writer& message) {
+    if (connection.overfull) return;
     connection.out += message.Message();
     Flush(connection);
 }
@@ -648,7 +660,18 @@ void SessionObject::Flush(Connection& connection) {
         sent += static_cast<std::size_t>(n);
     }
     connection.out.erase(0, sent);
-    if (connection.closing && connection.out.empty()) Drop(connection.socket);
+    if (connection.closing && connection.out.empty()) {
+        Drop(connection.socket);
+        return;
+    }
+    if (connection.out.size() > platform::kMaxQueuedBytes && !connection.overfull) {
+        // The peer takes too little to keep up: what waits is let go at once, and the connection is
+        // dropped (its player leaving, as when it closes) once the loop runs again, since the caller may
+        // be walking the connections.
+        connection.overfull = true;
+        std::string().swap(connection.out);
+        PostMessage(window, kSocketMessage, connection.socket, WSAMAKESELECTREPLY(kOverfullEvent, 0));
+    }
 }
 
 void SessionObject::Drop(SOCKET s) {

@@ -172,6 +172,10 @@ struct SessionSettings {
     // How long a client waits for the host's answer before it gives up on it.
     DWORD answerTimeoutMs = 5000;
 };
+// What a session keeps for one connection that its peer has not taken yet. A peer that lets more than this
+// wait is taken for gone and dropped (its player leaves the session), so that a player who stops reading
+// cannot make the host hold without bound what it sends to everyone; 128 of the largest messages.
+inline constexpr std::size_t kMaxQueuedBytes = std::size_t{128} * dp::kMaxMessage;
 void SetSessionSettings(const SessionSettings& settings);
 SessionSettings GetSessionSettings();
 

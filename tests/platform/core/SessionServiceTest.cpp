@@ -449,4 +449,57 @@ TEST_F(SessionServiceTest, PeersThatBreakTheWireOrSpeakForAnotherAreDropped) {
     closesocket(peer);
 }
 
+TEST_F(SessionServiceTest, APlayerWhoStopsReadingIsDroppedPastTheQueueBoundWhileAReaderKeepsUp) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create(), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    Session reader;
+    ASSERT_EQ(reader.Join(), S_OK);
+    ASSERT_EQ(reader.Player("Hannibal"), S_OK);
+    // A player who joins and then never reads again.
+    SOCKET stalled = Raw();
+    const std::string joinAndCreate =
+        WireMessage(3, std::string("\0\0", 2) + GuidBytes(kGame) + GuidBytes(host.Instance())) +
+        WireMessage(6, std::string("\x04\x00Mago\x04\x00Mago", 12));
+    send(stalled, joinAndCreate.data(), static_cast<int>(joinAndCreate.size()), 0);
+    dp::PlayerId from = 0;
+    std::string bytes;
+    for (Session* hearing : {&host, &host, &reader}) {
+        ASSERT_TRUE(Receive(*hearing, &from, &bytes));
+        ASSERT_EQ(TypeOf(bytes), dp::kSysCreatePlayer);
+    }
+    dp::MsgCreatePlayer created;
+    std::memcpy(&created, bytes.data(), sizeof created);
+    const dp::PlayerId mago = created.player;
+
+    // The host sends its largest messages to everyone; the reader takes each as it comes.
+    const std::string burst(dp::kMaxMessage, 'x');
+    std::size_t sent = 0;
+    bool dropped = false;
+    while (!dropped && sent < 4 * platform::kMaxQueuedBytes) {
+        ASSERT_EQ(host->Send(host.id, dp::kAllPlayers, dp::kSendGuaranteed, burst.data(), dp::kMaxMessage),
+                  S_OK);
+        sent += burst.size();
+        ASSERT_TRUE(Receive(reader, &from, &bytes)) << "after " << sent << " bytes";
+        ASSERT_EQ(from, host.id);
+        ASSERT_EQ(bytes.size(), burst.size());
+        while (host.Next(&from, &bytes)) dropped = dropped || TypeOf(bytes) == dp::kSysDestroyPlayer;
+    }
+    ASSERT_TRUE(dropped) << "still kept after " << sent << " bytes";
+    EXPECT_GT(sent, platform::kMaxQueuedBytes) << "a burst within the bound is kept";
+
+    // The reader hears the player leave and stays in the session.
+    ASSERT_TRUE(Receive(reader, &from, &bytes));
+    ASSERT_EQ(TypeOf(bytes), dp::kSysDestroyPlayer);
+    dp::MsgDestroyPlayer destroyed;
+    std::memcpy(&destroyed, bytes.data(), sizeof destroyed);
+    EXPECT_EQ(destroyed.player, mago);
+    EXPECT_EQ(destroyed.currentPlayers, 2u);
+    ASSERT_EQ(host->Send(host.id, dp::kAllPlayers, dp::kSendGuaranteed, "last", 4), S_OK);
+    ASSERT_TRUE(Receive(reader, &from, &bytes));
+    EXPECT_EQ(bytes, "last");
+    closesocket(stalled);
+}
+
 }  // namespace
