@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -171,12 +172,17 @@ inline SideScript SideFile(const std::string& name) {
     return {name, SourceText(SourceRoot() / "tests" / "game" / "ai" / "sides" / name)};
 }
 
-// A larger battle with every class of fighting unit on both sides, on open ground 24 columns by 18 rows
-// (label offset 1000). The visitors (file code 1) stand in columns 6 and 7 facing east, the home side (2) in
-// columns 16 and 17 facing west, each with three groups (Left_Wing, Center, Right_Wing) and their leaders
-// behind them, and one groupless skirmisher; 60 units in all. The sides' scripts are named "larger_H1.AI" and
-// "larger_V1.AI"; the battle ends by rout, or after 15 turns with the home side the winner.
-inline fixtures::ScenarioFile LargerBattle() {
+// The size of the larger battle's map, and of each block of ScaledMap that holds a copy of its armies.
+constexpr int kLargerColumns = 24;
+constexpr int kLargerRows = 18;
+
+// `times` copies of the larger battle's armies (below) on ScaledMap(times), 60 units a copy: the copies fill
+// blocks of the larger map's size two to a column of blocks (the second below the first), then the next
+// column of blocks to the east. Every copy has three groups a side of its own, named as in the larger
+// battle so that the sides' scripts order each copy's groups alike, with leaders of their own ("Home 1",
+// then "Home 1 (2)" in the second copy) and a groupless skirmisher a side, so each side has `times` free
+// units acting in the same phase. ScaledBattle(1) is the larger battle itself.
+inline fixtures::ScenarioFile ScaledBattle(int times) {
     using fixtures::ScenarioUnit;
     fixtures::ScenarioFile file;
     file.title = "Larger Battle";
@@ -187,8 +193,6 @@ inline fixtures::ScenarioFile LargerBattle() {
     file.turnLimitOn = 1;
     file.lastTurn = 14;
     file.turnLimitSide = 1;  // the visitors attack: the home side wins when time runs out
-    file.groups = {{1, "Left_Wing"}, {2, "Center"}, {3, "Right_Wing"},
-                   {4, "Left_Wing"}, {5, "Center"}, {6, "Right_Wing"}};
     // The weapons as the scenario file numbers them.
     constexpr uint32_t kBow = 1, kSling = 2, kJavelin = 3, kBolt = 4;
     // One side's army: its unit type codes, artwork rows and places (column offsets from the front line,
@@ -234,46 +238,151 @@ inline fixtures::ScenarioFile LargerBattle() {
         {10, 84, 1, 0, -1, kSling, 3, 4},
     };
     const int16_t leaderRows[3] = {3, 8, 14};
-    for (uint32_t side : {1u, 2u}) {
-        const bool home = side == 2;
-        const int16_t front = home ? 16 : 7;
-        const int16_t step = home ? 1 : -1;  // toward the rear
-        const int16_t firstGroup = home ? 4 : 1;
-        for (int16_t group = 0; group < 3; ++group) {
-            ScenarioUnit leader = ScenarioUnit::Leader(
-                std::string(home ? "Home " : "Visiting ") + std::to_string(group + 1), side,
-                static_cast<int16_t>(1000 + (front + 2 * step) * 100 + leaderRows[group]),
-                static_cast<int16_t>(firstGroup + group), home ? 8 : 9);
-            leader.initiative = static_cast<uint16_t>(3 + group % 2);
-            leader.facing = home ? 7 : 3;
-            file.units.push_back(leader);
-        }
-        for (const Place& place : army) {
-            // A two-hex unit's second hex lies to its right: below it facing east, above it facing west.
-            const int16_t row = static_cast<int16_t>(place.row + (home && place.twoHex ? 1 : 0));
-            ScenarioUnit unit = ScenarioUnit::Fighter(
-                place.code, place.artwork, side,
-                static_cast<int16_t>(1000 + (front + place.back * step) * 100 + row),
-                place.group < 0 ? int16_t{-1} : static_cast<int16_t>(firstGroup + place.group));
-            unit.name = (home ? "H" : "V") + std::to_string(file.units.size());
-            unit.facing = home ? 7 : 3;
-            unit.missile = place.missile;
-            unit.range = place.range;
-            unit.supply = place.missile != 0 ? 6 : 0;
-            unit.tq = place.tq;
-            unit.twoHex = place.twoHex;
-            file.units.push_back(unit);
+    const char* const groupNames[3] = {"Left_Wing", "Center", "Right_Wing"};
+    for (int copy = 0; copy < times; ++copy) {
+        const auto firstRow = static_cast<int16_t>(copy % 2 * kLargerRows);
+        const auto firstColumn = static_cast<int16_t>(copy / 2 * kLargerColumns);
+        const std::string copyName = copy == 0 ? "" : " (" + std::to_string(copy + 1) + ")";
+        for (uint32_t side : {1u, 2u}) {
+            const bool home = side == 2;
+            const auto front = static_cast<int16_t>(firstColumn + (home ? 16 : 7));
+            const int16_t step = home ? 1 : -1;  // toward the rear
+            const auto firstGroup = static_cast<int16_t>(6 * copy + (home ? 4 : 1));
+            for (int16_t group = 0; group < 3; ++group)
+                file.groups.push_back({static_cast<int16_t>(firstGroup + group), groupNames[group]});
+            for (int16_t group = 0; group < 3; ++group) {
+                ScenarioUnit leader = ScenarioUnit::Leader(
+                    std::string(home ? "Home " : "Visiting ") + std::to_string(group + 1) + copyName, side,
+                    static_cast<int16_t>(1000 + (front + 2 * step) * 100 + firstRow + leaderRows[group]),
+                    static_cast<int16_t>(firstGroup + group), home ? 8 : 9);
+                leader.initiative = static_cast<uint16_t>(3 + group % 2);
+                leader.facing = home ? 7 : 3;
+                file.units.push_back(leader);
+            }
+            for (const Place& place : army) {
+                // A two-hex unit's second hex lies to its right: below it facing east, above it facing west.
+                const int16_t row =
+                    static_cast<int16_t>(firstRow + place.row + (home && place.twoHex ? 1 : 0));
+                ScenarioUnit unit = ScenarioUnit::Fighter(
+                    place.code, place.artwork, side,
+                    static_cast<int16_t>(1000 + (front + place.back * step) * 100 + row),
+                    place.group < 0 ? int16_t{-1} : static_cast<int16_t>(firstGroup + place.group));
+                unit.name = (home ? "H" : "V") + std::to_string(file.units.size());
+                unit.facing = home ? 7 : 3;
+                unit.missile = place.missile;
+                unit.range = place.range;
+                unit.supply = place.missile != 0 ? 6 : 0;
+                unit.tq = place.tq;
+                unit.twoHex = place.twoHex;
+                file.units.push_back(unit);
+            }
         }
     }
     return file;
 }
 
+// The map of ScaledBattle(times): open ground of one block of 24 columns by 18 rows a copy (label offset
+// 1000); 24 by 36 for two copies, 48 by 36 for four.
+inline fixtures::MapFile ScaledMap(int times) {
+    return fixtures::MapFile(kLargerColumns * ((times + 1) / 2), kLargerRows * std::min(times, 2));
+}
+
+// A larger battle with every class of fighting unit on both sides, on open ground 24 columns by 18 rows
+// (label offset 1000). The visitors (file code 1) stand in columns 6 and 7 facing east, the home side (2) in
+// columns 16 and 17 facing west, each with three groups (Left_Wing, Center, Right_Wing) and their leaders
+// behind them, and one groupless skirmisher; 60 units in all. The sides' scripts are named "larger_H1.AI" and
+// "larger_V1.AI"; the battle ends by rout, or after 15 turns with the home side the winner.
+inline fixtures::ScenarioFile LargerBattle() {
+    return ScaledBattle(1);
+}
+
 inline fixtures::MapFile LargerMap() {
-    return fixtures::MapFile(24, 18);
+    return ScaledMap(1);
+}
+
+// `map` with rough ground strewn over it, the same in every run: woods, rocky ground and marsh on about a
+// third of the hexes, elevations 1 to 3 in broad swells, and minor rivers and walls on some hexsides.
+inline fixtures::MapFile RoughGround(fixtures::MapFile map) {
+    std::mt19937 random(530u);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int column = 0; column < map.Columns(); ++column) {
+        for (int row = 0; row < map.Rows(); ++row) {
+            const auto hex = static_cast<int16_t>(column * 100 + row);
+            map.Elevation(hex, static_cast<uint8_t>(1 + (column / 5 + row / 4) % 3));
+            const int roll = percent(random);
+            if (roll < 15)
+                map.Terrain(hex, {1});
+            else if (roll < 25)
+                map.Terrain(hex, {2});
+            else if (roll < 32)
+                map.Terrain(hex, {3});
+            if (row == map.Rows() - 1) continue;
+            const int side = percent(random);
+            if (side < 6)
+                map.Side(hex, 5, {6});
+            else if (side < 9)
+                map.Side(hex, 5, {11});
+        }
+    }
+    return map;
+}
+
+// The battle with the two sides' scripts exchanged: the home side attacks with the visitors' plan.
+inline fixtures::ScenarioFile ScriptsSwapped(fixtures::ScenarioFile file) {
+    std::swap(file.homeScripts, file.visitorScripts);
+    return file;
+}
+
+// The battle with every fighting unit out of its group: all of them act as free units; the leaders keep
+// their (now empty) groups.
+inline fixtures::ScenarioFile AllUnitsFree(fixtures::ScenarioFile file) {
+    for (fixtures::ScenarioUnit& unit : file.units)
+        if (unit.code != 0) unit.groupId = -1;
+    return file;
+}
+
+// The battle with the visitors as nation 9 (file code 9), whose own rules apply in some built-in battles.
+inline fixtures::ScenarioFile VisitorsAsNation9(fixtures::ScenarioFile file) {
+    for (fixtures::ScenarioUnit& unit : file.units)
+        if (unit.side == file.visitorNation) unit.side = 9;
+    file.visitorNation = 9;
+    return file;
 }
 
 inline std::vector<SideScript> LargerSides() {
     return {SideFile("larger_H1.AI"), SideFile("larger_V1.AI")};
+}
+
+// One way of playing the larger battle: its scenario, map and scripts, whether the deployment phase is played
+// (the armies then stand where the scenario put them), and the built-in battle whose own rules apply.
+struct BattleVariant {
+    std::string name;
+    fixtures::ScenarioFile file;
+    fixtures::MapFile map;
+    std::vector<SideScript> sides;
+    bool deployment = false;
+    SCENARIO scenario = SCENARIO_NONE;
+};
+
+// The variants a soak plays: the larger battle as it is and with the sides' scripts exchanged, on open and on
+// rough ground; with every unit free; with the deployment phase; with the visitors as nation 9 under the
+// late-arrival rule and under the exit rule; and twice and four times the armies on a map as many times
+// larger, each copy with its free units.
+inline std::vector<BattleVariant> BattleVariants() {
+    const fixtures::ScenarioFile larger = LargerBattle();
+    const std::vector<SideScript> sides = LargerSides();
+    return {
+        {"Larger", larger, LargerMap(), sides},
+        {"LargerSwapped", ScriptsSwapped(larger), LargerMap(), sides},
+        {"Rough", larger, RoughGround(LargerMap()), sides},
+        {"RoughSwapped", ScriptsSwapped(larger), RoughGround(LargerMap()), sides},
+        {"AllFree", AllUnitsFree(larger), LargerMap(), sides},
+        {"Deployment", larger, LargerMap(), sides, true},
+        {"Nation9LateArrival", VisitorsAsNation9(larger), LargerMap(), sides, false, SCENARIO_SABIS},
+        {"Nation9Exit", VisitorsAsNation9(larger), LargerMap(), sides, false, SCENARIO_RUSPINA},
+        {"Twice", ScaledBattle(2), ScaledMap(2), sides},
+        {"FourTimes", ScaledBattle(4), ScaledMap(4), sides},
+    };
 }
 
 class WholeBattle {
@@ -317,6 +426,11 @@ class WholeBattle {
         trace.AttachToBus(&battle.layer);
         input.AttachToBus(&battle.layer);
     }
+    explicit WholeBattle(const BattleVariant& variant, bool traced = true)
+        : WholeBattle(variant.file, variant.map, variant.sides, traced) {
+        battle.shell.routChoice.defaultDeployments = variant.deployment ? 0 : 1;
+        scenario = variant.scenario;
+    }
     ~WholeBattle() {
         seat.reset();
         input.DetachFromBus();
@@ -333,7 +447,7 @@ class WholeBattle {
         battle.Request("battle.scn");
         const std::vector<TeamInfoStruct> loaded = battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
         if (loaded.empty()) return false;
-        static_cast<void>(input.Query(msg::CreateGameControl, SCENARIO_NONE));
+        static_cast<void>(input.Query(msg::CreateGameControl, scenario));
         if (input.Query(msg::LeaderControl).value_or(0) != 1) return false;
         seat = std::make_unique<ComputerSeat>(battle.layer.GetLandscape());
         seat->AttachToBus(&battle.layer);
@@ -466,6 +580,7 @@ class WholeBattle {
 
     HWND mainWindow = nullptr;
     std::unique_ptr<ComputerSeat> seat;
+    SCENARIO scenario = SCENARIO_NONE;
 };
 
 }  // namespace aitest
