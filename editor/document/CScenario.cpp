@@ -14,6 +14,7 @@
 
 #include "editor/document/CAIFileGenerator.h"
 #include "editor/package/CPackage.h"
+#include "editor/package/PackageFile.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/guid.h"
 #include "platform/mfc/afx.h"
@@ -50,23 +51,23 @@ std::string WithoutExtension(const std::string& path) {
     return dot == std::string::npos || dot < name ? path : path.substr(0, dot);
 }
 
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(platform::MapPath(path), error);
-}
-
 // The file of the same name in the scenario's folder.
 std::string Beside(const std::string& scenarioPath, const std::string& file) {
     return scenarioPath.substr(0, scenarioPath.size() - LastComponent(scenarioPath).size()) +
            LastComponent(file);
 }
 
-// The map file a scenario names, or the file of that name beside the scenario when the named one is missing
-// there: packages carry plain names and unpack beside the package.
-std::string MapBeside(const std::string& scenarioPath, const std::string& mapFile) {
-    if (IsFile(mapFile)) return mapFile;
-    const std::string beside = Beside(scenarioPath, mapFile);
-    return IsFile(beside) ? beside : mapFile;
+// The file a scenario names for its map or a script, taken as a plain name beside the scenario: a scenario
+// names its files where they were saved, it travels in packages, and it may come from anyone, so only the
+// last part of the name counts. None, after telling the user, when that part is no file name here (a
+// device, a reserved character, nothing at all).
+std::optional<std::string> NamedBeside(const std::string& scenarioPath, const std::string& file,
+                                       const std::string& what) {
+    if (!editor::IsPackageFileName(LastComponent(file))) {
+        Tell("The scenario's " + what + " file name " + file + " cannot be used here and is left out.");
+        return std::nullopt;
+    }
+    return Beside(scenarioPath, file);
 }
 
 bool ReadShortText(editor::ByteReader& in, std::string& text) {
@@ -502,9 +503,11 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
     author = header.author;
     description = header.description;
     if (!header.mapFile.empty()) {
-        map.SetFileName(MapBeside(openedPath, header.mapFile));
-        // The map reports its own failures; the scenario opens without it.
-        (void)map.Read();
+        if (const std::optional<std::string> mapFile = NamedBeside(openedPath, header.mapFile, "map")) {
+            map.SetFileName(*mapFile);
+            // The map reports its own failures; the scenario opens without it.
+            (void)map.Read();
+        }
     }
     homeNation = body.nations[0];
     visitorNation = body.nations[1];
@@ -518,9 +521,18 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
     visitorAIFiles = body.aiFiles[1];
     // The scripts are written anew at every save, and a save writes them beside the scenario: one that came
     // in a package or was moved still names its old folder, where they would replace another scenario's.
-    for (auto* files : {&homeAIFiles, &visitorAIFiles})
-        for (std::string& file : *files)
-            if (!LastComponent(file).empty()) file = Beside(openedPath, file);
+    for (auto* files : {&homeAIFiles, &visitorAIFiles}) {
+        std::vector<std::string> kept;
+        for (const std::string& file : *files) {
+            if (file.empty()) {
+                kept.push_back(file);
+            } else if (const std::optional<std::string> beside =
+                           NamedBeside(openedPath, file, "A/I script")) {
+                kept.push_back(*beside);
+            }
+        }
+        *files = std::move(kept);
+    }
     useTurnLimit = body.useTurnLimit;
     turnLimit = body.turnLimit;
     turnLimitSide = body.turnLimitSide;

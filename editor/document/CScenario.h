@@ -135,7 +135,8 @@ class CScenario {
     // by the user.
     void PackageScenario();
     // Reads the scenario file into this new scenario; false, reported and with nothing taken, when it cannot
-    // be opened or is damaged. Its AI scripts are named beside it, whatever folder the file names.
+    // be opened or is damaged. Its map and AI scripts are named beside it, whatever folder the file names;
+    // a name that is no file name here (a device) is reported and left out.
     bool OpenScenario(const std::string& path);
 
     void SetScenarioInfoEntered(bool entered) { scenarioInfoEntered = entered; }

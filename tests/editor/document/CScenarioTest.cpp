@@ -2,6 +2,7 @@
 // dialogs and refusals, the search for other scenarios sharing the map, and the information exchange.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,15 @@ class Scenarios : public ::testing::Test {
         cohort->size = 480;
         scenario.unitList.AddScenarioUnit(cohort);
         scenario.groups.push_back(std::move(group));
+    }
+
+    // As Fill, saved as test.scn with its map plain.map and its scripts in `folder`.
+    void FillIn(CScenario& scenario, const std::string& folder) {
+        Fill(scenario);
+        scenario.map.SetFileName(PathOf(folder + "/plain.map"));
+        scenario.path = PathOf(folder + "/test.scn");
+        scenario.homeAIFiles = {PathOf(folder + "/test_H1.AI")};
+        scenario.visitorAIFiles = {PathOf(folder + "/test_V1.AI")};
     }
 
     platform::TestPlatform platform_;
@@ -562,11 +572,7 @@ TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideItAndSavesItsScriptsThere) 
     std::filesystem::create_directories(PathOf("received"));
     {
         CScenario scenario(questions_);
-        Fill(scenario);
-        scenario.map.SetFileName(PathOf("sent/plain.map"));
-        scenario.path = PathOf("sent/test.scn");
-        scenario.homeAIFiles = {PathOf("sent/test_H1.AI")};
-        scenario.visitorAIFiles = {PathOf("sent/test_V1.AI")};
+        FillIn(scenario, "sent");
         scenario.SetModifiedFlag();
         questions_.files = {PathOf("received/test.psf")};
         scenario.PackageScenario();
@@ -596,6 +602,95 @@ TEST_F(Scenarios, AnUnpackedScenarioFindsItsMapBesideItAndSavesItsScriptsThere) 
     EXPECT_NE(Contents(PathOf("received/test_H1.AI")).find("AggressiveGroupMove(201);"), std::string::npos);
     EXPECT_EQ(Contents(PathOf("sent/test_H1.AI")), "another scenario's script");
     EXPECT_FALSE(std::filesystem::exists(PathOf("sent/test_V1.AI")));
+}
+
+}  // namespace
+
+namespace {
+
+// The file names a scenario carries are plain names looked up beside it: one that leads elsewhere keeps
+// only its last part, and one that is no file name here (a device) is refused and asked for again.
+TEST_F(Scenarios, FileNamesFromAScenarioStayInItsFolder) {
+    std::filesystem::create_directories(PathOf("scen"));
+    std::filesystem::create_directories(PathOf("victim"));
+    Put("victim/notes.txt", "notes");
+    std::string saved;
+    {
+        CScenario scenario(questions_);
+        FillIn(scenario, "scen");
+        ASSERT_TRUE(scenario.SaveScenario());
+        saved = Contents(PathOf("scen/test.scn"));
+    }
+    const auto renamed = [&](std::string bytes, const std::string& from, const std::string& to) {
+        const std::string named = static_cast<char>(from.size()) + from;
+        bytes.replace(bytes.find(named), named.size(), static_cast<char>(to.size()) + to);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string map;
+        std::string homeScript;
+        std::string openedMap;           // empty: refused
+        std::vector<std::string> boxes;  // what opening and saving show
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"a path out of the folder",
+         "..\\victim\\notes.txt",
+         "..\\victim\\test_H1.AI",
+         PathOf("scen/notes.txt"),
+         {"Can't open the map file: " + PathOf("scen/notes.txt")},
+         {"notes.txt", "test.scn", "test_H1.AI", "test_V1.AI"}},
+        {"device names",
+         "NUL",
+         "CON.AI",
+         "",
+         {"The scenario's map file name NUL cannot be used here and is left out.",
+          "The scenario's A/I script file name CON.AI cannot be used here and is left out.",
+          "You must choose a file name to save your map."},
+         {"chosen.map", "test.scn", "test_V1.AI"}},
+    };
+    // Relative names would be taken from the current folder: the scenario's here.
+    struct InFolder {
+        explicit InFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+        ~InFolder() { std::filesystem::current_path(before); }
+        std::filesystem::path before = std::filesystem::current_path();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(PathOf("scen"));
+        std::filesystem::create_directories(PathOf("scen"));
+        Put("scen/test.scn", renamed(renamed(saved, PathOf("scen/plain.map"), c.map),
+                                     PathOf("scen/test_H1.AI"), c.homeScript));
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) platform_.ScriptMessageBox(IDOK);
+        const std::size_t shown = platform_.MessageBoxes().size();
+        questions_.files = {PathOf("scen/chosen.map")};
+        CScenario opened(questions_);
+        {
+            InFolder scenarioFolder(PathOf("scen"));
+            ASSERT_TRUE(opened.OpenScenario(PathOf("scen/test.scn")));
+            ASSERT_TRUE(opened.SaveScenario());
+        }
+        std::vector<std::string> boxes;
+        for (std::size_t i = shown; i < platform_.MessageBoxes().size(); ++i)
+            boxes.push_back(platform_.MessageBoxes()[i].text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(opened.map.GetFileName(), c.openedMap.empty() ? PathOf("scen/chosen.map") : c.openedMap);
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf("scen")))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(Contents(PathOf("victim/notes.txt")), "notes");
+        std::vector<std::string> elsewhere;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf("")))
+            elsewhere.push_back(entry.path().filename().string());
+        std::sort(elsewhere.begin(), elsewhere.end());
+        EXPECT_EQ(elsewhere, (std::vector<std::string>{"scen", "victim", "vxedit"}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf("victim")),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 }  // namespace
