@@ -3,20 +3,18 @@
 // 30 or less).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/CountingNew.h"
+#include "bench/Median.h"
 #include "game/ai/Code.h"
 #include "game/ai/Compiler.h"
 #include "game/ai/Interpreter.h"
 #include "tests/game/ai/ScriptFolder.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kIterations = 100000;
 
@@ -30,35 +28,19 @@ int32_t CppLoop(int32_t n) {
     return static_cast<int32_t>(s);
 }
 
-// The median time of the C++ loop of kIterations, in nanoseconds, measured once.
-double BaselineNanoseconds() {
-    static const double baseline = [] {
-        std::vector<double> times;
-        for (int run = 0; run < 21; ++run) {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(CppLoop(kIterations));
-            times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-        }
-        std::nth_element(times.begin(), times.begin() + 10, times.end());
-        return times[10];
-    }();
-    return baseline;
-}
-
 int32_t gAnswer = 0;
 
 int32_t Keep(VXAI*, NativeArg value) {
     return gAnswer = value.value;
 }
 
+// Runs `body` as the benchmark's loop, then reports ("x_cpp") its median time as a multiple of the C++
+// loop's, the two timed in turns so that a machine busy with other work slows both alike.
 template <class Body>
 void Measure(benchmark::State& state, Body body) {
-    const double baseline = BaselineNanoseconds();
-    body();
-    const auto start = Clock::now();
     for (auto _ : state) body();
-    const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    state.counters["x_cpp"] = elapsed / static_cast<double>(state.iterations()) / baseline;
+    state.counters["x_cpp"] =
+        bench::MedianRatio(body, [] { benchmark::DoNotOptimize(CppLoop(kIterations)); });
 }
 
 void BM_CppLoop(benchmark::State& state) {
@@ -123,5 +105,41 @@ void BM_Compile2000Lines(benchmark::State& state) {
     state.counters["lines_per_s"] = benchmark::Counter(2000, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Compile2000Lines);
+
+// The heap bytes `body` asks for, on average over the benchmark's loop.
+template <class Body>
+void CountBytes(benchmark::State& state, const char* counter, Body body) {
+    const long before = bench::allocatedBytes.load();
+    for (auto _ : state) body();
+    state.counters[counter] =
+        static_cast<double>(bench::allocatedBytes.load() - before) / static_cast<double>(state.iterations());
+}
+
+// Loading the image of the 2,000-line script, and making an interpreter for it as each computer opponent
+// does: the bytes each asks for.
+void BM_LoadImage(benchmark::State& state) {
+    aitest::ScriptFolder folder;
+    Code compiled;
+    Compiler compiler(compiled);
+    const std::string image = folder.PathOf("long.aic");
+    if (compiler.CompileFile(folder.Write("long.ai", LongScript())) != 1 || compiled.Save(image) != 1) {
+        state.SkipWithError("the long script did not compile and save");
+        return;
+    }
+    CountBytes(state, "bytes_per_load", [&] {
+        Code code;
+        benchmark::DoNotOptimize(code.Load(image));
+    });
+}
+BENCHMARK(BM_LoadImage);
+
+void BM_MakeInterpreter(benchmark::State& state) {
+    Code code;
+    CountBytes(state, "bytes_per_interpreter", [&] {
+        Interpreter interpreter(code, nullptr);
+        benchmark::DoNotOptimize(&interpreter);
+    });
+}
+BENCHMARK(BM_MakeInterpreter);
 
 }  // namespace

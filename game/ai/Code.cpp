@@ -76,16 +76,32 @@ bool ReadTable(ImageReader& reader, std::vector<Entry>& entries) {
     return true;
 }
 
-// The whole file, or nothing when it cannot be read or is longer than any image.
+// The whole file, or nothing when it cannot be read or is longer than any image. The bytes take what the
+// file holds, so a load costs its file's size; one that grows while it is read is still held to the bound.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
     std::FILE* file = std::fopen(platform::MapPath(path).c_str(), "rb");
     if (file == nullptr) return std::nullopt;
-    std::vector<uint8_t> bytes(kMaxFileBytes + 1);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
+    std::vector<uint8_t> bytes;
+    bool failed = std::fseek(file, 0, SEEK_END) != 0;
+    if (!failed) {
+        const long length = std::ftell(file);
+        failed = length < 0 || static_cast<unsigned long>(length) > kMaxFileBytes ||
+                 std::fseek(file, 0, SEEK_SET) != 0;
+        if (!failed) bytes.reserve(static_cast<size_t>(length));
+    }
+    uint8_t chunk[16384];
+    while (!failed) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        if (got == 0) break;
+        if (got > kMaxFileBytes - bytes.size()) {
+            failed = true;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    failed = failed || std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || got > kMaxFileBytes) return std::nullopt;
-    bytes.resize(got);
+    if (failed) return std::nullopt;
     return bytes;
 }
 
