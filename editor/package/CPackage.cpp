@@ -132,6 +132,11 @@ UINT CPackage::Pack(LPVOID param) {
         entries.push_back({entry, &contents[i]});
         ShowProgress(dialog.Progress(), contents[i].size(), contents[i].size());
     }
+    // Unpacked, two files of one name would land on one file.
+    std::vector<std::string> names;
+    for (const editor::PackageEntry& entry : entries) names.push_back(entry.name);
+    if (const std::string* repeated = editor::FirstRepeatedName(names))
+        return Fail(dialog, "Aborting, Two files of the package have the name: " + *repeated, "Packager");
     const std::string temporary = editor::WriteTemporaryFile(package, editor::PackageBytes(entries));
     if (temporary.empty() || !editor::CommitTemporaryFile(temporary, package))
         return Fail(dialog, "Aborting, Failed to create pack file.", "Packager");

@@ -22,7 +22,21 @@ bool IsDeviceName(const std::string& name) {
            stem[3] <= '9';
 }
 
+// Whether two file names name one file here: as on the file systems packages unpack to, letters match
+// without regard to case.
+bool SameFileName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 }  // namespace
+
+const std::string* FirstRepeatedName(const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameFileName(names[i], names[j])) return &names[i];
+    return nullptr;
+}
 
 bool IsPackageFileName(const std::string& name) {
     if (!platform::IsPlainFileName(name) || IsDeviceName(name)) return false;
@@ -76,6 +90,13 @@ bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& fil
             return false;
         }
         file.size = static_cast<std::size_t>(size);
+    }
+    // Two entries of one name would land on one file, the second over the first.
+    std::vector<std::string> names;
+    for (const PackedFile& file : read) names.push_back(file.name);
+    if (const std::string* repeated = FirstRepeatedName(names)) {
+        error = "Aborting, Two files in pack file have the name: " + *repeated;
+        return false;
     }
     std::size_t offset = bytes.size() - in.Remaining();
     for (PackedFile& file : read) {

@@ -17,6 +17,10 @@ inline constexpr int kMaxPackageEntries = 5;
 // (no separators, drive, "." or "..", control or reserved characters) and no device name ("CON", "NUL.scn").
 bool IsPackageFileName(const std::string& name);
 
+// The first name that names the same file as one before it (letters match without regard to case, as on
+// the file systems packages unpack to), or null when every name is its own.
+const std::string* FirstRepeatedName(const std::vector<std::string>& names);
+
 struct PackageEntry {
     std::string name;
     const std::vector<uint8_t>* data;
@@ -32,9 +36,9 @@ struct PackedFile {
     std::size_t size = 0;
 };
 
-// Reads the directory of a package, checking every name, size and count against the bytes. On a damaged
-// package answers false with the message for the user; bytes past the last entry are ignored, and a
-// negative last index means no entries.
+// Reads the directory of a package, checking every name, size and count against the bytes, and that no two
+// entries name the same file. On a damaged package answers false with the message for the user; bytes past
+// the last entry are ignored, and a negative last index means no entries.
 bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& files, std::string& error);
 
 }  // namespace editor

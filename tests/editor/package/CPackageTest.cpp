@@ -159,6 +159,16 @@ TEST_F(Packages, PackingWithAMissingFileReportsItAndLeavesNoPackage) {
     EXPECT_TRUE(Listing(target_).empty());
 }
 
+TEST_F(Packages, PackingTwoFilesOfOneNameReportsItAndLeavesNoPackage) {
+    fs::create_directories(scenario_ / "maps");
+    Put(scenario_ / "maps" / "TEST.SCN", "a map");
+    platform_.ScriptMessageBox(IDOK);
+    Pack(target_ / "test.psf", (scenario_ / "maps" / "TEST.SCN").string());
+    EXPECT_EQ(Texts(),
+              std::vector<std::string>{"Aborting, Two files of the package have the name: test.scn"});
+    EXPECT_TRUE(Listing(target_).empty());
+}
+
 TEST_F(Packages, HostileAndDamagedPackagesAreRefusedWithNothingWritten) {
     const auto entry = [](const std::string& name, int32_t size) {
         return FieldBytes().Byte(static_cast<uint8_t>(name.size())).Raw(name).Long(size);
@@ -198,6 +208,11 @@ TEST_F(Packages, HostileAndDamagedPackagesAreRefusedWithNothingWritten) {
          "Aborting, Unexpected end of pack file."},
         {"cut in the directory", package(1, entry("a.map", 2), ""), "Aborting, Unexpected end of pack file."},
         {"cut in the header", "\x01\x00\x01", "Aborting, Unexpected end of pack file."},
+        {"one name twice", package(1, entry("a.map", 1).Append(entry("a.map", 1)), "ab"),
+         "Aborting, Two files in pack file have the name: a.map"},
+        {"names that differ only in case",
+         package(2, entry("a.map", 1).Append(entry("b.scn", 1)).Append(entry("A.MAP", 1)), "abc"),
+         "Aborting, Two files in pack file have the name: A.MAP"},
     };
     for (const Case& c : cases) {
         platform::TestPlatform platform;
