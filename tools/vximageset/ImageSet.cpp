@@ -33,8 +33,12 @@ void PutName(std::string& out, const std::string& name) {
     out += field;
 }
 
-int32_t Stride(int32_t width) {
-    return (width + 3) / 4 * 4;
+// The packer's bound on a picture's sides: unpacking holds items to it as well, so that a small container
+// cannot ask for an image far larger than its bytes.
+constexpr int32_t kLargestSide = 4096;
+
+size_t Stride(int32_t width) {
+    return (static_cast<size_t>(width) + 3) / 4 * 4;
 }
 
 bool Encoded(int16_t type) {
@@ -72,6 +76,31 @@ bool PlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// The rows of an item, Stride(width) bytes apart, decoded where its type encodes them, from `byteCount`
+// bytes at `pixels`; else what is wrong. Sizes are checked against those bytes before any row is made.
+std::string ItemRows(const uint8_t* pixels, uint32_t byteCount, int32_t width, int32_t height, uint16_t type,
+                     std::vector<uint8_t>& rows) {
+    if (width == 0 || height == 0) return "it has no pixels (a side of 0), which no picture can hold";
+    if (width > kLargestSide || height > kLargestSide)
+        return "larger than " + std::to_string(kLargestSide) + " pixels a side";
+    const size_t plain = Stride(width) * static_cast<size_t>(height);
+    if (Encoded(static_cast<int16_t>(type))) {
+        const std::string problem = CheckRuns(pixels, byteCount, width, height, type == 6);
+        if (!problem.empty()) return problem;
+        // Decoded over the marks the unpacked picture shows for transparent and shadow pixels.
+        rows.assign(plain, 0);
+        RemapTable shadow{};
+        shadow.fill(kShadow);
+        DecodeRunsShadow(rows.data(), pixels, 0, 0, width, height,
+                         static_cast<int32_t>(Stride(width)) - width, shadow, nullptr);
+    } else if (byteCount == plain) {
+        rows.assign(pixels, pixels + plain);
+    } else {
+        return "its byte count does not hold its rows";
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ReadPaletteFile(const std::string& bytes, PaletteColours& colours, std::string& error) {
@@ -94,9 +123,9 @@ bool ReadPng(const std::string& path, Picture& picture, std::string& error) {
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width > 4096 || image.height > 4096) {
+    if (image.width > kLargestSide || image.height > kLargestSide) {
         png_image_free(&image);
-        error = path + ": larger than 4096 pixels a side";
+        error = path + ": larger than " + std::to_string(kLargestSide) + " pixels a side";
         return false;
     }
     picture.width = static_cast<int32_t>(image.width);
@@ -230,7 +259,8 @@ bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Pictur
                 return false;
             }
             const Picture& picture = pictures[g][k];
-            if (picture.width < 1 || picture.height < 1 || picture.width > 4096 || picture.height > 4096 ||
+            if (picture.width < 1 || picture.height < 1 || picture.width > kLargestSide ||
+                picture.height > kLargestSide ||
                 picture.rgba.size() !=
                     static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4) {
                 error =
@@ -238,14 +268,13 @@ bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Pictur
                 return false;
             }
             const std::vector<uint8_t> indices = Quantise(picture, item.type, colours);
-            std::vector<uint8_t> rows(static_cast<size_t>(Stride(picture.width) * picture.height), 0);
-            for (int32_t y = 0; y < picture.height; ++y)
-                std::memcpy(rows.data() + static_cast<size_t>(y * Stride(picture.width)),
-                            indices.data() + static_cast<size_t>(y * picture.width),
-                            static_cast<size_t>(picture.width));
+            const size_t stride = Stride(picture.width), width = static_cast<size_t>(picture.width);
+            std::vector<uint8_t> rows(stride * static_cast<size_t>(picture.height), 0);
+            for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y)
+                std::memcpy(rows.data() + y * stride, indices.data() + y * width, width);
             if (Encoded(item.type)) {
                 const auto encoded = EncodeRuns(rows.data(), picture.width, picture.height,
-                                                Stride(picture.width), item.type == 6);
+                                                static_cast<int32_t>(stride), item.type == 6);
                 if (!encoded) {
                     error = item.picture + ": a row too wide to encode";
                     return false;
@@ -321,6 +350,7 @@ bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::
     size_t at = imageset::kHeaderSize;
     for (uint16_t g = 0; g < groups; ++g) {
         if (!need(at, imageset::kGroupSize, "a group entry")) return false;
+        const size_t groupStart = at;
         const std::string group = imageset::FieldText(data + at, imageset::kNameField);
         const uint16_t count = imageset::U16(data + at + 128);
         const uint32_t nextGroup = imageset::U32(data + at + 134);
@@ -339,28 +369,23 @@ bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::
                 return false;
             }
             if (!need(pixels, byteCount, "an item's pixels")) return false;
-            std::vector<uint8_t> rows(static_cast<size_t>(Stride(width) * height), 0);
-            if (Encoded(static_cast<int16_t>(type))) {
-                const std::string problem = CheckRuns(data + pixels, byteCount, width, height, type == 6);
-                if (!problem.empty()) {
-                    error = "item " + name + ": " + problem;
-                    return false;
-                }
-                // Decoded over the marks the unpacked picture shows for transparent and shadow pixels.
-                RemapTable shadow{};
-                shadow.fill(kShadow);
-                DecodeRunsShadow(rows.data(), data + pixels, 0, 0, width, height, Stride(width) - width,
-                                 shadow, nullptr);
-            } else if (byteCount == rows.size()) {
-                std::memcpy(rows.data(), data + pixels, rows.size());
-            } else {
-                error = "item " + name + ": its byte count does not hold its rows";
+            // Records follow each other, so that every record read takes bytes of its own.
+            if (next != 0 && next < pixels + byteCount) {
+                error = "item " + name + ": the next record's position lies before the end of its pixels";
                 return false;
             }
+            std::vector<uint8_t> rows;
+            const std::string problem = ItemRows(data + pixels, byteCount, width, height, type, rows);
+            if (!problem.empty()) {
+                error = "item " + name + ": " + problem;
+                return false;
+            }
+            const size_t stride = Stride(width);
             Picture picture{width, height, {}};
-            for (int32_t y = 0; y < height; ++y)
-                for (int32_t x = 0; x < width; ++x) {
-                    const uint8_t index = rows[static_cast<size_t>(y * Stride(width) + x)];
+            picture.rgba.reserve(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+                for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+                    const uint8_t index = rows[y * stride + x];
                     const Colour& colour = colours[index];
                     const bool keyed = type != 1 && index == 0;
                     const bool shadow = (type == 3 || type == 5 || type == 6) && index == kShadow;
@@ -379,7 +404,13 @@ bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::
                 return false;
             at = next != 0 ? next : pixels + byteCount;
         }
-        if (g + 1 < groups) at = nextGroup;
+        if (g + 1 < groups) {
+            if (nextGroup <= groupStart) {
+                error = "group " + group + ": the next group's position does not lie after it";
+                return false;
+            }
+            at = nextGroup;
+        }
     }
     return true;
 }

@@ -214,6 +214,65 @@ TEST_F(PackerTest, UnpackingRefusesDamagedContainersAndNamesOutsideTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/../x-first.png"));
 }
 
+// A container of one group: the items' records carry the sizes and types given, over the bytes given, each
+// pointing at the next record's position given (0 for none).
+struct CraftedItem {
+    int32_t width, height, type;
+    std::string data;
+    int64_t next = 0;
+};
+std::string Crafted(const std::vector<CraftedItem>& items, int32_t groups = 1, int64_t nextGroup = 0) {
+    fixtures::FieldBytes bytes;
+    bytes.Padded("Crafted", 128)
+        .Shorts({groups, static_cast<int32_t>(items.size())})
+        .Padded("G", 128)
+        .Short(static_cast<int32_t>(items.size()))
+        .Long(0)
+        .Long(nextGroup);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const CraftedItem& item = items[k];
+        bytes.Append(fixtures::ItemRecord(
+            {"i" + std::to_string(k), item.width, item.height, 0, 0, item.type, {}}, item.data, item.next));
+    }
+    return bytes.Bytes();
+}
+
+struct DamagedContainer {
+    const char* what;
+    std::string bytes;
+    const char* error;
+};
+
+class DamagedContainerTest : public ::testing::TestWithParam<DamagedContainer> {};
+
+// Each is refused with what is wrong, before an image of the sizes its header claims is made: the large
+// sides are refused as such, not after their rows were allocated and compared with the bytes.
+TEST_P(DamagedContainerTest, IsRefusedBeforeItsImageIsMade) {
+    const std::string folder = fixtures::TestFolder("vx-unpack-damaged");
+    vximageset::PaletteColours colours{};
+    std::string error;
+    EXPECT_FALSE(vximageset::Unpack(GetParam().bytes, colours, folder, error));
+    EXPECT_THAT(error, ::testing::HasSubstr(GetParam().error));
+    std::filesystem::remove_all(folder);
+}
+
+constexpr int64_t kFirstRecord = 132 + 138;
+
+INSTANTIATE_TEST_SUITE_P(
+    Unpacker, DamagedContainerTest,
+    ::testing::Values(
+        DamagedContainer{"a width of 0", Crafted({{0, 3, 1, ""}}), "no pixels"},
+        DamagedContainer{"a height of 0 in row records", Crafted({{3, 0, 4, ""}}), "no pixels"},
+        DamagedContainer{"the largest sides over four bytes", Crafted({{65535, 65535, 1, "abcd"}}), "4096"},
+        DamagedContainer{"400 megapixels over four bytes", Crafted({{20000, 20000, 1, "abcd"}}), "4096"},
+        DamagedContainer{"the largest sides over one row record",
+                         Crafted({{65535, 65535, 6, std::string("\x02\x00", 2)}}), "4096"},
+        DamagedContainer{"an item whose next record is itself",
+                         Crafted({{1, 1, 1, "abcd", kFirstRecord}, {1, 1, 1, "abcd"}}), "next record"},
+        DamagedContainer{"a group whose next group is itself", Crafted({{1, 1, 1, "abcd"}}, 2, 132),
+                         "next group"}),
+    fixtures::NameFromWhat());
+
 // The game finds each container by the name its header holds.
 TEST_F(PackerTest, TheIndexNamesEachContainerSoThatTheGameLoadsItByName) {
     std::ofstream(folder + "/figures.vxs", std::ios::binary) << Packed();
