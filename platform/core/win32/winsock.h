@@ -83,7 +83,11 @@ struct WSADATA {
 };
 using LPWSADATA = WSADATA*;
 
-// Addresses and ports are kept in network byte order.
+// The address records sit in a namespace of their own and are named at global scope from there: the host's
+// socket headers, which the platform's socket layer uses in the same programs, define records of the same
+// names with other layouts. Addresses and ports are kept in network byte order.
+namespace winsock {
+
 struct in_addr {
     union {
         struct {
@@ -121,6 +125,17 @@ struct servent {
     short s_port;  // network byte order
     char* s_proto;
 };
+
+}  // namespace winsock
+
+using winsock::hostent;
+using winsock::in_addr;
+using winsock::servent;
+using winsock::sockaddr;
+using winsock::sockaddr_in;
+
+// The layouts the Windows Sockets interface gives them.
+static_assert(sizeof(in_addr) == 4 && sizeof(sockaddr) == 16 && sizeof(sockaddr_in) == 16);
 
 // Version 1.1 is the one offered; a request below it answers WSAVERNOTSUPPORTED. Every successful call
 // needs its WSACleanup; the other calls fail with WSANOTINITIALISED while none is outstanding.
