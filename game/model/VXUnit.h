@@ -399,7 +399,8 @@ class VXUnit : public Unit {
     };
     // Reads and checks the common part into `state`; changes nothing of the unit or the statics. 0, with
     // the stream failed, when it is cut short, a hex other than 0xFFFF is not inside the map, the facing
-    // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SecondHexAt gives.
+    // is not 2, 3, 4, 6, 7 or 8, or the second hex is not the one SecondHexAt gives (for a unit out of play,
+    // whose hexes are not applied, when it is not 0xFFFF or inside the map).
     [[nodiscard]] int16_t ReadSavedState(SuperString& stream, SavedUnitState& state) const;
     // The second hex the unit covers standing on `at` facing `facingUsed`: the right neighbour for a
     // two-hex unit, -1 where there is none (a one-hex unit, `at` -1, the map's rim). A saved or restored

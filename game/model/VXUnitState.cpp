@@ -52,10 +52,14 @@ int16_t VXUnit::ReadSavedState(SuperString& stream, SavedUnitState& state) const
 
     // The hexes go straight into the occupant lists, so a hex off the map, a facing no unit takes, or a
     // second hex other than the one the hex and facing give (a later move would leave the unit's ghost
-    // there) would corrupt the battlefield: the saved game is refused.
-    const bool sound =
-        IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(read.facing) &&
-        read.secondHex == static_cast<uint16_t>(SecondHexAt(static_cast<int16_t>(read.hex), read.facing));
+    // there) would corrupt the battlefield: the saved game is refused. A unit out of play takes none of its
+    // saved hexes but keeps those it was rebuilt on, which need not fit the facing it turned to before it
+    // left; saved again, they are what its state holds.
+    const bool fits = read.removedFromPlay != 0
+                          ? IsSavedHexSound(read.secondHex, landscape)
+                          : read.secondHex == static_cast<uint16_t>(
+                                                  SecondHexAt(static_cast<int16_t>(read.hex), read.facing));
+    const bool sound = IsSavedHexSound(read.hex, landscape) && model::IsUnitFacing(read.facing) && fits;
     if (!sound) {
         stream.SetFailed();
         return 0;

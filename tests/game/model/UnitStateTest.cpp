@@ -259,6 +259,12 @@ TEST_F(UnitState, ADamagedStateIsRefusedAndChangesNothing) {
         {"second hex its own hex", [](CommonStateBytes& s) { s.secondHex = 1005; }, 0},
         {"no second hex beside a hex that has one", [](CommonStateBytes& s) { s.secondHex = -1; }, 0},
         {"a second hex while off the map", [](CommonStateBytes& s) { s.hex = -1; }, 0},
+        {"out of play with a second hex off the map",
+         [](CommonStateBytes& s) {
+             s.removedFromPlay = 1;
+             s.secondHex = 9999;
+         },
+         0},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);

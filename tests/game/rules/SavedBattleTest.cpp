@@ -164,6 +164,46 @@ TEST(SavedBattleBlock, AComputerLedVisitingSideAndATwoAttackerCombatComeBack) {
     std::filesystem::remove(path);
 }
 
+TEST(SavedBattleBlock, ATwoHexUnitEliminatedAfterTurningComesBackFromEverySave) {
+    SavedBattle saved;
+    const std::string path = saved.battle.folder + "/turned.vx";
+    Combat& phalanx = *saved.battle.layer.FindCombatUnitByNumber(3);
+    ASSERT_TRUE(phalanx.IsTwoHex());
+    const int16_t scenarioHex = phalanx.GetHex();
+    const int16_t scenarioSecondHex = phalanx.GetSecondHex();
+    ASSERT_EQ(phalanx.ChangeFacing(TURN_CLOCKWISE, 1), model::kTurnDone);
+    const DIRECTION facing = phalanx.GetFacing();
+    ASSERT_NE(phalanx.GetHex(), scenarioHex);
+    saved.sender.Post(msg::EliminateUnit, short{3});
+    saved.Run();
+    ASSERT_EQ(phalanx.IsRemovedFromPlay(), 1);
+    WriteFile(path, kHeader);
+    ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+
+    // Each load is saved again, and the next load reads that save: the unit keeps the facing it left play
+    // with and the hexes the scenario rebuilt it on, and stands in none of them.
+    std::string previous;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        SavedBattle loaded;
+        ASSERT_EQ(loaded.LoadGame(path), std::optional<short>(1));
+        const Combat& unit = *loaded.battle.layer.FindCombatUnitByNumber(3);
+        EXPECT_EQ(unit.IsRemovedFromPlay(), 1);
+        EXPECT_EQ(unit.GetFacing(), facing);
+        EXPECT_EQ(unit.GetHex(), scenarioHex);
+        EXPECT_EQ(unit.GetSecondHex(), scenarioSecondHex);
+        const VXLogicalLandscape& map = *loaded.battle.layer.GetLandscape();
+        EXPECT_EQ(map.GetUnitsInHex(scenarioHex).Count(), 0);
+        EXPECT_EQ(map.GetUnitsInHex(scenarioSecondHex).Count(), 0);
+        WriteFile(path, kHeader);
+        ASSERT_EQ(loaded.Save(path), std::optional<short>(1));
+        if (round > 0) {
+            EXPECT_EQ(FileBytes(path), previous);
+        }
+        previous = FileBytes(path);
+    }
+}
+
 TEST(SavedBattleBlock, AFileThatCannotBeWrittenIsReported) {
     SavedBattle saved;
     EXPECT_EQ(saved.Save(saved.battle.folder + "/absent.vx"), std::optional<short>(0));
