@@ -23,7 +23,7 @@ class MissileCapableUnitData : public CombatUnitData {
     };
 
     // The fighting unit's part, then the weapon code (1 -> 1, 2 -> 3, 3 -> 4, 4 -> 8, 5 -> 9, else 0), the
-    // range and the supply. Refuses a range above 7, and a supply without a weapon.
+    // range and the supply, held to 32767. Refuses a range above 7, and a supply without a weapon.
     [[nodiscard]] int16_t Read(SuperString& stream) override;
 
     MISSILETYPE missileType = MISSILE_NONE;

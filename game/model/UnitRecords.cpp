@@ -1,5 +1,7 @@
 // The scenario-file readers of the unit records. Each reader refuses a record whose values the rules cannot
 // use (the scenario loader reports it as damaged); nothing else is checked here.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,9 @@ namespace {
 
 // The hit tables have columns for ranges 1 to 7.
 constexpr uint16_t kMaxMissileRange = 7;
+
+// The largest supply a saved game holds.
+constexpr uint16_t kMaxMissileSupply = std::numeric_limits<int16_t>::max();
 
 // Marks the stream failed and answers 0: the record is refused.
 int16_t Refuse(SuperString& stream) {
@@ -128,7 +133,9 @@ int16_t MissileCapableUnitData::Read(SuperString& stream) {
     if (type == MISSILE_NONE && read.missileSupply > 0) return Refuse(stream);
     missileType = type;
     missileRange = read.missileRange;
-    missileSupply = read.missileSupply;
+    // A saved game holds the supply in a signed 16 bits: a larger one is held to the largest it can keep, so
+    // that the battle's saves stay readable.
+    missileSupply = std::min(read.missileSupply, kMaxMissileSupply);
     return 1;
 }
 

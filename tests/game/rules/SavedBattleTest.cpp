@@ -12,6 +12,7 @@
 #include "framework/bus/Stream.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
+#include "game/model/MissileCapable.h"
 #include "platform/core/random.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Lists.h"
@@ -34,11 +35,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A loaded minimal battle with its turn control.
+// A loaded battle, the minimal one unless told, with its turn control.
 class SavedBattle {
   public:
-    SavedBattle() {
-        battle.Load(fixtures::MinimalBattle());
+    explicit SavedBattle(const fixtures::ScenarioFile& file = fixtures::MinimalBattle()) {
+        battle.Load(file);
         sender.AttachToBus(&battle.layer);
         sender.Post(msg::CreateGameControl, SCENARIO_NONE);
         Run();
@@ -202,6 +203,30 @@ TEST(SavedBattleBlock, ATwoHexUnitEliminatedAfterTurningComesBackFromEverySave) 
         }
         previous = FileBytes(path);
     }
+}
+
+TEST(SavedBattleBlock, AMissileSupplyTheSaveCannotHoldIsHeldToItsLargest) {
+    fixtures::ScenarioFile file = fixtures::MinimalBattle();
+    file.units[4].missile = 1;  // a bow
+    file.units[4].range = 3;
+    file.units[4].supply = 40000;
+    const std::string path = std::filesystem::temp_directory_path() / "vx-saved-battle-supply.vx";
+    {
+        SavedBattle saved(file);
+        const auto* archers =
+            dynamic_cast<const MissileCapable*>(saved.battle.layer.FindCombatUnitByNumber(4));
+        ASSERT_NE(archers, nullptr);
+        EXPECT_EQ(archers->GetFullSupply(), 32767);
+        EXPECT_EQ(archers->GetMissileSupply(), 32767);
+        WriteFile(path, kHeader);
+        ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+    }
+    SavedBattle loaded(file);
+    EXPECT_EQ(loaded.LoadGame(path), std::optional<short>(1));
+    EXPECT_EQ(dynamic_cast<const MissileCapable*>(loaded.battle.layer.FindCombatUnitByNumber(4))
+                  ->GetMissileSupply(),
+              32767);
+    std::filesystem::remove(path);
 }
 
 TEST(SavedBattleBlock, AFileThatCannotBeWrittenIsReported) {
