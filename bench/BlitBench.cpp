@@ -1,18 +1,14 @@
 // The blit loops: each drawing rule on a 64 by 64 sprite and a full 640 by 480 opaque copy, each reported
-// ("x_memcpy") as a ratio to memcpy of the same bytes in the same run.
+// ("x_memcpy") as a ratio to memcpy of the same bytes, timed in turns with it in the same run. The aim for
+// the row-decoded sprite is within 4.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <vector>
 
-#include "bench/Median.h"
+#include "bench/MemcpyRatio.h"
 #include "framework/display/Blit.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kSprite = 64;
 constexpr int32_t kScreenWidth = 640;
@@ -46,35 +42,14 @@ const std::vector<uint8_t>& Sprite() {
     return pixels;
 }
 
-double MemcpyNanoseconds(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    return bench::MedianNanoseconds([&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    });
-}
-
-template <class Body>
-void Measure(benchmark::State& state, size_t bytes, Body body) {
-    const double baseline = MemcpyNanoseconds(bytes);
-    body();
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        body();
-        benchmark::ClobberMemory();
-    }
-    const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    state.counters["x_memcpy"] = elapsed / static_cast<double>(state.iterations()) / baseline;
-}
-
 // Draws the sprite into a screen-sized destination with `loop` (destination, start, source, width, rows,
 // destination skip).
 template <class Loop>
 void SpriteBlit(benchmark::State& state, Loop loop) {
     std::vector<uint8_t> screen(static_cast<size_t>(kScreenWidth * kScreenHeight), 40);
     const uint8_t* sprite = Sprite().data();
-    Measure(state, static_cast<size_t>(kSprite * kSprite), [&] {
+    const size_t bytes = static_cast<size_t>(kSprite * kSprite);
+    bench::ReportAgainstMemcpy(state, bytes, bytes, [&] {
         loop(screen.data(), 100 * kScreenWidth + 200, sprite, kScreenWidth - kSprite);
         benchmark::DoNotOptimize(screen.data());
     });
@@ -144,7 +119,7 @@ void BM_SpriteRowDecodedRemap(benchmark::State& state) {
 void BM_ScreenOpaque(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(kScreenWidth * kScreenHeight);
     std::vector<uint8_t> from(bytes, 7), to(bytes);
-    Measure(state, bytes, [&] {
+    bench::ReportAgainstMemcpy(state, bytes, bytes, [&] {
         BlitOpaque(to.data(), 0, from.data(), 0, kScreenWidth, kScreenHeight, 0, 0);
         benchmark::DoNotOptimize(to.data());
     });

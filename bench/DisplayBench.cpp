@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/Median.h"
+#include "bench/MemcpyRatio.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
@@ -21,34 +21,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// Runs `body` as the benchmark's loop, then reports ("x_memcpy") its time as a multiple of one memcpy
-// of `bytes` bytes in rows of `row` bytes, as a blit moves them. The two are timed in turns, each time
-// as many runs as make the memcpy's share about a megabyte, which stands well above the clock's cost.
-template <class Body>
-void ReportAgainstMemcpy(benchmark::State& state, std::size_t bytes, std::size_t row, Body body) {
-    for (auto _ : state) {
-        body();
-        benchmark::ClobberMemory();
-    }
-    std::vector<unsigned char> from(bytes, 7), to(bytes);
-    const int runs = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / bytes));
-    state.counters["x_memcpy"] = bench::MedianRatio(
-        [&] {
-            for (int run = 0; run < runs; ++run) {
-                body();
-                benchmark::ClobberMemory();
-            }
-        },
-        [&] {
-            for (int run = 0; run < runs; ++run) {
-                for (std::size_t offset = 0; offset < bytes; offset += row)
-                    std::memcpy(to.data() + offset, from.data() + offset, row);
-                benchmark::DoNotOptimize(to.data());
-                benchmark::ClobberMemory();
-            }
-        });
-}
 
 // A WinG back buffer of the recommended orientation holding a busy picture, selected into its device
 // context.
@@ -94,7 +66,7 @@ constexpr auto kFrameBytes = static_cast<std::size_t>(kWidth * kHeight);
 
 void ComposeFullFrame(benchmark::State& state) {
     Frame frame;
-    ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
+    bench::ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
         WinGBitBlt(frame.windowDc, 0, 0, kWidth, kHeight, frame.buffer.dc, 0, 0);
         platform::ComposeRgb(frame.view, platform::SystemPalette(), frame.rgb.data());
         benchmark::DoNotOptimize(frame.rgb.data());
@@ -117,7 +89,7 @@ void ComposeAndShowFullFrame(benchmark::State& state) {
                                nullptr, nullptr, nullptr);
     BackBuffer buffer;
     HDC windowDc = GetDC(window);
-    ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
+    bench::ReportAgainstMemcpy(state, kFrameBytes, kWidth, [&] {
         WinGBitBlt(windowDc, 0, 0, kWidth, kHeight, buffer.dc, 0, 0);
         screen->Present();
     });
@@ -131,7 +103,7 @@ void WinGBitBltDirtyBox(benchmark::State& state) {
     Frame frame;
     const int side = static_cast<int>(state.range(0));
     const auto bytes = static_cast<std::size_t>(side);
-    ReportAgainstMemcpy(state, bytes * bytes, bytes, [&] {
+    bench::ReportAgainstMemcpy(state, bytes * bytes, bytes, [&] {
         WinGBitBlt(frame.windowDc, 100, 50, side, side, frame.buffer.dc, 100, 50);
         benchmark::DoNotOptimize(frame.window.data());
     });
