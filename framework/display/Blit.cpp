@@ -71,55 +71,100 @@ const uint8_t* SkipRecords(const uint8_t* record, int32_t count) {
     return record;
 }
 
-// Draws `count` pixels of a run whose pixels start at `data` (literal runs only).
-template <bool ShadowRuns>
-void DrawRun(uint8_t* d, uint16_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
-             const RemapTable* literal) {
+// Copies the pixels of a literal run. Runs of 16 to 64 pixels, most of a sprite's, take four sixteen-byte
+// moves placed inside the run, overlapping where it is shorter, so that no branch turns on their length.
+inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
+    if (count < 16 || count > 64) {
+        CopyShort(d, s, count);
+        return;
+    }
+    using Sixteen = uint8_t __attribute__((vector_size(16)));
+    const int32_t last = count - 16, second = std::min(16, last), third = std::min(32, last);
+    Sixteen a, b, c, e;
+    std::memcpy(&a, s, 16);
+    std::memcpy(&b, s + second, 16);
+    std::memcpy(&c, s + third, 16);
+    std::memcpy(&e, s + last, 16);
+    std::memcpy(d, &a, 16);
+    std::memcpy(d + second, &b, 16);
+    std::memcpy(d + third, &c, 16);
+    std::memcpy(d + last, &e, 16);
+}
+
+// Draws `count` pixels of a run whose pixels start at `data` (literal runs only): copied, or translated
+// when `Translate`.
+template <bool ShadowRuns, bool Translate>
+inline void DrawRun(uint8_t* d, uint16_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
+                    const RemapTable* literal) {
     if (kind == kLiteralRun) {
-        if (literal != nullptr)
+        if constexpr (Translate)
             TranslateBytes(d, data, count, *literal);
         else
-            CopyShort(d, data, count);
+            CopyRun(d, data, count);
     } else if (ShadowRuns && kind == kShadowRun) {
         RemapBytes(d, count, *shadow);
     }
 }
 
-template <bool ShadowRuns>
+// Draws the runs of one row record from column 0, `width` columns from `d`. The run pointer steps past the
+// word first and past a literal's pixels only in its own branch, so that the next word's position is known
+// before this one's length is read.
+template <bool ShadowRuns, bool Translate>
+inline void DecodeRow(uint8_t* d, const uint8_t* run, int32_t width, const RemapTable* shadow,
+                      const RemapTable* literal) {
+    for (int32_t x = 0; x < width;) {
+        const uint16_t word = Word(run);
+        const int32_t length = word & kLengthMask;
+        const uint16_t kind = word & kKindMask;
+        run += 2;
+        if (kind == kLiteralRun) {
+            if constexpr (Translate)
+                TranslateBytes(d + x, run, std::min(length, width - x), *literal);
+            else
+                CopyRun(d + x, run, std::min(length, width - x));
+            run += length;
+        } else if (ShadowRuns && kind == kShadowRun) {
+            RemapBytes(d + x, std::min(length, width - x), *shadow);
+        }
+        x += length;
+    }
+}
+
+// The same from `firstColumn` on: runs wholly left of it are passed over, a run across it drawn from it.
+template <bool ShadowRuns, bool Translate>
+void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t width,
+                   const RemapTable* shadow, const RemapTable* literal) {
+    int32_t x = -firstColumn;
+    while (x < width) {
+        const uint16_t word = Word(run);
+        const int32_t length = word & kLengthMask;
+        const uint16_t kind = word & kKindMask;
+        const int32_t end = x + length;
+        if (end > 0) {
+            const int32_t from = std::max(x, 0);
+            DrawRun<ShadowRuns, Translate>(d + from, kind, run + 2 + (from - x), std::min(end, width) - from,
+                                           shadow, literal);
+        }
+        x = end;
+        run += 2 + (kind == kLiteralRun ? length : 0);
+    }
+}
+
+template <bool ShadowRuns, bool Translate>
 void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
             int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
             const RemapTable* literal) {
     if (width <= 0) return;
     const uint8_t* record = SkipRecords(encoded, rowsToSkip);
-    uint8_t* d = destination;
-    for (int32_t r = 0; r < rows; ++r) {
+    const int32_t stride = width + destinationSkip;
+    // Each row finds its record and its first pixel without waiting on the runs of the row before.
+    for (int32_t r = 0; r < rows; ++r, destination += stride) {
         const uint8_t* run = record + 2;
-        int32_t pos = 0;
-        while (pos < firstColumn) {
-            uint16_t word = Word(run);
-            int32_t length = word & kLengthMask;
-            uint16_t kind = word & kKindMask;
-            pos += length;
-            if (pos > firstColumn) {
-                int32_t n = std::min(pos - firstColumn, width);
-                DrawRun<ShadowRuns>(d, kind, run + 2 + length - (pos - firstColumn), n, shadow, literal);
-                d += n;
-            }
-            run += 2 + (kind == kLiteralRun ? length : 0);
-        }
-        int32_t drawn = pos - firstColumn;
-        while (drawn < width) {
-            uint16_t word = Word(run);
-            int32_t length = word & kLengthMask;
-            uint16_t kind = word & kKindMask;
-            int32_t n = std::min(width - drawn, length);
-            DrawRun<ShadowRuns>(d, kind, run + 2, n, shadow, literal);
-            d += n;
-            drawn += length;
-            run += 2 + (kind == kLiteralRun ? length : 0);
-        }
-        d += destinationSkip;
         record += Word(record) & kLengthMask;
+        if (firstColumn == 0)
+            DecodeRow<ShadowRuns, Translate>(destination, run, width, shadow, literal);
+        else
+            DecodeRowFrom<ShadowRuns, Translate>(destination, run, firstColumn, width, shadow, literal);
     }
 }
 
@@ -208,7 +253,15 @@ void FillBytes(uint8_t* destination, int32_t count, uint8_t colour) {
 }
 
 void TranslateBytes(uint8_t* destination, const uint8_t* source, int32_t count, const RemapTable& table) {
-    for (int32_t i = 0; i < count; ++i) destination[i] = table[source[i]];
+    int32_t i = 0;
+    // Eight pixels a step, gathered into one word and stored once.
+    for (; i + 8 <= count; i += 8) {
+        uint64_t from, to = 0;
+        std::memcpy(&from, source + i, 8);
+        for (int b = 0; b < 8; ++b) to |= static_cast<uint64_t>(table[(from >> (8 * b)) & 0xFF]) << (8 * b);
+        std::memcpy(destination + i, &to, 8);
+    }
+    for (; i < count; ++i) destination[i] = table[source[i]];
 }
 
 void CopyBytes(uint8_t* destination, const uint8_t* source, uint16_t count) {
@@ -216,7 +269,7 @@ void CopyBytes(uint8_t* destination, const uint8_t* source, uint16_t count) {
 }
 
 void RemapBytes(uint8_t* buffer, int32_t count, const RemapTable& table) {
-    for (int32_t i = 0; i < count; ++i) buffer[i] = table[buffer[i]];
+    TranslateBytes(buffer, buffer, count, table);
 }
 
 std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t rows, bool shadowRuns) {
@@ -252,15 +305,23 @@ std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t r
 
 void DecodeRuns(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                 int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* literal) {
-    Decode<false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip, nullptr,
-                  literal);
+    if (literal != nullptr)
+        Decode<false, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                            nullptr, literal);
+    else
+        Decode<false, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                             nullptr, nullptr);
 }
 
 void DecodeRunsShadow(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                       int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable& shadow,
                       const RemapTable* literal) {
-    Decode<true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip, &shadow,
-                 literal);
+    if (literal != nullptr)
+        Decode<true, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                           &shadow, literal);
+    else
+        Decode<true, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                            &shadow, nullptr);
 }
 
 std::optional<std::vector<uint8_t>> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t rows,
