@@ -104,6 +104,7 @@ int16_t ReadScenario(SuperString& stream, Scenario& scenario) {
     char skipped[24];
     stream.Read(skipped, 24);
     scenario.title = ReadShortString(stream);
+    scenario.titleRead = !stream.Failed();
     ReadShortString(stream);  // the author
     uint32_t descriptionLength = 0;
     ReadUnsignedLong(stream, descriptionLength);

@@ -43,6 +43,7 @@ struct ScenarioUnitRecord {
 
 struct Scenario {
     std::string title;
+    bool titleRead = false;   // the title was read whole (it may be empty), even when the rest is refused
     std::string mapFileName;  // the last component only
     NATION homeNation = NATION_NONE;
     NATION visitorNation = NATION_NONE;
@@ -66,7 +67,7 @@ struct Scenario {
 // error string: 181 for a damaged or cut file (a nation, rout edge, rout level, turn limit, unit type code or
 // record refused), 182 for a map file name that names no file in the data folder, 184 for a side without AI
 // scripts or a script name that names no file in the data folder, 183 for a unit without artwork. Nothing of
-// `scenario` is meaningful after a refusal.
+// `scenario` but the title and `titleRead` is meaningful after a refusal.
 [[nodiscard]] int16_t ReadScenario(SuperString& stream, Scenario& scenario);
 
 }  // namespace rules

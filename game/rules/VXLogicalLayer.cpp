@@ -295,7 +295,7 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
     Scenario& scenario = staged.scenario;
     const int16_t readError = ReadScenario(*stream, scenario);
     // The title names the main window even when the rest of the file is refused.
-    if (shell != nullptr && (readError == 0 || !scenario.title.empty())) {
+    if (shell != nullptr && scenario.titleRead) {
         shell->SetMainWindowTitle(scenario.title);
     }
     if (readError != 0) {

@@ -256,6 +256,22 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
 INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ScenarioLoad, ATitleReadWholeNamesTheWindowEvenEmptyAndWhenTheLoadFails) {
+    BattleLoad battle;
+    ScenarioFile untitled = MinimalBattle();
+    untitled.title = "";
+    untitled.units[3].artwork = -1;
+    ScenarioFile cutInTheTitle = MinimalBattle();
+    cutInTheTitle.cutAt = 24 + 1 + 4;
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.fixture.platform.ScriptMessageBox(IDOK);
+    battle.Load(MinimalBattle());
+    battle.Load(untitled, "untitled.scn");
+    battle.Load(cutInTheTitle, "cut.scn");
+    EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0, 0}));
+    EXPECT_EQ(battle.shell.titles, (std::vector<std::string>{"Test Battle", ""}));
+}
+
 TEST(ScenarioLoad, ALabelWhoseHexLiesPastSixteenBitsIsOffTheMap) {
     BattleLoad battle;
     fixtures::MapFile(20, 20).LabelOffset(32767).Write(battle.folder + "/battle.map");
