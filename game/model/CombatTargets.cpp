@@ -1,6 +1,7 @@
 // The enemy searches of fighting units: shock targets, the nearest enemies, facings to engage.
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "framework/landscape/Direction.h"
 #include "game/control/payloads/GameMessages.h"
@@ -64,19 +65,21 @@ int16_t NearestEnemyAlong(VXLogicalLandscape& map, int16_t from, int32_t side,
 // never the unit's own `centre` and `secondHex`); -1 when none is taken within the search limit.
 template <class Accept>
 int16_t FirstInRings(VXLogicalLandscape& map, int16_t centre, int16_t secondHex, Accept accept) {
-    for (int16_t distance = 1; distance <= kSearchLimit; ++distance) {
-        List<short> ring;
-        map.FindHexesAtExactCost(ring, centre, distance, UnitStepCost);
+    int16_t found = -1;
+    map.WalkRings(centre, kSearchLimit, [&](const std::vector<int16_t>& ring, int16_t distance) {
         bool reached = false;
-        for (short at : ring) {
+        for (int16_t at : ring) {
             if (at == centre || at == secondHex || map.GetHexDistance(centre, at) != distance) continue;
             reached = true;
-            if (accept(static_cast<int16_t>(at), distance)) return at;
+            if (accept(at, distance)) {
+                found = at;
+                return false;
+            }
         }
         // Once a ring holds no hex the map holds nothing further away.
-        if (!reached) return -1;
-    }
-    return -1;
+        return reached;
+    });
+    return found;
 }
 
 }  // namespace

@@ -91,11 +91,9 @@ VXUnit* VXLogicalLandscape::FindOccupant(int16_t hex, int16_t unitNumber) const 
     return nullptr;
 }
 
-const List<const VXUnit*>& VXLogicalLandscape::GetUnitsInHex(int16_t hex) const {
+const List<const VXUnit*>& VXLogicalLandscape::Nobody() {
     static const List<const VXUnit*> nobody;
-    const int16_t index = IndexOf(hex);
-    if (index < 0 || static_cast<size_t>(index) >= occupants.size()) return nobody;
-    return occupants[index];
+    return nobody;
 }
 
 void VXLogicalLandscape::AddUnitToHex(const VXUnit* unit, int16_t hex) {

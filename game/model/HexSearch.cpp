@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -78,9 +79,16 @@ void VXLogicalLandscape::SetBestRemaining(int16_t index, int16_t points) {
 void VXLogicalLandscape::BeginSearch() {
     if (++searchStamp == 0) {
         std::fill(bestStamp.begin(), bestStamp.end(), 0);
+        searchStamp = 1;
+    }
+    BeginResult();
+}
+
+void VXLogicalLandscape::BeginResult() {
+    if (++resultStamp == 0) {
         for (auto& slot : resultSlots) slot.stamp = 0;
         for (auto& slot : secondSlots) slot.stamp = 0;
-        searchStamp = 1;
+        resultStamp = 1;
     }
     resultOrder.clear();
 }
@@ -93,7 +101,7 @@ int16_t VXLogicalLandscape::ResultContains(int16_t hex) const {
     const int16_t index = IndexOf(hex);
     if (index < 0) return 0;
     const ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
-    return slot.stamp == searchStamp && slot.count > 0;
+    return slot.stamp == resultStamp && slot.count > 0;
 }
 
 void VXLogicalLandscape::ResultAppend(int16_t hex) {
@@ -102,7 +110,7 @@ void VXLogicalLandscape::ResultAppend(int16_t hex) {
     const int16_t index = IndexOf(hex);
     if (index < 0) return;
     ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
-    if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
+    if (slot.stamp != resultStamp) slot = ResultSlot{resultStamp, -1, 0};
     if (slot.count++ == 0) slot.position = position;
 }
 
@@ -110,7 +118,7 @@ void VXLogicalLandscape::ResultRemove(int16_t hex) {
     const int16_t index = IndexOf(hex);
     if (index < 0) return;
     ResultSlot& slot = resultSlots[static_cast<std::size_t>(index)];
-    if (slot.stamp != searchStamp || slot.count == 0) return;
+    if (slot.stamp != resultStamp || slot.count == 0) return;
     resultOrder[static_cast<std::size_t>(slot.position)] = kRemoved;
     if (--slot.count == 0) return;
     // Only a result that came in with the hex listed twice gets here.
@@ -130,9 +138,91 @@ void VXLogicalLandscape::SeedSecondHexes(const List<short>* secondHexes) {
         const int16_t index = IndexOf(hex);
         if (index < 0) continue;
         ResultSlot& slot = secondSlots[static_cast<std::size_t>(index)];
-        if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
+        if (slot.stamp != resultStamp) slot = ResultSlot{resultStamp, -1, 0};
         ++slot.count;
     }
+}
+
+VXLogicalLandscape::ResultSlot* VXLogicalLandscape::SecondListed(int16_t hex) {
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return nullptr;
+    ResultSlot& slot = secondSlots[static_cast<std::size_t>(index)];
+    if (slot.stamp != resultStamp) slot = ResultSlot{resultStamp, -1, 0};
+    return &slot;
+}
+
+void VXLogicalLandscape::AcceptStep(VXUnit* twoHexUnit, int16_t n, bool toEnd, List<short>* secondHexes) {
+    if (toEnd) ResultRemove(n);
+    if (secondHexes) {
+        ResultSlot* slot = SecondListed(n);
+        if (slot && slot->count > 0) {
+            secondHexes->Remove(n);
+            --slot->count;
+        }
+    }
+    if (!ResultContains(n)) ResultAppend(n);
+    if (!twoHexUnit) return;
+    const int16_t second = twoHexUnit->RightNeighbour(n);
+    if (second == -1) return;
+    if (secondHexes && !ResultContains(second)) {
+        secondHexes->Append(second);
+        if (ResultSlot* slot = SecondListed(second)) ++slot->count;
+    }
+    ResultRemove(second);
+    ResultAppend(second);
+}
+
+void VXLogicalLandscape::WalkRings(int16_t start, int16_t limit,
+                                   const std::function<bool(const std::vector<int16_t>&, int16_t)>& visit) {
+    const int16_t startIndex = IndexOf(start);
+    if (startIndex < 0 || !visit) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    VXUnit* unit = MovingUnit(occupants[static_cast<std::size_t>(startIndex)]);
+    VXUnit* twoHexUnit = unit != nullptr && unit->IsTwoHex() ? unit : nullptr;
+    const int16_t startSecond = twoHexUnit ? twoHexUnit->RightNeighbour(start) : int16_t{-1};
+
+    // One breadth-first walk: the queue holds the rings one after the other, and a hex is marked when it is
+    // first reached, which is where a search of one point a step would reach it first.
+    BeginSearch();
+    searchQueue.clear();
+    searchQueue.push_back({startIndex, 0});
+    SetBestRemaining(startIndex, 0);
+    std::size_t ringBegin = 0;
+    for (int16_t distance = 1; distance <= limit; ++distance) {
+        const std::size_t ringEnd = searchQueue.size();
+        for (std::size_t head = ringBegin; head < ringEnd; ++head) {
+            const int16_t* around = NeighbourIndexes(searchQueue[head].index);
+            for (int16_t direction : kNeighbourDirections) {
+                const int16_t next = around[direction];
+                if (next < 0 || BestRemaining(next) != -1) continue;
+                SetBestRemaining(next, distance);
+                searchQueue.push_back({next, distance});
+            }
+        }
+        ringBegin = ringEnd;
+
+        // The ring as that search lists it: the start hexes first, then each hex reached, a two-hex unit's
+        // second hex at each moved to the end.
+        BeginResult();
+        ResultAppend(start);
+        if (startSecond != -1) ResultAppend(startSecond);
+        for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
+            AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(searchQueue[at].index)]->hex, false,
+                       nullptr);
+        ringHexes.clear();
+        for (int32_t hex : resultOrder)
+            if (hex != kRemoved) ringHexes.push_back(static_cast<int16_t>(hex));
+        if (!visit(ringHexes, distance)) return;
+    }
+}
+
+void VXLogicalLandscape::SetSearchDirections(const List<DIRECTION>& directions) {
+    searchDirections.clear();
+    // A direction outside the ten neighbour entries leads nowhere: the search never steps that way.
+    for (DIRECTION direction : directions)
+        if (direction >= 0 && direction < LogicalRegion::kMaxNeighbours)
+            searchDirections.push_back(static_cast<int16_t>(direction));
 }
 
 void VXLogicalLandscape::FloodFill(List<short>& result, const List<DIRECTION>& directions, int16_t start,
@@ -150,8 +240,7 @@ void VXLogicalLandscape::FloodFillAs(VXUnit* mover, List<short>& result, const L
     if (IndexOf(start) < 0 || !cost) return;
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
-    searchDirections.clear();
-    for (DIRECTION direction : directions) searchDirections.push_back(static_cast<int16_t>(direction));
+    SetSearchDirections(directions);
     RunFloodFill(mover, result, start, points, mode, cost, paths, secondHexes);
 }
 
@@ -190,50 +279,20 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
     if (startSecond != -1) ResultAppend(startSecond);
     SetBestRemaining(startIndex, points);
 
-    auto secondListed = [this](int16_t hex) -> ResultSlot* {
-        const int16_t index = IndexOf(hex);
-        if (index < 0) return nullptr;
-        ResultSlot& slot = secondSlots[static_cast<std::size_t>(index)];
-        if (slot.stamp != searchStamp) slot = ResultSlot{searchStamp, -1, 0};
-        return &slot;
-    };
-    // An accepted step into n: n joins the result (with paths, at its end), leaves the second-hex list, and
-    // a two-hex unit's second hex at n moves to the end of the result.
-    auto accept = [&](int16_t n) {
-        if (paths) ResultRemove(n);
-        if (secondHexes) {
-            ResultSlot* slot = secondListed(n);
-            if (slot && slot->count > 0) {
-                secondHexes->Remove(n);
-                --slot->count;
-            }
-        }
-        if (!ResultContains(n)) ResultAppend(n);
-        if (!twoHex) return;
-        const int16_t second = unit->RightNeighbour(n);
-        if (second == -1) return;
-        if (secondHexes && !ResultContains(second)) {
-            secondHexes->Append(second);
-            if (ResultSlot* slot = secondListed(second)) ++slot->count;
-        }
-        ResultRemove(second);
-        ResultAppend(second);
-    };
-    auto neighbourOf = [this](int16_t index, int16_t direction) -> int16_t {
-        if (direction < 0 || direction >= LogicalRegion::kMaxNeighbours) return -1;
-        return regions[static_cast<std::size_t>(index)]->neighbours[direction];
-    };
+    auto accept = [&](int16_t n) { AcceptStep(twoHex ? unit : nullptr, n, paths != nullptr, secondHexes); };
+    auto hexAt = [this](int16_t index) { return regions[static_cast<std::size_t>(index)]->hex; };
 
     if (!paths) {
         searchQueue.clear();
         searchQueue.push_back({startIndex, points});
         for (std::size_t head = 0; head < searchQueue.size(); ++head) {
             const int16_t hereIndex = searchQueue[head].index;
-            const int16_t here = regions[static_cast<std::size_t>(hereIndex)]->hex;
+            const int16_t here = hexAt(hereIndex);
+            const int16_t* around = NeighbourIndexes(hereIndex);
             for (int16_t direction : searchDirections) {
-                const int16_t n = neighbourOf(hereIndex, direction);
-                const int16_t nIndex = IndexOf(n);
+                const int16_t nIndex = around[direction];
                 if (nIndex < 0) continue;
+                const int16_t n = hexAt(nIndex);
                 const int16_t c = cost(here, n, this, unit);
                 if (c == -1) continue;
                 const int16_t left = PointsLeft(BestRemaining(hereIndex), c);
@@ -253,11 +312,12 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
         while (!queue.empty()) {
             PathStruct entry = std::move(queue.front());
             queue.pop_front();
-            const int16_t hereIndex = IndexOf(entry.hex);
+            const int16_t* around = NeighbourIndexes(IndexOf(entry.hex));
             bool deadEnd = true;
             for (int16_t direction : searchDirections) {
-                const int16_t n = neighbourOf(hereIndex, direction);
-                if (IndexOf(n) < 0) continue;
+                const int16_t nIndex = around[direction];
+                if (nIndex < 0) continue;
+                const int16_t n = hexAt(nIndex);
                 const int16_t c = cost(entry.hex, n, this, unit);
                 if (c == -1) continue;
                 const int16_t left = PointsLeft(entry.points, c);
@@ -289,8 +349,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
     if (leaderIndex < 0) return;
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
-    searchDirections.clear();
-    for (DIRECTION direction : directions) searchDirections.push_back(static_cast<int16_t>(direction));
+    SetSearchDirections(directions);
 
     // The formation: hexes with a parallel list of units, the leader first, a two-hex member twice.
     std::vector<VXUnit*> units{leader};
@@ -314,7 +373,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
     // The queue of formations is flat: each entry is `members` hexes long.
     for (std::size_t head = 0; head < formations.size(); head += members) {
         for (int16_t direction : searchDirections) {
-            bool failed = direction < 0 || direction >= LogicalRegion::kMaxNeighbours;
+            bool failed = false;
             bool blocked = false;
             int32_t price = 0;
             for (std::size_t i = 0; i < members && !failed; ++i) {

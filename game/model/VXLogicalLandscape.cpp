@@ -188,15 +188,6 @@ int16_t VXLogicalLandscape::HexToIndex(int16_t hex) const {
     return IndexOf(hex);
 }
 
-LogicalRegion* VXLogicalLandscape::GetRegionOfHex(int16_t hex) const {
-    return GetRegion(IndexOf(hex));
-}
-
-int16_t VXLogicalLandscape::IndexOf(int16_t hex) const {
-    if (!IsMapHex(hex)) return -1;
-    return static_cast<int16_t>((hex % 100) * size.x + hex / 100);
-}
-
 int16_t VXLogicalLandscape::FeatureBit(int16_t queryCode) {
     switch (queryCode) {
         case 20:
@@ -250,6 +241,7 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
     resultSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
     secondSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
     searchStamp = 0;
+    resultStamp = 0;
     searchQueue.clear();
     searchQueue.reserve(static_cast<std::size_t>(count));
 
@@ -276,6 +268,13 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
             }
         }
         FillNeighbours(region);
+    }
+    neighbourIndexes.resize(static_cast<std::size_t>(count) * LogicalRegion::kMaxNeighbours);
+    for (int index = 0; index < count; ++index) {
+        const LogicalRegion& region = *regions[static_cast<std::size_t>(index)];
+        for (int16_t k = 0; k < LogicalRegion::kMaxNeighbours; ++k)
+            neighbourIndexes[static_cast<std::size_t>(index) * LogicalRegion::kMaxNeighbours + k] =
+                IndexOf(region.neighbours[k]);
     }
     return 1;
 }
@@ -321,10 +320,6 @@ int16_t VXLogicalLandscape::HexAtGridPoint(int16_t x, int16_t y) const {
 
 int16_t VXLogicalLandscape::HexAtGridPoint(Point point) const {
     return HexAtGridPoint(point.x, point.y);
-}
-
-int16_t VXLogicalLandscape::IsMapHex(int16_t hex) const {
-    return hex >= 0 && hex / 100 < size.x && hex % 100 < size.y;
 }
 
 int16_t VXLogicalLandscape::IsInsideMap(int16_t hex) const {

@@ -3,6 +3,7 @@
 // elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,7 +60,18 @@ class VXLogicalLandscape : public LogicalLandscape {
     // Region index order is row by row; -1 / null for an index or hex that is not on the map.
     int16_t IndexToHex(int16_t index) const override;
     int16_t HexToIndex(int16_t hex) const override;
-    LogicalRegion* GetRegionOfHex(int16_t hex) const override;
+    // Inline, and final so that calls through the map need no virtual call: the searches and the rules ask
+    // it at every step.
+    LogicalRegion* GetRegionOfHex(int16_t hex) const final {
+        const int16_t index = IndexOf(hex);
+        return index < 0 ? nullptr : regions[static_cast<std::size_t>(index)].get();
+    }
+    // As the landscape's, without its virtual call.
+    int16_t GetNeighbourHex(int16_t hex, int16_t direction) const {
+        if (direction < 0 || direction >= LogicalRegion::kMaxNeighbours) return -1;
+        const LogicalRegion* region = GetRegionOfHex(hex);
+        return region ? region->neighbours[direction] : int16_t{-1};
+    }
 
     // Reads a map file (Windows-style paths accepted) and replaces the map. A missing or damaged file is
     // reported ("Map file missing or damaged: please reinstall") and answers 0 with the map unchanged; 1 on
@@ -74,7 +86,7 @@ class VXLogicalLandscape : public LogicalLandscape {
     // A map hex that is not the half hex at the foot of an odd column.
     int16_t IsInsideMap(int16_t hex) const;
     // A region of the map, half hexes included.
-    int16_t IsMapHex(int16_t hex) const;
+    int16_t IsMapHex(int16_t hex) const { return hex >= 0 && hex / 100 < size.x && hex % 100 < size.y; }
     // 1 when one of the six neighbours is missing (a hex at the map's rim).
     int16_t HasMissingNeighbour(int16_t hex) const;
     // Empties `list`, then lists the hexes along edge 1 (top, without hex 0), 3 (right), 5 (bottom) or
@@ -105,7 +117,11 @@ class VXLogicalLandscape : public LogicalLandscape {
     DIRECTION GetFacingTowards(int16_t from, int16_t to) const;
     int16_t IsInFacingArc(int16_t from, int16_t to, int32_t facing) const;
 
-    const List<const VXUnit*>& GetUnitsInHex(int16_t hex) const;
+    const List<const VXUnit*>& GetUnitsInHex(int16_t hex) const {
+        const int16_t index = IndexOf(hex);
+        if (index < 0 || static_cast<std::size_t>(index) >= occupants.size()) return Nobody();
+        return occupants[static_cast<std::size_t>(index)];
+    }
     void AddUnitToHex(const VXUnit* unit, int16_t hex);
     const VXUnit* RemoveUnitFromHex(const VXUnit* unit, int16_t hex);
     int16_t RemoveUnitNumberFromHex(int16_t unitNumber, int16_t hex);
@@ -143,6 +159,11 @@ class VXLogicalLandscape : public LogicalLandscape {
                      int16_t points, int16_t mode, StepCostFunction cost, List<List<short>>* paths = nullptr,
                      List<short>* secondHexes = nullptr);
     void FindHexesAtExactCost(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
+    // The rings of hexes 1, 2, ... `limit` steps from `start` over the six sides, from one walk outward: ring
+    // `distance` is listed as FindHexesAtExactCost(start, distance, UnitStepCost) lists it. `visit` sees each
+    // ring with its distance and answers whether to walk on; it must not start a search.
+    void WalkRings(int16_t start, int16_t limit,
+                   const std::function<bool(const std::vector<int16_t>& ring, int16_t distance)>& visit);
     void FindReachableHexes(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
     // Moves the group's whole formation (leader first) step by step; `result` gets the leader's hexes
     // reached. `visit` sees every member at each new formation, or at the start when nothing is reached;
@@ -168,7 +189,12 @@ class VXLogicalLandscape : public LogicalLandscape {
     };
 
     // The region index of a map hex, -1 for anything else (HexToIndex without the virtual call).
-    int16_t IndexOf(int16_t hex) const;
+    int16_t IndexOf(int16_t hex) const {
+        if (!IsMapHex(hex)) return -1;
+        return static_cast<int16_t>((hex % 100) * size.x + hex / 100);
+    }
+    // The empty occupant list of every hex that is not on the map.
+    static const List<const VXUnit*>& Nobody();
     // The feature bit a rule asks for with a query code (20, 6, 11, 4); -1 for codes without a feature.
     static int16_t FeatureBit(int16_t queryCode);
     // The occupant of `hex` numbered `unitNumber`, or null. Units are never const objects: the lists hold
@@ -176,12 +202,19 @@ class VXLogicalLandscape : public LogicalLandscape {
     VXUnit* FindOccupant(int16_t hex, int16_t unitNumber) const;
     // The ten neighbour entries of a region of the loaded size.
     void FillNeighbours(LogicalRegion& region) const;
+    // The region indexes of the neighbour entries of the region at `index`.
+    const int16_t* NeighbourIndexes(int16_t index) const {
+        return &neighbourIndexes[static_cast<std::size_t>(index) * LogicalRegion::kMaxNeighbours];
+    }
 
     // Search scratch. bestRemaining of an index counts only when its stamp is the running search's, so a
     // search starts without touching every hex.
     int16_t BestRemaining(int16_t index) const;
     void SetBestRemaining(int16_t index, int16_t points);
+    // Starts a search: nothing is reached yet and the result under construction is empty.
     void BeginSearch();
+    // Empties the result under construction only.
+    void BeginResult();
     // The result under construction keeps the order of its appends, removals and moves to the end at O(1)
     // per step; FlushResult writes it back to the caller's list.
     void SeedResult(const List<short>& result);
@@ -190,10 +223,20 @@ class VXLogicalLandscape : public LogicalLandscape {
     void ResultRemove(int16_t hex);
     void FlushResult(List<short>& result);
     void SeedSecondHexes(const List<short>* secondHexes);
+    // The slot of `hex` in the second-hex list under construction; null off the map.
+    ResultSlot* SecondListed(int16_t hex);
+    // An accepted step into n: n joins the result (at its end with `toEnd`), leaves the second-hex list, and
+    // the second hex at n of `twoHexUnit` (null for a one-hex search) moves to the end of the result.
+    void AcceptStep(VXUnit* twoHexUnit, int16_t n, bool toEnd, List<short>* secondHexes);
+    // The directions a search steps in, those outside the ten neighbour entries left out.
+    void SetSearchDirections(const List<DIRECTION>& directions);
     // The search itself, over searchDirections, for `unit` (may be null); the caller has entered the search.
     void RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points, int16_t mode,
                       StepCostFunction cost, List<List<short>>* paths, List<short>* secondHexes);
 
+    // The region index of each region's ten neighbour entries (kMaxNeighbours per region), -1 where there is
+    // none: the searches step by index.
+    std::vector<int16_t> neighbourIndexes;
     std::vector<List<const VXUnit*>> occupants;
     int16_t hexLabelOffset = 1000;
     List<short> facingArcs[9];
@@ -206,6 +249,9 @@ class VXLogicalLandscape : public LogicalLandscape {
 
     std::vector<uint32_t> bestStamp;
     uint32_t searchStamp = 0;
+    // The stamp of the result and second-hex slots; a ring walk renews it at every ring.
+    uint32_t resultStamp = 0;
+    std::vector<int16_t> ringHexes;
     std::vector<SearchNode> searchQueue;
     std::vector<int16_t> searchDirections;
     // Result order under construction (hex numbers, a marker where an entry was taken out), the slots of

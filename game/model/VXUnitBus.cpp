@@ -54,7 +54,7 @@ void VXUnit::OnLegalUnits(const PossibleMoveData& legalUnits) {
     legalToOrder = 0;
     if (actedThisActivation || groupId == -1 || legalUnits.side != side || ralliedOrReplenished) return;
     const int16_t ownSecondHex = GetSecondHex();
-    if (legalUnits.hexes.Contains(hex) || (ownSecondHex != -1 && legalUnits.hexes.Contains(ownSecondHex)))
+    if (legalUnits.Contains(hex) || (ownSecondHex != -1 && legalUnits.Contains(ownSecondHex)))
         legalToOrder = 1;
 }
 

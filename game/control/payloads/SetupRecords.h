@@ -3,8 +3,11 @@
 // machine and have no stream form.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
@@ -160,13 +163,18 @@ struct PlyrInfo {
 VX_TYPE_NAME(PlyrInfo);
 
 // Payload of "LegalUnits": the units of `side` in these hexes become legal to order. Never leaves this
-// machine.
+// machine. Every unit looks its own hexes up in it, so the hexes are kept sorted.
 struct PossibleMoveData {
     PossibleMoveData() = default;
-    PossibleMoveData(int32_t side, const List<short>& hexes) : side(side), hexes(hexes) {}
+    PossibleMoveData(int32_t side, const List<short>& area) : side(side) {
+        hexes.reserve(static_cast<std::size_t>(area.Count()));
+        for (short hex : area) hexes.push_back(hex);
+        std::sort(hexes.begin(), hexes.end());
+    }
+    bool Contains(int16_t hex) const { return std::binary_search(hexes.begin(), hexes.end(), hex); }
     friend bool operator==(const PossibleMoveData&, const PossibleMoveData&) = default;
 
     int32_t side = -1;
-    List<short> hexes;
+    std::vector<int16_t> hexes;  // sorted
 };
 VX_TYPE_NAME(PossibleMoveData);

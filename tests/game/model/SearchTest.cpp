@@ -394,4 +394,83 @@ TEST(SearchTest, NestedSearchIsRefusedAndTheOuterOneCompletes) {
     EXPECT_EQ(after.Count(), 7);
 }
 
+// The ring walk lists every ring as the exact-cost search of that many points lists it, from every hex of
+// maps with rims, a single column and half hexes, with no mover, a one-hex unit and a two-hex unit of every
+// facing (whose second hexes reorder a ring, and fall off the map at its rim).
+TEST(RingWalkTest, EachRingIsTheExactCostSearchOfItsDistance) {
+    const struct {
+        const char* name;
+        MapFile map;
+    } maps[] = {{"7 x 6", fixtures::OpenGround(7, 6)},
+                {"one column", fixtures::OpenGround(1, 5)},
+                {"2 x 3", fixtures::TwoByThree()},
+                {"12 x 4", fixtures::OpenGround(12, 4)}};
+    const struct {
+        const char* name;
+        int16_t twoHex;
+        DIRECTION facing;
+    } movers[] = {{"no mover", -1, DIRECTION_NONE},
+                  {"one hex", 0, DIRECTION_EAST},
+                  {"two hexes facing north-east", 1, DIRECTION_NORTH_EAST},
+                  {"two hexes facing east", 1, DIRECTION_EAST},
+                  {"two hexes facing south-east", 1, DIRECTION_SOUTH_EAST},
+                  {"two hexes facing south-west", 1, DIRECTION_SOUTH_WEST},
+                  {"two hexes facing west", 1, DIRECTION_WEST},
+                  {"two hexes facing north-west", 1, DIRECTION_NORTH_WEST}};
+    constexpr int16_t kLimit = 14;  // past every map's far side: the last rings are empty
+    for (const auto& m : maps) {
+        VXLogicalLandscape landscape;
+        Load(landscape, m.map);
+        for (int16_t index = 0; index < landscape.GetRegionCount(); ++index) {
+            const int16_t start = landscape.IndexToHex(index);
+            for (const auto& mover : movers) {
+                std::unique_ptr<StubCombat> unit;
+                if (mover.twoHex >= 0) {
+                    UnitOptions options;
+                    options.hex = start;
+                    options.facing = mover.facing;
+                    options.twoHex = mover.twoHex;
+                    options.landscape = &landscape;
+                    unit = std::make_unique<StubCombat>(options);
+                    landscape.AddUnitToHex(unit.get(), start);
+                }
+                std::vector<std::vector<short>> walked;
+                landscape.WalkRings(start, kLimit, [&](const std::vector<int16_t>& ring, int16_t distance) {
+                    EXPECT_EQ(distance, static_cast<int16_t>(walked.size() + 1));
+                    walked.emplace_back(ring.begin(), ring.end());
+                    return true;
+                });
+                ASSERT_EQ(walked.size(), static_cast<std::size_t>(kLimit));
+                for (int16_t distance = 1; distance <= kLimit; ++distance) {
+                    List<short> ring;
+                    landscape.FindHexesAtExactCost(ring, start, distance, UnitStepCost);
+                    ASSERT_EQ(walked[static_cast<std::size_t>(distance - 1)], Values(ring))
+                        << m.name << ", from " << start << ", " << mover.name << ", distance " << distance;
+                }
+                if (unit) landscape.RemoveUnitFromHex(unit.get(), start);
+            }
+        }
+    }
+}
+
+TEST(RingWalkTest, TheWalkStopsWhenToldAndNeverStartsOffTheMap) {
+    VXLogicalLandscape landscape;
+    Load(landscape, fixtures::OpenGround(5, 5));
+    std::vector<int16_t> distances;
+    const auto record = [&](const std::vector<int16_t>&, int16_t distance) {
+        distances.push_back(distance);
+        return distance < 2;
+    };
+    landscape.WalkRings(202, 10, record);
+    EXPECT_EQ(distances, (std::vector<int16_t>{1, 2}));
+    distances.clear();
+    for (int16_t start : {-1, 505, 899}) landscape.WalkRings(start, 10, record);
+    landscape.WalkRings(202, 0, record);
+    EXPECT_TRUE(distances.empty());
+    // The scratch is free again afterwards.
+    List<short> after;
+    landscape.FindReachableHexes(after, 202, 1, UnitStepCost);
+    EXPECT_EQ(after.Count(), 7);
+}
+
 }  // namespace
