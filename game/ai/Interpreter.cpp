@@ -17,7 +17,7 @@ int32_t Wrap(int64_t value) {
 }  // namespace
 
 Interpreter::Interpreter(Code& code, VXAI* owner)
-    : code(code), display(kMaxLevels, 0), values(kMaxValueStack, 0), owner(owner) {}
+    : code(code), display(kMaxLevels, 0), values(kFirstValueStack, 0), owner(owner) {}
 
 void Interpreter::AddNative(NativeFunction function) {
     natives.push_back(function);
@@ -77,21 +77,29 @@ int32_t* Interpreter::Slot(int64_t address) {
     return &data[at];
 }
 
+bool Interpreter::GrowValues() {
+    if (values.size() >= kMaxValueStack) return false;
+    values.resize(std::min(kMaxValueStack, 2 * values.size()), 0);
+    return true;
+}
+
 template <bool kEveryInstruction>
 Interpreter::Outcome Interpreter::Execute(int64_t limit) {
     // The machine's registers live in locals while instructions run (stores into the data memory could
     // otherwise alias them); VX_SYNC writes them back before anything else looks at them.
     const int32_t* const words = code.Words();
     const int32_t size = code.Size();
-    int32_t ip = pc;
+    // The instruction running; set once its address is known to lie in the code.
+    const int32_t* at = words;
     int32_t frame = base;
-    int32_t* const stack = values.data();
+    int32_t* stack = values.data();
+    size_t room = values.size();
     size_t top = depth;
     int32_t* dataWords = data.data();
     size_t dataSize = data.size();
     int32_t x = 0;
     int32_t* slot = nullptr;
-#define VX_SYNC() (pc = ip, base = frame, depth = top)
+#define VX_SYNC() (pc = static_cast<int32_t>(at - words), base = frame, depth = top)
 
     // Each of these ends the instruction with a failure when its condition does not hold.
 #define VX_FAIL(what)      \
@@ -116,15 +124,19 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
 #define VX_POP(into)                                   \
     if (top == 0) VX_FAIL("the value stack is empty"); \
     (into) = stack[--top]
-#define VX_PUSH(value)                                             \
-    if (top >= kMaxValueStack) VX_FAIL("the value stack is full"); \
+#define VX_PUSH(value)                                         \
+    if (top == room) {                                         \
+        if (!GrowValues()) VX_FAIL("the value stack is full"); \
+        stack = values.data();                                 \
+        room = values.size();                                  \
+    }                                                          \
     stack[top++] = (value)
 #define VX_BINARY(op, expression)                     \
     op:                                               \
     if (top < 2) VX_FAIL("the value stack is empty"); \
     x = stack[--top];                                 \
     stack[top - 1] = (expression);                    \
-    ++ip;                                             \
+    ++at;                                             \
     VX_NEXT()
 
     // Threaded dispatch: every instruction ends by jumping straight to the next one's code.
@@ -150,57 +162,60 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
     };
     // clang-format on
     int64_t left = limit;
-    int32_t segment = ip;
-    const int32_t* at = words;
+    const int32_t* segment = words;
 #define VX_NEXT()                                                                                  \
     do {                                                                                           \
         if (kEveryInstruction && --left < 0) goto exhausted;                                       \
-        at = words + ip;                                                                           \
         goto* kInstructions[static_cast<uint32_t>(at[0]) < 98 ? static_cast<uint32_t>(at[0]) : 0]; \
     } while (false)
-    // After a jump, a call or a return the address may be anywhere; running on from an instruction it
-    // stays inside the code or steps onto the padding, which no instruction has as its opcode.
-#define VX_GO()                                                                     \
-    do {                                                                            \
-        if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside; \
-        segment = ip;                                                               \
-        VX_NEXT();                                                                  \
+    // After a jump, a call or a return the address may be anywhere, and is checked against the code once;
+    // running on from an instruction it stays inside the code or steps onto the padding, which no
+    // instruction has as its opcode.
+#define VX_GO(address)                                                  \
+    do {                                                                \
+        const int32_t to = (address);                                   \
+        if (static_cast<uint32_t>(to) >= static_cast<uint32_t>(size)) { \
+            pc = to;                                                    \
+            goto outside;                                               \
+        }                                                               \
+        at = segment = words + to;                                      \
+        VX_NEXT();                                                      \
     } while (false)
     // A run counts the words it has run through since the last jump, call or return at the next one (at
     // least one per instruction, and every endless run makes them); a step counts every instruction.
 #define VX_COUNT() \
-    if (!kEveryInstruction && (left -= ip - segment + 1) < 0) goto exhausted
-    VX_GO();
+    if (!kEveryInstruction && (left -= at - segment + 1) < 0) goto exhausted
+    VX_GO(pc);
 op_push_var:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_PUSH(*slot);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_push_ref:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_SLOT(*slot);
     VX_PUSH(*slot);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_push_addr:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_PUSH(frame + at[1]);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_push_const:
     VX_PUSH(at[1]);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_pop_var:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_POP(*slot);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_pop_ref:
     VX_SLOT(int64_t{frame} + at[1]);
     VX_SLOT(*slot);
     VX_POP(*slot);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_pop_copy:
     VX_POP(x);
@@ -208,7 +223,7 @@ op_pop_copy:
     x = *slot;
     VX_SLOT(int64_t{frame} + at[1]);
     *slot = x;
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_push_outer_var:
 op_push_outer_ref:
@@ -228,17 +243,17 @@ op_pop_outer_ref : {
             VX_POP(*slot);
         }
     }
-    ip += 3;
+    at += 3;
     VX_NEXT();
 }
 op_drop:
     VX_POP(x);
-    ip += 1;
+    ++at;
     VX_NEXT();
 op_not:
     if (top == 0) VX_FAIL("the value stack is empty");
     stack[top - 1] = stack[top - 1] == 0;
-    ip += 1;
+    ++at;
     VX_NEXT();
     VX_BINARY(op_and, stack[top - 1] != 0 && x != 0);
     VX_BINARY(op_or, stack[top - 1] != 0 || x != 0);
@@ -256,23 +271,21 @@ op_div:
     if (top < 2) VX_FAIL("the value stack is empty");
     x = stack[--top];
     if (x == 0) {
-        lastFault = "Script divided by zero at " + std::to_string(ip);
+        lastFault = "Script divided by zero at " + std::to_string(at - words);
         stack[top - 1] = 0;
     } else {
         // A 32-bit division; only the smallest value divided by -1 leaves the 32-bit range, and wraps.
         stack[top - 1] = x == -1 ? Wrap(-int64_t{stack[top - 1]}) : stack[top - 1] / x;
     }
-    ++ip;
+    ++at;
     VX_NEXT();
 op_jump:
     VX_COUNT();
-    ip = at[1];
-    VX_GO();
+    VX_GO(at[1]);
 op_jump_if_zero:
     VX_COUNT();
     VX_POP(x);
-    ip = x == 0 ? at[1] : ip + 2;
-    VX_GO();
+    VX_GO(x == 0 ? at[1] : static_cast<int32_t>(at - words) + 2);
 op_call : {
     VX_COUNT();
     VX_LEVEL(at[1]);
@@ -280,12 +293,11 @@ op_call : {
     if (callee < 0 || callee >= kMaxDataWords) VX_FAIL("the frame is out of range");
     if (calls.size() >= 4 * kMaxCallDepth) VX_FAIL("calls are nested too deeply");
     const auto callerLevel = static_cast<size_t>(level);
-    calls.insert(calls.end(), {frame, level, display[callerLevel], ip + 4});
+    calls.insert(calls.end(), {frame, level, display[callerLevel], static_cast<int32_t>(at - words) + 4});
     display[callerLevel] = frame;
     level = at[1];
     frame = static_cast<int32_t>(callee);
-    ip = at[3];
-    VX_GO();
+    VX_GO(at[3]);
 }
 op_return : {
     VX_COUNT();
@@ -294,32 +306,37 @@ op_return : {
     frame = saved[0];
     level = saved[1];
     display[static_cast<size_t>(level)] = saved[2];
-    ip = saved[3];
+    const int32_t back = saved[3];
     calls.resize(calls.size() - 4);
-    VX_GO();
+    VX_GO(back);
 }
 op_call_native:
     VX_SYNC();
     if (CallNative(at[1], at[2]) == Outcome::Failed) return Outcome::Failed;
+    stack = values.data();
+    room = values.size();
     top = depth;
     dataWords = data.data();
     dataSize = data.size();
-    ip += 3;
+    at += 3;
     VX_NEXT();
 op_end:
     VX_SYNC();
     return Outcome::Ended;
 op_watch:
     VX_POP(x);
-    ip += 2;
+    at += 2;
     VX_NEXT();
 op_write:
-    if (at[1] < 0 || at[1] > size - ip - 2) VX_FAIL("a text runs past the end of the code");
-    ip += 2 + at[1];
+    if (at[1] < 0 || at[1] > size - (at - words) - 2) VX_FAIL("a text runs past the end of the code");
+    at += 2 + at[1];
     VX_NEXT();
 other:
-    if (static_cast<uint32_t>(ip) >= static_cast<uint32_t>(size)) goto outside;
-    ip += 1;
+    if (at - words >= size) {
+        pc = static_cast<int32_t>(at - words);
+        goto outside;
+    }
+    ++at;
     VX_NEXT();
 #undef VX_FAIL
 #undef VX_SLOT
@@ -331,7 +348,8 @@ other:
 #undef VX_GO
 #undef VX_COUNT
 outside:
-    VX_SYNC();
+    base = frame;
+    depth = top;
     return Fail("the address is outside the code");
 exhausted:
     VX_SYNC();
@@ -349,7 +367,8 @@ Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
         return Fail("native " + std::to_string(native) + " is not registered");
     if (depth < static_cast<size_t>(count)) return Fail("the value stack is empty");
     // The answer takes the place of the arguments; a native of none needs a word of room for it.
-    if (depth - static_cast<size_t>(count) >= kMaxValueStack) return Fail("the value stack is full");
+    if (depth - static_cast<size_t>(count) >= values.size() && !GrowValues())
+        return Fail("the value stack is full");
 
     const NativeFunction& function = natives[static_cast<size_t>(native)];
     const size_t kind = static_cast<size_t>(count < 3 ? count : 3);

@@ -31,6 +31,8 @@ class Interpreter {
     static constexpr int32_t kMaxDataWords = 1 << 20;
     static constexpr int32_t kMaxLevels = 256;
     static constexpr size_t kMaxValueStack = 1 << 16;
+    // The value stack's room when the interpreter is made; it doubles as a run needs, up to the bound.
+    static constexpr size_t kFirstValueStack = 256;
     static constexpr size_t kMaxCallDepth = 1 << 14;
     // Steps one run may take unless told otherwise.
     static constexpr int64_t kDefaultStepBudget = 50'000'000;
@@ -80,6 +82,8 @@ class Interpreter {
     // Ends the run with `what`; the stacks are emptied so that later runs start clean.
     Outcome Fail(const std::string& what);
     int32_t* Slot(int64_t address);
+    // Doubles the value stack's room up to kMaxValueStack; false when it is there already.
+    bool GrowValues();
 
     Code& code;
     int32_t level = 0;
@@ -90,7 +94,7 @@ class Interpreter {
     std::vector<int32_t> display;
     // Four words per call: the caller's frame base, level, its display entry and the return address.
     std::vector<int32_t> calls;
-    // The value stack: its first `depth` words, of room for kMaxValueStack.
+    // The value stack: its first `depth` words, of room that grows to kMaxValueStack.
     std::vector<int32_t> values;
     size_t depth = 0;
     VXAI* owner;

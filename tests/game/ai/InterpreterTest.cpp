@@ -265,11 +265,11 @@ TEST(InterpreterTest, UnboundedStacksAreCutOffBeforeTheStepBudget) {
     EXPECT_EQ(recursion.LastFault(), "Script failed at 0: calls are nested too deeply");
 }
 
-// Code that fills the value stack to the brim, counting in data[0], and then runs `tail`.
-Code FillTheValueStackThen(const std::vector<int32_t>& tail) {
-    // The loop's own arithmetic takes two words above what it has pushed, so it stops two short of the
-    // brim and the last two values are pushed straight.
-    const auto looped = static_cast<int32_t>(Interpreter::kMaxValueStack) - 2;
+// Code that pushes `filled` values, counting in data[0], and then runs `tail`.
+Code PushValuesThen(size_t filled, const std::vector<int32_t>& tail) {
+    // The loop's own arithmetic takes two words above what it has pushed, so it stops two short and the
+    // last two values are pushed straight.
+    const auto looped = static_cast<int32_t>(filled) - 2;
     std::vector<int32_t> words{// 0: push a value; data[0] = data[0] + 1
                                OP_PUSH_CONST, 1, OP_PUSH_VAR, 0, OP_PUSH_CONST, 1, OP_ADD, OP_POP_VAR, 0,
                                // 9: again while data[0] < looped
@@ -287,25 +287,35 @@ int32_t CountedSeven(VXAI*) {
     return 7;
 }
 
-TEST(InterpreterTest, ANativeWhoseAnswerFindsTheValueStackFullIsNotCalledAndFailsTheRun) {
-    // 22: Seven() with no argument to make room for its answer.
-    Code code = FillTheValueStackThen({OP_CALL_NATIVE, 1, 1, OP_END});
-    Interpreter interpreter(code, nullptr);
-    interpreter.AddNative(&Triple);
-    interpreter.AddNative(&CountedSeven);
-    gSevens = 0;
-    EXPECT_EQ(interpreter.Run(0), 0);
-    EXPECT_EQ(interpreter.LastFault(), "Script failed at 22: the value stack is full");
-    EXPECT_EQ(gSevens, 0);
-    EXPECT_EQ(interpreter.ValueStackDepth(), 0u);
-
-    // Triple(data[1]) answers in the place of its argument, which a full stack has room for.
-    Code full = FillTheValueStackThen({OP_CALL_NATIVE, 0b11, 0, OP_END});
-    Interpreter replaced(full, nullptr);
-    replaced.AddNative(&Triple);
-    EXPECT_EQ(replaced.Run(0), 0);
-    EXPECT_EQ(replaced.LastFault(), "");
-    EXPECT_EQ(replaced.ValueStackDepth(), Interpreter::kMaxValueStack);
+TEST(InterpreterTest, ANativesAnswerTakesRoomOnTheValueStackOrFailsTheRunBeforeTheCall) {
+    const struct {
+        const char* what;
+        size_t filled;
+        int32_t mask;
+        int32_t native;
+        std::string fault;
+        size_t depth;
+        int32_t sevens;
+    } cases[] = {
+        {"no argument, the stack as full as its first room", Interpreter::kFirstValueStack, 1, 1, "",
+         Interpreter::kFirstValueStack + 1, 1},
+        {"no argument, the stack full", Interpreter::kMaxValueStack, 1, 1,
+         "Script failed at 22: the value stack is full", 0, 0},
+        {"one argument, the stack full", Interpreter::kMaxValueStack, 0b11, 0, "",
+         Interpreter::kMaxValueStack, 0},
+    };
+    for (const auto& c : cases) {
+        // 22: Triple(data[1]) or Seven(), answering in place of the argument, if any.
+        Code code = PushValuesThen(c.filled, {OP_CALL_NATIVE, c.mask, c.native, OP_END});
+        Interpreter interpreter(code, nullptr);
+        interpreter.AddNative(&Triple);
+        interpreter.AddNative(&CountedSeven);
+        gSevens = 0;
+        EXPECT_EQ(interpreter.Run(0), 0) << c.what;
+        EXPECT_EQ(interpreter.LastFault(), c.fault) << c.what;
+        EXPECT_EQ(interpreter.ValueStackDepth(), c.depth) << c.what;
+        EXPECT_EQ(gSevens, c.sevens) << c.what;
+    }
 }
 
 }  // namespace
