@@ -72,14 +72,15 @@ const uint8_t* SkipRecords(const uint8_t* record, int32_t count) {
 }
 
 // Copies the pixels of a literal run. Runs of 16 to 64 pixels, most of a sprite's, take four sixteen-byte
-// moves placed inside the run, overlapping where it is shorter, so that no branch turns on their length.
+// moves at the start, the end and the thirds between, overlapping where the run is shorter, so that no
+// branch turns on their length.
 inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
-    if (count < 16 || count > 64) {
+    if (static_cast<uint32_t>(count - 16) > 48) {
         CopyShort(d, s, count);
         return;
     }
     using Sixteen = uint8_t __attribute__((vector_size(16)));
-    const int32_t last = count - 16, second = std::min(16, last), third = std::min(32, last);
+    const uint32_t last = static_cast<uint32_t>(count - 16), second = (last + 2) / 3, third = last - second;
     Sixteen a, b, c, e;
     std::memcpy(&a, s, 16);
     std::memcpy(&b, s + second, 16);
@@ -106,28 +107,36 @@ inline void DrawRun(uint8_t* d, uint16_t kind, const uint8_t* data, int32_t coun
     }
 }
 
-// Draws the runs of one row record from column 0, `width` columns from `d`. The run pointer steps past the
-// word first and past a literal's pixels only in its own branch, so that the next word's position is known
-// before this one's length is read.
+// Draws the run whose word `run` points at from column x of `d`, cut at `width`, and steps past it. The
+// pointer steps past the word before the run is drawn, so that after a transparent run the next word's
+// place is known before this word's length is read.
 template <bool ShadowRuns, bool Translate>
-inline void DecodeRow(uint8_t* d, const uint8_t* run, int32_t width, const RemapTable* shadow,
-                      const RemapTable* literal) {
-    for (int32_t x = 0; x < width;) {
-        const uint16_t word = Word(run);
-        const int32_t length = word & kLengthMask;
-        const uint16_t kind = word & kKindMask;
+inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width, const RemapTable* shadow,
+                     const RemapTable* literal) {
+    const uint32_t word = Word(run);
+    const int32_t length = static_cast<int32_t>(word & kLengthMask);
+    const uint16_t kind = static_cast<uint16_t>(word & kKindMask);
+    run += 2;
+    DrawRun<ShadowRuns, Translate>(d + x, kind, run, std::min(length, width - x), shadow, literal);
+    if (kind == kLiteralRun) run += length;
+    x += length;
+}
+
+// Draws the runs of one row record, which ends at `recordEnd`, from column 0: `width` columns from `d`.
+template <bool ShadowRuns, bool Translate>
+inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd, int32_t width,
+                      const RemapTable* shadow, const RemapTable* literal) {
+    // A word at the record's very end has no pixels after it: without shadow runs it draws nothing, so the
+    // transparent run that closes most rows is not read.
+    const uint8_t* const stop = ShadowRuns ? recordEnd : recordEnd - 2;
+    int32_t x = 0;
+    // Most rows open with a transparent run and then a literal one: both are taken before the loop.
+    if (run < stop && (Word(run) & kKindMask) == kTransparentRun) {
+        x = Word(run) & kLengthMask;
         run += 2;
-        if (kind == kLiteralRun) {
-            if constexpr (Translate)
-                TranslateBytes(d + x, run, std::min(length, width - x), *literal);
-            else
-                CopyRun(d + x, run, std::min(length, width - x));
-            run += length;
-        } else if (ShadowRuns && kind == kShadowRun) {
-            RemapBytes(d + x, std::min(length, width - x), *shadow);
-        }
-        x += length;
     }
+    if (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
+    while (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
 }
 
 // The same from `firstColumn` on: runs wholly left of it are passed over, a run across it drawn from it.
@@ -156,15 +165,20 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
             const RemapTable* literal) {
     if (width <= 0) return;
     const uint8_t* record = SkipRecords(encoded, rowsToSkip);
-    const int32_t stride = width + destinationSkip;
+    const ptrdiff_t stride = width + destinationSkip;
     // Each row finds its record and its first pixel without waiting on the runs of the row before.
-    for (int32_t r = 0; r < rows; ++r, destination += stride) {
-        const uint8_t* run = record + 2;
-        record += Word(record) & kLengthMask;
-        if (firstColumn == 0)
-            DecodeRow<ShadowRuns, Translate>(destination, run, width, shadow, literal);
-        else
+    if (firstColumn == 0) {
+        for (int32_t r = 0; r < rows; ++r, destination += stride) {
+            const uint8_t* run = record + 2;
+            record += Word(record) & kLengthMask;
+            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
+        }
+    } else {
+        for (int32_t r = 0; r < rows; ++r, destination += stride) {
+            const uint8_t* run = record + 2;
+            record += Word(record) & kLengthMask;
             DecodeRowFrom<ShadowRuns, Translate>(destination, run, firstColumn, width, shadow, literal);
+        }
     }
 }
 
