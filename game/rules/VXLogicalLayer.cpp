@@ -88,6 +88,22 @@ std::optional<int16_t> HexOfLabel(int16_t label, int16_t offset) {
     return static_cast<int16_t>(hex);
 }
 
+// The unit of class T the prototype builds from the record, off the bus; null without a prototype, or when
+// the record is not of the prototype's record class or builds a unit of another class.
+template <class T>
+std::unique_ptr<T> BuildFromPrototype(Unit* prototype, const VXUnitData& record) {
+    if (prototype == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Unit> built(prototype->Create(record));
+    auto* unit = dynamic_cast<T*>(built.get());
+    if (unit == nullptr) {
+        return nullptr;
+    }
+    built.release();
+    return std::unique_ptr<T>(unit);
+}
+
 // The ids kept from leaving the battle's bus, in the order they are blocked; null stands for BEGIN_GAME.
 constexpr const char* kBattleOnlyMessages[] = {
     "CreateLeader",      "LegalUnits",   "LegalToShock",   "DesignateShock", "EndOrdersPhase",
@@ -307,37 +323,37 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
     if (!staged.landscape->LoadMap(mapPath)) {
         return kMapFileMissing;
     }
-    const int16_t offset = staged.landscape->GetHexLabelOffset();
+    if (const int16_t error = CreateScenarioUnits(staged); error != 0) {
+        return error;
+    }
+    bool homeLeader = false;
+    bool visitorLeader = false;
+    for (const StagedUnit& built : staged.units) {
+        if (built.code == 0) {
+            (built.unit->GetSide() == scenario.visitorNation ? visitorLeader : homeLeader) = true;
+        }
+    }
+    if (!homeLeader || !visitorLeader) {
+        return kNoLeaderOnEachSide;
+    }
+    return 0;
+}
 
+int16_t VXLogicalLayer::CreateScenarioUnits(rules::StagedBattle& staged) {
+    using namespace rules;
+    const Scenario& scenario = staged.scenario;
     // Unit numbers are 16-bit, and 0x7FFF stands for no unit.
     if (scenario.units.size() >= size_t{0x7FFF}) {
         return kScenarioDamaged;
     }
-    // Every unit is built off the bus and checked before the battle takes any of them.
-    int16_t homeLeaderCount = 0;
-    int16_t visitorLeaderCount = 0;
+    const int16_t offset = staged.landscape->GetHexLabelOffset();
     for (size_t i = 0; i < scenario.units.size(); ++i) {
         VXUnitData& record = *scenario.units[i].record;
-        const bool isLeader = scenario.units[i].code == 0;
-        // Alliance members are filed to the side they fight for, once and for all.
-        NATION side = NationFromFileCode(record.side & 0xFF);
-        if (side != scenario.homeNation && side != scenario.visitorNation) {
-            const NATION listed = side;
-            side = NATION_NONE;
-            for (const auto& [ally, member] : scenario.alliances) {
-                if (member == listed && (ally == scenario.homeNation || ally == scenario.visitorNation)) {
-                    side = ally;
-                    break;
-                }
-            }
-        }
         const UnitTypeRow* type = UnitTypeAt(record.artworkIndex);
-        if (side == NATION_NONE || type == nullptr) {
+        if (!ApplyAlliances(record, scenario) || type == nullptr) {
             return kScenarioDamaged;
         }
-        record.side = static_cast<uint32_t>(side);
         const int16_t typeIndex = DirectQuery(msg::GetIndexOfUnitType, std::string(type->name)).value_or(-1);
-        Unit* prototype = GetPrototype(typeIndex);
         const std::optional<int16_t> hex = HexOfLabel(record.hex, offset);
         if (!hex) {
             return kScenarioDamaged;
@@ -345,27 +361,55 @@ int16_t VXLogicalLayer::StageScenario(const ScenarioInfoStruct& request, rules::
         record.hex = *hex;
         record.landscape = staged.landscape.get();
         record.unitNumber = static_cast<int16_t>(i);
-        if (prototype == nullptr || !staged.landscape->IsInsideMap(record.hex)) {
+        if (!staged.landscape->IsInsideMap(record.hex)) {
             return kScenarioDamaged;
         }
-        std::unique_ptr<Unit> built(prototype->Create(record));
-        auto* unit = dynamic_cast<VXUnit*>(built.get());
-        // The record must be of the prototype's record class, and a leader's type must build a leader.
-        if (unit == nullptr || (unit->IsLeader() != 0) != isLeader ||
-            (!isLeader && dynamic_cast<Combat*>(unit) == nullptr) ||
-            (unit->IsTwoHex() && !staged.landscape->IsInsideMap(unit->GetSecondHex()))) {
+        std::unique_ptr<VXUnit> unit;
+        if (scenario.units[i].code == 0) {
+            unit = CreateLeader(typeIndex, record);
+        } else {
+            unit = CreateCombatUnit(typeIndex, record);
+        }
+        if (unit == nullptr) {
             return kScenarioDamaged;
         }
-        built.release();
-        if (isLeader) {
-            ++(side == scenario.visitorNation ? visitorLeaderCount : homeLeaderCount);
-        }
-        staged.units.push_back(StagedUnit{scenario.units[i].code, typeIndex, std::unique_ptr<VXUnit>(unit)});
-    }
-    if (homeLeaderCount == 0 || visitorLeaderCount == 0) {
-        return kNoLeaderOnEachSide;
+        staged.units.push_back(StagedUnit{scenario.units[i].code, typeIndex, std::move(unit)});
     }
     return 0;
+}
+
+bool VXLogicalLayer::ApplyAlliances(VXUnitData& record, const rules::Scenario& scenario) {
+    NATION side = rules::NationFromFileCode(record.side & 0xFF);
+    if (side != scenario.homeNation && side != scenario.visitorNation) {
+        const NATION listed = side;
+        side = NATION_NONE;
+        for (const auto& [ally, member] : scenario.alliances) {
+            if (member == listed && (ally == scenario.homeNation || ally == scenario.visitorNation)) {
+                side = ally;
+                break;
+            }
+        }
+    }
+    if (side == NATION_NONE) {
+        return false;
+    }
+    record.side = static_cast<uint32_t>(side);
+    return true;
+}
+
+std::unique_ptr<Combat> VXLogicalLayer::CreateCombatUnit(int16_t typeIndex, const VXUnitData& record) {
+    std::unique_ptr<Combat> unit = BuildFromPrototype<Combat>(GetPrototype(typeIndex), record);
+    if (unit != nullptr && (unit->IsLeader() != 0 ||
+                            (unit->IsTwoHex() && (record.landscape == nullptr ||
+                                                  !record.landscape->IsInsideMap(unit->GetSecondHex()))))) {
+        return nullptr;
+    }
+    return unit;
+}
+
+std::unique_ptr<Leader> VXLogicalLayer::CreateLeader(int16_t typeIndex, const VXUnitData& record) {
+    std::unique_ptr<Leader> leader = BuildFromPrototype<Leader>(GetPrototype(typeIndex), record);
+    return leader != nullptr && leader->IsLeader() != 0 ? std::move(leader) : nullptr;
 }
 
 int16_t VXLogicalLayer::ScriptType(const std::string& name) {

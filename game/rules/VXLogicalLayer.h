@@ -23,6 +23,7 @@ class Group;
 class Leader;
 class VXLogicalLandscape;
 class VXUnit;
+class VXUnitData;
 
 namespace rules {
 class BattleShell;
@@ -293,6 +294,21 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
     // over, else the error string. Nothing of the layer changes.
     int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
+    // Builds the staged scenario's units and leaders off the bus, in file order, numbered from 0: each
+    // record's side (ApplyAlliances), its unit type's index asked of the shell by name, its hex (the label
+    // less the map's label offset, inside the map), then the unit CreateLeader or CreateCombatUnit builds.
+    // 0 when every unit was built, else the error string; nothing of the layer changes. TakeOver then puts
+    // them on the bus, in the lists and hexes, and sends their messages.
+    int16_t CreateScenarioUnits(rules::StagedBattle& staged);
+    // Writes into the record the side its unit fights for: the nation of its file code when that is the
+    // home or the visiting nation, else the side of the first alliance pair that lists that nation. False,
+    // with the record's side as it was, for a unit of neither side.
+    static bool ApplyAlliances(VXUnitData& record, const rules::Scenario& scenario);
+    // The fighting unit, or the leader, that the prototype at the unit-type index builds from the record,
+    // off the bus; null when no prototype has the index, the record is not of its record class, it builds a
+    // unit of the other kind, or a two-hex unit's second hex lies off the map.
+    std::unique_ptr<Combat> CreateCombatUnit(int16_t typeIndex, const VXUnitData& record);
+    std::unique_ptr<Leader> CreateLeader(int16_t typeIndex, const VXUnitData& record);
     // Takes the staged battle over: the map and its description, the lists, the hexes, the messages of every
     // new unit.
     void TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValue);
