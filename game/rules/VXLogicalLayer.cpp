@@ -204,7 +204,6 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::OnArmyDetails>(msg::ArmyDetails);
     Subscribe<&VXLogicalLayer::WriteSaveBlock>(msg::SaveGame);
     Subscribe<&VXLogicalLayer::ReadSaveBlock>(msg::LoadGame);
-    // LATER(turn flow): the other entries of the battle's message table, with the handlers that answer them.
     // These stay on the battle's bus: its subscribers hear them, the application bus never does.
     for (const char* name : kBattleOnlyMessages) {
         if (name == nullptr) {
