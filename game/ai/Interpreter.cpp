@@ -86,9 +86,11 @@ bool Interpreter::GrowValues() {
 template <bool kEveryInstruction>
 Interpreter::Outcome Interpreter::Execute(int64_t limit) {
     // The machine's registers live in locals while instructions run (stores into the data memory could
-    // otherwise alias them); VX_SYNC writes them back before anything else looks at them.
-    const int32_t* const words = code.Words();
-    const int32_t size = code.Size();
+    // otherwise alias them); VX_SYNC writes them back before anything else looks at them. Around every
+    // call the instructions make, VX_SYNC and VX_RELOAD carry them through the members, so that no local
+    // lives across a call and the compiler may keep them all in registers.
+    const int32_t* words = code.Words();
+    int32_t size = code.Size();
     // The instruction running; set once its address is known to lie in the code.
     const int32_t* at = words;
     int32_t frame = base;
@@ -100,6 +102,9 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
     int32_t x = 0;
     int32_t* slot = nullptr;
 #define VX_SYNC() (pc = static_cast<int32_t>(at - words), base = frame, depth = top)
+#define VX_RELOAD()                                                                                  \
+    (words = code.Words(), size = code.Size(), at = words + pc, frame = base, stack = values.data(), \
+     room = values.size(), top = depth, dataWords = data.data(), dataSize = data.size())
 
     // Each of these ends the instruction with a failure when its condition does not hold.
 #define VX_FAIL(what)      \
@@ -107,29 +112,30 @@ Interpreter::Outcome Interpreter::Execute(int64_t limit) {
         VX_SYNC();         \
         return Fail(what); \
     } while (false)
-#define VX_SLOT(address)                                                            \
-    do {                                                                            \
-        const int64_t reach = (address);                                            \
-        if (static_cast<uint64_t>(reach) < dataSize) {                              \
-            slot = dataWords + reach;                                               \
-        } else {                                                                    \
-            if ((slot = Slot(reach)) == nullptr)                                    \
-                VX_FAIL("data address " + std::to_string(reach) + " out of range"); \
-            dataWords = data.data();                                                \
-            dataSize = data.size();                                                 \
-        }                                                                           \
+#define VX_SLOT(address)                                                                             \
+    do {                                                                                             \
+        const int64_t reach = (address);                                                             \
+        if (static_cast<uint64_t>(reach) < dataSize) {                                               \
+            slot = dataWords + reach;                                                                \
+        } else {                                                                                     \
+            VX_SYNC();                                                                               \
+            slot = Slot(reach);                                                                      \
+            VX_RELOAD();                                                                             \
+            if (slot == nullptr) VX_FAIL("data address " + std::to_string(reach) + " out of range"); \
+        }                                                                                            \
     } while (false)
 #define VX_LEVEL(l) \
     if ((l) < 0 || (l) >= kMaxLevels) VX_FAIL("procedure level " + std::to_string(l) + " out of range")
 #define VX_POP(into)                                   \
     if (top == 0) VX_FAIL("the value stack is empty"); \
     (into) = stack[--top]
-#define VX_PUSH(value)                                         \
-    if (top == room) {                                         \
-        if (!GrowValues()) VX_FAIL("the value stack is full"); \
-        stack = values.data();                                 \
-        room = values.size();                                  \
-    }                                                          \
+#define VX_PUSH(value)                                  \
+    if (top == room) {                                  \
+        VX_SYNC();                                      \
+        const bool grown = GrowValues();                \
+        VX_RELOAD();                                    \
+        if (!grown) VX_FAIL("the value stack is full"); \
+    }                                                   \
     stack[top++] = (value)
 #define VX_BINARY(op, expression)                     \
     op:                                               \
@@ -271,8 +277,10 @@ op_div:
     if (top < 2) VX_FAIL("the value stack is empty");
     x = stack[--top];
     if (x == 0) {
-        lastFault = "Script divided by zero at " + std::to_string(at - words);
         stack[top - 1] = 0;
+        VX_SYNC();
+        lastFault = "Script divided by zero at " + std::to_string(pc);
+        VX_RELOAD();
     } else {
         // A 32-bit division; only the smallest value divided by -1 leaves the 32-bit range, and wraps.
         stack[top - 1] = x == -1 ? Wrap(-int64_t{stack[top - 1]}) : stack[top - 1] / x;
@@ -293,7 +301,9 @@ op_call : {
     if (callee < 0 || callee >= kMaxDataWords) VX_FAIL("the frame is out of range");
     if (calls.size() >= 4 * kMaxCallDepth) VX_FAIL("calls are nested too deeply");
     const auto callerLevel = static_cast<size_t>(level);
-    calls.insert(calls.end(), {frame, level, display[callerLevel], static_cast<int32_t>(at - words) + 4});
+    VX_SYNC();
+    calls.insert(calls.end(), {frame, level, display[callerLevel], pc + 4});
+    VX_RELOAD();
     display[callerLevel] = frame;
     level = at[1];
     frame = static_cast<int32_t>(callee);
@@ -307,17 +317,13 @@ op_return : {
     level = saved[1];
     display[static_cast<size_t>(level)] = saved[2];
     const int32_t back = saved[3];
-    calls.resize(calls.size() - 4);
+    calls.erase(calls.end() - 4, calls.end());
     VX_GO(back);
 }
 op_call_native:
     VX_SYNC();
     if (CallNative(at[1], at[2]) == Outcome::Failed) return Outcome::Failed;
-    stack = values.data();
-    room = values.size();
-    top = depth;
-    dataWords = data.data();
-    dataSize = data.size();
+    VX_RELOAD();
     at += 3;
     VX_NEXT();
 op_end:
@@ -355,6 +361,7 @@ exhausted:
     VX_SYNC();
     return Outcome::Running;
 #undef VX_SYNC
+#undef VX_RELOAD
 }
 
 Interpreter::Outcome Interpreter::CallNative(int32_t mask, int32_t native) {
