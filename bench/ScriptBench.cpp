@@ -1,6 +1,6 @@
 // The script toolchain: compiling a 2,000-line script, and interpreting a tight arithmetic loop, each as a
-// multiple of the same loop written in C++ and measured in the same run ("x_cpp"; the interpreter aims at
-// 30 or less).
+// multiple of the same loop written in C++ timed in turns with it ("x_cpp"; the interpreter aims at 30 or
+// less); and the heap bytes that loading the script's image and making an interpreter ask for.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
