@@ -1,5 +1,6 @@
 // Cost of the hex map's searches on a 50 x 50 map full of terrain: reachable hexes, exact-cost and path
-// flood fills, zone-of-control recomputation and threat checks. Each reports its time per iteration as a
+// flood fills, the rings of the nearest-enemy searches, zone-of-control recomputation and threat checks, with
+// a whole-map flood fill on open maps of growing size. Each reports its time per iteration as a
 // multiple of one plain breadth-first walk over the same grid, measured in the same run ("x_bfs"), and the
 // heap bench::allocations per iteration ("allocs").
 #include <benchmark/benchmark.h>
@@ -140,6 +141,64 @@ void BM_FloodFillPaths(benchmark::State& state) {
     state.counters["paths"] = paths.Count();
 }
 BENCHMARK(BM_FloodFillPaths);
+
+// The rings out to state.range(0) hexes from the centre, as the nearest-enemy searches walk them: one walk
+// outward (state.range(1) 1), or the exact-cost search of each distance in turn as they once did (0).
+void BM_RingSearch(benchmark::State& state) {
+    VXLogicalLandscape& map = Map();
+    const auto reach = static_cast<int16_t>(state.range(0));
+    long hexes = 0;
+    if (state.range(1)) {
+        Measure(state, [&] {
+            hexes = 0;
+            map.WalkRings(kCentre, reach, [&](const std::vector<int16_t>& ring, int16_t) {
+                hexes += static_cast<long>(ring.size());
+                return true;
+            });
+        });
+    } else {
+        List<short> ring;
+        Measure(state, [&] {
+            hexes = 0;
+            for (int16_t distance = 1; distance <= reach; ++distance) {
+                ring.Clear();
+                map.FindHexesAtExactCost(ring, kCentre, distance, UnitStepCost);
+                hexes += ring.Count();
+            }
+        });
+    }
+    state.counters["hexes"] = static_cast<double>(hexes);
+}
+BENCHMARK(BM_RingSearch)
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({24, 0})
+    ->Args({24, 1})
+    ->ArgNames({"distance", "walk"});
+
+// A flood fill over a whole open map of state.range(0) hexes a side, one point a hex, as a unit or a leader
+// at the centre searches a large battlefield: its time per hex ("ns_per_hex") should not grow with the map.
+void BM_FloodFillWholeMap(benchmark::State& state) {
+    const auto side = static_cast<int>(state.range(0));
+    VXLogicalLandscape map;
+    {
+        fixtures::ScopedMapFile file(fixtures::OpenGround(side, side), "bench-open");
+        if (map.LoadMap(file.Path()) != 1) std::abort();
+    }
+    const auto centre = static_cast<int16_t>((side / 2) * 100 + side / 2);
+    List<short> result;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        result.Clear();
+        map.FindReachableHexes(result, centre, 2 * static_cast<int16_t>(side), UnitStepCost);
+    }
+    const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    state.counters["hexes"] = result.Count();
+    state.counters["ns_per_hex"] = elapsed / static_cast<double>(state.iterations()) / result.Count();
+}
+BENCHMARK(BM_FloodFillWholeMap)->Arg(12)->Arg(24)->Arg(50)->ArgName("side");
 
 // Two armies of 75 units each facing the other across the middle of the map.
 struct Armies {

@@ -1,7 +1,9 @@
 // Cost of a leader's searches on the 50 x 50 rolling map with a 20-leader, 60-unit battle: the command areas
-// of all 20 leaders, and the group-move search of an eight-unit group with its attack scan. Each reports its
-// time as a multiple of the plain reachable-hex search from the leaders' hexes with the same points, one
-// point a hex in every direction, measured in the same run ("x_plain").
+// of all 20 leaders, their legal-units messages checked by every unit, and the group-move search of an
+// eight-unit group with its attack scan. Each reports its time as a multiple of the plain reachable-hex
+// search from the leaders' hexes with the same points, one point a hex in every direction, measured in the
+// same run
+// ("x_plain").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "game/control/payloads/SetupRecords.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/UnitTypes.h"
@@ -119,16 +122,21 @@ void Measure(benchmark::State& state, double baseline, Body body) {
     state.counters["x_plain"] = elapsed / static_cast<double>(state.iterations()) / baseline;
 }
 
-void BM_CommandAreas(benchmark::State& state) {
-    Battle& battle = TheBattle();
+// The median time of the plain reachable-hex search from every leader's hex with his command range.
+double PlainCommandAreas(Battle& battle) {
     List<short> plainResult;
-    const double baseline = bench::MedianNanoseconds([&] {
+    return bench::MedianNanoseconds([&] {
         for (auto& leader : battle.leaders) {
             plainResult.Clear();
             battle.map.FindReachableHexes(plainResult, leader->GetHex(), leader->GetCommandRange(),
                                           UnitStepCost);
         }
     });
+}
+
+void BM_CommandAreas(benchmark::State& state) {
+    Battle& battle = TheBattle();
+    const double baseline = PlainCommandAreas(battle);
     long hexes = 0;
     Measure(state, baseline, [&] {
         hexes = 0;
@@ -140,6 +148,27 @@ void BM_CommandAreas(benchmark::State& state) {
     state.counters["hexes"] = static_cast<double>(hexes) / kLeaders;
 }
 BENCHMARK(BM_CommandAreas);
+
+// Every leader's legal-units message as each of the 68 fighting units takes it: the message made from the
+// leader's command area, then every unit checking whether it stands in it.
+void BM_LegalUnits(benchmark::State& state) {
+    Battle& battle = TheBattle();
+    for (auto& leader : battle.leaders) leader->ComputeCommandArea();
+    const double baseline = PlainCommandAreas(battle);
+    long legal = 0;
+    Measure(state, baseline, [&] {
+        legal = 0;
+        for (auto& leader : battle.leaders) {
+            const PossibleMoveData message(leader->GetSide(), leader->GetCommandArea());
+            for (auto& unit : battle.units) {
+                unit->OnLegalUnits(message);
+                legal += unit->IsLegalToOrder();
+            }
+        }
+    });
+    state.counters["legal"] = static_cast<double>(legal) / kLeaders;
+}
+BENCHMARK(BM_LegalUnits);
 
 void BM_GroupMoveSearch(benchmark::State& state) {
     Battle& battle = TheBattle();

@@ -38,8 +38,7 @@ const VXUnit* FirstOf(const List<const VXUnit*>& units) {
 
 // -1 for a leader or any unit that is no fighting unit.
 int32_t CombatTypeOf(const VXUnit* unit) {
-    const auto* fighter = unit->IsCombatUnit() ? dynamic_cast<const Combat*>(unit) : nullptr;
-    return fighter ? fighter->GetCombatType() : COMBAT_NONE;
+    return unit->IsCombatUnit() ? static_cast<const Combat*>(unit)->GetCombatType() : COMBAT_NONE;
 }
 
 bool IsCavalry(int32_t type) {
@@ -135,14 +134,31 @@ int16_t VXLogicalLandscape::IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t
 }
 
 int16_t VXLogicalLandscape::IsInEnemyZone(int16_t hex, int32_t side) const {
-    if (!IsMapHex(hex)) return 0;
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return 0;
+    // Units neither move nor change their zones while a search runs (its step costs only ask), so a search
+    // works out each hex's answer once: a step cost asks it for every step out of a hex.
+    ZoneAnswer* kept = nullptr;
+    if (searchRunning && static_cast<std::size_t>(index) < zoneAnswers.size()) {
+        kept = &zoneAnswers[static_cast<std::size_t>(index)];
+        if (kept->stamp == searchStamp && kept->side == side) return kept->answer;
+    }
+    const int16_t answer = EnemyZoneCovers(index, side);
+    if (kept) *kept = ZoneAnswer{searchStamp, side, answer};
+    return answer;
+}
+
+int16_t VXLogicalLandscape::EnemyZoneCovers(int16_t index, int32_t side) const {
+    const auto at = static_cast<std::size_t>(index);
     // Skirmishers ignore zones of control.
-    const VXUnit* first = FirstOf(GetUnitsInHex(hex));
+    const VXUnit* first = FirstOf(occupants[at]);
     if (first && CombatTypeOf(first) == COMBAT_SKIRMISHER) return 0;
+    const int16_t hex = regions[at]->hex;
+    const int16_t* around = NeighbourIndexes(index);
     for (int16_t direction : kHexsides) {
-        const int16_t neighbour = GetNeighbourHex(hex, direction);
-        if (neighbour == -1) continue;
-        for (const VXUnit* unit : GetUnitsInHex(neighbour)) {
+        const int16_t neighbour = around[direction];
+        if (neighbour < 0) continue;
+        for (const VXUnit* unit : occupants[static_cast<std::size_t>(neighbour)]) {
             if (unit->IsEnemyOf(side) && unit->IsHexInZone(hex)) return 1;
         }
     }

@@ -79,6 +79,7 @@ void VXLogicalLandscape::SetBestRemaining(int16_t index, int16_t points) {
 void VXLogicalLandscape::BeginSearch() {
     if (++searchStamp == 0) {
         std::fill(bestStamp.begin(), bestStamp.end(), 0);
+        for (auto& kept : zoneAnswers) kept.stamp = 0;
         searchStamp = 1;
     }
     BeginResult();
@@ -349,6 +350,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
     if (leaderIndex < 0) return;
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
+    BeginSearch();
     SetSearchDirections(directions);
 
     // The formation: hexes with a parallel list of units, the leader first, a two-hex member twice.
@@ -368,7 +370,6 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
     const bool oneHexGroupMove = allowance == 1 && leader->IsFullGroupMove() == 0;
 
     result.Append(leaderStart);
-    BeginSearch();
     SetBestRemaining(leaderIndex, allowance);
     // The queue of formations is flat: each entry is `members` hexes long.
     for (std::size_t head = 0; head < formations.size(); head += members) {

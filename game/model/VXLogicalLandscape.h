@@ -188,6 +188,15 @@ class VXLogicalLandscape : public LogicalLandscape {
         int16_t count = 0;
     };
 
+    // What IsInEnemyZone answered for a side in the search of `stamp`.
+    struct ZoneAnswer {
+        uint32_t stamp = 0;
+        int32_t side = 0;
+        int16_t answer = 0;
+    };
+
+    // 1 when a unit of another side than `side` next to the region at `index` holds it in its zone.
+    int16_t EnemyZoneCovers(int16_t index, int32_t side) const;
     // The region index of a map hex, -1 for anything else (HexToIndex without the virtual call).
     int16_t IndexOf(int16_t hex) const {
         if (!IsMapHex(hex)) return -1;
@@ -249,6 +258,8 @@ class VXLogicalLandscape : public LogicalLandscape {
 
     std::vector<uint32_t> bestStamp;
     uint32_t searchStamp = 0;
+    // The zone answers of the running search, by region index.
+    mutable std::vector<ZoneAnswer> zoneAnswers;
     // The stamp of the result and second-hex slots; a ring walk renews it at every ring.
     uint32_t resultStamp = 0;
     std::vector<int16_t> ringHexes;

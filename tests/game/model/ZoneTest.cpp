@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/fixtures/Lists.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
@@ -76,6 +77,29 @@ TEST_F(Zones, AHexIsInAnEnemyZoneWhenANeighbouringEnemyHoldsIt) {
 
     enemy.SetRemovedFromPlay(1);
     EXPECT_EQ(map.IsInEnemyZone(404, 0), 0);
+}
+
+// A step out of a hex held in the zone of side 0's enemies is refused unless side 1's enemies hold it too,
+// so a search asks each hex for both sides.
+int16_t StopInZoneOfSideZero(int16_t from, int16_t, VXLogicalLandscape* map, VXUnit*) {
+    return map->IsInEnemyZone(from, 0) && !map->IsInEnemyZone(from, 1) ? int16_t{-1} : int16_t{1};
+}
+
+TEST_F(Zones, SearchesAskZonesSideBySideAndSeeTheirChanges) {
+    StubCombat& enemy = Put(std::make_unique<StubCombat>(Options(2, 1, 504)));
+    enemy.SetZone({405});
+    const auto south = [&] {
+        List<DIRECTION> directions;
+        directions.Append(DIRECTION_SOUTH);
+        List<short> reached;
+        map.FloodFillAs(nullptr, reached, directions, 403, 4, 1, StopInZoneOfSideZero);
+        return fixtures::Values(reached);
+    };
+    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405}));
+    enemy.SetZone({});
+    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405, 406, 407}));
+    enemy.SetZone({405});
+    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405}));
 }
 
 TEST_F(Zones, ARecomputedFrontZoneHoldsTheTwoHexesAhead) {
