@@ -89,10 +89,10 @@ struct OnePass {
             if (added) values.push_back(v->value);
             return it->second;
         };
-        for (const auto& c : layout.Plan()) {
-            Equation e{number(c->output), c->InputCount(), {}, c->coefficients, c->constant};
+        for (const TConstraint& c : layout.Plan()) {
+            Equation e{number(c.output), c.InputCount(), {}, c.coefficients, c.constant};
             for (int16_t i = 0; i < e.count; ++i)
-                e.inputs[static_cast<std::size_t>(i)] = number(c->inputs[static_cast<std::size_t>(i)]);
+                e.inputs[static_cast<std::size_t>(i)] = number(c.inputs[static_cast<std::size_t>(i)]);
             equations.push_back(e);
         }
     }

@@ -125,9 +125,8 @@ TLayoutWindow::TLayoutWindow(Dim size) : size(size) {
 TLayoutWindow::~TLayoutWindow() = default;
 
 TChildMetrics* TLayoutWindow::Find(const LayoutChild* child) const {
-    for (const auto& entry : children)
-        if (entry->child == child) return entry.get();
-    return nullptr;
+    auto found = entries.find(child);
+    return found == entries.end() ? nullptr : found->second;
 }
 
 void TLayoutWindow::SetMetrics(LayoutChild* child, const LayoutMetrics& metrics) {
@@ -139,10 +138,10 @@ void TLayoutWindow::SetMetrics(LayoutChild* child, const LayoutMetrics& metrics)
         DropConstraints(*entry);
         return;
     }
-    auto entry = std::make_unique<TChildMetrics>();
-    entry->child = child;
-    entry->metrics = metrics;
-    children.push_front(std::move(entry));
+    TChildMetrics& entry = children.emplace_front();
+    entry.child = child;
+    entry.metrics = metrics;
+    entries.emplace(child, &entry);
     ++childCount;
 }
 
@@ -155,25 +154,28 @@ bool TLayoutWindow::GetMetrics(const LayoutChild* child, LayoutMetrics* metrics)
 
 bool TLayoutWindow::Forget(const LayoutChild* child) {
     auto found = std::find_if(children.begin(), children.end(),
-                              [child](const auto& entry) { return entry->child == child; });
+                              [child](const TChildMetrics& entry) { return entry.child == child; });
     if (found == children.end()) return false;
-    std::unique_ptr<TChildMetrics> removed = std::move(*found);
-    children.erase(found);
+    // Kept aside until its dependants are redirected.
+    std::list<TChildMetrics> kept;
+    kept.splice(kept.end(), children, found);
+    TChildMetrics* removed = &kept.front();
+    entries.erase(child);
     DropConstraints(*removed);
     --childCount;
 
     // Where the removed child's constraint k was placed against; its own edges count as the parent's.
-    auto redirect = [&removed, child](LayoutConstraint& to, int16_t k) {
+    auto redirect = [removed, child](LayoutConstraint& to, int16_t k) {
         const LayoutConstraint& from = removed->metrics.Constraint(k);
         to.relativeWindow = from.relativeWindow == child ? nullptr : from.relativeWindow;
         if (to.relativeWindow == nullptr) to.otherEdge = from.otherEdge;
     };
-    for (const auto& entry : children) {
-        LayoutMetrics& metrics = entry->metrics;
+    for (TChildMetrics& entry : children) {
+        LayoutMetrics& metrics = entry.metrics;
         bool refers = false;
         for (int16_t k = 0; k < 4; ++k) refers = refers || metrics.Constraint(k).relativeWindow == child;
         if (!refers) continue;
-        DropConstraints(*entry);
+        DropConstraints(entry);
         for (int16_t k = 0; k < 4; ++k) {
             LayoutConstraint& constraint = metrics.Constraint(k);
             if (constraint.relativeWindow != child) continue;
@@ -198,7 +200,7 @@ void TLayoutWindow::Resize(Dim newSize) {
 }
 
 void TLayoutWindow::RedrawChildren() {
-    for (const auto& entry : children) entry->child->Redraw();
+    for (TChildMetrics& entry : children) entry.child->Redraw();
 }
 
 int16_t TLayoutWindow::MeasureFontHeight() {
@@ -231,14 +233,14 @@ void TLayoutWindow::Solve() {
     parentEdges[3].value = static_cast<int16_t>(size.height - 1);
     if (planDirty) {
         planDirty = 0;
-        for (const auto& entry : children) MakeConstraints(*entry);
+        for (TChildMetrics& entry : children) MakeConstraints(entry);
         OrderPlan();
     }
     RunPlan();
-    for (const auto& entry : children) {
-        const auto& [left, top, right, bottom] = entry->edges;
-        entry->child->SetBounds(Box(left.value, top.value, static_cast<int16_t>(right.value - left.value + 1),
-                                    static_cast<int16_t>(bottom.value - top.value + 1)));
+    for (TChildMetrics& entry : children) {
+        const auto& [left, top, right, bottom] = entry.edges;
+        entry.child->SetBounds(Box(left.value, top.value, static_cast<int16_t>(right.value - left.value + 1),
+                                   static_cast<int16_t>(bottom.value - top.value + 1)));
     }
 }
 
@@ -303,8 +305,7 @@ void TLayoutWindow::AddEquation(TChildMetrics& entry, int16_t k) {
     const LayoutMetrics& m = entry.metrics;
     const LayoutConstraint& constraint = m.Constraint(k);
     auto& [left, top, right, bottom] = entry.edges;
-    auto e = std::make_unique<TConstraint>();
-    TConstraint& E = *e;
+    TConstraint E;
     const bool xByRight = m.x.myEdge == LayoutEdge::Right;
     const bool yByBottom = m.y.myEdge == LayoutEdge::Bottom;
     const bool horizontal = k == 0 || k == 2;
@@ -422,8 +423,8 @@ void TLayoutWindow::AddEquation(TChildMetrics& entry, int16_t k) {
             break;
     }
 
-    E.output->determinedBy = &E;
-    pending.push_front(std::move(e));
+    pending.push_front(E);
+    E.output->determinedBy = &pending.front();
 }
 
 void TLayoutWindow::DropConstraints(TChildMetrics& entry) {
@@ -435,7 +436,7 @@ void TLayoutWindow::DropConstraints(TChildMetrics& entry) {
     auto ownEdge = [&entry](const TVariable* v) {
         return v >= &entry.edges.front() && v <= &entry.edges.back();
     };
-    pending.remove_if([&ownEdge](const auto& constraint) { return ownEdge(constraint->output); });
+    pending.remove_if([&ownEdge](const TConstraint& constraint) { return ownEdge(constraint.output); });
     for (TVariable& edge : entry.edges) {
         edge.value = 0;
         edge.determinedBy = nullptr;
@@ -448,13 +449,13 @@ void TLayoutWindow::JoinPlans() {
 
 void TLayoutWindow::OrderPlan() {
     JoinPlans();
-    for (const auto& entry : children)
-        for (TVariable& edge : entry->edges) edge.resolved = edge.determinedBy == nullptr ? 1 : 0;
+    for (TChildMetrics& entry : children)
+        for (TVariable& edge : entry.edges) edge.resolved = edge.determinedBy == nullptr ? 1 : 0;
     bool moved = true;
     while (moved) {
         moved = false;
         for (auto it = pending.begin(); it != pending.end();) {
-            TConstraint& constraint = **it;
+            TConstraint& constraint = *it;
             bool ready = true;
             for (int16_t i = 0; i < constraint.InputCount(); ++i)
                 ready = ready && constraint.inputs[i]->resolved;
@@ -472,5 +473,5 @@ void TLayoutWindow::OrderPlan() {
 }
 
 void TLayoutWindow::RunPlan() {
-    for (const auto& constraint : plan) constraint->output->value = constraint->Value();
+    for (const TConstraint& constraint : plan) constraint.output->value = constraint.Value();
 }

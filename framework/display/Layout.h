@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
-#include <memory>
+#include <unordered_map>
 
 #include "framework/bus/Utils.h"
 
@@ -137,7 +137,7 @@ class TLayoutWindow {
     Dim Size() const { return size; }
     int16_t ChildCount() const { return childCount; }
     int16_t FontHeight() const { return fontHeight; }
-    using Constraints = std::list<std::unique_ptr<TConstraint>>;
+    using Constraints = std::list<TConstraint>;
     // Equations in evaluation order, and the number of those that never became ready (circular ones).
     const Constraints& Plan() const { return plan; }
     std::size_t PendingCount() const { return pending.size(); }
@@ -156,10 +156,11 @@ class TLayoutWindow {
     void RunPlan();
 
     Dim size;
-    std::list<std::unique_ptr<TChildMetrics>> children;  // the newest first
-    Constraints pending;                                 // not yet ordered
-    Constraints plan;                                    // in evaluation order
-    std::array<TVariable, 4> parentEdges{};              // left, top, right, bottom; always resolved
+    std::list<TChildMetrics> children;                               // the newest first
+    std::unordered_map<const LayoutChild*, TChildMetrics*> entries;  // the same, by child
+    Constraints pending;                                             // not yet ordered
+    Constraints plan;                                                // in evaluation order
+    std::array<TVariable, 4> parentEdges{};  // left, top, right, bottom; always resolved
     int16_t planDirty = 0;
     int16_t childCount = 0;
     int16_t fontHeight = 0;
