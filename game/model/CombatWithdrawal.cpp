@@ -55,7 +55,6 @@ void Combat::BeginOWSegment() {
     pendingOWHexes.Clear();
     // Only the enemies that withdraw before this segment count: an old hex may hold a new target.
     WithdrawnHexes.Clear();
-    Unsubscribe<&VXUnit::BeginOWSegment>(msg::BeginOWSegment);
     if (selected) {
         Subscribe<&VXUnit::EndOWSegment>(msg::EndOWSegment);
         Unsubscribe<&VXUnit::OnHexClicked>(msg::RegionSelected);
@@ -92,10 +91,14 @@ void Combat::BeginOWSegment() {
     }
 
     if (pendingOW.IsEmpty()) {
+        owSegmentDue = 0;
         Post(msg::EndOWSegment, EndOWStruct(1, this));
         return;
     }
-    Subscribe<&VXUnit::OWResolved>(msg::OWResolved);
+    // A segment begun while the last one still waited for answers listens once all the same.
+    if (!IsSubscribed(msg::OWResolved.Id(), &BusEntry<&VXUnit::OWResolved>))
+        Subscribe<&VXUnit::OWResolved>(msg::OWResolved);
+    owSegmentDue = 1;
     SendNextOWRequest();
 }
 

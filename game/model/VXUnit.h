@@ -273,8 +273,9 @@ class VXUnit : public Unit {
     // take answers kMoveNotMade yet reports too, and the unit acts on that report as on any move's end.
     int16_t IsMoveReportDue() const;
     // 1 from the start of the unit's own withdrawal segment until its "EndOWSegment" is posted: whoever
-    // waits on the unit learns from it whether its move or turn set one off.
-    int16_t IsOWSegmentDue() const;
+    // waits on the unit learns from it whether its move or turn set one off. However many units start
+    // segments at once, each owes one end.
+    int16_t IsOWSegmentDue() const { return owSegmentDue; }
     // 1 while a volley the unit ordered has not landed ("ReturnFromMissileFire").
     virtual int16_t IsVolleyReportDue() const { return 0; }
     // 1 while the unit has a move to report, a withdrawal segment of its own under way or a volley in the
@@ -308,7 +309,8 @@ class VXUnit : public Unit {
     int32_t MoveToHex(int16_t target, int16_t checkStartHex);
     // The reachable hex nearest `target` (`target` itself when reachable); -1 when none.
     int16_t NearestLegalHex(int16_t target);
-    // Subscribes "BeginOWSegment" and posts it.
+    // Subscribes "BeginOWSegment" and posts it; the segment begins when that post is delivered, after what
+    // was queued before it. Started again before then, the unit still begins one segment.
     void StartOWSegment();
     // 1 when the unit may be put on `hex` during deployment: inside the map, on its army's side of the
     // deployment line, neither enclosed nor impassable, and held by no other unit.
@@ -357,6 +359,8 @@ class VXUnit : public Unit {
     List<OWStruct> pendingOW;
     List<short> pendingOWHexes;
     int16_t someoneWithdrew = 0;
+    int16_t owSegmentStarting = 0;  // StartOWSegment posted its start, not yet delivered
+    int16_t owSegmentDue = 0;       // a segment started and its "EndOWSegment" not yet posted
     int16_t removedFromPlay = 0;
     List<short> legalHexes;
     List<short> blockedHexes;
@@ -420,6 +424,10 @@ class VXUnit : public Unit {
     // off and put back turned, and the lock it took released.
     void PlaceLiftedTurn(const UnitLocationStruct& turned, int16_t vacated, int16_t entered);
     int16_t SideNeighbour(int16_t fromHex, DIRECTION facingUsed, int steps) const;
+    // "BeginOWSegment" as delivered. Every unit waiting for its start hears every unit's post made
+    // meanwhile; the first delivery after StartOWSegment is its own post (it subscribed just before), and
+    // only that one begins its segment.
+    void OnBeginOWSegment();
 };
 
 // Calls the unit's WriteState / ReadState; answers the stream for chaining. A refused state leaves the

@@ -260,13 +260,6 @@ int16_t VXUnit::IsMoveReportDue() const {
     return IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXUnit::OnMovementDone>) ? 1 : 0;
 }
 
-int16_t VXUnit::IsOWSegmentDue() const {
-    return IsSubscribed(msg::BeginOWSegment.Id(), &BusEntry<&VXUnit::BeginOWSegment>) ||
-                   IsSubscribed(msg::OWResolved.Id(), &BusEntry<&VXUnit::OWResolved>)
-               ? 1
-               : 0;
-}
-
 int16_t VXUnit::NearestLegalHex(int16_t target) {
     List<short> reachable = GetReachableHexes(DIRECTION_NONE, 0);
     reachable.RemoveAll(hex);

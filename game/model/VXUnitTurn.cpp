@@ -214,6 +214,16 @@ List<short> VXUnit::GetHexLineTo(int16_t target) const {
 }
 
 void VXUnit::StartOWSegment() {
-    Subscribe<&VXUnit::BeginOWSegment>(msg::BeginOWSegment);
+    owSegmentStarting = 1;
+    owSegmentDue = 1;
+    if (!IsSubscribed(msg::BeginOWSegment.Id(), &BusEntry<&VXUnit::OnBeginOWSegment>))
+        Subscribe<&VXUnit::OnBeginOWSegment>(msg::BeginOWSegment);
     Post(msg::BeginOWSegment);
+}
+
+void VXUnit::OnBeginOWSegment() {
+    if (!owSegmentStarting) return;
+    owSegmentStarting = 0;
+    Unsubscribe<&VXUnit::OnBeginOWSegment>(msg::BeginOWSegment);
+    BeginOWSegment();
 }

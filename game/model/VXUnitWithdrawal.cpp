@@ -102,6 +102,7 @@ void VXUnit::OWResolved(const ResolveOWStruct& resolution) {
     pendingOWHexes.Remove(resolution.hex);
     if (!pendingOWHexes.IsEmpty()) return;
     Unsubscribe<&VXUnit::OWResolved>(msg::OWResolved);
+    owSegmentDue = 0;
     Post(msg::EndOWSegment, EndOWStruct(someoneWithdrew, this));
 }
 

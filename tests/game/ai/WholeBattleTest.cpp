@@ -78,6 +78,14 @@ TEST(WholeBattle, TheLargerBattlePlaysTheSameForTheSameSeed) {
     EXPECT_NE(first.digest, Play(LargerBattle(), LargerMap(), LargerSides(), 2).digest);
 }
 
+// Two units that opened withdrawal segments in the same task once made the first one's segment run twice,
+// and its end was then awaited for ever.
+TEST(WholeBattle, TheLargerBattleWithTheSidesScriptsExchangedEnds) {
+    const Outcome outcome = Play(ScriptsSwapped(LargerBattle()), LargerMap(), LargerSides(), 502);
+    EXPECT_TRUE(outcome.openWaits.empty()) << outcome.openWaits.front();
+    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken.front();
+}
+
 // A battle and a seed; every turn of it keeps the books, and it ends with nothing awaited.
 struct Seeded {
     bool larger;

@@ -3,6 +3,8 @@
 // hexes no unit could be asked from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ using Trace = std::vector<std::string>;
 using fixtures::Only;
 using Hexes = std::vector<short>;
 
+// Runs the harness's `inTask` as one task of the bus.
+inline constexpr Message<NoData> RunInTask{"RunInTask"};
+
 // The logical layer's part in a segment: hands each "ResolveOW" to the asked unit's slot as "UnitOW" (unless
 // told to hold them), and records the segment's messages as "<name> <detail>": the asked unit's number for
 // "ResolveOW", withdrew/hex for "OWResolved", the flag for "EndOWSegment", the unit for "RemoveFromCombat".
@@ -42,14 +47,20 @@ class SegmentHarness : public Component {
         Subscribe<&SegmentHarness::OnRemoveFromCombat>(msg::RemoveFromCombat);
         Subscribe<&SegmentHarness::OnCenter>(msg::CenterOnRegion);
         Subscribe<&SegmentHarness::OnCommentary>(msg::AddCommentary);
+        Subscribe<&SegmentHarness::OnRunInTask>(RunInTask);
     }
 
     bool forward = true;
     Trace trace;
     std::vector<std::string> commentary;
     std::vector<EndOWStruct> ends;
+    // What runs as one task: its posts wait until it is over, as those of a handler of the game do.
+    std::function<void()> inTask;
 
   private:
+    void OnRunInTask() {
+        if (inTask) inTask();
+    }
     void OnResolveOW(const OWStruct& request) {
         const auto* asked = dynamic_cast<const VXUnit*>(GetBus()->ComponentAt(request.slot));
         trace.push_back("ResolveOW " + (asked ? std::to_string(asked->GetUnitNumber()) : std::string("?")));
@@ -254,6 +265,32 @@ TEST_F(Withdrawal, AnAnswerForAHexNotAskedAboutCountsForNothing) {
     EXPECT_EQ(harness.trace, (Trace{"OWResolved 1/504", "OWResolved 0/404", "Center 405", "ResolveOW 3",
                                     "OWResolved 0/406", "EndOWSegment 0"}));
     EXPECT_EQ(mover.ShockTarget, target);
+}
+
+TEST_F(Withdrawal, SegmentsOfTwoUnitsStartedBeforeEitherBeginsRunOnceEachAndBothEnd) {
+    // Each approaching unit beside horsemen too disordered to withdraw, who answer at once.
+    const int16_t otherCentre = 208;
+    auto& first = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+    auto& second = Put<HeavyInfantry>(Sketch(3, 0, otherCentre));
+    Put<LightCav>(Sketch(2, 1, Toward(kCentre, 1))).CohesionHits = 4;
+    Put<LightCav>(Sketch(4, 1, Toward(otherCentre, 1))).CohesionHits = 4;
+    // Both starts are posted before either is delivered: the first unit hears both posts.
+    harness.inTask = [&] {
+        first.StartOWSegment();
+        second.StartOWSegment();
+    };
+    harness.Post(RunInTask);
+
+    const auto count = [&](const std::string& line) {
+        return std::count(harness.trace.begin(), harness.trace.end(), line);
+    };
+    EXPECT_EQ(count("ResolveOW 2"), 1) << "the first unit asks once";
+    EXPECT_EQ(count("ResolveOW 4"), 1);
+    ASSERT_EQ(harness.ends.size(), 2u);
+    EXPECT_EQ(harness.ends[0].unit, &first);
+    EXPECT_EQ(harness.ends[1].unit, &second);
+    EXPECT_EQ(first.IsOWSegmentDue(), 0) << "nothing more is owed";
+    EXPECT_EQ(second.IsOWSegmentDue(), 0);
 }
 
 TEST_F(Withdrawal, AMoveEndingBesideFreeHorsemenOpensTheSegmentOnceTheFigureHasWalked) {
