@@ -1,6 +1,8 @@
 // Cost of bus delivery: posts and queries on a synchronous and an asynchronous bus with 1 and 16 receivers,
 // beside a plain virtual call per receiver doing the same work in the same run (the baseline to compare
-// with); and the cost of reading a frame back from its byte buffer.
+// with); posts of data that grows with the receivers (as a battle's lists of units do), whose time per
+// receiver must not grow with them; components leaving a crowded bus, whose time each must not grow with
+// the crowd; and the cost of reading a frame back from its byte buffer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -91,6 +93,67 @@ void BM_Bus(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Bus)->ArgsProduct({{1, 16}, {0, 1}, {0, 1}})->ArgNames({"receivers", "async", "query"});
+
+// A post carrying a list of as many values as there are receivers, each of which reads the whole list.
+// state.range(0): receivers.
+struct ListReader : Component {
+    ListReader() : Component("list reader") {}
+    void RegisterHandlers() override { Subscribe(kMessage, &BusEntry<&ListReader::OnList>); }
+    void OnList(const List<short>& values) { sum += values.Count(); }
+    long sum = 0;
+};
+
+void BM_PostToManyReceivers(benchmark::State& state) {
+    platform::TestPlatform platform;
+    BenchApp app;
+    AsynchronousBus bus("async");
+    bus.AttachToBus(&app);
+    bus.BlockOnBus(kMessage, 0);
+    std::vector<std::unique_ptr<ListReader>> receivers;
+    List<short> values;
+    for (int i = 0; i < state.range(0); ++i) {
+        receivers.push_back(std::make_unique<ListReader>());
+        receivers.back()->AttachToBus(&bus);
+        values.Append(static_cast<short>(i));
+    }
+    Sender sender;
+    sender.AttachToBus(&bus);
+    const Container<List<short>> payload(values);
+    for (auto _ : state) sender.Post(kMessage, payload);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PostToManyReceivers)->Arg(16)->Arg(256)->Arg(2048)->ArgName("receivers");
+
+// Components with eight subscriptions each, to messages every one of them hears, attached to one bus and
+// then deleted, as the units of a battle are when it closes. state.range(0): components.
+struct Crowd : Component {
+    Crowd() : Component("crowd") {}
+    void RegisterHandlers() override {
+        for (int32_t id = kMessage; id < kMessage + 8; ++id) Subscribe(id, &BusEntry<&Crowd::OnMessage>);
+    }
+    void OnMessage() {}
+};
+
+void BM_AttachAndLeave(benchmark::State& state) {
+    platform::TestPlatform platform;
+    BenchApp app;
+    for (auto _ : state) {
+        Bus bus("crowded");
+        std::vector<std::unique_ptr<Crowd>> crowd;
+        for (int i = 0; i < state.range(0); ++i) {
+            crowd.push_back(std::make_unique<Crowd>());
+            crowd.back()->AttachToBus(&bus);
+        }
+        crowd.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AttachAndLeave)
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Arg(32766)
+    ->ArgName("components")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlainVirtualCall(benchmark::State& state) {
     std::vector<std::unique_ptr<Plain>> receivers;

@@ -27,50 +27,36 @@ class OnExit {
   private:
     F f;
 };
+
+// The one copy of a queued delivery's data, taken when the first task needs it and shared by every task of
+// the delivery: hook tasks get it inside one relay record.
+class SharedPayload {
+  public:
+    SharedPayload(Bus* bus, const ContainerBase* data) : bus(bus), data(data) {}
+    const std::shared_ptr<const ContainerBase>& Copy() {
+        if (!copied) {
+            copy.reset(data ? data->Clone() : nullptr);
+            copied = true;
+        }
+        return copy;
+    }
+    const std::shared_ptr<const ContainerBase>& Relayed() {
+        if (!relayed)
+            relayed = std::make_shared<const Container<ReceiveAllData>>(ReceiveAllData{bus, Copy()});
+        return relayed;
+    }
+
+  private:
+    Bus* bus;
+    const ContainerBase* data;
+    bool copied = false;
+    std::shared_ptr<const ContainerBase> copy;
+    std::shared_ptr<const ContainerBase> relayed;
+};
 }  // namespace
 
-CBtask::CBtask(void* o, const Callback& c, int32_t i, const ContainerBase* data, int32_t seq)
-    : origin(o), callback(c), id(i), payload(data ? data->Clone() : nullptr), sequence(seq) {}
-
-CBtask::CBtask(const CBtask& other)
-    : origin(other.origin),
-      callback(other.callback),
-      id(other.id),
-      payload(other.payload ? other.payload->Clone() : nullptr),
-      sequence(other.sequence),
-      state(other.state) {}
-
-CBtask::CBtask(CBtask&& other) noexcept
-    : origin(other.origin),
-      callback(other.callback),
-      id(other.id),
-      payload(std::exchange(other.payload, nullptr)),
-      sequence(other.sequence),
-      state(other.state) {}
-
-CBtask& CBtask::operator=(const CBtask& other) {
-    if (this != &other) *this = CBtask(other);
-    return *this;
-}
-
-CBtask& CBtask::operator=(CBtask&& other) noexcept {
-    if (this != &other) {
-        delete payload;
-        origin = other.origin;
-        callback = other.callback;
-        id = other.id;
-        payload = std::exchange(other.payload, nullptr);
-        sequence = other.sequence;
-        state = other.state;
-        done = 0;
-        reply = nullptr;
-    }
-    return *this;
-}
-
-CBtask::~CBtask() {
-    delete payload;
-}
+CBtask::CBtask(void* o, const Callback& c, int32_t i, std::shared_ptr<const ContainerBase> data, int32_t seq)
+    : origin(o), callback(c), id(i), payload(std::move(data)), sequence(seq) {}
 
 bool CBtask::Equals(const CBtask& other) const {
     return origin == other.origin && callback == other.callback && MessageIdOf(id) == MessageIdOf(other.id);
@@ -146,14 +132,13 @@ void Application::QueuePost(Component* sender, int32_t id, const ContainerBase* 
                             Bus* bus) {
     if (MessageIdOf(id) == 0) return;
     id = WithKind(id, POST_KIND);
+    SharedPayload shared(bus, data);
     for (const ReceiveAllCallback& hook : hooks) {
         if (!hook.postHandler || HookSkips(hook, sender, id)) continue;
-        const Container<ReceiveAllData> relayed(
-            ReceiveAllData{bus, std::shared_ptr<const ContainerBase>(data ? data->Clone() : nullptr)});
-        taskQueue.Push(CBtask(bus, Callback{hook.component, hook.postHandler}, id, &relayed, -1));
+        taskQueue.Push(CBtask(bus, Callback{hook.component, hook.postHandler}, id, shared.Relayed(), -1));
     }
     for (const Callback& callback : handlerList) {
-        if (callback.handler) taskQueue.Push(CBtask(sender, callback, id, data, -1));
+        if (callback.handler) taskQueue.Push(CBtask(sender, callback, id, shared.Copy(), -1));
     }
     if (nesting == 0) RunAllTasks();
 }
@@ -166,7 +151,8 @@ ContainerBase* Application::QueueQuery(Component* sender, int32_t id, const Cont
     id = WithKind(id, QUERY_KIND);
     CBtask record;  // a copy of the last task queued, without its payload
     bool queued = false;
-    auto queue = [&](void* origin, const Callback& callback, const ContainerBase* payload) {
+    auto queue = [&](void* origin, const Callback& callback,
+                     const std::shared_ptr<const ContainerBase>& payload) {
         CBtask task(origin, callback, id, payload, sequence);
         task.state = 2;
         record.origin = origin;
@@ -177,14 +163,13 @@ ContainerBase* Application::QueueQuery(Component* sender, int32_t id, const Cont
         taskQueue.Push(std::move(task));
         queued = true;
     };
+    SharedPayload shared(bus, data);
     for (const ReceiveAllCallback& hook : hooks) {
         if (!hook.queryHandler || HookSkips(hook, sender, id)) continue;
-        const Container<ReceiveAllData> relayed(
-            ReceiveAllData{bus, std::shared_ptr<const ContainerBase>(data ? data->Clone() : nullptr)});
-        queue(bus, Callback{hook.component, hook.queryHandler}, &relayed);
+        queue(bus, Callback{hook.component, hook.queryHandler}, shared.Relayed());
     }
     for (const Callback& callback : handlerList) {
-        if (callback.handler) queue(sender, callback, data);
+        if (callback.handler) queue(sender, callback, shared.Copy());
     }
     if (!queued) return nullptr;
     record.done = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/bus/AsynchronousBus.h"
@@ -13,30 +14,26 @@
 class Display;
 class LogicalPalette;
 
-// One queued delivery. The task owns its copy of the payload.
+// One queued delivery. The payload is the copy the post or query took of the sender's, shared by all the
+// tasks it queued and freed with the last of them; handlers only read it.
 struct CBtask {
     void* origin = nullptr;  // the sender for a handler task, the bus for a hook task
     Callback callback;
     int32_t id = 0;
-    ContainerBase* payload = nullptr;
+    std::shared_ptr<const ContainerBase> payload;
     int32_t sequence = -1;
     int32_t state = 1;  // 1 post task, 2 query task
     int16_t done = 0;
-    ContainerBase* reply = nullptr;
+    ContainerBase* reply = nullptr;  // not owned
 
     CBtask() = default;
-    CBtask(void* origin, const Callback& callback, int32_t id, const ContainerBase* payload,
+    CBtask(void* origin, const Callback& callback, int32_t id, std::shared_ptr<const ContainerBase> payload,
            int32_t sequence);
-    CBtask(const CBtask& other);
-    CBtask(CBtask&& other) noexcept;
-    CBtask& operator=(const CBtask& other);
-    CBtask& operator=(CBtask&& other) noexcept;
-    ~CBtask();
 
     // Same origin, handler binding and 28-bit id.
     bool Equals(const CBtask& other) const;
     bool operator==(const CBtask& other) const { return Equals(other); }
-    ContainerBase* Invoke() const { return callback.handler(callback.object, id, payload); }
+    ContainerBase* Invoke() const { return callback.handler(callback.object, id, payload.get()); }
 };
 
 // One periodic-callback entry.
@@ -105,7 +102,8 @@ class Application : public AsynchronousBus {
     // Drops every close-query handler of `object` (a component leaving its bus).
     void RemoveCloseQueryCallbacksOf(void* object);
 
-    // The task queue. Posts queue one task per receiver and, outside a running queue, work it off at once.
+    // The task queue. Posts queue one task per receiver, all sharing one copy of the data, and, outside a
+    // running queue, work it off at once.
     void QueuePost(Component* sender, int32_t id, const ContainerBase* data,
                    const List<ReceiveAllCallback>& hooks, const List<Callback>& handlerList, Bus* bus);
     // Queues the query's tasks and runs the queue until its last task has run; the caller owns the answer.

@@ -1,6 +1,8 @@
 // AsynchronousBus: every delivery is handed to the application's task queue.
 #include "framework/bus/AsynchronousBus.h"
 
+#include <vector>
+
 #include "framework/bus/Application.h"
 
 namespace {
@@ -21,8 +23,10 @@ ContainerBase* AsynchronousBus::Query(Component* sender, int32_t id, const Conta
 }
 
 void AsynchronousBus::CollectHandlers(List<Callback>& out, int32_t id, Component* only) {
-    for (const Callback& entry : HandlersOf(id)) {
-        if (entry.handler && entry.object == only) out.Append(entry);
+    std::vector<Callback*> entries;
+    HandlersOfObject(id, only, entries);
+    for (const Callback* entry : entries) {
+        if (entry->handler) out.Append(*entry);
     }
 }
 

@@ -1,16 +1,14 @@
 // Bus: slots, handler tables, synchronous delivery and the relays between a bus and its parent.
 #include "framework/bus/Bus.h"
 
+#include <optional>
+
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
 
 namespace {
 const Container<short> kNoData(0);
 constexpr int16_t kLastSlot = 32766;
-
-ContainerBase* CloneOf(const ContainerBase* data) {
-    return data ? data->Clone() : nullptr;
-}
 }  // namespace
 
 Bus::DeliveryScope::DeliveryScope(Bus* b) : bus(b), alive(b->alive) {
@@ -104,21 +102,43 @@ bool Bus::HookSkips(const ReceiveAllCallback& h, Component* sender, int32_t id) 
 }
 
 List<Callback>& Bus::HandlersOf(int32_t id) {
-    return handlers.At(MessageIdOf(id));
+    return handlers[MessageIdOf(id)];
+}
+
+void Bus::HandlersOfObject(int32_t id, void* object, std::vector<Callback*>& out) {
+    const auto found = subscriptions.find(object);
+    if (found == subscriptions.end()) return;
+    const int32_t key = MessageIdOf(id);
+    for (const Subscription& subscription : found->second) {
+        if (subscription.id == key) out.push_back(subscription.entry);
+    }
 }
 
 template <class AnswerFn>
 void Bus::CallHandlers(const DeliveryScope& scope, int32_t id, void* only, const ContainerBase* data,
                        AnswerFn&& answer) {
+    // Handlers subscribed during the walk wait for the next message; entries removed during it are only
+    // marked until the walk is over, so every entry taken here stays where it is.
+    const auto call = [&](const Callback* entry) {
+        if (!entry->handler) return true;
+        const Callback target = *entry;
+        if (ContainerBase* reply = target.handler(target.object, id, data)) answer(reply);
+        return scope.BusAlive();
+    };
+    if (only) {
+        std::vector<Callback*> entries;
+        HandlersOfObject(id, only, entries);
+        for (const Callback* entry : entries) {
+            if (!call(entry)) return;
+        }
+        return;
+    }
     List<Callback>& list = HandlersOf(id);
-    const int16_t n = list.Count();  // handlers subscribed during the walk wait for the next message
+    const int16_t n = list.Count();
     ListIterator<Callback> it(&list, 0);
     Callback* entry = nullptr;
     for (int16_t i = 0; i < n && it.NextRef(entry); ++i) {
-        if (!entry->handler || (only && entry->object != only)) continue;
-        const Callback call = *entry;
-        if (ContainerBase* reply = call.handler(call.object, id, data)) answer(reply);
-        if (!scope.BusAlive()) return;
+        if (!call(entry)) return;
     }
 }
 
@@ -128,13 +148,16 @@ void Bus::CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, c
     const int16_t n = hooks.Count();  // hooks added during the walk wait for the next message
     ListIterator<ReceiveAllCallback> it(&hooks, 0);
     ReceiveAllCallback* h = nullptr;
+    std::optional<Container<ReceiveAllData>> relayed;  // made for the first hook that hears the message
     for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
         const BusHandler handler = h->*which;
         if (!handler || HookSkips(*h, sender, id)) continue;  // a hook may hear only some kinds
         Component* target = h->component;
-        const Container<ReceiveAllData> relayed(
-            ReceiveAllData{this, std::shared_ptr<const ContainerBase>(CloneOf(data))});
-        if (ContainerBase* reply = handler(target, id, &relayed)) answer(reply);
+        if (!relayed) {
+            relayed.emplace(
+                ReceiveAllData{this, std::shared_ptr<const ContainerBase>(data ? data->Clone() : nullptr)});
+        }
+        if (ContainerBase* reply = handler(target, id, &*relayed)) answer(reply);
         if (!scope.BusAlive()) return;
     }
 }
@@ -232,7 +255,9 @@ void Bus::AddComponent(Component* c) {
         c->slot = -1;
         return;
     }
-    usedSlots.Append(s);
+    short* entry = usedSlots.AppendRef(s);
+    if (static_cast<size_t>(s) >= usedSlotEntries.size()) usedSlotEntries.resize(static_cast<size_t>(s) + 1);
+    usedSlotEntries[static_cast<size_t>(s)] = entry;
     slots.At(s) = c;
     c->slot = s;
 }
@@ -240,7 +265,9 @@ void Bus::AddComponent(Component* c) {
 void Bus::RemoveComponent(Component* c) {
     if (c->slot >= 0 && ComponentAt(c->slot) == c) {
         slots.At(c->slot) = nullptr;
-        usedSlots.Remove(c->slot);
+        short*& entry = usedSlotEntries[static_cast<size_t>(c->slot)];
+        if (entry) usedSlots.RemoveItemAt(entry);
+        entry = nullptr;
     }
     RemoveAllOf(c);
     c->slot = -1;
@@ -251,34 +278,48 @@ void Bus::AddCallback(void* object, int32_t id, BusHandler handler) {
         if (GlobalApplication) GlobalApplication->AddCloseQueryCallback(Callback{object, handler});
         return;
     }
-    HandlersOf(id).Append(Callback{object, handler});
+    if (Callback* entry = HandlersOf(id).AppendRef(Callback{object, handler}))
+        subscriptions[object].push_back(Subscription{MessageIdOf(id), entry});
+}
+
+void Bus::Drop(const Subscription& subscription) {
+    if (deliveryDepth == 0) {
+        handlers[subscription.id].RemoveItemAt(subscription.entry);
+        return;
+    }
+    subscription.entry->handler = nullptr;
+    marked.insert(&handlers[subscription.id]);
+    needsSweep = true;
 }
 
 void Bus::RemoveCallback(void* object, int32_t id, BusHandler handler) {
-    const Callback wanted{object, handler};
     if (MessageIdOf(id) == CAN_TERMINATE) {
-        if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallback(wanted);
+        if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallback(Callback{object, handler});
         return;
     }
-    List<Callback>& list = HandlersOf(id);
-    if (deliveryDepth == 0) {
-        list.Remove(wanted);
+    const auto found = subscriptions.find(object);
+    if (found == subscriptions.end()) return;
+    std::vector<Subscription>& made = found->second;
+    const int32_t key = MessageIdOf(id);
+    // The oldest of equal subscriptions goes first, as it stands first in its list.
+    for (auto it = made.begin(); it != made.end(); ++it) {
+        if (it->id != key || it->entry->handler != handler) continue;
+        const Subscription gone = *it;
+        made.erase(it);
+        if (made.empty()) subscriptions.erase(found);
+        Drop(gone);
         return;
-    }
-    for (Callback& entry : list) {
-        if (entry == wanted) {
-            entry.handler = nullptr;
-            needsSweep = true;
-            return;
-        }
     }
 }
 
 bool Bus::IsSubscribed(void* object, int32_t id, BusHandler handler) const {
-    // Get, unlike At, creates no entry for an id nobody handles.
-    List<Callback> list;
-    auto& table = const_cast<SparseArray<List<Callback>>&>(handlers);
-    return table.Get(MessageIdOf(id), list) && list.Contains(Callback{object, handler});
+    const auto found = subscriptions.find(object);
+    if (found == subscriptions.end()) return false;
+    const int32_t key = MessageIdOf(id);
+    for (const Subscription& subscription : found->second) {
+        if (subscription.id == key && subscription.entry->handler == handler) return true;
+    }
+    return false;
 }
 
 void Bus::AddReceiveAllHook(Component* component, BusHandler postHandler, BusHandler queryHandler,
@@ -306,7 +347,7 @@ void Bus::RemoveReceiveAllHook(Component* component, BusHandler postHandler, Bus
     for (ReceiveAllCallback& hook : hooks) {
         if (hook == wanted) {
             hook.component = nullptr;
-            needsSweep = true;
+            hooksMarked = needsSweep = true;
             return;
         }
     }
@@ -314,19 +355,16 @@ void Bus::RemoveReceiveAllHook(Component* component, BusHandler postHandler, Bus
 
 void Bus::RemoveAllOf(Component* c) {
     if (GlobalApplication) GlobalApplication->RemoveCloseQueryCallbacksOf(c);
-    List<List<Callback>*> lists = handlers.Values();
-    for (List<Callback>* list : lists) {
-        for (Callback& entry : *list) {
-            if (entry.object == c && entry.handler) {
-                entry.handler = nullptr;
-                needsSweep = true;
-            }
-        }
+    const auto found = subscriptions.find(c);
+    if (found != subscriptions.end()) {
+        const std::vector<Subscription> made = std::move(found->second);
+        subscriptions.erase(found);
+        for (const Subscription& subscription : made) Drop(subscription);
     }
     for (ReceiveAllCallback& hook : hooks) {
         if (hook.component == c) {
             hook.component = nullptr;
-            needsSweep = true;
+            hooksMarked = needsSweep = true;
         }
     }
     if (deliveryDepth == 0 && needsSweep) Sweep();
@@ -334,14 +372,16 @@ void Bus::RemoveAllOf(Component* c) {
 
 void Bus::Sweep() {
     needsSweep = false;
-    List<List<Callback>*> lists = handlers.Values();
-    for (List<Callback>* list : lists) {
+    for (List<Callback>* list : marked) {
         ListIterator<Callback> it(list, 0);
-        Callback entry;
-        while (it.Next(entry)) {
-            if (!entry.handler) it.RemovePrevious();
+        Callback* entry = nullptr;
+        while (it.NextRef(entry)) {
+            if (!entry->handler) it.RemovePrevious();
         }
     }
+    marked.clear();
+    if (!hooksMarked) return;
+    hooksMarked = false;
     ListIterator<ReceiveAllCallback> it(&hooks, 0);
     ReceiveAllCallback* hook = nullptr;
     while (it.NextRef(hook)) {

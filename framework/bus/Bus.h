@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "framework/bus/Arrays.h"
 #include "framework/bus/Component.h"
@@ -23,8 +26,8 @@ struct ReceiveAllCallback {
     }
 };
 
-// What a hook receives: the bus on which the message is being delivered and the sender's payload. The
-// payload is shared by the copies of the record (queued tasks clone it), and freed with the last of them.
+// What a hook receives: the bus on which the message is being delivered and a copy of the sender's payload,
+// taken once per delivery and shared by every hook and queued task of it; freed with the last of them.
 struct ReceiveAllData {
     class Bus* bus = nullptr;
     std::shared_ptr<const ContainerBase> payload;
@@ -126,6 +129,9 @@ class Bus : public Component {
     static bool HookSkips(const ReceiveAllCallback& h, Component* sender, int32_t id);
     // The handler list of an id (created empty on first look-up).
     List<Callback>& HandlersOf(int32_t id);
+    // The live handler entries of `id` whose object is `object`, in the order of the id's list. They stay at
+    // their addresses until the outermost delivery on this bus is over.
+    void HandlersOfObject(int32_t id, void* object, std::vector<Callback*>& out);
     // Delivery walks mark removed entries instead of unlinking them, so that a handler may unsubscribe
     // itself or others, or detach a component, while a delivery is under way; the marks are swept once the
     // outermost delivery on this bus is over.
@@ -140,8 +146,8 @@ class Bus : public Component {
         Bus* bus;
         std::shared_ptr<const bool> alive;
     };
-    // Calls the chosen handler of every hook that carries `id` from `sender`, each with its own clone of the
-    // data; non-null answers go to `answer`.
+    // Calls the chosen handler of every hook that carries `id` from `sender`, all with one clone of the data;
+    // non-null answers go to `answer`.
     template <class AnswerFn>
     void CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, const ContainerBase* data,
                    BusHandler ReceiveAllCallback::*which, AnswerFn&& answer);
@@ -153,16 +159,32 @@ class Bus : public Component {
 
     Bus* parent = nullptr;
     int16_t nextSlot = 0;
-    DynArray<Component*> slots{10};
+    DynArray<Component*> slots{128};
     List<short> usedSlots;
-    SparseArray<List<Callback>> handlers{List<Callback>()};
+    // The handler list of each 28-bit id.
+    std::unordered_map<int32_t, List<Callback>> handlers;
     List<ReceiveAllCallback> hooks;
 
   private:
+    // One live subscription of a receiver: the 28-bit id and its entry in that id's handler list.
+    struct Subscription {
+        int32_t id = 0;
+        Callback* entry = nullptr;
+    };
+    // Takes a subscription's entry out of its list, or marks it removed while a delivery is under way.
+    void Drop(const Subscription& subscription);
     void Sweep();
     ContainerBase* DeliverQueryWalk(Component* sender, int32_t id, const ContainerBase* data, bool direct);
+    // Each receiver's live subscriptions in the order they were made, so that a receiver leaves without a
+    // walk over every handler list.
+    std::unordered_map<void*, std::vector<Subscription>> subscriptions;
+    // The slot of each attached component in usedSlots, so that leaving takes no walk over the slots.
+    std::vector<short*> usedSlotEntries;
     int16_t deliveryDepth = 0;
     bool needsSweep = false;
+    // The handler lists with entries marked removed, and whether a hook is.
+    std::unordered_set<List<Callback>*> marked;
+    bool hooksMarked = false;
     // Cleared when the bus is destroyed, so that deliveries still running on it stop.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -68,12 +68,14 @@ struct HandlerTraits<R (C::*)()> {
 template <class R, class C, class T>
 struct HandlerTraits<R (C::*)(T)> {
     using Class = C;
+    using Parameter = T;
     using Value = std::remove_cvref_t<T>;
     static constexpr bool withId = false;
 };
 template <class R, class C, class T>
 struct HandlerTraits<R (C::*)(int32_t, T)> {
     using Class = C;
+    using Parameter = T;
     using Value = std::remove_cvref_t<T>;
     static constexpr bool withId = true;
 };
@@ -169,8 +171,9 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
         (void)data;
         return bus_detail::Answer<Method, Reply>(self);
     } else {
-        typename Traits::Value value{};
-        if (!ExtractPayload(data, value)) {
+        using Value = typename Traits::Value;
+        const auto* container = dynamic_cast<const Container<Value>*>(data);
+        if (!container) {
             if constexpr (requires { Traits::Class::kSourceName; }) {
                 ReportBadPayload(&BusEntry<Method, Reply>, Traits::Class::kSourceName);
             } else {
@@ -178,11 +181,27 @@ ContainerBase* BusEntry(void* object, int32_t id, const ContainerBase* data) {
             }
             return nullptr;
         }
-        if constexpr (Traits::withId) {
-            return bus_detail::Answer<Method, Reply>(self, id, value);
+        // A member taking the value by constant reference reads the payload itself, which the receivers of
+        // a post share; one taking it by value gets its copy from there, and one taking a reference it may
+        // change gets a copy of its own.
+        const auto call = [&](auto&& value) {
+            if constexpr (Traits::withId) {
+                return bus_detail::Answer<Method, Reply>(self, id, std::forward<decltype(value)>(value));
+            } else {
+                (void)id;
+                return bus_detail::Answer<Method, Reply>(self, std::forward<decltype(value)>(value));
+            }
+        };
+        using Parameter = typename Traits::Parameter;
+        if constexpr (std::is_lvalue_reference_v<Parameter> &&
+                      !std::is_const_v<std::remove_reference_t<Parameter>>) {
+            Value copy = *container->Data();
+            return call(copy);
+        } else if constexpr (std::is_rvalue_reference_v<Parameter>) {
+            Value copy = *container->Data();
+            return call(std::move(copy));
         } else {
-            (void)id;
-            return bus_detail::Answer<Method, Reply>(self, value);
+            return call(*container->Data());
         }
     }
 }

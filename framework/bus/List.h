@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "framework/bus/Payload.h"
 #include "framework/bus/Stream.h"
@@ -18,6 +19,7 @@
 template <class T>
 struct Item {
     explicit Item(const T& v) : value(v) {}
+    explicit Item(T&& v) : value(std::move(v)) {}
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
@@ -76,6 +78,9 @@ class List {
     int16_t RemoveItem(const T* address);
     // Deletes the first item, from the head, whose value equals `value`; false when none does.
     int16_t Remove(const T& value);
+    // Deletes the item whose value lies at `address` without searching: `address` must be the value of an
+    // item of this list (as AppendRef answered it), and no walk may stand on that item.
+    void RemoveItemAt(T* address);
     // The values of `other`, in its order, that this list contains (duplicates of `other` included).
     List Intersect(const List& other) const;
     // A copy of this list followed by each distinct value of `other` that the copy does not yet contain.
@@ -85,6 +90,10 @@ class List {
     List& AppendChained(const List& other);
     List& AddChained(const T& value);
     void Append(const T& value);
+    void Append(T&& value);
+    // Appends a copy of `value` and answers the address of the copy in the list, or null when the list is
+    // full (reported).
+    T* AppendRef(const T& value);
     void Prepend(const T& value);
     // Same count and pairwise equal values in the same order.
     int16_t Equals(const List& other) const;
@@ -137,7 +146,10 @@ class List {
     static platform::FixedPool* SharedPool();
     static platform::FixedPool* NewPrivatePool(int16_t reserve);
     // A new unlinked item, or null (reported) when the list is full.
-    Item<T>* NewItem(const T& value);
+    template <class V>
+    Item<T>* NewItem(V&& value);
+    // Links a new item (or nothing, for null) at the tail.
+    void LinkLast(Item<T>* item);
     // Unlinks the item, deletes it and counts it off.
     void DeleteItem(Item<T>* item);
     // Deletes the items one by one from the head, running T's destructor for each.
@@ -230,6 +242,7 @@ class Queue : public List<T> {
     int16_t Pop() { return this->RemoveFirst(); }
     int16_t Take(T& out) { return this->TakeFirst(out); }
     void Push(const T& value) { this->Append(value); }
+    void Push(T&& value) { this->Append(std::move(value)); }
     void Write(SuperString& stream) const override { List<T>::Write(stream); }
     void Read(SuperString& stream) override { List<T>::Read(stream); }
 };
@@ -262,12 +275,13 @@ List<T>::~List() {
 }
 
 template <class T>
-Item<T>* List<T>::NewItem(const T& value) {
+template <class V>
+Item<T>* List<T>::NewItem(V&& value) {
     if (count >= bus::kMaxListCount) {
         ReportFailure("A list cannot hold more than 32767 items.", SourceName(__FILE__), __LINE__);
         return nullptr;
     }
-    return new (pool) Item<T>(value);
+    return new (pool) Item<T>(std::forward<V>(value));
 }
 
 template <class T>
@@ -458,8 +472,31 @@ List<T>& List<T>::AddChained(const T& value) {
 }
 
 template <class T>
+void List<T>::RemoveItemAt(T* address) {
+    // The value is an item's first member, so the item lies at the value's address.
+    static_assert(std::is_standard_layout_v<Item<T>>, "RemoveItemAt needs items of standard layout");
+    DeleteItem(reinterpret_cast<Item<T>*>(address));
+}
+
+template <class T>
 void List<T>::Append(const T& value) {
+    LinkLast(NewItem(value));
+}
+
+template <class T>
+void List<T>::Append(T&& value) {
+    LinkLast(NewItem(std::move(value)));
+}
+
+template <class T>
+T* List<T>::AppendRef(const T& value) {
     Item<T>* item = NewItem(value);
+    LinkLast(item);
+    return item ? &item->value : nullptr;
+}
+
+template <class T>
+void List<T>::LinkLast(Item<T>* item) {
     if (!item) return;
     item->prev = tail;
     if (tail) {

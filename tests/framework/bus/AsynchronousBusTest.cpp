@@ -80,30 +80,47 @@ TEST_F(AsynchronousBusTest, AHookHearsOnlyTheKindsItGaveHandlersFor) {
                                    "queries 4501/2=ReceiveAllData", "answering 4501/2=0"));
 }
 
-// Keeps the address of every payload it is handed.
+// Keeps the address of every payload it is handed: as a bus handler, as a hook (the payload inside the relay
+// record) and as a typed member reading its value by constant reference (the value's address).
 class AddressKeeper : public Component {
   public:
     AddressKeeper() : Component("keeper") {}
-    void RegisterHandlers() override { Subscribe(X, &AddressKeeper::OnX); }
+    void RegisterHandlers() override {
+        Subscribe(X, &AddressKeeper::OnX);
+        Subscribe(Y, &BusEntry<&AddressKeeper::OnY>);
+    }
     static ContainerBase* OnX(void* object, int32_t, const ContainerBase* data) {
         static_cast<AddressKeeper*>(object)->seen.push_back(data);
         return nullptr;
     }
+    static ContainerBase* OnHook(void* object, int32_t, const ContainerBase* data) {
+        ReceiveAllData relayed;
+        if (ExtractPayload(data, relayed))
+            static_cast<AddressKeeper*>(object)->seen.push_back(relayed.payload.get());
+        return nullptr;
+    }
+    void OnY(const short& value) { seen.push_back(&value); }
     std::vector<const void*> seen;
 };
 
-TEST_F(AsynchronousBusTest, EachReceiverGetsItsOwnCopy) {
-    AddressKeeper a, b, c;
+TEST_F(AsynchronousBusTest, TheReceiversOfAPostShareOneCopyOfItsData) {
+    AddressKeeper a, b, hook;
     a.AttachToBus(&bus);
     b.AttachToBus(&bus);
-    c.AttachToBus(&bus);
+    hook.AttachToBus(&bus);
+    hook.HookReceiveAll(&AddressKeeper::OnHook, nullptr, nullptr);
     const Container<short> data(3);
     a.Post(X, data);
+    ASSERT_EQ(hook.seen.size(), 2u);  // its own handler and the hook
+    EXPECT_NE(a.seen[0], &data);      // queued: the sender's data may be gone when the tasks run
+    EXPECT_THAT((std::vector<const void*>{b.seen[0], hook.seen[0], hook.seen[1]}), testing::Each(a.seen[0]));
+
+    // A typed member that takes the value by constant reference is handed the shared copy's value itself.
+    a.seen.clear();
+    b.seen.clear();
+    a.Post(Y, data);
     ASSERT_EQ(a.seen.size(), 1u);
-    const void* addresses[] = {a.seen[0], b.seen[0], c.seen[0], &data};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = i + 1; j < 4; ++j) EXPECT_NE(addresses[i], addresses[j]);
-    }
+    EXPECT_EQ(b.seen, a.seen);
 }
 
 TEST_F(AsynchronousBusTest, QueryTakesTheLastNonEmptyAnswer) {

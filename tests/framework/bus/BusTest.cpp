@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/bus/Bus.h"
@@ -418,6 +419,43 @@ TEST_F(BusTest, HandlersMayUnsubscribeAndDeleteDuringADelivery) {
     trace.clear();
     meddler.PostEmpty(X);
     EXPECT_THAT(trace, IsEmpty());
+}
+
+// Takes a component off the bus and attaches it again from inside its first handler of X.
+class Bouncer : public Component {
+  public:
+    Bouncer(Component* bounced, Bus* to) : Component("bouncer"), bounced(bounced), to(to) {}
+    void RegisterHandlers() override { Subscribe(X, &Bouncer::OnX); }
+    static ContainerBase* OnX(void* object, int32_t, const ContainerBase*) {
+        auto* self = static_cast<Bouncer*>(object);
+        if (Component* c = std::exchange(self->bounced, nullptr)) {
+            c->DetachFromBus();
+            c->AttachToBus(self->to);
+        }
+        return nullptr;
+    }
+    Component* bounced;
+    Bus* to;
+};
+
+TEST_F(BusTest, AComponentThatLeavesAndComesBackDuringADeliveryHearsTheNextMessages) {
+    Bus bus;
+    Recorder rec("rec", &trace, {X, X});
+    Bouncer bouncer(&rec, &bus);
+    bouncer.AttachToBus(&bus);
+    rec.AttachToBus(&bus);
+    bouncer.PostEmpty(X);
+    EXPECT_THAT(trace, IsEmpty());  // gone before its turn; subscribed again too late for this message
+    bouncer.PostEmpty(X);
+    bouncer.PostToSlotEmpty(rec.Slot(), X);
+    EXPECT_EQ(trace.size(), 4u);
+    trace.clear();
+    rec.Unsubscribe(X, &Recorder::Handle);
+    bouncer.PostToSlotEmpty(rec.Slot(), X);
+    EXPECT_EQ(trace.size(), 1u);
+    rec.DetachFromBus();
+    bouncer.PostEmpty(X);
+    EXPECT_EQ(trace.size(), 1u);
 }
 
 TEST_F(BusTest, CloseQueryHandlersLiveInTheApplication) {
