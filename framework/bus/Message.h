@@ -23,13 +23,14 @@ class Message {
     using PayloadType = Payload;
     using ReplyType = Reply;
 
-    // A message known by its name; it is numbered in the registry the first time it is used.
+    // A message known by its name, a string literal; it is numbered in the registry the first time it is
+    // used.
     constexpr explicit Message(const char* wireName) : name(wireName) {}
     // A message with a fixed framework id (LOGICAL_OBJECT_SELECTED and the like).
     constexpr explicit Message(MessageId fixedId) : fixed(fixedId) {}
 
     // The number of the message in this run; a named message is registered when it is new.
-    MessageId Id() const { return name ? RegisterMessageName(name) : fixed; }
+    MessageId Id() const { return name ? bus::RegisterFixedMessageName(name) : fixed; }
     // The wire name, or null for a fixed id.
     constexpr const char* WireName() const { return name; }
 

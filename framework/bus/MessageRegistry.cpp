@@ -92,6 +92,7 @@ struct Registry {
     void DeleteEntries() {
         byName.clear();
         byNumber.clear();
+        byFixedText.clear();
         RegisteredMessage* entry = nullptr;
         while (entries.TakeFirst(entry)) delete entry;
         largest = 0;
@@ -118,6 +119,8 @@ struct Registry {
     List<RegisteredMessage*> entries;
     std::unordered_map<std::string, const RegisteredMessage*> byName;
     std::unordered_map<uint16_t, const RegisteredMessage*> byNumber;
+    // The numbers of names given as texts that never change (message declarations), by the text's address.
+    std::unordered_map<const char*, MessageId> byFixedText;
     uint16_t largest = 0;  // the largest number present, as unsigned 16 bits
     uint32_t epoch = 1;
 };
@@ -142,6 +145,16 @@ MessageId RegisterMessageName(const std::string& name) {
         return NULL_EVENT;
     }
     registry.Add(name, static_cast<int16_t>(id));
+    return id;
+}
+
+MessageId bus::RegisterFixedMessageName(const char* name) {
+    Registry& registry = TheRegistry();
+    if (const auto known = registry.byFixedText.find(name); known != registry.byFixedText.end())
+        return known->second;
+    const MessageId id = RegisterMessageName(name);
+    // A name is found under its first number for as long as the registry lasts, so the number stays right.
+    if (id != NULL_EVENT) registry.byFixedText.emplace(name, id);
     return id;
 }
 

@@ -142,6 +142,10 @@ class RegisteredMessage {
 // delivered. No other number is ever answered without being stored.
 MessageId RegisterMessageName(const std::string& name);
 namespace bus {
+// RegisterMessageName for a text that never changes for as long as the program runs (a string literal):
+// the number is remembered by the text's address, so that sending a declared message hashes no name.
+MessageId RegisterFixedMessageName(const char* name);
+
 // Whether `id` is a number the registry can hold: 1..65535, compared whole, never cut to 16 bits.
 constexpr bool IsRegistryNumber(MessageId id) {
     return id > 0 && id <= 0xFFFF;
