@@ -1,8 +1,9 @@
-// A whole battle between two computer-led sides on the larger test battle (60 units), played for its 15
-// turns: the time per battle and per order given, with the share of the time spent in the script interpreter,
-// in the map's searches and on the bus, sampled from the running battle. The program also plays 20 seeded
-// battles of the library's attacking plans (the visitors) against a side that only defends and prints their
-// table.
+// A whole battle between two computer-led sides on the larger test battle (60 units), and on four copies of
+// its armies on a map four times as large (240 units), played for its 15 turns: the time per battle and per
+// order given, with the share of the time spent in the script interpreter, in the map's searches and on the
+// bus, sampled from the running battle. The time per order should not grow with the battle. The program also
+// plays 20 seeded battles of the library's attacking plans (the visitors) against a side that only defends
+// and prints their table.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -160,12 +161,12 @@ struct Played {
     int64_t orders = 0;
 };
 
-// One battle on the larger test battle (the timed battles take seeds 1 to 20 in turn); `lasting` lifts the
-// rout levels beyond reach, so that it lasts its 15 turns.
-Played Play(unsigned seed, bool lasting) {
-    fixtures::ScenarioFile file = aitest::LargerBattle();
+// One battle on `times` copies of the larger test battle (the timed battles take seeds 1 to 20 in turn);
+// `lasting` lifts the rout levels beyond reach, so that it lasts its 15 turns.
+Played Play(unsigned seed, bool lasting, int times = 1) {
+    fixtures::ScenarioFile file = aitest::ScaledBattle(times);
     if (lasting) file.homeRoutLevel = file.visitorRoutLevel = 30000;
-    aitest::WholeBattle battle(file, aitest::LargerMap(), aitest::LargerSides(), false);
+    aitest::WholeBattle battle(file, aitest::ScaledMap(times), aitest::LargerSides(), false);
     OrderCount orders;
     orders.AttachToBus(&battle.Layer());
     if (!battle.Start(seed) || !battle.Run()) {
@@ -184,7 +185,7 @@ void BM_WholeBattle(benchmark::State& state) {
     unsigned battles = 0;
     sampler.Start();
     for (auto _ : state) {
-        const Played played = Play(1 + battles++ % 20, true);
+        const Played played = Play(1 + battles++ % 20, true, static_cast<int>(state.range(0)));
         orders += static_cast<double>(played.orders);
         turns += played.turns;
     }
@@ -192,11 +193,12 @@ void BM_WholeBattle(benchmark::State& state) {
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["orders"] = orders / iterations;
     state.counters["turns"] = turns / iterations;
+    state.counters["units"] = static_cast<double>(60 * state.range(0));
     state.counters["time_per_order"] =
         benchmark::Counter(orders, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (const auto& [kind, share] : sampler.Shares()) state.counters["share_" + kind] = share;
 }
-BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBattle)->Arg(1)->Arg(4)->ArgName("copies")->Unit(benchmark::kMillisecond);
 
 // The library's attacking plans (the visitors) against a side that only defends: 20 seeded battles.
 void BM_BasicmanAgainstDefender(benchmark::State& state) {
