@@ -220,6 +220,26 @@ void Bitmap::SetView(uint8_t* viewPixels, Dim viewSize, int16_t padding) {
     rowPadding = padding;
 }
 
+void Bitmap::ViewInto(const Bitmap& owner, Point origin, Dim wanted) {
+    const int32_t stride = owner.GetStride();
+    const int32_t width = std::max(0, std::min<int32_t>(wanted.width, owner.GetWidth() - origin.x));
+    const int32_t height = std::max(0, std::min<int32_t>(wanted.height, owner.GetHeight() - origin.y));
+    uint8_t* view = nullptr;
+    if (width > 0 && height > 0 && origin.x >= 0 && origin.y >= 0 && owner.GetPixels() != nullptr) {
+        const int32_t row = BottomUp() ? owner.GetHeight() - height - origin.y : origin.y;
+        view = owner.GetPixels() + static_cast<ptrdiff_t>(row) * stride + origin.x;
+    }
+    SetView(view, Dim(static_cast<int16_t>(width), static_cast<int16_t>(height)),
+            static_cast<int16_t>(stride - width));
+}
+
+Box Bitmap::FillRows(uint8_t colour) {
+    if (pixels == nullptr) return Box();
+    for (int32_t row = 0; row < size.height; ++row)
+        FillBytes(pixels + static_cast<ptrdiff_t>(row) * GetStride(), size.width, colour);
+    return Box::FromDim(size);
+}
+
 int16_t Bitmap::PixelsPresent() const {
     return pixelMemory != nullptr && (GlobalFlags(pixelMemory) & GMEM_DISCARDED) == 0 ? 1 : 0;
 }
@@ -464,24 +484,11 @@ void BitmapReference::SetBox(Box box) {
 }
 
 void BitmapReference::Resize(Dim wanted) {
-    const int32_t stride = referenced.GetStride();
-    const int32_t width = std::max(0, std::min<int32_t>(wanted.width, referenced.GetWidth() - origin.x));
-    const int32_t height = std::max(0, std::min<int32_t>(wanted.height, referenced.GetHeight() - origin.y));
-    uint8_t* view = nullptr;
-    if (width > 0 && height > 0 && referenced.GetPixels() != nullptr) {
-        const int32_t row = BottomUp() ? referenced.GetHeight() - height - origin.y : origin.y;
-        view = referenced.GetPixels() + static_cast<ptrdiff_t>(row) * stride + origin.x;
-    }
-    SetView(view, Dim(static_cast<int16_t>(width), static_cast<int16_t>(height)),
-            static_cast<int16_t>(stride - width));
+    ViewInto(referenced, origin, wanted);
 }
 
 Box BitmapReference::Fill(uint8_t colour) {
-    uint8_t* view = GetPixels();
-    if (view == nullptr) return Box();
-    for (int32_t row = 0; row < GetHeight(); ++row)
-        FillBytes(view + static_cast<ptrdiff_t>(row) * GetStride(), GetWidth(), colour);
-    return Box::FromDim(GetSize());
+    return FillRows(colour);
 }
 
 Box BitmapReference::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {

@@ -82,6 +82,12 @@ class Bitmap {
     // The memory row of image row y of a bitmap `height` rows high.
     static int32_t MemoryRow(int32_t y, int32_t height) { return BottomUp() ? height - 1 - y : y; }
     void SetView(uint8_t* viewPixels, Dim viewSize, int16_t padding);
+    // Makes the pixels a view of `wanted` at `origin` in `owner`'s pixels, cut at the owner's right and
+    // bottom edges; no pixels when nothing of it is left, the origin lies before the owner's
+    // edges or the owner has none.
+    void ViewInto(const Bitmap& owner, Point origin, Dim wanted);
+    // Fills the width of every row, stepping by the stride, as a view must; the empty box without pixels.
+    Box FillRows(uint8_t colour);
 
   private:
     bool ReadRecord(HFILE file);
