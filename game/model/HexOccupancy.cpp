@@ -121,31 +121,44 @@ int16_t VXLogicalLandscape::IsEnemyOccupied(int16_t hex, int32_t side) const {
     return first && first->IsEnemyOf(side);
 }
 
-int16_t VXLogicalLandscape::IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t leadersOnly) const {
-    if (!IsMapHex(hex)) return 0;
-    for (int16_t direction : kHexsides) {
-        const int16_t neighbour = GetNeighbourHex(hex, direction);
-        if (neighbour == -1) continue;
-        for (const VXUnit* unit : GetUnitsInHex(neighbour)) {
-            if (unit->IsEnemyOf(side) && (!leadersOnly || unit->IsLeader())) return 1;
-        }
+template <class Ask>
+int16_t VXLogicalLandscape::KeepForSearch(std::vector<KeptAnswer>& kept, int16_t index, int64_t question,
+                                          Ask ask) const {
+    // Units neither move nor change their zones while a search runs (its step costs only ask), so a search
+    // works out each hex's answer once, where a step cost would ask it at every step into or out of the hex.
+    KeptAnswer* answer = nullptr;
+    if (searchRunning && static_cast<std::size_t>(index) < kept.size()) {
+        answer = &kept[static_cast<std::size_t>(index)];
+        if (answer->stamp == searchStamp && answer->question == question) return answer->answer;
     }
-    return 0;
+    const int16_t value = ask();
+    if (answer) *answer = KeptAnswer{searchStamp, question, value};
+    return value;
+}
+
+int16_t VXLogicalLandscape::IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t leadersOnly) const {
+    const int16_t index = IndexOf(hex);
+    if (index < 0) return 0;
+    const bool onlyLeaders = leadersOnly != 0;
+    return KeepForSearch(adjacencyAnswers, index, int64_t{side} * 2 + (onlyLeaders ? 1 : 0),
+                         [&]() -> int16_t {
+                             const int16_t* around = NeighbourIndexes(index);
+                             for (int16_t direction : kHexsides) {
+                                 const int16_t neighbour = around[direction];
+                                 if (neighbour < 0) continue;
+                                 for (const VXUnit* unit : occupants[static_cast<std::size_t>(neighbour)]) {
+                                     if (unit->IsEnemyOf(side) && (!onlyLeaders || unit->IsLeader()))
+                                         return 1;
+                                 }
+                             }
+                             return 0;
+                         });
 }
 
 int16_t VXLogicalLandscape::IsInEnemyZone(int16_t hex, int32_t side) const {
     const int16_t index = IndexOf(hex);
     if (index < 0) return 0;
-    // Units neither move nor change their zones while a search runs (its step costs only ask), so a search
-    // works out each hex's answer once: a step cost asks it for every step out of a hex.
-    ZoneAnswer* kept = nullptr;
-    if (searchRunning && static_cast<std::size_t>(index) < zoneAnswers.size()) {
-        kept = &zoneAnswers[static_cast<std::size_t>(index)];
-        if (kept->stamp == searchStamp && kept->side == side) return kept->answer;
-    }
-    const int16_t answer = EnemyZoneCovers(index, side);
-    if (kept) *kept = ZoneAnswer{searchStamp, side, answer};
-    return answer;
+    return KeepForSearch(zoneAnswers, index, side, [&] { return EnemyZoneCovers(index, side); });
 }
 
 int16_t VXLogicalLandscape::EnemyZoneCovers(int16_t index, int32_t side) const {

@@ -80,6 +80,7 @@ void VXLogicalLandscape::BeginSearch() {
     if (++searchStamp == 0) {
         std::fill(bestStamp.begin(), bestStamp.end(), 0);
         for (auto& kept : zoneAnswers) kept.stamp = 0;
+        for (auto& kept : adjacencyAnswers) kept.stamp = 0;
         searchStamp = 1;
     }
     BeginResult();
@@ -205,15 +206,21 @@ void VXLogicalLandscape::WalkRings(int16_t start, int16_t limit,
 
         // The ring as that search lists it: the start hexes first, then each hex reached, a two-hex unit's
         // second hex at each moved to the end.
-        BeginResult();
-        ResultAppend(start);
-        if (startSecond != -1) ResultAppend(startSecond);
-        for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
-            AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(searchQueue[at].index)]->hex, false,
-                       nullptr);
         ringHexes.clear();
-        for (int32_t hex : resultOrder)
-            if (hex != kRemoved) ringHexes.push_back(static_cast<int16_t>(hex));
+        if (!twoHexUnit) {
+            ringHexes.push_back(start);
+            for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
+                ringHexes.push_back(regions[static_cast<std::size_t>(searchQueue[at].index)]->hex);
+        } else {
+            BeginResult();
+            ResultAppend(start);
+            if (startSecond != -1) ResultAppend(startSecond);
+            for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
+                AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(searchQueue[at].index)]->hex, false,
+                           nullptr);
+            for (int32_t hex : resultOrder)
+                if (hex != kRemoved) ringHexes.push_back(static_cast<int16_t>(hex));
+        }
         if (!visit(ringHexes, distance)) return;
     }
 }

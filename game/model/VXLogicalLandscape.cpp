@@ -240,7 +240,8 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
     bestStamp.assign(static_cast<std::size_t>(count), 0);
     resultSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
     secondSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
-    zoneAnswers.assign(static_cast<std::size_t>(count), ZoneAnswer{});
+    zoneAnswers.assign(static_cast<std::size_t>(count), KeptAnswer{});
+    adjacencyAnswers.assign(static_cast<std::size_t>(count), KeptAnswer{});
     searchStamp = 0;
     resultStamp = 0;
     searchQueue.clear();

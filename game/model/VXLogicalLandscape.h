@@ -188,12 +188,17 @@ class VXLogicalLandscape : public LogicalLandscape {
         int16_t count = 0;
     };
 
-    // What IsInEnemyZone answered for a side in the search of `stamp`.
-    struct ZoneAnswer {
+    // What a question about a hex (its side and what is asked, as one number) was answered in the search of
+    // `stamp`.
+    struct KeptAnswer {
         uint32_t stamp = 0;
-        int32_t side = 0;
+        int64_t question = 0;
         int16_t answer = 0;
     };
+
+    // ask(), kept in `kept` at `index` for the rest of the running search; outside a search ask() itself.
+    template <class Ask>
+    int16_t KeepForSearch(std::vector<KeptAnswer>& kept, int16_t index, int64_t question, Ask ask) const;
 
     // 1 when a unit of another side than `side` next to the region at `index` holds it in its zone.
     int16_t EnemyZoneCovers(int16_t index, int32_t side) const;
@@ -258,8 +263,9 @@ class VXLogicalLandscape : public LogicalLandscape {
 
     std::vector<uint32_t> bestStamp;
     uint32_t searchStamp = 0;
-    // The zone answers of the running search, by region index.
-    mutable std::vector<ZoneAnswer> zoneAnswers;
+    // The zone and adjacency answers of the running search, by region index.
+    mutable std::vector<KeptAnswer> zoneAnswers;
+    mutable std::vector<KeptAnswer> adjacencyAnswers;
     // The stamp of the result and second-hex slots; a ring walk renews it at every ring.
     uint32_t resultStamp = 0;
     std::vector<int16_t> ringHexes;

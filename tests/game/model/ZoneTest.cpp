@@ -79,27 +79,37 @@ TEST_F(Zones, AHexIsInAnEnemyZoneWhenANeighbouringEnemyHoldsIt) {
     EXPECT_EQ(map.IsInEnemyZone(404, 0), 0);
 }
 
-// A step out of a hex held in the zone of side 0's enemies is refused unless side 1's enemies hold it too,
-// so a search asks each hex for both sides.
+// Steps out of a hex held in the zone of side 0's enemies but not of side 1's are refused, and so are steps
+// out of a hex next to an enemy of side 0 that is no leader: a search asks each hex both questions twice.
 int16_t StopInZoneOfSideZero(int16_t from, int16_t, VXLogicalLandscape* map, VXUnit*) {
     return map->IsInEnemyZone(from, 0) && !map->IsInEnemyZone(from, 1) ? int16_t{-1} : int16_t{1};
 }
+int16_t StopBesideEnemyTroops(int16_t from, int16_t, VXLogicalLandscape* map, VXUnit*) {
+    return map->IsAdjacentToEnemy(from, 0, 0) && !map->IsAdjacentToEnemy(from, 0, 1) ? int16_t{-1}
+                                                                                     : int16_t{1};
+}
 
-TEST_F(Zones, SearchesAskZonesSideBySideAndSeeTheirChanges) {
-    StubCombat& enemy = Put(std::make_unique<StubCombat>(Options(2, 1, 504)));
-    enemy.SetZone({405});
-    const auto south = [&] {
+TEST_F(Zones, SearchesTellTheQuestionsApartAndSeeChangesBetweenThem) {
+    const auto south = [&](StepCostFunction cost) {
         List<DIRECTION> directions;
         directions.Append(DIRECTION_SOUTH);
         List<short> reached;
-        map.FloodFillAs(nullptr, reached, directions, 403, 4, 1, StopInZoneOfSideZero);
+        map.FloodFillAs(nullptr, reached, directions, 403, 4, 1, cost);
         return fixtures::Values(reached);
     };
-    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405}));
-    enemy.SetZone({});
-    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405, 406, 407}));
+    const std::vector<short> stopAt404{403, 404}, stopAt405{403, 404, 405}, whole{403, 404, 405, 406, 407};
+    StubCombat& enemy = Put(std::make_unique<StubCombat>(Options(2, 1, 504)));
     enemy.SetZone({405});
-    EXPECT_EQ(south(), (std::vector<short>{403, 404, 405}));
+    EXPECT_EQ(south(StopInZoneOfSideZero), stopAt405);
+    EXPECT_EQ(south(StopBesideEnemyTroops), stopAt404);
+    enemy.SetZone({});
+    EXPECT_EQ(south(StopInZoneOfSideZero), whole);
+    map.RemoveUnitFromHex(&enemy, 504);
+    EXPECT_EQ(south(StopBesideEnemyTroops), whole);
+    map.AddUnitToHex(&enemy, 504);
+    enemy.SetZone({405});
+    EXPECT_EQ(south(StopInZoneOfSideZero), stopAt405);
+    EXPECT_EQ(south(StopBesideEnemyTroops), stopAt404);
 }
 
 TEST_F(Zones, ARecomputedFrontZoneHoldsTheTwoHexesAhead) {
