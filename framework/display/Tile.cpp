@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr const char* kSource = "..\\BASALT\\DISPLAY";
+}  // namespace
+
 Tile::Tile(Box box, const std::string& name) : Display(box.Size(), name) {
     Bitmap::Resize(Dim(0, 0));
     SetView(nullptr, Dim(std::max<int16_t>(box.width, 0), std::max<int16_t>(box.height, 0)), 0);
@@ -104,8 +108,17 @@ Display* Tile::GetTopDisplay() {
 }
 
 void Tile::AttachTo(Display* newParent, const LayoutMetrics& metrics) {
-    Assert(newParent != nullptr, "Tile attached to no display", "..\\BASALT\\DISPLAY", __LINE__);
+    Assert(newParent != nullptr, "Tile attached to no display", kSource, __LINE__);
     if (newParent == nullptr) return;
+    // Inside itself the tile would be its own ancestor, and every walk of the tree would never end.
+    for (const Display* above = newParent; above != nullptr;) {
+        const Tile* tile = dynamic_cast<const Tile*>(above);
+        if (tile == this) {
+            Assert(0, "Tile attached inside itself", kSource, __LINE__);
+            return;
+        }
+        above = tile != nullptr ? tile->parent : nullptr;
+    }
     if (parent != nullptr && parent != newParent) Detach();
     parent = newParent;
     parent->AddTile(this, metrics);

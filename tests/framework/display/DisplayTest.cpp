@@ -174,6 +174,26 @@ TEST_F(DisplayTreeTest, ALaidOutTileFollowsItsMetricsAndALeavingTileLeavesTheLay
     EXPECT_EQ(inner.GetTopDisplay(), nullptr);
 }
 
+TEST_F(DisplayTreeTest, AResizedRootLaysItsTilesOutAgainInItsNewPixels) {
+    root.Resize(Dim(40, 30));
+    // The new extent, as far as the old one reached.
+    EXPECT_EQ(Dirty(root), std::vector<Box>{Box(0, 0, 40, 30)});
+    EXPECT_EQ(outer.GetBox(), Box(10, 10, 30, 20));
+    EXPECT_EQ(inner.GetBox(), Box(5, 5, 20, 15));
+    inner.Fill(6);
+    EXPECT_EQ(fixtures::WhereColour(root, 6), Point(15, 15));
+    EXPECT_EQ(fixtures::PixelAt(root, 34, 29), 6);
+}
+
+TEST_F(DisplayTreeTest, ATileCannotBeAttachedInsideItself) {
+    fixture.platform.ScriptMessageBox(IDNO);
+    outer.AttachTo(&inner, LayoutMetrics());
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Tile attached inside itself  Abort?");
+    EXPECT_EQ(outer.GetParent(), &root);
+    EXPECT_TRUE(inner.Tiles().IsEmpty());
+}
+
 TEST_F(DisplayTreeTest, TheFirstChildUnderThePointerTakesTheEventAndTheOthersAreNotAsked) {
     Probe over(Box(10, 10, 50, 40), "over");  // attached second, right over `outer`
     Attach(over, root);
@@ -273,6 +293,16 @@ TEST_F(DisplayTreeTest, TheTileUnderARestingPointerGetsEnterHoverAndLeave) {
     root.DispatchMouseEvent(kMouseMove, Point(90, 70));
     EXPECT_EQ(inner.events.back(), (MouseEvent{kMouseLeave, Point(90, 70)}));
     EXPECT_EQ(root.events, (std::vector<MouseEvent>{{kMouseEnter, Point(90, 70)}}));
+
+    // A hover target that goes away is forgotten, and the hover clock finds nobody to tell.
+    {
+        Probe resting(Box(70, 60, 10, 10), "resting");
+        Attach(resting, root);
+        root.DispatchMouseEvent(kMouseMove, Point(75, 65));
+        EXPECT_EQ(fixture.app.HoverTarget(), &resting);
+    }
+    EXPECT_EQ(fixture.app.HoverTarget(), nullptr);
+    fixture.platform.RunFor(1100);
     RemoveTimerCallback(&fixture.app, &Application::HoverTickCallback);
 }
 
