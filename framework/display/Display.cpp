@@ -23,8 +23,12 @@ Display::Display(Dim size, const std::string& name)
 }
 
 Display::~Display() {
+    // A tile added without attaching it does not know this display as its parent: it only leaves the list.
     Tile* tile = nullptr;
-    while (tiles.PeekFirst(tile)) tile->Detach();
+    while (tiles.TakeFirst(tile)) {
+        layout.Forget(tile);
+        if (tile->GetParent() == this) tile->Detach();
+    }
     if (GlobalApplication != nullptr) GlobalApplication->ForgetHoverTarget(this);
 }
 

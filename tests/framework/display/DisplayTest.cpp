@@ -194,6 +194,18 @@ TEST_F(DisplayTreeTest, ATileCannotBeAttachedInsideItself) {
     EXPECT_TRUE(inner.Tiles().IsEmpty());
 }
 
+TEST_F(DisplayTreeTest, ADisplayGoingAwayDetachesItsTilesEvenOnesAddedWithoutAttaching) {
+    Probe loose(Box(0, 0, 5, 5), "loose");
+    {
+        Root other(Dim(20, 20));
+        Attach(inner, other);
+        other.AddTile(&loose, LayoutMetrics());
+    }
+    EXPECT_EQ(inner.GetParent(), nullptr);
+    EXPECT_EQ(inner.Fill(1), Box());
+    EXPECT_TRUE(outer.Tiles().IsEmpty());
+}
+
 TEST_F(DisplayTreeTest, TheFirstChildUnderThePointerTakesTheEventAndTheOthersAreNotAsked) {
     Probe over(Box(10, 10, 50, 40), "over");  // attached second, right over `outer`
     Attach(over, root);
