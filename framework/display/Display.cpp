@@ -135,10 +135,6 @@ void Display::DisableMouseEvent(int16_t kind) {
     if (ValidKind(kind)) mouseEnabled[kind] = 0;
 }
 
-bool Display::IsMouseEventEnabled(int16_t kind) const {
-    return kind >= 0 && kind < kMouseEventKinds && mouseEnabled[kind] != 0;
-}
-
 void Display::AddTile(Tile* tile, const LayoutMetrics& metrics) {
     layout.SetMetrics(tile, metrics);
     if (!tiles.Contains(tile)) tiles.Append(tile);

@@ -80,7 +80,6 @@ class Display : public Bitmap, public Component {
 
     void EnableMouseEvent(int16_t kind);
     void DisableMouseEvent(int16_t kind);
-    bool IsMouseEventEnabled(int16_t kind) const;
 
     // Hands the metrics to the layout without running it and appends the tile.
     void AddTile(Tile* tile, const LayoutMetrics& metrics);
@@ -113,8 +112,6 @@ class Display : public Bitmap, public Component {
     void InvalidateChildren(Box box);
     void ClearDirtyBoxes() { dirtyBoxes.Clear(); }
     const List<Box>& DirtyBoxes() const { return dirtyBoxes; }
-
-    int16_t GetHoverDelay() const { return hoverDelay; }
 
   protected:
     // Marks the box changed and invalidates the children under it; answers the box.

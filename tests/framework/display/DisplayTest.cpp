@@ -226,6 +226,13 @@ TEST_F(DisplayTreeTest, TheFirstChildUnderThePointerTakesTheEventAndTheOthersAre
 
     // Nobody wants button ups.
     EXPECT_EQ(root.DispatchMouseEvent(kLeftButtonUp, Point(20, 21)), 0);
+
+    // A tile that leaves its parent forgets its switches.
+    inner.Detach();
+    Attach(inner, outer);
+    root.DispatchMouseEvent(kLeftButtonDown, Point(20, 21));
+    EXPECT_EQ(inner.events.size(), 1u);
+    EXPECT_EQ(root.events.size(), 1u);
 }
 
 TEST_F(DisplayTreeTest, ACaptureDeepInTheTreeGetsEveryEventInItsOwnCoordinates) {
