@@ -2,6 +2,8 @@
 // rule for new names, and the fixed framework ids' name table.
 #include "framework/bus/MessageRegistry.h"
 
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 
@@ -93,6 +95,7 @@ struct Registry {
         byName.clear();
         byNumber.clear();
         byFixedText.clear();
+        recentFixedTexts.fill({});
         RegisteredMessage* entry = nullptr;
         while (entries.TakeFirst(entry)) delete entry;
         largest = 0;
@@ -121,6 +124,15 @@ struct Registry {
     std::unordered_map<uint16_t, const RegisteredMessage*> byNumber;
     // The numbers of names given as texts that never change (message declarations), by the text's address.
     std::unordered_map<const char*, MessageId> byFixedText;
+    // The last text looked up in each of a few places chosen by its address: most sends find theirs here.
+    struct FixedText {
+        const char* text = nullptr;
+        MessageId id = 0;
+    };
+    std::array<FixedText, 256> recentFixedTexts{};
+    FixedText& RecentFixedText(const char* text) {
+        return recentFixedTexts[(reinterpret_cast<uintptr_t>(text) >> 3) % recentFixedTexts.size()];
+    }
     uint16_t largest = 0;  // the largest number present, as unsigned 16 bits
     uint32_t epoch = 1;
 };
@@ -150,11 +162,18 @@ MessageId RegisterMessageName(const std::string& name) {
 
 MessageId bus::RegisterFixedMessageName(const char* name) {
     Registry& registry = TheRegistry();
-    if (const auto known = registry.byFixedText.find(name); known != registry.byFixedText.end())
-        return known->second;
-    const MessageId id = RegisterMessageName(name);
-    // A name is found under its first number for as long as the registry lasts, so the number stays right.
-    if (id != NULL_EVENT) registry.byFixedText.emplace(name, id);
+    auto& recent = registry.RecentFixedText(name);
+    if (recent.text == name) return recent.id;
+    MessageId id = NULL_EVENT;
+    if (const auto known = registry.byFixedText.find(name); known != registry.byFixedText.end()) {
+        id = known->second;
+    } else {
+        id = RegisterMessageName(name);
+        // A name is found under its first number for as long as the registry lasts, so the number stays.
+        if (id == NULL_EVENT) return id;
+        registry.byFixedText.emplace(name, id);
+    }
+    recent = {name, id};
     return id;
 }
 

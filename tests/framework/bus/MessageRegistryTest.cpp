@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/bus/List.h"
+#include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "platform/core/testing.h"
 
@@ -131,6 +132,20 @@ TEST_F(MessageRegistryTest, ClearingStartsTheNumberingAgain) {
     EXPECT_EQ(FindMessageId("Gone"), 0);
     EXPECT_EQ(MessageNameOf(67), "");
     EXPECT_EQ(RegisterMessageName("New"), 67);
+}
+
+// A declared message remembers its number by its name's text; the numbers of a cleared registry are not
+// kept.
+TEST_F(MessageRegistryTest, ADeclaredMessageTakesItsNumberAgainAfterAClear) {
+    static constexpr Message<short> declared{"Declared"};
+    const MessageId first = declared.Id();
+    EXPECT_EQ(declared.Id(), first);
+    EXPECT_EQ(FindMessageId("Declared"), first);
+    ClearMessageRegistry();
+    const MessageId other = RegisterMessageName("RegisteredFirst");
+    EXPECT_EQ(other, first);  // the number the declaration had is someone else's now
+    EXPECT_NE(declared.Id(), other);
+    EXPECT_EQ(FindMessageId("Declared"), declared.Id());
 }
 
 TEST(PredefinedMessageNameTest, FixedTable) {
