@@ -1,5 +1,7 @@
 // VXUnit's answers to the computer opponent: enemies near, occupants, distances, the group leader and the
 // command range. The opponent's decisions are not here.
+#include <vector>
+
 #include "framework/bus/Payload.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
@@ -11,19 +13,22 @@ int16_t VXUnit::FindNearestEnemyHex() {
     // Each ring lies one step further out; once a ring is empty the map holds nothing further away. The
     // region count bounds the rings even on a map whose searches never run dry.
     const int16_t ownSecondHex = GetSecondHex();
-    for (int32_t steps = 1; steps <= landscape->GetRegionCount(); ++steps) {
-        List<short> ring;
-        landscape->FindHexesAtExactCost(ring, hex, static_cast<int16_t>(steps), UnitStepCost);
-        ring.RemoveAll(hex);
-        if (ownSecondHex != -1) ring.RemoveAll(ownSecondHex);
-        if (ring.IsEmpty()) return -1;
-        for (short ringHex : ring) {
+    int16_t found = -1;
+    landscape->WalkRings(hex, landscape->GetRegionCount(), [&](const std::vector<int16_t>& ring, int16_t) {
+        bool reached = false;
+        for (int16_t ringHex : ring) {
+            if (ringHex == hex || (ownSecondHex != -1 && ringHex == ownSecondHex)) continue;
+            reached = true;
             for (const VXUnit* occupant : landscape->GetUnitsInHex(ringHex)) {
-                if (occupant->GetSide() != side) return ringHex;
+                if (occupant->GetSide() != side) {
+                    found = ringHex;
+                    return false;
+                }
             }
         }
-    }
-    return -1;
+        return reached;
+    });
+    return found;
 }
 
 int16_t VXUnit::GetOccupantNumber(int16_t at) {
@@ -51,11 +56,25 @@ int16_t VXUnit::IsInCommandRange() {
 
 int16_t VXUnit::IsEnemyWithin(int16_t range) {
     if (!landscape || hex == -1) return 0;
-    List<short> reachable;
-    landscape->FindReachableHexes(reachable, hex, range, UnitStepCost);
-    for (short reachableHex : reachable) {
-        const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(reachableHex);
-        if (!occupants.IsEmpty() && (*occupants.begin())->IsEnemyOf(side)) return 1;
+    const auto enemyFirstIn = [this](int16_t at) {
+        const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(at);
+        return !occupants.IsEmpty() && (*occupants.begin())->IsEnemyOf(side);
+    };
+    if (range < 1) {
+        // Nothing but the start hexes is reached.
+        List<short> reachable;
+        landscape->FindReachableHexes(reachable, hex, range, UnitStepCost);
+        for (short reachableHex : reachable)
+            if (enemyFirstIn(reachableHex)) return 1;
+        return 0;
     }
-    return 0;
+    // The hexes reached within the range are those of the rings out to it (each listing the start hexes
+    // too): the walk ends at the first enemy.
+    int16_t found = 0;
+    landscape->WalkRings(hex, range, [&](const std::vector<int16_t>& ring, int16_t) {
+        for (int16_t at : ring)
+            if (enemyFirstIn(at)) found = 1;
+        return found == 0;
+    });
+    return found;
 }

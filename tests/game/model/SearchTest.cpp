@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -471,6 +472,77 @@ TEST(RingWalkTest, TheWalkStopsWhenToldAndNeverStartsOffTheMap) {
     List<short> after;
     landscape.FindReachableHexes(after, 202, 1, UnitStepCost);
     EXPECT_EQ(after.Count(), 7);
+}
+
+// The unit queries that walk rings answer as the searches they replaced: every hex reached within the range
+// (with a two-hex unit's second hexes) looked at for an enemy first, and the exact-cost rings searched
+// outward for the nearest hex holding an enemy at all.
+int16_t EnemyWithinByReachableHexes(VXLogicalLandscape& map, const VXUnit& unit, int16_t range) {
+    List<short> reachable;
+    map.FindReachableHexes(reachable, unit.GetHex(), range, UnitStepCost);
+    for (short at : reachable) {
+        const List<const VXUnit*>& occupants = map.GetUnitsInHex(at);
+        if (!occupants.IsEmpty() && (*occupants.begin())->IsEnemyOf(unit.GetSide())) return 1;
+    }
+    return 0;
+}
+
+int16_t NearestEnemyByExactCost(VXLogicalLandscape& map, const VXUnit& unit) {
+    for (int32_t steps = 1; steps <= map.GetRegionCount(); ++steps) {
+        List<short> ring;
+        map.FindHexesAtExactCost(ring, unit.GetHex(), static_cast<int16_t>(steps), UnitStepCost);
+        ring.RemoveAll(unit.GetHex());
+        if (unit.GetSecondHex() != -1) ring.RemoveAll(unit.GetSecondHex());
+        if (ring.IsEmpty()) return -1;
+        for (short at : ring)
+            for (const VXUnit* occupant : map.GetUnitsInHex(at))
+                if (occupant->GetSide() != unit.GetSide()) return at;
+    }
+    return -1;
+}
+
+TEST(RingWalkTest, UnitQueriesAnswerAsTheSearchesTheyReplaced) {
+    VXLogicalLandscape landscape;
+    Load(landscape, fixtures::OpenGround(9, 7));
+    std::vector<std::unique_ptr<StubCombat>> others;
+    // Enemies at 604 and 206, and at 402 behind a friend, who stands first there.
+    for (const auto& [number, side, hex] :
+         {std::tuple{10, 1, 604}, {11, 1, 206}, {12, 0, 402}, {13, 1, 402}}) {
+        UnitOptions options;
+        options.number = static_cast<int16_t>(number);
+        options.side = side;
+        options.hex = static_cast<int16_t>(hex);
+        options.landscape = &landscape;
+        others.push_back(std::make_unique<StubCombat>(options));
+        landscape.AddUnitToHex(others.back().get(), options.hex);
+    }
+    const struct {
+        int16_t twoHex;
+        DIRECTION facing;
+    } movers[] = {
+        {0, DIRECTION_EAST}, {1, DIRECTION_NORTH_EAST}, {1, DIRECTION_SOUTH_EAST}, {1, DIRECTION_WEST}};
+    for (int16_t index = 0; index < landscape.GetRegionCount(); ++index) {
+        const int16_t start = landscape.IndexToHex(index);
+        if (landscape.IsHexOccupied(start) || !landscape.IsInsideMap(start)) continue;
+        for (const auto& mover : movers) {
+            UnitOptions options;
+            options.number = 1;
+            options.hex = start;
+            options.facing = mover.facing;
+            options.twoHex = mover.twoHex;
+            options.landscape = &landscape;
+            StubCombat unit(options);
+            landscape.AddUnitToHex(&unit, start);
+            for (int16_t range = -1; range <= 8; ++range)
+                ASSERT_EQ(unit.IsEnemyWithin(range), EnemyWithinByReachableHexes(landscape, unit, range))
+                    << "from " << start << " facing " << mover.facing << ", two hexes " << mover.twoHex
+                    << ", range " << range;
+            ASSERT_EQ(unit.FindNearestEnemyHex(), NearestEnemyByExactCost(landscape, unit))
+                << "from " << start << " facing " << mover.facing << ", two hexes " << mover.twoHex;
+            landscape.RemoveUnitFromHex(&unit, start);
+        }
+    }
+    for (auto& other : others) landscape.RemoveUnitFromHex(other.get(), other->GetHex());
 }
 
 }  // namespace
