@@ -124,7 +124,12 @@ void VXLogicalLayer::HandleFreeUnitDone(int16_t unitNumber) {
     if (freeUnitsPending.IsEmpty()) Post(msg::FreeUnitsReported);
 }
 
+// Several looks may be queued before the first is delivered: once one has finished the free units, the rest
+// find them finished (the look is no longer subscribed) and do nothing.
 void VXLogicalLayer::OnFreeUnitsReported() {
+    if (!Component::IsSubscribed(msg::FreeUnitsReported.Id(),
+                                 &BusEntry<&VXLogicalLayer::OnFreeUnitsReported>))
+        return;
     if (freeUnitsPending.IsEmpty() && FreeUnitsSettled()) FinishFreeUnits();
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/core/win32.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
+#include "tests/fixtures/OneTask.h"
 #include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
@@ -30,9 +30,6 @@ using fixtures::Values;
 using Trace = std::vector<std::string>;
 using fixtures::Only;
 using Hexes = std::vector<short>;
-
-// Runs the harness's `inTask` as one task of the bus.
-inline constexpr Message<NoData> RunInTask{"RunInTask"};
 
 // The logical layer's part in a segment: hands each "ResolveOW" to the asked unit's slot as "UnitOW" (unless
 // told to hold them), and records the segment's messages as "<name> <detail>": the asked unit's number for
@@ -47,20 +44,14 @@ class SegmentHarness : public Component {
         Subscribe<&SegmentHarness::OnRemoveFromCombat>(msg::RemoveFromCombat);
         Subscribe<&SegmentHarness::OnCenter>(msg::CenterOnRegion);
         Subscribe<&SegmentHarness::OnCommentary>(msg::AddCommentary);
-        Subscribe<&SegmentHarness::OnRunInTask>(RunInTask);
     }
 
     bool forward = true;
     Trace trace;
     std::vector<std::string> commentary;
     std::vector<EndOWStruct> ends;
-    // What runs as one task: its posts wait until it is over, as those of a handler of the game do.
-    std::function<void()> inTask;
 
   private:
-    void OnRunInTask() {
-        if (inTask) inTask();
-    }
     void OnResolveOW(const OWStruct& request) {
         const auto* asked = dynamic_cast<const VXUnit*>(GetBus()->ComponentAt(request.slot));
         trace.push_back("ResolveOW " + (asked ? std::to_string(asked->GetUnitNumber()) : std::string("?")));
@@ -275,11 +266,13 @@ TEST_F(Withdrawal, SegmentsOfTwoUnitsStartedBeforeEitherBeginsRunOnceEachAndBoth
     Put<LightCav>(Sketch(2, 1, Toward(kCentre, 1))).CohesionHits = 4;
     Put<LightCav>(Sketch(4, 1, Toward(otherCentre, 1))).CohesionHits = 4;
     // Both starts are posted before either is delivered: the first unit hears both posts.
-    harness.inTask = [&] {
+    fixtures::OneTask task;
+    task.AttachToBus(&bus);
+    task.Run([&] {
         first.StartOWSegment();
         second.StartOWSegment();
-    };
-    harness.Post(RunInTask);
+    });
+    task.DetachFromBus();
 
     const auto count = [&](const std::string& line) {
         return std::count(harness.trace.begin(), harness.trace.end(), line);

@@ -8,6 +8,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/OneTask.h"
 #include "tests/game/rules/FlowBattle.h"
 
 namespace {
@@ -108,6 +109,26 @@ TEST(FreeUnits, TheShockPhaseFollowsTheLastReportOfTheUnitsUnderWay) {
     EXPECT_NE(flow.Unit(3)->GetHex(), 510);
     EXPECT_EQ(ShocksPerformed(flow), 1u);
     EXPECT_TRUE(flow.battle.layer.FreeUnitsPending().IsEmpty());
+}
+
+TEST(FreeUnits, TheShockPhaseFollowsOnceWhenTheLastReportsComeTogether) {
+    // As above; the free unit's move report and the end of another unit's withdrawal segment are both
+    // posted before either is delivered, and each leaves nothing awaited.
+    FlowBattle flow({Fighting(6, 45, 1, 1515, 2, 2), Fighting(6, 45, 2, 1510, 4, -1)});
+    flow.Place(3, 510, 0, flow.Map().GetFacingTowards(510, 515));
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    while (flow.figures.Held().size() > 1) flow.Finish();
+    ASSERT_EQ(flow.battle.layer.FreeUnitsPending().Count(), 1);
+    fixtures::OneTask task;
+    task.AttachToBus(&flow.battle.layer);
+    task.Run([&] {
+        flow.figures.ReleaseAll();
+        task.Post(msg::EndOWSegment, EndOWStruct(0, flow.Unit(2)));
+    });
+    task.DetachFromBus();
+    flow.Run();
+    EXPECT_EQ(ShocksPerformed(flow), 1u);
 }
 
 TEST(FreeUnits, AFreeArcherThatCannotMoveShootsAndTheShockPhaseWaitsForTheMissile) {
