@@ -85,6 +85,26 @@ void VXLogicalLayer::ResolveCombat(CombatStruct combat) {
         Post(msg::RoutingDone, id);
         return;
     }
+    // A routing attacker fights no more: it left one combat when its rout began but may still stand in
+    // another, and no second rout of it would be carried out (or reported) for this one.
+    {
+        List<Combat*> attackers;
+        List<short> flags;
+        auto flag = combat.chargeFlags.begin();
+        for (Combat* unit : combat.attackers) {
+            const short charges = flag != combat.chargeFlags.end() ? *flag : short{0};
+            if (flag != combat.chargeFlags.end()) ++flag;
+            if (unit->IsRouting()) continue;
+            attackers.Append(unit);
+            flags.Append(charges);
+        }
+        combat.attackers = attackers;
+        combat.chargeFlags = flags;
+    }
+    if (combat.attackers.IsEmpty()) {
+        Post(msg::RoutingDone, id);
+        return;
+    }
 
     // A unit whose hits in this combat reach its troop quality routs; its rout is awaited unless it is
     // eliminated outright or already out of play.

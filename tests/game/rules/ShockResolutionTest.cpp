@@ -160,6 +160,20 @@ TEST_F(ShockResolution, DefendersAllRoutingAlreadyAreEliminatedWithoutAShock) {
     EXPECT_EQ(battle.layer.CombatResults().Count(), 0);
 }
 
+// An attacker whose rout began after it designated its attack (it stood in another combat too, which it
+// left) fights no more, and the shock phase does not wait for a second rout of it.
+TEST_F(ShockResolution, AnAttackerRoutingAlreadyTakesNoPartAndTheCombatEndsWithoutAShock) {
+    Load({Home(fixtures::kHeavyInfantry, 1405, 5), Visitor(fixtures::kHeavyInfantry, 1505)});
+    Attack(2, {3}, 505);
+    Fighter(2)->ApplyCohesionHits(5, 0);
+    Run();
+    ASSERT_NE(Fighter(2)->IsRouting(), 0);
+    platform::DiceScript dice{};
+    PerformShock();
+    EXPECT_EQ(Messages(), (Trace{"StartCombat", "RoutingDone=-1", "SomeCombatDone", "CombatDone"}));
+    EXPECT_EQ(battle.layer.CombatResults().Count(), 0);
+}
+
 // A routed defender is pursued by the first horse among the attackers, unless it is an elephant: the
 // leading attacker then advances into its hex. The horse that fails its pursuit roll advances instead.
 struct Routed {
