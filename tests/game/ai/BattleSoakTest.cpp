@@ -1,0 +1,61 @@
+// Whole battles over the soak's variants of the larger battle, several seeds each: every battle ends, with
+// nothing left awaited and the battle's books in order. Each case is a test of its own, so they run side by
+// side; scripts/soak plays many more seeds in the optimised build.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/game/ai/WholeBattle.h"
+
+namespace aitest {
+namespace {
+
+// The seeds each variant is played with; together the cases cost about a minute of processor time in the
+// sanitizer build. Seed 502 once hung the battle with the sides' scripts exchanged.
+constexpr unsigned kFirstSeed = 501;
+constexpr unsigned kSeeds = 8;
+
+const std::vector<BattleVariant>& Variants() {
+    static const std::vector<BattleVariant> variants = BattleVariants();
+    return variants;
+}
+
+struct SoakCase {
+    size_t variant;
+    unsigned seed;
+};
+
+void PrintTo(const SoakCase& soak, std::ostream* out) {
+    *out << Variants()[soak.variant].name << " seed " << soak.seed;
+}
+
+class BattleSoak : public ::testing::TestWithParam<SoakCase> {};
+
+TEST_P(BattleSoak, EndsWithNothingAwaitedAndTheBooksKept) {
+    const SoakCase soak = GetParam();
+    WholeBattle battle(Variants()[soak.variant], false);
+    ASSERT_TRUE(battle.Start(soak.seed));
+    ASSERT_TRUE(battle.Run()) << "the battle ended nowhere";
+    const std::vector<std::string> open = battle.OpenWaits();
+    EXPECT_TRUE(open.empty()) << open.front();
+    const std::vector<std::string> broken = battle.BrokenInvariants();
+    EXPECT_TRUE(broken.empty()) << broken.front();
+}
+
+std::vector<SoakCase> Cases() {
+    std::vector<SoakCase> cases;
+    for (size_t variant = 0; variant < Variants().size(); ++variant)
+        for (unsigned seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) cases.push_back({variant, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeBattle, BattleSoak, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SoakCase>& info) {
+                             return Variants()[info.param.variant].name + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+}  // namespace
+}  // namespace aitest
