@@ -422,8 +422,8 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
 }
 
 int16_t VXLogicalLandscape::GetStepCost(int16_t from, int16_t to) const {
-    const LogicalRegion* source = GetRegion(IndexOf(from));
-    const LogicalRegion* target = GetRegion(IndexOf(to));
+    const LogicalRegion* source = GetRegionOfHex(from);
+    const LogicalRegion* target = GetRegionOfHex(to);
     if (!source || !target) return -1;
     // Which of the codes 0..15 each hex carries, over all ten entries as HexHasTerrain looks.
     auto codesOf = [](const LogicalRegion& region) {
@@ -436,41 +436,20 @@ int16_t VXLogicalLandscape::GetStepCost(int16_t from, int16_t to) const {
     constexpr uint32_t kRoad = 1u << 12, kBerm = 1u << 4;
     if ((sourceCodes & kRoad) && (targetCodes & kRoad)) return 1;
 
-    // Positive values are the least a step costs, negative ones add to it: terrain codes of the hex
-    // entered (0, 1, 2, 3, 5, 10) and features of the side crossed (query codes 4, 6, 8, 9, 11; 8 and 9
-    // name no feature); 7 is never charged.
-    static constexpr int16_t kCostTable[12] = {1, 2, 1, 2, -1, 2, -1, 0, -1, -1, 1, 99};
+    // The dearest of the terrain entered (codes 1, 3 and 5 cost 2, any other 1) or 99 across a wall, plus a
+    // point across a minor river, one across a ditch (two into a berm from outside it) and the change of
+    // elevation.
+    constexpr uint32_t kDearTerrain = (1u << 1) | (1u << 3) | (1u << 5);
+    int32_t minimum = (targetCodes & kDearTerrain) ? 2 : 1, addition = 0;
     int16_t side = 0;
     for (int16_t direction = 1; direction <= 8 && side == 0; ++direction)
         if (source->neighbours[direction] == to) side = direction;
-    int32_t minimum = 1, addition = 0;
-    for (int16_t code = 0; code < 12; ++code) {
-        int32_t value = kCostTable[code];
-        switch (code) {
-            case 0:
-            case 1:
-            case 2:
-            case 3:
-            case 5:
-            case 10:
-                if (!(targetCodes & (1u << code))) continue;
-                break;
-            case 4:
-            case 6:
-            case 8:
-            case 9:
-            case 11: {
-                const int16_t bit = FeatureBit(code);
-                if (side == 0 || bit < 0 || !source->hexsides.Test(side, bit)) continue;
-                // A ditch crossed into a berm from outside it.
-                if (code == 4 && !(sourceCodes & kBerm) && (targetCodes & kBerm)) --value;
-                break;
-            }
-            default:
-                continue;
-        }
-        if (value > minimum) minimum = value;
-        if (value < 0) addition -= value;
+    if (side != 0) {
+        const HexsideFlags& crossed = source->hexsides;
+        if (crossed.Test(side, FeatureBit(11))) minimum = 99;
+        if (crossed.Test(side, FeatureBit(6))) addition += 1;
+        if (crossed.Test(side, FeatureBit(4)))
+            addition += !(sourceCodes & kBerm) && (targetCodes & kBerm) ? 2 : 1;
     }
     const int32_t fromLevel = source->position.z == 0 ? 1 : source->position.z;
     const int32_t toLevel = target->position.z == 0 ? 1 : target->position.z;

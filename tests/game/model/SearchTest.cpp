@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,50 @@ TEST(StepCostTest, TerrainHexsidesAndElevation) {
     };
     for (const auto& c : cases) EXPECT_EQ(landscape.GetStepCost(c.from, c.to), c.cost) << c.what;
     EXPECT_EQ(UnitStepCost(0, 1, &landscape, nullptr), 1);
+}
+
+// A step's price worked out code by code through the map's public questions, as the rules list them.
+int16_t StepCostCodeByCode(const VXLogicalLandscape& map, int16_t from, int16_t to) {
+    const LogicalRegion* source = map.GetRegionOfHex(from);
+    const LogicalRegion* target = map.GetRegionOfHex(to);
+    if (!source || !target) return -1;
+    if (source->HasTerrain(12) && target->HasTerrain(12)) return 1;
+    static constexpr int16_t kCosts[12] = {1, 2, 1, 2, -1, 2, -1, 0, -1, -1, 1, 99};
+    const int16_t side = map.GetDirectionToNeighbour(from, to);
+    int32_t minimum = 1, addition = 0;
+    for (int16_t code = 0; code < 12; ++code) {
+        int32_t value = kCosts[code];
+        if (code == 4 || code == 6 || code == 8 || code == 9 || code == 11) {
+            if (side == 0 || !map.HexsideHasFeature(from, side, code)) continue;
+            if (code == 4 && !source->HasTerrain(4) && target->HasTerrain(4)) --value;
+        } else if (code == 7 || !target->HasTerrain(code)) {
+            continue;
+        }
+        minimum = std::max(minimum, value);
+        if (value < 0) addition -= value;
+    }
+    const auto level = [](const LogicalRegion& region) { return std::max<int32_t>(region.position.z, 1); };
+    return static_cast<int16_t>(minimum + addition + std::abs(level(*source) - level(*target)));
+}
+
+TEST(StepCostTest, EveryStepCostsWhatItsCodesAddUpTo) {
+    for (const MapFile& map : {fixtures::Sampler(), fixtures::RollingTerrain()}) {
+        VXLogicalLandscape landscape;
+        Load(landscape, map);
+        for (int16_t index = 0; index < landscape.GetRegionCount(); ++index) {
+            const int16_t from = landscape.IndexToHex(index);
+            for (int16_t direction = 0; direction < LogicalRegion::kMaxNeighbours; ++direction) {
+                const int16_t to = landscape.GetNeighbourHex(from, direction);
+                ASSERT_EQ(landscape.GetStepCost(from, to), StepCostCodeByCode(landscape, from, to))
+                    << from << " to " << to;
+            }
+            // Hexes that are no neighbours pay no hexside.
+            const int16_t far =
+                landscape.IndexToHex(static_cast<int16_t>((index * 7 + 3) % landscape.GetRegionCount()));
+            ASSERT_EQ(landscape.GetStepCost(from, far), StepCostCodeByCode(landscape, from, far))
+                << from << " to " << far;
+        }
+    }
 }
 
 TEST(SearchTest, NoPointsReachOnlyTheStart) {
