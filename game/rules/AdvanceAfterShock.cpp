@@ -32,6 +32,7 @@ void VXLogicalLayer::HandleRoutingDone(short id) {
 
 void VXLogicalLayer::StartPursuits() {
     Subscribe<&VXLogicalLayer::HandlePursuitDone>(msg::PursuitDone);
+    Subscribe<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     pursuers.Clear();
     for (const CombatPursuit& pursuit : pursuits) {
         Combat* pursuer = pursuit.pursuer;
@@ -54,8 +55,16 @@ void VXLogicalLayer::HandlePursuitDone(short number) {
     if (pursuers.IsEmpty()) PursuitsOver();
 }
 
+void VXLogicalLayer::HandleMoverGone(const EliminateUnitData& gone) {
+    if (pursuers.Contains(gone.unit))
+        HandlePursuitDone(gone.unit);
+    else if (advancers.Contains(gone.unit))
+        HandleAdvancingDone(gone.unit);
+}
+
 void VXLogicalLayer::PursuitsOver() {
     Unsubscribe<&VXLogicalLayer::HandlePursuitDone>(msg::PursuitDone);
+    Unsubscribe<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     if (!advances.IsEmpty())
         StartAdvances();
     else
@@ -64,6 +73,7 @@ void VXLogicalLayer::PursuitsOver() {
 
 void VXLogicalLayer::StartAdvances() {
     Subscribe<&VXLogicalLayer::HandleAdvancingDone>(msg::AdvancingDone);
+    Subscribe<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     advancers.Clear();
     for (const CombatAdvance& advance : advances) {
         Combat* unit = advance.unit;
@@ -83,6 +93,7 @@ void VXLogicalLayer::HandleAdvancingDone(short number) {
 
 void VXLogicalLayer::AdvancesOver() {
     Unsubscribe<&VXLogicalLayer::HandleAdvancingDone>(msg::AdvancingDone);
+    Unsubscribe<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     Post(msg::SomeCombatDone);
 }
 

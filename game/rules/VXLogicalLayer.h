@@ -182,6 +182,9 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     void HandlePursuitDone(short number);
     void StartAdvances();
     void HandleAdvancingDone(short number);
+    // "UnitEliminated" while pursuits or advances run: a pursuer or advancer gone on its way (a rout decided
+    // before it set off) reports nothing more and is waited for no longer.
+    void HandleMoverGone(const EliminateUnitData& gone);
     // The hex a unit advancing onto the routed enemy's hex `hex` is sent to (for two two-hex units it depends
     // on how they touch); -1 when it is not to advance.
     int16_t ComputeAdvanceHex(int16_t hex, const Combat* unit) const;

@@ -75,7 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
         AdvanceCase{"a one-hex advancer", 505, 7, 504, {}, 505, false}),
     fixtures::NameFromWhat{});
 
-class AfterShock : public fixtures::ShockBattle {};
+class AfterShock : public fixtures::ShockBattle {
+  protected:
+    // The figures end everything they play but the commands `kept` names, and what that brings is delivered.
+    template <class Kept>
+    void ReleaseAllBut(Kept kept) {
+        for (bool released = true; released;) {
+            released = false;
+            for (std::size_t index : figures.Held()) {
+                if (kept(index)) continue;
+                figures.Release(index);
+                released = true;
+            }
+            Run();
+        }
+    }
+};
 
 TEST_F(AfterShock, APursuerInAnEnemyZoneNeitherPursuesNorAdvances) {
     // The horse on 405 breaks the foot on 505; the unit on 304 holds 405 in its zone.
@@ -165,15 +180,7 @@ TEST_F(AfterShock, OneHorsePursuingTwoRoutedUnitsIsWaitedForTwice) {
     const auto isReport = [this](std::size_t index) {
         return MessageNameOf(figures.commands[index].followUp.Id()) == "PursuitDone";
     };
-    for (bool released = true; released;) {
-        released = false;
-        for (std::size_t index : figures.Held()) {
-            if (isReport(index)) continue;
-            figures.Release(index);
-            released = true;
-        }
-        Run();
-    }
+    ReleaseAllBut(isReport);
     EXPECT_EQ(dice.Remaining(), 0u);
     ASSERT_EQ(battle.layer.Pursuits().Count(), 2);
     for (const CombatPursuit& pursuit : battle.layer.Pursuits()) EXPECT_EQ(pursuit.pursuer, Fighter(2));
@@ -194,6 +201,30 @@ TEST_F(AfterShock, OneHorsePursuingTwoRoutedUnitsIsWaitedForTwice) {
 }  // namespace
 
 namespace {
+
+// The horse is eliminated while it pursues (a rout decided before it set off runs it off the field): its
+// pursuit's report never comes, and the shock phase waits for it no longer.
+TEST_F(AfterShock, APursuerGoneOnItsWayIsWaitedForNoLonger) {
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 2)});
+    Attack(2, {3}, 505);
+    platform::DiceScript dice{9, 6, 0, 9, 0, 0, 0, 0};
+    figures.hold = true;
+    PerformShock();
+    // Every figure ends what it plays except the pursuit's.
+    const auto isPursuit = [this](std::size_t index) {
+        const std::string followUp = MessageNameOf(figures.commands[index].followUp.Id());
+        return followUp == "PursuitDone" || followUp == "ContinuePursuit";
+    };
+    ReleaseAllBut(isPursuit);
+    const std::vector<std::size_t> held = figures.Held();
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_TRUE(isPursuit(held.front()));
+    Fighter(2)->LeaveBattle();
+    Run();
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "PursuitDone=2"), 0);
+    EXPECT_EQ(Trace(trace.end() - 2, trace.end()), (Trace{"SomeCombatDone", "CombatDone"}));
+}
 
 // The horse is broken after the shock decided its pursuit, before the pursuits start.
 TEST_F(AfterShock, APursuerBrokenSinceTheShockDoesNotPursue) {
