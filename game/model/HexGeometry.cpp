@@ -24,9 +24,10 @@ constexpr int16_t kSectors[8][4] = {
 }  // namespace
 
 int16_t VXLogicalLandscape::GetDirectionToNeighbour(int16_t from, int16_t to) const {
-    if (!IsMapHex(from) || !IsMapHex(to)) return 0;
+    const LogicalRegion* region = GetRegionOfHex(from);
+    if (!region || !IsMapHex(to)) return 0;
     for (int16_t direction = 1; direction <= 8; ++direction) {
-        if (GetNeighbourHex(from, direction) == to) return direction;
+        if (region->neighbours[direction] == to) return direction;
     }
     return 0;
 }
