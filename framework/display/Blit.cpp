@@ -71,25 +71,25 @@ const uint8_t* SkipRecords(const uint8_t* record, int32_t count) {
     return record;
 }
 
-// Copies the pixels of a literal run. Runs of 16 to 64 pixels, most of a sprite's, take four sixteen-byte
-// moves at the start, the end and the thirds between, overlapping where the run is shorter, so that no
-// branch turns on their length.
+// Copies the pixels of a literal run. Runs of 16 to 64 pixels, most of a sprite's, take sixteen-byte moves
+// from both ends, overlapping where the run is shorter: two moves up to 32 pixels, four above.
 inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
     if (static_cast<uint32_t>(count - 16) > 48) {
         CopyShort(d, s, count);
         return;
     }
     using Sixteen = uint8_t __attribute__((vector_size(16)));
-    const uint32_t last = static_cast<uint32_t>(count - 16), second = (last + 2) / 3, third = last - second;
-    Sixteen a, b, c, e;
-    std::memcpy(&a, s, 16);
-    std::memcpy(&b, s + second, 16);
-    std::memcpy(&c, s + third, 16);
-    std::memcpy(&e, s + last, 16);
-    std::memcpy(d, &a, 16);
-    std::memcpy(d + second, &b, 16);
-    std::memcpy(d + third, &c, 16);
-    std::memcpy(d + last, &e, 16);
+    auto move = [d, s](int32_t at) {
+        Sixteen chunk;
+        std::memcpy(&chunk, s + at, 16);
+        std::memcpy(d + at, &chunk, 16);
+    };
+    move(0);
+    move(count - 16);
+    if (count > 32) {
+        move(16);
+        move(count - 32);
+    }
 }
 
 // Draws `count` pixels of a run whose pixels start at `data` (literal runs only): copied, or translated
@@ -130,12 +130,11 @@ inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd, 
     // transparent run that closes most rows is not read.
     const uint8_t* const stop = ShadowRuns ? recordEnd : recordEnd - 2;
     int32_t x = 0;
-    // Most rows open with a transparent run and then a literal one: both are taken before the loop.
+    // Most rows open with a transparent run: it is taken before the loop.
     if (run < stop && (Word(run) & kKindMask) == kTransparentRun) {
         x = Word(run) & kLengthMask;
         run += 2;
     }
-    if (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
     while (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
 }
 
