@@ -76,6 +76,12 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
             else
                 Rout();
         }
+    } else if (RoutPending && PendingTQHits == 0) {
+        // One combat may break a unit one hit short of routing while another combat of the same shock gives
+        // it a hit less: with every announced hit applied it still stands, so the rout it was marked for
+        // never comes, and whoever awaits that rout is told it is over.
+        RoutPending = 0;
+        Post(msg::RoutingDone, unitNumber);
     }
     if (selected) UpdateStatusText();
 }

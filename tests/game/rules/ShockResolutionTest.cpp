@@ -174,6 +174,35 @@ TEST_F(ShockResolution, AnAttackerRoutingAlreadyTakesNoPartAndTheCombatEndsWitho
     EXPECT_EQ(battle.layer.CombatResults().Count(), 0);
 }
 
+// A unit one hit short of routing stands in two combats of one shock. In the first it attacks beside unit 3
+// and its share of the one hit they take (column 12 at roll 4) is 0, so its passed roll gives it a hit less;
+// in the second, unit 5 strikes it from its rear for 2 hits (column 0 at roll 0, doubled), one less for
+// its passed roll. That combat breaks it, yet its hits come to 5 of 6 once both are applied: it stands, and
+// the shock phase does not wait for its rout.
+TEST_F(ShockResolution, AUnitBrokenInOneCombatAndGivenAHitLessInAnotherStandsAndThePhaseEnds) {
+    Load({Home(fixtures::kHeavyInfantry, 1405, 6, 20), Home(fixtures::kHeavyInfantry, 1406, 20, 10),
+          Visitor(fixtures::kHeavyInfantry, 1505, 20, 1), Visitor(fixtures::kHeavyInfantry, 1305, 20, 1, 3)});
+    Fighter(2)->ApplyCohesionHits(5, 0);
+    Attack(2, {4}, 505);
+    Attack(3, {4}, 505);
+    Attack(5, {2}, 405);
+    platform::DiceScript dice{4, 0, 0, 0};
+    PerformShock();
+    EXPECT_EQ(dice.Remaining(), 0u);
+
+    const std::vector<SingleCombatResult> results = log.All<SingleCombatResult>("CombatResults");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(Values(results[0].attackerRouts), (Shorts{0, 0}));
+    EXPECT_EQ(Values(results[1].defenderRouts), (Shorts{1}));
+    EXPECT_EQ(Fighter(2)->GetCohesionHits(), 5);
+    EXPECT_EQ(Fighter(2)->IsRouting(), 0);
+    EXPECT_EQ(Fighter(2)->IsRoutPending(), 0);
+    const Trace trace = Messages();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "RoutingDone=2"), 1);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(Trace(trace.end() - 2, trace.end()), (Trace{"SomeCombatDone", "CombatDone"}));
+}
+
 // A routed defender is pursued by the first horse among the attackers, unless it is an elephant: the
 // leading attacker then advances into its hex. The horse that fails its pursuit roll advances instead.
 struct Routed {
