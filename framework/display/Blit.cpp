@@ -95,7 +95,7 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
 // Draws `count` pixels of a run whose pixels start at `data` (literal runs only): copied, or translated
 // when `Translate`.
 template <bool ShadowRuns, bool Translate>
-inline void DrawRun(uint8_t* d, uint16_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
+inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
                     const RemapTable* literal) {
     if (kind == kLiteralRun) {
         if constexpr (Translate)
@@ -115,7 +115,7 @@ inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width,
                      const RemapTable* literal) {
     const uint32_t word = Word(run);
     const int32_t length = static_cast<int32_t>(word & kLengthMask);
-    const uint16_t kind = static_cast<uint16_t>(word & kKindMask);
+    const uint32_t kind = word & kKindMask;
     run += 2;
     DrawRun<ShadowRuns, Translate>(d + x, kind, run, std::min(length, width - x), shadow, literal);
     if (kind == kLiteralRun) run += length;
@@ -130,8 +130,8 @@ inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd, 
     // transparent run that closes most rows is not read.
     const uint8_t* const stop = ShadowRuns ? recordEnd : recordEnd - 2;
     int32_t x = 0;
-    // Most rows open with a transparent run: it is taken before the loop.
-    if (run < stop && (Word(run) & kKindMask) == kTransparentRun) {
+    // Most rows open with a transparent run: it is taken before the loop. Every record holds a first word.
+    if ((Word(run) & kKindMask) == kTransparentRun) {
         x = Word(run) & kLengthMask;
         run += 2;
     }
@@ -167,7 +167,18 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
     const ptrdiff_t stride = width + destinationSkip;
     // Each row finds its record and its first pixel without waiting on the runs of the row before.
     if (firstColumn == 0) {
-        for (int32_t r = 0; r < rows; ++r, destination += stride) {
+        int32_t r = 0;
+        // A header whose top bits are clear, as the encoder writes them, gives the next record's place with
+        // one addition; the first that is not sends the remaining rows through the masked walk.
+        for (; r < rows; ++r, destination += stride) {
+            const uint32_t header = Word(record);
+            if (header > kLengthMask) [[unlikely]]
+                break;
+            const uint8_t* run = record + 2;
+            record += header;
+            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
+        }
+        for (; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
             record += Word(record) & kLengthMask;
             DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);

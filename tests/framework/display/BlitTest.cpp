@@ -230,6 +230,26 @@ TEST(DecodeRuns, RowsEndingInALiteralRunOrMadeOfOneRunAreDrawnWhole) {
     }
 }
 
+// Only a header's low 12 bits give its record's length: bits above them, on the first, a middle or the
+// last record, change nothing drawn.
+TEST(DecodeRuns, HeadersFindTheirRowsByTheirLengthBitsAlone) {
+    const Bytes rows[] = {Row({{kTransparentRun, 1, {}}, {kLiteralRun, 2, {5, 6}}}),
+                          Row({{kLiteralRun, 3, {7, 8, 9}}}),
+                          Row({{kLiteralRun, 2, {1, 2}}, {kTransparentRun, 1, {}}})};
+    for (size_t marked = 0; marked < std::size(rows); ++marked) {
+        Bytes data;
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            const size_t at = data.size();
+            data.insert(data.end(), rows[r].begin(), rows[r].end());
+            if (r == marked) data[at + 1] |= 0xA0;
+        }
+        Bytes destination(9, 40);
+        DecodeRuns(destination.data(), data.data(), 0, 0, 3, 3, 0, nullptr);
+        EXPECT_THAT(destination, ElementsAreArray(Bytes{40, 5, 6, 7, 8, 9, 1, 2, 40}))
+            << "marked row " << marked;
+    }
+}
+
 TEST(RunPixelOpaque, OnlyLiteralPixelsOtherThan255AreOpaque) {
     const Bytes data =
         Rows({kExampleRow, Row({{kShadowRun, 2, {}}, {kLiteralRun, 6, {1, 255, 3, 4, 5, 6}}})});
