@@ -75,15 +75,26 @@ void VXAI::RegisterHandlers() {
 
 VXUnit* VXAI::FindUnit(int32_t unitNumber) const {
     if (unitNumber == -1) return currentUnit;
-    if (combatUnits) {
-        for (Combat* unit : *combatUnits)
-            if (unit && unit->GetUnitNumber() == unitNumber) return unit;
+    const int32_t combatCount = combatUnits ? combatUnits->Count() : 0;
+    const int32_t leaderCount = leaders ? leaders->Count() : 0;
+    if (combatCount != indexedCombatUnits || leaderCount != indexedLeaders) {
+        // The first combat unit with a number, else the first leader, as a walk of the lists finds them.
+        unitsByNumber.clear();
+        const auto index = [this](VXUnit* unit) {
+            if (unit == nullptr || unit->GetUnitNumber() < 0) return;
+            const auto number = static_cast<size_t>(unit->GetUnitNumber());
+            if (number >= unitsByNumber.size()) unitsByNumber.resize(number + 1, nullptr);
+            if (unitsByNumber[number] == nullptr) unitsByNumber[number] = unit;
+        };
+        if (combatUnits)
+            for (Combat* unit : *combatUnits) index(unit);
+        if (leaders)
+            for (Leader* unit : *leaders) index(unit);
+        indexedCombatUnits = combatCount;
+        indexedLeaders = leaderCount;
     }
-    if (leaders) {
-        for (Leader* unit : *leaders)
-            if (unit && unit->GetUnitNumber() == unitNumber) return unit;
-    }
-    return nullptr;
+    if (unitNumber < 0 || static_cast<size_t>(unitNumber) >= unitsByNumber.size()) return nullptr;
+    return unitsByNumber[static_cast<size_t>(unitNumber)];
 }
 
 ContainerBase* VXAI::BeginLeader(Group* const& activated) {

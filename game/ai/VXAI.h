@@ -149,7 +149,12 @@ class VXAI : public rules::ComputerOpponent {
     Interpreter interpreter{code, this};
     List<Combat*>* combatUnits = nullptr;  // not owned
     List<Leader*>* leaders = nullptr;      // not owned
-    List<Group*>* groups = nullptr;        // not owned; kept for the rules engine
+    // FindUnit's table by unit number, made again whenever the lists it was made from change in length:
+    // the battle only appends to them, and an opponent never outlives its battle's units.
+    mutable std::vector<VXUnit*> unitsByNumber;
+    mutable int32_t indexedCombatUnits = -1;
+    mutable int32_t indexedLeaders = -1;
+    List<Group*>* groups = nullptr;  // not owned; kept for the rules engine
     List<short> pendingUnits;
     List<short> orderedUnits;
     List<short> goneUnits;   // eliminated during this activation
