@@ -20,6 +20,20 @@ using Steps = std::vector<std::string>;
 
 class Activation : public AIBattle {};
 
+// A unit is found by its number, combat units before leaders, also when it joined the lists after an
+// earlier look-up; a number nobody has finds nothing.
+TEST_F(Activation, UnitsAreFoundByNumberAlsoWhenTheyJoinAfterALookUp) {
+    Combat& first = Put<HeavyInfantry>(1, 0, 305);
+    EXPECT_EQ(ai.FindUnit(1), &first);
+    EXPECT_EQ(ai.FindUnit(kLeaderNumber), leader.get());
+    EXPECT_EQ(ai.FindUnit(2), nullptr);
+    Combat& second = Put<HeavyInfantry>(2, 1, 909);
+    EXPECT_EQ(ai.FindUnit(2), &second);
+    Combat& sameAsLeader = Put<HeavyInfantry>(kLeaderNumber, 1, 707);
+    EXPECT_EQ(ai.FindUnit(kLeaderNumber), &sameAsLeader);
+    for (int32_t nobody : {-2, 3, 32767, 40000}) EXPECT_EQ(ai.FindUnit(nobody), nullptr) << nobody;
+}
+
 TEST_F(Activation, ALeaderWithNoOrdersLeftEndsAtTheFirstStep) {
     Script("", "Always FinishLeader();");
     leader->ordersLeft = 0;
