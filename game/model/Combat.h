@@ -280,6 +280,8 @@ class Combat : public VXUnit {
     int16_t IsHeldByAnother(const Combat& asked) const;
     // Sends the last request still to be sent, with the map view centred on this unit.
     void SendNextOWRequest();
+    // The asked unit's reaction to `request`, answered from OWAnswerHex.
+    void AnswerOWRequest(const OWStruct& request);
     // 1 when the unit could run `path`: hexes inside the map, each next to the one before, starting or ending
     // at the unit's hex, and for a two-hex unit that does not run off the map room for its second hex at the
     // end.

@@ -85,7 +85,11 @@ void Combat::BeginOWSegment() {
             if (!candidate || candidate->IsRouting() || !MayWithdrawBefore(*candidate)) continue;
             if (IsHeldByAnother(*candidate)) continue;
             asked.Append(enemy);
-            pendingOW.Append(OWStruct(candidate->Slot(), hex, ownSecondHex, kRequestValue));
+            const OWStruct request(candidate->Slot(), hex, ownSecondHex, kRequestValue);
+            // The asked unit answers from the hex noted here even when it has moved before the request
+            // reaches it, so its answer is always counted.
+            candidate->NoteOWRequest(request);
+            pendingOW.Append(request);
             pendingOWHexes.Append(candidate->GetHex());
         }
     }
@@ -128,6 +132,12 @@ void Combat::SendNextOWRequest() {
 }
 
 void Combat::UnitOW(const OWStruct& request) {
+    owAnswerHex = TakeNotedOWHex(request);
+    AnswerOWRequest(request);
+    owAnswerHex = -1;
+}
+
+void Combat::AnswerOWRequest(const OWStruct& request) {
     if (!IsSoundOWRequest(request)) return;
     if (IsCavalry(CombatType)) {
         const VXUnit* approaching = FirstOccupant(*landscape, request.approachHex);
@@ -141,7 +151,7 @@ void Combat::UnitOW(const OWStruct& request) {
                                          (hits > 1 ? "hits" : "hit") +
                                          " for being approached by an elephant unit.");
             if (TakeTQHits(hits, 0)) {
-                Post(msg::OWResolved, ResolveOWStruct(0, hex));
+                Post(msg::OWResolved, ResolveOWStruct(0, OWAnswerHex()));
                 return;
             }
         }
@@ -150,11 +160,11 @@ void Combat::UnitOW(const OWStruct& request) {
         VXUnit::UnitOW(request);
         return;
     }
-    Post(msg::OWResolved, ResolveOWStruct(0, hex));
+    Post(msg::OWResolved, ResolveOWStruct(0, OWAnswerHex()));
 }
 
 int16_t Combat::Withdraw(int16_t approachingHex, int16_t approachingSecondHex) {
-    const int16_t startHex = hex;
+    const int16_t answerHex = OWAnswerHex();
     withdrawing = 1;
     int16_t withdrew = 0;
     List<short> path;
@@ -169,7 +179,7 @@ int16_t Combat::Withdraw(int16_t approachingHex, int16_t approachingSecondHex) {
         }
         withdrew = 1;
     }
-    Post(msg::OWResolved, ResolveOWStruct(withdrew, startHex));
+    Post(msg::OWResolved, ResolveOWStruct(withdrew, answerHex));
     withdrawing = 0;
     return withdrew;
 }

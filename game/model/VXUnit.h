@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
@@ -358,6 +359,14 @@ class VXUnit : public Unit {
     int16_t ralliedOrReplenished = 0;
     List<OWStruct> pendingOW;
     List<short> pendingOWHexes;
+    // A request an approaching unit noted for this unit and this unit has not answered yet, with the hex
+    // this unit stood on when noted: the answer names that hex, wherever the unit stands when it answers.
+    struct NotedOWRequest {
+        OWStruct request;
+        int16_t hex = -1;
+    };
+    std::vector<NotedOWRequest> notedOWRequests;
+    int16_t owAnswerHex = -1;  // while a noted request is answered: the hex the answer names
     int16_t someoneWithdrew = 0;
     int16_t owSegmentStarting = 0;  // StartOWSegment posted its start, not yet delivered
     int16_t owSegmentDue = 0;       // a segment started and its "EndOWSegment" not yet posted
@@ -416,6 +425,15 @@ class VXUnit : public Unit {
     // hexes are inside it (the second -1 for a one-hex unit). A request can come from another machine; any
     // other is reported as bad data.
     [[nodiscard]] int16_t IsSoundOWRequest(const OWStruct& request);
+    // The approaching unit has noted this unit on its current hex for `request`; a later note of the same
+    // request replaces the earlier one.
+    void NoteOWRequest(const OWStruct& request);
+    // The hex noted for `request`, forgotten once taken; the unit's hex when the request was not noted.
+    int16_t TakeNotedOWHex(const OWStruct& request);
+    // The hex an answer to the request being handled names.
+    int16_t OWAnswerHex() const { return owAnswerHex != -1 ? owAnswerHex : hex; }
+    // A unit leaving play answers every request still noted for it that it stays, so no segment waits for it.
+    void AnswerNotedOWRequests();
     // 1 while the unit is missile capable and the player is choosing a volley target.
     int16_t IsInVolleyModeNow() const;
 

@@ -43,6 +43,7 @@ void VXUnit::LeaveBattle() {
     legalToOrder = 0;
     actedThisActivation = 1;
     removedFromPlay = 1;
+    AnswerNotedOWRequests();
     Unsubscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
     Unsubscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);
     Unsubscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);

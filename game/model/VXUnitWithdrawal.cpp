@@ -1,5 +1,6 @@
 // VXUnit's part of the end of a move and of orderly withdrawal: the asked unit's route search and answer, and
 // the approaching unit's count of the answers and the end of its segment. Combat adds the fighting rules.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/bus/FrameworkMessages.h"
@@ -112,8 +113,31 @@ void VXUnit::UnitOW(const OWStruct& request) {
         DirectQuery(msg::RemoveFromCombat, unitNumber);
         Withdraw(request.approachHex, request.approachSecondHex);
     } else {
-        Post(msg::OWResolved, ResolveOWStruct(0, hex));
+        Post(msg::OWResolved, ResolveOWStruct(0, OWAnswerHex()));
     }
+}
+
+void VXUnit::NoteOWRequest(const OWStruct& request) {
+    const auto noted = std::find_if(notedOWRequests.begin(), notedOWRequests.end(),
+                                    [&](const NotedOWRequest& each) { return each.request == request; });
+    if (noted != notedOWRequests.end())
+        noted->hex = hex;
+    else
+        notedOWRequests.push_back({request, hex});
+}
+
+int16_t VXUnit::TakeNotedOWHex(const OWStruct& request) {
+    const auto noted = std::find_if(notedOWRequests.begin(), notedOWRequests.end(),
+                                    [&](const NotedOWRequest& each) { return each.request == request; });
+    if (noted == notedOWRequests.end()) return hex;
+    const int16_t notedHex = noted->hex;
+    notedOWRequests.erase(noted);
+    return notedHex;
+}
+
+void VXUnit::AnswerNotedOWRequests() {
+    for (const NotedOWRequest& noted : notedOWRequests) Post(msg::OWResolved, ResolveOWStruct(0, noted.hex));
+    notedOWRequests.clear();
 }
 
 int16_t VXUnit::CanWithdraw(int16_t hexA, int16_t hexB, List<short>* path) {

@@ -47,6 +47,14 @@ class SegmentHarness : public Component {
     }
 
     bool forward = true;
+    std::vector<OWStruct> held;  // the requests not forwarded
+    // Hands the requests held so far to their units.
+    void ForwardHeld() {
+        std::vector<OWStruct> requests;
+        requests.swap(held);
+        for (const OWStruct& request : requests)
+            PostToSlot(request.slot, msg::UnitOW.Id(), Container<OWStruct>(request));
+    }
     Trace trace;
     std::vector<std::string> commentary;
     std::vector<EndOWStruct> ends;
@@ -55,7 +63,10 @@ class SegmentHarness : public Component {
     void OnResolveOW(const OWStruct& request) {
         const auto* asked = dynamic_cast<const VXUnit*>(GetBus()->ComponentAt(request.slot));
         trace.push_back("ResolveOW " + (asked ? std::to_string(asked->GetUnitNumber()) : std::string("?")));
-        if (forward) PostToSlot(request.slot, msg::UnitOW.Id(), Container<OWStruct>(request));
+        if (forward)
+            PostToSlot(request.slot, msg::UnitOW.Id(), Container<OWStruct>(request));
+        else
+            held.push_back(request);
     }
     void OnOWResolved(const ResolveOWStruct& answer) {
         trace.push_back("OWResolved " + std::to_string(answer.withdrew) + "/" + std::to_string(answer.hex));
@@ -256,6 +267,51 @@ TEST_F(Withdrawal, AnAnswerForAHexNotAskedAboutCountsForNothing) {
     EXPECT_EQ(harness.trace, (Trace{"OWResolved 1/504", "OWResolved 0/404", "Center 405", "ResolveOW 3",
                                     "OWResolved 0/406", "EndOWSegment 0"}));
     EXPECT_EQ(mover.ShockTarget, target);
+}
+
+TEST_F(Withdrawal, AnAskedUnitThatMovesOrLeavesBeforeItAnswersStillEndsTheSegment) {
+    enum class Goes { kMovesBeforeAsked, kMovesWhileAsked, kLeavesBeforeAsked, kLeavesWhileAsked };
+    for (Goes goes : {Goes::kMovesBeforeAsked, Goes::kMovesWhileAsked, Goes::kLeavesBeforeAsked,
+                      Goes::kLeavesWhileAsked}) {
+        SCOPED_TRACE(static_cast<int>(goes));
+        ClearUnits();
+        harness.trace.clear();
+        harness.held.clear();
+        harness.forward = false;
+        auto& mover = Put<HeavyInfantry>(Sketch(1, 0, kCentre));
+        // Horsemen too disordered to withdraw: each answers at once that it stays. The one toward 5 is asked
+        // second.
+        Put<LightCav>(Sketch(2, 1, Toward(kCentre, 1))).CohesionHits = 4;
+        const int16_t askedAt = Toward(kCentre, 5);
+        auto& second = Put<LightCav>(Sketch(3, 1, askedAt));
+        second.CohesionHits = 4;
+        const auto goAway = [&] {
+            if (goes == Goes::kLeavesBeforeAsked || goes == Goes::kLeavesWhileAsked) {
+                second.LeaveBattle();
+                return;
+            }
+            // Routing away, say, before the request reaches it.
+            const int16_t away = Toward(askedAt, {5, 5});
+            map.RemoveUnitFromHex(&second, askedAt);
+            second.SetHex(away);
+            map.AddUnitToHex(&second, away);
+        };
+        mover.StartOWSegment();
+        ASSERT_EQ(harness.held.size(), 1u) << "the first request is out";
+        if (goes == Goes::kMovesBeforeAsked || goes == Goes::kLeavesBeforeAsked) goAway();
+        harness.ForwardHeld();
+        if (goes == Goes::kMovesWhileAsked || goes == Goes::kLeavesWhileAsked) goAway();
+        harness.ForwardHeld();
+
+        EXPECT_EQ(
+            std::count(harness.trace.begin(), harness.trace.end(), "OWResolved 0/" + std::to_string(askedAt)),
+            1)
+            << "answered from the hex it was asked at, once";
+        ASSERT_EQ(harness.ends.size(), 1u);
+        EXPECT_EQ(harness.ends[0].unit, &mover);
+        EXPECT_EQ(mover.IsOWSegmentDue(), 0);
+        harness.ends.clear();
+    }
 }
 
 TEST_F(Withdrawal, SegmentsOfTwoUnitsStartedBeforeEitherBeginsRunOnceEachAndBothEnd) {
