@@ -507,8 +507,11 @@ int16_t Leader::GroupAttack() {
             if (!landscape->IsInFacingArc(member->GetHex(), target, member->GetFacing())) {
                 const DIRECTION toward = landscape->GetFacingTowards(member->GetHex(), target);
                 if (member->CanRotateTo(toward)) {
+                    // A turn that opens a withdrawal segment ends the member's part: the segment's end is
+                    // its one report, so a later pass must not order it, nor count it, again.
                     if (member->TurnToFacing(toward) == model::kTurnThreatened) {
                         movingUnits.Append(number);
+                        attackedDone.Append(number);
                         continue;
                     }
                 }
@@ -536,6 +539,7 @@ int16_t Leader::GroupAttack() {
             if (member->IsRoutPending()) continue;
             if (!IsSkirmisherOrArtillery(member) && fighter->FindFacingToEngage() == model::kTurnThreatened) {
                 movingUnits.Append(number);
+                if (!attackedDone.Contains(number)) attackedDone.Append(number);
                 continue;
             }
             for (short zone : fighter->GetZoneHexesAt(member->GetHex())) {

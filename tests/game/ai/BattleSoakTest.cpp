@@ -17,6 +17,16 @@ namespace {
 constexpr unsigned kFirstSeed = 501;
 constexpr unsigned kSeeds = 8;
 
+// Seeds from the long soak that once hung a battle, played besides the run above.
+struct NamedSeed {
+    const char* variant;
+    unsigned seed;
+};
+constexpr NamedSeed kOnceHung[] = {
+    // A member whose turn toward its target opened a withdrawal was turned, and awaited, a second time.
+    {"LargerSwapped", 47291},
+};
+
 const std::vector<BattleVariant>& Variants() {
     static const std::vector<BattleVariant> variants = BattleVariants();
     return variants;
@@ -48,6 +58,9 @@ std::vector<SoakCase> Cases() {
     std::vector<SoakCase> cases;
     for (size_t variant = 0; variant < Variants().size(); ++variant)
         for (unsigned seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) cases.push_back({variant, seed});
+    for (const NamedSeed& named : kOnceHung)
+        for (size_t variant = 0; variant < Variants().size(); ++variant)
+            if (Variants()[variant].name == named.variant) cases.push_back({variant, named.seed});
     return cases;
 }
 
