@@ -1,18 +1,33 @@
-// vxart: draws the art of the drawn dialog controls into its image-set container.
-//   vxart <palette file> <container>
+// vxart: draws the drawn widgets' art, each set into its own image-set container.
+//   vxart <palette file> <output folder>
 #include <cstdio>
 #include <string>
 
 #include "tools/common/WholeFile.h"
 #include "tools/vxart/ControlArt.h"
 
+namespace {
+
+using DrawArt = void (*)(vximageset::Manifest&, std::vector<std::vector<vximageset::Picture>>&);
+
+// Every container the tool writes, by file name; the build lists the same files.
+struct ArtSet {
+    const char* file;
+    DrawArt draw;
+};
+constexpr ArtSet kArtSets[] = {
+    {"buttons.vxs", vxart::DrawControlArt},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vxart <palette file> <container>\n");
+        std::fprintf(stderr, "usage: vxart <palette file> <output folder>\n");
         return 2;
     }
-    const std::string paletteFile = argv[1], output = argv[2];
-    std::string paletteBytes, container, error;
+    const std::string paletteFile = argv[1], folder = argv[2];
+    std::string paletteBytes, error;
     vximageset::PaletteColours colours;
     if (!tools::ReadWholeFile(paletteFile, paletteBytes) ||
         !vximageset::ReadPaletteFile(paletteBytes, colours, error)) {
@@ -20,14 +35,18 @@ int main(int argc, char** argv) {
                      error.empty() ? "cannot read" : error.c_str());
         return 1;
     }
-    vximageset::Manifest manifest;
-    std::vector<std::vector<vximageset::Picture>> pictures;
-    vxart::DrawControlArt(manifest, pictures);
-    if (!vximageset::PackPictures(manifest, pictures, colours, container, error) ||
-        !tools::WriteWholeFile(output, container)) {
-        std::fprintf(stderr, "vxart: %s\n",
-                     error.empty() ? ("cannot write " + output).c_str() : error.c_str());
-        return 1;
+    for (const ArtSet& set : kArtSets) {
+        vximageset::Manifest manifest;
+        std::vector<std::vector<vximageset::Picture>> pictures;
+        set.draw(manifest, pictures);
+        std::string container;
+        const std::string output = folder + "/" + set.file;
+        if (!vximageset::PackPictures(manifest, pictures, colours, container, error) ||
+            !tools::WriteWholeFile(output, container)) {
+            std::fprintf(stderr, "vxart: %s\n",
+                         error.empty() ? ("cannot write " + output).c_str() : error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
