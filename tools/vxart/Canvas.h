@@ -1,0 +1,55 @@
+// The painting the art tool's drawers share: a canvas of straight colour and coverage on which shapes,
+// sampled sixteen times a pixel, are laid over one another, the shapes themselves, and the colours of the
+// widgets' stone-and-ink family.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "tools/vximageset/ImageSet.h"
+
+namespace vxart {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// From a (t = 0) to b (t = 1).
+Rgb Mix(Rgb a, Rgb b, double t);
+
+// Where a shape lies: true for a point (in pixels, fractions included) inside it.
+using Shape = std::function<bool(double, double)>;
+// The colour a fill lays at a pixel's centre.
+using Paint = std::function<Rgb(double, double)>;
+
+// A picture being painted: straight colour and coverage per pixel.
+class Canvas {
+  public:
+    Canvas(int width, int height);
+
+    // Lays `paint` over the pixels where `inside` holds, in proportion to the samples inside.
+    void Fill(const Shape& inside, const Paint& paint);
+    vximageset::Picture Picture() const;
+
+  private:
+    int width, height;
+    std::vector<Rgb> colour;
+    std::vector<double> alpha;
+};
+
+Paint Solid(Rgb colour);
+
+// Inside the rectangle from (left, top) to (right, bottom) with corners rounded by `radius`.
+Shape RoundedBox(double left, double top, double right, double bottom, double radius);
+Shape Disc(double cx, double cy, double radius);
+// Within half `thickness` of the path through the points.
+Shape Stroke(std::vector<std::pair<double, double>> points, double thickness);
+
+// The family's colours: ink outline, lit and shaded bevel edges, and the red of marks.
+inline constexpr Rgb kOutline{52, 38, 22};
+inline constexpr Rgb kLight{246, 236, 206};
+inline constexpr Rgb kDark{112, 90, 58};
+inline constexpr Rgb kMark{128, 24, 12};
+
+}  // namespace vxart
