@@ -1,5 +1,5 @@
-// Events over a mutex and a condition variable, kept in a table so that a stale handle is simply not an
-// event, and the registered window messages.
+// Events and mutexes over a standard mutex and condition variable each, kept in one table so that a stale
+// handle is simply not one of them; thread priority levels; the registered window messages.
 #include "platform/core/win32/sync.h"
 
 #include <chrono>
@@ -7,7 +7,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include "platform/core/detail.h"
 
@@ -21,37 +24,115 @@ struct Event {
     bool closed = false;
 };
 
-struct EventTable {
+struct Mutex {
     std::mutex mutex;
-    std::map<HANDLE, std::shared_ptr<Event>> events;
-    uintptr_t next = 0x1000;
+    std::condition_variable changed;
+    std::thread::id owner;  // none while free
+    int depth = 0;          // how many waits of the owner are still to be released
+    int handles = 1;        // open handles; guarded by the table's mutex
+    bool closed = false;
+    std::string name;
 };
 
-EventTable& Events() {
-    static EventTable table;
+using Object = std::variant<std::shared_ptr<Event>, std::shared_ptr<Mutex>>;
+
+struct HandleTable {
+    std::mutex mutex;
+    std::map<HANDLE, Object> objects;
+    std::map<std::string, std::shared_ptr<Mutex>> named;
+    uintptr_t next = 0x1000;
+
+    HANDLE Add(Object object) {
+        auto handle = reinterpret_cast<HANDLE>(next);
+        next += 4;
+        objects[handle] = std::move(object);
+        return handle;
+    }
+};
+
+HandleTable& Handles() {
+    static HandleTable table;
     return table;
 }
 
-std::shared_ptr<Event> FindEvent(HANDLE handle) {
-    EventTable& table = Events();
+std::optional<Object> Find(HANDLE handle) {
+    HandleTable& table = Handles();
     std::lock_guard lock(table.mutex);
-    auto it = table.events.find(handle);
-    return it == table.events.end() ? nullptr : it->second;
+    auto it = table.objects.find(handle);
+    if (it == table.objects.end()) return std::nullopt;
+    return it->second;
+}
+
+std::shared_ptr<Event> FindEvent(HANDLE handle) {
+    std::optional<Object> object = Find(handle);
+    auto* event = object ? std::get_if<std::shared_ptr<Event>>(&*object) : nullptr;
+    return event != nullptr ? *event : nullptr;
+}
+
+thread_local DWORD lastError = 0;
+thread_local int threadPriority = THREAD_PRIORITY_NORMAL;
+const auto kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+
+DWORD WaitForEvent(Event& event, DWORD timeoutMs) {
+    std::unique_lock lock(event.mutex);
+    const auto ready = [&] { return event.signalled || event.closed; };
+    if (timeoutMs == INFINITE) {
+        event.changed.wait(lock, ready);
+    } else if (!event.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+        return WAIT_TIMEOUT;
+    }
+    if (event.closed) return WAIT_ABANDONED;
+    if (!event.manualReset) event.signalled = false;
+    return WAIT_OBJECT_0;
+}
+
+DWORD WaitForMutex(Mutex& mutex, DWORD timeoutMs) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(mutex.mutex);
+    const auto ready = [&] {
+        return mutex.closed || mutex.owner == std::thread::id() || mutex.owner == self;
+    };
+    if (timeoutMs == INFINITE) {
+        mutex.changed.wait(lock, ready);
+    } else if (!mutex.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+        return WAIT_TIMEOUT;
+    }
+    if (mutex.closed) return WAIT_ABANDONED;
+    mutex.owner = self;
+    ++mutex.depth;
+    return WAIT_OBJECT_0;
+}
+
+void CloseObject(Event& event) {
+    std::lock_guard lock(event.mutex);
+    event.closed = true;
+    event.changed.notify_all();
+}
+
+void CloseObject(Mutex& mutex) {
+    std::lock_guard lock(mutex.mutex);
+    mutex.closed = true;
+    mutex.changed.notify_all();
 }
 
 }  // namespace
+
+DWORD GetLastError() {
+    return lastError;
+}
+
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
 HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, LPCSTR name) {
     if (name != nullptr) return nullptr;
     auto event = std::make_shared<Event>();
     event->manualReset = manualReset != FALSE;
     event->signalled = initialState != FALSE;
-    EventTable& table = Events();
+    HandleTable& table = Handles();
     std::lock_guard lock(table.mutex);
-    auto handle = reinterpret_cast<HANDLE>(table.next);
-    table.next += 4;
-    table.events[handle] = std::move(event);
-    return handle;
+    return table.Add(std::move(event));
 }
 
 BOOL SetEvent(HANDLE handle) {
@@ -71,35 +152,102 @@ BOOL ResetEvent(HANDLE handle) {
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
-    std::shared_ptr<Event> event = FindEvent(handle);
-    if (!event) return WAIT_ABANDONED;
-    std::unique_lock lock(event->mutex);
-    const auto ready = [&] { return event->signalled || event->closed; };
-    if (timeoutMs == INFINITE) {
-        event->changed.wait(lock, ready);
-    } else if (!event->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
-        return WAIT_TIMEOUT;
+HANDLE CreateMutex(void*, BOOL initialOwner, LPCSTR name) {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    if (name != nullptr) {
+        auto it = table.named.find(name);
+        if (it != table.named.end()) {
+            ++it->second->handles;
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return table.Add(it->second);
+        }
     }
-    if (event->closed) return WAIT_ABANDONED;
-    if (!event->manualReset) event->signalled = false;
-    return WAIT_OBJECT_0;
+    auto mutex = std::make_shared<Mutex>();
+    if (initialOwner != FALSE) {
+        mutex->owner = std::this_thread::get_id();
+        mutex->depth = 1;
+    }
+    if (name != nullptr) {
+        mutex->name = name;
+        table.named[name] = mutex;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return table.Add(std::move(mutex));
+}
+
+BOOL ReleaseMutex(HANDLE handle) {
+    std::optional<Object> object = Find(handle);
+    auto* found = object ? std::get_if<std::shared_ptr<Mutex>>(&*object) : nullptr;
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    Mutex& mutex = **found;
+    std::lock_guard lock(mutex.mutex);
+    if (mutex.owner != std::this_thread::get_id()) {
+        SetLastError(ERROR_NOT_OWNER);
+        return FALSE;
+    }
+    if (--mutex.depth == 0) {
+        mutex.owner = std::thread::id();
+        mutex.changed.notify_one();
+    }
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
+    std::optional<Object> object = Find(handle);
+    if (!object) return WAIT_ABANDONED;
+    if (auto* event = std::get_if<std::shared_ptr<Event>>(&*object)) return WaitForEvent(**event, timeoutMs);
+    return WaitForMutex(*std::get<std::shared_ptr<Mutex>>(*object), timeoutMs);
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    std::shared_ptr<Event> event;
+    Object object;
     {
-        EventTable& table = Events();
+        HandleTable& table = Handles();
         std::lock_guard lock(table.mutex);
-        auto it = table.events.find(handle);
-        if (it == table.events.end()) return FALSE;
-        event = std::move(it->second);
-        table.events.erase(it);
+        auto it = table.objects.find(handle);
+        if (it == table.objects.end()) return FALSE;
+        object = std::move(it->second);
+        table.objects.erase(it);
+        if (auto* mutex = std::get_if<std::shared_ptr<Mutex>>(&object)) {
+            if (--(*mutex)->handles > 0) return TRUE;
+            if (!(*mutex)->name.empty()) table.named.erase((*mutex)->name);
+        }
     }
-    std::lock_guard lock(event->mutex);
-    event->closed = true;
-    event->changed.notify_all();
+    std::visit([](const auto& target) { CloseObject(*target); }, object);
     return TRUE;
+}
+
+HANDLE GetCurrentThread() {
+    return kCurrentThread;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+    if (thread != kCurrentThread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    switch (priority) {
+        case THREAD_PRIORITY_IDLE:
+        case THREAD_PRIORITY_LOWEST:
+        case THREAD_PRIORITY_BELOW_NORMAL:
+        case THREAD_PRIORITY_NORMAL:
+        case THREAD_PRIORITY_ABOVE_NORMAL:
+        case THREAD_PRIORITY_HIGHEST:
+        case THREAD_PRIORITY_TIME_CRITICAL:
+            threadPriority = priority;
+            return TRUE;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+    }
+}
+
+int GetThreadPriority(HANDLE thread) {
+    return thread == kCurrentThread ? threadPriority : THREAD_PRIORITY_ERROR_RETURN;
 }
 
 UINT RegisterWindowMessage(LPCSTR name) {

@@ -1,5 +1,5 @@
-// Events signalled by one thread and waited for by another, the wait that tells a thread to end, and the
-// registered window messages.
+// Events signalled by one thread and waited for by another, the wait that tells a thread to end, mutexes,
+// thread priorities and the registered window messages.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,6 +46,86 @@ TEST(EventTest, ThreadWaitingForAnEventIsWokenBySettingAndEndedByClosing) {
     EXPECT_EQ(signalled, 1);
     EXPECT_EQ(last, WAIT_ABANDONED);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_ABANDONED);
+}
+
+// One thread owns a mutex at a time, as often as it waited; another waits for it with a time limit.
+TEST(MutexTest, OwnedByOneThreadAtATimeAndReleasedAsOftenAsTaken) {
+    HANDLE mutex = CreateMutex(nullptr, TRUE, nullptr);
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // the owner takes it again at once
+    DWORD whileOwned = 0;
+    DWORD releaseByOther = TRUE;
+    DWORD otherError = 0;
+    std::thread([&] {
+        whileOwned = WaitForSingleObject(mutex, 20);
+        releaseByOther = ReleaseMutex(mutex);
+        otherError = GetLastError();
+    }).join();
+    EXPECT_EQ(whileOwned, WAIT_TIMEOUT);
+    EXPECT_FALSE(releaseByOther);
+    EXPECT_EQ(otherError, static_cast<DWORD>(ERROR_NOT_OWNER));
+
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    std::thread([&] { whileOwned = WaitForSingleObject(mutex, 0); }).join();
+    EXPECT_EQ(whileOwned, WAIT_TIMEOUT) << "taken twice, released once";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_FALSE(ReleaseMutex(mutex));
+
+    std::atomic<bool> taken = false;
+    std::atomic<bool> letGo = false;
+    std::thread holder([&] {
+        WaitForSingleObject(mutex, INFINITE);
+        taken = true;
+        while (!letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReleaseMutex(mutex);
+    });
+    while (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(WaitForSingleObject(mutex, 10), WAIT_TIMEOUT);
+    letGo = true;
+    EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_OBJECT_0);
+    holder.join();
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_ABANDONED);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(MutexTest, ANamedMutexIsSharedByItsHandlesUntilTheLastIsClosed) {
+    HANDLE first = CreateMutex(nullptr, TRUE, "Vexillor test mutex");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    HANDLE second = CreateMutex(nullptr, FALSE, "Vexillor test mutex");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    ASSERT_NE(second, first);
+    DWORD fromOther = 0;
+    std::thread([&] { fromOther = WaitForSingleObject(second, 0); }).join();
+    EXPECT_EQ(fromOther, WAIT_TIMEOUT) << "the first handle's owner holds it through the second";
+    EXPECT_TRUE(ReleaseMutex(second));
+    EXPECT_TRUE(CloseHandle(first));
+    std::thread([&] {
+        fromOther = WaitForSingleObject(second, 0);
+        ReleaseMutex(second);
+    }).join();
+    EXPECT_EQ(fromOther, WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(second));
+    HANDLE again = CreateMutex(nullptr, FALSE, "Vexillor test mutex");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS))
+        << "a name lives only while a handle is open";
+    CloseHandle(again);
+}
+
+TEST(ThreadPriorityTest, TheCallingThreadKeepsItsLevel) {
+    std::thread([] {
+        EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+        EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL));
+        EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_TIME_CRITICAL);
+        EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 7));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_FALSE(SetThreadPriority(nullptr, THREAD_PRIORITY_HIGHEST));
+        EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_TIME_CRITICAL);
+    }).join();
+    EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }
 
 TEST(RegisterWindowMessageTest, OneIdANameWhateverItsCase) {
