@@ -1,0 +1,48 @@
+// Rescaling a dialog template for the font it will be shown with, so that the dialog keeps its size in
+// pixels, and taking its static items out to be drawn as text on the dialog's surface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Utils.h"
+
+// The text metrics of the main window's font; average width 7 and ascent 13 keep a template as it is.
+struct DialogFontMetrics {
+    int32_t averageWidth = 7;
+    int32_t ascent = 13;
+};
+
+// A static item taken out of a template: its text (each character cut to its low byte), its id, and its
+// box in pixels of the dialog's client area.
+struct DialogStaticItem {
+    int16_t id = 0;
+    std::string text;
+    Point placement;
+    Dim size;
+};
+
+// The factors of a font, as 32-bit floats: fx = 1.75 / (average width / 4), fy = 1.625 / (ascent / 8).
+struct DialogScale {
+    explicit DialogScale(DialogFontMetrics metrics);
+    // A coordinate scaled and truncated toward zero (the product is taken in double precision, so that
+    // 40 by the float just below 0.7 gives 27), kept within 16 bits.
+    int16_t X(int16_t value) const;
+    int16_t Y(int16_t value) const;
+    // Dialog units of the scaled template to pixels, rounded half up.
+    int16_t PixelsX(int16_t units) const;
+    int16_t PixelsY(int16_t units) const;
+
+    float ax = 1.75f;
+    float ay = 1.625f;
+    float fx = 1.0f;
+    float fy = 1.0f;
+};
+
+// Scales the header's and every item's position and size in place, drops the items of the static class
+// (ordinal 0x0082) and appends them to `statics`; items that name their class by text stay. A template
+// that is damaged, extended or longer than its bytes is refused with what is wrong in `error`, and the
+// bytes are left as they were.
+[[nodiscard]] bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
+                                       std::vector<DialogStaticItem>* statics, std::string* error);
