@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/common/WholeFile.h"
+#include "tools/vxart/BarArt.h"
 #include "tools/vxart/ControlArt.h"
 
 namespace {
@@ -17,6 +18,8 @@ struct ArtSet {
 };
 constexpr ArtSet kArtSets[] = {
     {"buttons.vxs", vxart::DrawControlArt},
+    {"toolbar.vxs", vxart::DrawToolbarArt},
+    {"sbar.vxs", vxart::DrawStatusBarArt},
 };
 
 }  // namespace
