@@ -31,6 +31,13 @@ inline constexpr Message<BusMessage> EnableMenuItem{ENABLE_MENU_ITEM};
 inline constexpr Message<BusMessage> DisableMenuItem{DISABLE_MENU_ITEM};
 inline constexpr Message<BusMessage> CheckMenuItem{CHECK_MENU_ITEM};
 inline constexpr Message<BusMessage> UncheckMenuItem{UNCHECK_MENU_ITEM};
+// A toolbar button's command id, which the frame treats as the menu command of that id.
+inline constexpr Message<BusMessage> Command{"Command"};
+// The toolbar's tool tip: the text of the button under the pointer, showing (1) or hiding (0) the tip, and
+// taking the tips away after a click.
+inline constexpr Message<std::string> ToolTipText{"ToolTipText"};
+inline constexpr Message<short> ToolTipEnable{"ToolTipEnable"};
+inline constexpr Message<NoData> ToolTipKill{"ToolTipKill"};
 
 // The text of a bar item or control.
 inline constexpr Message<SetTextData> SetItemText{"SetItemText"};
