@@ -1,0 +1,393 @@
+// The DirectSound objects and the mixer that plays their buffers into the current device's output: the
+// headless one following the clock, or a pulling backend. Cursors are 32.32 fixed-point frame positions
+// stepped once per output frame, and what the clock skips while nobody listens is stepped in one go with
+// the same arithmetic, so both paths leave the same cursors.
+#include "platform/display/dsound.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/win32/timers.h"
+#include "platform/display/mixer.h"
+
+namespace platform {
+namespace {
+
+class SoundBuffer;
+struct Device;
+// Brings every buffer of the headless device up to the clock (nothing while a backend pulls). The
+// device's mutex is held.
+void Advance(Device& device);
+
+struct Device {
+    std::mutex mutex;
+    std::vector<SoundBuffer*> buffers;
+    bool backend = false;
+    bool noDevice = false;
+    DWORD lastTime = 0;
+    uint64_t elapsedMs = 0;
+    uint64_t framesDone = 0;
+    bool recording = false;
+    std::vector<int16_t> recorded;
+    std::vector<int32_t> mix;  // scratch of one render
+
+    explicit Device(bool record) : lastTime(GetTickCount()), recording(record) {}
+};
+
+std::mutex currentMutex;
+std::shared_ptr<Device>& CurrentSlot() {
+    static std::shared_ptr<Device> device = std::make_shared<Device>(false);
+    return device;
+}
+std::shared_ptr<Device> Current() {
+    std::lock_guard lock(currentMutex);
+    return CurrentSlot();
+}
+
+int32_t GainOf(LONG volume) {
+    if (volume <= DSBVOLUME_MIN) return 0;
+    return static_cast<int32_t>(std::lround(32768.0 * std::pow(10.0, volume / 2000.0)));
+}
+
+class SoundBuffer final : public IDirectSoundBuffer {
+  public:
+    SoundBuffer(std::shared_ptr<Device> device, const WAVEFORMATEX& format, DWORD bytes, DWORD flags)
+        : device_(std::move(device)),
+          data_(bytes, static_cast<uint8_t>(format.wBitsPerSample == 8 ? 0x80 : 0)),
+          channels_(format.nChannels),
+          bits_(format.wBitsPerSample),
+          blockAlign_(format.nBlockAlign),
+          frames_(bytes / format.nBlockAlign),
+          step_((static_cast<uint64_t>(format.nSamplesPerSec) << 32) / kMixRate),
+          flags_(flags) {
+        std::lock_guard lock(device_->mutex);
+        device_->buffers.push_back(this);
+    }
+
+    ULONG AddRef() override { return ++references_; }
+
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        const DWORD cursor = Cursor();
+        if (play != nullptr) *play = cursor;
+        if (write != nullptr) *write = cursor;
+        return DS_OK;
+    }
+
+    HRESULT SetCurrentPosition(DWORD position) override {
+        std::lock_guard lock(device_->mutex);
+        if (position >= data_.size()) return DSERR_INVALIDPARAM;
+        Advance(*device_);
+        position_ = static_cast<uint64_t>(std::min<uint64_t>(position / blockAlign_, frames_ - 1)) << 32;
+        return DS_OK;
+    }
+
+    HRESULT SetVolume(LONG volume) override {
+        if ((flags_ & DSBCAPS_CTRLVOLUME) == 0) return DSERR_CONTROLUNAVAIL;
+        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        volume_ = volume;
+        gain_ = GainOf(volume);
+        return DS_OK;
+    }
+
+    HRESULT GetVolume(LONG* volume) override {
+        if ((flags_ & DSBCAPS_CTRLVOLUME) == 0) return DSERR_CONTROLUNAVAIL;
+        if (volume == nullptr) return DSERR_INVALIDPARAM;
+        std::lock_guard lock(device_->mutex);
+        *volume = volume_;
+        return DS_OK;
+    }
+
+    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override {
+        if (reserved != 0 || priority != 0) return DSERR_INVALIDPARAM;
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        playing_ = true;
+        looping_ = (flags & DSBPLAY_LOOPING) != 0;
+        return DS_OK;
+    }
+
+    HRESULT Stop() override {
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        playing_ = false;
+        return DS_OK;
+    }
+
+    HRESULT Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
+                 DWORD flags) override {
+        if (part1 == nullptr || bytes1 == nullptr) return DSERR_INVALIDPARAM;
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        const auto size = static_cast<DWORD>(data_.size());
+        if ((flags & DSBLOCK_FROMWRITECURSOR) != 0) offset = Cursor();
+        if ((flags & DSBLOCK_ENTIREBUFFER) != 0) bytes = size;
+        if (locked_ || offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
+        const DWORD first = std::min(bytes, size - offset);
+        const DWORD second = bytes - first;
+        if (second > 0 && (part2 == nullptr || bytes2 == nullptr)) return DSERR_INVALIDPARAM;
+        staging_.assign(data_.begin() + offset, data_.begin() + offset + first);
+        staging_.insert(staging_.end(), data_.begin(), data_.begin() + second);
+        locked_ = true;
+        lockOffset_ = offset;
+        lockFirst_ = first;
+        lockSecond_ = second;
+        *part1 = staging_.data();
+        *bytes1 = first;
+        if (part2 != nullptr) *part2 = second > 0 ? staging_.data() + first : nullptr;
+        if (bytes2 != nullptr) *bytes2 = second;
+        return DS_OK;
+    }
+
+    HRESULT Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) override {
+        std::lock_guard lock(device_->mutex);
+        if (!locked_ || part1 != staging_.data() || bytes1 > lockFirst_ || bytes2 > lockSecond_ ||
+            (bytes2 > 0 && part2 != staging_.data() + lockFirst_))
+            return DSERR_INVALIDPARAM;
+        Advance(*device_);
+        std::memcpy(data_.data() + lockOffset_, staging_.data(), bytes1);
+        std::memcpy(data_.data(), staging_.data() + lockFirst_, bytes2);
+        locked_ = false;
+        return DS_OK;
+    }
+
+    // Adds the next `frames` output frames of this buffer into `mix` (interleaved stereo) and moves on.
+    // The device's mutex is held.
+    void Render(int32_t* mix, std::size_t frames) {
+        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
+        for (std::size_t i = 0; i < frames && playing_; ++i) {
+            const uint32_t frame = static_cast<uint32_t>(position_ >> 32);
+            const uint32_t next = frame + 1 < frames_ ? frame + 1 : (looping_ ? 0 : frame);
+            const auto fraction = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
+            for (int channel = 0; channel < kMixChannels; ++channel) {
+                const int source = channels_ == 1 ? 0 : channel;
+                const int32_t a = Sample(frame, source);
+                const int32_t b = Sample(next, source);
+                const int32_t value =
+                    a + static_cast<int32_t>((static_cast<int64_t>(b - a) * fraction) >> 16);
+                mix[i * kMixChannels + channel] +=
+                    static_cast<int32_t>((static_cast<int64_t>(value) * gain_) >> 15);
+            }
+            Step(step_, end);
+        }
+    }
+
+    // Moves on `frames` output frames without mixing them.
+    void Skip(uint64_t frames) {
+        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
+        constexpr uint64_t kSlice = uint64_t{1} << 24;  // keeps step x slice + position inside 64 bits
+        while (frames > 0 && playing_) {
+            const uint64_t slice = std::min(frames, kSlice);
+            Step(step_ * slice, end);
+            frames -= slice;
+        }
+    }
+
+    bool Playing() const { return playing_; }
+
+  private:
+    ~SoundBuffer() override {
+        std::lock_guard lock(device_->mutex);
+        auto& list = device_->buffers;
+        list.erase(std::find(list.begin(), list.end(), this));
+    }
+
+    DWORD Cursor() const { return static_cast<DWORD>(position_ >> 32) * blockAlign_; }
+
+    int32_t Sample(uint32_t frame, int channel) const {
+        const uint8_t* at = data_.data() + static_cast<std::size_t>(frame) * blockAlign_;
+        if (bits_ == 8) return (static_cast<int32_t>(at[channel]) - 128) << 8;
+        int16_t value;
+        std::memcpy(&value, at + channel * 2, 2);
+        return value;
+    }
+
+    void Step(uint64_t by, uint64_t end) {
+        position_ += by;
+        if (position_ < end) return;
+        if (looping_) {
+            position_ %= end;
+        } else {
+            playing_ = false;
+            position_ = 0;
+        }
+    }
+
+    std::shared_ptr<Device> device_;
+    std::atomic<ULONG> references_ = 1;
+    std::vector<uint8_t> data_;
+    const int channels_;
+    const int bits_;
+    const DWORD blockAlign_;
+    const uint32_t frames_;
+    const uint64_t step_;
+    const DWORD flags_;
+    uint64_t position_ = 0;
+    bool playing_ = false;
+    bool looping_ = false;
+    LONG volume_ = 0;
+    int32_t gain_ = 32768;
+    bool locked_ = false;
+    std::vector<uint8_t> staging_;
+    DWORD lockOffset_ = 0;
+    DWORD lockFirst_ = 0;
+    DWORD lockSecond_ = 0;
+};
+
+// Mixes `frames` frames of every playing buffer: into `out` when given, into the record when recording,
+// else only moves the cursors on. The device's mutex is held.
+void Render(Device& device, std::size_t frames, int16_t* out) {
+    if (out == nullptr && !device.recording) {
+        for (SoundBuffer* buffer : device.buffers) buffer->Skip(frames);
+        return;
+    }
+    device.mix.assign(frames * kMixChannels, 0);
+    for (SoundBuffer* buffer : device.buffers)
+        if (buffer->Playing()) buffer->Render(device.mix.data(), frames);
+    const std::size_t at = device.recorded.size();
+    if (device.recording) device.recorded.resize(at + device.mix.size());
+    for (std::size_t i = 0; i < device.mix.size(); ++i) {
+        const auto value = static_cast<int16_t>(std::clamp(device.mix[i], -32768, 32767));
+        if (out != nullptr) out[i] = value;
+        if (device.recording) device.recorded[at + i] = value;
+    }
+}
+
+void Advance(Device& device) {
+    const DWORD now = GetTickCount();
+    const auto elapsed = static_cast<int32_t>(now - device.lastTime);
+    device.lastTime = now;
+    if (device.backend || elapsed <= 0) return;
+    device.elapsedMs += static_cast<uint64_t>(elapsed);
+    const uint64_t due = device.elapsedMs * kMixRate / 1000;
+    const uint64_t frames = due - device.framesDone;
+    device.framesDone = due;
+    Render(device, frames, nullptr);
+}
+
+bool ValidFormat(const WAVEFORMATEX& format) {
+    return format.wFormatTag == WAVE_FORMAT_PCM && (format.nChannels == 1 || format.nChannels == 2) &&
+           (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) && format.nSamplesPerSec >= 100 &&
+           format.nSamplesPerSec <= 200000 &&
+           format.nBlockAlign == format.nChannels * format.wBitsPerSample / 8;
+}
+
+class DirectSound final : public IDirectSound {
+  public:
+    explicit DirectSound(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+
+    ULONG AddRef() override { return ++references_; }
+
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT SetCooperativeLevel(HWND, DWORD level) override {
+        return level >= DSSCL_NORMAL && level <= DSSCL_WRITEPRIMARY ? DS_OK : DSERR_INVALIDPARAM;
+    }
+
+    HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
+                              void* outer) override {
+        if (buffer == nullptr) return DSERR_INVALIDPARAM;
+        *buffer = nullptr;
+        if (outer != nullptr || description == nullptr || description->dwSize != sizeof(DSBUFFERDESC) ||
+            description->lpwfxFormat == nullptr || (description->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0 ||
+            description->dwBufferBytes < DSBSIZE_MIN || description->dwBufferBytes > DSBSIZE_MAX)
+            return DSERR_INVALIDPARAM;
+        const WAVEFORMATEX& format = *description->lpwfxFormat;
+        if (!ValidFormat(format)) return DSERR_BADFORMAT;
+        if (description->dwBufferBytes < format.nBlockAlign) return DSERR_INVALIDPARAM;
+        *buffer = new SoundBuffer(device_, format, description->dwBufferBytes, description->dwFlags);
+        return DS_OK;
+    }
+
+  private:
+    ~DirectSound() override = default;
+    std::shared_ptr<Device> device_;
+    std::atomic<ULONG> references_ = 1;
+};
+
+}  // namespace
+
+void MixSound(int16_t* out, std::size_t frames) {
+    std::shared_ptr<Device> device = Current();
+    std::lock_guard lock(device->mutex);
+    Render(*device, frames, out);
+}
+
+void AttachSoundBackend() {
+    std::shared_ptr<Device> device = Current();
+    std::lock_guard lock(device->mutex);
+    Advance(*device);
+    device->backend = true;
+}
+
+void DetachSoundBackend() {
+    std::shared_ptr<Device> device = Current();
+    std::lock_guard lock(device->mutex);
+    device->backend = false;
+    device->lastTime = GetTickCount();
+}
+
+struct TestSound::State {
+    std::shared_ptr<Device> device = std::make_shared<Device>(true);
+};
+
+TestSound::TestSound() : state_(std::make_shared<State>()) {
+    std::lock_guard lock(currentMutex);
+    previous_ = CurrentSlot();
+    CurrentSlot() = state_->device;
+}
+
+TestSound::~TestSound() {
+    std::lock_guard lock(currentMutex);
+    CurrentSlot() = std::static_pointer_cast<Device>(previous_);
+}
+
+std::vector<int16_t> TestSound::Played() const {
+    Device& device = *state_->device;
+    std::lock_guard lock(device.mutex);
+    Advance(device);
+    return device.recorded;
+}
+
+void TestSound::ClearPlayed() {
+    Device& device = *state_->device;
+    std::lock_guard lock(device.mutex);
+    Advance(device);
+    device.recorded.clear();
+}
+
+void TestSound::SetNoDevice(bool none) {
+    std::lock_guard lock(state_->device->mutex);
+    state_->device->noDevice = none;
+}
+
+}  // namespace platform
+
+HRESULT DirectSoundCreate(const GUID* device, IDirectSound** sound, void* outer) {
+    if (sound == nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
+    *sound = nullptr;
+    std::shared_ptr<platform::Device> current = platform::Current();
+    {
+        std::lock_guard lock(current->mutex);
+        if (device != nullptr || current->noDevice) return DSERR_NODRIVER;
+    }
+    *sound = new platform::DirectSound(std::move(current));
+    return DS_OK;
+}

@@ -1,0 +1,50 @@
+// The mixer behind the DirectSound buffers and the devices it feeds. Output is 44100 frames a second of
+// interleaved 16-bit stereo. The headless device (the default) advances every playing buffer with the
+// clock, the driven one in tests, each time a buffer is used; a backend that pulls sound (SDL2's audio)
+// takes over from it while it is open and advances the buffers as it pulls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+inline constexpr int kMixRate = 44100;
+inline constexpr int kMixChannels = 2;
+
+// Mixes the next `frames` output frames of every playing buffer into `out` (kMixChannels values a frame)
+// and moves their play cursors on; a buffer that plays once stops at its end. Used by a pulling backend
+// from its own thread.
+void MixSound(int16_t* out, std::size_t frames);
+
+// While a pulling backend is attached, the clock no longer advances the buffers: only MixSound does.
+void AttachSoundBackend();
+void DetachSoundBackend();
+
+// For its lifetime, sound runs on a fresh device of its own: no buffers, the headless device following the
+// clock from GetTickCount's time now, and every frame mixed recorded. Buffers made under it must be
+// released before it ends. Nestable; only the innermost one is in force.
+class TestSound {
+  public:
+    TestSound();
+    ~TestSound();
+    TestSound(const TestSound&) = delete;
+    TestSound& operator=(const TestSound&) = delete;
+
+    // Every output value mixed so far (kMixChannels a frame), after bringing the headless device up to the
+    // clock.
+    std::vector<int16_t> Played() const;
+    // Forgets what was mixed so far.
+    void ClearPlayed();
+    // While set, DirectSoundCreate finds no device.
+    void SetNoDevice(bool none);
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::shared_ptr<void> previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,292 @@
+// DirectSound buffers on the headless device, whose play cursors follow the driven clock and whose mixed
+// output the test reads, and on SDL2's audio with its dummy driver, pulled by SDL's own thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/core/testing.h"
+#include "platform/display/dsound.h"
+#include "platform/display/mixer.h"
+#include "platform/display/sdlaudio.h"
+
+namespace {
+
+WAVEFORMATEX Format(DWORD rate, WORD channels, WORD bits) {
+    const auto align = static_cast<WORD>(channels * bits / 8);
+    return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
+}
+
+// A device and buffers made on it, released at the end.
+class Sound {
+  public:
+    Sound() { EXPECT_EQ(DirectSoundCreate(nullptr, &sound_, nullptr), DS_OK); }
+    ~Sound() {
+        for (IDirectSoundBuffer* buffer : buffers_) buffer->Release();
+        if (sound_ != nullptr) sound_->Release();
+    }
+
+    IDirectSoundBuffer* Buffer(WAVEFORMATEX format, DWORD bytes, const std::vector<uint8_t>& content = {}) {
+        DSBUFFERDESC description{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, bytes, 0, &format};
+        IDirectSoundBuffer* buffer = nullptr;
+        EXPECT_EQ(sound_->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
+        if (buffer == nullptr) return nullptr;
+        buffers_.push_back(buffer);
+        if (!content.empty()) Write(buffer, 0, content);
+        return buffer;
+    }
+
+    static void Write(IDirectSoundBuffer* buffer, DWORD offset, const std::vector<uint8_t>& bytes) {
+        void* one = nullptr;
+        void* two = nullptr;
+        DWORD oneBytes = 0;
+        DWORD twoBytes = 0;
+        ASSERT_EQ(buffer->Lock(offset, static_cast<DWORD>(bytes.size()), &one, &oneBytes, &two, &twoBytes, 0),
+                  DS_OK);
+        std::memcpy(one, bytes.data(), oneBytes);
+        if (twoBytes > 0) std::memcpy(two, bytes.data() + oneBytes, twoBytes);
+        ASSERT_EQ(buffer->Unlock(one, oneBytes, two, twoBytes), DS_OK);
+    }
+
+    IDirectSound* sound_ = nullptr;
+    std::vector<IDirectSoundBuffer*> buffers_;
+};
+
+DWORD PlayCursor(IDirectSoundBuffer* buffer) {
+    DWORD play = 99;
+    DWORD write = 98;
+    EXPECT_EQ(buffer->GetCurrentPosition(&play, &write), DS_OK);
+    EXPECT_EQ(play, write);
+    return play;
+}
+
+std::vector<uint8_t> Samples16(const std::vector<int16_t>& values) {
+    std::vector<uint8_t> bytes(values.size() * 2);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+TEST(DirectSoundTest, TheDeviceAndItsBuffersRefuseWhatTheyCannotPlay) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    IDirectSound* sound = nullptr;
+    GUID other{1, 2, 3, {}};
+    EXPECT_EQ(DirectSoundCreate(&other, &sound, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(DirectSoundCreate(nullptr, nullptr, nullptr), DSERR_INVALIDPARAM);
+    testSound.SetNoDevice(true);
+    EXPECT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(sound, nullptr);
+    testSound.SetNoDevice(false);
+
+    Sound device;
+    EXPECT_EQ(device.sound_->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
+    struct Case {
+        WAVEFORMATEX format;
+        DWORD bytes;
+        DWORD flags;
+        HRESULT answer;
+    };
+    WAVEFORMATEX badAlign = Format(22050, 2, 16);
+    badAlign.nBlockAlign = 2;
+    WAVEFORMATEX notPcm = Format(22050, 1, 8);
+    notPcm.wFormatTag = 2;
+    const Case cases[] = {
+        {Format(22050, 1, 8), 1000, 0, DS_OK},
+        {Format(44100, 2, 16), 61440, DSBCAPS_CTRLVOLUME, DS_OK},
+        {Format(22050, 3, 16), 1000, 0, DSERR_BADFORMAT},
+        {Format(22050, 1, 12), 1000, 0, DSERR_BADFORMAT},
+        {Format(50, 1, 8), 1000, 0, DSERR_BADFORMAT},
+        {badAlign, 1000, 0, DSERR_BADFORMAT},
+        {notPcm, 1000, 0, DSERR_BADFORMAT},
+        {Format(22050, 1, 8), 0, 0, DSERR_INVALIDPARAM},
+        {Format(22050, 1, 8), DSBSIZE_MAX + 1u, 0, DSERR_INVALIDPARAM},
+        {Format(22050, 1, 8), 1000, DSBCAPS_PRIMARYBUFFER, DSERR_INVALIDPARAM},
+    };
+    for (const Case& c : cases) {
+        WAVEFORMATEX format = c.format;
+        DSBUFFERDESC description{sizeof(DSBUFFERDESC), c.flags, c.bytes, 0, &format};
+        IDirectSoundBuffer* buffer = nullptr;
+        EXPECT_EQ(device.sound_->CreateSoundBuffer(&description, &buffer, nullptr), c.answer)
+            << c.format.nChannels << " channels, " << c.format.wBitsPerSample << " bits, " << c.bytes
+            << " bytes";
+        EXPECT_EQ(buffer != nullptr, c.answer == DS_OK);
+        if (buffer != nullptr) buffer->Release();
+    }
+    DSBUFFERDESC noFormat{sizeof(DSBUFFERDESC), 0, 1000, 0, nullptr};
+    IDirectSoundBuffer* buffer = nullptr;
+    EXPECT_EQ(device.sound_->CreateSoundBuffer(&noFormat, &buffer, nullptr), DSERR_INVALIDPARAM);
+
+    IDirectSoundBuffer* plain = device.Buffer(Format(22050, 1, 16), 100);
+    DSBUFFERDESC fixedVolume{sizeof(DSBUFFERDESC), 0, 100, 0, nullptr};
+    WAVEFORMATEX format = Format(22050, 1, 16);
+    fixedVolume.lpwfxFormat = &format;
+    IDirectSoundBuffer* without = nullptr;
+    ASSERT_EQ(device.sound_->CreateSoundBuffer(&fixedVolume, &without, nullptr), DS_OK);
+    EXPECT_EQ(without->SetVolume(-100), DSERR_CONTROLUNAVAIL);
+    without->Release();
+    EXPECT_EQ(plain->SetVolume(1), DSERR_INVALIDPARAM);
+    EXPECT_EQ(plain->SetVolume(-10001), DSERR_INVALIDPARAM);
+    EXPECT_EQ(plain->SetCurrentPosition(100), DSERR_INVALIDPARAM);
+    EXPECT_EQ(plain->Play(1, 0, 0), DSERR_INVALIDPARAM);
+}
+
+// A 22050-frame buffer of 16-bit mono plays at half the mixer's rate: 100 ms move the cursor 2205 frames.
+TEST(DirectSoundTest, ThePlayCursorFollowsTheClockAndStopsAtTheEndOrGoesRound) {
+    platform::TestPlatform platform(1000);
+    platform::TestSound testSound;
+    Sound device;
+    IDirectSoundBuffer* once = device.Buffer(Format(22050, 1, 16), 22050 * 2);
+    IDirectSoundBuffer* looping = device.Buffer(Format(22050, 1, 16), 22050 * 2);
+    platform.AdvanceTime(50);
+    EXPECT_EQ(PlayCursor(once), 0u) << "a stopped buffer stands still";
+    ASSERT_EQ(once->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(looping->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    platform.AdvanceTime(100);
+    EXPECT_EQ(PlayCursor(once), 2205u * 2);
+    once->Stop();
+    platform.AdvanceTime(100);
+    EXPECT_EQ(PlayCursor(once), 2205u * 2) << "stopped where it stood";
+    once->Play(0, 0, 0);
+    platform.AdvanceTime(1000);
+    EXPECT_EQ(PlayCursor(once), 0u) << "played out: back at the start";
+    EXPECT_EQ(PlayCursor(looping), (2205u * 12 - 22050) * 2) << "went round once";
+    EXPECT_EQ(looping->SetCurrentPosition(101), DS_OK);
+    EXPECT_EQ(PlayCursor(looping), 100u) << "a whole frame";
+}
+
+// What is mixed is what the buffers hold: at the mixer's rate unchanged, at half of it each frame
+// followed by the halfway value, 8 bits widened, mono on both sides, volumes as gain, sums clipped.
+TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    IDirectSoundBuffer* stereo =
+        device.Buffer(Format(44100, 2, 16), 16, Samples16({100, -100, 200, -200, 300, -300, 400, -400}));
+    stereo->Play(0, 0, 0);
+    platform.AdvanceTime(1);  // 44 frames
+    std::vector<int16_t> expected = {100, -100, 200, -200, 300, -300, 400, -400};
+    expected.resize(44 * 2, 0);
+    EXPECT_EQ(testSound.Played(), expected);
+
+    testSound.ClearPlayed();
+    IDirectSoundBuffer* narrow =
+        device.Buffer(Format(22050, 1, 8), 4, {0x80 + 10, 0x80 + 20, 0x80 - 40, 0x80});
+    narrow->Play(0, 0, 0);
+    platform.AdvanceTime(1);
+    expected = {2560, 2560, 3840, 3840, 5120, 5120, -2560, -2560, -10240, -10240, -5120, -5120};
+    expected.resize(44 * 2, 0);
+    EXPECT_EQ(testSound.Played(), expected);
+
+    testSound.ClearPlayed();
+    IDirectSoundBuffer* loud = device.Buffer(Format(44100, 1, 16), 4, Samples16({30000, 30000}));
+    IDirectSoundBuffer* louder = device.Buffer(Format(44100, 1, 16), 4, Samples16({10000, 10000}));
+    IDirectSoundBuffer* halved = device.Buffer(Format(44100, 1, 16), 4, Samples16({20000, 20000}));
+    IDirectSoundBuffer* silenced = device.Buffer(Format(44100, 1, 16), 4, Samples16({20000, 20000}));
+    halved->SetVolume(-602);  // 10^(-602/2000) = 0.5
+    silenced->SetVolume(DSBVOLUME_MIN);
+    LONG volume = 0;
+    EXPECT_EQ(halved->GetVolume(&volume), DS_OK);
+    EXPECT_EQ(volume, -602);
+    for (IDirectSoundBuffer* buffer : {loud, louder, halved, silenced}) buffer->Play(0, 0, DSBPLAY_LOOPING);
+    platform.AdvanceTime(1);
+    loud->Stop();
+    louder->Stop();
+    testSound.ClearPlayed();
+    platform.AdvanceTime(1);
+    const std::vector<int16_t> played = testSound.Played();
+    ASSERT_EQ(played.size(), 88u);
+    EXPECT_NEAR(played[0], 10000, 2);
+    EXPECT_EQ(played[0], played[87]);
+    halved->Stop();
+    silenced->Stop();
+    loud->SetCurrentPosition(0);
+    louder->SetCurrentPosition(0);
+    loud->Play(0, 0, 0);
+    louder->Play(0, 0, 0);
+    testSound.ClearPlayed();
+    platform.AdvanceTime(1);
+    EXPECT_EQ(testSound.Played()[0], 32767) << "clipped";
+}
+
+TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    IDirectSoundBuffer* buffer = device.Buffer(Format(44100, 1, 8), 8, {1, 2, 3, 4, 5, 6, 7, 8});
+    void* one = nullptr;
+    void* two = nullptr;
+    DWORD oneBytes = 0;
+    DWORD twoBytes = 0;
+    ASSERT_EQ(buffer->Lock(6, 4, &one, &oneBytes, &two, &twoBytes, 0), DS_OK);
+    ASSERT_EQ(oneBytes, 2u);
+    ASSERT_EQ(twoBytes, 2u);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(one), static_cast<uint8_t*>(one) + 2),
+              (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(two), static_cast<uint8_t*>(two) + 2),
+              (std::vector<uint8_t>{1, 2}));
+    void* again = nullptr;
+    DWORD againBytes = 0;
+    EXPECT_EQ(buffer->Lock(0, 1, &again, &againBytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM)
+        << "one lock at a time";
+    static_cast<uint8_t*>(one)[0] = 70;
+    static_cast<uint8_t*>(two)[0] = 10;
+    static_cast<uint8_t*>(two)[1] = 20;
+    EXPECT_EQ(buffer->Unlock(two, 2, one, 2), DSERR_INVALIDPARAM) << "not the parts handed out";
+    EXPECT_EQ(buffer->Unlock(one, 3, two, 2), DSERR_INVALIDPARAM) << "more than was locked";
+    ASSERT_EQ(buffer->Unlock(one, 1, two, 1), DS_OK) << "only what was written counts";
+    EXPECT_EQ(buffer->Unlock(one, 1, two, 1), DSERR_INVALIDPARAM) << "no lock left";
+
+    ASSERT_EQ(buffer->Lock(0, 0, &one, &oneBytes, &two, &twoBytes, DSBLOCK_ENTIREBUFFER), DS_OK);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(one), static_cast<uint8_t*>(one) + oneBytes),
+              (std::vector<uint8_t>{10, 2, 3, 4, 5, 6, 70, 8}));
+    EXPECT_EQ(twoBytes, 0u);
+    EXPECT_EQ(two, nullptr);
+    buffer->Unlock(one, 0, nullptr, 0);
+    EXPECT_EQ(buffer->Lock(8, 1, &one, &oneBytes, &two, &twoBytes, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(buffer->Lock(0, 9, &one, &oneBytes, &two, &twoBytes, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(buffer->Lock(6, 4, &one, &oneBytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM)
+        << "nowhere to hand out the second part";
+
+    buffer->SetCurrentPosition(5);
+    ASSERT_EQ(buffer->Lock(0, 2, &one, &oneBytes, &two, &twoBytes, DSBLOCK_FROMWRITECURSOR), DS_OK);
+    EXPECT_EQ(static_cast<uint8_t*>(one)[0], 6);
+    buffer->Unlock(one, 0, nullptr, 0);
+}
+
+// SDL's dummy driver pulls the mixer's output on its own thread at the pace of real time; the record of
+// what it pulled holds the generated wave unchanged.
+TEST(SdlAudioTest, AGeneratedWavePlaysToItsEndThroughTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::TestSound testSound;
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->Driver(), "dummy");
+    std::vector<int16_t> wave;
+    for (int i = 0; i < 4410; ++i) {
+        wave.push_back(static_cast<int16_t>(1000 + (i * 37) % 20000));
+        wave.push_back(static_cast<int16_t>(-1000 - (i * 53) % 20000));
+    }
+    Sound device;
+    IDirectSoundBuffer* buffer =
+        device.Buffer(Format(44100, 2, 16), static_cast<DWORD>(wave.size() * 2), Samples16(wave));
+    const uint64_t before = audio->FramesPulled();
+    buffer->Play(0, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (audio->FramesPulled() < before + 4410 + 4096 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(PlayCursor(buffer), 0u) << "played out";
+    audio.reset();
+    const std::vector<int16_t> played = testSound.Played();
+    std::size_t start = 0;
+    while (start < played.size() && played[start] == 0) ++start;
+    ASSERT_GE(played.size(), start + wave.size());
+    EXPECT_EQ(std::vector<int16_t>(played.begin() + static_cast<std::ptrdiff_t>(start),
+                                   played.begin() + static_cast<std::ptrdiff_t>(start + wave.size())),
+              wave);
+    for (std::size_t i = start + wave.size(); i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
+}
+
+}  // namespace
