@@ -73,4 +73,14 @@ Shape Stroke(std::vector<std::pair<double, double>> points, double thickness) {
     };
 }
 
+void StoneButton(Canvas& canvas, int width, int height, double radius, bool pressed) {
+    const Rgb top = pressed ? Rgb{170, 152, 112} : Rgb{214, 200, 160};
+    const Rgb bottom = pressed ? Rgb{196, 180, 138} : Rgb{164, 144, 102};
+    canvas.Fill(RoundedBox(0, 0, width, height, radius), Solid(kOutline));
+    canvas.Fill(RoundedBox(1, 1, width - 1, height - 1, radius - 1), Solid(pressed ? kDark : kLight));
+    canvas.Fill(RoundedBox(2, 2, width - 1, height - 1, radius - 1), Solid(pressed ? kLight : kDark));
+    canvas.Fill(RoundedBox(2, 2, width - 2, height - 2, radius - 2),
+                [=](double, double y) { return Mix(top, bottom, (y - 2) / (height - 4)); });
+}
+
 }  // namespace vxart

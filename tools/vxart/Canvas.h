@@ -46,6 +46,10 @@ Shape Disc(double cx, double cy, double radius);
 // Within half `thickness` of the path through the points.
 Shape Stroke(std::vector<std::pair<double, double>> points, double thickness);
 
+// A stone button's face over the whole canvas: an ink outline with corners rounded by `radius`, a bevel lit
+// from the top left (from the bottom right when pressed) and a face shaded from top to bottom.
+void StoneButton(Canvas& canvas, int width, int height, double radius, bool pressed);
+
 // The family's colours: ink outline, lit and shaded bevel edges, and the red of marks.
 inline constexpr Rgb kOutline{52, 38, 22};
 inline constexpr Rgb kLight{246, 236, 206};

@@ -12,13 +12,7 @@ namespace {
 vximageset::Picture PushButton(bool pressed) {
     constexpr int kWidth = 80, kHeight = 24;
     Canvas canvas(kWidth, kHeight);
-    const Rgb top = pressed ? Rgb{170, 152, 112} : Rgb{214, 200, 160};
-    const Rgb bottom = pressed ? Rgb{196, 180, 138} : Rgb{164, 144, 102};
-    canvas.Fill(RoundedBox(0, 0, kWidth, kHeight, 4), Solid(kOutline));
-    canvas.Fill(RoundedBox(1, 1, kWidth - 1, kHeight - 1, 3), Solid(pressed ? kDark : kLight));
-    canvas.Fill(RoundedBox(2, 2, kWidth - 1, kHeight - 1, 3), Solid(pressed ? kLight : kDark));
-    canvas.Fill(RoundedBox(2, 2, kWidth - 2, kHeight - 2, 2),
-                [&](double, double y) { return Mix(top, bottom, (y - 2) / (kHeight - 4)); });
+    StoneButton(canvas, kWidth, kHeight, 4, pressed);
     return canvas.Picture();
 }
 

@@ -6,6 +6,7 @@
 #include "tools/common/WholeFile.h"
 #include "tools/vxart/BarArt.h"
 #include "tools/vxart/ControlArt.h"
+#include "tools/vxart/SpinnerArt.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr ArtSet kArtSets[] = {
     {"buttons.vxs", vxart::DrawControlArt},
     {"toolbar.vxs", vxart::DrawToolbarArt},
     {"sbar.vxs", vxart::DrawStatusBarArt},
+    {"spinner.vxs", vxart::DrawSpinnerArt},
 };
 
 }  // namespace
