@@ -5,6 +5,7 @@
 
 #include "tools/common/WholeFile.h"
 #include "tools/vxart/BarArt.h"
+#include "tools/vxart/ButtonArt.h"
 #include "tools/vxart/ControlArt.h"
 #include "tools/vxart/SpinnerArt.h"
 
@@ -22,6 +23,9 @@ constexpr ArtSet kArtSets[] = {
     {"toolbar.vxs", vxart::DrawToolbarArt},
     {"sbar.vxs", vxart::DrawStatusBarArt},
     {"spinner.vxs", vxart::DrawSpinnerArt},
+    {"tbutton1.vxs", vxart::DrawToolbarButtons1},  // the toolbar's buttons, in three containers
+    {"tbutton2.vxs", vxart::DrawToolbarButtons2},
+    {"tbutton3.vxs", vxart::DrawToolbarButtons3},
 };
 
 }  // namespace
