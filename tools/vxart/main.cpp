@@ -18,15 +18,18 @@ struct ArtSet {
     const char* file;
     DrawArt draw;
 };
+// One row a line, so that each set adds its own.
+// clang-format off
 constexpr ArtSet kArtSets[] = {
     {"buttons.vxs", vxart::DrawControlArt},
     {"toolbar.vxs", vxart::DrawToolbarArt},
     {"sbar.vxs", vxart::DrawStatusBarArt},
     {"spinner.vxs", vxart::DrawSpinnerArt},
-    {"tbutton1.vxs", vxart::DrawToolbarButtons1},  // the toolbar's buttons, in three containers
+    {"tbutton1.vxs", vxart::DrawToolbarButtons1},
     {"tbutton2.vxs", vxart::DrawToolbarButtons2},
     {"tbutton3.vxs", vxart::DrawToolbarButtons3},
 };
+// clang-format on
 
 }  // namespace
 
