@@ -5,21 +5,8 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/WinApp.h"
-
-namespace {
-
-// The class the templates name; registered here until the framework's drawn dialogs register it.
-void RegisterDialogClass() {
-    WNDCLASS dialogClass{};
-    dialogClass.lpfnWndProc = DefDlgProc;
-    dialogClass.cbWndExtra = DLGWINDOWEXTRA;
-    dialogClass.hInstance = AppInstance;
-    dialogClass.lpszClassName = "MerovinDialog";
-    // A second registration is refused, which leaves the first in place.
-    RegisterClass(&dialogClass);
-}
-
-}  // namespace
+#include "framework/display/Dialog.h"
+#include "framework/display/DialogLoop.h"
 
 TemplateDialog::~TemplateDialog() {
     if (active) End(0);
@@ -28,7 +15,7 @@ TemplateDialog::~TemplateDialog() {
 int TemplateDialog::Run(const std::string& templateName, int mode, HWND owner) {
     if (active) return -1;
     if (!owner) owner = MainWindowHandle;
-    RegisterDialogClass();
+    Dialog::RegisterDialogClass();
     endCode = 0;
     if (mode == MODAL_WITH_BUS) return RunWithBus(templateName, owner);
     modal = true;
@@ -50,28 +37,12 @@ int TemplateDialog::RunWithBus(const std::string& templateName, HWND owner) {
     }
     ShowWindow(window, SW_SHOW);
     if (owner) EnableWindow(owner, FALSE);
-    Application* app = GlobalApplication;
-    while (active) {
-        MSG msg;
-        const bool idle =
-            !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && (!app || app->PendingTasks() == 0);
-        // As the dialog manager's loop does: the owner hears when the dialog has nothing left to do.
-        if (idle && owner) SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(window));
-        if (!active) break;
-        if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || !app || app->PendingTasks() == 0) {
-            if (GetMessage(&msg, nullptr, 0, 0) <= 0) {
-                // The program is ending: the quit stays for the main loop.
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                End(0);
-                break;
-            }
-            if (!window || !IsDialogMessage(window, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            }
-        }
-        if (active && app) app->RunTask();
-    }
+    auto* app = dynamic_cast<WinApp*>(GlobalApplication);
+    if (app != nullptr) app->AddModelessDialog(window);
+    HWND shown = window;
+    // The program is ending: the quit or the close request stays for the main loop.
+    if (!RunDialogLoop(window, owner, [this] { return active; })) End(0);
+    if (app != nullptr) app->RemoveModelessDialog(shown);
     if (owner) EnableWindow(owner, TRUE);
     return endCode;
 }

@@ -20,23 +20,13 @@ namespace {
 using fixtures::PixelAt;
 using fixtures::WhereColour;
 
-// Art of one colour per item: the push button 10 x 6, the boxes 6 x 6 with a pressed box 6 x 8 and a
-// 4 x 4 check mark.
-std::vector<fixtures::GroupSketch> ButtonArt() {
-    auto item = [](const std::string& name, int width, int height, uint8_t colour) {
-        return fixtures::Glyph(name, width, 0, height, colour);
-    };
-    return {{"Pushbutton", {item("Up", 10, 6, 20), item("Down", 10, 6, 21)}},
-            {"CheckBox", {item("Up", 6, 6, 30), item("Down", 6, 8, 31), item("Check", 4, 4, 32)}},
-            {"Radio", {item("Up", 6, 6, 40), item("Down", 6, 8, 41), item("Check", 4, 4, 42)}}};
-}
-
 class DialogControlTest : public ::testing::Test {
   protected:
     DialogControlTest() {
         std::ofstream(folder + "glyphs.vxs", std::ios::binary)
             << fixtures::Container(fixtures::DialogGlyphs()).file;
-        std::ofstream(folder + "buttons.vxs", std::ios::binary) << fixtures::Container(ButtonArt()).file;
+        std::ofstream(folder + "buttons.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::DialogButtonArt()).file;
         std::ofstream(folder + "bare.vxs", std::ios::binary)
             << fixtures::Container({{"Pushbutton", {fixtures::Glyph("Other", 1, 0, 1, 9)}}}).file;
         std::ofstream(folder + "tesselfile.map", std::ios::binary) << fixtures::IndexFile(

@@ -49,6 +49,17 @@ inline std::vector<GroupSketch> DialogGlyphs() {
     return {glyphs};
 }
 
+// Art of one colour per item: the push button 10 x 6, the boxes 6 x 6 with a pressed box 6 x 8 and a
+// 4 x 4 check mark.
+inline std::vector<GroupSketch> DialogButtonArt() {
+    auto item = [](const std::string& name, int width, int height, uint8_t colour) {
+        return Glyph(name, width, 0, height, colour);
+    };
+    return {{"Pushbutton", {item("Up", 10, 6, 20), item("Down", 10, 6, 21)}},
+            {"CheckBox", {item("Up", 6, 6, 30), item("Down", 6, 8, 31), item("Check", 4, 4, 32)}},
+            {"Radio", {item("Up", 6, 6, 40), item("Down", 6, 8, 41), item("Check", 4, 4, 42)}}};
+}
+
 // The pixel at image row y (top first), whatever the row order in memory.
 inline uint8_t PixelAt(const Bitmap& bitmap, int x, int y) {
     const int row = Bitmap::BottomUp() ? bitmap.GetHeight() - 1 - y : y;
