@@ -38,6 +38,8 @@ class Toolbar : public Component {
     int16_t GetHeight() const { return height; }
     // Sets tip mode directly; answers 0.
     int16_t SetTipMode(int16_t flag);
+    // A click or a system key takes the tips away until the mouse moves; the window form does it.
+    virtual void KillTips() {}
     // Every button is told of a command the frame executed.
     void NotifyButtons(int32_t id);
 
