@@ -7,6 +7,7 @@
 #include "tools/vxart/BarArt.h"
 #include "tools/vxart/ButtonArt.h"
 #include "tools/vxart/ControlArt.h"
+#include "tools/vxart/DialogArt.h"
 #include "tools/vxart/SpinnerArt.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr ArtSet kArtSets[] = {
     {"tbutton1.vxs", vxart::DrawToolbarButtons1},
     {"tbutton2.vxs", vxart::DrawToolbarButtons2},
     {"tbutton3.vxs", vxart::DrawToolbarButtons3},
+    {"dialogs.vxs", vxart::DrawDialogArt},
 };
 // clang-format on
 

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "framework/display/Dialog.h"
-#include "platform/core/resources.h"
 #include "platform/display/screen.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/GlyphFiles.h"
+#include "tests/framework/display/TemplateModule.h"
 #include "tests/platform/display/DialogDriver.h"
-#include "tools/vxrc/Compiler.h"
 
 namespace {
 
@@ -57,27 +56,12 @@ CLASS "MerovinDialog"
 }
 )";
 
-// The compiled templates with one damaged copy, kept for the whole run: the platform remembers every
-// module whose resources were asked for.
-struct TemplateModule {
-    TemplateModule() {
-        vxrc::Parse(kScript, "dialogs.rc", compiled);
-        for (const vxrc::BinaryResource& resource : compiled.resources)
-            entries.push_back({resource.type, resource.name.c_str(), resource.id, resource.data.data(),
-                               resource.data.size()});
-        // The header of "Plain" without its items.
-        const vxrc::BinaryResource& plain = compiled.resources.back();
-        entries.push_back({plain.type, "DAMAGED", 0, plain.data.data(), 30});
-        module = {"dialogs", nullptr, 0, nullptr, 0, entries.data(), entries.size()};
-    }
-    vxrc::Module compiled;
-    std::vector<ResourceEntry> entries;
-    ModuleObject module{};
-};
-
+// The templates with a damaged copy of "Plain" that ends inside its header.
 HINSTANCE TestTemplates() {
-    static TemplateModule templates;
-    return &templates.module;
+    static fixtures::TemplateModule templates(kScript);
+    static const bool cut = (templates.AddCut("DAMAGED", "PLAIN", 30), true);
+    static_cast<void>(cut);
+    return templates.Instance();
 }
 
 // The dialog font and the controls' art of the control tests (the push button in colour 20), and a

@@ -10,6 +10,7 @@
 #include "framework/display/WindowsPalette.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/tools/vxart/SurfacePicture.h"
 #include "tools/vxart/ControlArt.h"
 
 namespace {
@@ -76,16 +77,7 @@ TEST_F(GameControlsTest, DrawEachControlInEachStateWithTheGamesArtAndFonts) {
         "The legions hold the ford; the elephants wait behind the hill.\nChoose your orders.", 3);
     EXPECT_LT(bottom, canvas.GetHeight());
 
-    std::vector<uint32_t> rgb;
-    const RGBQUAD* colours = palette.ColourTable();
-    for (int y = 0; y < canvas.GetHeight(); ++y) {
-        const int row = Bitmap::BottomUp() ? canvas.GetHeight() - 1 - y : y;
-        for (int x = 0; x < canvas.GetWidth(); ++x) {
-            const RGBQUAD& c = colours[canvas.GetPixels()[row * canvas.GetStride() + x]];
-            rgb.push_back(static_cast<uint32_t>(c.rgbRed) << 16 | static_cast<uint32_t>(c.rgbGreen) << 8 |
-                          c.rgbBlue);
-        }
-    }
+    const std::vector<uint32_t> rgb = fixtures::SurfaceColours(canvas, palette.ColourTable());
     EXPECT_TRUE(fixtures::MatchesGoldenPicture("dialog_controls_and_fonts", canvas.GetWidth(),
                                                canvas.GetHeight(), rgb));
 }
