@@ -79,9 +79,16 @@ class SoundBuffer final : public IDirectSoundBuffer {
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override {
         std::lock_guard lock(device_->mutex);
         Advance(*device_);
-        const DWORD cursor = Cursor();
-        if (play != nullptr) *play = cursor;
-        if (write != nullptr) *write = cursor;
+        if (play != nullptr) *play = Cursor();
+        if (write != nullptr) *write = WriteCursor();
+        return DS_OK;
+    }
+
+    HRESULT GetStatus(DWORD* status) override {
+        if (status == nullptr) return DSERR_INVALIDPARAM;
+        std::lock_guard lock(device_->mutex);
+        Advance(*device_);
+        *status = playing_ ? DSBSTATUS_PLAYING | (looping_ ? DSBSTATUS_LOOPING : 0) : 0;
         return DS_OK;
     }
 
@@ -133,7 +140,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
         std::lock_guard lock(device_->mutex);
         Advance(*device_);
         const auto size = static_cast<DWORD>(data_.size());
-        if ((flags & DSBLOCK_FROMWRITECURSOR) != 0) offset = Cursor();
+        if ((flags & DSBLOCK_FROMWRITECURSOR) != 0) offset = WriteCursor();
         if ((flags & DSBLOCK_ENTIREBUFFER) != 0) bytes = size;
         if (locked_ || offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
         const DWORD first = std::min(bytes, size - offset);
@@ -206,6 +213,11 @@ class SoundBuffer final : public IDirectSoundBuffer {
     }
 
     DWORD Cursor() const { return static_cast<DWORD>(position_ >> 32) * blockAlign_; }
+    DWORD WriteCursor() const {
+        if (!playing_) return Cursor();
+        const auto frame = static_cast<uint32_t>(position_ >> 32) + 1;
+        return (frame < frames_ ? frame : 0) * blockAlign_;
+    }
 
     int32_t Sample(uint32_t frame, int channel) const {
         const uint8_t* at = data_.data() + static_cast<std::size_t>(frame) * blockAlign_;

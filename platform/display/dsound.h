@@ -34,6 +34,9 @@ using ULONG = unsigned long;
 
 #define DSBPLAY_LOOPING 0x00000001
 
+#define DSBSTATUS_PLAYING 0x00000001
+#define DSBSTATUS_LOOPING 0x00000004
+
 #define DSBLOCK_FROMWRITECURSOR 0x00000001
 #define DSBLOCK_ENTIREBUFFER 0x00000002
 
@@ -77,7 +80,8 @@ struct DSBUFFERDESC {
 };
 
 // A secondary buffer: bytes of samples in the format it was made with, a play cursor in them, a volume
-// and a playing state. Its write cursor is its play cursor (the mixer takes nothing ahead of it).
+// and a playing state. While it plays, its write cursor stands one frame after the play cursor (round the
+// end); while it is stopped, on the play cursor.
 class IDirectSoundBuffer {
   public:
     virtual ULONG AddRef() = 0;
@@ -85,6 +89,8 @@ class IDirectSoundBuffer {
     virtual ULONG Release() = 0;
     // Both cursors as byte offsets into the buffer (either pointer may be null).
     virtual HRESULT GetCurrentPosition(DWORD* play, DWORD* write) = 0;
+    // DSBSTATUS_PLAYING while it plays, with DSBSTATUS_LOOPING when it goes round; 0 when stopped.
+    virtual HRESULT GetStatus(DWORD* status) = 0;
     // Moves the play cursor to `position` (rounded down to a whole frame); DSERR_INVALIDPARAM beyond the
     // buffer.
     virtual HRESULT SetCurrentPosition(DWORD position) = 0;

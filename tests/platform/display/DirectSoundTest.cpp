@@ -57,10 +57,14 @@ class Sound {
 
 DWORD PlayCursor(IDirectSoundBuffer* buffer) {
     DWORD play = 99;
-    DWORD write = 98;
-    EXPECT_EQ(buffer->GetCurrentPosition(&play, &write), DS_OK);
-    EXPECT_EQ(play, write);
+    EXPECT_EQ(buffer->GetCurrentPosition(&play, nullptr), DS_OK);
     return play;
+}
+
+DWORD Status(IDirectSoundBuffer* buffer) {
+    DWORD status = 99;
+    EXPECT_EQ(buffer->GetStatus(&status), DS_OK);
+    return status;
 }
 
 std::vector<uint8_t> Samples16(const std::vector<int16_t>& values) {
@@ -146,12 +150,21 @@ TEST(DirectSoundTest, ThePlayCursorFollowsTheClockAndStopsAtTheEndOrGoesRound) {
     ASSERT_EQ(looping->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     platform.AdvanceTime(100);
     EXPECT_EQ(PlayCursor(once), 2205u * 2);
+    DWORD play = 0;
+    DWORD write = 0;
+    looping->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(write, play + 2) << "a frame ahead while playing";
+    EXPECT_EQ(Status(once), static_cast<DWORD>(DSBSTATUS_PLAYING));
+    EXPECT_EQ(Status(looping), static_cast<DWORD>(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING));
     once->Stop();
+    once->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(write, play) << "on the play cursor while stopped";
     platform.AdvanceTime(100);
     EXPECT_EQ(PlayCursor(once), 2205u * 2) << "stopped where it stood";
     once->Play(0, 0, 0);
     platform.AdvanceTime(1000);
     EXPECT_EQ(PlayCursor(once), 0u) << "played out: back at the start";
+    EXPECT_EQ(Status(once), 0u);
     EXPECT_EQ(PlayCursor(looping), (2205u * 12 - 22050) * 2) << "went round once";
     EXPECT_EQ(looping->SetCurrentPosition(101), DS_OK);
     EXPECT_EQ(PlayCursor(looping), 100u) << "a whole frame";
