@@ -33,7 +33,7 @@ class SoundManager::Hold {
     bool held_;
 };
 
-SoundManager::SoundManager() : Component(nullptr), mutex(CreateMutex(nullptr, FALSE, nullptr)) {}
+SoundManager::SoundManager() : Component(""), mutex(CreateMutex(nullptr, FALSE, nullptr)) {}
 
 SoundManager::~SoundManager() {
     {
