@@ -22,7 +22,7 @@ class WindowsToolbar : public Toolbar, public WindowsWindow {
     // The bar joins a bus through its toolbar part; its window part takes nothing from the bus.
     void AttachToBus(Bus* newBus) override;
     void DetachFromBus() override;
-    using Toolbar::GetBus;
+    Bus* GetBus() const { return Toolbar::GetBus(); }
     // The bar's height, not its surface's.
     using Toolbar::GetHeight;
     void RegisterHandlers() override;

@@ -1,0 +1,125 @@
+#include "framework/display/WindowsStatusBar.h"
+
+#include <algorithm>
+
+#include "platform/display/gdi.h"
+#include "platform/display/text.h"
+
+namespace {
+
+constexpr const char* kGroup = "sbArt";
+constexpr int kLeastFreeWidth = 200;
+// A pane's text stands this far left of where its separator and the bar's text origin would put it.
+constexpr int kPaneTextShift = 20;
+
+// The item of the bar's group and its width, taken locked; released when it goes.
+class Piece {
+  public:
+    Piece(Tessel<Bitmap>& art, const char* name) : art(art), name(name), item(art.GetItem(name, kGroup)) {}
+    ~Piece() {
+        if (item != nullptr) art.ReleaseItem(name, kGroup);
+    }
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+
+    int Width() const { return item != nullptr ? item->GetWidth() : 0; }
+    Bitmap* operator->() const { return item; }
+    explicit operator bool() const { return item != nullptr; }
+    Bitmap& operator*() const { return *item; }
+
+  private:
+    Tessel<Bitmap>& art;
+    const char* name;
+    Bitmap* item;
+};
+
+int PieceWidth(Tessel<Bitmap>& art, const char* name) {
+    return Piece(art, name).Width();
+}
+
+void WriteLine(HDC dc, int x, int y, int width, int lineHeight, const std::string& text) {
+    if (width <= 0 || text.empty()) return;
+    const RECT clip{x, y, x + width, y + lineHeight};
+    ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+}  // namespace
+
+WindowsStatusBar::WindowsStatusBar(const std::string& containerName, HWND parent, Point textOrigin,
+                                   int16_t lineCount, const std::string& name)
+    : StatusBar(lineCount, name),
+      WindowsWindow(Point(0, 0), Dim(0, 0), nullptr, nullptr, nullptr, name.c_str()),
+      art(containerName),
+      textOrigin(textOrigin) {
+    {
+        const Piece left(art, "left");
+        height = left ? left->GetHeight() : 0;
+    }
+    SetBkMode(wingDC, TRANSPARENT);
+    font = CreateFont(-MulDiv(8, GetDeviceCaps(wingDC, LOGPIXELSY), 72), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0,
+                      0, 0, "MS Sans Serif");
+    previousFont = SelectObject(wingDC, font);
+    Create(Dim(0, 0), "GenericWindow", WS_CHILD | WS_VISIBLE, parent);
+}
+
+WindowsStatusBar::~WindowsStatusBar() {
+    SelectObject(wingDC, previousFont);
+    if (font != nullptr) DeleteObject(font);
+}
+
+void WindowsStatusBar::AttachToBus(Bus* newBus) {
+    StatusBar::AttachToBus(newBus);
+}
+
+void WindowsStatusBar::DetachFromBus() {
+    StatusBar::DetachFromBus();
+}
+
+void WindowsStatusBar::RegisterHandlers() {
+    StatusBar::RegisterHandlers();
+}
+
+void WindowsStatusBar::Redraw() {
+    DrawBar();
+    WindowsWindow::Paint();
+}
+
+void WindowsStatusBar::AddPane(BusMessage id, int16_t width, const std::vector<std::string>& texts) {
+    StatusBar::AddPane(id, static_cast<int16_t>(width + PieceWidth(art, "separator")), texts);
+}
+
+int16_t WindowsStatusBar::FreeWidth() {
+    const int between = GetWidth() - PieceWidth(art, "left") - PieceWidth(art, "right");
+    return static_cast<int16_t>(std::min(between, std::max(kLeastFreeWidth, between - panesWidth)));
+}
+
+void WindowsStatusBar::DrawBar() {
+    const Piece left(art, "left"), centre(art, "center"), right(art, "right"), separator(art, "separator");
+    const int width = GetWidth();
+    const int rightEdge = width - right.Width();
+    const int free = FreeWidth();
+
+    // Without its centre piece (damaged art) the bar is cleared, so that texts do not pile up.
+    if (!centre) Window::Clear();
+    if (left) Draw(Point(0, 0), *left, 1);
+    if (centre.Width() > 0)
+        for (int x = left.Width(); x < rightEdge; x += centre.Width())
+            Draw(Point(static_cast<int16_t>(x), 0), *centre, 1);
+    if (right && left.Width() < rightEdge) Draw(Point(static_cast<int16_t>(rightEdge), 0), *right, 1);
+
+    SIZE letter{};
+    GetTextExtentPoint(wingDC, "A", 1, &letter);
+    const int lineHeight = letter.cy;
+    for (int16_t line = 1; line <= lineCount; ++line)
+        WriteLine(wingDC, textOrigin.x, textOrigin.y + (line - 1) * lineHeight, free + left.Width(),
+                  lineHeight, GetText(line));
+
+    for (const auto& pane : panes) {
+        if (separator) Draw(Point(static_cast<int16_t>(pane->X() + free), 0), *separator, 1);
+        const int column = pane->X() + separator.Width() + free + textOrigin.x - kPaneTextShift;
+        const int columnWidth = std::min<int>(pane->Width(), rightEdge - column);
+        for (int16_t line = 1; line <= lineCount; ++line)
+            WriteLine(wingDC, column, textOrigin.y + (line - 1) * lineHeight, columnWidth, lineHeight,
+                      pane->GetLine(line));
+    }
+}

@@ -1,0 +1,202 @@
+// The status bar as a child window of a frame: its pieces of art across the bar, the width its own text
+// gets beside the panes, where each pane's separator and text go and where they are cut, and texts set
+// from the program and from the bus reaching the screen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/bus/WinApp.h"
+#include "framework/display/WindowsStatusBar.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/CaseNames.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/FixedPalette.h"
+#include "tests/framework/display/GlyphFiles.h"
+
+extern const HINSTANCE GameResources;
+
+namespace {
+
+using fixtures::PixelAt;
+
+constexpr uint8_t kLeft = 60, kCentre = 61, kRight = 62, kSeparator = 63;
+// Text is drawn in black, which is colour 0 of the test palette; the art has none.
+constexpr uint8_t kText = 0;
+constexpr int16_t kCap = 4, kSeparatorWidth = 6;
+constexpr Point kTextOrigin{24, 3};
+
+// "Bar Pieces": the four pieces 20 high, caps 4 wide, the centre 8 and the separator 6; "No Pieces" has
+// none of them.
+void WriteArt(const std::string& folder) {
+    auto piece = [](const char* name, int width, uint8_t colour) {
+        return fixtures::Glyph(name, width, 0, 20, colour, 1);
+    };
+    std::ofstream(folder + "pieces.vxs", std::ios::binary)
+        << fixtures::Container(
+               {{"sbArt",
+                 {piece("left", kCap, kLeft), piece("center", 8, kCentre), piece("right", kCap, kRight),
+                  piece("separator", kSeparatorWidth, kSeparator)}}})
+               .file;
+    std::ofstream(folder + "none.vxs", std::ios::binary)
+        << fixtures::Container({{"Other", {piece("Other", 4, 9)}}}).file;
+    std::ofstream(folder + "tesselfile.map", std::ios::binary)
+        << fixtures::IndexFile({{"pieces.vxs", "Bar Pieces"}, {"none.vxs", "No Pieces"}});
+}
+
+// The first and last columns in the rows from `top` to `bottom` that hold the colour, or (-1, -1).
+std::pair<int, int> ColumnsOf(const Bitmap& bitmap, uint8_t colour, int top, int bottom) {
+    std::pair<int, int> found{-1, -1};
+    for (int x = 0; x < bitmap.GetWidth(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (PixelAt(bitmap, x, y) == colour) {
+                if (found.first < 0) found.first = x;
+                found.second = x;
+            }
+    return found;
+}
+
+class StatusBarWindowTest : public ::testing::Test {
+  protected:
+    StatusBarWindowTest() {
+        WriteArt(folder);
+        AppInstance = GameResources;
+        fixture.app.SetPalette(&palette);
+        frame.Create(Dim(400, 150), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
+    }
+    ~StatusBarWindowTest() override {
+        fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
+    }
+
+    // A one-line bar of the art with panes of those widths, laid across the frame's bottom `width` wide
+    // as the frame does.
+    std::unique_ptr<WindowsStatusBar> MakeBar(int16_t width, const std::vector<int16_t>& panes = {},
+                                              const std::string& art = "Bar Pieces") {
+        auto bar = std::make_unique<WindowsStatusBar>(art, frame.GetHwnd(), kTextOrigin, 1);
+        for (size_t k = 0; k < panes.size(); ++k)
+            bar->AddPane(BusMessage(static_cast<int32_t>(k + 1)), panes[k]);
+        MoveWindow(bar->GetHwnd(), 0, 150 - bar->GetHeight(), width, bar->GetHeight(), TRUE);
+        fixture.platform.DispatchPending();
+        return bar;
+    }
+    // The text rows of the first line.
+    std::pair<int, int> TextColumns(const Bitmap& bitmap) { return ColumnsOf(bitmap, kText, 0, 20); }
+
+    const std::string folder = fixtures::TestFolder("vx-status-bar");
+    fixtures::AppFixture fixture{folder};
+    platform::TestDisplay display;
+    fixtures::ShiftPalette palette;
+    WindowsWindow frame{Point(20, 30), Dim(10, 10), "Frame", nullptr, nullptr, nullptr};
+};
+
+TEST_F(StatusBarWindowTest, TheCapsEndTheBarAndTheCentreFillsItBetween) {
+    auto bar = MakeBar(101);
+    EXPECT_EQ(bar->GetHeight(), 20);
+    EXPECT_EQ(GetParent(bar->GetHwnd()), frame.GetHwnd());
+    ASSERT_EQ(bar->GetSize(), Dim(101, 20));
+    EXPECT_EQ(ColumnsOf(*bar, kLeft, 19, 20), std::make_pair(0, 3));
+    EXPECT_EQ(ColumnsOf(*bar, kCentre, 19, 20), std::make_pair(4, 96));
+    EXPECT_EQ(ColumnsOf(*bar, kRight, 19, 20), std::make_pair(97, 100));
+    EXPECT_EQ(TextColumns(*bar), std::make_pair(-1, -1));
+}
+
+struct FreeWidthCase {
+    std::string what;
+    int16_t barWidth;
+    std::vector<int16_t> panes;
+    int16_t free;
+};
+
+class FreeWidthTest : public StatusBarWindowTest, public ::testing::WithParamInterface<FreeWidthCase> {};
+
+// The caps take 8 pixels and each pane its separator's 6 besides its own width.
+TEST_P(FreeWidthTest, TheBarsOwnTextTakesWhatThePanesLeaveAndAtLeast200Pixels) {
+    auto bar = MakeBar(GetParam().barWidth, GetParam().panes);
+    EXPECT_EQ(bar->FreeWidth(), GetParam().free);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FreeWidthTest,
+                         ::testing::Values(FreeWidthCase{"NoPanes", 300, {}, 292},
+                                           FreeWidthCase{"PanesLeaveMore", 300, {50}, 236},
+                                           FreeWidthCase{"PanesLeaveLess", 300, {150}, 200},
+                                           FreeWidthCase{"NarrowBar", 150, {100}, 142}),
+                         fixtures::NameFromWhat());
+
+TEST_F(StatusBarWindowTest, EachPaneHasItsSeparatorAndItsTextIsCutAtTheRightCap) {
+    // Panes 56 and 206 wide with their separators: 262 of 292, so the bar's own text keeps 200.
+    auto bar = MakeBar(300, {50, 200});
+    EXPECT_EQ(ColumnsOf(*bar, kSeparator, 19, 20), std::make_pair(200, 261));
+    EXPECT_EQ(PixelAt(*bar, 206, 19), kCentre);
+    EXPECT_EQ(PixelAt(*bar, 255, 19), kCentre);
+
+    const std::string wide(40, 'W');
+    bar->OnSetItemText(SetTextData(BusMessage(2), wide, 1));
+    // The second pane's column starts at 56 + 6 + 200 + 24 - 20 and ends at the right cap.
+    EXPECT_NEAR(TextColumns(*bar).first, 266, 2);
+    EXPECT_LE(TextColumns(*bar).second, 300 - kCap - 1);
+    EXPECT_GE(TextColumns(*bar).second, 290);
+
+    bar->OnSetItemText(SetTextData(BusMessage(2), "", 1));
+    bar->SetText(wide, 1);
+    // The bar's own line from its origin to the origin plus its free width and the left cap.
+    EXPECT_NEAR(TextColumns(*bar).first, kTextOrigin.x, 2);
+    EXPECT_LE(TextColumns(*bar).second, kTextOrigin.x + 200 + kCap - 1);
+    EXPECT_GE(TextColumns(*bar).second, kTextOrigin.x + 190);
+}
+
+TEST_F(StatusBarWindowTest, APaneThatStartsPastTheRightCapShowsNoText) {
+    // The bar leaves 142 between the caps; the panes' columns start at 152 and 258 of a bar 150 wide.
+    auto bar = MakeBar(150, {100, 50});
+    bar->OnSetItemText(SetTextData(BusMessage(1), "Ave", 1));
+    bar->OnSetItemText(SetTextData(BusMessage(2), "Vale", 1));
+    EXPECT_EQ(TextColumns(*bar), std::make_pair(-1, -1));
+}
+
+TEST_F(StatusBarWindowTest, TextsFromTheProgramAndTheBusReachTheScreen) {
+    auto bar = MakeBar(300, {50});
+    bar->AttachToBus(&fixture.app);
+    EXPECT_EQ(bar->GetBus(), &fixture.app);
+    auto onScreen = [&] {
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(bar->GetHwnd());
+        std::vector<int> columns;
+        for (int x = 0; view && x < bar->GetWidth(); ++x)
+            for (int y = 0; y < bar->GetHeight(); ++y)
+                if (view->top[static_cast<std::ptrdiff_t>(y + view->origin.y) * view->stride + x +
+                              view->origin.x] == kText) {
+                    columns.push_back(x);
+                    break;
+                }
+        return columns;
+    };
+    EXPECT_TRUE(onScreen().empty());
+    bar->SetText("Ave", 1);
+    ASSERT_FALSE(onScreen().empty());
+    EXPECT_LT(onScreen().back(), 100) << "the bar's own text only";
+
+    fixtures::Sender sender;
+    sender.AttachToBus(&fixture.app);
+    sender.Post(msg::SetItemText, SetTextData(BusMessage(1), "Vale", 1));
+    fixture.platform.DispatchPending();
+    // The pane's column starts at 0 + 6 + 236 + 24 - 20.
+    EXPECT_GE(onScreen().back(), 246);
+    sender.DetachFromBus();
+    bar->DetachFromBus();
+}
+
+TEST_F(StatusBarWindowTest, ABarWithoutItsPiecesIsClearedAndHasNoHeight) {
+    auto bar = MakeBar(300, {50}, "No Pieces");
+    EXPECT_EQ(bar->GetHeight(), 0);
+    MoveWindow(bar->GetHwnd(), 0, 130, 300, 20, TRUE);
+    bar->Fill(9);
+    bar->SetText("Ave", 1);
+    EXPECT_EQ(ColumnsOf(*bar, 9, 0, 20), std::make_pair(-1, -1));
+}
+
+}  // namespace
