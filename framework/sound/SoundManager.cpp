@@ -5,6 +5,7 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
+#include "framework/display/Dialog.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/sync.h"
 

@@ -66,8 +66,7 @@ inline constexpr Message<std::string> PlayWave{"PlayWave"};
 inline constexpr Message<short> AllSoundOn{"AllSoundOn"};
 // The volume of every class, 0 (silent) to 10000 (full).
 inline constexpr Message<short> AllSoundVolume{"AllSoundVolume"};
-// Around a modal dialog: the sounds playing stop, and go on where they stood when it closes.
-inline constexpr Message<NoData> ModalDialogBoxOpening{"ModalDialogBoxOpening"};
-inline constexpr Message<NoData> ModalDialogBoxClosing{"ModalDialogBoxClosing"};
+// The manager also answers the dialogs' ModalDialogBoxOpening and ModalDialogBoxClosing
+// (framework/display/Dialog.h).
 
 }  // namespace msg

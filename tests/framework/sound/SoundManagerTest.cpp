@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "framework/display/Dialog.h"
 #include "framework/sound/SoundManager.h"
 #include "platform/core/win32/sync.h"
 #include "platform/display/mixer.h"
