@@ -11,6 +11,10 @@ HWND MainWindowHandle = nullptr;
 int16_t TimerReentryGuard = 0;
 
 namespace {
+StatusTextSink statusTextSink = nullptr;
+}
+
+namespace {
 constexpr const char* kWinAppSource = "..\\BASALT\\WINAPP";
 constexpr int kIndexRecordSize = 141;
 constexpr int kIndexFileNameSize = 13;
@@ -191,8 +195,12 @@ void WinApp::Beep() {
     MessageBeep(0xFFFFFFFFu);
 }
 
-void WinApp::SetStatusText(const std::string&, uint16_t) {
-    // The main frame with its status bar arrives with the display framework; until then there is no pane.
+void WinApp::SetStatusText(const std::string& text, uint16_t pane) {
+    if (statusTextSink != nullptr && mainWindow != nullptr) statusTextSink(mainWindow, text, pane);
+}
+
+void WinApp::SetStatusTextSink(StatusTextSink sink) {
+    statusTextSink = sink;
 }
 
 std::string WinApp::LoadString(uint32_t id) {

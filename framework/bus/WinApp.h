@@ -19,6 +19,10 @@ struct TesselIndexRecord {
     std::string containerName;  // at most 127 characters
 };
 
+// Hands status text to the main window when it is the frame with the status bar; the window side installs it,
+// since the bus knows no windows.
+using StatusTextSink = void (*)(Display* mainWindow, const std::string& text, uint16_t pane);
+
 class WinApp : public Application {
   public:
     // Empty texts give the publisher "Kestrow" and the index file "tesselfile.map".
@@ -38,7 +42,9 @@ class WinApp : public Application {
     int MessageBox(const std::string& caption, const std::string& text, unsigned flags) override;
     uint32_t TickCount() override;
     void Beep() override;
+    // Through the status-text sink to the main window, when there are both.
     void SetStatusText(const std::string& text, uint16_t pane) override;
+    static void SetStatusTextSink(StatusTextSink sink);
     std::string LoadString(uint32_t id) override;
     // Opens a file of the data folder and has the container read it.
     virtual void OpenDataFile(const std::string& fileName, TesselBase* container);

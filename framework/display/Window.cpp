@@ -48,7 +48,7 @@ void Window::OnActivate() {}
 WindowsWindow::WindowsWindow(Point position, Dim size, const char* titleText, const char* menuName,
                              const char* iconName, const char* name)
     : Window(position, size, titleText, name != nullptr && *name != '\0' ? name : "Unnamed Windows Window") {
-    static_cast<void>(LoadMenu(menuName));
+    static_cast<void>(LoadMenu(menuName != nullptr ? menuName : ""));
     icon = iconName != nullptr ? LoadIcon(AppInstance, iconName) : LoadIcon(nullptr, IDI_APPLICATION);
     cursor = LoadCursor(nullptr, IDC_ARROW);
     // The surface's pixels become the WinG bitmap's bits; there is no native window to show its colours
@@ -203,10 +203,7 @@ LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (!IsIconic(hwnd)) PaintWhole();
             return 1;
         case WM_SETCURSOR:
-            if (GlobalApplication != nullptr && !GlobalApplication->IsNotWaiting()) return 1;
-            if (LOWORD(lParam) != HTCLIENT) return DefaultMessage(message, wParam, lParam);
-            ::SetCursor(cursor);
-            return 1;
+            return TakeSetCursor(lParam) ? 1 : DefaultMessage(message, wParam, lParam);
         case WM_WINDOWPOSCHANGING:
             return OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
         case WM_SYSKEYDOWN:
@@ -216,16 +213,10 @@ LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnCommand(static_cast<int16_t>(LOWORD(wParam)), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
         case WM_MOUSEMOVE:
-            DispatchMouseEvent(kMouseMove, PointFromLParam(lParam));
-            return 0;
         case WM_LBUTTONDOWN:
-            DispatchMouseEvent(kLeftButtonDown, PointFromLParam(lParam));
-            return 0;
         case WM_LBUTTONUP:
-            DispatchMouseEvent(kLeftButtonUp, PointFromLParam(lParam));
-            return 0;
         case WM_LBUTTONDBLCLK:
-            DispatchMouseEvent(kLeftDoubleClick, PointFromLParam(lParam));
+            DispatchMouseMessage(message, lParam);
             return 0;
         case WM_RBUTTONDOWN:
             ShowPopupAt(hwnd, PointFromLParam(lParam));
@@ -259,9 +250,24 @@ LRESULT WindowsWindow::OnWindowPosChanging(WINDOWPOS* position) {
     return 0;
 }
 
-LRESULT WindowsWindow::NonClientMouseMove(LPARAM lParam) {
+void WindowsWindow::DispatchMouseMessage(UINT message, LPARAM lParam) {
+    const int16_t kind = message == WM_LBUTTONDOWN     ? kLeftButtonDown
+                         : message == WM_LBUTTONUP     ? kLeftButtonUp
+                         : message == WM_LBUTTONDBLCLK ? kLeftDoubleClick
+                                                       : kMouseMove;
+    DispatchMouseEvent(kind, PointFromLParam(lParam));
+}
+
+bool WindowsWindow::TakeSetCursor(LPARAM lParam) {
+    if (GlobalApplication != nullptr && !GlobalApplication->IsNotWaiting()) return true;
+    if (LOWORD(lParam) != HTCLIENT) return false;
+    ::SetCursor(cursor);
+    return true;
+}
+
+LRESULT WindowsWindow::NonClientMouseMove(HWND window, LPARAM lParam) {
     POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-    ScreenToClient(hwnd, &point);
+    ScreenToClient(window, &point);
     DispatchMouseEvent(kMouseMove, Point(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y)));
     return 0;
 }
@@ -309,11 +315,11 @@ Point WindowsWindow::GetCursorPos() {
     return Point(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
 }
 
-Menu* WindowsWindow::LoadMenu(const char*) {
+Menu* WindowsWindow::LoadMenu(const std::string&) {
     return nullptr;
 }
 
-void WindowsWindow::ReplaceMenu(const char* name) {
+void WindowsWindow::ReplaceMenu(const std::string& name) {
     static_cast<void>(LoadMenu(name));
 }
 

@@ -81,7 +81,7 @@ class WindowsWindow : public Window {
     void ClearMouseCapture() override;
     Point GetCursorPos() override;
     // LATER(menus): the menu bar built from the named resource; no menu until the menu classes exist.
-    Menu* LoadMenu(const char* name);
+    Menu* LoadMenu(const std::string& name);
     // Keeps the client size: the window is moved with the frame around the surface.
     void MoveTo(Point point) override;
     void SetIcon(const char* name) override;
@@ -91,10 +91,12 @@ class WindowsWindow : public Window {
     void SetTitle(const char* text) override;
     void Paint() override;
     // LATER(menus): replaces the display's menu with the one built from the named resource.
-    void ReplaceMenu(const char* name);
+    void ReplaceMenu(const std::string& name);
 
     // The procedure of the class "GenericWindow": the object bound to the window, else the default.
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Binds the object to the native window at its WM_CREATE: the extra long at offset 0 and `hwnd`.
+    void Bind(HWND window);
 
     Dim GetFrameSize() const { return Dim(frameWidth, frameHeight); }
     HDC GetWingDC() const { return wingDC; }
@@ -107,14 +109,19 @@ class WindowsWindow : public Window {
     virtual LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The whole surface becomes dirty and is painted.
     void PaintWhole();
-    // A pointer move over the frame, given on the screen, reaches the display in its own coordinates.
-    LRESULT NonClientMouseMove(LPARAM lParam);
+    // A pointer move over the frame, given on the screen, reaches the display in the client coordinates of
+    // `window` (the native window its surface covers).
+    LRESULT NonClientMouseMove(HWND window, LPARAM lParam);
+    // WM_SETCURSOR: true when taken here (the window's cursor over the client area, or the wait cursor left
+    // while the application is busy), false when the default procedure is to set it.
+    bool TakeSetCursor(LPARAM lParam);
+    // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP or WM_LBUTTONDBLCLK as the display's mouse event at the
+    // point of lParam (signed 16-bit coordinates).
+    void DispatchMouseMessage(UINT message, LPARAM lParam);
     // The right button's popup at a point of `window`'s client area.
     void ShowPopupAt(HWND window, Point point);
     // "System Key Pressed" on the bus, when the window is attached to one.
     void ReportSystemKey();
-    // Binds the object to the native window at its WM_CREATE: the extra long at offset 0 and `hwnd`.
-    void Bind(HWND window);
     // Registers a window class whose name is not taken yet, through the framework's check.
     static void RegisterWindowClass(const WNDCLASS& windowClass, const char* failure, const char* source,
                                     int16_t line);

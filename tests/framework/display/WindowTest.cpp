@@ -16,20 +16,14 @@
 #include "platform/display/window.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/Recorder.h"
-#include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
-#include "tests/framework/display/FixedPalette.h"
-
-extern const HINSTANCE GameResources;
+#include "tests/framework/display/WindowFixture.h"
 
 namespace {
 
 using fixtures::Attach;
 
-// The pixel value at (x, y) of a view's drawer, row 0 at the top whatever the memory order.
-BYTE At(const platform::SurfaceView& view, int x, int y) {
-    return view.top[static_cast<std::ptrdiff_t>(y + view.origin.y) * view.stride + x + view.origin.x];
-}
+using fixtures::At;
 
 // A window whose tiles are test tiles and whose mouse handlers record what reached them.
 using RecordingWindow = fixtures::Recording<WindowsWindow>;
@@ -44,18 +38,8 @@ struct PaintedTile : fixtures::TestTile {
     uint8_t colour;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public fixtures::WindowFixture {
   protected:
-    WindowTest() {
-        AppInstance = GameResources;
-        fixture.app.SetPalette(&palette);
-    }
-    ~WindowTest() override {
-        fixture.app.SetPalette(nullptr);
-        AppInstance = nullptr;
-        Bitmap::ForgetRowOrder();
-    }
-
     // A top-level window of that client size at (20, 30), created and bound.
     std::unique_ptr<RecordingWindow> Created(Dim client = Dim(120, 80)) {
         auto window =
@@ -63,10 +47,6 @@ class WindowTest : public ::testing::Test {
         EXPECT_EQ(1, window->Create(client, "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr));
         return window;
     }
-
-    fixtures::AppFixture fixture;
-    platform::TestDisplay display;
-    fixtures::ShiftPalette palette;
 };
 
 struct BufferCase {
