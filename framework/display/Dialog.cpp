@@ -217,6 +217,10 @@ void Dialog::Announce(const Message<NoData>& message) {
 }
 
 void Dialog::Resize(Dim size) {
+    // A dialog the system resized shows its art out to its new edges.
+    if (background != nullptr &&
+        (background->GetWidth() != size.width || background->GetHeight() != size.height))
+        BuildBackground(size);
     WindowsWindow::Resize(size);
     Redraw();
 }

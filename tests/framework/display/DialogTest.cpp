@@ -87,11 +87,11 @@ class DialogTest : public ::testing::Test {
         fixture.app.SetPalette(nullptr);
     }
 
-    // Runs `step` inside the dialog's loop, then ends it with Cancel.
+    // Runs `step` inside the dialog's loop, then ends the dialog with 0.
     int16_t RunWith(Dialog& dialog, const std::string& name,
                     const platform::testing::DialogDriver::Step& step, int32_t mode = Dialog::kModal) {
         driver.Then(step);
-        driver.Click(IDCANCEL);
+        driver.Then([&dialog](HWND) { dialog.End(0); });
         return dialog.Run(name, mode, 0, driver.owner);
     }
 
@@ -386,6 +386,53 @@ TEST_F(DialogTest, CentreUsesTheMainWindowsSizeButNotItsPosition) {
     EXPECT_EQ(centred.top, 150 - height / 2);
     EXPECT_EQ(onScreen.left, GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2);
     EXPECT_EQ(onScreen.bottom - onScreen.top, height);
+}
+
+TEST_F(DialogTest, KeysReachAModelessDialogThroughTheApplicationsLoop) {
+    for (int32_t mode : {Dialog::kModeless, Dialog::kModelessLoop}) {
+        Dialog dialog("Dialog Bitmaps");
+        driver.Key(VK_ESCAPE);
+        EXPECT_EQ(dialog.Run("Choices", mode, 0, driver.owner), 0);
+        if (mode == Dialog::kModeless) {
+            // The step runs when the owner hears that the dialog is idle; the application's own loop then
+            // hands the keys to the dialog.
+            SendMessage(driver.owner, WM_ENTERIDLE, MSGF_DIALOGBOX,
+                        reinterpret_cast<LPARAM>(dialog.GetHwnd()));
+            while (fixture.app.IsMessageWaiting()) fixture.app.HandleOneMessage();
+        }
+        EXPECT_FALSE(dialog.IsActive()) << mode;
+        EXPECT_FALSE(IsWindow(dialog.GetHwnd())) << mode;
+    }
+}
+
+TEST_F(DialogTest, TheSurfaceFollowsSizeChangesOnlyAndTheWaitCursorStays) {
+    Dialog dialog("Dialog Bitmaps", "Intro");
+    RunWith(dialog, "Plain", [&](HWND window) {
+        const Dim before = dialog.GetSize();
+        const uint8_t* pixels = dialog.GetPixels();
+        SetWindowPos(window, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_EQ(dialog.GetPixels(), pixels);
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 20, outer.bottom - outer.top + 10,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(dialog.GetSize(), before);
+        SetWindowPos(window, nullptr, 5, 5, outer.right - outer.left + 20, outer.bottom - outer.top + 10,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(dialog.GetSize(),
+                  Dim(static_cast<int16_t>(before.width + 20), static_cast<int16_t>(before.height + 10)));
+        // The new surface is the background again, out to its new edge.
+        EXPECT_EQ(PixelAt(dialog, dialog.GetWidth() - 1, dialog.GetHeight() - 1), 77);
+
+        fixture.app.BeginWait();
+        const HCURSOR waiting = fixture.platform.Cursor();
+        const LPARAM overClient = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+        EXPECT_EQ(SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), overClient), 1);
+        EXPECT_EQ(fixture.platform.Cursor(), waiting);
+        fixture.app.EndWait();
+        SendMessage(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), overClient);
+        EXPECT_EQ(fixture.platform.Cursor(), dialog.GetCursor());
+    });
 }
 
 }  // namespace
