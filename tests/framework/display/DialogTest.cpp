@@ -435,4 +435,33 @@ TEST_F(DialogTest, TheSurfaceFollowsSizeChangesOnlyAndTheWaitCursorStays) {
     });
 }
 
+// More than 64 KiB of template, nearly all of it static text: once the statics are taken out, what Windows
+// is given is small.
+HINSTANCE LongTemplate() {
+    static fixtures::TemplateModule templates([] {
+        std::string script = "Long DIALOG 0, 0, 200, 100\nSTYLE WS_POPUP\nCLASS \"MerovinDialog\"\n{\n";
+        for (int k = 0; k < 1000; ++k)
+            script +=
+                "  LTEXT \"A line of the long report\", " + std::to_string(1000 + k) + ", 0, 0, 10, 8\n";
+        return script + "  DEFPUSHBUTTON \"OK\", 1, 10, 10, 40, 14\n}\n";
+    }());
+    return templates.Instance();
+}
+
+TEST_F(DialogTest, ATemplateLongerThanSixtyFourKilobytesIsCopiedWhole) {
+    AppInstance = LongTemplate();
+    HRSRC found = FindResource(AppInstance, "Long", RT_DIALOG);
+    ASSERT_GT(SizeofResource(AppInstance, found), 0x10000u);
+    Dialog dialog("Dialog Bitmaps");
+    int16_t tiles = 0;
+    std::string last;
+    RunWith(dialog, "Long", [&](HWND) {
+        tiles = dialog.TextTiles().Count();
+        last = dialog.GetItemText(1999);
+    });
+    EXPECT_EQ(tiles, 1000);
+    EXPECT_EQ(last, "A line of the long report");
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
 }  // namespace
