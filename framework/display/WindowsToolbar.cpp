@@ -15,16 +15,15 @@ constexpr const char* kTipClass = "ToolTipWin";
 constexpr size_t kTipTextCapacity = 39;
 constexpr COLORREF kTipGround = RGB(250, 250, 100);
 
-// What the tip window draws; there is one tip at a time. The font lives while any tip window does.
-struct TipState {
-    std::string text;
-    HFONT font = nullptr;
-    int windows = 0;
-};
+// The text the tip window draws; there is one tip at a time. Each tip window keeps its font in its extra
+// bytes.
+std::string& TipText() {
+    static std::string text;
+    return text;
+}
 
-TipState& Tip() {
-    static TipState state;
-    return state;
+HFONT TipFont(HWND window) {
+    return reinterpret_cast<HFONT>(GetWindowLongPtr(window, 0));
 }
 
 }  // namespace
@@ -169,34 +168,30 @@ bool WindowsToolbar::CursorOverBar() const {
 }
 
 LRESULT WindowsToolbar::TipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TipState& tip = Tip();
+    std::string& text = TipText();
     switch (message) {
         case WM_CREATE: {
-            if (tip.font == nullptr) {
-                HDC dc = GetDC(window);
-                const int pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
-                ReleaseDC(window, dc);
-                tip.font = CreateFont(-MulDiv(8, pixelsPerInch, 72), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      "MS Sans Serif");
-            }
-            ++tip.windows;
+            HDC dc = GetDC(window);
+            const int pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+            ReleaseDC(window, dc);
+            HFONT font = CreateFont(-MulDiv(8, pixelsPerInch, 72), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    "MS Sans Serif");
+            SetWindowLongPtr(window, 0, reinterpret_cast<LONG_PTR>(font));
             return 1;
         }
         case WM_DESTROY:
-            if (--tip.windows == 0 && tip.font != nullptr) {
-                DeleteObject(tip.font);
-                tip.font = nullptr;
-            }
+            if (HFONT font = TipFont(window)) DeleteObject(font);
+            SetWindowLongPtr(window, 0, 0);
             return 1;
         case WM_SETTEXT: {
             const auto* given = reinterpret_cast<LPCSTR>(lParam);
-            tip.text = " " + std::string(given != nullptr ? given : "") + " ";
-            if (tip.text.size() > kTipTextCapacity) tip.text.resize(kTipTextCapacity);
+            text = " " + std::string(given != nullptr ? given : "") + " ";
+            if (text.size() > kTipTextCapacity) text.resize(kTipTextCapacity);
             // Measured as it is drawn: one line, an ampersand as itself.
             HDC dc = GetDC(window);
-            HGDIOBJ previous = SelectObject(dc, tip.font);
+            HGDIOBJ previous = SelectObject(dc, TipFont(window));
             RECT extent{0, 0, 0, 0};
-            DrawText(dc, tip.text.c_str(), static_cast<int>(tip.text.size()), &extent,
+            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &extent,
                      DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
             SelectObject(dc, previous);
             ReleaseDC(window, dc);
@@ -211,10 +206,10 @@ LRESULT WindowsToolbar::TipWindowProc(HWND window, UINT message, WPARAM wParam, 
         }
         case WM_ERASEBKGND: {
             auto dc = reinterpret_cast<HDC>(wParam);
-            HGDIOBJ previous = SelectObject(dc, tip.font);
+            HGDIOBJ previous = SelectObject(dc, TipFont(window));
             SetBkMode(dc, OPAQUE);
             SetBkColor(dc, kTipGround);
-            TextOut(dc, 0, 0, tip.text.c_str(), static_cast<int>(tip.text.size()));
+            TextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
             SelectObject(dc, previous);
             return 1;
         }
