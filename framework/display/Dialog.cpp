@@ -91,8 +91,7 @@ Dialog::Dialog(const std::string& artContainer, const std::string& backgroundGro
 Dialog::~Dialog() {
     if (running != 0) End(0);
     DeleteControls();
-    for (TextTile* tile : textTiles) delete tile;
-    textTiles.Clear();
+    DropTextTiles();
     pendingRadios.Clear();
     closedDialogs.Remove(this);
     if (hwnd != nullptr && IsWindow(hwnd) && FromWindow(hwnd) == this)
@@ -155,13 +154,16 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
             DialogBoxIndirectParam(AppInstance, dialogTemplate, this->owner, InitDialogProc, self);
         if (result == -1) {
             running = 0;
+            DeleteControls();
+            DropTextTiles();
             ReportFailure(
                 "The dialog " + templateName + " could not be made: " + platform::LastDialogError() + ".",
                 kSource, __LINE__);
             Announce(msg::ModalDialogBoxClosing);
             return kNotRun;
         }
-        endCode = static_cast<int16_t>(result);
+        // A dialog whose window went without End has ended all the same.
+        Close(static_cast<int16_t>(result), false);
         return endCode;
     }
     this->deleteOnClose = mode == kModeless ? deleteOnClose : 0;
@@ -172,6 +174,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
         running = 0;
         if (disableOwner) EnableWindow(this->owner, TRUE);
         DeleteControls();
+        DropTextTiles();
         ReportFailure(
             "The dialog " + templateName + " could not be made: " + platform::LastDialogError() + ".",
             kSource, __LINE__);
@@ -180,7 +183,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
     hwnd = made;
     if (WinApp* app = TheWinApp()) app->AddModelessDialog(hwnd);
     if (mode == kModeless) return 0;
-    if (!RunDialogLoop(hwnd, this->owner, [this] { return running != 0; })) {
+    if (!RunDialogLoop(hwnd, this->owner, [this] { return running != 0 && IsWindow(hwnd); })) {
         End(0);
         return 0;
     }
@@ -188,28 +191,36 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
 }
 
 void Dialog::End(int16_t result) {
+    Close(result, true);
+}
+
+void Dialog::Close(int16_t result, bool closeWindow) {
     if (running == 0) return;
     running = 0;
     DeleteControls();
     if (runMode != kModal)
         if (WinApp* app = TheWinApp()) app->RemoveModelessDialog(hwnd);
-    for (TextTile* tile : textTiles) delete tile;
-    textTiles.Clear();
+    DropTextTiles();
     endCode = result;
     if (runMode == kModal) {
         Announce(msg::ModalDialogBoxClosing);
-        EndDialog(hwnd, result);
+        if (closeWindow) EndDialog(hwnd, result);
         return;
     }
     if (runMode == kModelessLoop && owner != nullptr) {
         EnableWindow(owner, TRUE);
         SetFocus(owner);
     }
-    if (hwnd != nullptr) DestroyWindow(hwnd);
+    if (closeWindow && hwnd != nullptr) DestroyWindow(hwnd);
     if (runMode == kModeless && deleteOnClose != 0 && !closedDialogs.Contains(this)) {
         closedDialogs.Append(this);
         SetTimer(nullptr, 0, kDeleteDelayMs, DeleteTimerProc);
     }
+}
+
+void Dialog::DropTextTiles() {
+    for (TextTile* tile : textTiles) delete tile;
+    textTiles.Clear();
 }
 
 void Dialog::Announce(const Message<NoData>& message) {
@@ -495,8 +506,12 @@ BOOL Dialog::ReplaceControl(HWND child, LPARAM dialogParameter) {
 }
 
 LRESULT Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    // The background goes with the window, also when the dialog has already ended.
-    if (message == WM_DESTROY) background.reset();
+    // The background goes with the window, also when the dialog has already ended; a modeless window
+    // destroyed without End ends its dialog (a modal one ends when the dialog box call returns).
+    if (message == WM_DESTROY) {
+        background.reset();
+        if (runMode != kModal) Close(0, false);
+    }
     if (running == 0) return DefDlgProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_PAINT: {

@@ -137,6 +137,9 @@ class Dialog : public WindowsWindow {
   private:
     // A modal dialog's opening and closing, to the bus the dialog is attached to.
     void Announce(const Message<NoData>& message);
+    // End's work; without `closeWindow` the window is going already.
+    void Close(int16_t result, bool closeWindow);
+    void DropTextTiles();
     // Binds the object to its window at WM_INITDIALOG, builds the background, wraps the children and
     // places the text tiles.
     void InitDialog(HWND window);

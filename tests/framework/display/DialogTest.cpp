@@ -320,6 +320,29 @@ TEST_F(DialogTest, LoopDialogRunsBusTasksWhileItsCallerWaitsAndGivesTheOwnerBack
     }
 }
 
+TEST_F(DialogTest, ADialogWhoseWindowIsDestroyedWithoutEndHasEndedAndRunsAgain) {
+    int deleted = 0;
+    for (int32_t mode : {Dialog::kModal, Dialog::kModeless, Dialog::kModelessLoop}) {
+        const int before = deleted;
+        auto* dialog = new CountedDialog(&deleted);
+        driver.Then([](HWND window) { DestroyWindow(window); });
+        EXPECT_EQ(dialog->Run("Choices", mode, 1, driver.owner), 0) << mode;
+        if (mode == Dialog::kModeless) {
+            SendMessage(driver.owner, WM_ENTERIDLE, MSGF_DIALOGBOX,
+                        reinterpret_cast<LPARAM>(dialog->GetHwnd()));
+            fixture.platform.RunFor(Dialog::kDeleteDelayMs);
+            EXPECT_EQ(deleted, before + 1);
+            continue;
+        }
+        EXPECT_FALSE(dialog->IsActive()) << mode;
+        EXPECT_EQ(dialog->TextTiles().Count(), 0) << mode;
+        EXPECT_TRUE(IsWindowEnabled(driver.owner)) << mode;
+        driver.Then([dialog](HWND) { dialog->End(9); });
+        EXPECT_EQ(dialog->Run("Choices", mode, 0, driver.owner), 9) << mode;
+        delete dialog;
+    }
+}
+
 TEST_F(DialogTest, LoopDialogEndsWithZeroWhenTheProgramMustClose) {
     Dialog dialog("Dialog Bitmaps");
     driver.Then([](HWND) { PostQuitMessage(5); });
