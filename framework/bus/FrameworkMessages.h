@@ -7,7 +7,12 @@
 #include "framework/bus/List.h"
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Payload.h"
 #include "framework/bus/SetTextData.h"
+#include "framework/bus/Utils.h"
+
+VX_TYPE_NAME(Point);
+VX_TYPE_NAME(Dim);
 
 namespace msg {
 
@@ -43,6 +48,10 @@ inline constexpr Message<NoData> ToolTipKill{"ToolTipKill"};
 inline constexpr Message<SetTextData> SetItemText{"SetItemText"};
 // The pointer's shape, by cursor name ("ArrowCursor").
 inline constexpr Message<std::string> ChangeCursor{"ChangeCursor"};
+// A scroll control asks its owner to scroll to a point of its range, or by an amount; the owner moves the
+// control back by setting its position.
+inline constexpr Message<Point> ScrollTo{SCROLL_TO};
+inline constexpr Message<Dim> ScrollBy{SCROLL_TO};
 // Scrolls the map view to centre the hex.
 inline constexpr Message<short> CenterOnRegion{"Center On Region"};
 

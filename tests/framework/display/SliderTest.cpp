@@ -1,0 +1,77 @@
+// The slider in a display tree: jumps of 500 beside the thumb and dragging, both held to the range, and
+// what it draws where its thumb was and is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/framework/display/ScrollFixture.h"
+
+namespace {
+
+using fixtures::Strip;
+
+// Range 1000 on a slider 106 wide with a thumb 6 wide: a tenth of a pixel a unit. The slider lies at
+// (10, 60), 8 high: its track and thumb are the art's 5 rows.
+class SliderTest : public fixtures::ScrollFixture {
+  protected:
+    SliderTest() { Place(slider, Box(10, 60, 106, 8)); }
+    Point At(int x, int y = 2) const {
+        return Point(static_cast<int16_t>(10 + x), static_cast<int16_t>(60 + y));
+    }
+    std::string Track() const { return Strip(root, At(0, 0), false, 106); }
+
+    Slider slider{1000, 800};
+};
+
+TEST_F(SliderTest, APressBesideTheThumbJumpsBy500WithinTheRange) {
+    EXPECT_EQ(Track(), "50x3 51x77 53x6 51x17 52x3");
+    struct Case {
+        int x, y;
+        int16_t value;
+        std::string track;
+    };
+    const Case cases[] = {
+        {95, 2, 1000, "50x3 51x97 53x6"},  // from 800: the end of the range, not beyond
+        {90, 2, 500, "50x3 51x47 53x6 51x47 52x3"},
+        {90, 6, 500, "50x3 51x47 53x6 51x47 52x3"},  // below the track: nothing moves
+        {10, 2, 0, "53x6 51x97 52x3"},
+    };
+    for (const Case& c : cases) {
+        Press(At(c.x, c.y));
+        Release(At(c.x, c.y));
+        EXPECT_EQ(slider.GetValue(), c.value) << "pressed at " << c.x;
+        EXPECT_EQ(Track(), c.track) << "pressed at " << c.x;
+    }
+    EXPECT_EQ(root.GetCaptureHolder(), nullptr);
+}
+
+TEST_F(SliderTest, DraggingTheThumbFollowsThePointerWithinTheRange) {
+    Press(At(82));
+    Move(At(52));
+    EXPECT_EQ(slider.GetValue(), 500);
+    EXPECT_EQ(Track(), "50x3 51x47 53x6 51x47 52x3");
+    Move(At(200));
+    EXPECT_EQ(slider.GetValue(), 1000);
+    Move(At(-40));
+    EXPECT_EQ(slider.GetValue(), 0);
+    Release(At(-40));
+    Move(At(52));
+    EXPECT_EQ(slider.GetValue(), 0);
+}
+
+TEST_F(SliderTest, NoRangeOrATrackNarrowerThanTheThumbGivesAScaleOfZero) {
+    fixtures::Exposed<Slider> empty(0, 0);
+    fixtures::Exposed<Slider> narrow(1000, 300);
+    Place(empty, Box(10, 80, 50, 5));
+    Place(narrow, Box(10, 90, 4, 5));
+    for (const auto* control : {&empty, &narrow}) {
+        EXPECT_EQ(control->scaleX, 0.0f);
+        EXPECT_EQ(control->thumb.x, 0);
+    }
+    Press(Point(12, 92));
+    Move(Point(40, 92));
+    Release(Point(40, 92));
+    EXPECT_EQ(narrow.GetValue(), 300);
+}
+
+}  // namespace
