@@ -68,7 +68,7 @@ class SoundManager : public Component {
     void PauseAll();
     void ResumeAll();
     // Keeps the playing groups going and deletes the finished ones marked to be deleted. Called by the
-    // service thread every 200 ms.
+    // service thread every 200 ms; that thread must have ended before the manager is destroyed.
     void Service();
 
     int16_t ClassCount() const { return classCount; }
