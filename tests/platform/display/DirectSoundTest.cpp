@@ -302,4 +302,18 @@ TEST(SdlAudioTest, AGeneratedWavePlaysToItsEndThroughTheDummyDriver) {
     for (std::size_t i = start + wave.size(); i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
 }
 
+// Whatever the machine has, the default device or else the dummy driver, something opens and pulls sound.
+TEST(SdlAudioTest, OpensOnAnyMachineAndPullsTheMix) {
+    unsetenv("SDL_AUDIODRIVER");
+    platform::TestSound testSound;
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FALSE(audio->Driver().empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (audio->FramesPulled() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(audio->FramesPulled(), 0u);
+    EXPECT_EQ(platform::SdlAudio::Open(), nullptr) << "headless in a test run unless asked";
+}
+
 }  // namespace
