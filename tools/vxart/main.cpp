@@ -8,6 +8,7 @@
 #include "tools/vxart/ButtonArt.h"
 #include "tools/vxart/ControlArt.h"
 #include "tools/vxart/DialogArt.h"
+#include "tools/vxart/ScrollArt.h"
 #include "tools/vxart/SpinnerArt.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr ArtSet kArtSets[] = {
     {"tbutton2.vxs", vxart::DrawToolbarButtons2},
     {"tbutton3.vxs", vxart::DrawToolbarButtons3},
     {"dialogs.vxs", vxart::DrawDialogArt},
+    {"scroll.vxs", vxart::DrawScrollBarArt},
+    {"slider.vxs", vxart::DrawSliderArt},
 };
 // clang-format on
 
