@@ -115,12 +115,28 @@ void DirectX2Wave::Play() {
     if (buffer == nullptr) return;
     buffer->Play(0, 0, streaming != 0 ? DSBPLAY_LOOPING : 0);
     playing = 1;
+    held = 0;
 }
 
 void DirectX2Wave::Stop() {
     if (buffer == nullptr) return;
     buffer->Stop();
     playing = 0;
+    held = 0;
+}
+
+void DirectX2Wave::Hold() {
+    if (buffer == nullptr || held != 0) return;
+    DWORD status = 0;
+    soundedWhenHeld = buffer->GetStatus(&status) == DS_OK && (status & DSBSTATUS_PLAYING) != 0 ? 1 : 0;
+    buffer->Stop();
+    held = 1;
+}
+
+void DirectX2Wave::LetGo() {
+    if (held == 0) return;
+    held = 0;
+    if (soundedWhenHeld != 0) Resume();
 }
 
 void DirectX2Wave::Pause() {
@@ -188,7 +204,7 @@ void DirectX2Wave::WriteFirst(const uint8_t* bytes, uint32_t n) {
 }
 
 void DirectX2Wave::Service() {
-    if (buffer == nullptr) return;
+    if (buffer == nullptr || held != 0) return;
     if (large != 0 && (serviceTick++ & 1) != 0) return;
     if (streaming != 0) {
         Refill();

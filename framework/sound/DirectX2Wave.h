@@ -35,6 +35,12 @@ class DirectX2Wave {
     void Pause();
     void Resume();
     void Rewind();
+    // Held (around a modal dialog): the buffer stops and the service leaves the group alone, so that
+    // neither the end of a pause nor the end of a sound changes it meanwhile; let go, it sounds again if it
+    // sounded when it was held. Starting or stopping the group lets it go as well.
+    void Hold();
+    void LetGo();
+    bool IsHeld() const { return held != 0; }
     // Hundredths of a decibel, -10000 (silent) to 0 (full).
     void SetBufferVolume(int16_t volume);
     void Silence() { SetBufferVolume(-10000); }
@@ -76,6 +82,8 @@ class DirectX2Wave {
     int16_t playing = 0;
     int16_t large = 0;
     int16_t serviceTick = 0;
+    int16_t held = 0;
+    int16_t soundedWhenHeld = 0;
 
   private:
     void ReleaseBuffer();

@@ -271,13 +271,13 @@ void SoundManager::SetGroupClass(int16_t n, int16_t soundClass) {
 void SoundManager::PauseAll() {
     Hold hold(mutex, INFINITE);
     for (int16_t n = 0; n < groupCount; ++n)
-        if (SoundGroup* group = InUse(n); group != nullptr && group->IsPlaying()) group->Pause();
+        if (SoundGroup* group = InUse(n); group != nullptr && group->IsPlaying()) group->Hold();
 }
 
 void SoundManager::ResumeAll() {
     Hold hold(mutex, INFINITE);
     for (int16_t n = 0; n < groupCount; ++n)
-        if (SoundGroup* group = InUse(n)) group->Resume();
+        if (SoundGroup* group = InUse(n)) group->LetGo();
 }
 
 void SoundManager::Service() {

@@ -64,7 +64,8 @@ class SoundManager : public Component {
     void SetClassCount(int16_t count);
     void SetLargeBuffer(int16_t n);
     void SetGroupClass(int16_t n, int16_t soundClass);
-    // Stops every playing group where it stands, and plays them on from there.
+    // Stops every playing group where it stands, and plays them on from there; meanwhile the service leaves
+    // them as they are (a pause between repetitions does not end).
     void PauseAll();
     void ResumeAll();
     // Keeps the playing groups going and deletes the finished ones marked to be deleted. Called by the

@@ -212,6 +212,39 @@ TEST_F(SoundManagerTest, ModalDialogsPauseThePlayingGroupsWhichGoOnWhereTheyStoo
     EXPECT_FALSE(manager.GetGroup(stopped)->IsPlaying());
 }
 
+// A group waiting out its pause between repetitions when the dialog opens waits on to its end only after
+// the dialog has closed.
+TEST_F(SoundManagerTest, APauseDoesNotEndWhileAModalDialogIsOpen) {
+    const int16_t n = manager.NewGroup().value();
+    manager.SetLoop(n, 1);
+    ASSERT_TRUE(manager.SetDelay(n, 1, 1000, 1000));
+    manager.AddWave(n, "Boom.wav");
+    manager.PlayGroup(n);
+    SoundGroup* group = manager.GetGroup(n);
+    const auto serviceFor = [&](DWORD ms) {
+        for (DWORD t = 0; t < ms; t += 200) {
+            fixture.platform.AdvanceTime(200);
+            manager.Service();
+        }
+    };
+    DWORD before = group->PlayCursor();
+    for (int i = 0; i < 30; ++i) {
+        serviceFor(200);
+        const DWORD now = group->PlayCursor();
+        if (now == before) break;
+        before = now;
+    }
+    ASSERT_EQ(group->PlayCursor(), before) << "in its pause";
+    sender.Post(msg::ModalDialogBoxOpening);
+    fixture.app.RunAllTasks();
+    serviceFor(3000);
+    EXPECT_EQ(group->PlayCursor(), before) << "silent while the dialog is open";
+    sender.DirectQuery(msg::ModalDialogBoxClosing);
+    serviceFor(200);
+    serviceFor(200);
+    EXPECT_NE(group->PlayCursor(), before) << "its pause over once the dialog closed";
+}
+
 // Held by the service thread past the wait, the groups give no new one; a one-off sound then plays nothing.
 TEST_F(SoundManagerTest, NoGroupWhileTheMutexIsHeldPastTheWait) {
     std::atomic<bool> held = false;
