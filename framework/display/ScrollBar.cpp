@@ -92,7 +92,7 @@ void ScrollBar::MovePosition(Dim delta) {
 }
 
 void ScrollBar::SetViewSize(Dim size) {
-    (vertical ? view.height : view.width) = Along(size);
+    (vertical ? view.height : view.width) = std::max<int16_t>(Along(size), 0);
     Update();
 }
 

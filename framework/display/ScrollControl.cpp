@@ -80,14 +80,18 @@ void ScrollControl::SetPosition(Point origin) {
 }
 
 void ScrollControl::MovePosition(Dim delta) {
-    view.x = static_cast<int16_t>(view.x + delta.width);
-    view.y = static_cast<int16_t>(view.y + delta.height);
+    // Held to 16 bits: a step past the end must not wrap round to the other end.
+    auto moved = [](int32_t at, int32_t by) {
+        return static_cast<int16_t>(std::clamp(at + by, -32768, 32767));
+    };
+    view.x = moved(view.x, delta.width);
+    view.y = moved(view.y, delta.height);
     Update();
 }
 
 void ScrollControl::SetViewSize(Dim size) {
-    view.width = size.width;
-    view.height = size.height;
+    view.width = std::max<int16_t>(size.width, 0);
+    view.height = std::max<int16_t>(size.height, 0);
     Update();
 }
 

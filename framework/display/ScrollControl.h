@@ -25,8 +25,8 @@ class ScrollControl : public Tile {
     virtual void UpdateThumb();
     // ClampView, UpdateThumb, ClampThumb.
     virtual void Update();
-    // The view's origin becomes the point (SetPosition) or moves by the delta (MovePosition), or its size
-    // becomes the extent (SetViewSize); then Update.
+    // The view's origin becomes the point (SetPosition) or moves by the delta (MovePosition, held to 16
+    // bits), or its size becomes the extent (SetViewSize, a negative side counting as 0); then Update.
     virtual void SetPosition(Point origin);
     virtual void MovePosition(Dim delta);
     virtual void SetViewSize(Dim size);

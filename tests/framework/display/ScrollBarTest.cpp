@@ -63,6 +63,11 @@ TEST_F(ScrollBarTest, DrawsEndsTrackAndSlotThenTheThumbCutToTheTrack) {
         EXPECT_EQ(Row(1), c.thumbRow);
         bar.reset();
     }
+    // A new view size changes only the length along the bar; the thumb follows at the next scroll.
+    Make(false, 100, 30, 20);
+    bar->SetViewSize(Dim(50, 7));
+    bar->SetPosition(Point(30, 9));
+    EXPECT_EQ(Row(1), "10x4 14x2 15x28 17x1 18x48 19x1 15x18 16x2 12x4");
 }
 
 TEST_F(ScrollBarTest, APageClickScrollsByTheViewButNotPastTheRange) {

@@ -108,6 +108,19 @@ TEST_F(ScrollToTest, APointScrollsToItAndAnExtentScrollsByIt) {
     EXPECT_EQ(control.thumb, Box(25, 80, 10, 10));
 }
 
+// A step beyond 16 bits stops at the end of the range instead of wrapping round to the other end, and a
+// view of negative size is a view of none.
+TEST_F(ScrollToTest, AHugeStepStopsAtTheEndAndANegativeViewIsEmpty) {
+    sender.Post(msg::ScrollTo, Point(90, 90));
+    sender.Post(msg::ScrollBy, Dim(32767, 32767));
+    EXPECT_EQ(control.view.Origin(), Point(90, 90));
+    sender.Post(msg::ScrollBy, Dim(-32768, -32768));
+    sender.Post(msg::ScrollBy, Dim(-32768, -32768));
+    EXPECT_EQ(control.view.Origin(), Point(0, 0));
+    control.SetViewSize(Dim(-10, -20));
+    EXPECT_EQ(control.view, Box(0, 0, 0, 0));
+}
+
 TEST_F(ScrollToTest, AnyOtherPayloadIsReportedAndMovesNothing) {
     sender.Post(msg::ScrollTo, Point(30, 40));
     fixture.platform.ScriptMessageBox(IDNO);
