@@ -146,7 +146,7 @@ void SoundGroup::Refill() {
         BeginPause();
     }
     if (pauseOn != 0 && pause > 0) {
-        if (static_cast<int32_t>(GetTickCount()) - pauseStart < pause) return;
+        if (static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(pauseStart)) < pause) return;
         pauseStart = 0;
         pause = 0;
         Resume();

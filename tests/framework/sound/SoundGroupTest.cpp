@@ -269,6 +269,30 @@ TEST_F(SoundGroupTest, APauseSilencesTheGroupBetweenRepetitions) {
                             [](int16_t value) { return value == 0; }));
 }
 
+// Tick counts are compared as differences, so a pause that spans the count's middle ends as any other.
+TEST(SoundGroupClockTest, APauseAcrossTheTickCountsSignBitEnds) {
+    platform::TestPlatform platform(0x7FFFF830u);
+    platform::TestSound sound;
+    const std::vector<int16_t> wave = Saw(5000);
+    Probe group;
+    group.SetLoop(1);
+    ASSERT_TRUE(group.SetDelay(1, 1000, 1000));
+    group.Add(WaveBytes({}, Samples16(wave)));
+    group.Start();
+    int repetitions = 0;
+    for (int step = 0; step < 40; ++step) {
+        platform.AdvanceTime(200);
+        group.Service();
+    }
+    const std::vector<int16_t> played = sound.Played();
+    std::vector<int16_t> heard;
+    for (std::size_t i = 0; i < played.size(); i += 2) heard.push_back(played[i]);
+    for (auto at = heard.begin();
+         (at = std::search(at, heard.end(), wave.begin(), wave.end())) != heard.end(); ++at)
+        ++repetitions;
+    EXPECT_GE(repetitions, 3);
+}
+
 TEST_F(SoundGroupTest, AZeroPauseGoesOnAtOnce) {
     const std::vector<int16_t> wave = Saw(5000);
     Probe group;
