@@ -13,6 +13,8 @@
 
 VX_TYPE_NAME(Point);
 VX_TYPE_NAME(Dim);
+VX_TYPE_NAME(Point3D);
+VX_TYPE_NAME(Box);
 
 namespace msg {
 

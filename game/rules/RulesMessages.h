@@ -8,6 +8,7 @@
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/physical/LogicalCommandInfo.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/control/payloads/MovementRecords.h"
@@ -23,7 +24,6 @@ inline constexpr Message<ScenarioInfoStruct> LoadScenario{"LoadScenario"};
 inline constexpr Message<TeamInfoStruct> ScenarioLoaded{"ScenarioLoaded"};
 // The battle could not start or has ended; 0 after a load that failed.
 inline constexpr Message<short> GameEnded{"GameEnded"};
-inline constexpr Message<NoData> CloseGame{"CloseGame"};
 // The unit types of a new battle in order of first appearance, whose figure art is loaded before it starts.
 inline constexpr Message<List<short>> PreloadArt{"PreloadArt"};
 inline constexpr Message<LeaderUnitInfo> CreateLeader{"CreateLeader"};
@@ -32,8 +32,6 @@ inline constexpr Message<short, Combat*> GetCombatUnitByNum{"GetCombatUnitByNum"
 inline constexpr Message<short> ShowOCR{"ShowOCR"};
 inline constexpr Message<BattleArrowStruct> AddBattleArrow{"AddBattleArrow"};
 inline constexpr Message<BattleArrowStruct> RemoveBattleArrow{"RemoveBattleArrow"};
-// A new unit's figure: its number, a LOCreateInfo and its hex.
-inline constexpr Message<LogicalCommandInfo> LogicalUnitCreated{LOGICAL_UNIT_CREATED};
 
 // The shock phase: a leader's designated combats are resolved ("PerformShock", declared with the leaders'
 // messages); the figures and the peers hear it begin ("StartCombat"); a batch of combats has played out
