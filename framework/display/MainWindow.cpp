@@ -21,8 +21,10 @@ constexpr const char* kSource = "..\\BASALT\\WNMAINWN";
 constexpr const char* kFrameClass = "GenericMDI";
 constexpr const char* kClientClass = "SUPERMDI";
 constexpr const char* kChildClass = "ChildWindow";
-constexpr DWORD kFrameStyle = 0x02CF0000;   // WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN
-constexpr DWORD kClientStyle = 0x52300001;  // child, visible, clipping, both scroll bars, all child styles
+constexpr DWORD kFrameStyle = 0x02CF0000;  // WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN
+// Child, visible, clipping its children, all child styles. The scroll bars of the client are left out: here
+// they would stand even while every child lies inside the client, hiding a strip of the blocks.
+constexpr DWORD kClientStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES;
 constexpr UINT kMciNotify = 0x03B9;
 constexpr UINT kIconMove = 0x0170;
 constexpr UINT kIconMoveNoZOrder = 0x0174;
@@ -235,6 +237,13 @@ LRESULT WindowsMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT WindowsMainWindow::ClientMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_PAINT: {
+            // Painting takes the update area, and erasing it paints the frame's surface there.
+            PAINTSTRUCT paint;
+            BeginPaint(client, &paint);
+            EndPaint(client, &paint);
+            return 0;
+        }
         case WM_ERASEBKGND:
             PaintWhole();
             return 1;

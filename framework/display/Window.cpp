@@ -120,6 +120,10 @@ void WindowsWindow::BuildBackBuffer(Dim size, bool colours) {
     SetView(empty ? nullptr : static_cast<uint8_t*>(bits), size, padding);
 }
 
+Box WindowsWindow::Fill(uint8_t colour) {
+    return Changed(FillRows(colour));
+}
+
 void WindowsWindow::Resize(Dim newSize) {
     ReleaseBackBuffer();
     dirtyBoxes.Clear();
@@ -128,15 +132,21 @@ void WindowsWindow::Resize(Dim newSize) {
     layout.Resize(GetSize());
 }
 
-void WindowsWindow::PaintDirty(HWND target) {
-    if (target == nullptr) return;
-    HDC dc = GetDC(target);
-    if (dc == nullptr) return;
+HDC WindowsWindow::PaletteDC(HWND target, BOOL background) {
+    // GetDC of no window would be the screen's.
+    HDC dc = target != nullptr ? GetDC(target) : nullptr;
+    if (dc == nullptr) return nullptr;
     LogicalPalette* palette = GlobalApplication != nullptr ? GlobalApplication->Palette() : nullptr;
     if (palette != nullptr && palette->Handle() != nullptr) {
-        SelectPalette(dc, palette->Handle(), paletteBackground);
+        SelectPalette(dc, palette->Handle(), background);
         RealizePalette(dc);
     }
+    return dc;
+}
+
+void WindowsWindow::PaintDirty(HWND target) {
+    HDC dc = PaletteDC(target, paletteBackground);
+    if (dc == nullptr) return;
     Box box;
     while (dirtyBoxes.TakeFirst(box))
         WinGBitBlt(dc, box.x, box.y, box.width, box.height, wingDC, box.x, box.y);

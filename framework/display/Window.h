@@ -73,6 +73,8 @@ class WindowsWindow : public Window {
     void RegisterHandlers() override;
     // Posts the command id on the window's bus with the notification code.
     void OnCommand(int16_t id, int16_t code) override;
+    // Every row of the back buffer; the surface changed and its children are invalidated.
+    Box Fill(uint8_t colour) override;
     // A new back buffer of that size in the palette's colours, cleared, and the tiles laid out again.
     void Resize(Dim newSize) override;
     void Minimize() override;
@@ -109,6 +111,9 @@ class WindowsWindow : public Window {
     virtual LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The whole surface becomes dirty and is painted.
     void PaintWhole();
+    // A device context of `target` with the application's palette selected and realised (in the background
+    // when `background` is set); null without a window. ReleaseDC ends it.
+    static HDC PaletteDC(HWND target, BOOL background);
     // A pointer move over the frame, given on the screen, reaches the display in the client coordinates of
     // `window` (the native window its surface covers).
     LRESULT NonClientMouseMove(HWND window, LPARAM lParam);
@@ -138,9 +143,11 @@ class WindowsWindow : public Window {
     // The current cursor came from the program's resources.
     bool cursorFromResources = false;
 
+    // Gives the back buffer up: the surface keeps its size without pixels.
+    void ReleaseBackBuffer();
+
   private:
     // Steps 2 and 4 of building the buffer, and step 3 when `colours` is set.
     void BuildBackBuffer(Dim size, bool colours);
-    void ReleaseBackBuffer();
     LRESULT OnWindowPosChanging(WINDOWPOS* position);
 };

@@ -5,6 +5,7 @@
 
 #include "tools/common/WholeFile.h"
 #include "tools/vxart/BarArt.h"
+#include "tools/vxart/BlockArt.h"
 #include "tools/vxart/ButtonArt.h"
 #include "tools/vxart/ControlArt.h"
 #include "tools/vxart/DialogArt.h"
@@ -33,6 +34,7 @@ constexpr ArtSet kArtSets[] = {
     {"dialogs.vxs", vxart::DrawDialogArt},
     {"scroll.vxs", vxart::DrawScrollBarArt},
     {"slider.vxs", vxart::DrawSliderArt},
+    {"blocks.vxs", vxart::DrawBlockArt},
 };
 // clang-format on
 

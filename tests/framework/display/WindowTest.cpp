@@ -79,6 +79,9 @@ TEST_P(BackBufferTest, FollowsTheRecommendedRowOrder) {
     for (int y = 0; y < c.size.height; ++y)
         for (int x = 0; x < c.size.width; ++x)
             EXPECT_EQ(x >= 2 && x < 5 && y >= 1 && y < 3 ? 9 : 0, At(*view, x, y)) << x << "," << y;
+    window.Clear();
+    for (int y = 0; y < c.size.height; ++y)
+        for (int x = 0; x < c.size.width; ++x) EXPECT_EQ(0, At(*view, x, y)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, BackBufferTest,

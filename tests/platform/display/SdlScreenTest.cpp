@@ -3,9 +3,6 @@
 // SetCursor chose, the modal dialog of every control is shown as headless and ended by a real click, and
 // the message waits themselves take the display's input, with no one pumping it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
+#include "tests/fixtures/XServer.h"
 
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
 #include <X11/Xlib.h>
@@ -30,57 +28,14 @@
 #undef Bool
 #undef Status
 
-extern char** environ;
 extern const HINSTANCE DisplayTestResources;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_LEAK_CHECK 1
-#endif
-#endif
-#ifdef VX_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
 // An X server of its own for the test's lifetime, named in DISPLAY.
-class Xvfb {
+class Xvfb : public fixtures::XServer {
   public:
-    Xvfb() {
-        name_ = ":" + std::to_string(50 + getpid() % 200);
-        std::vector<std::string> words{kXvfb, name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, kXvfb, nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        for (int tries = 0; pid_ != 0 && tries < 200 && display_ == nullptr; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            display_ = XOpenDisplay(name_.c_str());
-        }
-        if (display_ != nullptr) setenv("DISPLAY", name_.c_str(), 1);
-        // Windows show through the X server's own framebuffer. Left to choose, SDL loads a GL driver to
-        // probe it and unloads it again, and the leak checker at exit then reads the unloaded driver's
-        // thread-local blocks and crashes, on some runs and not others.
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    }
-    ~Xvfb() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-        if (pid_ != 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Display* display() const { return display_; }
-
-  private:
-    std::string name_;
-    pid_t pid_ = 0;
-    Display* display_ = nullptr;
+    Display* display() const { return static_cast<Display*>(Connection()); }
 };
 
 // A top-level popup with a white client area holding one black child that reports a click on it to its
@@ -114,31 +69,12 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// The X server's picture of a screen box, 0xRRGGBB a pixel; empty when it cannot be read or is not
-// wholly on the screen.
 std::vector<uint32_t> Screenshot(Display* x, const RECT& box) {
-    std::vector<uint32_t> pixels;
-    if (box.left < 0 || box.top < 0 || box.right > DisplayWidth(x, DefaultScreen(x)) ||
-        box.bottom > DisplayHeight(x, DefaultScreen(x)) || box.left >= box.right || box.top >= box.bottom)
-        return pixels;
-    XImage* image =
-        XGetImage(x, DefaultRootWindow(x), box.left, box.top, static_cast<unsigned>(box.right - box.left),
-                  static_cast<unsigned>(box.bottom - box.top), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    for (int row = 0; row < box.bottom - box.top; ++row)
-        for (int column = 0; column < box.right - box.left; ++column)
-            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
-    XDestroyImage(image);
-    return pixels;
+    return fixtures::XScreenshot(x, box);
 }
 
-// The headless picture of a top-level window, frame included.
 std::vector<uint32_t> Headless(HWND window) {
-    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
-    if (!view) return {};
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(view->width * view->height));
-    platform::ComposeRgb(*view, platform::SystemPalette(), pixels.data());
-    return pixels;
+    return fixtures::HeadlessPicture(window);
 }
 
 void MovePointer(Display* x, POINT at) {
@@ -164,7 +100,8 @@ void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
 class SdlScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+        if (!fixtures::XServer::Installed())
+            GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
         ASSERT_NE(nullptr, server.display()) << "Xvfb did not start";
     }
 
