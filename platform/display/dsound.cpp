@@ -262,7 +262,9 @@ class SoundBuffer final : public IDirectSoundBuffer {
 // Mixes `frames` frames of every playing buffer: into `out` when given, into the record when recording,
 // else only moves the cursors on. The device's mutex is held.
 void Render(Device& device, std::size_t frames, int16_t* out) {
-    if (out == nullptr && !device.recording) {
+    // A clock that leaps further than this at once (a test setting a far time) is stepped unheard.
+    constexpr std::size_t kLongestHeardStep = 60 * kMixRate;
+    if (out == nullptr && (!device.recording || frames > kLongestHeardStep)) {
         for (SoundBuffer* buffer : device.buffers) buffer->Skip(frames);
         return;
     }

@@ -24,7 +24,8 @@ void AttachSoundBackend();
 void DetachSoundBackend();
 
 // For its lifetime, sound runs on a fresh device of its own: no buffers, the headless device following the
-// clock from GetTickCount's time now, and every frame mixed recorded. Buffers made under it must be
+// clock from GetTickCount's time now, and every frame mixed recorded, except when the clock leaps by more
+// than a minute at once: that stretch is played unheard. Buffers made under it must be
 // released before it ends. Nestable; only the innermost one is in force.
 class TestSound {
   public:

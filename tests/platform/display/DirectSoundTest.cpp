@@ -166,6 +166,9 @@ TEST(DirectSoundTest, ThePlayCursorFollowsTheClockAndStopsAtTheEndOrGoesRound) {
     EXPECT_EQ(PlayCursor(once), 0u) << "played out: back at the start";
     EXPECT_EQ(Status(once), 0u);
     EXPECT_EQ(PlayCursor(looping), (2205u * 12 - 22050) * 2) << "went round once";
+    platform.AdvanceTime(3600 * 1000);
+    EXPECT_EQ(testSound.Played().size(), 2u * 1250 * 441 / 10) << "an hour's leap unheard";
+    EXPECT_EQ(PlayCursor(looping), (2205u * 12 - 22050) * 2) << "yet played: whole rounds";
     EXPECT_EQ(looping->SetCurrentPosition(101), DS_OK);
     EXPECT_EQ(PlayCursor(looping), 100u) << "a whole frame";
 }
