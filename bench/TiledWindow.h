@@ -20,6 +20,7 @@ struct Window : Display {
     Window() : Display(Dim(kWidth, kHeight), "Window") {}
     Point GetCursorPos() override { return Point(0, 0); }
     void Paint() override {}
+    Menu* LoadMenu(const std::string&) override { return nullptr; }
 };
 
 struct ArtTile : Tile {

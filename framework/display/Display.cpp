@@ -4,6 +4,7 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/FrameworkMessages.h"
+#include "framework/display/Menu.h"
 #include "framework/display/Tile.h"
 
 namespace {
@@ -29,6 +30,8 @@ Display::~Display() {
         layout.Forget(tile);
         if (tile->GetParent() == this) tile->Detach();
     }
+    delete menu;
+    menu = nullptr;
     if (GlobalApplication != nullptr) GlobalApplication->ForgetHoverTarget(this);
 }
 
@@ -81,7 +84,35 @@ void Display::RegisterHandlers() {
     Subscribe<&Display::OnMenuItemMessage>(msg::UncheckMenuItem);
 }
 
-void Display::OnMenuItemMessage(int32_t, const BusMessage&) {}
+void Display::OnMenuItemMessage(int32_t id, const BusMessage& item) {
+    if (menu == nullptr) return;
+    switch (MessageIdOf(id)) {
+        case ENABLE_MENU_ITEM:
+            menu->EnableItem(item.Id(), true);
+            break;
+        case DISABLE_MENU_ITEM:
+            menu->DisableItem(item.Id());
+            break;
+        case CHECK_MENU_ITEM:
+            menu->CheckItem(item.Id(), true);
+            break;
+        default:
+            menu->UncheckItem(item.Id());
+            break;
+    }
+}
+
+void Display::SetMenu(Menu* newMenu) {
+    if (newMenu == menu) return;
+    delete menu;
+    menu = newMenu;
+}
+
+void Display::LoadMenuByName(const std::string& name) {
+    delete menu;
+    menu = nullptr;
+    menu = LoadMenu(name);
+}
 
 void Display::InvalidateDeep(Box box) {
     AddDirtyBox(box);
@@ -110,7 +141,7 @@ void Display::Redraw() {
 }
 
 Menu* Display::GetPopupMenu() {
-    return nullptr;
+    return menu != nullptr ? menu->SubmenuAt(0) : nullptr;
 }
 
 Display* Display::GetTopDisplay() {

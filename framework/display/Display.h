@@ -1,7 +1,8 @@
 // Display: a drawable surface on a bus with child tiles laid out by the layout solver, a list of dirty boxes
 // kept apart, mouse routing down the tree with capture and hover, and the window's part in popup menus.
 // Every drawing operation reports its box up to the root window (which copies it to the screen) and down
-// to the child tiles painted over (which redraw there).
+// to the child tiles painted over (which redraw there). A display may own a menu: a window its menu bar,
+// a tile the popup that a right click over it shows.
 #pragma once
 
 #include <array>
@@ -33,7 +34,7 @@ class Display : public Bitmap, public Component {
   public:
     // Zero-filled opaque pixels of that size, no tiles, every mouse switch off, a hover delay of 2 ticks.
     explicit Display(Dim size, const std::string& name = "Unnamed Display");
-    // Detaches every tile (a display does not own them) and stops being the hover target.
+    // Detaches every tile (a display does not own them), deletes its menu and stops being the hover target.
     ~Display() override;
 
     // Each draws on the pixels, then marks the box changed and invalidates the children under it.
@@ -56,6 +57,8 @@ class Display : public Bitmap, public Component {
     // Called on the display whose popup menu a right click shows.
     virtual void OnRightButtonDown(Point p);
 
+    // The handlers of the menu messages, which enable, disable, check or uncheck an item of the display's
+    // menu by its id.
     void RegisterHandlers() override;
 
     // Add the box to the dirty list (and to the parents' in their coordinates); InvalidateDeep also
@@ -73,7 +76,9 @@ class Display : public Bitmap, public Component {
     virtual void Redraw();
     // The window copies its dirty boxes to the screen.
     virtual void Paint() = 0;
-    // LATER(menus): the submenu at position 0 of the display's menu; no display has a menu yet.
+    // A new menu built from the named menu resource (the window builds it); null for an empty name.
+    virtual Menu* LoadMenu(const std::string& name) = 0;
+    // The submenu at position 0 of the display's menu; null without a menu.
     virtual Menu* GetPopupMenu();
     virtual Display* GetTopDisplay();
     virtual bool IsSame(const Display* other) const;
@@ -88,6 +93,12 @@ class Display : public Bitmap, public Component {
     // Replaces the metrics and lays the children out again.
     void SetTileMetrics(Tile* tile, const LayoutMetrics& metrics);
     const List<Tile*>& Tiles() const { return tiles; }
+
+    // The display owns the menu it is given and deletes the one it had.
+    void SetMenu(Menu* newMenu);
+    // Deletes the menu it had and keeps the one that LoadMenu builds.
+    void LoadMenuByName(const std::string& name);
+    Menu* GetMenu() const { return menu; }
 
     // Position and size in the parent's coordinates.
     Box GetBox() const { return Box::FromPointDim(position, GetSize()); }
@@ -121,6 +132,7 @@ class Display : public Bitmap, public Component {
     std::array<int16_t, kMouseEventKinds> mouseEnabled{};
     Display* captureHolder = nullptr;
     Point position{0, 0};
+    Menu* menu = nullptr;
     List<Tile*> tiles;
     TLayoutWindow layout;
     List<Box> dirtyBoxes;
@@ -130,6 +142,6 @@ class Display : public Bitmap, public Component {
     // The handler of the kind when its switch is on; 1 when it ran.
     int16_t HandleHere(int16_t kind, Point p);
     static bool ValidKind(int16_t kind);
-    // LATER(menus): enables, disables, checks or unchecks the menu item once displays keep menus.
+    // Enables, disables, checks or unchecks the menu's item with the payload's id; nothing without a menu.
     void OnMenuItemMessage(int32_t id, const BusMessage& item);
 };

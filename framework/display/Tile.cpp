@@ -99,8 +99,12 @@ void Tile::Paint() {
     if (parent != nullptr) parent->Paint();
 }
 
+Menu* Tile::LoadMenu(const std::string& name) {
+    return parent != nullptr ? parent->LoadMenu(name) : nullptr;
+}
+
 Menu* Tile::GetPopupMenu() {
-    return nullptr;
+    return menu;
 }
 
 Display* Tile::GetTopDisplay() {

@@ -36,7 +36,9 @@ class Tile : public Display, public LayoutChild {
     void Redraw() override;
     // The window's paint.
     void Paint() override;
-    // LATER(menus): the tile's own popup menu; no tile keeps one yet.
+    // The window's menu from the resource; null while detached.
+    Menu* LoadMenu(const std::string& name) override;
+    // The tile's own menu: a tile keeps a popup, not a menu bar.
     Menu* GetPopupMenu() override;
     // The window at the root, or null while detached.
     Display* GetTopDisplay() override;

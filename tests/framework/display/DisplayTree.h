@@ -37,6 +37,7 @@ struct RootWindow : Display {
     explicit RootWindow(Dim size) : Display(size, "Root") {}
     Point GetCursorPos() override { return cursor; }
     void Paint() override {}
+    Menu* LoadMenu(const std::string&) override { return nullptr; }
     Point cursor;
 };
 

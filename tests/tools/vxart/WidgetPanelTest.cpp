@@ -22,6 +22,7 @@ class Panel : public Display {
     Panel(Dim size, uint8_t background) : Display(size, "Panel"), background(background) {}
     Point GetCursorPos() override { return cursor; }
     void Paint() override {}
+    Menu* LoadMenu(const std::string&) override { return nullptr; }
     void Redraw() override {
         Bitmap::Fill(background);
         Display::Redraw();
