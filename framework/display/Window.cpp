@@ -6,6 +6,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/LogicalPalette.h"
 #include "framework/display/WindowMessages.h"
+#include "framework/display/WindowsMenu.h"
 #include "platform/display/cursors.h"
 #include "platform/display/icons.h"
 #include "platform/display/mdi.h"
@@ -48,7 +49,7 @@ void Window::OnActivate() {}
 WindowsWindow::WindowsWindow(Point position, Dim size, const char* titleText, const char* menuName,
                              const char* iconName, const char* name)
     : Window(position, size, titleText, name != nullptr && *name != '\0' ? name : "Unnamed Windows Window") {
-    static_cast<void>(LoadMenu(menuName != nullptr ? menuName : ""));
+    if (menuName != nullptr) LoadMenuByName(menuName);
     icon = iconName != nullptr ? LoadIcon(AppInstance, iconName) : LoadIcon(nullptr, IDI_APPLICATION);
     cursor = LoadCursor(nullptr, IDC_ARROW);
     // The surface's pixels become the WinG bitmap's bits; there is no native window to show its colours
@@ -72,6 +73,9 @@ WindowsWindow::~WindowsWindow() {
     if (wingDC != nullptr) DeleteDC(wingDC);
     if (icon != nullptr) DestroyIcon(icon);
     if (hwnd != nullptr && BoundTo(hwnd) == this) SetWindowLongPtr(hwnd, 0, 0);
+    // The menu goes with the object: a native window that outlives it shows none.
+    if (hwnd != nullptr && menu != nullptr && IsWindow(hwnd) && ::GetMenu(hwnd) == menu->GetHandle())
+        ::SetMenu(hwnd, nullptr);
 }
 
 void WindowsWindow::RegisterWindowClass(const WNDCLASS& windowClass, const char* failure, const char* source,
@@ -165,10 +169,11 @@ void WindowsWindow::PaintWhole() {
 int16_t WindowsWindow::Create(Dim size, const char* className, DWORD windowStyle, HWND parent) {
     RECT rect{windowPosition.x, windowPosition.y, windowPosition.x + size.width,
               windowPosition.y + size.height};
-    // LATER(menus): grown by a menu bar, and the menu's handle given, when the display has a menu.
-    AdjustWindowRect(&rect, windowStyle, FALSE);
+    // A child window has no menu bar: its menu argument would be its id.
+    HMENU bar = menu != nullptr && (windowStyle & WS_CHILD) == 0 ? menu->GetHandle() : nullptr;
+    AdjustWindowRect(&rect, windowStyle, bar != nullptr ? TRUE : FALSE);
     CreateWindowEx(0, className, GetTitle(), windowStyle, rect.left, rect.top, rect.right - rect.left,
-                   rect.bottom - rect.top, parent, nullptr, AppInstance, static_cast<WindowsWindow*>(this));
+                   rect.bottom - rect.top, parent, bar, AppInstance, static_cast<WindowsWindow*>(this));
     return hwnd != nullptr && IsWindow(hwnd) ? 1 : 0;
 }
 
@@ -288,7 +293,7 @@ void WindowsWindow::ShowPopupAt(HWND window, Point point) {
     if (popup == nullptr) return;
     POINT screen{point.x, point.y};
     ClientToScreen(window, &screen);
-    // LATER(menus): the popup's TrackPopup at the screen point.
+    popup->TrackPopup(Point(static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y)));
 }
 
 void WindowsWindow::RegisterHandlers() {
@@ -325,12 +330,14 @@ Point WindowsWindow::GetCursorPos() {
     return Point(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
 }
 
-Menu* WindowsWindow::LoadMenu(const std::string&) {
-    return nullptr;
+Menu* WindowsWindow::LoadMenu(const std::string& name) {
+    return name.empty() ? nullptr : new WindowsMenu(name, MenuKind::kMenuBar);
 }
 
 void WindowsWindow::ReplaceMenu(const std::string& name) {
-    static_cast<void>(LoadMenu(name));
+    const bool shown = hwnd != nullptr && ::GetMenu(hwnd) != nullptr;
+    LoadMenuByName(name);
+    if (shown) ::SetMenu(hwnd, menu != nullptr ? menu->GetHandle() : nullptr);
 }
 
 void WindowsWindow::MoveTo(Point point) {

@@ -82,8 +82,8 @@ class WindowsWindow : public Window {
     void SetMouseCapture(Display* holder) override;
     void ClearMouseCapture() override;
     Point GetCursorPos() override;
-    // LATER(menus): the menu bar built from the named resource; no menu until the menu classes exist.
-    Menu* LoadMenu(const std::string& name);
+    // A new menu bar built from the named menu resource; null for an empty name.
+    Menu* LoadMenu(const std::string& name) override;
     // Keeps the client size: the window is moved with the frame around the surface.
     void MoveTo(Point point) override;
     void SetIcon(const char* name) override;
@@ -92,7 +92,8 @@ class WindowsWindow : public Window {
     void SetCursor(const char* name) override;
     void SetTitle(const char* text) override;
     void Paint() override;
-    // LATER(menus): replaces the display's menu with the one built from the named resource.
+    // Replaces the display's menu with the menu bar built from the named resource, which a top-level
+    // window then shows.
     void ReplaceMenu(const std::string& name);
 
     // The procedure of the class "GenericWindow": the object bound to the window, else the default.

@@ -4,16 +4,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/bus/Bus.h"
 #include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/WinApp.h"
 #include "framework/display/Display.h"
 #include "framework/display/Tile.h"
+#include "framework/display/Window.h"
 #include "framework/display/WindowsMenu.h"
 #include "platform/core/testing.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
+#include "tests/framework/display/MenuKeys.h"
 #include "tests/framework/display/ScriptModule.h"
 
 namespace {
@@ -140,6 +146,58 @@ TEST_F(DisplayMenuTest, MenuMessagesChangeTheItemsOfEveryDisplaysMenuById) {
     window.DetachFromBus();
     tile.DetachFromBus();
     bare.DetachFromBus();
+}
+
+// A window that presses the keys it was given when a menu loop it owns waits.
+struct KeyedWindow : WindowsWindow {
+    KeyedWindow() : WindowsWindow(Point(20, 30), Dim(10, 10), "Battle", "Battle", nullptr, nullptr) {}
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_ENTERIDLE) return WindowsWindow::HandleMessage(message, wParam, lParam);
+        fixtures::PressWaitingKeys(keys, hwnd);
+        return 0;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(DisplayMenuTest, AWindowShowsItsMenuBarAndARightClickTracksThePopupOfTheTileUnderIt) {
+    platform::TestDisplay screen;
+    KeyedWindow main;
+    ASSERT_EQ(main.Create(Dim(120, 80), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr), 1);
+    MainWindowHandle = main.GetHwnd();
+    ASSERT_NE(main.GetMenu(), nullptr);
+    EXPECT_EQ(GetMenu(main.GetHwnd()), main.GetMenu()->GetHandle());
+    RECT client{};
+    GetClientRect(main.GetHwnd(), &client);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_EQ(client.bottom, 80);
+
+    Bus bus;
+    main.AttachToBus(&bus);
+    fixtures::Trace trace;
+    fixtures::Recorder recorder("rec", &trace, {209, 226});
+    recorder.AttachToBus(&bus);
+    PopupTile tile(Box(10, 10, 40, 40));
+    fixtures::Attach(tile, main);
+    tile.SetMenu(main.GetMenu()->FindSubmenu("Leader")->Clone());
+    // Over the tile its popup shows; the first arrow selects "&Center On Leader", which Enter chooses.
+    main.keys = {VK_DOWN, VK_RETURN};
+    SendMessage(main.GetHwnd(), WM_RBUTTONDOWN, 0, MAKELPARAM(15, 15));
+    fixture.platform.DispatchPending();
+    EXPECT_EQ(trace, fixtures::Trace{"rec 209/3=0"});
+    // Over the window itself its first popup, "&Leader", shows; Escape chooses nothing.
+    main.keys = {VK_ESCAPE};
+    SendMessage(main.GetHwnd(), WM_RBUTTONDOWN, 0, MAKELPARAM(70, 70));
+    fixture.platform.DispatchPending();
+    EXPECT_EQ(trace.size(), 1u);
+
+    // A replaced menu is the one the window shows.
+    main.ReplaceMenu("Frame");
+    EXPECT_EQ(GetMenu(main.GetHwnd()), main.GetMenu()->GetHandle());
+    EXPECT_NE(main.GetMenu()->FindSubmenu("Window"), nullptr);
+    tile.Detach();
+    main.DetachFromBus();
+    recorder.DetachFromBus();
+    MainWindowHandle = nullptr;
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/Menu.h"
 #include "framework/display/WindowsMenu.h"
-#include "platform/core/backend.h"
 #include "platform/core/testing.h"
 #include "platform/display/gdi.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/ImageFiles.h"
+#include "tests/framework/display/MenuKeys.h"
 #include "tests/framework/display/ScriptModule.h"
 
 namespace {
@@ -449,12 +449,7 @@ std::vector<UINT> commands;
 
 LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE) {
-        for (int key : pendingKeys) {
-            platform::SendKeyInput(key, true);
-            platform::SendKeyInput(key, false);
-        }
-        pendingKeys.clear();
-        PostMessage(window, WM_NULL, 0, 0);
+        fixtures::PressWaitingKeys(pendingKeys, window);
         return 0;
     }
     if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
