@@ -8,6 +8,7 @@
 #include "framework/display/StatusBar.h"
 #include "framework/display/Toolbar.h"
 #include "framework/display/WindowMessages.h"
+#include "framework/display/WindowsMenu.h"
 #include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
@@ -127,8 +128,9 @@ LRESULT WindowsMainWindow::FrameProc(HWND window, UINT message, WPARAM wParam, L
         object = dynamic_cast<WindowsMainWindow*>(static_cast<WindowsWindow*>(create->lpCreateParams));
         if (object == nullptr) return DefWindowProc(window, message, wParam, lParam);
         object->Bind(window);
-        // LATER(menus): the frame menu's handle as the client's identifier.
-        CreateWindowEx(0, kClientClass, nullptr, kClientStyle, 0, 0, 0, 0, window, nullptr, AppInstance,
+        // The frame menu's handle is the client's identifier.
+        HMENU identifier = object->menu != nullptr ? object->menu->GetHandle() : nullptr;
+        CreateWindowEx(0, kClientClass, nullptr, kClientStyle, 0, 0, 0, 0, window, identifier, AppInstance,
                        static_cast<WindowsWindow*>(object));
         MDIClientHandle = object->client;
         Assert(object->client != nullptr, "Unable to create SuperMDI client window!!", kSource, 766);
@@ -391,13 +393,12 @@ void WindowsMainWindow::OnActivate() {
     MainWindow::OnActivate();
 }
 
-void WindowsMainWindow::ShowMenu(Menu*) {
-    // LATER(menus): the given menu's bar, or the frame's own menu's, instead of the bar the frame shows.
-    HMENU bar = GetMenu(hwnd);
+void WindowsMainWindow::ShowMenu(Menu* shown) {
+    // The given menu's bar, else the frame's own, else the bar the frame shows now.
+    if (shown == nullptr) shown = menu;
+    HMENU bar = shown != nullptr ? shown->GetHandle() : ::GetMenu(hwnd);
     if (bar == nullptr) return;
-    // The window menu is the second-last popup; a bar with fewer items has none.
-    const int count = GetMenuItemCount(bar);
-    HMENU windowMenu = count >= 2 ? GetSubMenu(bar, count - 2) : nullptr;
+    HMENU windowMenu = WindowsMenu::WindowMenuOf(bar);
     SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(windowMenu));
     DrawMenuBar(hwnd);
 }
