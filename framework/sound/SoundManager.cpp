@@ -1,6 +1,7 @@
 // The sound manager: its slot table, class volumes and switches, bus messages and service.
 #include "framework/sound/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/bus/Application.h"
