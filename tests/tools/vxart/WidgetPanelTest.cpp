@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/display/Button.h"
+#include "framework/display/ScrollBar.h"
+#include "framework/display/Slider.h"
 #include "framework/display/Spinner.h"
 #include "framework/display/Tile.h"
 #include "framework/display/WindowsPalette.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-// A headless window: stone behind the tiles, the pointer where the test puts it, nothing to copy.
+// A headless window: it paints its stone wherever it is dirty and has the tiles there redraw over it, and
+// takes the pointer where the test puts it.
 class Panel : public Display {
   public:
     Panel(Dim size, uint8_t background) : Display(size, "Panel"), background(background) {}
@@ -24,13 +27,23 @@ class Panel : public Display {
     void Paint() override {}
     Menu* LoadMenu(const std::string&) override { return nullptr; }
     void Redraw() override {
-        Bitmap::Fill(background);
+        const List<Box> dirty = DirtyBoxes();
+        for (const Box& box : dirty) {
+            BitmapReference(*this, box).Fill(background);
+            InvalidateChildren(box);
+        }
         Display::Redraw();
     }
     // A press, or a release, at a point of the panel, routed as the window routes it.
     void PressAt(Point p, int16_t kind = kLeftButtonDown) {
         cursor = p;
         DispatchMouseEvent(kind, p);
+    }
+    // A press that is held: the widget keeps its look, and the window forgets the capture, so that the
+    // next press goes where it is aimed.
+    void HoldAt(Point p) {
+        PressAt(p);
+        ClearMouseCapture();
     }
 
   private:
@@ -58,15 +71,16 @@ class WidgetPanelTest : public ::testing::Test {
 
     fixtures::AppFixture fixture{VX_GAME_DATA};
     WindowsPalette palette{"palette.pal"};
-    Panel panel{Dim(360, 120), palette.NearestIndex(200, 188, 156)};
+    Panel panel{Dim(360, 164), palette.NearestIndex(200, 188, 156)};
     std::vector<std::unique_ptr<Tile>> tiles;
 };
 
 // Top row: a button up, down, disabled up and disabled down, a toggle button clicked down, and a
-// multi-state button in each of its two states. Bottom row: a spinner with both arrows up, one whose top
+// multi-state button in each of its two states. Middle row: horizontal and vertical scroll bars, each
+// idle and with an arrow held, and a slider. Bottom row: a spinner with both arrows up, one whose top
 // arrow is held, and a line of text.
 TEST_F(WidgetPanelTest, EveryWidgetInEachStateWithTheGamesArt) {
-    constexpr int16_t kTop = 8, kBottom = 90, kButton = 28, kGap = 8;
+    constexpr int16_t kTop = 8, kMiddle = 46, kBottom = 134, kButton = 28, kGap = 8;
     const int16_t flags[] = {Button::kInitialFlags, Button::kInitialFlags | Button::kDown,
                              Button::kInitialFlags & ~Button::kEnabled,
                              (Button::kInitialFlags | Button::kDown) & ~Button::kEnabled};
@@ -91,13 +105,23 @@ TEST_F(WidgetPanelTest, EveryWidgetInEachStateWithTheGamesArt) {
         x = static_cast<int16_t>(x + kButton + kGap);
     }
 
+    Place(std::make_unique<HScrollBar>(100, 30, 20), Box(8, kMiddle, 140, 16));
+    Place(std::make_unique<HScrollBar>(100, 30, 20), Box(8, kMiddle + 26, 140, 16));
+    panel.HoldAt(Point(12, kMiddle + 26 + 8));
+    Place(std::make_unique<VScrollBar>(100, 60, 30), Box(160, kMiddle, 16, 76));
+    Place(std::make_unique<VScrollBar>(100, 60, 30), Box(186, kMiddle, 16, 76));
+    panel.HoldAt(Point(194, kMiddle + 72));
+    Place(std::make_unique<Slider>(4000, 1500), Box(214, kMiddle + 4, 136, 20));
+
     Place(std::make_unique<Spinner>(0, 99, 42, 1), Box(8, kBottom, 56, 21));
     Spinner& held = Place(std::make_unique<Spinner>(0, 99, 7, 1), Box(72, kBottom, 56, 21));
-    panel.PressAt(Point(static_cast<int16_t>(72 + held.TopBox().x + 2), static_cast<int16_t>(kBottom + 3)));
+    panel.HoldAt(Point(static_cast<int16_t>(72 + held.TopBox().x + 2), static_cast<int16_t>(kBottom + 3)));
     EXPECT_EQ(held.GetValue(), 8);
     Place(std::make_unique<TextTile>(0, "Legions hold the ford", Point(0, 0), Dim(180, 16)),
           Box(140, kBottom + 4, 180, 16));
 
+    // Every tile draws itself whole, as when the window first shows.
+    panel.InvalidateDeep(Box::FromDim(panel.GetSize()));
     panel.Redraw();
     EXPECT_TRUE(fixtures::MatchesGoldenPicture("widgets_panel", panel.GetWidth(), panel.GetHeight(),
                                                fixtures::SurfaceColours(panel, palette.ColourTable())));
