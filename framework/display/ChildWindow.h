@@ -54,6 +54,8 @@ class WindowsChildWindow : public WindowsWindow, public ChildWindow {
 
   protected:
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The child's own menu, which the frame shows while the child is active.
+    Menu* ChildMenu() const override { return GetMenu(); }
 
     bool minimizeOnClose = false;
     bool paintSuspended = false;

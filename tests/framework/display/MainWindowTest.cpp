@@ -13,6 +13,7 @@
 #include "framework/display/StatusBar.h"
 #include "framework/display/Toolbar.h"
 #include "framework/display/WindowMessages.h"
+#include "framework/display/WindowsMenu.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
 #include "tests/fixtures/CaseNames.h"
@@ -266,6 +267,26 @@ TEST_F(MainWindowTest, TheWindowMenuIsTheSecondLastPopupOfTheBar) {
     HMENU last = GetMenu(frame.GetHwnd());
     SetMenu(frame.GetHwnd(), nullptr);
     DestroyMenu(last);
+}
+
+// A menu bar of one popup with one item.
+WindowsMenu* Bar(const std::string& title) {
+    auto* popup = new WindowsMenu(MenuKind::kPopup);
+    popup->AddItem(title + " item");
+    auto* bar = new WindowsMenu(MenuKind::kMenuBar);
+    bar->AddPopup(title, popup);
+    return bar;
+}
+
+TEST_F(MainWindowTest, AnActiveChildShowsItsMenuBarAndTheFramesReturnsWhenNoChildIsActive) {
+    frame.SetMenu(Bar("Frame"));
+    SetMenu(frame.GetHwnd(), frame.GetMenu()->GetHandle());
+    auto child = std::make_unique<Child>(Point(10, 10), "Map");
+    child->SetMenu(Bar("Map"));
+    child->Open();
+    EXPECT_EQ(child->GetMenu()->GetHandle(), GetMenu(frame.GetHwnd()));
+    SendMessage(frame.GetClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(child->GetHwnd()), 0);
+    EXPECT_EQ(frame.GetMenu()->GetHandle(), GetMenu(frame.GetHwnd()));
 }
 
 TEST_F(MainWindowTest, PointerMovesOverTheFramesReachTheDisplaysInClientCoordinates) {
