@@ -12,6 +12,8 @@
 #include "framework/physical/display/Sprite.h"
 #include "framework/physical/display/SpriteEvent.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DisplayTree.h"
+#include "tests/framework/display/GlyphFiles.h"
 
 namespace {
 
@@ -192,6 +194,15 @@ TEST_F(SpriteTest, AHiddenSpriteHasNoBoxButItsTickRedrawsWhereItWasAndItStillCov
     EXPECT_EQ(sprite.GetBox(), EmptyBox);
     EXPECT_TRUE(sprite.Contains(Point(103, 203)));
     EXPECT_FALSE(sprite.Contains(Point(104, 203)));
+}
+
+TEST_F(SpriteTest, DrawPutsTheHotSpotAtThePositionLessTheOriginAndNothingWhileHidden) {
+    fixtures::RootWindow window(Dim(300, 300));
+    first.Fill(9);
+    EXPECT_EQ(sprite.Draw(window, Point(90, 190)), Box(10, 10, 4, 4));
+    EXPECT_EQ(fixtures::PixelAt(window, 10, 10), 9);
+    sprite.Hide();
+    EXPECT_EQ(sprite.Draw(window, Point(0, 0)), EmptyBox);
 }
 
 struct OrderCase {
