@@ -1,0 +1,146 @@
+// VXSprite: the game's drawn image on the battlefield (soldiers, horses, missiles, flags, decorations). It
+// keeps a position, an image and a lift per zoom level, plays timed events whose frames are named groups of
+// its three image sets, and has a saved-game form. Positions are computed in the landscapes of the layer the
+// sprite lies on (primary or reversed view). The figure group or landscape that made a sprite deletes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/display/Bitmap.h"
+#include "framework/display/Tessel.h"
+#include "framework/physical/display/Sprite.h"
+#include "game/presentation/VXSpriteEvent.h"
+
+class Display;
+class PhysicalObject;
+
+// The boxes one tick dirtied, one list per zoom level.
+using ZoomBoxes = std::array<List<Box>, kZoomLevels>;
+
+class VXSprite : public Sprite {
+  public:
+    static constexpr const char* kSourceName = "VXSPRITE";
+
+    // At `offset` from the location of `region` at normal zoom, showing `frame`. Image sets passed as null
+    // stay empty until the figure classes hand theirs over.
+    VXSprite(int16_t region, Point3D offset, const FrameInfo& frame, int16_t depth, PhysicalObject* owner,
+             int32_t drawMode, Tessel<Bitmap>* normalSet, Tessel<Bitmap>* halfSet, Tessel<Bitmap>* quarterSet,
+             int16_t reversed);
+    // A sprite about to be read from a saved game: ReadImageSets, then Read.
+    VXSprite();
+    ~VXSprite() override;
+
+    // Types 0 to 4 and "ChangeRegion" here; the framework plays the rest.
+    void RunEvent(SpriteEvent& event, int32_t now) override;
+    void FinishEvent() override;
+    // Lower on the screen by half-rows is in front; on one half-row the one further left. Depths do not
+    // count.
+    bool IsInFrontOf(const Sprite& other) const override;
+    Box Draw(Display& display, Point origin) override { return DrawAtZoom(display, origin, 0); }
+    void AddEvent(int16_t eventRegion, const Point4D& target, const List<Bitmap*>& frames, int16_t eventDepth,
+                  int16_t type, int16_t loopStart) override;
+    void AddTypedEvent(int16_t type) override;
+    // Loads every frame of the event into the image sets, then queues a copy that carries a game payload.
+    void PostEvent(const SpriteEvent& event) override;
+    // The tick; the zoom-0 list of UpdateAtZooms.
+    List<Box> Update(int32_t now) override;
+    // The tick: starts the head event when it has not started and runs one step of it. Each list holds the
+    // union of the image's box before and after at its zoom; all three are empty while the queue is.
+    ZoomBoxes UpdateAtZooms(int32_t now);
+    Box GetBox() const override { return GetBoxAtZoom(0); }
+    bool Contains(Point point) const override { return ContainsAtZoom(point, 0); }
+    // The saved-game form: 66 bytes and the frame name's. Reading is all or nothing: a damaged or short
+    // record fails the stream and leaves the sprite as it was.
+    void Write(SuperString& stream) const override;
+    void Read(SuperString& stream) override;
+
+    void AddFramesEvent(int16_t eventRegion, const Point4D& target, const List<FrameInfo>& frames,
+                        int16_t eventDepth, int16_t type, int16_t loopStart);
+    void AddSoundEvent(const SoundEvent& sound);
+    void AddSoundEvent(SOUND_EVENT code, int16_t figureType, int16_t kind);
+    void AddChangeRegionEvent(int16_t newRegion);
+
+    // The image at positions[zoom] - origin, lifted by heights[zoom]; nothing while hidden.
+    Box DrawAtZoom(Display& display, Point origin, int16_t zoom);
+    // The image's box at that zoom; empty while hidden or without an image.
+    Box GetBoxAtZoom(int16_t zoom) const;
+    // Whether the image is opaque at the point; a hidden sprite is never hit.
+    bool ContainsAtZoom(Point point, int16_t zoom) const;
+    // Once, for good: the positions are re-placed at the same offset from the region in the reversed
+    // view's landscapes.
+    void MoveToReversedLayer();
+    // heights = (h, h / 2, h / 4).
+    void SetHeight(int16_t height);
+    // Shows a frame in all three zoom levels; a group the normal set lacks is looked up without the name's
+    // first character. Frame -1 changes nothing.
+    void SetFrame(const FrameInfo& frame);
+    FrameInfo GetFrame() const { return frame; }
+    // The location of `region` in the landscape of that zoom of this sprite's layer, plus the offset taken to
+    // that zoom.
+    Point3D ZoomPosition(Point offset, int16_t zoom, int16_t forRegion) const;
+    void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
+    int16_t IsPassive() const { return passive; }
+    void EnableAllSoundEvents() { allSounds = 1; }
+
+    // The names of the three image sets, each a u16 length and its bytes.
+    void WriteImageSets(SuperString& stream) const;
+    // Reads three names and opens the image sets by those names; the sprite releases them when deleted.
+    // A damaged record fails the stream and opens nothing.
+    void ReadImageSets(SuperString& stream);
+
+    Point GetZoomPosition(int16_t zoom) const { return positions[Zoom(zoom)]; }
+    Point GetStartPosition(int16_t zoom) const { return startPositions[Zoom(zoom)]; }
+    Bitmap* GetZoomImage(int16_t zoom) const { return images[Zoom(zoom)]; }
+    int16_t GetHeight(int16_t zoom) const { return heights[Zoom(zoom)]; }
+    int32_t GetStartTime() const { return startTime; }
+    int16_t IsReversed() const { return reversed; }
+    int16_t GetFrameCount() const { return frameCount; }
+    Point4D GetMoveStart() const { return moveStart; }
+    Tessel<Bitmap>* GetImageSet(int16_t zoom) const { return imageSets[Zoom(zoom)]; }
+
+    // The id of the "ChangeRegion" event type.
+    static int16_t ChangeRegionType();
+
+  protected:
+    // The point that orders this sprite among others: positions[0]; a flag's cloth orders by its framework
+    // position.
+    virtual Point DrawOrderPoint() const { return positions[0]; }
+
+  private:
+    static size_t Zoom(int16_t zoom) {
+        return zoom >= 0 && zoom < kZoomLevels ? static_cast<size_t>(zoom) : 0;
+    }
+    // The head event's game payload; null for an event that carries none.
+    static VXSpriteEvent* PayloadOf(SpriteEvent& event);
+    // The next frame of the walk; false at the end of the list, where the walk starts again.
+    bool StepWalk();
+    // Steps the walk, a second time when the first reached the end (the frames cycle), and shows the frame.
+    void StepCycling();
+    // Steps a move with frames: one frame a tick, re-entering at the loop start when the list runs out.
+    void StepLooping(const SpriteEvent& event);
+    // A timed move: interpolated before its end, on its targets at the end.
+    void RunMove(SpriteEvent& event, VXSpriteEvent& payload, int32_t now);
+    void StartEvent(SpriteEvent& event, VXSpriteEvent& payload, int32_t now);
+    void PlaceAtTargets(const VXSpriteEvent& payload);
+    void SyncFrameworkPosition();
+
+    std::array<Point, kZoomLevels> positions{};
+    std::array<Point, kZoomLevels> startPositions{};
+    std::array<Bitmap*, kZoomLevels> images{};
+    int32_t startTime = 0;
+    std::array<Tessel<Bitmap>*, kZoomLevels> imageSets{};
+    // The image sets ReadImageSets opened, which the sprite releases.
+    std::array<std::unique_ptr<Tessel<Bitmap>>, kZoomLevels> ownedSets;
+    int16_t reversed = 0;
+    int16_t passive = 0;
+    std::array<int16_t, kZoomLevels> heights{};
+    int16_t loopSound = -1;
+    int16_t allSounds = 0;
+    int16_t soundDone = 0;
+    FrameInfo frame;
+    ListIterator<FrameInfo> frameWalk;
+};
+VX_TYPE_NAME(VXSprite);
