@@ -1,5 +1,6 @@
-// The block-art frame's art, and the frame drawn through it with the toolbar, the status bar and two
-// children, against a golden picture, headless and shown through the SDL2 backend on a real X server.
+// The block-art frame's art, and the frame drawn through it with the toolbar, the status bar, two
+// children and a dialog, against a golden picture, headless and shown through the SDL2 backend on a real X
+// server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/WinApp.h"
+#include "framework/display/Dialog.h"
 #include "framework/display/MerovinWindow.h"
 #include "framework/display/WindowsPalette.h"
 #include "framework/display/WindowsStatusBar.h"
@@ -19,6 +21,7 @@
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/fixtures/XServer.h"
+#include "tests/framework/display/TemplateModule.h"
 #include "tools/vxart/BlockArt.h"
 
 namespace {
@@ -64,8 +67,59 @@ TEST(BlockArt, TheBlocksAreOpaqueTilesLaidInRunningBond) {
 
 constexpr int kFrameWidth = 520, kFrameHeight = 340;
 
+// A small modeless dialog of the game's look, standing over the frame's lower left, and a menu bar of the
+// test's own, so that the picture does not follow the game's menus.
+HINSTANCE MusterTemplate() {
+    static fixtures::TemplateModule templates(R"(
+FrameMenu MENU
+{
+  POPUP "&Game"
+  {
+    MENUITEM "&Save", 226
+  }
+  POPUP "&Window"
+  {
+    MENUITEM "&Cascade", 104
+  }
+  POPUP "&Help"
+  {
+    MENUITEM "&Contents", 250
+  }
+}
+
+Muster DIALOG 4, 96, 112, 52
+STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE
+CLASS "MerovinDialog"
+CAPTION "Muster"
+FONT 8, "MS Sans Serif"
+{
+  LTEXT "The left wing stands ready.", -1, 6, 6, 100, 9
+  DEFPUSHBUTTON "OK", 1, 6, 28, 46, 15
+  PUSHBUTTON "Cancel", 2, 60, 28, 46, 15
+}
+)");
+    return templates.Instance();
+}
+
+// The headless picture of the frame with the dialog laid over it where it stands on the screen.
+std::vector<uint32_t> FrameWithDialog(HWND frame, HWND dialog) {
+    std::vector<uint32_t> rgb = fixtures::HeadlessPicture(frame);
+    const std::vector<uint32_t> over = fixtures::HeadlessPicture(dialog);
+    RECT frameRect{}, dialogRect{};
+    GetWindowRect(frame, &frameRect);
+    GetWindowRect(dialog, &dialogRect);
+    const int width = dialogRect.right - dialogRect.left, height = dialogRect.bottom - dialogRect.top;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int fx = dialogRect.left - frameRect.left + x, fy = dialogRect.top - frameRect.top + y;
+            if (fx >= 0 && fy >= 0 && fx < kFrameWidth && fy < kFrameHeight)
+                rgb[static_cast<size_t>(fy * kFrameWidth + fx)] = over[static_cast<size_t>(y * width + x)];
+        }
+    return rgb;
+}
+
 // The frame of the game's look with the toolbar of a few buttons, the status bar with a text
-// and a pane, and two children cleared to the dialogs' parchment, clear of the logo.
+// and a pane, two children cleared to the dialogs' parchment, clear of the logo, and a modeless dialog.
 class BlockFrameTest : public ::testing::Test {
   protected:
     BlockFrameTest() {
@@ -106,6 +160,12 @@ class BlockFrameTest : public ::testing::Test {
             child->Paint();
             children.push_back(std::move(child));
         }
+        // The dialog's template and the menu bar come from a module of their own.
+        AppInstance = MusterTemplate();
+        frame->ReplaceMenu("FrameMenu");
+        dialog = std::make_unique<Dialog>("Dialog Bitmaps", "Intro");
+        dialog->Run("Muster", Dialog::kModeless, 0, frame->GetHwnd(), 1);
+        AppInstance = GameResources;
         fixture.platform.DispatchPending();
         UpdateWindow(frame->GetHwnd());
     }
@@ -118,15 +178,16 @@ class BlockFrameTest : public ::testing::Test {
     std::unique_ptr<WindowsToolbar> toolbar;
     std::unique_ptr<WindowsStatusBar> status;
     std::vector<std::unique_ptr<MerovinChildWindow>> children;
+    std::unique_ptr<Dialog> dialog;
 };
 
-TEST_F(BlockFrameTest, TheFrameWithItsBarsAndTwoChildrenOnTheBlocks) {
+TEST_F(BlockFrameTest, TheFrameWithItsBarsTwoChildrenAndADialogOnTheBlocks) {
     Build();
     ASSERT_EQ(4, frame->BlockCount());
     ASSERT_NE(nullptr, frame->GetLogo());
-    const std::vector<uint32_t> rgb = fixtures::HeadlessPicture(frame->GetHwnd());
-    EXPECT_TRUE(
-        fixtures::MatchesGoldenPicture("block_frame_with_two_children", kFrameWidth, kFrameHeight, rgb));
+    ASSERT_TRUE(dialog->IsActive());
+    const std::vector<uint32_t> rgb = FrameWithDialog(frame->GetHwnd(), dialog->GetHwnd());
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("block_frame_with_a_dialog", kFrameWidth, kFrameHeight, rgb));
 }
 
 // The same frame shown through the SDL2 backend on an X server of its own, skipped without Xvfb.
@@ -136,7 +197,7 @@ TEST_F(BlockFrameTest, AnXServerShowsTheFrameAsTheHeadlessPicture) {
     fixtures::XServer server;
     ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     Build();
-    const std::vector<uint32_t> headless = fixtures::HeadlessPicture(frame->GetHwnd());
+    const std::vector<uint32_t> headless = FrameWithDialog(frame->GetHwnd(), dialog->GetHwnd());
     ASSERT_EQ(static_cast<size_t>(kFrameWidth * kFrameHeight), headless.size());
     RECT rect{};
     GetWindowRect(frame->GetHwnd(), &rect);
@@ -157,6 +218,7 @@ TEST_F(BlockFrameTest, AnXServerShowsTheFrameAsTheHeadlessPicture) {
         if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(shown) << "the X server never showed the frame as the headless picture";
+    dialog.reset();
     children.clear();
     status.reset();
     toolbar.reset();
