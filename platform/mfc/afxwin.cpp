@@ -20,13 +20,61 @@ std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC proc, LPVOID param, in
 }
 
 void CWnd::SetWindowText(const std::string& text) {
+    if (m_hWnd != nullptr) {
+        ::SetWindowText(m_hWnd, text.c_str());
+        return;
+    }
     std::lock_guard lock(mutex_);
     text_ = text;
 }
 
 std::string CWnd::GetWindowText() const {
+    if (m_hWnd != nullptr) {
+        std::string text(static_cast<std::size_t>(::GetWindowTextLength(m_hWnd)) + 1, '\0');
+        text.resize(
+            static_cast<std::size_t>(::GetWindowText(m_hWnd, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
     std::lock_guard lock(mutex_);
     return text_;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    return m_hWnd != nullptr ? ::EnableWindow(m_hWnd, enable) : FALSE;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_hWnd != nullptr ? ::IsWindowEnabled(m_hWnd) : TRUE;
+}
+
+BOOL CWnd::ShowWindow(int command) {
+    return m_hWnd != nullptr ? ::ShowWindow(m_hWnd, command) : TRUE;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    return m_hWnd != nullptr ? ::IsWindowVisible(m_hWnd) : TRUE;
+}
+
+void CWnd::SetFocus() {
+    if (m_hWnd != nullptr) ::SetFocus(m_hWnd);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return m_hWnd != nullptr ? ::SendMessage(m_hWnd, message, wParam, lParam) : 0;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    return m_hWnd != nullptr ? ::GetDlgCtrlID(m_hWnd) : 0;
+}
+
+HWND CDataExchange::PrepareCtrl(int id) {
+    lastControl_ = m_pDlgWnd->m_hWnd != nullptr ? ::GetDlgItem(m_pDlgWnd->m_hWnd, id) : nullptr;
+    return lastControl_;
+}
+
+void CDataExchange::Fail() {
+    if (!failed_ && lastControl_ != nullptr) ::SetFocus(lastControl_);
+    failed_ = true;
 }
 
 void CProgressCtrl::SetRange(short lower, short upper) {
@@ -53,11 +101,35 @@ int CProgressCtrl::GetPos() const {
     return position_;
 }
 
+CDialog::Windows* CDialog::windows = nullptr;
+
 CDialog::CDialog(UINT templateId) : templateId_(templateId) {}
 
 CDialog::~CDialog() = default;
 
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(TRUE)) EndDialog(IDOK);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return exchange.Failed() ? FALSE : TRUE;
+}
+
+void CDialog::WindowEnded() {
+    m_hWnd = nullptr;
+    windowControls_.clear();
+}
+
 INT_PTR CDialog::DoModal() {
+    if (windows != nullptr)
+        if (const std::optional<INT_PTR> result = windows->RunModal(*this)) return *result;
     {
         std::lock_guard lock(mutex_);
         modalThread_ = std::this_thread::get_id();
@@ -93,6 +165,10 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int result) {
+    if (m_hWnd != nullptr && windows != nullptr) {
+        windows->End(*this, result);
+        return;
+    }
     std::lock_guard lock(mutex_);
     result_ = result;
     changed_.notify_all();
@@ -118,18 +194,27 @@ std::optional<CDialog::Clock::time_point> CDialog::ServeTimers() {
 }
 
 UINT_PTR CDialog::SetTimer(UINT_PTR id, UINT elapseMs) {
+    if (m_hWnd != nullptr) return ::SetTimer(m_hWnd, id, elapseMs, nullptr);
     const std::chrono::milliseconds period(elapseMs < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : elapseMs);
     timers_[id] = Timer{period, Clock::now() + period};
     return id;
 }
 
 BOOL CDialog::KillTimer(UINT_PTR id) {
+    if (m_hWnd != nullptr) return ::KillTimer(m_hWnd, id);
     return timers_.erase(id) != 0 ? TRUE : FALSE;
 }
 
 CWnd* CDialog::GetDlgItem(int id) const {
     const auto control = controls_.find(id);
-    return control == controls_.end() ? nullptr : control->second.get();
+    if (control != controls_.end()) return control->second.get();
+    if (m_hWnd == nullptr) return nullptr;
+    HWND window = ::GetDlgItem(m_hWnd, id);
+    if (window == nullptr) return nullptr;
+    std::unique_ptr<CWnd>& standIn = windowControls_[id];
+    if (standIn == nullptr) standIn = std::make_unique<CWnd>();
+    standIn->m_hWnd = window;
+    return standIn.get();
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {

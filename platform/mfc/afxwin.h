@@ -1,6 +1,8 @@
 // The editor's windows without a screen: a dialog keeps its controls' texts and progress values, runs its
 // modal loop with its timers, and shows on its own thread the message boxes other threads ask for; the
-// worker thread a dialog polls for its exit code; documents with their views.
+// worker thread a dialog polls for its exit code; documents with their views. A dialog whose template
+// the display part finds runs in a window instead (platform/mfc/display), with the same handlers and
+// its data exchanged with the window's controls.
 #pragma once
 
 #include <atomic>
@@ -42,7 +44,8 @@ class CWinThread {
 std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC proc, LPVOID param,
                                            int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0);
 
-// A control of a dialog: its text. Safe to use from any thread.
+// A control of a dialog: its text, safe to use from any thread. Attached to a window (m_hWnd), it is that
+// window: its text, state and messages are the window's.
 class CWnd {
   public:
     CWnd() = default;
@@ -52,6 +55,18 @@ class CWnd {
 
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // Without a window these answer as a visible, enabled control and change nothing.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    void SetFocus();
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    int GetDlgCtrlID() const;
+
+    HWND m_hWnd = nullptr;
 
   protected:
     mutable std::mutex mutex_;
@@ -74,6 +89,29 @@ class CProgressCtrl : public CWnd {
     int position_ = 0;
 };
 
+class CDialog;
+
+// One exchange between a dialog's members and its controls: showing them (m_bSaveAndValidate false) or
+// taking and checking them. The first check that fails has told the user, marks the exchange failed and
+// gives the focus to the control last prepared; the rest of the exchange then changes nothing.
+class CDataExchange {
+  public:
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+
+    // The window of the control `id`, which a failure puts the focus on.
+    HWND PrepareCtrl(int id);
+    void Fail();
+    bool Failed() const { return failed_; }
+
+    BOOL m_bSaveAndValidate;
+    CDialog* m_pDlgWnd;
+
+  private:
+    HWND lastControl_ = nullptr;
+    bool failed_ = false;
+};
+
 class CDialog {
   public:
     explicit CDialog(UINT templateId);
@@ -87,12 +125,24 @@ class CDialog {
     // Ends the modal loop with `result` once the current handler returns.
     void EndDialog(int result);
 
-    virtual BOOL OnInitDialog() { return TRUE; }
+    // Shows the members in the controls.
+    virtual BOOL OnInitDialog();
     virtual void OnPaint() {}
     virtual void OnTimer(UINT_PTR id) { (void)id; }
-    // OK and Cancel (the Escape key) end the dialog with IDOK and IDCANCEL.
-    virtual void OnOK() { EndDialog(IDOK); }
+    // OK takes the controls into the members and ends the dialog with IDOK when they pass their checks;
+    // Cancel (the Escape key, the close box) ends it with IDCANCEL.
+    virtual void OnOK();
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // A control's notification or a command; TRUE when the dialog handled it. OK and Cancel come here
+    // first.
+    virtual BOOL OnCommand(UINT id, UINT code) {
+        (void)id, (void)code;
+        return FALSE;
+    }
+    // Each member with its control, in the direction of the exchange.
+    virtual void DoDataExchange(CDataExchange* exchange) { (void)exchange; }
+    // Shows the members (FALSE) or takes and checks the controls (TRUE); FALSE when a check failed.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     // A timer of the dialog, served by its modal loop every `elapseMs` milliseconds; set again, it is
     // replaced.
@@ -110,6 +160,23 @@ class CDialog {
     int MessageBox(const std::string& text, const std::string& caption, UINT type);
 
     UINT GetTemplateId() const { return templateId_; }
+
+    // Who runs dialogs in windows: the display part installs it. Without one, or when it has no window
+    // for the dialog (RunModal answers nothing), the dialog runs headless.
+    class Windows {
+      public:
+        virtual ~Windows() = default;
+        virtual std::optional<INT_PTR> RunModal(CDialog& dialog) = 0;
+        virtual void End(CDialog& dialog, int result) = 0;
+    };
+    static Windows* windows;
+
+    // The dialog's window while it runs in one; null headless. The display part sets it and calls
+    // WindowEnded when the window goes.
+    HWND m_hWnd = nullptr;
+    void WindowEnded();
+    // The window the dialog is owned by; null for the active window.
+    HWND m_hWndOwner = nullptr;
 
   protected:
     // Gives the dialog a control of the class `Control` under `id`; made at construction.
@@ -139,6 +206,9 @@ class CDialog {
 
     UINT templateId_;
     std::map<int, std::unique_ptr<CWnd>> controls_;
+    // Stand-ins for the controls of the dialog's window that were asked for by id.
+    mutable std::map<int, std::unique_ptr<CWnd>> windowControls_;
+
     std::thread::id modalThread_;
     bool running_ = false;
     std::optional<int> result_;

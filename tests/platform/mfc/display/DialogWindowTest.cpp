@@ -1,0 +1,177 @@
+// Dialogs in windows: members shown in the controls at opening and taken back at OK, the checks that keep
+// a dialog open with the focus on the offending box, the control wrappers, and the headless fallback for
+// a dialog whose template the program does not have.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/testing.h"
+#include "platform/display/screen.h"
+#include "platform/mfc/display/afxcmn.h"
+#include "tests/platform/display/DialogDriver.h"
+
+extern const HINSTANCE MfcTestResources;
+
+namespace {
+
+constexpr int kName = 301;
+constexpr int kCount = 302;
+constexpr int kSpin = 303;
+constexpr int kByte = 304;
+constexpr int kRome = 305;
+constexpr int kNumidia = 307;
+constexpr int kFog = 308;
+constexpr int kCombo = 309;
+constexpr int kList = 310;
+
+class ExchangeDialog : public CDialog {
+  public:
+    ExchangeDialog() : CDialog(300) {}
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        for (const char* name : {"Gamma", "Alpha", "Beta"}) {
+            combo.SetItemData(combo.AddString(name), static_cast<DWORD_PTR>(name[0]));
+            list.AddString(name);
+        }
+        combo.SetCurSel(comboIndex);
+        spin.SetRange(0, 50);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_Control(exchange, kSpin, spin);
+        DDX_Control(exchange, kCombo, combo);
+        DDX_Control(exchange, kList, list);
+        DDX_Text(exchange, kName, name);
+        DDX_Text(exchange, kCount, count);
+        DDV_MinMax(exchange, count, 1, 50);
+        DDX_Text(exchange, kByte, byte);
+        DDX_Radio(exchange, kRome, side);
+        DDX_Check(exchange, kFog, fog);
+        DDX_CBIndex(exchange, kCombo, comboIndex);
+    }
+
+    CSpinButtonCtrl spin;
+    CComboBox combo;
+    CListBox list;
+    std::string name = "Hannibal";
+    int count = 5;
+    BYTE byte = 7;
+    int side = 1;
+    bool fog = true;
+    int comboIndex = 2;
+};
+
+class DialogWindowTest : public ::testing::Test {
+  protected:
+    DialogWindowTest() { AfxEnableDialogWindows(MfcTestResources); }
+    ~DialogWindowTest() override { AfxEnableDialogWindows(nullptr); }
+
+    // Empties the box and types the text into it.
+    void Retype(int id, const std::string& text) {
+        driver.Then([id](HWND dialog) { SetDlgItemText(dialog, id, ""); });
+        driver.Type(id, text);
+    }
+
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{test};
+};
+
+std::string Text(HWND dialog, int id) {
+    char text[64] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+TEST_F(DialogWindowTest, TheMembersAreShownAtOpeningAndAPersonsInputIsTakenAtOK) {
+    ExchangeDialog dialog;
+    std::vector<std::string> shown;
+    driver.Then([&](HWND window) {
+        shown = {Text(window, kName), Text(window, kCount), Text(window, kByte)};
+        EXPECT_EQ(window, dialog.m_hWnd);
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), IsDlgButtonChecked(window, kRome + 1));
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), IsDlgButtonChecked(window, kFog));
+        // Sorted rows keep their data; the index chosen at opening is the third row.
+        EXPECT_EQ("Gamma", dialog.combo.GetLBText(dialog.combo.GetCurSel()));
+        EXPECT_EQ(static_cast<DWORD_PTR>('B'), dialog.combo.GetItemData(1));
+        EXPECT_EQ(1, dialog.combo.FindStringExact(-1, "beta"));
+        EXPECT_EQ(-1, dialog.list.FindStringExact(-1, "Delta"));
+        EXPECT_EQ(0, dialog.combo.SelectString(-1, "Al"));
+        EXPECT_EQ("Alpha", dialog.list.GetText(0));
+        int lower = -1, upper = -1;
+        dialog.spin.GetRange(lower, upper);
+        EXPECT_EQ(0, lower);
+        EXPECT_EQ(50, upper);
+    });
+    Retype(kName, "Scipio");
+    Retype(kCount, "12");
+    driver.Click(kNumidia);
+    driver.Click(kFog);
+    driver.Click(IDOK);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"Hannibal", "5", "7"}), shown);
+    EXPECT_EQ("Scipio", dialog.name);
+    EXPECT_EQ(12, dialog.count);
+    EXPECT_EQ(2, dialog.side);
+    EXPECT_FALSE(dialog.fog);
+    EXPECT_EQ(0, dialog.comboIndex);
+    EXPECT_EQ(nullptr, dialog.m_hWnd);
+}
+
+struct BadInput {
+    int id;
+    const char* text;
+    const char* complaint;
+};
+
+TEST_F(DialogWindowTest, AFailedCheckTellsTheUserAndKeepsTheDialogOpenWithTheFocusOnTheBox) {
+    const BadInput cases[] = {
+        {kCount, "0", "Please enter an integer between 1 and 50."},
+        {kCount, "51", "Please enter an integer between 1 and 50."},
+        {kCount, "x", "Please enter an integer."},
+        {kCount, "", "Please enter an integer."},
+        {kByte, "256", "Please enter an integer between 0 and 255."},
+    };
+    for (const BadInput& bad : cases) {
+        SCOPED_TRACE(std::string(bad.text) + " in " + std::to_string(bad.id));
+        ExchangeDialog dialog;
+        test.ScriptMessageBox(IDOK);
+        Retype(bad.id, bad.text);
+        Retype(kName, "Scipio");
+        driver.Click(IDOK);
+        bool open = false;
+        HWND focus = nullptr;
+        driver.Then([&](HWND window) {
+            open = IsWindow(window) != FALSE;
+            focus = GetFocus() == GetDlgItem(window, bad.id) ? GetFocus() : nullptr;
+        });
+        driver.Key(VK_ESCAPE);
+        const std::size_t before = test.MessageBoxes().size();
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        ASSERT_EQ(before + 1, test.MessageBoxes().size());
+        EXPECT_EQ(bad.complaint, test.MessageBoxes().back().text);
+        EXPECT_TRUE(open);
+        EXPECT_NE(nullptr, focus);
+    }
+}
+
+class HeadlessDialog : public CDialog {
+  public:
+    HeadlessDialog() : CDialog(999) {}
+    BOOL OnInitDialog() override {
+        hadWindow = m_hWnd != nullptr;
+        EndDialog(IDOK);
+        return TRUE;
+    }
+    bool hadWindow = true;
+};
+
+TEST_F(DialogWindowTest, ADialogWhoseTemplateTheProgramLacksRunsHeadless) {
+    HeadlessDialog dialog;
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_FALSE(dialog.hadWindow);
+}
+
+}  // namespace
