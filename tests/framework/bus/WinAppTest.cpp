@@ -80,14 +80,16 @@ class WinAppLoopTest : public testing::Test {
 };
 
 TEST_F(WinAppLoopTest, AcceleratorsComeFirstThenDialogsThenDispatch) {
-    PostMessage(mainWindow, WM_KEYDOWN, VK_F1, 0);
+    // Ctrl+S: the game's Save.
+    platform.PressKey(VK_CONTROL);
+    PostMessage(mainWindow, WM_KEYDOWN, 'S', 0);
     PostMessage(dialog, kPing, 0, 0);
     PostMessage(mainWindow, kPing, 0, 0);
     EXPECT_EQ(app->HandleOneMessage(), 1);
     EXPECT_EQ(app->HandleOneMessage(), 1);
     EXPECT_EQ(app->HandleOneMessage(), 1);
     EXPECT_EQ(app->HandleOneMessage(), 1);  // nothing waiting
-    EXPECT_THAT(mainSeen, ElementsAre(100101, kPing));
+    EXPECT_THAT(mainSeen, ElementsAre(100226, kPing));
     EXPECT_THAT(dialogSeen, ElementsAre(kPing));
 }
 
