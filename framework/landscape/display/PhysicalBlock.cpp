@@ -1,0 +1,141 @@
+// PhysicalBlock: layers of images with offsets and switches, and the draw mode of the highlights.
+#include "framework/landscape/display/PhysicalBlock.h"
+
+#include "framework/display/Bitmap.h"
+
+PhysicalBlock::PhysicalBlock() : PhysicalBlock(Point3D(0, 0, 0), -1, Dim(0, 0)) {}
+
+PhysicalBlock::PhysicalBlock(Point3D position, int16_t number, Dim size)
+    : position(position), size(size), number(number) {}
+
+int16_t PhysicalBlock::Contains(Point p) const {
+    return GetBox().ContainsPoint(p) ? 1 : 0;
+}
+
+int16_t PhysicalBlock::Touches(Box box) const {
+    return GetBox().Touches(box) ? 1 : 0;
+}
+
+void PhysicalBlock::ChooseDrawMode() {
+    if (highlighted && halfHighlighted) {
+        drawMode = 6;
+    } else if (highlighted) {
+        drawMode = 3;
+    } else if (halfHighlighted) {
+        drawMode = 5;
+    } else {
+        drawMode = 1;
+    }
+}
+
+void PhysicalBlock::SetHighlight(int16_t on) {
+    highlighted = on != 0 ? 1 : 0;
+    ChooseDrawMode();
+}
+
+void PhysicalBlock::SetHalfHighlight(int16_t on) {
+    halfHighlighted = on != 0 ? 1 : 0;
+    ChooseDrawMode();
+}
+
+void PhysicalBlock::ToggleHighlight() {
+    SetHighlight(highlighted ? 0 : 1);
+}
+
+void PhysicalBlock::ToggleHalfHighlight() {
+    SetHalfHighlight(halfHighlighted ? 0 : 1);
+}
+
+Point3D PhysicalBlock::GetCentre() const {
+    return Point3D(static_cast<int16_t>(position.x + size.width / 2),
+                   static_cast<int16_t>(position.y + size.height / 2), position.z);
+}
+
+Box PhysicalBlock::GetBox() const {
+    return Box(position.x, position.y, size.width, size.height);
+}
+
+void PhysicalBlock::AddImage(int16_t layer, int16_t item, Bitmap* image, Point offset) {
+    if (layer < 0 || item < 0) return;
+    if (static_cast<size_t>(layer) >= layers.size()) layers.resize(static_cast<size_t>(layer) + 1);
+    std::vector<Item>& items = layers[static_cast<size_t>(layer)];
+    if (static_cast<size_t>(item) >= items.size()) items.resize(static_cast<size_t>(item) + 1);
+    items[static_cast<size_t>(item)] = Item{image, 1, offset};
+}
+
+const PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) const {
+    if (layer < 0 || item < 0 || static_cast<size_t>(layer) >= layers.size()) return nullptr;
+    const std::vector<Item>& items = layers[static_cast<size_t>(layer)];
+    return static_cast<size_t>(item) < items.size() ? &items[static_cast<size_t>(item)] : nullptr;
+}
+
+PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) {
+    return const_cast<Item*>(static_cast<const PhysicalBlock*>(this)->Find(layer, item));
+}
+
+int16_t PhysicalBlock::HasImage(int16_t layer, int16_t item) const {
+    const Item* found = Find(layer, item);
+    return found != nullptr && found->image != nullptr ? 1 : 0;
+}
+
+void PhysicalBlock::SetItemVisible(int16_t layer, int16_t item, int16_t value) {
+    Item* found = Find(layer, item);
+    if (found != nullptr && found->image != nullptr) found->visible = value != 0 ? 1 : 0;
+}
+
+void PhysicalBlock::ToggleItemVisible(int16_t layer, int16_t item) {
+    Item* found = Find(layer, item);
+    if (found != nullptr && found->image != nullptr) found->visible = found->visible ? 0 : 1;
+}
+
+int16_t PhysicalBlock::IsItemVisible(int16_t layer, int16_t item) const {
+    const Item* found = Find(layer, item);
+    return found != nullptr && found->image != nullptr ? found->visible : 0;
+}
+
+void PhysicalBlock::DrawItems(const std::vector<Item>& items, Bitmap& target, Point at) const {
+    for (const Item& item : items) {
+        if (item.image == nullptr || !item.visible) continue;
+        target.Draw(at.Add(item.offset), *item.image, static_cast<int16_t>(drawMode));
+    }
+}
+
+void PhysicalBlock::Draw(Bitmap& target, Point origin) const {
+    const Point at = Point(position.x, position.y).Subtract(origin);
+    for (const std::vector<Item>& items : layers) DrawItems(items, target, at);
+}
+
+void PhysicalBlock::DrawLayer(int16_t layer, Bitmap& target, Point origin) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return;
+    DrawItems(layers[static_cast<size_t>(layer)], target, Point(position.x, position.y).Subtract(origin));
+}
+
+Bitmap* PhysicalBlock::GetImage(int16_t layer, int16_t item) const {
+    const Item* found = Find(layer, item);
+    return found != nullptr ? found->image : nullptr;
+}
+
+void PhysicalBlock::SetImage(int16_t layer, int16_t item, Bitmap* image) {
+    Item* found = Find(layer, item);
+    if (found != nullptr) found->image = image;
+}
+
+Point PhysicalBlock::GetItemOffset(int16_t layer, int16_t item) const {
+    const Item* found = Find(layer, item);
+    return found != nullptr ? found->offset : Point(0, 0);
+}
+
+void PhysicalBlock::SetItemOffset(int16_t layer, int16_t item, Point offset) {
+    Item* found = Find(layer, item);
+    if (found != nullptr) found->offset = offset;
+}
+
+void PhysicalBlock::MoveItemOffset(int16_t layer, int16_t item, Point by) {
+    Item* found = Find(layer, item);
+    if (found != nullptr) found->offset = found->offset.Add(by);
+}
+
+int16_t PhysicalBlock::GetItemCount(int16_t layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return 0;
+    return static_cast<int16_t>(layers[static_cast<size_t>(layer)].size());
+}

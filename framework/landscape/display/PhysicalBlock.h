@@ -1,0 +1,86 @@
+// PhysicalBlock: the drawing of one region on a block landscape: a box on the landscape and layers of
+// images, each with its offset and visibility switch, drawn in the palette remap mode that the region's
+// highlight and half highlight select. The images belong to their image sets.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/bus/Utils.h"
+
+class Bitmap;
+
+class PhysicalBlock {
+  public:
+    // No block: position (0, 0, 0), size (0, 0), number -1.
+    PhysicalBlock();
+    // No layers, kind -1, no highlight (draw mode 1).
+    PhysicalBlock(Point3D position, int16_t number, Dim size);
+    virtual ~PhysicalBlock() = default;
+
+    // x <= px < x + width and y <= py < y + height.
+    virtual int16_t Contains(Point p) const;
+    // The box touches the block's, edges included.
+    virtual int16_t Touches(Box box) const;
+    virtual void SetHighlight(int16_t on);
+    virtual void SetHalfHighlight(int16_t on);
+    virtual void ToggleHighlight();
+    virtual void ToggleHalfHighlight();
+    // (x + width / 2, y + height / 2, z).
+    virtual Point3D GetCentre() const;
+    virtual Box GetBox() const;
+
+    // The item gets the image (null: it exists and draws nothing), the offset and visibility 1; missing
+    // layers and items before it are made empty and hidden.
+    void AddImage(int16_t layer, int16_t item, Bitmap* image, Point offset);
+    int16_t HasImage(int16_t layer, int16_t item) const;
+    // Only an item with an image changes; one without stays hidden.
+    void SetItemVisible(int16_t layer, int16_t item, int16_t value);
+    void ToggleItemVisible(int16_t layer, int16_t item);
+    // The switch of an item with an image, else 0.
+    int16_t IsItemVisible(int16_t layer, int16_t item) const;
+    // Every visible item with an image, layer by layer from 0, at position - origin + its offset.
+    void Draw(Bitmap& target, Point origin) const;
+    void DrawLayer(int16_t layer, Bitmap& target, Point origin) const;
+
+    Point3D GetPosition() const { return position; }
+    void SetPosition(Point3D p) { position = p; }
+    Dim GetSize() const { return size; }
+    int16_t GetElevation() const { return position.z; }
+    int16_t GetNumber() const { return number; }
+    int32_t GetKind() const { return kind; }
+    void SetKind(int32_t value) { kind = value; }
+    // Null for an item that does not exist.
+    Bitmap* GetImage(int16_t layer, int16_t item) const;
+    // Nothing for an item that does not exist.
+    void SetImage(int16_t layer, int16_t item, Bitmap* image);
+    Point GetItemOffset(int16_t layer, int16_t item) const;
+    void SetItemOffset(int16_t layer, int16_t item, Point offset);
+    void MoveItemOffset(int16_t layer, int16_t item, Point by);
+    int16_t GetLayerCount() const { return static_cast<int16_t>(layers.size()); }
+    int16_t GetItemCount(int16_t layer) const;
+    int16_t IsHighlighted() const { return highlighted; }
+    int16_t IsHalfHighlighted() const { return halfHighlighted; }
+    int32_t GetDrawMode() const { return drawMode; }
+
+  private:
+    struct Item {
+        Bitmap* image = nullptr;
+        int16_t visible = 0;
+        Point offset;
+    };
+    // The item, or null when it does not exist.
+    const Item* Find(int16_t layer, int16_t item) const;
+    Item* Find(int16_t layer, int16_t item);
+    void DrawItems(const std::vector<Item>& items, Bitmap& target, Point at) const;
+    void ChooseDrawMode();
+
+    Point3D position;
+    Dim size;
+    int32_t kind = -1;
+    int16_t number = -1;
+    std::vector<std::vector<Item>> layers;
+    int16_t highlighted = 0;
+    int16_t halfHighlighted = 0;
+    int32_t drawMode = 1;
+};
