@@ -39,6 +39,10 @@ INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             dialog->OnTimer(wParam);
             return TRUE;
+        case WM_ENTERIDLE:
+            // The loop of a dialog this one owns waits: its owners hear of it too.
+            if (HWND owner = GetWindow(window, GW_OWNER)) SendMessage(owner, WM_ENTERIDLE, wParam, lParam);
+            return TRUE;
         case WM_DESTROY:
             SetWindowLongPtr(window, DWLP_USER, 0);
             dialog->WindowEnded();
