@@ -309,13 +309,20 @@ bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Pictur
 }
 
 bool MakeIndex(const std::vector<std::string>& containerPaths, std::string& bytes, std::string& error) {
-    if (containerPaths.size() > INT16_MAX) {
+    std::vector<IndexEntry> entries;
+    for (const std::string& path : containerPaths) entries.push_back({path, ""});
+    return MakeNamedIndex(entries, bytes, error);
+}
+
+bool MakeNamedIndex(const std::vector<IndexEntry>& entries, std::string& bytes, std::string& error) {
+    if (entries.size() > INT16_MAX) {
         error = "more containers than an index holds";
         return false;
     }
     std::string out;
-    Put16(out, static_cast<uint32_t>(containerPaths.size()));
-    for (const std::string& path : containerPaths) {
+    Put16(out, static_cast<uint32_t>(entries.size()));
+    for (const IndexEntry& entry : entries) {
+        const std::string& path = entry.path;
         const std::string fileName = std::filesystem::path(path).filename().string();
         if (fileName.empty() || fileName.size() > kIndexFileNameSize - 1) {
             error = path + ": a file name longer than 12 characters";
@@ -330,7 +337,9 @@ bool MakeIndex(const std::vector<std::string>& containerPaths, std::string& byte
         std::string field = fileName;
         field.resize(kIndexFileNameSize, '\0');
         out += field;
-        PutName(out, imageset::FieldText(reinterpret_cast<const uint8_t*>(header), sizeof header));
+        PutName(out, entry.name.empty()
+                         ? imageset::FieldText(reinterpret_cast<const uint8_t*>(header), sizeof header)
+                         : entry.name);
     }
     bytes = std::move(out);
     return true;

@@ -67,6 +67,14 @@ bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Pictur
 // characters) and the container name its header holds.
 bool MakeIndex(const std::vector<std::string>& containerPaths, std::string& bytes, std::string& error);
 
+// The same where each file may go by a name of its own: entries of a path and a name, an empty name
+// meaning the one in the container's header. Several names may share one file.
+struct IndexEntry {
+    std::string path;
+    std::string name;
+};
+bool MakeNamedIndex(const std::vector<IndexEntry>& entries, std::string& bytes, std::string& error);
+
 // The pictures of a container: for each item, "<group>-<item>.png" in `folder`, the palette's colours with
 // transparent pixels of alpha 0, shadow pixels black and highlight pixels white, both of alpha 128.
 bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::string& folder,

@@ -2,9 +2,10 @@
 // into PNG pictures for checking.
 //   vximageset pack <manifest> <palette file> <container>
 //   vximageset unpack <container> <palette file> <output folder>
-//   vximageset index <index file> <container>...
+//   vximageset index <index file> <container or @name list>...
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,29 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "index") {
+        // "@<list>" names a file of lines "<container>\t<name>": that container goes by that name too.
+        std::vector<vximageset::IndexEntry> entries;
+        for (int k = 3; k < argc; ++k) {
+            const std::string argument = argv[k];
+            if (argument.empty() || argument[0] != '@') {
+                entries.push_back({argument, ""});
+                continue;
+            }
+            std::string list;
+            if (!tools::ReadWholeFile(argument.substr(1), list))
+                return Fail("cannot read " + argument.substr(1));
+            std::istringstream lines(list);
+            for (std::string line; std::getline(lines, line);) {
+                const size_t tab = line.find('\t');
+                if (line.empty()) continue;
+                if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+                    return Fail(argument.substr(1) +
+                                ": a line that is not a container, a tab and a name: " + line);
+                entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
+            }
+        }
         std::string index, error;
-        if (!vximageset::MakeIndex(std::vector<std::string>(argv + 3, argv + argc), index, error))
-            return Fail(error);
+        if (!vximageset::MakeNamedIndex(entries, index, error)) return Fail(error);
         if (!tools::WriteWholeFile(argv[2], index)) return Fail(std::string("cannot write ") + argv[2]);
         return 0;
     }
@@ -32,7 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vximageset pack <manifest> <palette file> <container>\n"
                      "       vximageset unpack <container> <palette file> <output folder>\n"
-                     "       vximageset index <index file> <container>...\n");
+                     "       vximageset index <index file> <container or @name list>...\n");
         return 2;
     }
     const std::string command = argv[1], input = argv[2], paletteFile = argv[3], output = argv[4];

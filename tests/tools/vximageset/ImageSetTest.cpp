@@ -291,6 +291,17 @@ TEST_F(PackerTest, TheIndexNamesEachContainerSoThatTheGameLoadsItByName) {
     Tessel<Bitmap> figures("Figures");
     EXPECT_EQ(figures.ItemCount(), 3);
 
+    // One file may go by further names, each loading the same container.
+    ASSERT_TRUE(vximageset::MakeNamedIndex(
+        {{folder + "/buttons.vxs", ""}, {folder + "/buttons.vxs", "Knobs"}, {folder + "/figures.vxs", "Men"}},
+        index, error))
+        << error;
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary | std::ios::trunc) << index;
+    Tessel<Bitmap> knobs("Knobs"), men("Men"), plain("Buttons");
+    EXPECT_EQ(knobs.ItemCount(), 1);
+    EXPECT_EQ(plain.ItemCount(), 1);
+    EXPECT_EQ(men.ItemCount(), 3);
+
     EXPECT_FALSE(vximageset::MakeIndex({folder + "/absent.vxs"}, index, error));
     std::filesystem::copy_file(folder + "/buttons.vxs", folder + "/longername13.vxs");
     EXPECT_FALSE(vximageset::MakeIndex({folder + "/longername13.vxs"}, index, error));

@@ -1,0 +1,15 @@
+# Writes OUT, a header whose key changes whenever one of SOURCES (a ;-list) changes: the figure tool keys
+# its cache of drawn containers with it.
+set(text "")
+foreach(source IN LISTS SOURCES)
+  file(SHA256 ${source} hash)
+  string(APPEND text "${hash}")
+endforeach()
+string(SHA256 key "${text}")
+set(content "// Made by the build from the figure tool's sources.\n#pragma once\n\nnamespace vxfigures {\ninline constexpr const char* kRendererKey = \"${key}\";\n}  // namespace vxfigures\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL content)
+  file(WRITE ${OUT} "${content}")
+endif()

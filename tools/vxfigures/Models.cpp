@@ -1,0 +1,901 @@
+// Posed models of the figure tool. Each model is built in its own frame (x to its right, y ahead, z up,
+// the feet on z = 0) and placed in the world by turning that frame to the screen direction it faces.
+#include "tools/vxfigures/Models.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxfigures {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Colour C(Rgb rgb) {
+    return {static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
+}
+Colour Darker(Colour c, double k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+
+const Colour kSkin{205, 150, 110};
+const Colour kBronze{200, 150, 60};
+const Colour kSteel{175, 180, 190};
+const Colour kWood{120, 85, 45};
+const Colour kDarkWood{80, 55, 30};
+const Colour kLeather{95, 65, 38};
+const Colour kHair{60, 40, 25};
+const Colour kIvory{235, 228, 205};
+const Colour kElephantGrey{125, 120, 118};
+const Colour kCrestRed{170, 30, 25};
+const Colour kPlumeWhite{240, 238, 230};
+const Colour kStone{130, 128, 120};
+
+// A placed frame: the world position of a point given in the model's own coordinates.
+struct Frame {
+    Vec origin{0, 0, 0};
+    Vec ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+    Vec Dir(Vec d) const { return ax * d.x + ay * d.y + az * d.z; }
+    Vec At(Vec p) const { return origin + Dir(p); }
+    // The frame moved to `p` (own coordinates) and turned `yaw` clockwise seen from above, then pitched
+    // nose up by `pitch` and rolled to the right by `roll`.
+    Frame Child(Vec p, double yaw = 0, double pitch = 0, double roll = 0) const {
+        Frame f;
+        f.origin = At(p);
+        const double cy = std::cos(yaw), sy = std::sin(yaw);
+        Vec x = Dir({cy, -sy, 0}), y = Dir({sy, cy, 0}), z = az;
+        const double cp = std::cos(pitch), sp = std::sin(pitch);
+        const Vec y2 = y * cp + z * sp, z2 = z * cp - y * sp;
+        const double cr = std::cos(roll), sr = std::sin(roll);
+        f.ax = x * cr - z2 * sr;
+        f.az = z2 * cr + x * sr;
+        f.ay = y2;
+        return f;
+    }
+    Frame Scaled(double k) const {
+        Frame f = *this;
+        f.ax = ax * k;
+        f.ay = ay * k;
+        f.az = az * k;
+        return f;
+    }
+};
+
+// Solids through a frame.
+struct Painter {
+    Scene& scene;
+    Frame f;
+    double k = 1;  // the frame's scale, for radii
+    void Capsule(Vec a, Vec b, double r, Colour c, bool shiny = false) const {
+        scene.Capsule(f.At(a), f.At(b), r * k, c, shiny);
+    }
+    void Sphere(Vec p, double r, Colour c, bool shiny = false) const {
+        scene.Sphere(f.At(p), r * k, c, shiny);
+    }
+    void Ellipsoid(Vec p, Vec u, Vec v, Vec w, Colour c, bool shiny = false) const {
+        scene.Ellipsoid(f.At(p), f.Dir(u), f.Dir(v), f.Dir(w), c, shiny);
+    }
+    void Box(Vec p, Vec u, Vec v, Vec w, Colour c, bool shiny = false) const {
+        scene.Box(f.At(p), f.Dir(u), f.Dir(v), f.Dir(w), c, shiny);
+    }
+};
+
+// A direction in a model's own upright plane: pitch 0 points down, pi/2 ahead, pi up; `out` leans it
+// sideways (positive to the model's right).
+Vec Swing(double pitch, double out = 0) {
+    return Unit({out, std::sin(pitch), -std::cos(pitch)});
+}
+
+// What a man holds and how.
+enum class Hold : uint8_t {
+    kNone,
+    kUpright,
+    kSloped,
+    kLevel,
+    kRaised,
+    kDrawn,
+    kBowDown,
+    kWhirl,
+    kDown,
+    kLowered
+};
+
+struct ManPose {
+    double leftLeg = 0, rightLeg = 0;    // leg pitch from hanging (positive ahead)
+    double leftKnee = 0, rightKnee = 0;  // knee bend
+    double lean = 0;                     // the body pitched forward from the hips
+    double rightArm = 0.2, rightElbow = 0.3, rightOut = 0.25;
+    double leftArm = 0.2, leftElbow = 0.3, leftOut = -0.25;
+    Hold hold = Hold::kNone;
+    double weaponPitch = 0;  // for kSloped, kLevel, kRaised and kLowered
+    bool shield = true;
+    bool mounted = false;  // legs astride a horse
+    bool stringDrawn = false;
+};
+
+struct Kit {
+    const Look* look;
+    Weapon weapon;
+    Shield shield;
+    Helmet helmet;
+    Colour tunic, shieldColour;
+    bool armour, leader;
+};
+
+Kit KitOf(const Look& look) {
+    return {&look,         look.weapon,          look.shield, look.helmet,
+            C(look.tunic), C(look.shieldColour), look.armour, look.leader};
+}
+
+void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir, bool drawn) {
+    // Hafted weapons: the shaft behind and ahead of the hand, its thickness, and the iron head.
+    struct Haft {
+        Weapon weapon;
+        double back, front, radius, head, headRadius;
+    };
+    static const Haft kHafts[] = {{Weapon::kSpear, 9, 26, 0.55, 4, 0.8},
+                                  {Weapon::kPike, 14, 50, 0.55, 4, 0.8},
+                                  {Weapon::kLance, 12, 34, 0.6, 4, 0.85},
+                                  {Weapon::kJavelin, 6, 12, 0.45, 2.5, 0.6},
+                                  {Weapon::kPilum, 6, 8, 0.55, 8, 0.4}};
+    for (const Haft& haft : kHafts)
+        if (haft.weapon == weapon) {
+            p.Capsule(hand - dir * haft.back, hand + dir * haft.front, haft.radius, kWood);
+            p.Capsule(hand + dir * haft.front, hand + dir * (haft.front + haft.head), haft.headRadius, kSteel,
+                      true);
+            return;
+        }
+    switch (weapon) {
+        case Weapon::kSword:
+            p.Capsule(hand - dir * 1.5, hand + dir * 1, 0.7, kLeather);
+            p.Capsule(hand + dir * 1.5, hand + dir * 11, 0.6, kSteel, true);
+            break;
+        case Weapon::kAxe: {
+            p.Capsule(hand - dir * 2, hand + dir * 12, 0.55, kWood);
+            const Vec side = Unit(Cross(dir, {0, 0, 1}));
+            const Vec blade = Unit(Cross(side, dir));
+            p.Box(hand + dir * 11 + blade * 2.2, dir * 1.6, blade * 2.4, side * 0.35, kSteel, true);
+            break;
+        }
+        case Weapon::kBow: {
+            // Held upright in the left hand: its limbs bend back towards the string.
+            const Vec up{0, 0, 1};
+            const Vec back = Unit({dir.x, dir.y, 0}) * -1;
+            const double bend = drawn ? 4.5 : 2.0;
+            const Vec top = hand + up * 9 + back * bend, bottom = hand - up * 9 + back * bend;
+            p.Capsule(hand, hand + up * 5 + back * (bend * 0.5), 0.55, kDarkWood);
+            p.Capsule(hand + up * 5 + back * (bend * 0.5), top, 0.45, kDarkWood);
+            p.Capsule(hand, hand - up * 5 + back * (bend * 0.5), 0.55, kDarkWood);
+            p.Capsule(hand - up * 5 + back * (bend * 0.5), bottom, 0.45, kDarkWood);
+            const Vec nock = hand + back * (drawn ? 10.0 : bend);
+            p.Capsule(top, nock, 0.2, kPlumeWhite);
+            p.Capsule(bottom, nock, 0.2, kPlumeWhite);
+            if (drawn) p.Capsule(nock, hand + back * -2, 0.3, kWood);
+            break;
+        }
+        case Weapon::kSling:
+            p.Capsule(hand, hand + dir * 5, 0.3, kLeather);
+            p.Sphere(hand + dir * 5.5, 0.9, kStone);
+            break;
+        default:
+            break;
+    }
+    (void)kit;
+}
+
+void ShieldOn(const Painter& p, const Kit& kit, Vec centre, Vec facing) {
+    const Vec n = Unit(facing);
+    const Vec side = Unit(Cross({0, 0, 1}, n));
+    const Vec up = Unit(Cross(n, side));
+    const Colour face = kit.shieldColour;
+    switch (kit.shield) {
+        case Shield::kRound:
+            p.Ellipsoid(centre, side * 6.5, up * 6.5, n * 1.0, face, true);
+            p.Sphere(centre + n * 0.9, 1.2, kBronze, true);
+            break;
+        case Shield::kSmall:
+            p.Ellipsoid(centre, side * 4.3, up * 4.3, n * 0.8, face, true);
+            break;
+        case Shield::kOval:
+            p.Ellipsoid(centre, side * 4.8, up * 8.0, n * 0.9, face);
+            p.Capsule(centre - up * 6 + n * 0.8, centre + up * 6 + n * 0.8, 0.5, Darker(face, 0.7));
+            break;
+        case Shield::kOblong:
+            p.Box(centre, side * 4.8, up * 8.5, n * 0.9, face);
+            p.Sphere(centre + n * 0.9, 1.3, kBronze, true);
+            break;
+        case Shield::kNone:
+            break;
+    }
+}
+
+// A man in pose `m`, his feet at the frame's origin (his seat, when mounted).
+void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
+    const Colour tunic = kit.tunic;
+    const Colour body = kit.armour ? kBronze : tunic;
+    const double hipZ = m.mounted ? 0.0 : 16.5;
+    // Legs.
+    auto leg = [&](double x, double pitch, double knee) {
+        const Vec hip{x, 0, hipZ};
+        Vec kneeAt, foot;
+        if (m.mounted) {
+            kneeAt = hip + Vec{x * 1.6, 0, 0} + Swing(1.2) * 7.5;
+            foot = kneeAt + Swing(0.15) * 7.5;
+        } else {
+            kneeAt = hip + Swing(pitch) * 8.2;
+            foot = kneeAt + Swing(pitch - knee) * 8.2;
+        }
+        p.Capsule(hip, kneeAt, 1.9, Darker(tunic, 0.85));
+        p.Capsule(kneeAt, foot, 1.55, kSkin);
+        p.Capsule(foot, foot + Vec{0, 1.8, 0}, 1.2, kLeather);
+    };
+    leg(-2.2, m.leftLeg, m.leftKnee);
+    leg(2.2, m.rightLeg, m.rightKnee);
+    // The body turns forward about the hips.
+    const Frame torsoFrame = p.f.Child({0, 0, hipZ}, 0, -m.lean);
+    const Painter t{p.scene, torsoFrame, p.k};
+    t.Ellipsoid({0, 0, -0.5}, {4.4, 0, 0}, {0, 3.4, 0}, {0, 0, 3.6}, tunic);
+    t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
+    if (kit.leader) t.Ellipsoid({0, -3.0, 5.5}, {5.2, 0, 0}, {0, 1.2, 0}, {0, 0, 6.8}, kCrestRed);
+    // Head and helmet.
+    const Vec head{0, 0.3, 15.2};
+    t.Capsule({0, 0, 11}, head, 1.4, kSkin);
+    t.Sphere(head, 3.0, kSkin);
+    switch (kit.helmet) {
+        case Helmet::kNone:
+            t.Ellipsoid(head + Vec{0, -0.6, 0.9}, {3.1, 0, 0}, {0, 3.1, 0}, {0, 0, 2.4}, kHair);
+            break;
+        case Helmet::kCap:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
+            break;
+        case Helmet::kCrest:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
+            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kCrestRed);
+            break;
+        case Helmet::kPlume:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
+            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -1.5, 8.0}, 1.2, kPlumeWhite);
+            break;
+        case Helmet::kHood:
+            t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8}, Darker(tunic, 0.7));
+            t.Capsule(head + Vec{0, -0.5, 3.0}, head + Vec{0, 0.8, 4.6}, 1.0, Darker(tunic, 0.7));
+            break;
+    }
+    // Arms.
+    auto arm = [&](double x, double pitch, double elbow, double out) {
+        const Vec shoulder{x, 0, 11.0};
+        const Vec elbowAt = shoulder + Swing(pitch, out) * 6.5;
+        const Vec hand = elbowAt + Swing(pitch + elbow, out * 0.5) * 6.0;
+        t.Capsule(shoulder, elbowAt, 1.45, body);
+        t.Capsule(elbowAt, hand, 1.25, kSkin);
+        return hand;
+    };
+    const Vec rightHand = arm(4.8, m.rightArm, m.rightElbow, m.rightOut);
+    const Vec leftHand = arm(-4.8, m.leftArm, m.leftElbow, m.leftOut);
+    if (withWeapon && m.hold != Hold::kNone) {
+        const Weapon weapon = kit.weapon;
+        if (weapon == Weapon::kBow) {
+            const Vec toward = m.hold == Hold::kDrawn ? Vec{0, 1, 0} : Vec{0, 1, 0.3};
+            Weapon3D(t, kit, weapon, m.hold == Hold::kBowDown ? leftHand + Vec{0, 0, 1} : leftHand, toward,
+                     m.stringDrawn);
+        } else {
+            Vec dir{0, 0, 1};
+            switch (m.hold) {
+                case Hold::kUpright:
+                    dir = Unit({0.0, 0.12, 1});
+                    break;
+                case Hold::kSloped:
+                case Hold::kLevel:
+                case Hold::kRaised:
+                case Hold::kLowered:
+                    dir = Swing(kPi - m.weaponPitch);
+                    break;
+                case Hold::kWhirl:
+                    dir = Swing(m.weaponPitch);
+                    break;
+                case Hold::kDown:
+                    dir = Unit({0.1, 0.3, -1});
+                    break;
+                default:
+                    break;
+            }
+            Weapon3D(t, kit, weapon, rightHand, dir, false);
+        }
+    }
+    if (m.shield && kit.shield != Shield::kNone) {
+        // Carried on the left arm, facing ahead and a little outward.
+        const Vec centre = leftHand + Vec{-0.8, 1.6, 1.0};
+        ShieldOn(t, kit, centre, {-0.35, 1, 0});
+    }
+}
+
+// The pose of a man on foot for a frame.
+ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
+    ManPose m;
+    const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
+    const double s = std::sin(2 * kPi * phase);
+    const bool bow = kit.weapon == Weapon::kBow, sling = kit.weapon == Weapon::kSling;
+    const bool thrown =
+        kit.weapon == Weapon::kJavelin || kit.weapon == Weapon::kPilum || kit.weapon == Weapon::kAxe;
+    auto carry = [&] {
+        if (bow) {
+            m.hold = Hold::kBowDown;
+            m.leftArm = 0.25;
+            m.leftElbow = 0.2;
+        } else if (sling) {
+            m.hold = Hold::kDown;
+        } else if (kit.weapon == Weapon::kSword || kit.weapon == Weapon::kAxe) {
+            m.hold = Hold::kSloped;
+            m.rightArm = 0.5;
+            m.rightElbow = 0.9;
+            m.weaponPitch = 0.6;
+        } else {
+            m.hold = Hold::kUpright;
+            m.rightArm = 0.45;
+            m.rightElbow = 0.75;
+        }
+        m.leftArm = std::max(m.leftArm, 0.55);
+        m.leftElbow = 0.9;
+    };
+    switch (action) {
+        case Action::kStand:
+        case Action::kAboutFace:
+        case Action::kStandWounded:
+            carry();
+            if (action == Action::kAboutFace) m.rightArm = 0.3;
+            if (action == Action::kStandWounded) m.lean = 0.2;
+            break;
+        case Action::kWalk:
+        case Action::kWalkWounded:
+            carry();
+            m.leftLeg = 0.42 * s;
+            m.rightLeg = -0.42 * s;
+            m.leftKnee = 0.15 + 0.55 * std::max(0.0, -s);
+            m.rightKnee = 0.15 + 0.55 * std::max(0.0, s);
+            m.lean = action == Action::kWalkWounded ? 0.25 : 0.05;
+            break;
+        case Action::kRun: {
+            m.shield = false;
+            m.leftLeg = 0.7 * s;
+            m.rightLeg = -0.7 * s;
+            m.leftKnee = 0.3 + 0.9 * std::max(0.0, -s);
+            m.rightKnee = 0.3 + 0.9 * std::max(0.0, s);
+            m.lean = 0.32;
+            m.rightArm = 0.9 * s + 0.2;
+            m.leftArm = -0.9 * s + 0.2;
+            m.rightElbow = m.leftElbow = 1.3;
+            break;
+        }
+        case Action::kStandBare:
+            m.shield = false;
+            m.lean = 0.12;
+            m.rightArm = 0.35;
+            m.leftArm = 0.35;
+            m.rightElbow = m.leftElbow = 0.6;
+            break;
+        case Action::kFight: {
+            static const double kThrust[6] = {0.0, 0.35, 0.8, 1.0, 0.6, 0.25};
+            const double k = kThrust[std::clamp(frame, 0, 5)];
+            m.leftLeg = 0.35;
+            m.rightLeg = -0.3;
+            m.leftKnee = 0.35;
+            m.lean = 0.08 + 0.2 * k;
+            m.leftArm = 0.9;
+            m.leftElbow = 0.8;
+            if (kit.weapon == Weapon::kSword || kit.weapon == Weapon::kAxe || bow || sling) {
+                // A cut from above.
+                m.rightArm = 2.9 - 1.9 * k;
+                m.rightElbow = 0.4;
+                m.hold = Hold::kRaised;
+                m.weaponPitch = kPi - (m.rightArm + 0.6);
+            } else {
+                // An overhand thrust.
+                m.rightArm = 1.9 - 0.2 * k;
+                m.rightElbow = 1.4 - 1.3 * k;
+                m.hold = Hold::kLevel;
+                m.weaponPitch = kPi / 2 - 0.12;
+            }
+            break;
+        }
+        case Action::kShoot: {
+            m.leftLeg = 0.3;
+            m.rightLeg = -0.3;
+            if (bow) {
+                m.hold = Hold::kDrawn;
+                m.leftArm = 1.55;
+                m.leftElbow = 0;
+                m.leftOut = 0.05;
+                m.rightArm = 1.6;
+                m.rightElbow = frame == 1 ? 2.5 : frame == 0 ? 1.4 : 0.6;
+                m.rightOut = -0.1;
+                m.stringDrawn = frame == 1;
+                if (frame == 3) m.leftArm = 1.1;
+            } else if (sling) {
+                static const double kArm[4] = {2.9, 3.6, 1.8, 0.9};
+                m.hold = Hold::kWhirl;
+                m.rightArm = kArm[std::clamp(frame, 0, 3)];
+                m.rightElbow = 0.1;
+                m.weaponPitch = m.rightArm + 0.6;
+                m.lean = frame >= 2 ? 0.2 : 0.0;
+            } else {
+                static const double kArm[4] = {2.6, 3.2, 1.9, 1.0};
+                m.rightArm = kArm[std::clamp(frame, 0, 3)];
+                m.rightElbow = frame < 2 ? 0.9 : 0.2;
+                m.lean = frame >= 2 ? 0.22 : -0.08;
+                m.hold = frame < 2 ? Hold::kRaised : Hold::kNone;
+                m.weaponPitch = kPi / 2 - 0.35;
+                m.leftArm = 1.1;
+                (void)thrown;
+            }
+            break;
+        }
+        case Action::kWave:
+        case Action::kWaveWounded:
+            m.hold = Hold::kRaised;
+            m.rightArm = 2.7 + 0.3 * s;
+            m.rightElbow = 0.2;
+            m.weaponPitch = kPi - (m.rightArm + 0.2);
+            if (action == Action::kWaveWounded) m.lean = 0.2;
+            break;
+        case Action::kDrop: {
+            const double k = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1;
+            m.hold = Hold::kLowered;
+            m.rightArm = 0.45 + 0.9 * k;
+            m.rightElbow = 0.7 - 0.4 * k;
+            m.weaponPitch = 0.2 + 1.4 * k;
+            m.lean = 0.1 * k;
+            break;
+        }
+        default:
+            carry();
+            break;
+    }
+    return m;
+}
+
+// The horse in its own frame: its hooves on z = 0, head towards +y. `gait` is the leg pitch of each leg
+// (front left, front right, hind left, hind right).
+void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
+    const Colour mane = Darker(coat, 0.5);
+    const Colour hoof{45, 40, 35};
+    p.Ellipsoid({0, 0, 21}, {5.0, 0, 0}, {0, 12.0, 0}, {0, 0, 6.3}, coat);
+    p.Capsule({0, 8.5, 23.5}, {0, 13.5, 31.5}, 3.4, coat);
+    const Frame headFrame = p.f.Child({0, 15.8, 32.0}, 0, -0.9);
+    const Painter h{p.scene, headFrame, p.k};
+    h.Ellipsoid({0, 2.8, 0}, {2.2, 0, 0}, {0, 4.8, 0}, {0, 0, 2.4}, coat);
+    h.Capsule({-1.2, -0.5, 2.2}, {-1.4, -0.8, 4.2}, 0.6, coat);
+    h.Capsule({1.2, -0.5, 2.2}, {1.4, -0.8, 4.2}, 0.6, coat);
+    p.Capsule({0, 8.0, 28.0}, {0, 14.0, 35.0}, 1.2, mane);
+    p.Capsule({0, -11.5, 23.0}, {0, -15.5, 12.0}, 1.3, mane);
+    const Vec hips[4] = {{-2.8, 8.0, 18.5}, {2.8, 8.0, 18.5}, {-2.8, -8.0, 19.0}, {2.8, -8.0, 19.0}};
+    for (int leg = 0; leg < 4; ++leg) {
+        const double pitch = gait[leg];
+        const double knee = leg < 2 ? std::max(0.0, pitch) * 1.4 : -std::max(0.0, -pitch) * 1.2;
+        const Vec kneeAt = hips[leg] + Swing(pitch) * 9.0;
+        const Vec foot = kneeAt + Swing(pitch - knee) * 9.0;
+        p.Capsule(hips[leg], kneeAt, 1.9, coat);
+        p.Capsule(kneeAt, foot, 1.25, coat);
+        p.Sphere(foot, 1.35, hoof);
+    }
+    if (barded) {
+        p.Ellipsoid({0, 0.5, 21.5}, {5.6, 0, 0}, {0, 11.5, 0}, {0, 0, 6.4}, kSteel, true);
+        p.Capsule({0, 9.0, 24.5}, {0, 13.0, 31.0}, 3.7, kSteel, true);
+    }
+    // Saddle cloth.
+    p.Box({0, -1.0, 26.8}, {5.4, 0, 0}, {0, 4.0, 0}, {0, 0, 0.6}, {150, 40, 40});
+}
+
+void Gait(double phase, double amplitude, double out[4]) {
+    const double s = std::sin(2 * kPi * phase);
+    out[0] = amplitude * s;
+    out[1] = -amplitude * s;
+    out[2] = -amplitude * s;
+    out[3] = amplitude * s;
+}
+
+// The rider's arms for a mounted action (the man's own pose on foot, seated).
+ManPose RiderPose(const Kit& kit, Action action, int frame, int frames) {
+    Action upper = action;
+    if (action == Action::kWalk || action == Action::kRear || action == Action::kTrample)
+        upper = Action::kStand;
+    if (action == Action::kWalkWounded) upper = Action::kStandWounded;
+    ManPose m = FootPose(kit, upper, frame, frames);
+    if (action == Action::kRun) {
+        m = FootPose(kit, Action::kStandBare, 0, 1);
+        m.lean = 0.4;
+    }
+    if (kit.weapon == Weapon::kLance && (upper == Action::kStand || upper == Action::kStandWounded)) {
+        m.hold = Hold::kSloped;
+        m.weaponPitch = 0.35;
+    }
+    m.mounted = true;
+    m.leftLeg = m.rightLeg = 0;
+    return m;
+}
+
+// A horse and its rider (a leader, a horseman): `pose` frames of the rider on the horse's back.
+void Mounted(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames, Colour coat,
+             bool barded) {
+    const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
+    double gait[4] = {0.08, -0.05, -0.06, 0.07};
+    double rear = 0;
+    if (action == Action::kWalk || action == Action::kWalkWounded) Gait(phase, 0.4, gait);
+    if (action == Action::kRun) Gait(phase, 0.65, gait);
+    if (action == Action::kFight || action == Action::kShoot) {
+        gait[0] = 0.25;
+        gait[3] = -0.2;
+    }
+    if (action == Action::kRear) {
+        static const double kRear[5] = {0.2, 0.45, 0.7, 0.5, 0.25};
+        rear = kRear[std::clamp(frame, 0, 4)];
+        gait[0] = 0.9;
+        gait[1] = 1.3;
+        gait[2] = -0.3 + rear * 0.4;
+        gait[3] = -0.2 + rear * 0.4;
+    }
+    // A rearing horse turns about its hind hooves.
+    const Frame horse = f.Child({0, -9, 0}, 0, rear).Child({0, 9, 0});
+    Horse({scene, horse}, coat, barded, gait);
+    const Frame seat = horse.Child({0, -1.5, 27.2});
+    Man({scene, seat}, kit, RiderPose(kit, action, frame, frames), true);
+}
+
+// A dead man (and his horse) lying in one of four ways.
+void Fallen(Scene& scene, const Frame& f, const Kit& kit, Body body, int frame, Colour coat, bool barded) {
+    const double yaw = frame * kPi * 0.5 + 0.4;
+    const bool onBack = frame % 2 == 0;
+    if (body == Body::kMounted || body == Body::kHorse) {
+        const double legs[4] = {0.5, 0.2, -0.4, -0.1};
+        const Frame horse = f.Child({0, 0, 6.0}, yaw, 0, onBack ? kPi / 2 : -kPi / 2).Child({0, 0, -21});
+        Horse({scene, horse}, coat, barded, legs);
+        if (body == Body::kHorse) return;
+    }
+    ManPose m = FootPose(kit, Action::kStandBare, 0, 1);
+    m.rightArm = 2.4;
+    m.leftArm = 0.9;
+    m.leftLeg = 0.3;
+    m.shield = frame != 1;
+    const double offset = body == Body::kFoot ? 0.0 : 12.0;
+    const Frame man =
+        f.Child({offset, -offset * 0.5, 2.8}, yaw + 1.2, onBack ? -kPi / 2 : kPi / 2).Child({0, 0, -17});
+    Man({scene, man}, kit, m, frame == 2);
+}
+
+void Wheel(const Painter& p, Vec centre, double radius) {
+    p.Ellipsoid(centre, {0.9, 0, 0}, {0, radius, 0}, {0, 0, radius}, kDarkWood);
+    p.Ellipsoid(centre + Vec{centre.x > 0 ? 0.6 : -0.6, 0, 0}, {0.5, 0, 0}, {0, radius * 0.35, 0},
+                {0, 0, radius * 0.35}, kWood);
+}
+
+// A chariot, its team and its crew; `wrecked` overturns the car and lays the team down.
+void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int frame, int frames,
+             bool wrecked) {
+    const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
+    double gait[4] = {0.05, -0.05, -0.05, 0.05};
+    if (action == Action::kWalk || action == Action::kRun)
+        Gait(phase, action == Action::kRun ? 0.65 : 0.4, gait);
+    const Colour coat{115, 72, 40};
+    const Frame team = f.Scaled(0.82);
+    const Painter car{scene, f};
+    if (wrecked) {
+        const double legs[4] = {0.5, 0.2, -0.4, -0.1};
+        Horse({scene, f.Child({-6, 18, 5.0}, 0.3 + frame, 0, kPi / 2).Scaled(0.82).Child({0, 0, -21}), 0.82},
+              coat, false, legs);
+        const Frame tipped = f.Child({2, -4, 8}, 0.5 + frame * 0.7, 0, 1.3);
+        const Painter t{scene, tipped};
+        t.Box({0, 0, 0}, {7, 0, 0}, {0, 5, 0}, {0, 0, 3.5}, kWood);
+        Wheel(t, {8.5, 0, 0}, 7.5);
+        Wheel({scene, f}, {-4, 6, 1.0}, 1.0);
+        return;
+    }
+    for (double x : {-5.5, 5.5}) {
+        const Frame horse = team.Child({x / 0.82, 20.0 / 0.82, 0});
+        Horse({scene, horse, 0.82}, coat, false, gait);
+    }
+    car.Capsule({0, 0, 9}, {0, 19, 18}, 0.8, kDarkWood);
+    car.Box({0, -4, 11}, {7, 0, 0}, {0, 5, 0}, {0, 0, 3.5}, kWood);
+    car.Box({0, 0.5, 13.5}, {7, 0, 0}, {0, 0.8, 0}, {0, 0, 5.5},
+            Darker(kit != nullptr ? kit->tunic : kWood, 0.8));
+    Wheel(car, {8.6, -5, 8}, 8);
+    Wheel(car, {-8.6, -5, 8}, 8);
+    if (kit == nullptr) return;
+    ManPose driver = FootPose(*kit, Action::kStandBare, 0, 1);
+    driver.rightArm = driver.leftArm = 1.2;
+    driver.rightElbow = driver.leftElbow = 0.4;
+    if (action == Action::kRun) driver.lean = 0.4;
+    Man({scene, f.Child({-3.0, -3.0, 7.5}).Scaled(0.9), 0.9}, *kit, driver, false);
+    ManPose warrior = action == Action::kRun
+                          ? FootPose(*kit, Action::kStandBare, 0, 1)
+                          : FootPose(*kit, action == Action::kWalk ? Action::kStand : action, frame, frames);
+    warrior.leftLeg = warrior.rightLeg = 0;
+    warrior.leftKnee = warrior.rightKnee = 0;
+    Man({scene, f.Child({3.0, -5.0, 7.5}).Scaled(0.9), 0.9}, *kit, warrior, true);
+}
+
+// An elephant with its howdah, mahout and fighting crew.
+void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames) {
+    const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
+    double legs[4] = {0, 0, 0, 0};
+    double rear = 0;
+    if (action == Action::kWalk || action == Action::kWalkWounded || action == Action::kRun) {
+        const double a = action == Action::kRun ? 0.4 : 0.28;
+        Gait(phase, a, legs);
+    }
+    if (action == Action::kRear) {
+        static const double kRear[5] = {0.1, 0.22, 0.32, 0.22, 0.1};
+        rear = kRear[std::clamp(frame, 0, 4)];
+        legs[0] = legs[1] = 0.5 + rear;
+    }
+    if (action == Action::kTrample) {
+        static const double kLift[3] = {0.7, 1.0, -0.05};
+        legs[0] = kLift[std::clamp(frame, 0, 2)];
+    }
+    const Frame body = f.Child({0, -11, 0}, 0, rear).Child({0, 11, 0});
+    const Painter p{scene, body};
+    const Colour grey = kElephantGrey;
+    p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, grey);
+    p.Ellipsoid({0, 17, 37}, {7.5, 0, 0}, {0, 7, 0}, {0, 0, 8.5}, grey);
+    for (double x : {-1.0, 1.0}) {
+        p.Ellipsoid({x * 7.5, 14.5, 38}, {1.2, 0, 0}, {0, 5, 0}, {0, 0, 7.5}, Darker(grey, 0.9));
+        p.Capsule({x * 2.8, 21.5, 31}, {x * 3.2, 28.5, 30.0 + (action == Action::kFight ? 4 : 0)}, 0.9,
+                  kIvory);
+    }
+    const double curl =
+        action == Action::kFight || action == Action::kTrample || action == Action::kRear ? 1 : 0;
+    const Vec trunk[4] = {
+        {0, 22.5, 35}, {0, 26.0, 26 + curl * 6}, {0, 27.0, 16 + curl * 14}, {0, 29.0, 9 + curl * 20}};
+    for (int k = 0; k < 3; ++k) p.Capsule(trunk[k], trunk[k + 1], 3.0 - k * 0.7, grey);
+    p.Capsule({0, -16.5, 36}, {0, -19, 22}, 0.8, grey);
+    const Vec hips[4] = {{-6.5, 10, 26}, {6.5, 10, 26}, {-6.5, -10, 27}, {6.5, -10, 27}};
+    for (int leg = 0; leg < 4; ++leg) {
+        const Vec knee = hips[leg] + Swing(legs[leg]) * 13;
+        const Vec foot = knee + Swing(legs[leg] * (leg < 2 ? 0.2 : 1.4)) * 13;
+        p.Capsule(hips[leg], knee, 4.4, grey);
+        p.Capsule(knee, foot, 4.0, grey);
+    }
+    // Howdah on a cloth, the mahout on the neck.
+    p.Box({0, -2, 45.5}, {12, 0, 0}, {0, 11, 0}, {0, 0, 0.7}, kit.leader ? kit.tunic : Colour{160, 30, 30});
+    p.Box({0, -3, 50}, {7, 0, 0}, {0, 7, 0}, {0, 0, 4}, kWood);
+    Kit mahout = kit;
+    mahout.weapon = Weapon::kNone;
+    mahout.helmet = Helmet::kNone;
+    mahout.armour = false;
+    mahout.leader = false;
+    ManPose seated = FootPose(mahout, Action::kStandBare, 0, 1);
+    seated.mounted = true;
+    seated.rightArm = seated.leftArm = 1.0;
+    Man({scene, body.Child({0, 12.5, 44.5}).Scaled(0.9), 0.9}, mahout, seated, false);
+    ManPose crew = RiderPose(kit, action == Action::kTrample ? Action::kStand : action, frame, frames);
+    if (action == Action::kRun) crew.lean = 0.1;
+    Man({scene, body.Child({0, -4, 51.0})}, kit, crew, true);
+}
+
+// The bolt-thrower on its stand and its loader.
+void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames) {
+    const Painter p{scene, f};
+    const Frame stock = f.Child({0, 2, 17}, 0, 0.12);
+    const Painter s{scene, stock};
+    for (double a : {0.0, 2.1, 4.2}) {
+        const Vec foot{std::sin(a) * 8, std::cos(a) * 8 - 2, 0};
+        p.Capsule({0, 2, 15}, foot, 0.9, kDarkWood);
+    }
+    s.Box({0, 0, 0}, {1.6, 0, 0}, {0, 13, 0}, {0, 0, 1.4}, kWood);
+    double pull = 4;  // how far back the string is drawn
+    if (action == Action::kShoot) {
+        static const double kPull[4] = {9, 9, 1, 3};
+        pull = kPull[std::clamp(frame, 0, 3)];
+    }
+    for (double x : {-1.0, 1.0}) {
+        s.Box({x * 2.6, 9, 0.5}, {1.0, 0, 0}, {0, 1.0, 0}, {0, 0, 3.2}, kDarkWood);
+        const Vec tip{x * 11, 9 - 3 - pull * 0.3, 1};
+        s.Capsule({x * 2.6, 9, 1}, tip, 0.8, kWood);
+        s.Capsule(tip, {0, 9 - pull, 1.6}, 0.22, kPlumeWhite);
+    }
+    if (!(action == Action::kShoot && frame >= 2))
+        s.Capsule({0, 9 - pull, 1.9}, {0, 15 - pull, 1.9}, 0.5, kDarkWood);
+    s.Box({0, 14, 0.5}, {2.4, 0, 0}, {0, 0.8, 0}, {0, 0, 2.6}, kBronze, true);
+    // The loader stands at the engine's left rear.
+    Kit loader = kit;
+    loader.weapon = action == Action::kFight ? Weapon::kSword : Weapon::kNone;
+    ManPose m = FootPose(loader, action == Action::kShoot ? Action::kStand : action, frame, frames);
+    if (action == Action::kShoot) {
+        m.rightArm = m.leftArm = frame < 2 ? 1.2 : 0.6;
+        m.rightElbow = m.leftElbow = 0.6;
+        m.lean = frame < 2 ? 0.25 : 0.05;
+    }
+    Man({scene, f.Child({-8, -9, 0})}, loader, m, true);
+}
+
+double Heading(int direction) {
+    return (direction & 7) * kPi / 4;
+}
+
+}  // namespace
+
+Scene FigureFrame(const Look& look, Action action, int direction, int frame, int frames) {
+    Scene scene;
+    const Kit kit = KitOf(look);
+    int facing = direction;
+    // Groups of one frame per direction take the direction from the frame.
+    if (action == Action::kStand || action == Action::kStandBare || action == Action::kStandWounded ||
+        action == Action::kAboutFace)
+        facing = frame;
+    const Frame world = Frame{}.Child({0, 0, 0}, Heading(facing));
+    if (action == Action::kFall || action == Action::kFallWreck) {
+        if (look.body == Body::kChariot || look.body == Body::kRunningChariot) {
+            Chariot(scene, world, nullptr, action, frame, frames, true);
+            if (look.body == Body::kChariot)
+                Fallen(scene, world.Child({-6, -8, 0}), kit, Body::kFoot, frame, {}, false);
+        } else if (look.body == Body::kElephant) {
+            const Frame lying =
+                world.Child({0, 0, 12.0}, frame * 1.3, 0, frame % 2 ? kPi / 2 : -kPi / 2).Child({0, 0, -30});
+            const Painter p{scene, lying};
+            p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, kElephantGrey);
+            p.Ellipsoid({0, 17, 37}, {7.5, 0, 0}, {0, 7, 0}, {0, 0, 8.5}, kElephantGrey);
+            for (double x : {-6.5, 6.5})
+                for (double y : {-10.0, 10.0}) p.Capsule({x, y, 26}, {x, y, 4}, 4.2, kElephantGrey);
+            Fallen(scene, world.Child({14, -10, 0}), kit, Body::kFoot, frame, {}, false);
+        } else if (look.body == Body::kEngine) {
+            const Frame wreck = world.Child({0, 0, 3}, frame * 0.9, 0, 1.2).Child({0, 0, -14});
+            Engine(scene, wreck, kit, Action::kStandBare, 0, 1);
+            Fallen(scene, world.Child({-10, -6, 0}), kit, Body::kFoot, frame, {}, false);
+        } else {
+            Fallen(scene, world, kit, look.body, frame, C(look.tunic), look.barded);
+        }
+        return scene;
+    }
+    switch (look.body) {
+        case Body::kFoot: {
+            const ManPose m = FootPose(kit, action, frame, frames);
+            // Feet on the ground: lift the man by what his lower foot lacks.
+            const double drop =
+                std::max(8.2 * std::cos(m.leftLeg) + 8.2 * std::cos(m.leftLeg - m.leftKnee),
+                         8.2 * std::cos(m.rightLeg) + 8.2 * std::cos(m.rightLeg - m.rightKnee));
+            Man({scene, world.Child({0, 0, drop - 16.5 + 1.2})}, kit, m, true);
+            break;
+        }
+        case Body::kMounted:
+            Mounted(scene, world, kit, action, frame, frames,
+                    look.barded ? Colour{90, 70, 50} : Colour{125, 80, 45}, look.barded);
+            break;
+        case Body::kHorse: {
+            double gait[4] = {0.08, -0.05, -0.06, 0.07};
+            if (action == Action::kWalk)
+                Gait(frames > 0 ? static_cast<double>(frame) / frames : 0, 0.6, gait);
+            Horse({scene, world}, C(look.tunic), look.barded, gait);
+            break;
+        }
+        case Body::kChariot:
+            Chariot(scene, world, &kit, action, frame, frames, false);
+            break;
+        case Body::kRunningChariot:
+            Chariot(scene, world, nullptr, action == Action::kWalk ? Action::kRun : action, frame, frames,
+                    false);
+            break;
+        case Body::kElephant:
+            Elephant(scene, world, kit, action, frame, frames);
+            break;
+        case Body::kEngine:
+            Engine(scene, world, kit, action, frame, frames);
+            break;
+    }
+    return scene;
+}
+
+Scene MissileFrame(int kind, Action action, int direction, int frame) {
+    Scene scene;
+    if (action == Action::kMissileRest) return scene;
+    if (kind == 7) {
+        scene.Sphere({0, 0, 0}, 1.3, kStone);
+        return scene;
+    }
+    // Rising, level, falling (arrows); rising, falling (javelins and axes); flat (the bolt).
+    double pitch = 0;
+    if (kind == 0) pitch = 0.45 * (1 - frame);
+    if (kind >= 2) pitch = frame == 0 ? 0.4 : -0.4;
+    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction), pitch);
+    const Painter p{scene, f};
+    switch (kind) {
+        case 0:
+            p.Capsule({0, -5, 0}, {0, 4, 0}, 0.35, kWood);
+            p.Capsule({0, 4, 0}, {0, 5.5, 0}, 0.6, kSteel);
+            p.Box({0, -4.5, 0}, {0.15, 0, 0}, {0, 1.0, 0}, {0, 0, 0.8}, kPlumeWhite);
+            break;
+        case 1:
+            p.Capsule({0, -7, 0}, {0, 5, 0}, 0.6, kWood);
+            p.Capsule({0, 5, 0}, {0, 7.5, 0}, 0.9, kSteel, true);
+            break;
+        case 3: {
+            const Frame spin = f.Child({0, 0, 0}, 0, frame * kPi / 2 + 0.6);
+            const Painter s{scene, spin};
+            s.Capsule({0, -4, 0}, {0, 4, 0}, 0.5, kWood);
+            s.Box({0, 3.5, 1.8}, {0.3, 0, 0}, {0, 1.4, 0}, {0, 0, 2.0}, kSteel, true);
+            break;
+        }
+        default: {
+            const double length = kind == 5 ? 7 : kind == 4 ? 8 : 9;
+            p.Capsule({0, -length, 0}, {0, length, 0}, 0.45, kWood);
+            if (kind == 6)
+                p.Capsule({0, length - 1, 0}, {0, length + 5, 0}, 0.35, kSteel);
+            else
+                p.Capsule({0, length, 0}, {0, length + 2, 0}, 0.6, kSteel);
+            break;
+        }
+    }
+    return scene;
+}
+
+Scene DebrisFrame(Action action, int direction, int frame) {
+    Scene scene;
+    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction) + (frame - 1) * 0.35);
+    const Painter p{scene, f};
+    switch (action) {
+        case Action::kSpear:
+            p.Capsule({0, -16.0 + frame * 2, 0.6}, {0, 18, 0.6}, 0.55, kWood);
+            p.Capsule({0, 18, 0.6}, {0, 21.5, 0.6}, 0.8, kSteel, true);
+            break;
+        case Action::kShield:
+            p.Ellipsoid({0, 0, 1.0}, {5.5 + frame * 0.5, 0, 0}, {0, 5.5, 0}, {0, 0, 1.0}, kDarkWood);
+            break;
+        case Action::kShieldUp:
+            p.Ellipsoid({0, 0, 1.0}, {5.5 + frame * 0.5, 0, 0}, {0, 5.5, 0}, {0, 0, 1.0}, kBronze, true);
+            p.Sphere({0, 0, 1.8}, 1.2, kBronze, true);
+            break;
+        case Action::kBow: {
+            const Vec pts[5] = {
+                {-1.5, -9, 0.5}, {0.5, -5, 0.5}, {1.2, 0, 0.5}, {0.5, 5, 0.5}, {-1.5, 9, 0.5}};
+            for (int k = 0; k < 4; ++k) p.Capsule(pts[k], pts[k + 1], 0.5, kDarkWood);
+            p.Capsule(pts[0], pts[4], 0.2, kPlumeWhite);
+            break;
+        }
+        default:
+            break;
+    }
+    return scene;
+}
+
+Scene FlagFrame(Action action, int cloth, int frame) {
+    Scene scene;
+    const double wave = std::sin((frame + 0.25) * kPi / 2);
+    switch (action) {
+        case Action::kFlagStem: {
+            // Poles by frame: pennant, banner, tall banner, the Celtic pole, the tall red banner.
+            const bool tall = frame == 2 || frame == 4;
+            const double height = (tall ? 161.0 : 94.0) / 0.8660254;
+            scene.Capsule({0, 0, 0}, {0, 0, height + 3}, 0.9, kWood);
+            if (frame == 1 || frame == 2 || frame == 4)
+                scene.Capsule({-9, 0, height}, {9, 0, height}, 0.7, kWood);
+            scene.Sphere({0, 0, height + 4}, frame == 3 ? 2.2 : 1.5, frame == 3 ? kSteel : kBronze, true);
+            break;
+        }
+        case Action::kFlagShadow: {
+            const Vec along{11 + wave, -3, 0};
+            scene.Ellipsoid({12, -4, 0}, along, Unit(Cross({0, 0, 1}, along)) * 4.5, {0, 0, 0.2}, {0, 0, 0});
+        } break;
+        case Action::kFlagCloth: {
+            const Cloth& c = Cloths()[static_cast<size_t>(cloth)];
+            const double side = c.reversed ? -1 : 1;
+            const Colour colour = C(c.colour);
+            // A cloth of strips that ripple along their length.
+            const int strips = 8;
+            const double length = c.banner ? 18 : 24;
+            for (int k = 0; k < strips; ++k) {
+                const double a = static_cast<double>(k) / strips, b = static_cast<double>(k + 1) / strips;
+                const double ya = std::sin(a * 5 + frame * kPi / 2) * 2.2 * a;
+                const double yb = std::sin(b * 5 + frame * kPi / 2) * 2.2 * b;
+                const double top = c.banner ? 0 : -1, depth = c.banner ? 20 : 12 * (1 - a * 0.75);
+                const Vec p{side * (c.banner ? -9 + length * (a + b) / 2 : length * (a + b) / 2),
+                            (ya + yb) / 2, top - depth / 2};
+                const Colour shade = k % 2 ? colour : Darker(colour, 0.93);
+                const Vec along{side * length / strips / 2 + side * 0.2, (yb - ya) / 2, 0};
+                scene.Box(p, along, Unit(Cross({0, 0, 1}, along)) * 0.3, {0, 0, depth / 2}, shade);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return scene;
+}
+
+}  // namespace vxfigures

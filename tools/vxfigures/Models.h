@@ -1,0 +1,19 @@
+// The figure tool's models: men with their kit, horses, chariots, elephants with howdahs and the
+// bolt-thrower, posed for each frame of a group and turned to a screen direction; the missiles, the rout
+// debris and the flags.
+#pragma once
+
+#include "tools/vxfigures/Catalogue.h"
+#include "tools/vxfigures/Scene.h"
+
+namespace vxfigures {
+
+// Frame `frame` of a group of `action` for screen direction 0..7 (N, NE, ... NW; one frame per direction
+// in the groups that hold one).
+Scene FigureFrame(const Look& look, Action action, int direction, int frame, int frames);
+Scene MissileFrame(int kind, Action action, int direction, int frame);
+Scene DebrisFrame(Action action, int direction, int frame);
+// `cloth` is an index into Cloths() for the cloth frames.
+Scene FlagFrame(Action action, int cloth, int frame);
+
+}  // namespace vxfigures

@@ -1,0 +1,166 @@
+// Drawing the figure tool's containers and its contact sheet.
+#include "tools/vxfigures/Sets.h"
+
+#include <algorithm>
+
+#include "tools/vxfigures/Models.h"
+
+namespace vxfigures {
+
+namespace {
+
+constexpr int16_t kSpritePixels = 6;  // row-encoded, with shadow runs
+
+struct Drawn {
+    vximageset::Picture picture;
+    int hotX = 0, hotY = 0;
+};
+
+Drawn Draw(const Scene& scene, double scale, bool shadow, bool allShadow) {
+    Drawn drawn;
+    if (scene.Solids().empty()) {
+        // Nothing to show: one transparent pixel on the hot spot.
+        drawn.picture.width = drawn.picture.height = 1;
+        drawn.picture.rgba.assign(4, 0);
+        return drawn;
+    }
+    const View view = Fit(scene, scale, shadow);
+    drawn.picture = Render(scene, view);
+    drawn.hotX = view.hotX;
+    drawn.hotY = view.hotY;
+    if (allShadow)
+        for (size_t at = 0; at + 4 <= drawn.picture.rgba.size(); at += 4)
+            if (drawn.picture.rgba[at + 3] != 0) {
+                std::fill_n(drawn.picture.rgba.begin() + static_cast<std::ptrdiff_t>(at), 3, 0);
+                drawn.picture.rgba[at + 3] = 128;
+            }
+    return drawn;
+}
+
+Drawn DrawFrame(const Container& container, const GroupRun& run, int direction, int frame) {
+    const double scale = SizeScale(container.size);
+    switch (container.drawing) {
+        case Drawing::kFigures:
+            return Draw(FigureFrame(Looks()[static_cast<size_t>(container.look)], run.action, direction,
+                                    frame, run.frames),
+                        scale, true, false);
+        case Drawing::kMissile:
+            return Draw(MissileFrame(container.missile, run.action, direction, frame), scale, false, false);
+        case Drawing::kDebris:
+            return Draw(DebrisFrame(run.action, direction, frame), scale, false, false);
+        case Drawing::kFlags:
+            return Draw(FlagFrame(run.action, run.variant, frame), scale, run.action == Action::kFlagStem,
+                        run.action == Action::kFlagShadow);
+    }
+    return {};
+}
+
+}  // namespace
+
+double SizeScale(int size) {
+    return size == 0 ? 1.0 : size == 1 ? 0.5 : 0.25;
+}
+
+void DrawContainer(const Container& container, vximageset::Manifest& manifest,
+                   std::vector<std::vector<vximageset::Picture>>& pictures) {
+    manifest = {};
+    pictures.clear();
+    manifest.container = container.name;
+    for (const GroupRun& run : container.runs)
+        for (int direction = 0; direction < (run.eight ? 8 : 1); ++direction) {
+            vximageset::ManifestGroup group;
+            group.name = run.Name(direction);
+            pictures.emplace_back();
+            for (int frame = 0; frame < run.frames; ++frame) {
+                Drawn drawn = DrawFrame(container, run, direction, frame);
+                vximageset::ManifestItem item;
+                item.name = std::to_string(frame);
+                item.type = kSpritePixels;
+                item.hotX = static_cast<int16_t>(drawn.hotX);
+                item.hotY = static_cast<int16_t>(drawn.hotY);
+                group.items.push_back(item);
+                pictures.back().push_back(std::move(drawn.picture));
+            }
+            manifest.groups.push_back(group);
+        }
+}
+
+vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours) {
+    struct Cell {
+        std::vector<uint8_t> indices;
+        int width, height, hotX, hotY;
+    };
+    std::vector<std::vector<Cell>> rows;
+    for (const GroupRun& run : full.runs) {
+        rows.emplace_back();
+        for (int size = 0; size < 3; ++size) {
+            Container sized = full;
+            sized.size = size;
+            for (int direction = 0; direction < (run.eight ? 8 : 1); ++direction)
+                for (int frame = 0; frame < run.frames; ++frame) {
+                    if (run.eight && frame > 0 && direction != 0 && direction != 2) continue;
+                    const Drawn drawn = DrawFrame(sized, run, direction, frame);
+                    rows.back().push_back({vximageset::Quantise(drawn.picture, kSpritePixels, colours),
+                                           drawn.picture.width, drawn.picture.height, drawn.hotX,
+                                           drawn.hotY});
+                }
+        }
+    }
+    int width = 0, height = 4;
+    std::vector<int> above(rows.size()), below(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int x = 4;
+        for (const Cell& cell : rows[r]) {
+            x += cell.width + 3;
+            above[r] = std::max(above[r], cell.hotY);
+            below[r] = std::max(below[r], cell.height - cell.hotY);
+        }
+        width = std::max(width, x + 4);
+        height += above[r] + below[r] + 4;
+    }
+    vximageset::Picture sheet;
+    sheet.width = std::max(width, 1);
+    sheet.height = height;
+    sheet.rgba.resize(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) * 4);
+    auto pixel = [&](int x, int y) {
+        return sheet.rgba.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(sheet.width) + static_cast<size_t>(x)) * 4;
+    };
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x) {
+            uint8_t* to = pixel(x, y);
+            to[0] = 110;
+            to[1] = 140;
+            to[2] = 70;
+            to[3] = 255;
+        }
+    int top = 4;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int ground = top + above[r];
+        for (int x = 0; x < sheet.width; ++x) pixel(x, ground)[1] = 175;
+        int x = 4;
+        for (const Cell& cell : rows[r]) {
+            for (int y = 0; y < cell.height; ++y)
+                for (int col = 0; col < cell.width; ++col) {
+                    const uint8_t index =
+                        cell.indices[static_cast<size_t>(y) * static_cast<size_t>(cell.width) +
+                                     static_cast<size_t>(col)];
+                    if (index == 0) continue;
+                    uint8_t* to = pixel(x + col, ground - cell.hotY + y);
+                    if (index == 255) {
+                        for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(to[k] / 2);
+                        continue;
+                    }
+                    const vximageset::Colour c = colours[index];
+                    to[0] = c.red;
+                    to[1] = c.green;
+                    to[2] = c.blue;
+                }
+            x += cell.width + 3;
+        }
+        top += above[r] + below[r] + 4;
+    }
+    return sheet;
+}
+
+}  // namespace vxfigures

@@ -1,0 +1,25 @@
+// Drawing a whole container of the figure tool: every frame of every group at the container's size, with
+// the hot spot on the figure's foot point (a missile's middle, a flag cloth's top at the pole).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/vxfigures/Catalogue.h"
+#include "tools/vximageset/ImageSet.h"
+
+namespace vxfigures {
+
+// Pixels per world unit at each size.
+double SizeScale(int size);
+
+// The manifest and pictures that the packer takes, pictures[g][k] for frame k of group g.
+void DrawContainer(const Container& container, vximageset::Manifest& manifest,
+                   std::vector<std::vector<vximageset::Picture>>& pictures);
+
+// A sheet of one artwork's groups at the three sizes, in the palette's colours: a row per group (of a run
+// of eight, every frame of N and E and the first of the others) on a grass-coloured ground with a line
+// through the foot points; for review.
+vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours);
+
+}  // namespace vxfigures
