@@ -1,0 +1,302 @@
+// IsometricHexLandscape: hex blocks with their decorations, the sprites the landscape owns, sparse mode and
+// the hex-numbered forms of the block landscape's operations.
+#include "framework/landscape/display/IsometricHexLandscape.h"
+
+#include <algorithm>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/landscape/display/LandscapeTile.h"
+#include "framework/landscape/display/LandscapeViewMessages.h"
+#include "framework/physical/display/Sprite.h"
+#include "framework/physical/display/SpriteMessages.h"
+#include "platform/core/random.h"
+
+namespace {
+
+// The map hexside each screen side shows, NW to W, in the normal and the reversed view.
+constexpr int16_t kNormalHexsides[6] = {6, 8, 1, 2, 4, 5};
+constexpr int16_t kReversedHexsides[6] = {2, 4, 5, 6, 8, 1};
+// The river end items before and after each side pair.
+constexpr int16_t kRiverEnds[6][2] = {{11, 2}, {1, 4}, {3, 6}, {5, 8}, {7, 10}, {9, 0}};
+constexpr int16_t kRiverBit = 1;
+constexpr int16_t kWallBit = 2;
+constexpr int16_t kBirmBit = 3;
+
+}  // namespace
+
+IsometricHexLandscape::IsometricHexLandscape(Dim blockSize, Dim cellSize, const std::string& overlaysName,
+                                             const std::string& spritesName, int16_t viewFlags,
+                                             const std::string& name)
+    : BlockLandscape(blockSize, cellSize, name.empty() ? "Unnamed Isometric Hex Landscape" : name),
+      overlays(overlaysName),
+      viewFlags(viewFlags) {
+    if (viewFlags & kViewQuarter) {
+        fullSprites = std::make_unique<Tessel<Bitmap>>(spritesName);
+        halfSprites = std::make_unique<Tessel<Bitmap>>(spritesName + " (Half size)");
+        quarterSprites = std::make_unique<Tessel<Bitmap>>(spritesName + " (Quarter size)");
+    }
+}
+
+IsometricHexLandscape::~IsometricHexLandscape() {
+    DeleteOwnedSprites();
+}
+
+void IsometricHexLandscape::RegisterHandlers() {
+    BlockLandscape::RegisterHandlers();
+    if ((viewFlags & (kViewHalf | kViewQuarter)) == 0) {
+        Subscribe<&IsometricHexLandscape::OnAddSprite>(msg::AddSpriteToLandscape);
+        Subscribe<&IsometricHexLandscape::RemoveDeadSprites>(msg::RemoveDeadSprites);
+    }
+    if (viewFlags & kViewQuarter)
+        Subscribe<&IsometricHexLandscape::OnToggleSparse>(msg::ToggleSparseLandscape);
+}
+
+void IsometricHexLandscape::OnAddSprite(Sprite* sprite) {
+    if (sprite != nullptr) AddSprite(sprite);
+}
+
+void IsometricHexLandscape::OnToggleSparse(short on) {
+    SetSparse(on);
+}
+
+int16_t IsometricHexLandscape::HexsideOf(int16_t side) const {
+    if (side < 0 || side > 5) return 0;
+    return IsReversed() ? kReversedHexsides[side] : kNormalHexsides[side];
+}
+
+int32_t IsometricHexLandscape::RandomBelow(int32_t n) {
+    const long r = platform::Dice::LRand();
+    return n > 0 ? static_cast<int32_t>(r % n) : 0;
+}
+
+int16_t IsometricHexLandscape::GroupSize(const Tessel<Bitmap>& set, const std::string& group) {
+    const int16_t found = set.FindGroup(group);
+    return found >= 0 ? set.GetGroupSize(found) : 0;
+}
+
+Bitmap* IsometricHexLandscape::OverlayItem(const std::string& group, int32_t item) {
+    const int16_t found = overlays.FindGroup(group);
+    if (found < 0 || item < 0 || item >= overlays.GetGroupSize(found)) return nullptr;
+    return overlays.GetItemAt(static_cast<int16_t>(item), found);
+}
+
+int32_t IsometricHexLandscape::BeginLandscape(const LandscapeDefinition& definition) {
+    BlockLandscape::BeginLandscape(definition);
+    gridSize = Dim(definition.rows, definition.columns);
+    artValue = definition.artValue;
+    return 0;
+}
+
+int32_t IsometricHexLandscape::CreateRegions(const List<LogicalRegion>& regions) {
+    for (const LogicalRegion& region : regions) CreateRegion(region);
+    return 0;
+}
+
+int32_t IsometricHexLandscape::EndLandscape() {
+    BuildOverlays();
+    complete = 1;
+    return 0;
+}
+
+int16_t IsometricHexLandscape::RegionToBlockIndex(int16_t region) {
+    return region == -1 ? -1 : RegionToBlock(region);
+}
+
+int32_t IsometricHexLandscape::CreateRegion(const LogicalRegion& region) {
+    const int16_t hex = region.hex;
+    const int16_t index = RegionToBlock(hex);
+    const int16_t rowLength = gridSize.width;
+    if (index < 0 || static_cast<size_t>(index) >= blocks.size() || rowLength <= 0) {
+        ReportFailure("Hex " + std::to_string(hex) + " lies off the landscape and is left out.", kSourceName,
+                      __LINE__);
+        return -1;
+    }
+    // That half hex would stick out of the landscape on the left.
+    if (index % rowLength == 0 && (index / rowLength) % 2 == 1) return 0;
+    auto made = std::make_unique<PhysicalBlock>(GridToPixel(region.position), hex, blockSize);
+    PhysicalBlock& block = *made;
+    blocks[static_cast<size_t>(index)] = std::move(made);
+
+    bool birm = hex == 2836 || hex == 2838;
+    const int16_t count = std::min<int16_t>(region.terrainCount, LogicalRegion::kMaxTerrain);
+    for (int16_t t = 0; t < count; ++t) {
+        const int16_t code = region.terrain[t];
+        if (code == 12 || code == 13) {
+            block.SetKind(code);
+        } else if (code == 4) {
+            birm = true;
+        } else if (code == 1) {
+            if (viewFlags & kViewQuarter) PlaceTrees(hex);
+        } else if (code == 2) {
+            if (viewFlags & kViewQuarter)
+                PlaceDecoration(hex, Point(-49, -22), "Stones",
+                                static_cast<int16_t>(RandomBelow(GroupSize(*fullSprites, "Stones"))), false);
+        } else if (code == 3) {
+            block.AddImage(2, 1, OverlayItem("Marsh", RandomBelow(GroupSize(overlays, "Marsh"))),
+                           Point(0, 0));
+        }
+    }
+    if (viewFlags & kViewQuarter) PlaceWalls(region);
+    PlaceRivers(block, region);
+    PlaceBirms(block, region, birm);
+    Bitmap* scar = nullptr;
+    if (block.GetElevation() >= 1) scar = OverlayItem("Scars", RandomBelow(GroupSize(overlays, "Scars")));
+    block.AddImage(2, 30, scar, Point(0, 0));
+    block.SetItemVisible(2, 30, 0);
+    return 0;
+}
+
+void IsometricHexLandscape::PlaceDecoration(int16_t hex, Point offset, const std::string& group,
+                                            int16_t frame, bool scattered) {
+    Sprite* sprite = MakeDecorationSprite(hex, Point3D(offset.x, offset.y, 0), group, frame);
+    if (sprite == nullptr) return;
+    AddSprite(sprite);
+    if (!scattered) return;
+    sparseSprites.Append(sprite);
+    if (sparse) sprite->Hide();
+}
+
+void IsometricHexLandscape::PlaceTrees(int16_t hex) {
+    const std::string group = artValue == 3 ? "Snow Trees" : "Trees";
+    const int16_t size = GroupSize(*fullSprites, group);
+    const int32_t last = 4 + RandomBelow(2);
+    for (int32_t j = 0; j <= last; ++j) {
+        const int32_t quadrant = j < 4 ? j : (RandomBelow(4) + j) % 4;
+        const int32_t x = -65 + RandomBelow(32) + (quadrant % 2) * 65;
+        const int32_t y = -32 + RandomBelow(16) + (quadrant / 2) * 32;
+        const auto frame = static_cast<int16_t>(RandomBelow(size));
+        PlaceDecoration(hex, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), group, frame, true);
+    }
+    PlaceDecoration(hex, Point(0, 0), group, 0, false);
+}
+
+void IsometricHexLandscape::PlaceWalls(const LogicalRegion& region) {
+    const auto wall = [&](int16_t side) { return region.hexsides.Test(HexsideOf(side), kWallBit) != 0; };
+    const bool west = wall(kSideW);
+    const bool northWest = wall(kSideNW);
+    const bool northEast = wall(kSideNE);
+    if (west) PlaceDecoration(region.hex, Point(-65, 4), "Walls", 0, false);
+    if (northWest) PlaceDecoration(region.hex, Point(-32, -20), "Walls", northEast ? 1 : 2, false);
+    if (northEast) PlaceDecoration(region.hex, Point(32, -20), "Walls", northWest ? 1 : 2, false);
+}
+
+void IsometricHexLandscape::PlaceRivers(PhysicalBlock& block, const LogicalRegion& region) {
+    // Snow maps select no river art: the lookups find no group and the items get no image.
+    const std::string rivers = artValue == 3 ? "" : "Minor Rivers";
+    const std::string ends = artValue == 3 ? "" : "Minor River Ends";
+    const auto river = [&](int16_t side) {
+        return region.hexsides.Test(HexsideOf(static_cast<int16_t>((side + 6) % 6)), kRiverBit) != 0;
+    };
+    for (int16_t k = 0; k < 6; ++k) {
+        if (!river(k) || !river(static_cast<int16_t>(k + 1))) continue;
+        block.AddImage(2, static_cast<int16_t>(2 + k), OverlayItem(rivers, 3 * k + RandomBelow(3)),
+                       Point(0, 0));
+        if (!river(static_cast<int16_t>(k - 1)))
+            block.AddImage(2, static_cast<int16_t>(8 + k), OverlayItem(ends, kRiverEnds[k][0]), Point(0, 0));
+        if (!river(static_cast<int16_t>(k + 2)))
+            block.AddImage(2, static_cast<int16_t>(14 + k), OverlayItem(ends, kRiverEnds[k][1]), Point(0, 0));
+    }
+}
+
+void IsometricHexLandscape::PlaceBirms(PhysicalBlock& block, const LogicalRegion& region, bool birm) {
+    const std::string group = birm ? "Birm" : "Ditch";
+    const auto dug = [&](int16_t side) { return region.hexsides.Test(HexsideOf(side % 6), kBirmBit) != 0; };
+    for (int16_t k = 0; k < 6; ++k)
+        if (dug(k) && dug(static_cast<int16_t>(k + 1)))
+            block.AddImage(3, static_cast<int16_t>(k + 1), OverlayItem(group, k), Point(0, 0));
+}
+
+Sprite* IsometricHexLandscape::MakeDecorationSprite(int16_t, Point3D, const std::string&, int16_t) {
+    return nullptr;
+}
+
+void IsometricHexLandscape::AddSprite(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    ownedSprites.Append(sprite);
+    Post(msg::SpriteCreated, sprite);
+}
+
+void IsometricHexLandscape::AddDeadSprite(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    ownedSprites.Append(sprite);
+    removableSprites.Append(sprite);
+}
+
+void IsometricHexLandscape::RemoveSprite(Sprite* sprite) {
+    if (sprite == nullptr || !ownedSprites.Contains(sprite)) return;
+    DirectQuery(msg::SpriteDestroyed, sprite);
+    ownedSprites.RemoveAll(sprite);
+    removableSprites.RemoveAll(sprite);
+    sparseSprites.RemoveAll(sprite);
+    delete sprite;
+}
+
+void IsometricHexLandscape::SwitchSprites(const List<Sprite*>& sprites, bool show) {
+    List<Box> boxes;
+    for (Sprite* sprite : sprites) {
+        if (show) {
+            sprite->Show();
+            boxes.Append(sprite->GetBox());
+            Post(msg::SpriteCreated, sprite);
+        } else {
+            boxes.Append(sprite->GetBox());
+            sprite->Hide();
+        }
+    }
+    Query(msg::InvalidateViewBoxes, boxes);
+}
+
+void IsometricHexLandscape::RemoveDeadSprites() {
+    List<Sprite*> taken;
+    Sprite* sprite = nullptr;
+    while (removableSprites.TakeFirst(sprite)) taken.Append(sprite);
+    SwitchSprites(taken, false);
+}
+
+void IsometricHexLandscape::HideSparseSprites() {
+    SwitchSprites(sparseSprites, false);
+}
+
+void IsometricHexLandscape::ShowSparseSprites() {
+    SwitchSprites(sparseSprites, true);
+}
+
+void IsometricHexLandscape::SetSparse(int16_t on) {
+    on = on != 0 ? 1 : 0;
+    if (on == sparse) return;
+    sparse = on;
+    if (!complete) return;
+    if (on) {
+        HideSparseSprites();
+    } else {
+        ShowSparseSprites();
+    }
+}
+
+void IsometricHexLandscape::DeleteOwnedSprites() {
+    Sprite* sprite = nullptr;
+    while (ownedSprites.TakeFirst(sprite)) delete sprite;
+    removableSprites.Clear();
+    sparseSprites.Clear();
+}
+
+int32_t IsometricHexLandscape::CloseGame() {
+    DeleteOwnedSprites();
+    return BlockLandscape::CloseGame();
+}
+
+Container<Landscape*>* IsometricHexLandscape::AddTile(LandscapeTile* tile) {
+    if (tile == nullptr || tile->GetZoom() != GetZoomLevel()) return nullptr;
+    return BlockLandscape::AddTile(tile);
+}
+
+PhysicalBlock IsometricHexLandscape::GetBlock(int16_t hex) {
+    return BlockLandscape::GetBlock(RegionToBlockIndex(hex));
+}
+
+int16_t IsometricHexLandscape::GetBlockElevation(int16_t hex) {
+    const PhysicalBlock* block = BlockAt(RegionToBlockIndex(hex));
+    if (block == nullptr) return 0;
+    if (block->GetKind() == 12 && block->GetElevation() == 0) return 1;
+    return block->GetElevation();
+}

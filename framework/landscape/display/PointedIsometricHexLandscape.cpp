@@ -1,0 +1,463 @@
+// PointedIsometricHexLandscape: projection, block neighbours, the region under a point, layered drawing with
+// the row-end fills, the terrain redrawn in front of sprites and the whole-map pass of base tiles, cliffs,
+// roads and the grid.
+#include "framework/landscape/display/PointedIsometricHexLandscape.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "framework/display/Bitmap.h"
+
+namespace {
+
+constexpr int16_t kRing[6] = {2, 3, 4, 6, 7, 8};
+
+int16_t RingIndex(int16_t direction) {
+    for (int16_t k = 0; k < 6; ++k)
+        if (kRing[k] == direction) return k;
+    return -1;
+}
+
+int16_t Rotate(int16_t direction, int32_t n) {
+    const int16_t k = RingIndex(direction);
+    if (k < 0) return direction;
+    return kRing[((k + n) % 6 + 6) % 6];
+}
+
+// The road code of each direction, and the order the links are made in.
+struct RoadLink {
+    int16_t direction;
+    int32_t code;
+};
+constexpr RoadLink kRoadLinks[6] = {{7, 2}, {3, 16}, {8, 1}, {2, 32}, {6, 4}, {4, 8}};
+
+// The river end items a continuing river removes from its neighbours: for layer 2 items 2 to 7, the two
+// (direction, item) pairs.
+struct RiverEnd {
+    int16_t direction;
+    int16_t item;
+};
+constexpr RiverEnd kRiverEndsRemoved[6][2] = {{{8, 11}, {2, 17}}, {{2, 12}, {3, 18}}, {{3, 13}, {4, 19}},
+                                              {{4, 8}, {6, 14}},  {{6, 9}, {7, 15}},  {{7, 10}, {8, 16}}};
+
+}  // namespace
+
+PointedIsometricHexLandscape::PointedIsometricHexLandscape(
+    Dim blockSize, Dim cellSize, const std::string& blockArtName, const std::string& snowBlockArtName,
+    const std::string& altBlockArtName, const std::string& overlaysName, const std::string& spritesName,
+    const std::string& hexGridName, const std::string& hexOutlineName, int16_t edgeElevation,
+    int16_t maskCount, const int16_t* variantCounts, int16_t viewFlags, const std::string& name)
+    : IsometricHexLandscape(blockSize, cellSize, overlaysName, spritesName, viewFlags,
+                            name.empty() ? "Unnamed Flat Isometric Hex Landscape" : name),
+      blockArt(blockArtName),
+      snowBlockArt(snowBlockArtName),
+      altBlockArt(altBlockArtName),
+      hexGrid(hexGridName),
+      hexOutline(hexOutlineName),
+      edgeElevation(edgeElevation),
+      maskCount(std::max<int16_t>(maskCount, 0)) {
+    int16_t sum = 0;
+    for (int16_t k = 0; k < this->maskCount; ++k) {
+        const int16_t count = variantCounts != nullptr ? std::max<int16_t>(variantCounts[k], 0) : 0;
+        variantStart.push_back(sum);
+        variantCount.push_back(count);
+        sum = static_cast<int16_t>(sum + count);
+    }
+    variantTotal = sum;
+    this->cellSize =
+        Dim(static_cast<int16_t>(cellSize.width / 2), static_cast<int16_t>(cellSize.height * 3 / 8));
+}
+
+int16_t PointedIsometricHexLandscape::VariantStart(int16_t mask) const {
+    return mask >= 0 && mask < maskCount ? variantStart[static_cast<size_t>(mask)] : 0;
+}
+
+int16_t PointedIsometricHexLandscape::VariantCount(int16_t mask) const {
+    return mask >= 0 && mask < maskCount ? variantCount[static_cast<size_t>(mask)] : 0;
+}
+
+Tessel<Bitmap>& PointedIsometricHexLandscape::BlockArt() {
+    if (artValue == 3) return snowBlockArt;
+    if (artValue == 4) return altBlockArt;
+    return blockArt;
+}
+
+int16_t PointedIsometricHexLandscape::RegionToBlock(int16_t hex) {
+    const int16_t rows = gridSize.width;
+    const int16_t columns = gridSize.height;
+    if (hex < 0 || rows <= 0) return -1;
+    const int32_t column = hex / 100;
+    const int32_t row = hex % 100;
+    int32_t b = column;
+    int32_t a = rows - 1 - row;
+    if (IsReversed()) {
+        b = columns - 1 - column;
+        a = row;
+        if (b % 2 == 1) a = (row + 1) % rows;
+    }
+    if (a < 0 || b < 0 || b >= columns || a >= rows) return -1;
+    return static_cast<int16_t>(b * rows + a);
+}
+
+int16_t PointedIsometricHexLandscape::BlockToRegion(int16_t index) {
+    const int16_t rows = gridSize.width;
+    if (index < 0 || rows <= 0) return -1;
+    const int32_t b = index / rows;
+    const int32_t a = index % rows;
+    int32_t column = b;
+    int32_t row = rows - 1 - a;
+    if (IsReversed()) {
+        column = gridSize.height - 1 - b;
+        row = a - (b % 2);
+    }
+    return static_cast<int16_t>(column * 100 + row);
+}
+
+Point3D PointedIsometricHexLandscape::GridToPixel(Point3D grid) {
+    const int32_t column = grid.x / 2;
+    const int32_t row = (grid.y - 2 * (column % 2)) / 4;
+    int32_t b = column;
+    int32_t a = gridSize.width - 1 - row;
+    if (IsReversed()) {
+        b = gridSize.height - 1 - column;
+        // No wrap here: the odd rows' x is cw * (2 * row + 1).
+        a = b % 2 == 1 ? row + 1 : row;
+    }
+    const int32_t x = cellSize.width * (2 * a - b % 2);
+    const int32_t y = 2 * cellSize.height * b - grid.z * elevationStep;
+    return Point3D(static_cast<int16_t>(x), static_cast<int16_t>(y), grid.z);
+}
+
+int16_t PointedIsometricHexLandscape::HasBlock(int16_t hex) {
+    return Exists(RegionToBlock(hex)) ? 1 : 0;
+}
+
+int16_t PointedIsometricHexLandscape::BlockNeighbour(int16_t index, int16_t direction) const {
+    const int32_t rows = gridSize.width;
+    const int32_t columns = gridSize.height;
+    if (rows <= 0 || index < 0 || index >= rows * columns) return -1;
+    const int32_t a = index % rows;
+    const int32_t b = index / rows;
+    const bool even = b % 2 == 0;
+    int32_t found = -1;
+    switch (direction) {
+        case kE:
+            if (a < rows - 1) found = index + 1;
+            break;
+        case kW:
+            if (even ? a > 0 : a > 1) found = index - 1;
+            break;
+        case kNE:
+            if (b >= 1 && (!even || a < rows - 1)) found = even ? index - rows + 1 : index - rows;
+            break;
+        case kNW:
+            if (b >= 1 && (!even || a > 0)) found = even ? index - rows : index - rows - 1;
+            break;
+        case kSE:
+            if (b < columns - 1 && (!even || a < rows - 1)) found = even ? index + rows + 1 : index + rows;
+            break;
+        case kSW:
+            if (b < columns - 1 && (!even || a > 0)) found = even ? index + rows : index + rows - 1;
+            break;
+        default:
+            return index;
+    }
+    return static_cast<int16_t>(found);
+}
+
+int16_t PointedIsometricHexLandscape::RotateSideClockwise(int16_t direction, int16_t n) {
+    return Rotate(direction, n);
+}
+
+int16_t PointedIsometricHexLandscape::RotateSideCounterClockwise(int16_t direction, int16_t n) {
+    return Rotate(direction, -n);
+}
+
+int16_t PointedIsometricHexLandscape::FindRegion(Point p) {
+    int32_t best = -1;
+    int32_t bestDistance = std::numeric_limits<int32_t>::max();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const PhysicalBlock* block = blocks[i].get();
+        if (block == nullptr) continue;
+        if (block->Contains(p)) return block->GetNumber();
+        const Point3D centre = block->GetCentre();
+        const int32_t distance = std::abs(centre.x - p.x) + std::abs(centre.y - p.y);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int32_t>(i);
+        }
+    }
+    return best < 0 ? -1 : blocks[static_cast<size_t>(best)]->GetNumber();
+}
+
+int16_t PointedIsometricHexLandscape::GetBaseGroup(Tessel<Bitmap>& set) {
+    return set.FindGroup("River");
+}
+
+int16_t PointedIsometricHexLandscape::ElevationOr(int16_t index, int16_t missing) const {
+    const PhysicalBlock* block = BlockAt(index);
+    return block != nullptr ? block->GetElevation() : missing;
+}
+
+Bitmap* PointedIsometricHexLandscape::ArtItem(Tessel<Bitmap>& art, int16_t group, int32_t item) {
+    if (group < 0 || group >= art.GroupCount() || item < 0 || item >= art.GetGroupSize(group)) return nullptr;
+    return art.GetItemAt(static_cast<int16_t>(item), group);
+}
+
+int16_t PointedIsometricHexLandscape::BaseItem(int16_t mask, int16_t elevation, int32_t variant) const {
+    return static_cast<int16_t>(VariantStart(mask) + (elevation != 0 ? 2 : 0) + variant);
+}
+
+void PointedIsometricHexLandscape::DrawEdgeFill(Bitmap& target, Point p, int16_t b, int16_t a) {
+    const int16_t rows = gridSize.width;
+    const auto index = static_cast<int16_t>(b * rows + a);
+    const PhysicalBlock* block = BlockAt(index);
+    if (block == nullptr) return;
+    const int16_t z0 = block->GetElevation();
+    Tessel<Bitmap>& art = BlockArt();
+    for (const bool left : {true, false}) {
+        if (left ? a != 1 : a != rows - 1) continue;
+        const int16_t z1 = ElevationOr(BlockNeighbour(index, left ? kNW : kNE), edgeElevation);
+        const int16_t z2 = ElevationOr(BlockNeighbour(index, left ? kSW : kSE), edgeElevation);
+        const int16_t e = std::min({z0, z1, z2});
+        int16_t mask = 0;
+        if (left) {
+            mask = static_cast<int16_t>((z1 - e == 1 ? 4 : 0) + (z0 - e == 1 ? 8 : 0));
+        } else {
+            mask = static_cast<int16_t>((z1 - e == 1 ? 2 : 0) + (z0 - e == 1 ? 1 : 0));
+        }
+        const int16_t level = &art == &blockArt ? e : std::min<int16_t>(e, 1);
+        const int16_t count = VariantCount(mask);
+        const auto group = static_cast<int16_t>(GetBaseGroup(art) + level);
+        const int16_t item = BaseItem(mask, e, count > 0 ? index % count : 0);
+        Point at = Point(block->GetPosition().x, block->GetPosition().y).Subtract(p);
+        at.x = static_cast<int16_t>(left ? at.x - cellSize.width : at.x + 2 * cellSize.width);
+        if (e < z0) at.y = static_cast<int16_t>(at.y + (z0 - e) * elevationStep);
+        if (Bitmap* tile = ArtItem(art, group, item)) {
+            const auto half = static_cast<int16_t>(tile->GetWidth() / 2);
+            target.DrawPart(at, *tile,
+                            left ? Box(half, 0, half, tile->GetHeight()) : Box(0, 0, half, tile->GetHeight()),
+                            1);
+            art.ReleaseItemAt(item, group);
+        }
+        if (left && block->IsItemVisible(4, 0)) {
+            Bitmap* grid = ArtItem(hexGrid, hexGrid.CurrentGroup(), mask);
+            if (grid != nullptr) {
+                const int16_t half = static_cast<int16_t>(grid->GetWidth() / 2);
+                target.DrawPart(at, *grid, Box(half, 0, half, grid->GetHeight()), 1);
+                hexGrid.ReleaseItemAt(mask, hexGrid.CurrentGroup());
+            }
+        }
+    }
+}
+
+void PointedIsometricHexLandscape::Draw(Bitmap& target, Point p) {
+    DrawBackground(target, p);
+    const int16_t rows = gridSize.width;
+    const int16_t columns = gridSize.height;
+    const int32_t stepX = 2 * cellSize.width;
+    const int32_t stepY = 2 * cellSize.height;
+    if (stepX <= 0 || stepY <= 0) return;
+    const int32_t firstA = std::max<int32_t>(p.x / stepX - 1, 0);
+    const int32_t endA = std::min<int32_t>((p.x + target.GetWidth()) / stepX + 2, rows);
+    const int32_t firstB = std::max<int32_t>(p.y / stepY - 1, 0);
+    const int32_t endB = std::min<int32_t>((p.y + target.GetHeight()) / stepY + 3, columns);
+    for (int32_t b = firstB; b < endB; ++b)
+        for (int32_t a = firstA; a < endA; ++a)
+            if (b % 2 == 1 && (a == rows - 1 || a == 1))
+                DrawEdgeFill(target, p, static_cast<int16_t>(b), static_cast<int16_t>(a));
+    for (int16_t layer = 0; layer <= 4; ++layer)
+        for (int32_t b = firstB; b < endB; ++b)
+            for (int32_t a = firstA; a < endA; ++a)
+                if (const PhysicalBlock* block = BlockAt(static_cast<int16_t>(b * rows + a)))
+                    block->DrawLayer(layer, target, p);
+}
+
+void PointedIsometricHexLandscape::RedrawForeground(Bitmap& target, int16_t hex, Point p) {
+    const int16_t index = RegionToBlock(hex);
+    const PhysicalBlock* block = BlockAt(index);
+    if (block == nullptr || index / gridSize.width >= gridSize.height - 1) return;
+    const int16_t s = BlockNeighbour(index, kSE);
+    const int16_t w = BlockNeighbour(index, kSW);
+    const int16_t z = block->GetElevation();
+    int16_t g = -1;
+    if (Exists(w) && ElevationOr(w, 0) > z) g = w;
+    if (Exists(s) && ElevationOr(s, 0) > z) g = s;
+    if (g == -1) return;
+    if (const PhysicalBlock* sw = BlockAt(w)) sw->Draw(target, p);
+    if (const PhysicalBlock* se = BlockAt(s)) se->Draw(target, p);
+    const int16_t below = g == s ? BlockNeighbour(s, kSW) : BlockNeighbour(w, kSE);
+    if (const PhysicalBlock* under = BlockAt(below)) under->Draw(target, p);
+}
+
+void PointedIsometricHexLandscape::ShowHexGrid(int16_t on) {
+    SetItemVisibleAll(4, 0, on);
+}
+
+void PointedIsometricHexLandscape::AddCliff(PhysicalBlock& block, int16_t item, const std::string& group,
+                                            int16_t index, Point offset) {
+    Tessel<Bitmap>& art = BlockArt();
+    const int16_t found = art.FindGroup(group);
+    const int16_t size = found >= 0 ? art.GetGroupSize(found) : 0;
+    block.AddImage(0, item, size > 0 ? ArtItem(art, found, index % size) : nullptr, offset);
+}
+
+void PointedIsometricHexLandscape::LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]) {
+    int16_t links[3] = {0, 0, 0};
+    const auto link = [&](int32_t code, int16_t sumsUsed) {
+        int32_t first = 0;
+        int16_t added = 0;
+        for (int16_t k = 0; k < sumsUsed && added < 2; ++k) {
+            if (links[k] >= 2) continue;
+            int32_t& sum = sums[k][static_cast<size_t>(index)];
+            if (first == 0) {
+                first = sum;
+            } else if (sum == first) {
+                continue;
+            }
+            sum += code;
+            ++links[k];
+            ++added;
+        }
+    };
+    for (const RoadLink& road : kRoadLinks) {
+        const PhysicalBlock* next = BlockAt(BlockNeighbour(index, road.direction));
+        if (next != nullptr && next->GetKind() == 12) link(road.code, 3);
+    }
+    // A road that leaves the map links to the edge.
+    for (const RoadLink& road : kRoadLinks)
+        if (BlockAt(BlockNeighbour(index, road.direction)) == nullptr) link(road.code, 1);
+}
+
+void PointedIsometricHexLandscape::BuildOverlays() {
+    const size_t count = blocks.size();
+    const int16_t zoom = GetZoomLevel();
+    const int16_t step = elevationStep;
+    const auto lift = static_cast<int16_t>(blockSize.height * 3 / 4 - zoom + 3);
+    const Point q(static_cast<int16_t>(blockSize.width / 2), lift);
+    const Point r(0, lift);
+    const auto raised = [&](Point p) { return Point(p.x, static_cast<int16_t>(p.y - step)); };
+    const auto cliffs = [](const char* side, int16_t z) {
+        return std::string(side) + (z == 3 ? " Cliffs 1-3" : " Cliffs 3-5");
+    };
+    std::vector<int32_t> mask(count, 0);
+    std::vector<int32_t> sums[3] = {std::vector<int32_t>(count, 0), std::vector<int32_t>(count, 0),
+                                    std::vector<int32_t>(count, 0)};
+
+    for (size_t n = 0; n < count; ++n) {
+        PhysicalBlock* block = blocks[n].get();
+        if (block == nullptr) continue;
+        const auto i = static_cast<int16_t>(n);
+        const int16_t z = block->GetElevation();
+        const auto near = [&](int16_t direction) { return BlockAt(BlockNeighbour(i, direction)); };
+        const auto at = [&](int16_t direction) { return static_cast<size_t>(BlockNeighbour(i, direction)); };
+        PhysicalBlock* west = near(kW);
+        PhysicalBlock* east = near(kE);
+        PhysicalBlock* southEast = near(kSE);
+        PhysicalBlock* southWest = near(kSW);
+        if (west != nullptr && z - west->GetElevation() == 1) mask[at(kW)] += 8;
+        if (block->GetKind() == 12 && z != 0) {
+            const PhysicalBlock* northWest = near(kNW);
+            const PhysicalBlock* northEast = near(kNE);
+            if (northWest != nullptr && northWest->GetKind() == 12 && northWest->GetElevation() - z == 1)
+                block->AddImage(2, 23, OverlayItem("Road Fix", 0), Point(0, 0));
+            if (northEast != nullptr && northEast->GetKind() == 12 && northEast->GetElevation() - z == 1)
+                block->AddImage(2, 24, OverlayItem("Road Fix", 1), Point(0, 0));
+        }
+        if (east != nullptr && z - east->GetElevation() == 1) mask[at(kE)] += 1;
+        if (southEast != nullptr) {
+            const int16_t drop = static_cast<int16_t>(z - southEast->GetElevation());
+            if (drop < 0) mask[at(kSE)] += 16;
+            if (drop == 1) mask[at(kSE)] += 2;
+            if (drop >= 2) {
+                AddCliff(*block, 0, cliffs("SE", z), i, q);
+                if (east != nullptr && z - east->GetElevation() == 1)
+                    AddCliff(*east, 2, cliffs("SW", z), i, raised(r));
+            }
+        }
+        if (southWest != nullptr) {
+            const int16_t drop = static_cast<int16_t>(z - southWest->GetElevation());
+            if (drop < 0) mask[at(kSW)] += 32;
+            if (drop == 1) mask[at(kSW)] += 4;
+            if (drop >= 2) {
+                AddCliff(*block, 1, cliffs("SW", z), i, r);
+                if (west != nullptr && z - west->GetElevation() == 1)
+                    AddCliff(*west, 3, cliffs("SE", z), i, raised(q));
+            }
+        }
+        if (southEast == nullptr && southWest != nullptr) {
+            const PhysicalBlock* below = BlockAt(BlockNeighbour(BlockNeighbour(i, kSW), kSE));
+            if (below != nullptr && z - below->GetElevation() >= 2)
+                AddCliff(*block, 0, cliffs("SE", z), i, q);
+        }
+        if (southWest == nullptr && southEast != nullptr) {
+            const PhysicalBlock* below = BlockAt(BlockNeighbour(BlockNeighbour(i, kSE), kSW));
+            if (below != nullptr && z - below->GetElevation() >= 2)
+                AddCliff(*block, 1, cliffs("SW", z), i, r);
+        }
+        for (int16_t k = 0; k < 6; ++k) {
+            if (!block->HasImage(2, static_cast<int16_t>(2 + k))) continue;
+            for (const RiverEnd& end : kRiverEndsRemoved[k])
+                if (PhysicalBlock* next = near(end.direction)) next->SetImage(2, end.item, nullptr);
+        }
+        if (block->GetKind() == 12) LinkRoads(i, sums);
+    }
+
+    Tessel<Bitmap>& art = BlockArt();
+    for (size_t n = 0; n < count; ++n) {
+        PhysicalBlock* block = blocks[n].get();
+        if (block == nullptr) continue;
+        const bool exact = mask[n] == 48;
+        const auto slope = static_cast<int16_t>(mask[n] & 15);
+        const int16_t level =
+            &art == &blockArt ? block->GetElevation() : std::min<int16_t>(block->GetElevation(), 1);
+        int32_t item = 0;
+        if (exact) {
+            item = RandomBelow(2);
+        } else {
+            const int16_t variants = VariantCount(slope);
+            int32_t d = RandomBelow(variants);
+            // Mask 0 keeps its first three variants for the plain draw: the others are drawn only when d is
+            // not 0. A table of three variants or fewer keeps the first draw, never dividing by 0 or less.
+            if (slope == 0) {
+                if (d != 0) {
+                    if (variants > 3) d = 3 + RandomBelow(variants - 3);
+                } else {
+                    d = RandomBelow(std::min<int16_t>(variants, 3));
+                }
+            }
+            item = BaseItem(slope, level, d);
+        }
+        const auto group = static_cast<int16_t>(GetBaseGroup(art) + level);
+        art.SetCurrentGroup(group);
+        // Kept locked as every other item of the block, so that its pixels stay while the block draws.
+        block->AddImage(1, 0, ArtItem(art, group, item), Point(0, 0));
+
+        if (block->GetKind() == 12) {
+            for (int16_t k = 0; k < 3; ++k) {
+                int32_t s = sums[k][n];
+                int32_t piece = -1;
+                for (int32_t offset = 0; offset <= 9 && piece < 0; offset += 3) {
+                    if (s == 5) {
+                        piece = offset;
+                    } else if (s == 9) {
+                        piece = offset + 1;
+                    } else if (s == 17) {
+                        piece = offset + 2;
+                    } else {
+                        s /= 2;
+                    }
+                }
+                if (piece < 0) continue;
+                Bitmap* image = block->GetElevation() != 0 ? OverlayItem("Roads", 3 * piece + RandomBelow(3))
+                                                           : OverlayItem("Bridges", piece);
+                block->AddImage(2, static_cast<int16_t>(20 + k), image, Point(0, 0));
+            }
+        }
+        block->AddImage(4, 0, ArtItem(hexGrid, hexGrid.CurrentGroup(), slope), Point(0, 0));
+        block->AddImage(4, 1, ArtItem(hexOutline, hexOutline.CurrentGroup(), slope), Point(0, 0));
+        block->SetItemVisible(4, 0, 0);
+        block->SetItemVisible(4, 1, 0);
+    }
+}

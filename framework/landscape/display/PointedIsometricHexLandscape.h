@@ -1,0 +1,83 @@
+// PointedIsometricHexLandscape: the projection of a hex map with a point at the top of every hex, squashed
+// to half its width in height: hexes to blocks and pixels both ways, block neighbours by screen direction,
+// the region under a point, drawing layer by layer with the half tiles that close the ragged row ends, the
+// terrain redrawn in front of a sprite, and the whole-map pass that picks every base tile by the slopes
+// around it and adds cliffs, road pieces, bridges and the hex grid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/display/Tessel.h"
+#include "framework/landscape/display/IsometricHexLandscape.h"
+
+class PointedIsometricHexLandscape : public IsometricHexLandscape {
+  public:
+    // Screen directions between blocks.
+    static constexpr int16_t kNE = 2, kE = 3, kSE = 4, kSW = 6, kW = 7, kNW = 8;
+
+    // `variantCounts` holds `maskCount` entries: the base tile variants of each slope mask. The cell size is
+    // halved: (width / 2, height * 3 / 8).
+    PointedIsometricHexLandscape(Dim blockSize, Dim cellSize, const std::string& blockArtName,
+                                 const std::string& snowBlockArtName, const std::string& altBlockArtName,
+                                 const std::string& overlaysName, const std::string& spritesName,
+                                 const std::string& hexGridName, const std::string& hexOutlineName,
+                                 int16_t edgeElevation, int16_t maskCount, const int16_t* variantCounts,
+                                 int16_t viewFlags,
+                                 const std::string& name = "Unnamed Flat Isometric Hex Landscape");
+
+    int16_t BlockToRegion(int16_t index) override;
+    int16_t RegionToBlock(int16_t hex) override;
+    Point3D GridToPixel(Point3D gridPoint) override;
+    void BuildOverlays() override;
+    int16_t HasBlock(int16_t hex) override;
+    void RedrawForeground(Bitmap& target, int16_t hex, Point origin) override;
+    // The hex of the first block containing the point, else of the block whose centre is nearest; -1 without
+    // blocks.
+    int16_t FindRegion(Point point) override;
+    void Draw(Bitmap& target, Point landscapePoint) override;
+
+    // The index of the group "River" of the set; -1 when absent.
+    virtual int16_t GetBaseGroup(Tessel<Bitmap>& set);
+    // Half a base tile beyond the first or last block of an odd block row.
+    virtual void DrawEdgeFill(Bitmap& target, Point origin, int16_t blockRow, int16_t blockColumn);
+
+    // The neighbour block in a screen direction; -1 off the landscape; the index itself for another
+    // direction.
+    int16_t BlockNeighbour(int16_t index, int16_t direction) const;
+    // Steps n times round 2, 3, 4, 6, 7, 8 (clockwise) or back; any other value is answered unchanged.
+    static int16_t RotateSideClockwise(int16_t direction, int16_t n);
+    static int16_t RotateSideCounterClockwise(int16_t direction, int16_t n);
+    // Shows or hides the hex grid on every block.
+    void ShowHexGrid(int16_t on);
+
+    int16_t VariantStart(int16_t mask) const;
+    int16_t VariantCount(int16_t mask) const;
+
+  protected:
+    // The block art in use for the map's art value.
+    Tessel<Bitmap>& BlockArt();
+    // The base tile item of a slope mask with a variant draw d, lifted by 2 off elevation 0.
+    int16_t BaseItem(int16_t mask, int16_t elevation, int32_t variant) const;
+    // Elevation of the block at the index; `missing` when there is none.
+    int16_t ElevationOr(int16_t index, int16_t missing) const;
+    bool Exists(int16_t index) const { return BlockAt(index) != nullptr; }
+
+    Tessel<Bitmap> blockArt;
+    Tessel<Bitmap> snowBlockArt;
+    Tessel<Bitmap> altBlockArt;
+    Tessel<Bitmap> hexGrid;
+    Tessel<Bitmap> hexOutline;
+    int16_t edgeElevation;
+    int16_t maskCount;
+    int16_t variantTotal = 0;
+    std::vector<int16_t> variantStart;
+    std::vector<int16_t> variantCount;
+
+  private:
+    // An item of a group of the block art, locked; null when missing.
+    Bitmap* ArtItem(Tessel<Bitmap>& art, int16_t group, int32_t item);
+    void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
+    void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
+};

@@ -1,0 +1,355 @@
+// The hex landscapes: projection both ways in both views, block neighbours, the region under a point, the
+// decorations a region brings and the whole-map pass of base tiles, cliffs and roads, on tiny maps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Bus.h"
+#include "framework/landscape/LandscapeMessages.h"
+#include "framework/landscape/display/LandscapeTile.h"
+#include "platform/core/random.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/framework/landscape/display/HexArt.h"
+
+namespace {
+
+using fixtures::HexLandscape;
+using fixtures::ImageName;
+using P = PointedIsometricHexLandscape;
+
+struct Terrain {
+    int16_t elevation = 1;
+    std::vector<int16_t> codes;
+    // (hexside, bit) pairs of the map.
+    std::vector<std::pair<int16_t, int16_t>> sides;
+};
+
+// A map of `columns` x `rows` hexes described by its normal-view blocks: `at(b, a)` gives block row b
+// (the map column) and block column a (rows - 1 - the map row).
+List<LogicalRegion> MapOf(int16_t columns, int16_t rows, const std::function<Terrain(int, int)>& at) {
+    List<LogicalRegion> regions;
+    for (int16_t column = 0; column < columns; ++column)
+        for (int16_t row = 0; row < rows; ++row) {
+            const Terrain terrain = at(column, rows - 1 - row);
+            LogicalRegion region;
+            region.hex = static_cast<int16_t>(column * 100 + row);
+            region.position = Point3D(static_cast<int16_t>(2 * column),
+                                      static_cast<int16_t>(4 * row + 2 * (column % 2)), terrain.elevation);
+            region.terrainCount = static_cast<int16_t>(terrain.codes.size());
+            for (size_t k = 0; k < terrain.codes.size(); ++k) region.terrain[k] = terrain.codes[k];
+            for (const auto& [side, bit] : terrain.sides) region.hexsides.Set(side, bit);
+            regions.Append(region);
+        }
+    return regions;
+}
+
+class HexLandscapeTest : public ::testing::Test {
+  protected:
+    HexLandscapeTest() { fixtures::WriteHexArt(folder); }
+
+    // Announces the map to the landscape on its bus, with the art value.
+    void Build(HexLandscape& landscape, int16_t columns, int16_t rows,
+               const std::function<Terrain(int, int)>& at, int32_t artValue = 0) {
+        landscape.AttachToBus(&bus);
+        sender.AttachToBus(&bus);
+        sender.Post(msg::BeginLandscape,
+                    LandscapeDefinition{0, columns, rows, static_cast<int16_t>(columns * rows), artValue});
+        sender.Post(msg::CreateRegion, MapOf(columns, rows, at));
+        sender.Post(msg::EndLandscape);
+        sender.DetachFromBus();
+    }
+    static int16_t Index(int b, int a, int rows) { return static_cast<int16_t>(b * rows + a); }
+
+    const std::string folder = fixtures::TestFolder("vx-hexland");
+    fixtures::AppFixture fixture{folder};
+    Bus bus{"layer"};
+    fixtures::Sender sender;
+};
+
+Terrain Flat(int, int) {
+    return Terrain{};
+}
+
+TEST_F(HexLandscapeTest, HexesAndBlocksMapBothWaysInBothViews) {
+    for (const int16_t flags : {int16_t{0}, kViewReversed}) {
+        HexLandscape landscape(flags);
+        Build(landscape, 12, 10, Flat);
+        for (int16_t i = 0; i < 120; ++i) {
+            if (!landscape.Exists(i)) continue;
+            const int16_t hex = landscape.BlockToRegion(i);
+            EXPECT_EQ(landscape.RegionToBlock(hex), i) << flags << " block " << i;
+            EXPECT_EQ(landscape.BlockAt(i)->GetNumber(), hex);
+            // The block stands where the projection puts its row and column.
+            const int b = i / 10, a = i % 10;
+            EXPECT_EQ(landscape.BlockAt(i)->GetPosition(), Point3D(static_cast<int16_t>(10 * (2 * a - b % 2)),
+                                                                   static_cast<int16_t>(6 * b - 2), 1));
+        }
+        landscape.DetachFromBus();
+    }
+    struct Case {
+        int16_t flags;
+        int16_t hex;
+        int16_t block;
+        int16_t hasBlock;
+    };
+    for (const Case c : {Case{0, 0, 9, 1}, Case{0, 109, 10, 0}, Case{kViewReversed, 1109, 9, 1},
+                         Case{kViewReversed, 1009, 10, 0}, Case{0, 1200, -1, 0}, Case{0, -1, -1, 0}}) {
+        HexLandscape landscape(c.flags);
+        Build(landscape, 12, 10, Flat);
+        EXPECT_EQ(landscape.RegionToBlock(c.hex), c.block) << c.flags << " hex " << c.hex;
+        EXPECT_EQ(landscape.HasBlock(c.hex), c.hasBlock) << c.flags << " hex " << c.hex;
+        landscape.DetachFromBus();
+    }
+}
+
+TEST_F(HexLandscapeTest, BlockNeighboursAndSideRotation) {
+    HexLandscape landscape(0);
+    Build(landscape, 12, 10, Flat);
+    EXPECT_EQ(landscape.BlockNeighbour(11, P::kW), -1);
+    EXPECT_EQ(landscape.BlockNeighbour(11, P::kNW), 0);
+    EXPECT_EQ(landscape.BlockNeighbour(11, P::kNE), 1);
+    EXPECT_EQ(landscape.BlockNeighbour(9, P::kE), -1);
+    EXPECT_EQ(landscape.BlockNeighbour(5, P::kNE), -1);
+    EXPECT_EQ(landscape.BlockNeighbour(115, P::kSW), -1);
+    EXPECT_EQ(landscape.BlockNeighbour(11, 1), 11);
+    EXPECT_EQ(landscape.BlockNeighbour(120, P::kE), -1);
+    EXPECT_EQ(landscape.BlockNeighbour(-1, P::kE), -1);
+    // Between built blocks the way back is the opposite direction, and no step reaches a missing block.
+    for (int16_t i = 0; i < 120; ++i) {
+        if (!landscape.Exists(i)) continue;
+        for (const int16_t d : {P::kNE, P::kE, P::kSE, P::kSW, P::kW, P::kNW}) {
+            const int16_t next = landscape.BlockNeighbour(i, d);
+            if (next == -1) continue;
+            EXPECT_TRUE(landscape.Exists(next)) << i << " towards " << d;
+            EXPECT_EQ(landscape.BlockNeighbour(next, P::RotateSideClockwise(d, 3)), i)
+                << i << " towards " << d;
+        }
+    }
+    EXPECT_EQ(P::RotateSideClockwise(8, 1), 2);
+    EXPECT_EQ(P::RotateSideClockwise(4, 2), 7);
+    EXPECT_EQ(P::RotateSideCounterClockwise(2, 1), 8);
+    EXPECT_EQ(P::RotateSideCounterClockwise(3, 8), 8);
+    EXPECT_EQ(P::RotateSideClockwise(5, 1), 5);
+}
+
+TEST_F(HexLandscapeTest, TheRegionUnderAPointFallsBackToTheNearestCentre) {
+    HexLandscape empty(0);
+    EXPECT_EQ(empty.FindRegion(Point(5, 5)), -1);
+    HexLandscape landscape(0);
+    Build(landscape, 3, 3, Flat);
+    // Block 0 (hex 2) is 20 x 12 at (0, -2); block 1 (hex 1) at (20, -2).
+    EXPECT_EQ(landscape.FindRegion(Point(5, 0)), 2);
+    EXPECT_EQ(landscape.FindRegion(Point(20, 0)), 1);
+    EXPECT_EQ(landscape.FindRegion(Point(-500, -40)), 2);
+    EXPECT_EQ(landscape.FindRegion(Point(900, 900)), 200);
+}
+
+TEST_F(HexLandscapeTest, RegionsBringTheirDecorations) {
+    crt::srand(7);
+    HexLandscape quarter(kViewQuarter);
+    HexLandscape normal(0);
+    const auto at = [](int b, int a) {
+        Terrain terrain;
+        if (b == 0 && a == 1) terrain.codes = {1};               // trees: hex 1
+        if (b == 2 && a == 1) terrain.codes = {3, 2};            // marsh and stones: hex 201
+        if (b == 2 && a == 2) terrain.sides = {{6, 1}, {8, 1}};  // a river along NW and NE: hex 200
+        if (b == 1 && a == 0) terrain.codes = {1};               // the half hex: no block
+        return terrain;
+    };
+    Build(quarter, 3, 3, at);
+    quarter.DetachFromBus();
+    Build(normal, 3, 3, at);
+    // 5 or 6 scattered trees and one central tree, on the quarter landscape only.
+    const auto trees = quarter.OwnedSprites().Count() - 1;  // the stones
+    EXPECT_TRUE(trees == 6 || trees == 7) << trees;
+    EXPECT_EQ(quarter.SparseSprites().Count(), trees - 1);
+    EXPECT_EQ(normal.OwnedSprites().Count(), 0);
+    for (const auto& decoration : quarter.decorations) EXPECT_NE(decoration.hex, 102);
+    EXPECT_EQ(normal.BlockAt(3), nullptr);
+    EXPECT_EQ(ImageName(normal, 7, 2, 1).rfind("Marsh ", 0), 0u);
+    const int16_t river = 8;
+    EXPECT_EQ(ImageName(normal, river, 2, 2).rfind("Minor Rivers ", 0), 0u);
+    EXPECT_EQ(ImageName(normal, river, 2, 8), "Minor River Ends 11");
+    EXPECT_EQ(ImageName(normal, river, 2, 14), "Minor River Ends 2");
+    for (int16_t item = 3; item < 8; ++item) EXPECT_EQ(ImageName(normal, river, 2, item), "") << item;
+    // A scar waits hidden on every block above the water.
+    EXPECT_EQ(normal.BlockAt(river)->HasImage(2, 30), 1);
+    EXPECT_EQ(normal.BlockAt(river)->IsItemVisible(2, 30), 0);
+
+    quarter.SetSparse(1);
+    quarter.SetSparse(1);
+    int hidden = 0;
+    for (Sprite* sprite : quarter.OwnedSprites()) hidden += sprite->IsHidden() ? 1 : 0;
+    EXPECT_EQ(hidden, quarter.SparseSprites().Count());
+    normal.DetachFromBus();
+}
+
+// The base item a block got, as (group, item).
+std::pair<std::string, int> BaseOf(const HexLandscape& landscape, int16_t index) {
+    const std::string name = ImageName(landscape, index, 1, 0);
+    const size_t space = name.rfind(' ');
+    if (space == std::string::npos) return {"", -1};
+    return {name.substr(0, space), std::stoi(name.substr(space + 1))};
+}
+
+TEST_F(HexLandscapeTest, SlopeMasksChooseTheBaseTiles) {
+    // The block in the middle of a 3 x 3 map (block row 1 is odd: its neighbours W, NW, NE, E are
+    // (1, 0) missing, (0, 0), (0, 1), (1, 2)); one neighbour at a time is raised by one level.
+    struct Case {
+        std::string name;
+        int b, a;
+        int mask;
+    };
+    const std::vector<Case> cases = {
+        {"flat", -1, -1, 0}, {"NW higher", 0, 0, 2}, {"NE higher", 0, 1, 4}, {"E higher", 1, 2, 8}};
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 5; ++seed) {
+            crt::srand(seed);
+            HexLandscape landscape(0);
+            Build(landscape, 3, 3, [&](int b, int a) {
+                Terrain terrain;
+                terrain.elevation = (b == c.b && a == c.a) ? 2 : 1;
+                return terrain;
+            });
+            const auto [group, item] = BaseOf(landscape, 4);
+            EXPECT_EQ(group, "Level 1") << c.name;
+            const int start = landscape.VariantStart(static_cast<int16_t>(c.mask)) + 2;
+            EXPECT_GE(item, start) << c.name;
+            EXPECT_LT(item, start + landscape.VariantCount(static_cast<int16_t>(c.mask))) << c.name;
+            EXPECT_EQ(ImageName(landscape, 4, 4, 0), "Grid " + std::to_string(c.mask)) << c.name;
+            EXPECT_EQ(landscape.BlockAt(4)->IsItemVisible(4, 0), 0);
+            landscape.DetachFromBus();
+        }
+    }
+    // Both back neighbours lower, none one higher: mask exactly 48, item 0 or 1 of the group.
+    HexLandscape landscape(0);
+    Build(landscape, 3, 3, [](int b, int) {
+        Terrain terrain;
+        terrain.elevation = b == 0 ? 0 : 1;
+        return terrain;
+    });
+    const auto [group, item] = BaseOf(landscape, 4);
+    EXPECT_EQ(group, "Level 1");
+    EXPECT_TRUE(item == 0 || item == 1) << item;
+    landscape.DetachFromBus();
+}
+
+TEST_F(HexLandscapeTest, ASmallVariantTableNeverDividesByZeroOrLess) {
+    for (int16_t first = 0; first <= 3; ++first) {
+        int16_t counts[16];
+        std::copy(std::begin(fixtures::kVariantCounts), std::end(fixtures::kVariantCounts), counts);
+        counts[0] = first;
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            crt::srand(seed);
+            HexLandscape landscape(0, counts);
+            Build(landscape, 3, 3, Flat);
+            const auto [group, item] = BaseOf(landscape, 4);
+            if (first == 0) {
+                EXPECT_TRUE(item == 2 || item == -1) << "count 0";
+            } else {
+                EXPECT_GE(item, 2) << first;
+                EXPECT_LT(item, 2 + first) << first;
+            }
+            landscape.DetachFromBus();
+        }
+    }
+}
+
+TEST_F(HexLandscapeTest, CliffsAndTheirContinuations) {
+    // Block (0, 0) at elevation z, its E neighbour (0, 1) at z - 1, its SE neighbour (1, 1) at 0.
+    for (const int16_t z : {int16_t{2}, int16_t{3}}) {
+        HexLandscape landscape(0);
+        Build(landscape, 3, 3, [z](int b, int a) {
+            Terrain terrain;
+            terrain.elevation = (b == 0 && a == 0)   ? z
+                                : (b == 0 && a == 1) ? static_cast<int16_t>(z - 1)
+                                : (b == 1 && a == 1) ? 0
+                                                     : z;
+            return terrain;
+        });
+        const std::string range = z == 3 ? "1-3" : "3-5";
+        EXPECT_EQ(ImageName(landscape, 0, 0, 0), "SE Cliffs " + range + " 0");
+        EXPECT_EQ(landscape.BlockAt(0)->GetItemOffset(0, 0), Point(10, 12 * 3 / 4 + 3));
+        EXPECT_EQ(ImageName(landscape, 1, 0, 2), "SW Cliffs " + range + " 0");
+        EXPECT_EQ(landscape.BlockAt(1)->GetItemOffset(0, 2), Point(0, 12 * 3 / 4 + 3 - 2));
+        landscape.DetachFromBus();
+    }
+}
+
+TEST_F(HexLandscapeTest, RoadLinksMakePiecesAndBridges) {
+    // Roads (terrain 12) on the blocks listed, in a 3 x 4 map (block rows of 4); the middle block of row 2
+    // (even) is (2, 1).
+    struct Case {
+        std::string name;
+        std::vector<std::pair<int, int>> roads;
+        int16_t elevation;
+        std::string first;  // layer 2 item 20's group, "" for none
+        std::vector<int> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"W and E", {{2, 0}, {2, 1}, {2, 2}}, 1, "Roads", {12, 13, 14}},
+        {"W and E over water", {{2, 0}, {2, 1}, {2, 2}}, 0, "Bridges", {4}},
+        {"NW and NE", {{1, 1}, {1, 2}, {2, 1}}, 1, "", {}},
+    };
+    for (const Case& c : cases) {
+        HexLandscape landscape(0);
+        Build(landscape, 3, 4, [&](int b, int a) {
+            Terrain terrain;
+            terrain.elevation = c.elevation;
+            for (const auto& [rb, ra] : c.roads)
+                if (rb == b && ra == a) terrain.codes = {12};
+            return terrain;
+        });
+        const int16_t middle = Index(2, 1, 4);
+        const std::string name = ImageName(landscape, middle, 2, 20);
+        if (c.first.empty()) {
+            EXPECT_EQ(name, "") << c.name;
+        } else {
+            const size_t space = name.rfind(' ');
+            ASSERT_NE(space, std::string::npos) << c.name;
+            EXPECT_EQ(name.substr(0, space), c.first) << c.name;
+            EXPECT_NE(std::find(c.pieces.begin(), c.pieces.end(), std::stoi(name.substr(space + 1))),
+                      c.pieces.end())
+                << c.name << ": " << name;
+        }
+        EXPECT_EQ(ImageName(landscape, middle, 2, 21), "") << c.name;
+        EXPECT_EQ(ImageName(landscape, middle, 2, 22), "") << c.name;
+        landscape.DetachFromBus();
+    }
+}
+
+TEST_F(HexLandscapeTest, ATileOfAnotherZoomIsRefused) {
+    HexLandscape landscape(0);
+    landscape.AttachToBus(&bus);
+    LandscapeTile plain(Dim(1, 1), nullptr, Point(0, 0), Dim(0, 0));
+    plain.AttachToBus(&bus);
+    EXPECT_EQ(plain.GetLandscape(), nullptr);
+    EXPECT_TRUE(landscape.Tiles().IsEmpty());
+    plain.DetachFromBus();
+    landscape.DetachFromBus();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HexLandscapeTest, AHexOffTheLandscapeIsReportedAndLeftOut) {
+    HexLandscape landscape(0);
+    Build(landscape, 3, 3, Flat);
+    LogicalRegion stray;
+    stray.hex = 305;
+    fixture.platform.ScriptMessageBox(IDNO);
+    EXPECT_EQ(landscape.CreateRegion(stray), -1);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
+              "Hex 305 lies off the landscape and is left out.  Abort?");
+    EXPECT_EQ(landscape.GetBlockElevation(305), 0);
+    EXPECT_EQ(landscape.BlockNeighbour(9, P::kE), -1);
+    landscape.DetachFromBus();
+}
+
+}  // namespace
