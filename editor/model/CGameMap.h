@@ -139,6 +139,12 @@ class CGameMap : public CObject {
     void Resize(int height, int width);
     // False when a unit of `units` stands where a shrunk map would no longer reach.
     bool CanResize(int height, int width, const CPtrList& units) const;
+    // Runs the Map Information dialog over the map (its file name box disabled when `locked`) and applies
+    // it: a size that would leave units off the map is refused; a new file name naming an existing map
+    // reads that map instead; otherwise the name, start number, size and hex set are taken and the
+    // picture redrawn. True in every case. Defined with the dialog (editor/dialogs), which programs and
+    // tests that call it link.
+    bool EditMapInformation(bool locked, const CPtrList& units);
 
     CDIB& GetPicture() { return picture_; }
     void drawHex(int hex);

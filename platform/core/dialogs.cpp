@@ -79,7 +79,9 @@ int BWCCMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     return platform::ShowMessageBox(owner, text, caption, flags);
 }
 
-BOOL GetOpenFileName(OPENFILENAME* dialog) {
+namespace {
+
+BOOL ChooseFile(OPENFILENAME* dialog, bool save) {
     if (dialog == nullptr) return FALSE;
     platform::OpenFilePolicy policy;
     {
@@ -87,6 +89,11 @@ BOOL GetOpenFileName(OPENFILENAME* dialog) {
         policy = platform::openFilePolicy;
     }
     std::optional<std::string> path = policy ? policy(*dialog) : platform::DefaultOpenFile(*dialog);
+    if (path && save && dialog->lpstrDefExt != nullptr && *dialog->lpstrDefExt != '\0') {
+        const std::size_t slash = path->find_last_of("\\/");
+        if (path->find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+            *path += std::string(".") + dialog->lpstrDefExt;
+    }
     if (!path || dialog->lpstrFile == nullptr || path->size() >= dialog->nMaxFile) return FALSE;
     std::memcpy(dialog->lpstrFile, path->c_str(), path->size() + 1);
     std::size_t slash = path->find_last_of("\\/");
@@ -101,4 +108,14 @@ BOOL GetOpenFileName(OPENFILENAME* dialog) {
         dialog->lpstrFileTitle[length] = '\0';
     }
     return TRUE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileName(OPENFILENAME* dialog) {
+    return ChooseFile(dialog, false);
+}
+
+BOOL GetSaveFileName(OPENFILENAME* dialog) {
+    return ChooseFile(dialog, true);
 }

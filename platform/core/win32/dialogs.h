@@ -65,3 +65,6 @@ struct OPENFILENAME {
 
 // TRUE when a file was chosen and its path fits lpstrFile; FALSE when cancelled or too long.
 BOOL GetOpenFileName(OPENFILENAME* dialog);
+// The same for a file to write; a chosen name without an extension takes lpstrDefExt when there is one.
+// The installed file-dialog policy answers both.
+BOOL GetSaveFileName(OPENFILENAME* dialog);
