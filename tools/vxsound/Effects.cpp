@@ -1,0 +1,849 @@
+// The recipes of the effects: each builds its sound from a few parts (thumps, bursts of filtered noise,
+// whooshes, metal partials, voices through vowel filters, bubbles) placed in time by a seeded generator.
+#include "tools/vxsound/Effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace vxsound {
+
+namespace {
+
+// ---- Parts -------------------------------------------------------------------------------------------
+
+// A body blow or a string's thump: a sine whose pitch falls from `from` to `to`, decaying.
+Signal Thump(float from, float to, float decay) {
+    Signal s(Samples(decay * 6.0f + 0.01f));
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float f = to + (from - to) * std::exp(-t / (decay * 0.7f));
+        phase += f / kRate;
+        s[i] = std::sin(2.0f * kPi * phase) * AttackDecay(t, 0.002f, decay);
+    }
+    return s;
+}
+
+// A burst of noise through one filter, with a quick rise and an exponential fall.
+Signal Burst(Random& random, Filter::Kind kind, float frequency, float q, float attack, float decay) {
+    Signal s(Samples(attack + decay * 6.0f + 0.005f));
+    Filter filter(kind, frequency, q);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = filter(random.Bipolar()) * AttackDecay(static_cast<float>(i) / kRate, attack, decay);
+    return s;
+}
+
+// Air moved by something flying past: band-passed noise whose centre slides from `from` to `to`.
+Signal Whoosh(Random& random, float seconds, float from, float to, float q) {
+    Signal s(Samples(seconds));
+    Filter filter(Filter::BandPass, from, q);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        if (i % 16 == 0) filter.Set(from * std::pow(to / from, t / seconds), q);
+        const float shape = std::pow(Hann(t, seconds), 1.5f);
+        s[i] = filter(random.Bipolar()) * shape;
+    }
+    return s;
+}
+
+// Struck metal: inharmonic partials over `base`, the higher ones dying sooner, with a click at the strike.
+Signal Clang(Random& random, float base, float decay) {
+    static const float kRatios[] = {1.0f, 2.32f, 3.87f, 5.41f, 6.93f};
+    Signal s(Samples(decay * 5.0f + 0.02f));
+    for (int p = 0; p < 5; ++p) {
+        const float f = base * kRatios[p] * random.Between(0.985f, 1.015f);
+        if (f > kRate * 0.45f) break;
+        const float gain = 1.0f / (1.0f + p * 0.6f), d = decay / (1.0f + p * 0.5f);
+        const float start = random.Uniform();
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            s[i] += gain * std::sin(2.0f * kPi * (f * t + start)) * AttackDecay(t, 0.001f, d);
+        }
+    }
+    MixAt(s, Burst(random, Filter::HighPass, 3000.0f, 0.7f, 0.0005f, 0.004f), 0, 0.6f);
+    return s;
+}
+
+// A gas bubble in water: a short sine whose pitch rises as it closes.
+Signal Bubble(Random& random, float frequency, float seconds) {
+    Signal s(Samples(seconds));
+    float phase = random.Uniform();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        phase += frequency * (1.0f + 1.5f * t / seconds) / kRate;
+        s[i] = std::sin(2.0f * kPi * phase) * AttackDecay(t, 0.002f, seconds / 4.0f);
+    }
+    return s;
+}
+
+// A voiced sound: a sawtooth whose pitch follows `pitch`(t), shaped by three vowel filters, with breath.
+struct Vowel {
+    float f1, f2, f3;
+};
+constexpr Vowel kAh{750, 1200, 2600}, kEh{550, 1750, 2500}, kOh{500, 900, 2400}, kHorse{900, 1900, 3100},
+    kTrunk{620, 1400, 2700};
+
+Signal Voice(Random& random, float seconds, const std::function<float(float)>& pitch,
+             const std::function<float(float)>& loudness, Vowel vowel, float breath, float drive) {
+    Signal s(Samples(seconds));
+    Filter a(Filter::BandPass, vowel.f1, 4.0f), b(Filter::BandPass, vowel.f2, 5.0f),
+        c(Filter::BandPass, vowel.f3, 6.0f), air(Filter::BandPass, vowel.f2, 1.0f);
+    float phase = random.Uniform();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float f = pitch(t), inc = f / kRate;
+        phase += inc;
+        const float source = Saw(phase, inc);
+        float v = a(source) * 1.0f + b(source) * 0.7f + c(source) * 0.35f + air(random.Bipolar()) * breath;
+        if (drive > 0.0f) v = std::tanh(v * drive) / std::tanh(drive);
+        s[i] = v * loudness(t);
+    }
+    return s;
+}
+
+// A rise, a hold and a fall over `seconds`.
+std::function<float(float)> Swell(float seconds, float attack, float release) {
+    return [=](float t) {
+        if (t < 0.0f || t > seconds) return 0.0f;
+        float g = 1.0f;
+        if (t < attack) g = t / attack;
+        if (t > seconds - release) g = std::min(g, (seconds - t) / release);
+        return g;
+    };
+}
+
+// Places `count` copies of what `make` returns at random times in [0, spread) seconds.
+Signal Scatter(Random& random, int count, float spread, const std::function<Signal(Random&)>& make) {
+    Signal s;
+    for (int i = 0; i < count; ++i) {
+        const int at = Samples(random.Uniform() * spread);
+        const float gain = random.Between(0.5f, 1.0f);
+        MixAt(s, make(random), at, gain);
+    }
+    return s;
+}
+
+// ---- One-shots ---------------------------------------------------------------------------------------
+
+Signal OneBowShot(Random& r) {
+    Signal s = Thump(r.Between(160, 210), 110, 0.045f);
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(2200, 2900), 1.2f, 0.001f, 0.012f), 0, 0.8f);
+    MixAt(s, Whoosh(r, r.Between(0.3f, 0.45f), 3400, 900, 2.0f), Samples(0.01f), 0.6f);
+    return s;
+}
+
+Signal BowShots(Random& r, int variant) {
+    if (variant == 0) return OneBowShot(r);
+    return Scatter(r, 9, 0.45f, OneBowShot);
+}
+
+Signal ArrowHits(Random& r, int variant) {
+    const int count = 12 + 3 * variant;
+    return Scatter(r, count, 0.7f + 0.1f * variant, [](Random& r) {
+        Signal s = Whoosh(r, 0.12f, 2600, 1500, 2.5f);
+        const int at = Samples(0.1f);
+        const float kind = r.Uniform();
+        if (kind < 0.5f) {  // into wood or a shield
+            MixAt(s, Burst(r, Filter::BandPass, r.Between(700, 1400), 4.0f, 0.0005f, 0.018f), at, 2.0f);
+            MixAt(s, Thump(r.Between(220, 300), 150, 0.025f), at, 0.5f);
+        } else if (kind < 0.85f) {  // into the ground
+            MixAt(s, Burst(r, Filter::LowPass, r.Between(400, 700), 0.8f, 0.001f, 0.03f), at, 1.2f);
+        } else {  // off metal
+            MixAt(s, Clang(r, r.Between(2400, 3400), 0.04f), at, 0.35f);
+        }
+        return s;
+    });
+}
+
+Signal JavelinHits(Random& r, int variant) {
+    return Scatter(r, 3 + variant, 0.6f, [](Random& r) {
+        Signal s = Whoosh(r, 0.22f, 1900, 600, 1.5f);
+        const int at = Samples(0.2f);
+        MixAt(s, Thump(r.Between(200, 260), 90, 0.07f), at, 1.0f);
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(1000, 1500), 2.0f, 0.001f, 0.04f), at, 1.6f);
+        if (r.Uniform() < 0.4f) MixAt(s, Clang(r, r.Between(900, 1400), 0.15f), at, 0.3f);
+        return s;
+    });
+}
+
+Signal Sling(Random& r, int) {
+    const float whirl = 1.0f;
+    Signal s(Samples(whirl));
+    Filter f(Filter::BandPass, 800, 2.0f);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        phase += (3.0f + 2.0f * t) / kRate;  // the sling turns faster
+        const float turn = 0.5f + 0.5f * std::sin(2.0f * kPi * phase);
+        if (i % 16 == 0) f.Set(500.0f + 900.0f * turn, 2.5f);
+        s[i] = f(r.Bipolar()) * turn * turn * std::min(1.0f, t / 0.3f);
+    }
+    MixAt(s, Burst(r, Filter::HighPass, 2500, 0.7f, 0.0005f, 0.01f), Samples(whirl), 0.8f);
+    MixAt(s, Whoosh(r, 0.35f, 4200, 2200, 6.0f), Samples(whirl), 0.9f);
+    return s;
+}
+
+Signal StoneHits(Random& r, int variant) {
+    return Scatter(r, 4 + variant, 0.6f, [](Random& r) {
+        Signal s = Whoosh(r, 0.1f, 3000, 2000, 4.0f);
+        const int at = Samples(0.09f);
+        const float a = r.Between(1700, 2500), b = r.Between(2900, 3900);
+        Signal clack(Samples(0.12f));
+        for (std::size_t i = 0; i < clack.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            clack[i] = std::sin(2 * kPi * a * t) * AttackDecay(t, 0.0005f, 0.018f) +
+                       0.6f * std::sin(2 * kPi * b * t) * AttackDecay(t, 0.0005f, 0.01f);
+        }
+        MixAt(s, clack, at, 0.7f);
+        MixAt(s, Burst(r, Filter::LowPass, 700, 0.8f, 0.001f, 0.035f), at, 1.2f);
+        if (r.Uniform() < 0.4f) MixAt(s, Thump(r.Between(170, 220), 110, 0.04f), at, 0.6f);
+        return s;
+    });
+}
+
+Signal BoltShot(Random& r, int) {
+    Signal s;
+    for (int i = 0; i < 6; ++i) {  // the winch's ratchet
+        const int at = Samples(0.08f * i);
+        MixAt(s, Burst(r, Filter::BandPass, 1800, 5.0f, 0.0005f, 0.007f), at, 1.0f);
+        MixAt(s, Thump(420, 380, 0.01f), at, 0.4f);
+    }
+    const int release = Samples(0.62f);
+    MixAt(s, Thump(120, 65, 0.22f), release, 1.0f);
+    Signal twang(Samples(0.8f));
+    for (std::size_t i = 0; i < twang.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float f = 150.0f * (1.0f + 0.02f * std::sin(2 * kPi * 9 * t));
+        twang[i] =
+            (std::sin(2 * kPi * f * t) + 0.5f * std::sin(4 * kPi * f * t)) * AttackDecay(t, 0.002f, 0.18f);
+    }
+    MixAt(s, twang, release, 0.5f);
+    MixAt(s, Burst(r, Filter::LowPass, 1500, 0.7f, 0.001f, 0.05f), release, 0.8f);
+    MixAt(s, Whoosh(r, 0.55f, 1600, 400, 1.5f), release + Samples(0.02f), 0.7f);
+    return s;
+}
+
+// Wood splintering: a heavy thud, a crash and a trail of small cracks that thin out.
+Signal Smash(Random& r, float length, int cracks, float metal) {
+    Signal s = Thump(r.Between(110, 140), 45, 0.16f);
+    MixAt(s, Burst(r, Filter::LowPass, 3000, 0.7f, 0.001f, 0.1f), 0, 0.9f);
+    for (int i = 0; i < cracks; ++i) {
+        const float t = length * std::pow(r.Uniform(), 2.0f);
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(900, 3500), 3.0f, 0.0003f, 0.006f), Samples(t),
+              r.Between(0.6f, 2.0f));
+    }
+    if (metal > 0.0f) MixAt(s, Clang(r, r.Between(450, 600), 0.45f), 0, metal);
+    return s;
+}
+
+Signal BoltHits(Random& r, int variant) {
+    return Smash(r, 0.35f, 25, variant == 1 ? 0.5f : 0.0f);
+}
+
+Signal BoltSmash(Random& r, int) {
+    return Smash(r, 0.8f, 70, 0.0f);
+}
+
+float Neigh(Random& r, Signal& into, int at, float seconds, float high) {
+    const float low = high * 0.3f;
+    Signal v = Voice(
+        r, seconds,
+        [=](float t) {
+            const float contour = low + (high - low) * std::exp(-t / (seconds * 0.45f));
+            const float rate = 10.0f + 6.0f * t / seconds, depth = 0.05f + 0.07f * t / seconds;
+            return contour * (1.0f + depth * std::sin(2 * kPi * rate * t));
+        },
+        [=](float t) {
+            const float shape = Swell(seconds, 0.04f, 0.25f)(t) * (1.0f - 0.5f * t / seconds);
+            const float pulse = t > seconds * 0.6f ? 0.6f + 0.4f * std::sin(2 * kPi * 8.0f * t) : 1.0f;
+            return shape * pulse;
+        },
+        kHorse, 0.35f, 1.5f);
+    MixAt(into, v, at);
+    return seconds;
+}
+
+Signal Snort(Random& r) {
+    Signal s = Burst(r, Filter::LowPass, r.Between(800, 1100), 2.0f, 0.02f, 0.1f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        s[i] *= 0.6f + 0.4f * std::sin(2 * kPi * 32.0f * t);
+    }
+    return s;
+}
+
+Signal HorseVoice(Random& r, int variant) {
+    Signal s;
+    switch (variant) {
+        case 4:
+        case 5:  // snorts
+            MixAt(s, Snort(r), 0);
+            MixAt(s, Snort(r), Samples(r.Between(0.3f, 0.45f)), 0.8f);
+            return s;
+        case 6: {  // a low nicker
+            s = Voice(
+                r, 0.9f, [](float t) { return 120.0f - 20.0f * t; },
+                [](float t) {
+                    return Swell(0.9f, 0.05f, 0.2f)(t) * (0.5f + 0.5f * std::sin(2 * kPi * 9.0f * t));
+                },
+                kOh, 0.2f, 0.0f);
+            return s;
+        }
+        case 7:  // a short neigh and a snort
+            Neigh(r, s, 0, 0.7f, r.Between(700, 850));
+            MixAt(s, Snort(r), Samples(0.8f), 0.7f);
+            return s;
+        default:
+            Neigh(r, s, 0, r.Between(1.1f, 1.5f), r.Between(750, 1050));
+            return s;
+    }
+}
+
+Signal Trumpet(Random& r, float seconds, float f0) {
+    Filter rough(Filter::LowPass, 60, 0.7f);
+    return Voice(
+        r, seconds,
+        [=, &r, &rough](float t) {
+            const float rise = std::min(1.0f, 0.7f + 0.3f * t / 0.15f);
+            const float fall =
+                t > seconds * 0.7f ? 1.0f - 0.25f * (t - seconds * 0.7f) / (seconds * 0.3f) : 1.0f;
+            return f0 * rise * fall * (1.0f + 0.6f * rough(r.Bipolar()));
+        },
+        Swell(seconds, 0.08f, 0.3f), kTrunk, 0.5f, 3.0f);
+}
+
+Signal ElephantVoice(Random& r, int variant) {
+    switch (variant) {
+        case 3: {  // a deep rumbling growl
+            Signal s = Voice(
+                r, 1.6f, [](float t) { return 75.0f + 8.0f * std::sin(2 * kPi * 1.5f * t); },
+                [](float t) {
+                    return Swell(1.6f, 0.25f, 0.4f)(t) * (0.6f + 0.4f * std::sin(2 * kPi * 6.0f * t));
+                },
+                Vowel{300, 700, 1800}, 0.15f, 1.5f);
+            return s;
+        }
+        case 5: {  // air blown through the trunk
+            Signal s = Burst(r, Filter::LowPass, 700, 1.0f, 0.08f, 0.25f);
+            for (std::size_t i = 0; i < s.size(); ++i)
+                s[i] *= 0.7f + 0.3f * std::sin(2 * kPi * 22.0f * static_cast<float>(i) / kRate);
+            MixAt(s, Snort(r), Samples(0.05f), 0.5f);
+            return s;
+        }
+        case 4: {  // two short blasts
+            Signal s = Trumpet(r, 0.55f, r.Between(420, 480));
+            MixAt(s, Trumpet(r, 0.8f, r.Between(380, 440)), Samples(0.6f));
+            return s;
+        }
+        default:
+            return Trumpet(r, r.Between(1.2f, 1.8f), r.Between(360, 560));
+    }
+}
+
+Signal Splash(Random& r, float size) {
+    Signal s(Samples(0.4f));
+    Filter f(Filter::LowPass, 4000, 0.8f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        if (i % 16 == 0) f.Set(600.0f + 3400.0f * std::exp(-t / 0.08f), 0.8f);
+        s[i] = f(r.Bipolar()) * AttackDecay(t, 0.008f, 0.06f + 0.06f * size);
+    }
+    MixAt(s, Burst(r, Filter::HighPass, 3000, 0.7f, 0.01f, 0.05f + 0.15f * size), 0, 0.5f * size);
+    const int bubbles = static_cast<int>(4 + 10 * size);
+    for (int i = 0; i < bubbles; ++i)
+        MixAt(s, Bubble(r, r.Between(350, 1200), r.Between(0.02f, 0.06f)),
+              Samples(0.04f + r.Uniform() * 0.5f * size), r.Between(0.1f, 0.3f));
+    return s;
+}
+
+Signal BigSplash(Random& r, int) {
+    return Splash(r, 1.0f);
+}
+
+Signal ElephantHits(Random& r, int variant) {
+    Signal s;
+    for (int i = 0; i < 3; ++i) {
+        const int at = Samples(i * r.Between(0.25f, 0.35f));
+        MixAt(s, Thump(r.Between(70, 90), 38, 0.18f), at, 1.0f);
+        MixAt(s, Burst(r, Filter::LowPass, 600, 0.8f, 0.002f, 0.08f), at, 0.8f);
+        if (variant != 2) MixAt(s, Burst(r, Filter::BandPass, 1200, 1.5f, 0.001f, 0.03f), at, 0.5f);
+    }
+    if (variant == 1) MixAt(s, Trumpet(r, 0.6f, 520), Samples(0.2f), 0.5f);
+    if (variant == 2) MixAt(s, Smash(r, 0.4f, 20, 0.0f), Samples(0.3f), 0.6f);
+    return s;
+}
+
+Signal Hoof(Random& r, float weight) {
+    Signal s = Thump(r.Between(150, 220) / weight, 80 / weight, 0.03f * weight);
+    MixAt(s, Burst(r, Filter::LowPass, 1200, 0.7f, 0.0005f, 0.012f), 0, 0.5f);
+    return s;
+}
+
+Signal HorseClash(Random& r, int variant) {
+    Signal s;
+    for (int i = 0; i < 10; ++i) MixAt(s, Hoof(r, 1.0f), Samples(r.Uniform() * 1.1f), r.Between(0.4f, 0.8f));
+    for (int i = 0; i < 2 + variant; ++i)
+        MixAt(s, Clang(r, r.Between(700, 1500), r.Between(0.12f, 0.25f)), Samples(r.Between(0.1f, 1.0f)),
+              0.5f);
+    Signal neigh;
+    Neigh(r, neigh, 0, 0.6f, r.Between(800, 1000));
+    MixAt(s, neigh, Samples(r.Between(0.1f, 0.5f)), 0.5f);
+    return s;
+}
+
+Signal Shout(Random& r, float seconds, float f0, float glide, float drive) {
+    static const Vowel kVowels[] = {kAh, kEh, kOh};
+    const Vowel vowel = kVowels[r.Below(3)];
+    const float vibrato = r.Between(4.0f, 6.0f);
+    return Voice(
+        r, seconds,
+        [=](float t) {
+            return f0 * (1.0f + glide * std::min(1.0f, t / 0.4f)) *
+                   (1.0f + 0.015f * std::sin(2 * kPi * vibrato * t));
+        },
+        Swell(seconds, 0.08f, seconds * 0.35f), vowel, 0.3f, drive);
+}
+
+Signal Cheer(Random& r, int) {
+    Signal s;
+    for (int i = 0; i < 26; ++i)
+        MixAt(s, Shout(r, r.Between(1.2f, 2.2f), r.Between(140, 280), 0.15f, 1.2f),
+              Samples(r.Uniform() * 0.5f), r.Between(0.5f, 1.0f));
+    Signal crowd(s.size());
+    Filter f(Filter::BandPass, 1000, 0.7f);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        crowd[i] = f(r.Bipolar()) * Swell(2.6f, 0.3f, 1.2f)(static_cast<float>(i) / kRate);
+    MixAt(s, crowd, 0, 1.2f);
+    return s;
+}
+
+Signal Blows(Random& r, int) {
+    Signal s;
+    for (int i = 0; i < 4; ++i) {
+        const int at = Samples(0.25f * i + r.Between(0.0f, 0.08f));
+        MixAt(s, Thump(r.Between(140, 180), 90, 0.05f), at, 1.0f);
+        MixAt(s, Burst(r, Filter::BandPass, 900, 1.5f, 0.001f, 0.03f), at, 1.5f);
+        if (i % 2 == 0) MixAt(s, Clang(r, r.Between(1100, 1500), 0.12f), at, 0.35f);
+    }
+    return s;
+}
+
+// A bronze horn: a sawtooth whose brightness follows its loudness, with a little vibrato once it sounds.
+Signal Horn(const std::vector<std::pair<float, float>>& notes) {
+    Signal s;
+    int at = 0;
+    for (auto [frequency, seconds] : notes) {
+        Signal note(Samples(seconds + 0.1f));
+        Filter tone(Filter::LowPass, frequency * 2, 0.9f);
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < note.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float level = Swell(seconds + 0.1f, 0.04f, 0.12f)(t);
+            const float f = frequency * (1.0f + (t > 0.2f ? 0.006f * std::sin(2 * kPi * 5.0f * t) : 0.0f));
+            phase += f / kRate;
+            if (i % 16 == 0) tone.Set(frequency * (1.2f + 5.0f * level), 0.9f);
+            note[i] = std::tanh(1.5f * tone(Saw(phase, f / kRate))) * level;
+        }
+        MixAt(s, note, at);
+        at += Samples(seconds);
+    }
+    return s;
+}
+
+Signal Rally(Random&, int) {
+    return Horn(
+        {{196.0f, 0.22f}, {261.6f, 0.22f}, {329.6f, 0.22f}, {392.0f, 0.7f}, {329.6f, 0.22f}, {392.0f, 1.1f}});
+}
+
+Signal Restore(Random& r, int) {
+    Signal s = Horn({{261.6f, 0.4f}, {196.0f, 0.4f}, {261.6f, 1.0f}});
+    MixAt(s, Thump(95, 60, 0.15f), 0, 0.6f);
+    MixAt(s, Burst(r, Filter::LowPass, 400, 0.7f, 0.002f, 0.08f), 0, 0.4f);
+    return s;
+}
+
+// ---- Loops ---------------------------------------------------------------------------------------------
+
+constexpr float kOverlap = 0.4f;  // seconds blended at the seam of a loop's continuous bed
+
+// A continuous bed: `seconds` long plus the blend, made sample by sample by `next`(t), then closed.
+Signal Bed(float seconds, const std::function<float(float)>& next) {
+    const int length = Samples(seconds), overlap = Samples(kOverlap);
+    Signal s(length + overlap);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = next(static_cast<float>(i) / kRate);
+    return CloseLoop(s, length, overlap);
+}
+
+// Events at `count` evenly spaced places, each moved by up to `jitter` seconds, wrapped into the loop.
+void Steps(Random& r, Signal& loop, int count, float phase, float jitter, float gain,
+           const std::function<Signal(Random&)>& make) {
+    const float seconds = static_cast<float>(loop.size()) / kRate, period = seconds / count;
+    for (int k = 0; k < count; ++k) {
+        const float t = std::fmod(phase + k * period + r.Between(-jitter, jitter) + seconds, seconds);
+        MixWrapped(loop, make(r), Samples(t), gain * r.Between(0.7f, 1.0f));
+    }
+}
+
+Signal Footstep(Random& r, float weight) {
+    Signal s = Burst(r, Filter::LowPass, r.Between(250, 450) / weight, 0.8f, 0.003f, 0.03f * weight);
+    MixAt(s, Burst(r, Filter::BandPass, 2500, 1.0f, 0.001f, 0.012f), 0, 0.25f);
+    return s;
+}
+
+// Troops on foot: `soldiers` men each taking `steps` steps in the loop, in step or not, with their gear.
+Signal March(Random& r, int soldiers, int steps, float inStep, float weight, float gear) {
+    const float seconds = 4.0f;
+    PinkNoise pink(r);
+    Filter rumble(Filter::LowPass, 300, 0.7f);
+    Signal loop = Bed(seconds, [&](float) { return rumble(pink()) * 0.3f; });
+    const float common = r.Uniform() * seconds / steps;
+    for (int m = 0; m < soldiers; ++m) {
+        const float phase = inStep > 0.0f ? common : r.Uniform() * seconds / steps;
+        Steps(r, loop, steps, phase, inStep > 0.0f ? inStep : 0.03f, 1.0f,
+              [weight](Random& r) { return Footstep(r, weight); });
+        if (gear > 0.0f)
+            Steps(r, loop, steps / 2, phase, 0.05f, gear,
+                  [](Random& r) { return Clang(r, r.Between(2500, 4500), 0.05f); });
+    }
+    return loop;
+}
+
+Signal LightInfantry(Random& r, int variant) {
+    return March(r, 10 + 2 * variant, 8 + 2 * (variant % 2), 0.0f, 1.0f, 0.0f);
+}
+
+Signal MediumInfantry(Random& r, int variant) {
+    return March(r, 12 + 2 * variant, 8, 0.0f, 1.2f, 0.08f);
+}
+
+Signal HeavyInfantry(Random& r, int variant) {
+    Signal loop = March(r, 16, 8 + (variant / 2) * 2, 0.025f, 1.5f, 0.2f);
+    Steps(r, loop, 4, 0.1f, 0.2f, 0.5f, [](Random& r) { return Thump(r.Between(130, 160), 90, 0.05f); });
+    return loop;
+}
+
+// Horses: `horses` each keeping its own stride (a whole number of strides in the loop), `beats` hooves to a
+// stride at the given offsets.
+Signal Hooves(Random& r, int horses, float stride, const std::vector<float>& beats, float weight,
+              float gear) {
+    const float seconds = 4.0f;
+    PinkNoise pink(r);
+    Filter rumble(Filter::LowPass, 250, 0.7f);
+    Signal loop = Bed(seconds, [&](float) { return rumble(pink()) * 0.4f; });
+    for (int h = 0; h < horses; ++h) {
+        const int strides =
+            std::max(1, static_cast<int>(std::lround(seconds / (stride * r.Between(0.93f, 1.07f)))));
+        const float phase = r.Uniform() * seconds / strides;
+        for (float beat : beats)
+            Steps(r, loop, strides, phase + beat, 0.01f, 1.0f,
+                  [weight](Random& r) { return Hoof(r, weight); });
+        if (gear > 0.0f)
+            Steps(r, loop, strides, phase, 0.05f, gear,
+                  [](Random& r) { return Clang(r, r.Between(3000, 5000), 0.06f); });
+    }
+    return loop;
+}
+
+Signal HorseTrot(Random& r, int) {
+    return Hooves(r, 4, 0.6f, {0.0f, 0.3f}, 1.0f, 0.0f);
+}
+
+Signal Cavalry(Random& r, int variant) {
+    return Hooves(r, 6 + variant, 0.62f, {0.0f, 0.12f, 0.24f}, 1.1f, 0.05f);
+}
+
+Signal HeavyCavalry(Random& r, int) {
+    return Hooves(r, 8, 0.56f, {0.0f, 0.08f, 0.16f, 0.26f}, 1.3f, 0.15f);
+}
+
+// Wheels on rough ground: a rumble that swells with each turn, a creak and the rattle of the frame.
+void Wheels(Random& r, Signal& loop, int turns, float creak) {
+    const float seconds = static_cast<float>(loop.size()) / kRate;
+    PinkNoise pink(r);
+    Filter low(Filter::LowPass, 180, 0.8f);
+    Signal rumble = Bed(seconds, [&](float t) {
+        return low(pink()) * (1.2f + 0.5f * std::sin(2 * kPi * turns * t / seconds));
+    });
+    MixAt(loop, rumble, 0);
+    Steps(r, loop, turns, 0.2f, 0.02f, creak, [](Random& r) {
+        Signal s(Samples(0.25f));
+        const float from = r.Between(450, 550);
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            phase += from * (1.0f + 0.5f * t / 0.25f) / kRate;
+            s[i] = std::sin(2 * kPi * phase) * Hann(t, 0.25f) * (0.5f + 0.5f * std::sin(2 * kPi * 40.0f * t));
+        }
+        return s;
+    });
+    Steps(r, loop, turns * 3, 0.0f, 0.1f, 0.4f,
+          [](Random& r) { return Burst(r, Filter::BandPass, r.Between(400, 700), 3.0f, 0.0005f, 0.02f); });
+}
+
+Signal Chariots(Random& r, int) {
+    Signal loop = Hooves(r, 4, 0.56f, {0.0f, 0.08f, 0.16f, 0.26f}, 1.1f, 0.0f);
+    Wheels(r, loop, 10, 0.15f);
+    return loop;
+}
+
+Signal BoltThrowerMoving(Random& r, int) {
+    Signal loop = March(r, 6, 8, 0.0f, 1.1f, 0.0f);
+    Wheels(r, loop, 4, 0.5f);
+    return loop;
+}
+
+Signal ElephantsWalking(Random& r, int variant) {
+    const float seconds = 7.2f;
+    PinkNoise pink(r);
+    Filter shuffle(Filter::LowPass, 700, 0.7f);
+    Signal loop = Bed(seconds, [&](float t) {
+        return shuffle(pink()) * 0.5f * (0.6f + 0.4f * std::sin(2 * kPi * 3.0f * t / seconds));
+    });
+    for (int e = 0; e < 2 + variant % 2; ++e)
+        Steps(r, loop, 7 + e, r.Uniform(), 0.05f, 1.0f, [](Random& r) {
+            Signal s = Thump(r.Between(55, 70), 35, 0.12f);
+            MixAt(s, Burst(r, Filter::LowPass, 300, 0.8f, 0.01f, 0.08f), 0, 0.7f);
+            return s;
+        });
+    Signal growl = ElephantVoice(r, 3);
+    MixWrapped(loop, growl, Samples(r.Between(0.5f, 5.0f)), 0.4f);
+    return loop;
+}
+
+// The sound of a melee: a roar of voices and, wrapped into it, blows of the given kinds.
+Signal Melee(Random& r, int clangs, int shields, int spears, int shouts, float roar) {
+    const float seconds = 4.0f;
+    PinkNoise pink(r);
+    Filter crowd(Filter::BandPass, 700, 0.8f);
+    Signal loop = Bed(seconds, [&](float t) {
+        return crowd(pink()) * roar * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds));
+    });
+    auto place = [&](int count, float gain, const std::function<Signal(Random&)>& make) {
+        for (int i = 0; i < count; ++i)
+            MixWrapped(loop, make(r), Samples(r.Uniform() * seconds), gain * r.Between(0.5f, 1.0f));
+    };
+    place(clangs, 0.5f, [](Random& r) { return Clang(r, r.Between(900, 2200), r.Between(0.08f, 0.3f)); });
+    place(clangs / 5, 0.4f, [](Random& r) { return Whoosh(r, 0.15f, 3000, 5000, 8.0f); });  // blade scrapes
+    place(shields, 1.0f, [](Random& r) {
+        Signal s = Thump(r.Between(100, 160), 60, 0.08f);
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(600, 900), 1.5f, 0.001f, 0.05f), 0, 1.5f);
+        return s;
+    });
+    place(spears, 0.6f,
+          [](Random& r) { return Burst(r, Filter::BandPass, r.Between(900, 1300), 5.0f, 0.0005f, 0.02f); });
+    place(shouts, 0.35f, [](Random& r) {
+        return Shout(r, r.Between(0.25f, 0.6f), r.Between(110, 240), r.Between(-0.1f, 0.2f), 2.5f);
+    });
+    return loop;
+}
+
+Signal SwordFight(Random& r, int variant) {
+    return Melee(r, 14 + 2 * variant, 5, 2, 6, 0.5f);
+}
+
+Signal ShockFight(Random& r, int variant) {
+    return Melee(r, 4 + variant, 12 + variant, 8, 10, 0.8f);
+}
+
+Signal Wading(Random& r, int variant) {
+    const float seconds = 4.0f;
+    PinkNoise pink(r);
+    Filter water(Filter::LowPass, 1200, 0.7f);
+    Signal loop = Bed(seconds, [&](float t) {
+        return water(pink()) * (0.6f + 0.4f * std::sin(2 * kPi * 3.0f * t / seconds));
+    });
+    const int splashes = 18 + 4 * variant;
+    for (int i = 0; i < splashes; ++i)
+        MixWrapped(loop, Splash(r, r.Between(0.2f, 0.5f)), Samples(r.Uniform() * seconds),
+                   r.Between(0.3f, 0.7f));
+    return loop;
+}
+
+Signal River(Random& r, int variant) {
+    const float seconds = 8.0f;
+    PinkNoise pink(r);
+    Filter water(Filter::LowPass, 2200 - 500 * variant, 0.7f);
+    Signal loop = Bed(seconds, [&](float t) {
+        return water(pink()) * 0.35f * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds));
+    });
+    const int bubbles = static_cast<int>(seconds * (110 - 25 * variant));
+    const float low = 380.0f - 80.0f * variant, high = 1500.0f - 300.0f * variant;
+    for (int i = 0; i < bubbles; ++i) {
+        const float f = low * std::pow(high / low, r.Uniform());
+        MixWrapped(loop, Bubble(r, f, r.Between(0.015f, 0.05f)), Samples(r.Uniform() * seconds),
+                   r.Between(0.05f, 0.25f));
+    }
+    return loop;
+}
+
+Signal Ocean(Random& r, int) {
+    const float seconds = 16.0f, wave = 8.0f;
+    PinkNoise pink(r);
+    Filter body(Filter::LowPass, 400, 0.7f), hiss(Filter::HighPass, 2500, 0.7f);
+    auto swell = [=](float t) {
+        const float u = std::fmod(t, wave);
+        return u < 2.0f ? std::pow(u / 2.0f, 2.0f) : std::exp(-(u - 2.0f) / 1.8f);
+    };
+    int i = 0;
+    Signal loop = Bed(seconds, [&](float t) {
+        const float e = swell(t + 1.0f);
+        if (i++ % 16 == 0) body.Set(250.0f + 2500.0f * e, 0.7f);
+        const float n = pink();
+        return body(n) * (0.25f + e) + hiss(n) * 0.5f * swell(t + 0.2f) * swell(t + 0.2f);
+    });
+    return loop;
+}
+
+Signal Wind(Random& r, int variant) {
+    const float seconds = 10.0f;
+    const float centre = 350.0f + 120.0f * variant, q = variant == 2 ? 8.0f : 1.2f + 0.3f * variant;
+    const float gustiness = variant == 1 || variant == 4 ? 0.8f : 0.45f;
+    const float p1 = r.Uniform(), p2 = r.Uniform();
+    Filter band(Filter::BandPass, centre, q), low(Filter::LowPass, 180, 0.7f);
+    PinkNoise pink(r);
+    int i = 0;
+    Signal loop = Bed(seconds, [&](float t) {
+        const float x = t / seconds;
+        const float m = 0.6f * std::sin(2 * kPi * (x + p1)) + 0.4f * std::sin(2 * kPi * (3 * x + p2));
+        const float gust = 1.0f - gustiness * 0.5f * (1.0f + std::sin(2 * kPi * (2 * x + p1 + p2)));
+        if (i++ % 16 == 0) band.Set(centre * (1.0f + 0.5f * m), q);
+        const float n = pink();
+        return (band(n) * (variant == 2 ? 3.0f : 1.5f) + low(n) * 0.4f * (variant == 4 ? 2.0f : 1.0f)) * gust;
+    });
+    return loop;
+}
+
+// ---- The table -----------------------------------------------------------------------------------------
+
+struct Recipe {
+    const char* name;
+    bool loop;
+    Signal (*make)(Random&, int);
+    int variant;
+    float peak;
+};
+
+const Recipe kRecipes[] = {
+    {"bowshot.wav", false, BowShots, 0, 0.8f},
+    {"bowshot1.wav", false, BowShots, 1, 0.85f},
+    {"arohitsa.wav", false, ArrowHits, 0, 0.8f},
+    {"arohitsb.wav", false, ArrowHits, 1, 0.8f},
+    {"arohitsc.wav", false, ArrowHits, 2, 0.8f},
+    {"javhits3.wav", false, JavelinHits, 0, 0.85f},
+    {"javhits4.wav", false, JavelinHits, 1, 0.85f},
+    {"javhits5.wav", false, JavelinHits, 2, 0.85f},
+    {"sling.wav", false, Sling, 0, 0.75f},
+    {"rokhit1.wav", false, StoneHits, 0, 0.8f},
+    {"rokhit2.wav", false, StoneHits, 1, 0.8f},
+    {"rokhit3.wav", false, StoneHits, 2, 0.8f},
+    {"oxybeles.wav", false, BoltShot, 0, 0.85f},
+    {"oxyhit.wav", false, BoltHits, 0, 0.9f},
+    {"oxyhit1.wav", false, BoltHits, 1, 0.9f},
+    {"oxyhit2.wav", false, BoltHits, 2, 0.9f},
+    {"oxysmash.wav", false, BoltSmash, 0, 0.8f},
+    {"hors1.wav", false, HorseVoice, 0, 0.7f},
+    {"hors2.wav", false, HorseVoice, 1, 0.7f},
+    {"hors3.wav", false, HorseVoice, 2, 0.7f},
+    {"hors4.wav", false, HorseVoice, 3, 0.7f},
+    {"hors5.wav", false, HorseVoice, 4, 0.6f},
+    {"hors6.wav", false, HorseVoice, 5, 0.6f},
+    {"hors7.wav", false, HorseVoice, 6, 0.6f},
+    {"hors8.wav", false, HorseVoice, 7, 0.7f},
+    {"elef1.wav", false, ElephantVoice, 0, 0.8f},
+    {"elef2.wav", false, ElephantVoice, 1, 0.8f},
+    {"elef3.wav", false, ElephantVoice, 2, 0.8f},
+    {"elef4.wav", false, ElephantVoice, 3, 0.75f},
+    {"elef5.wav", false, ElephantVoice, 4, 0.8f},
+    {"elefblow.wav", false, ElephantVoice, 5, 0.7f},
+    {"elefhit.wav", false, ElephantHits, 0, 0.9f},
+    {"elefhit2.wav", false, ElephantHits, 1, 0.9f},
+    {"elefhit3.wav", false, ElephantHits, 2, 0.9f},
+    {"horsbat.wav", false, HorseClash, 0, 0.85f},
+    {"horsbat1.wav", false, HorseClash, 1, 0.85f},
+    {"horsbat2.wav", false, HorseClash, 2, 0.85f},
+    {"splasha.wav", false, BigSplash, 0, 0.8f},
+    {"splashb.wav", false, BigSplash, 1, 0.8f},
+    {"cheer.wav", false, Cheer, 0, 0.8f},
+    {"blows.wav", false, Blows, 0, 0.85f},
+    {"rally.wav", false, Rally, 0, 0.8f},
+    {"restore.wav", false, Restore, 0, 0.8f},
+    {"lilup2.wav", true, LightInfantry, 0, 0.6f},
+    {"lilup3.wav", true, LightInfantry, 1, 0.6f},
+    {"lilup4.wav", true, LightInfantry, 2, 0.6f},
+    {"lilup5.wav", true, LightInfantry, 3, 0.6f},
+    {"milup1.wav", true, MediumInfantry, 0, 0.65f},
+    {"milup2.wav", true, MediumInfantry, 1, 0.65f},
+    {"hilup1.wav", true, HeavyInfantry, 0, 0.7f},
+    {"hilup2.wav", true, HeavyInfantry, 1, 0.7f},
+    {"hilup3.wav", true, HeavyInfantry, 2, 0.7f},
+    {"hilup4.wav", true, HeavyInfantry, 3, 0.7f},
+    {"horslup2.wav", true, HorseTrot, 0, 0.65f},
+    {"horslup3.wav", true, HorseTrot, 1, 0.65f},
+    {"horslup4.wav", true, HorseTrot, 2, 0.65f},
+    {"eleflup1.wav", true, ElephantsWalking, 0, 0.75f},
+    {"eleflup2.wav", true, ElephantsWalking, 1, 0.75f},
+    {"eleflup3.wav", true, ElephantsWalking, 2, 0.75f},
+    {"charlup1.wav", true, Chariots, 0, 0.7f},
+    {"charlup2.wav", true, Chariots, 1, 0.7f},
+    {"charlup3.wav", true, Chariots, 2, 0.7f},
+    {"cavlup1.wav", true, Cavalry, 0, 0.7f},
+    {"cavlup2.wav", true, Cavalry, 1, 0.7f},
+    {"cavlup3.wav", true, Cavalry, 2, 0.7f},
+    {"cavlup4.wav", true, Cavalry, 3, 0.7f},
+    {"hcav1.wav", true, HeavyCavalry, 0, 0.75f},
+    {"hcav2.wav", true, HeavyCavalry, 1, 0.75f},
+    {"hcav3.wav", true, HeavyCavalry, 2, 0.75f},
+    {"oxymove.wav", true, BoltThrowerMoving, 0, 0.65f},
+    {"sordlup1.wav", true, SwordFight, 0, 0.75f},
+    {"sordlup2.wav", true, SwordFight, 1, 0.75f},
+    {"sordlup3.wav", true, SwordFight, 2, 0.75f},
+    {"sordlup4.wav", true, SwordFight, 3, 0.75f},
+    {"sordlup5.wav", true, SwordFight, 4, 0.75f},
+    {"shoklup1.wav", true, ShockFight, 0, 0.75f},
+    {"shoklup2.wav", true, ShockFight, 1, 0.75f},
+    {"shoklup3.wav", true, ShockFight, 2, 0.75f},
+    {"shoklup4.wav", true, ShockFight, 3, 0.75f},
+    {"shoklup5.wav", true, ShockFight, 4, 0.75f},
+    {"shoklup6.wav", true, ShockFight, 5, 0.75f},
+    {"splash.wav", true, Wading, 0, 0.65f},
+    {"splash1.wav", true, Wading, 1, 0.65f},
+    {"splash2.wav", true, Wading, 2, 0.65f},
+    {"splash3.wav", true, Wading, 3, 0.65f},
+    {"splash4.wav", true, Wading, 4, 0.65f},
+    {"river.wav", true, River, 0, 0.6f},
+    {"river1.wav", true, River, 1, 0.6f},
+    {"river2.wav", true, River, 2, 0.6f},
+    {"waves.wav", true, Ocean, 0, 0.6f},
+    {"volt1.wav", true, Wind, 0, 0.55f},
+    {"volt2.wav", true, Wind, 1, 0.55f},
+    {"volt3.wav", true, Wind, 2, 0.55f},
+    {"volt4.wav", true, Wind, 3, 0.55f},
+    {"volt5.wav", true, Wind, 4, 0.55f},
+};
+
+}  // namespace
+
+const std::vector<EffectInfo>& Effects() {
+    static const std::vector<EffectInfo> effects = [] {
+        std::vector<EffectInfo> list;
+        for (const Recipe& recipe : kRecipes) list.push_back({recipe.name, recipe.loop});
+        return list;
+    }();
+    return effects;
+}
+
+Signal MakeEffect(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
+        const Recipe& recipe = kRecipes[i];
+        if (name != recipe.name) continue;
+        Random random(1000 + i);
+        Signal s = recipe.make(random, recipe.variant);
+        if (!recipe.loop) FadeEnds(s, 0.002f, 0.02f);
+        Normalize(s, recipe.peak);
+        return s;
+    }
+    return {};
+}
+
+}  // namespace vxsound

@@ -1,0 +1,133 @@
+// The synthesiser's building blocks.
+#include "tools/vxsound/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxsound {
+
+uint32_t Random::Next() {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<uint32_t>((state * 0x2545F4914F6CDD1Dull) >> 32);
+}
+
+void Filter::Set(float frequency, float q) {
+    frequency = std::clamp(frequency, 10.0f, kRate * 0.45f);
+    const float w = 2.0f * kPi * frequency / kRate;
+    const float alpha = std::sin(w) / (2.0f * q);
+    const float c = std::cos(w);
+    const float a0 = 1.0f + alpha;
+    switch (kind) {
+        case LowPass:
+            b0 = (1.0f - c) / 2.0f / a0;
+            b1 = (1.0f - c) / a0;
+            b2 = b0;
+            break;
+        case HighPass:
+            b0 = (1.0f + c) / 2.0f / a0;
+            b1 = -(1.0f + c) / a0;
+            b2 = b0;
+            break;
+        case BandPass:
+            b0 = alpha / a0;
+            b1 = 0.0f;
+            b2 = -alpha / a0;
+            break;
+    }
+    a1 = -2.0f * c / a0;
+    a2 = (1.0f - alpha) / a0;
+}
+
+float Filter::operator()(float x) {
+    const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+float PinkNoise::operator()() {
+    const float white = random.Bipolar();
+    b[0] = 0.99886f * b[0] + white * 0.0555179f;
+    b[1] = 0.99332f * b[1] + white * 0.0750759f;
+    b[2] = 0.96900f * b[2] + white * 0.1538520f;
+    b[3] = 0.86650f * b[3] + white * 0.3104856f;
+    b[4] = 0.55000f * b[4] - white * 0.5329522f;
+    const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + white * 0.5362f;
+    b[5] = white * 0.115926f;
+    return pink * 0.2f;
+}
+
+float AttackDecay(float t, float attack, float decay) {
+    if (t < 0.0f) return 0.0f;
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / decay);
+}
+
+float Hann(float t, float length) {
+    if (t <= 0.0f || t >= length) return 0.0f;
+    return 0.5f - 0.5f * std::cos(2.0f * kPi * t / length);
+}
+
+namespace {
+
+float PolyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+float Saw(float phase, float increment) {
+    const float t = phase - std::floor(phase);
+    return 2.0f * t - 1.0f - PolyBlep(t, std::clamp(increment, 1e-6f, 0.5f));
+}
+
+void MixAt(Signal& into, const Signal& sound, int at, float gain) {
+    if (at < 0) at = 0;
+    if (into.size() < sound.size() + static_cast<std::size_t>(at)) into.resize(sound.size() + at, 0.0f);
+    for (std::size_t i = 0; i < sound.size(); ++i) into[at + i] += sound[i] * gain;
+}
+
+void MixWrapped(Signal& loop, const Signal& sound, int at, float gain) {
+    if (loop.empty()) return;
+    const std::size_t n = loop.size();
+    for (std::size_t i = 0; i < sound.size(); ++i) loop[(at + i) % n] += sound[i] * gain;
+}
+
+void Normalize(Signal& signal, float peak) {
+    float largest = 0.0f;
+    for (float s : signal) largest = std::max(largest, std::fabs(s));
+    if (largest <= 0.0f) return;
+    const float gain = peak / largest;
+    for (float& s : signal) s *= gain;
+}
+
+void FadeEnds(Signal& signal, float fadeIn, float fadeOut) {
+    const int n = static_cast<int>(signal.size());
+    const int in = std::min(Samples(fadeIn), n), out = std::min(Samples(fadeOut), n);
+    for (int i = 0; i < in; ++i) signal[i] *= static_cast<float>(i) / in;
+    for (int i = 0; i < out; ++i) signal[n - 1 - i] *= static_cast<float>(i) / out;
+}
+
+Signal CloseLoop(const Signal& signal, int length, int overlap) {
+    Signal loop(signal.begin(), signal.begin() + length);
+    for (int i = 0; i < overlap; ++i) {
+        const float w = (static_cast<float>(i) + 0.5f) / overlap;
+        const float in = std::sin(0.5f * kPi * w), out = std::cos(0.5f * kPi * w);
+        loop[i] = signal[i] * in + signal[length + i] * out;
+    }
+    return loop;
+}
+
+}  // namespace vxsound

@@ -1,0 +1,79 @@
+// The building blocks of the sound synthesiser: a seeded noise source, oscillators, envelopes and filters
+// over mono signals of floats in -1 … 1, and the steps that finish a sound: placing one sound inside
+// another, bringing it to a peak level, and making a loop's end run into its start without a click.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vxsound {
+
+constexpr int kRate = 22050;  // samples per second of every effect
+constexpr float kPi = 3.14159265358979f;
+
+using Signal = std::vector<float>;
+
+inline int Samples(float seconds) {
+    return static_cast<int>(seconds * kRate + 0.5f);
+}
+
+// A small, fast generator whose sequence depends only on its seed, so every run writes the same sounds.
+class Random {
+  public:
+    explicit Random(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    uint32_t Next();
+    float Uniform() { return static_cast<float>(Next() >> 8) / 16777216.0f; }  // 0 … 1
+    float Between(float low, float high) { return low + (high - low) * Uniform(); }
+    float Bipolar() { return Uniform() * 2.0f - 1.0f; }
+    int Below(int count) { return static_cast<int>(Next() % static_cast<uint32_t>(count)); }
+
+  private:
+    uint64_t state;
+};
+
+// A second-order filter section; the coefficients can be set again while it runs (for sweeps).
+class Filter {
+  public:
+    enum Kind { LowPass, HighPass, BandPass };
+    Filter(Kind kind, float frequency, float q) : kind(kind) { Set(frequency, q); }
+    void Set(float frequency, float q);
+    float operator()(float x);
+
+  private:
+    Kind kind;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
+// Pink-ish noise: white noise through the usual bank of one-pole filters.
+class PinkNoise {
+  public:
+    explicit PinkNoise(Random& random) : random(random) {}
+    float operator()();
+
+  private:
+    Random& random;
+    float b[6] = {};
+};
+
+// Envelopes, as a gain at time t seconds.
+float AttackDecay(float t, float attack, float decay);  // linear rise, exponential fall (time constant)
+float Hann(float t, float length);                      // 0 at both ends, 1 in the middle
+
+// A band-limited sawtooth (with the polynomial correction at each wrap); phase in cycles.
+float Saw(float phase, float increment);
+
+// Adds `sound` times `gain` into `into` from sample `at`, growing `into` as needed.
+void MixAt(Signal& into, const Signal& sound, int at, float gain = 1.0f);
+// The same into a loop: what runs past its end comes round to its start.
+void MixWrapped(Signal& loop, const Signal& sound, int at, float gain = 1.0f);
+
+// Scales so that the largest magnitude is `peak` (a silent signal stays silent).
+void Normalize(Signal& signal, float peak);
+// Short fades at both ends, so a one-shot starts and ends at rest.
+void FadeEnds(Signal& signal, float fadeIn, float fadeOut);
+// Makes a loop of `length` samples from a signal at least `length` + `overlap` long: its last `overlap`
+// samples are blended into its first ones with equal power, so the end runs into the start.
+Signal CloseLoop(const Signal& signal, int length, int overlap);
+
+}  // namespace vxsound
