@@ -1,0 +1,146 @@
+// The drawn art: sizes, determinism, tiles that join, slopes that lift their sides, and ground that reads
+// at the smallest size.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/vxterrain/Art.h"
+#include "tools/vxterrain/Pack.h"
+#include "tools/vxterrain/Raster.h"
+
+namespace vxterrain {
+namespace {
+
+const Group& FindGroup(const std::string& name) {
+    for (const Container& container : Catalogue())
+        for (const Group& group : container.groups)
+            if (group.name == name) return group;
+    throw std::runtime_error("no group " + name);
+}
+
+int Alpha(const vximageset::Picture& p, int x, int y) {
+    return p.rgba[static_cast<size_t>((y * p.width + x) * 4 + 3)];
+}
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+    double Brightness() const { return r + g + b; }
+};
+Mean MeanColour(const vximageset::Picture& p) {
+    Mean mean;
+    int count = 0;
+    for (size_t k = 0; k + 4 <= p.rgba.size(); k += 4)
+        if (p.rgba[k + 3] == 255)
+            mean.r += p.rgba[k], mean.g += p.rgba[k + 1], mean.b += p.rgba[k + 2], ++count;
+    if (count > 0) mean.r /= count, mean.g /= count, mean.b /= count;
+    return mean;
+}
+
+TEST(TerrainArt, EveryGroupIsDrawnAtItsFrameSizeAndShowsSomething) {
+    for (const Container& container : Catalogue())
+        for (int zoom = 0; zoom < (container.sized ? kZoomCount : 1); ++zoom)
+            for (const Group& group : container.groups)
+                for (int item : {0, group.items - 1}) {
+                    SCOPED_TRACE(group.name + " " + std::to_string(item) + " at zoom " +
+                                 std::to_string(zoom));
+                    const vximageset::Picture picture = DrawItem(group, item, zoom);
+                    const Frame frame = ItemFrame(group, item, zoom);
+                    EXPECT_EQ(picture.width, frame.width);
+                    EXPECT_EQ(picture.height, frame.height);
+                    EXPECT_GT(MeanColour(picture).Brightness(), 0);
+                }
+}
+
+TEST(TerrainArt, PackingTheSameSetTwiceGivesTheSameBytes) {
+    vximageset::PaletteColours colours{};
+    for (int k = 0; k < 256; ++k)
+        colours[static_cast<size_t>(k)] = {static_cast<uint8_t>(k * 37), static_cast<uint8_t>(k * 11),
+                                           static_cast<uint8_t>(k)};
+    for (const Container& container : Catalogue()) {
+        if (container.name != "Landscape Overlays" && container.name != "Hex Grid") continue;
+        std::string first, second, error;
+        ASSERT_TRUE(PackContainer(container, 2, colours, first, error)) << error;
+        ASSERT_TRUE(PackContainer(container, 2, colours, second, error)) << error;
+        EXPECT_EQ(first, second) << container.name;
+    }
+}
+
+TEST(TerrainArt, FlatTilesOfNeighbouringBlocksLeaveNoGap) {
+    const Group& level = FindGroup("Level 1");
+    for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+        SCOPED_TRACE(zoom);
+        const Geometry g = ZoomGeometry(zoom);
+        const int cw = g.hexWidth / 2, ch = g.hexHeight * 3 / 8;
+        vximageset::Picture patch{3 * g.blockWidth, 4 * g.blockHeight, {}};
+        patch.rgba.assign(static_cast<size_t>(patch.width * patch.height * 4), 0);
+        for (int b = 0; b < 3; ++b)
+            for (int a = 0; a < 3; ++a)
+                Blend(patch, DrawItem(level, kCrestItems + 3 + (a + b) % 4, zoom), cw * (2 * a - b % 2),
+                      2 * ch * b);
+        // Everything inside the hex of the middle block, edges included, is covered.
+        const int left = cw * 1, top = 2 * ch;
+        for (int y = 0; y < g.blockHeight; ++y)
+            for (int x = 0; x < g.blockWidth; ++x)
+                if (InsideHex(g, {x + 0.5, y + 0.5}, 1.0)) {
+                    ASSERT_EQ(Alpha(patch, left + x, top + y), 255) << x << "," << y;
+                }
+    }
+}
+
+TEST(TerrainArt, ASlopeLiftsItsSidesByOneLevelAndTheGridFollows) {
+    const Group& level = FindGroup("Level 2");
+    const Group& grid = FindGroup("Grid");
+    for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+        SCOPED_TRACE(zoom);
+        const Geometry g = ZoomGeometry(zoom);
+        auto topRow = [](const vximageset::Picture& p, int x) {
+            for (int y = 0; y < p.height; ++y)
+                if (Alpha(p, x, y) == 255) return y;
+            return p.height;
+        };
+        const int middle = g.blockWidth / 2;
+        const vximageset::Picture flat = DrawItem(level, kCrestItems + VariantStart(0), zoom);
+        const vximageset::Picture raised =
+            DrawItem(level, kCrestItems + VariantStart(kSlopeNW | kSlopeNE), zoom);
+        EXPECT_NEAR(topRow(flat, middle), g.HexTop(), 1);
+        EXPECT_NEAR(topRow(raised, middle), g.HexTop() - g.step, 1);
+        EXPECT_EQ(Alpha(flat, 0, g.blockHeight * 5 / 8), 255);
+        EXPECT_EQ(Alpha(flat, g.blockWidth - 1, g.blockHeight * 5 / 8), 255);
+        EXPECT_EQ(Alpha(flat, middle, g.blockHeight - 1), 255);
+        EXPECT_NEAR(topRow(DrawItem(grid, kSlopeNW | kSlopeNE, zoom), middle), g.HexTop() - g.step, 1);
+        EXPECT_NEAR(topRow(DrawItem(grid, 0, zoom), middle), g.HexTop(), 1);
+    }
+}
+
+TEST(TerrainArt, WaterGrassSlopesAndRoadsTellApartAtQuarterSize) {
+    const vximageset::Picture water = DrawItem(FindGroup("River"), 4, 2);
+    const vximageset::Picture grass = DrawItem(FindGroup("Level 1"), kCrestItems + 4, 2);
+    const vximageset::Picture shaded = DrawItem(FindGroup("Level 1"), kCrestItems + VariantStart(kSlopeW), 2);
+    const Mean w = MeanColour(water), g = MeanColour(grass), s = MeanColour(shaded);
+    EXPECT_GT(w.b, w.g + 20);
+    EXPECT_GT(w.b, w.r + 40);
+    EXPECT_GT(g.g, g.r + 20);
+    EXPECT_GT(g.g, g.b + 30);
+    // A side lifted in the west faces away from the light.
+    EXPECT_LT(s.Brightness(), 0.92 * g.Brightness());
+    // Heights read by their colour too.
+    EXPECT_GT(MeanColour(DrawItem(FindGroup("Level 3"), kCrestItems + 4, 2)).Brightness(),
+              1.1 * g.Brightness());
+    // A road from west to east covers the line between the sides' middles, a minor river its sides.
+    const Geometry q = ZoomGeometry(2);
+    const vximageset::Picture road = DrawItem(FindGroup("Roads"), 3 * 4, 2);
+    for (int x = 0; x < q.blockWidth; ++x)
+        EXPECT_EQ(Alpha(road, x, static_cast<int>(HexCentre(q).y)), 255) << x;
+    const vximageset::Picture river = DrawItem(FindGroup("Minor Rivers"), 0, 2);
+    const int margin = ItemFrame(FindGroup("Minor Rivers"), 0, 2).hotX;
+    for (int side : {0, 1}) {
+        const Point middle = SideMiddle(q, side);
+        EXPECT_EQ(Alpha(river, margin + static_cast<int>(middle.x), margin + static_cast<int>(middle.y)),
+                  255);
+    }
+}
+
+}  // namespace
+}  // namespace vxterrain

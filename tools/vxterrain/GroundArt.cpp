@@ -1,0 +1,227 @@
+// The ground: the background under the blocks, the base tiles of water and land with their slopes, and the
+// cliffs under high sides. Light falls from the upper left; slopes facing it are brighter.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/vxterrain/Art.h"
+#include "tools/vxterrain/Raster.h"
+
+namespace vxterrain {
+
+namespace {
+
+constexpr double kRoot3 = 1.7320508075688772;
+
+struct Palette {
+    Rgba low, high;
+};
+
+Palette LandColours(Look look, int level) {
+    static const Palette kGreen[3] = {{Solid(58, 98, 36), Solid(100, 138, 56)},
+                                      {Solid(84, 114, 44), Solid(128, 152, 66)},
+                                      {Solid(112, 122, 60), Solid(160, 162, 92)}};
+    static const Palette kDry[3] = {{Solid(142, 122, 74), Solid(186, 164, 106)},
+                                    {Solid(156, 134, 82), Solid(200, 178, 120)},
+                                    {Solid(168, 146, 94), Solid(214, 194, 136)}};
+    const int k = std::clamp(level, 1, 3) - 1;
+    return look == Look::kDry ? kDry[k] : kGreen[k];
+}
+
+Palette WaterColours(Look look) {
+    return look == Look::kDry ? Palette{Solid(54, 82, 104), Solid(96, 126, 146)}
+                              : Palette{Solid(30, 64, 128), Solid(72, 122, 184)};
+}
+
+// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level.
+// A river's banks rise steeply; land slopes run across the hex.
+struct Slope {
+    std::vector<std::pair<Point, Point>> sides;  // in ground units
+    double reach;
+    double Lift(Point g) const {
+        double lift = 0;
+        for (const auto& [a, b] : sides)
+            lift = std::max(lift, SmoothStep(0, 1, 1 - SegmentDistance(g, a, b) / reach));
+        return lift;
+    }
+};
+
+Slope SlopeOf(const Geometry& geometry, int mask, bool water) {
+    Slope slope{{}, water ? 0.36 : 0.8};
+    static constexpr std::pair<int, int> kBits[] = {{kSlopeW, 5}, {kSlopeNW, 0}, {kSlopeNE, 1}, {kSlopeE, 2}};
+    for (const auto& [bit, side] : kBits)
+        if (mask & bit)
+            slope.sides.emplace_back(GroundPoint(geometry, HexCorner(geometry, side - 1)),
+                                     GroundPoint(geometry, HexCorner(geometry, side)));
+    return slope;
+}
+
+// How much light a ground point with this slope of lift gets, 1 on the flat.
+double Light(double dx, double dy) {
+    constexpr double kHeight = 0.3;  // a level's rise in hex widths, steepened so that slopes read
+    const double nx = -kHeight * dx, ny = -kHeight * dy, nz = 1;
+    const double lx = -0.55, ly = -0.45, lz = 0.7;
+    const double n = std::sqrt(nx * nx + ny * ny + nz * nz), l = std::sqrt(lx * lx + ly * ly + lz * lz);
+    const double flat = lz / l, lit = (nx * lx + ny * ly + nz * lz) / (n * l);
+    return std::clamp(0.3 + 0.7 * lit / flat, 0.5, 1.35);
+}
+
+Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, Point g, double window) {
+    const Palette colours = LandColours(look, level);
+    // No finer than two pixels, so that the smaller sizes do not sparkle.
+    const double grain = std::min(30.0, geometry.hexWidth / 2.5);
+    const double fine = Fractal(seed, g.x * grain, g.y * grain, 2);
+    const double mid = Fractal(Seed(seed, 1), g.x * 4, g.y * 4, 3);
+    const double t = std::clamp(0.5 + 0.9 * (fine - 0.5) + 0.9 * window * (mid - 0.5), 0.0, 1.0);
+    return Mix(colours.low, colours.high, t);
+}
+
+// The rarer plain variants carry something to look at: flowers, bare earth, shrubs.
+Rgba Feature(int feature, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
+    if (window < 0.5) return ground;
+    switch (feature) {
+        case 0: {
+            const int cx = static_cast<int>(std::floor(g.x * 40)),
+                      cy = static_cast<int>(std::floor(g.y * 40));
+            const double pick = Hash(Seed(seed, 2), cx, cy);
+            if (pick < 0.9) return ground;
+            const double fx = g.x * 40 - cx - 0.5, fy = g.y * 40 - cy - 0.5;
+            if (fx * fx + fy * fy > 0.12) return ground;
+            if (dry) return Solid(200, 190, 150);
+            return pick < 0.94   ? Solid(240, 236, 210)
+                   : pick < 0.97 ? Solid(236, 206, 70)
+                                 : Solid(190, 60, 90);
+        }
+        case 1: {
+            const double patch = Fractal(Seed(seed, 3), g.x * 5, g.y * 5, 3) * window;
+            if (patch < 0.5) return ground;
+            return Mix(ground, Solid(132, 104, 68), SmoothStep(0.5, 0.56, patch));
+        }
+        default: {
+            const int cx = static_cast<int>(std::floor(g.x * 7)), cy = static_cast<int>(std::floor(g.y * 7));
+            if (Hash(Seed(seed, 4), cx, cy) < 0.7) return ground;
+            const double ox = 0.3 + 0.4 * Hash(Seed(seed, 5), cx, cy),
+                         oy = 0.3 + 0.4 * Hash(Seed(seed, 6), cx, cy);
+            const double fx = g.x * 7 - cx - ox, fy = g.y * 7 - cy - oy, d = std::hypot(fx, fy * 1.4);
+            if (d > 0.22) return ground;
+            const double lit = std::clamp(1.1 - (fx + fy) * 2.5, 0.7, 1.3);
+            return Shade(dry ? Solid(110, 100, 60) : Solid(40, 78, 30), lit);
+        }
+    }
+}
+
+}  // namespace
+
+BaseTile BaseTileOf(const Group& group, int item) {
+    const bool land = group.level > 0;
+    if (land && item < kCrestItems) return {0, item, true};
+    const int v = land ? item - kCrestItems : item;
+    int mask = 0;
+    while (mask + 1 < kMaskCount && VariantStart(mask + 1) <= v) ++mask;
+    return {mask, v - VariantStart(mask), false};
+}
+
+vximageset::Picture DrawBackground() {
+    // Bare earth and stone, seen where cliffs leave a gap and past the map's edges.
+    const uint32_t seed = Seed(11, 0);
+    return RenderOpaque(128, 128, 2, [&](double x, double y) {
+        const double n = Fractal(seed, x / 16, y / 16, 4, 8);
+        const double grit = Hash(seed, static_cast<int>(x), static_cast<int>(y));
+        return Shade(Mix(Solid(66, 54, 40), Solid(112, 94, 68), n), 0.92 + 0.16 * grit);
+    });
+}
+
+vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
+    const Geometry geometry = ZoomGeometry(zoom);
+    const BaseTile tile = BaseTileOf(group, item);
+    const Slope slope = SlopeOf(geometry, tile.mask, group.level == 0);
+    const uint32_t seed = Seed(static_cast<uint32_t>(group.look) * 16 + static_cast<uint32_t>(group.level),
+                               static_cast<uint32_t>(item));
+    const bool water = group.level == 0;
+    const bool dry = group.look == Look::kDry;
+    const int feature = tile.mask == 0 && !tile.crest && tile.variant < 3 ? tile.variant : -1;
+    const Point topLeft = GroundPoint(geometry, HexCorner(geometry, 5)),
+                top = GroundPoint(geometry, HexCorner(geometry, 0));
+    const Point topRight = GroundPoint(geometry, HexCorner(geometry, 1));
+    const double e = 0.25;  // pixels, for the slope's gradient
+    auto lift = [&](double x, double y) { return slope.Lift(GroundPoint(geometry, {x, y})); };
+    return RenderKeyed(
+        geometry.blockWidth, geometry.blockHeight, 3,
+        [&](double sx, double sy) -> Rgba {
+            // The flat hex's point that a lifted surface shows here.
+            double y = sy;
+            for (int k = 0; k < 5 && !slope.sides.empty(); ++k) y = sy + geometry.step * lift(sx, y);
+            const Point p{sx, y};
+            if (!InsideHex(geometry, p, 0.45)) return kClear;
+            const Point g = GroundPoint(geometry, p);
+            const bool flat = slope.sides.empty();
+            const double h = flat ? 0 : lift(sx, y);
+            const double dx = flat ? 0 : (lift(sx + e, y) - lift(sx - e, y)) / (2 * e) * geometry.hexWidth;
+            const double dy =
+                flat ? 0 : (lift(sx, y + e) - lift(sx, y - e)) / (2 * e) * geometry.hexHeight * kRoot3 / 2;
+            const double window = SmoothStep(0.02, 0.16, HexDepth(geometry, p));
+            Rgba colour;
+            if (water && h < 0.3) {
+                const Palette colours = WaterColours(group.look);
+                const double flow = Fractal(seed, g.x * 3, g.y * 16, 3);
+                const double glint = Fractal(Seed(seed, 7), g.x * 9, g.y * 40, 2);
+                colour = Mix(colours.low, colours.high, std::clamp(0.25 + 0.7 * (flow - 0.5), 0.0, 1.0));
+                if (glint > 0.72)
+                    colour = Mix(colour, Solid(190, 215, 240), SmoothStep(0.72, 0.8, glint) * 0.6);
+                if (feature == 0 && Fractal(Seed(seed, 8), g.x * 4, g.y * 4, 2) * window > 0.6)
+                    colour = Solid(176, 160, 112);  // a sandbar
+                if (feature == 2)
+                    colour = Mix(colour, Solid(16, 36, 84),
+                                 0.5 * window * Fractal(Seed(seed, 9), g.x * 3, g.y * 3, 2));
+                if (h > 0.18)
+                    colour = Mix(colour, Solid(120, 150, 170), SmoothStep(0.18, 0.3, h) * 0.6);  // shallows
+                return colour;
+            }
+            if (water) {
+                // The banks climbing to the land beside the river.
+                const Rgba mud = Solid(104, 86, 56);
+                colour = Mix(mud, Grass(geometry, group.look, 1, seed, g, window), SmoothStep(0.45, 0.75, h));
+            } else {
+                colour = Grass(geometry, group.look, group.level, seed, g, window);
+                if (feature >= 0) colour = Feature(feature, seed, g, window, colour, dry);
+            }
+            colour = Shade(colour, Light(dx, dy));
+            if (tile.crest) {
+                // The brow of a rise whose two back neighbours lie lower.
+                const double brow =
+                    std::min(SegmentDistance(g, topLeft, top), SegmentDistance(g, top, topRight));
+                colour = Shade(colour, 1 + 0.22 * (1 - SmoothStep(0.0, 0.08, brow)));
+            }
+            return colour;
+        },
+        true);
+}
+
+vximageset::Picture DrawCliff(const Group& group, int item, int zoom) {
+    const Geometry geometry = ZoomGeometry(zoom);
+    const Frame frame = ItemFrame(group, item, zoom);
+    const double rise = geometry.hexHeight / 4.0, deepest = 5.0 * geometry.step;
+    const uint32_t seed = Seed(static_cast<uint32_t>(group.look) + 40, static_cast<uint32_t>(item));
+    const bool rock = group.look == Look::kRock;
+    return RenderKeyed(
+        frame.width, frame.height, 3,
+        [&](double x, double y) {
+            const double across = x / frame.width;
+            const double edge = rise * (group.southEast ? 1 - across : across);
+            const double depth = y - edge;
+            if (depth < -0.4) return kClear;
+            const double s = geometry.scale;
+            const double full = depth * s;             // in full-size pixels
+            if (full < 2.5) return Solid(64, 96, 36);  // the turf at the brow
+            const double strata = Fractal(seed, x * s / 40, full / 7, 3);
+            const double crack = Noise(Seed(seed, 1), x * s / 5, full / 40);
+            Rgba colour = rock ? Mix(Solid(96, 94, 90), Solid(168, 164, 154), strata)
+                               : Mix(Solid(104, 78, 50), Solid(170, 140, 96), strata);
+            if (crack > 0.78) colour = Shade(colour, 0.7);
+            const double face = group.southEast ? 0.72 : 1.0;
+            return Shade(colour, face * (1 - 0.35 * std::min(1.0, depth / deepest)));
+        },
+        true);
+}
+
+}  // namespace vxterrain
