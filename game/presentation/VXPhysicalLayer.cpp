@@ -1,13 +1,74 @@
-// VXPhysicalLayer: the layer table, the landscapes and the viewed layer.
+// VXPhysicalLayer: the layer table and the viewed layer, figure creation and adoption, the sprite grid, the
+// animation tick and its rate, the moving figures and the unit-position map.
 #include "game/presentation/VXPhysicalLayer.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
+#include "framework/display/Bitmap.h"
+#include "framework/display/ChildWindow.h"
+#include "framework/display/Dialog.h"
+#include "framework/display/Viewport.h"
+#include "framework/landscape/Direction.h"
+#include "framework/landscape/LandscapeMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "framework/physical/display/PhysicalObject.h"
+#include "framework/physical/display/SpriteMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "game/model/ModelMessages.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXSprite.h"
+
+namespace {
+
+// Pixels of the normal-zoom map a hex row and a hex column take.
+constexpr int32_t kHexWidth = 130;
+constexpr int32_t kHexRowStep = 48;
+
+// The grid row or column of a coordinate, rounding toward minus infinity for the cells before the map.
+int32_t CellOf(int32_t at, int32_t size) {
+    return at < 0 ? (at - size) / size : at / size;
+}
+
+const List<Sprite*> kNoSprites;
+
+}  // namespace
 
 VXPhysicalLayer::VXPhysicalLayer(int16_t layerNumber) : layerNumber(layerNumber) {}
 
 VXPhysicalLayer::~VXPhysicalLayer() {
+    SetTickRate(0);
+    FreeGrid();
     for (VXPhysicalLayer*& entry : layerTable)
         if (entry == this) entry = nullptr;
+    const size_t mine = (layerNumber & kReversed) != 0 ? 1 : 0;
+    if (!viewports.IsEmpty()) viewOpen[mine] = 0;
+}
+
+void VXPhysicalLayer::RegisterHandlers() {
+    PhysicalLayer::RegisterHandlers();
+    Subscribe<&VXPhysicalLayer::OnIgnored>(msg::LogicalObjectDeselected);
+    Subscribe<&VXPhysicalLayer::OnToggleWalkingAnimation>(msg::ToggleWalkingAnimation);
+    Subscribe<&VXPhysicalLayer::OnToggleCombatAnimation>(msg::ToggleCombatAnimation);
+    Subscribe<&VXPhysicalLayer::OnBeginElephantRampage>(msg::BeginElephantRampage);
+    Subscribe<&VXPhysicalLayer::OnRampagingActions>(msg::RampagingActions);
+    Subscribe<&VXPhysicalLayer::AdoptFigure>(msg::PhysicalObjectCreated);
+    Subscribe<&VXPhysicalLayer::FigureMoving>(msg::PhysicalObjectMoving);
+    Subscribe<&VXPhysicalLayer::FigureStopped>(msg::PhysicalObjectNotMoving);
+    Subscribe<&VXPhysicalLayer::BeginLandscape>(msg::BeginLandscape);
+    Subscribe<&VXPhysicalLayer::OnGetUnitBitmap>(msg::GetUnitBitmap);
+    Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
+    // LATER(figure commands, map views, saved games): the layer's other messages.
+    for (const char* name : {"Center On Point", "ZoomInForCombat", "VXPointSelected", "VXPointFlyby",
+                             "GetUnitRegions", "GetPrimaryLandscape"})
+        BlockOnBusNamed(name, 0);
+    for (MessageId id :
+         {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
+          msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(), msg::GetUnitBitmap.Id()})
+        BlockOnBus(id, 0);
 }
 
 ZoomLandscape* VXPhysicalLayer::GetLandscape(int16_t zoom) const {
@@ -37,4 +98,282 @@ int16_t VXPhysicalLayer::ViewedLayerNumber() {
     if (viewOpen[0] != 0) return 0;
     if (viewOpen[1] != 0) return kReversed;
     return -1;
+}
+
+bool VXPhysicalLayer::ActsForBattle(int16_t number) {
+    const int16_t viewed = ViewedLayerNumber();
+    return viewed == -1 ? number == 0 : number == viewed;
+}
+
+void VXPhysicalLayer::CreatePhysicalObject(const LogicalCommandInfo& info) {
+    LOCreateInfo create(0, DIRECTION_NONE, static_cast<NATION>(-1));
+    ExtractPayload(info.data.get(), create);
+    const auto unit = static_cast<int16_t>(info.objectNumber);
+    PhysicalObject* prototype = GetPrototype(create.unitTypeIndex);
+    if (unit < 0 || prototype == nullptr) {
+        ReportFailure("No figure is made for unit " + std::to_string(unit) + " of type " +
+                          std::to_string(create.unitTypeIndex) + ".",
+                      kSourceName, __LINE__);
+        return;
+    }
+    DIRECTION facing = RotateClockwise(create.facing, 2);
+    if ((layerNumber & kReversed) != 0) facing = RotateClockwise(facing, 4);
+    // LATER(figures): the figure classes clone with the facing and take the side, the view and the layer.
+    PhysicalObject* figure = prototype->Clone(info.hex);
+    if (figure == nullptr) return;
+    (void)facing;
+    figure->SetTypeId(create.unitTypeIndex);
+    objects.Append(figure);
+    figure->AttachToBus(this);
+    slotOfObject[info.objectNumber] = figure->Slot();
+    if (unitPositions.empty()) return;
+    const int32_t index = CellIndex(info.hex);
+    if (index < 0) {
+        ReportFailure("Unit " + std::to_string(unit) + " is created at hex " + std::to_string(info.hex) +
+                          ", off the map.",
+                      kSourceName, __LINE__);
+        return;
+    }
+    const size_t side = static_cast<size_t>(create.side);
+    const int32_t colour = side < kSideColours.size() ? kSideColours[side] : kSideColours[3];
+    unitPositions[static_cast<size_t>(index)] = colour;
+    int16_t u = 0, v = 0;
+    if (RegionCell(info.hex, u, v)) PaintCell(u, v, colour);
+}
+
+void VXPhysicalLayer::ForwardCommand(const LogicalCommandInfo& info) {
+    if (ObjectOf(info.objectNumber) != nullptr) {
+        PhysicalLayer::ForwardCommand(info);
+        return;
+    }
+    ReportFailure("A command for unit " + std::to_string(static_cast<int16_t>(info.objectNumber)) +
+                      ", which has no figure on this layer, is completed unplayed.",
+                  kSourceName, __LINE__);
+    if (!ActsForBattle(layerNumber) || info.followUp.Id() == 0) return;
+    if (info.extra) {
+        Post(info.followUp.Id(), *info.extra);
+    } else {
+        PostEmpty(info.followUp.Id());
+    }
+}
+
+void VXPhysicalLayer::AdoptFigure(PhysicalObject* figure) {
+    if (figure == nullptr) return;
+    // LATER(figures): the figure takes the layer's view and the layer.
+    objects.Append(figure);
+    figure->AttachToBus(this);
+}
+
+void VXPhysicalLayer::BeginLandscape(const LandscapeDefinition& definition) {
+    // A size below 0 is a map of nothing.
+    rows = std::max<int16_t>(definition.rows, 0);
+    columns = std::max<int16_t>(definition.columns, 0);
+    regionCount = std::max<int16_t>(definition.regionCount, 0);
+    unitPositions.assign(2 * static_cast<size_t>(regionCount), -1);
+    const int32_t width = rows * kHexWidth;
+    const int32_t height = (columns + 1) * kHexRowStep;
+    FreeGrid();
+    spriteGridSize =
+        Dim(static_cast<int16_t>(width / kCellWidth + 2), static_cast<int16_t>(height / kCellHeight + 4));
+    spriteGrid.assign(static_cast<size_t>(spriteGridSize.height),
+                      std::vector<List<Sprite*>>(static_cast<size_t>(spriteGridSize.width)));
+}
+
+bool VXPhysicalLayer::RegionCell(int16_t region, int16_t& u, int16_t& v) const {
+    const int16_t column = region / 100;
+    const int16_t row = region % 100;
+    if (region < 0 || row >= rows || column >= columns) return false;
+    if ((layerNumber & kReversed) == 0) {
+        u = static_cast<int16_t>(rows - 1 - row);
+        v = column;
+    } else {
+        u = row;
+        v = static_cast<int16_t>(columns - 1 - column);
+    }
+    return true;
+}
+
+int32_t VXPhysicalLayer::CellIndex(int16_t region) const {
+    int16_t u = 0, v = 0;
+    if (!RegionCell(region, u, v)) return -1;
+    const int32_t index = v * rows + u;
+    return index < regionCount ? index : -1;
+}
+
+int32_t VXPhysicalLayer::UnitColourAt(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= unitPositions.size() / 2) return -1;
+    return unitPositions[static_cast<size_t>(index)];
+}
+
+void VXPhysicalLayer::PaintCell(int16_t u, int16_t v, int32_t colour) {
+    if (unitBitmap == nullptr) return;
+    int32_t x = static_cast<int32_t>(static_cast<float>(u) * dotStepX);
+    if (u % 2 != 0) x = static_cast<int32_t>(static_cast<float>(x) + 0.5f * dotStepX);
+    const auto y = static_cast<int32_t>(static_cast<float>(v) * dotStepY);
+    unitBitmap->FrameBox(Box(static_cast<int16_t>(x), static_cast<int16_t>(y), 2, 2),
+                         static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
+                         static_cast<uint8_t>((colour >> 16) & 0xFF));
+}
+
+Bitmap* VXPhysicalLayer::GetUnitBitmap(const Dim& size) {
+    if (unitBitmap != nullptr) return unitBitmap.get();
+    unitBitmap = std::make_unique<Bitmap>(
+        Dim(std::max<int16_t>(size.width, 0), std::max<int16_t>(size.height, 0)), kPixelsKeyed);
+    dotStepX = rows > 0 ? static_cast<float>(size.width) / static_cast<float>(rows) : 0.0f;
+    dotStepY = columns > 0 ? static_cast<float>(size.height) / static_cast<float>(columns) : 0.0f;
+    for (int16_t v = 0; v < columns; ++v)
+        for (int16_t u = 0; u < rows; ++u) {
+            const int32_t colour = UnitColourAt(v * rows + u);
+            if (colour != -1) PaintCell(u, v, colour);
+        }
+    return unitBitmap.get();
+}
+
+const List<Sprite*>& VXPhysicalLayer::GridCell(int16_t row, int16_t column) const {
+    if (row < 0 || column < 0 || row >= GridRows() || column >= GridColumns()) return kNoSprites;
+    return spriteGrid[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void VXPhysicalLayer::AddSprite(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    if ((layerNumber & kReversed) != 0) {
+        if (auto* game = dynamic_cast<VXSprite*>(sprite)) game->MoveToReversedLayer();
+    }
+    sprite->SetDirty(false);
+    if (spriteGrid.empty()) return;
+    const Box box = sprite->GetBox();
+    // A box off the map is filed in the border cells, never outside the grid.
+    const int32_t maxColumn = spriteGridSize.width - 1, maxRow = spriteGridSize.height - 1;
+    const int32_t firstColumn = std::clamp(CellOf(box.x, kCellWidth), 0, maxColumn);
+    const int32_t firstRow = std::clamp(CellOf(box.y, kCellHeight) + 1, 0, maxRow);
+    const int32_t lastColumn = std::clamp((box.x + box.width) / kCellWidth, 0, maxColumn);
+    const int32_t lastRow = std::clamp((box.y + box.height) / kCellHeight + 1, 0, maxRow);
+    for (int32_t r = firstRow; r <= lastRow; ++r)
+        for (int32_t c = lastColumn; c >= firstColumn; --c)
+            InsertInDrawOrder(spriteGrid[static_cast<size_t>(r)][static_cast<size_t>(c)], sprite);
+}
+
+void VXPhysicalLayer::RemoveSprite(Sprite* sprite) {
+    PhysicalLayer::RemoveSprite(sprite);
+}
+
+void VXPhysicalLayer::SetTickRate(int32_t rate) {
+    if (tickRate != 0)
+        RemoveTimerCallback(static_cast<Component*>(this), &BusEntry<&VXPhysicalLayer::OnAnimationTimer>);
+    tickRate = rate;
+    if (rate != 0)
+        AddTimerCallback(static_cast<Component*>(this), &BusEntry<&VXPhysicalLayer::OnAnimationTimer>, rate);
+}
+
+void VXPhysicalLayer::ActivateObject(short slot) {
+    if (activeObjects.IsEmpty())
+        SetTickRate(viewports.IsEmpty() ? kUnviewedTicksPerSecond : kViewedTicksPerSecond);
+    if (!activeObjects.Contains(slot)) activeObjects.Append(slot);
+}
+
+void VXPhysicalLayer::DeactivateObject(short slot) {
+    activeObjects.Remove(slot);
+    if (activeObjects.IsEmpty()) SetTickRate(0);
+}
+
+void VXPhysicalLayer::OnAnimationTimer(long time) {
+    AnimateFrame(time);
+}
+
+std::unique_ptr<Dialog> VXPhysicalLayer::OpenWaitDialog() {
+    auto wait = std::make_unique<Dialog>("Dialog Bitmaps", "Intro");
+    if (wait->Run("PreloadDlg", Dialog::kModeless) == Dialog::kNotRun) return nullptr;
+    return wait;
+}
+
+void VXPhysicalLayer::AnimateFrame(long time) {
+    // The figures may join or leave the busy list while they step: the tick asks those busy when it began.
+    const List<short> busy(activeObjects);
+    List<VectorBusResponse> answers =
+        VectorQuerySlots(busy, msg::UpdatePhysicalObject.Id(), Container<long>(time));
+    ZoomBoxes dirty;
+    for (const VectorBusResponse& answer : answers) {
+        ZoomBoxes boxes;
+        Box box;
+        if (ExtractPayload(answer.reply, boxes)) {
+            for (size_t z = 0; z < dirty.size(); ++z) dirty[z].AppendChained(boxes[z]);
+        } else if (ExtractPayload(answer.reply, box)) {
+            dirty[0].Append(box);
+        }
+    }
+    DeleteResponses(answers);
+    // Every sprite that moved leaves all its cells, then is filed anew by its new box.
+    std::vector<Sprite*> refile;
+    std::unordered_set<Sprite*> taken;
+    for (auto& row : spriteGrid)
+        for (List<Sprite*>& cell : row) {
+            ListIterator<Sprite*> walk(&cell);
+            Sprite* sprite = nullptr;
+            while (walk.Next(sprite)) {
+                if (taken.contains(sprite)) {
+                    walk.RemovePrevious();
+                } else if (sprite->IsDirty()) {
+                    sprite->SetDirty(false);
+                    walk.RemovePrevious();
+                    taken.insert(sprite);
+                    refile.push_back(sprite);
+                }
+            }
+        }
+    std::unique_ptr<Dialog> wait;
+    if (refile.size() > static_cast<size_t>(kWaitDialogRefiles)) wait = OpenWaitDialog();
+    for (Sprite* sprite : refile) AddSprite(sprite);
+    if (wait != nullptr) wait->End(0);
+    for (int16_t z = 0; z < 3; ++z)
+        if (ZoomLandscape* landscape = GetLandscape(z)) landscape->RedrawBoxes(dirty[static_cast<size_t>(z)]);
+}
+
+void VXPhysicalLayer::AddViewport(Viewport* viewport) {
+    if (viewport == nullptr) return;
+    const bool first = viewports.IsEmpty();
+    PhysicalLayer::AddViewport(viewport);
+    viewOpen[(layerNumber & kReversed) != 0 ? 1 : 0] = 1;
+    if (first && tickRate != 0) SetTickRate(kViewedTicksPerSecond);
+}
+
+void VXPhysicalLayer::RemoveViewport(ChildWindow* window) {
+    PhysicalLayer::RemoveViewport(window);
+    if (!viewports.IsEmpty()) return;
+    viewOpen[(layerNumber & kReversed) != 0 ? 1 : 0] = 0;
+    if (tickRate != 0) SetTickRate(kUnviewedTicksPerSecond);
+}
+
+void VXPhysicalLayer::FigureMoving(short slot) {
+    if (movingFigures.IsEmpty()) Query(msg::Movement);
+    if (!movingFigures.Contains(slot)) movingFigures.Append(slot);
+}
+
+void VXPhysicalLayer::FigureStopped(short slot) {
+    const bool wasEmpty = movingFigures.IsEmpty();
+    movingFigures.Remove(slot);
+    if (movingFigures.IsEmpty() && !wasEmpty) Query(msg::NoMovement);
+}
+
+void VXPhysicalLayer::FreeGrid() {
+    spriteGrid.clear();
+    // Without a grid nothing is filed or looked up until the next map sizes one.
+    spriteGridSize = Dim(0, 0);
+}
+
+void VXPhysicalLayer::CloseGame() {
+    viewOpen = {0, 0};
+    hexGridShown = 0;
+    flaggedFigures.Clear();
+    unitBitmap.reset();
+    unitPositions.clear();
+    FreeGrid();
+    PhysicalObject* figure = nullptr;
+    while (objects.TakeFirst(figure)) delete figure;
+    Viewport* viewport = nullptr;
+    while (viewports.TakeFirst(viewport)) delete viewport;
+    sprites.Clear();
+    disabledSprites.Clear();
+    movingFigures.Clear();
+    activeObjects.Clear();
+    SetTickRate(0);
 }

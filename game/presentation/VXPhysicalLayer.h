@@ -1,24 +1,46 @@
 // VXPhysicalLayer: the game's display-side bus of the battlefield. Two exist: layer 0 shows the battlefield
 // from its normal side, layer 4 (the reversed bit) from the other. A layer owns the landscapes of its three
 // zoom levels, its figures and map viewports, a grid of sprite cells over the map in draw order and a table
-// of unit colours by map cell; it runs the animation tick over its busy figures.
+// of unit colours by map cell; it runs the animation tick over its busy figures, ten times a second while a
+// map view shows it and once a second otherwise, and tells the rest of the game while figures move.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "framework/landscape/LogicalLandscape.h"
 #include "framework/physical/display/PhysicalLayer.h"
+#include "game/control/payloads/CombatRecords.h"
 #include "game/presentation/ZoomLandscape.h"
+
+class Bitmap;
+class Dialog;
 
 class VXPhysicalLayer : public PhysicalLayer {
   public:
     static constexpr const char* kSourceName = "VXPHYS";
     // The reversed bit of a layer number.
     static constexpr int16_t kReversed = 4;
+    // Animation ticks a second with a map view open, and without.
+    static constexpr int32_t kViewedTicksPerSecond = 10;
+    static constexpr int32_t kUnviewedTicksPerSecond = 1;
+    // A grid cell covers this much of the normal-zoom map; grid row 0 lies above the map.
+    static constexpr int16_t kCellWidth = 65;
+    static constexpr int16_t kCellHeight = 160;
+    // More sprites than this to re-file in one tick show the wait dialog meanwhile.
+    static constexpr int32_t kWaitDialogRefiles = 4000;
+    // The colour of each side, red + 256 green + 65536 blue.
+    static constexpr std::array<int32_t, 8> kSideColours = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFFFF,
+                                                            0xFFFFFF, 0xFF0000, 0x0000FF, 0x800080};
 
     explicit VXPhysicalLayer(int16_t layerNumber);
     ~VXPhysicalLayer() override;
+
+    // The framework's subscriptions, then the layer's own; what stays inside the layer is blocked on the
+    // relay up to the parent.
+    void RegisterHandlers() override;
 
     int16_t LayerNumber() const { return layerNumber; }
     // The landscape of zoom level 0, 1 or 2; null while the layer has none.
@@ -27,15 +49,109 @@ class VXPhysicalLayer : public PhysicalLayer {
     // layer itself once they exist.
     void SetLandscape(int16_t zoom, std::unique_ptr<ZoomLandscape> landscape);
 
-    // Entry 0 holds the primary layer, entry 1 the reversed view; other entries are refused (null).
+    // Entry 0 holds the primary layer, entry 1 the reversed view; other entries are refused.
     static void RegisterByNumber(VXPhysicalLayer* layer, int16_t entry);
     static VXPhysicalLayer* FindByNumber(int16_t entry);
-    // 0 while the primary layer has a map view, else 4 while the reversed layer has one, else -1.
+    // 0 while the primary layer has a map view, else 4 while the reversed layer has one, else -1. The figures
+    // and sprites of the viewed layer play the sounds.
     static int16_t ViewedLayerNumber();
+    // Whether the figures of a layer post their commands' completions, report their movement and forward
+    // what the battle waits for: the viewed layer's, and layer 0's while no map view is open, so that the
+    // battle never waits for a layer nobody shows.
+    static bool ActsForBattle(int16_t layerNumber);
+
+    // A figure cloned from the prototype of the unit type, standing in the command's hex with its facing
+    // turned to the screen (and half round on the reversed view), known by the command's unit number; its
+    // cell of the unit-position map takes its side's colour. A unit number below 0, a type without a
+    // prototype or a hex off the map is reported; the last still makes the figure, without a map dot.
+    void CreatePhysicalObject(const LogicalCommandInfo& info) override;
+    // The command goes to the figure of its unit number. A command for no figure of this layer is reported
+    // and completed at once, so that whoever waits for it is not kept waiting.
+    void ForwardCommand(const LogicalCommandInfo& info) override;
+    // A figure that a figure made joins the layer; it has no unit number and no map dot.
+    void AdoptFigure(PhysicalObject* figure);
+    // Files the sprite in every grid cell its normal-zoom box touches, in draw order; on the reversed view a
+    // game sprite is first moved there. Nothing is filed while the layer has no grid.
+    void AddSprite(Sprite* sprite) override;
+    void RemoveSprite(Sprite* sprite) override;
+    // The first busy figure starts the animation tick; a slot is listed once.
+    void ActivateObject(short slot) override;
+    // The tick stops with the last busy figure.
+    void DeactivateObject(short slot) override;
+    // One tick: the busy figures step and answer what they dirtied per zoom level, the sprites that moved are
+    // filed anew, and each landscape has its views redraw the boxes of its zoom.
+    void AnimateFrame(long time) override;
+    // Attaches a map viewport; the first one makes the layer viewed and its tick ten times a second.
+    void AddViewport(Viewport* viewport);
+    // The last viewport gone, the layer is no longer viewed and ticks once a second.
+    void RemoveViewport(ChildWindow* window) override;
+    // Empties the layer for the next battle: no figures, viewports, sprite grid, unit map or tick.
+    void CloseGame() override;
+    // The first moving figure sends "Movement", the last one to stop "NoMovement".
+    virtual void FigureMoving(short slot);
+    virtual void FigureStopped(short slot);
+
+    // Sizes the unit-position map and the sprite grid for a map of the definition's rows and columns.
+    void BeginLandscape(const LandscapeDefinition& definition);
+    // The cell (u, v) of a hex on this layer's view of the map; false for a hex off the map.
+    bool RegionCell(int16_t region, int16_t& u, int16_t& v) const;
+    // v * rows + u; -1 for a hex off the map.
+    int32_t CellIndex(int16_t region) const;
+    // The 2 x 2 dot of the cell in the unit bitmap in that colour (0 clears it); nothing without a bitmap.
+    void PaintCell(int16_t u, int16_t v, int32_t colour);
+    // The unit bitmap, made at the first request at that size with a dot for every recorded unit; it stays
+    // the layer's.
+    Bitmap* GetUnitBitmap(const Dim& size);
+
+    // The first-slot colour of a cell index (-1: empty or no map).
+    int32_t UnitColourAt(int32_t index) const;
+    const List<Sprite*>& GridCell(int16_t row, int16_t column) const;
+    int16_t GridRows() const { return spriteGridSize.height; }
+    int16_t GridColumns() const { return spriteGridSize.width; }
+    int32_t TicksPerSecond() const { return tickRate; }
+    const List<short>& MovingFigures() const { return movingFigures; }
+    int16_t WalkingAnimationOff() const { return walkingAnimationOff; }
+    int16_t CombatAnimationOff() const { return combatAnimationOff; }
+    int16_t RampagePending() const { return rampagePending; }
+    const List<RampageStruct>& RampageSteps() const { return rampageSteps; }
+
+  protected:
+    // The wait window shown while a tick re-files very many sprites; null when it cannot be shown.
+    virtual std::unique_ptr<Dialog> OpenWaitDialog();
 
   private:
+    void OnAnimationTimer(long time);
+    void OnToggleWalkingAnimation(short on) { walkingAnimationOff = on == 0 ? 1 : 0; }
+    void OnToggleCombatAnimation(short on) { combatAnimationOff = on == 0 ? 1 : 0; }
+    void OnBeginElephantRampage() { rampagePending = 1; }
+    void OnRampagingActions(const List<RampageStruct>& steps) { rampageSteps = steps; }
+    void OnIgnored(short) {}
+    void OnUnitMovement(const LogicalCommandInfo&) {}
+    Bitmap* OnGetUnitBitmap(const Dim& size) { return GetUnitBitmap(size); }
+    // (Re)registers the tick at the rate the viewports call for, when it runs; 0 stops it.
+    void SetTickRate(int32_t rate);
+    void FreeGrid();
+
     int16_t layerNumber;
+    int16_t hexGridShown = 0;
+    int16_t selectionSeen = 0;
+    int16_t combatAnimationOff = 0;
+    int16_t walkingAnimationOff = 0;
     std::array<std::unique_ptr<ZoomLandscape>, 3> landscapes;
+    List<unsigned short> flaggedFigures;
+    int16_t rampagePending = 0;
+    List<RampageStruct> rampageSteps;
+    List<short> movingFigures;
+    std::unique_ptr<Bitmap> unitBitmap;
+    // Two entries a cell: the first slots, then the second slots; -1 for none.
+    std::vector<int32_t> unitPositions;
+    int16_t regionCount = 0;
+    int16_t rows = 0;
+    int16_t columns = 0;
+    float dotStepX = 0;
+    float dotStepY = 0;
+    // The tick's rate while it is registered; 0 while it is not.
+    int32_t tickRate = 0;
 
     inline static std::array<VXPhysicalLayer*, 2> layerTable{};
     // Whether layer 0 and layer 4 have a map viewport.

@@ -118,18 +118,22 @@ void PhysicalLayer::ForwardCommand(const LogicalCommandInfo& info) {
 void PhysicalLayer::AddSprite(Sprite* sprite) {
     if (sprite == nullptr) return;
     sprite->SetDirty(false);
+    InsertInDrawOrder(sprites, sprite);
+}
+
+void PhysicalLayer::InsertInDrawOrder(List<Sprite*>& list, Sprite* sprite) {
     // `behind` has passed every sprite before the one `ahead` looks at, so it inserts right before it.
-    ListIterator<Sprite*> ahead(&sprites);
-    ListIterator<Sprite*> behind(&sprites);
+    ListIterator<Sprite*> ahead(&list);
+    ListIterator<Sprite*> behind(&list);
     Sprite* other = nullptr;
     while (ahead.Next(other)) {
         if (other->IsInFrontOf(*sprite)) {
-            if (!behind.InsertHere(sprite)) sprites.Prepend(sprite);
+            if (!behind.InsertHere(sprite)) list.Prepend(sprite);
             return;
         }
         behind.Next(other);
     }
-    sprites.Append(sprite);
+    list.Append(sprite);
 }
 
 void PhysicalLayer::RemoveSprite(Sprite* sprite) {

@@ -90,6 +90,9 @@ class PhysicalLayer : public Bus {
     static int16_t LayerCount() { return layerCount; }
 
   protected:
+    // Into `list` behind every sprite in front of it, after those of an equal key.
+    static void InsertInDrawOrder(List<Sprite*>& list, Sprite* sprite);
+
     int16_t lastFlybyRegion = -1;
     List<PhysicalObject*> objects;
     // The bus slot of the object made for each object number.

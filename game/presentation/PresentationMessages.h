@@ -1,0 +1,34 @@
+// The messages of the game's physical layers, declared once with their payloads: the figures' movement
+// reports and the toolbar's answer to them, the animation switches, figures made by
+// figures, the overview map's question for the unit bitmap, and what a figure answers the animation tick.
+#pragma once
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/display/Bitmap.h"
+#include "framework/physical/display/PhysicalObject.h"
+#include "game/presentation/VXSprite.h"
+
+VX_TYPE_NAME(Bitmap);
+VX_TYPE_NAME(PhysicalObject);
+// What a figure answers UPDATE_PHYSICAL_OBJECT: the boxes it dirtied at each zoom level.
+VX_TYPE_NAME(ZoomBoxes);
+
+namespace msg {
+
+// A figure of the layer starts and stops moving: its bus slot.
+inline constexpr Message<short> PhysicalObjectMoving{"PhysicalObjectMoving"};
+inline constexpr Message<short> PhysicalObjectNotMoving{"PhysicalObjectNotMoving"};
+// The first figure started moving, the last one stopped: the toolbar holds its commands meanwhile.
+inline constexpr Message<NoData> Movement{"Movement"};
+inline constexpr Message<NoData> NoMovement{"NoMovement"};
+// The players' switches for walking and combat animation: 1 on, 0 off.
+inline constexpr Message<short> ToggleWalkingAnimation{"ToggleWalkingAnimation"};
+inline constexpr Message<short> ToggleCombatAnimation{"ToggleCombatAnimation"};
+// A figure made a figure of its own (debris: a riderless horse, a running chariot) for the layer to adopt.
+inline constexpr Message<PhysicalObject*> PhysicalObjectCreated{"PhysicalObjectCreated"};
+// The overview map's picture of where the units stand, at a size; the bitmap stays the layer's.
+inline constexpr Message<Dim, Bitmap*> GetUnitBitmap{"Get Unit Bitmap"};
+
+}  // namespace msg

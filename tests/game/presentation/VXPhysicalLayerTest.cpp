@@ -1,0 +1,348 @@
+// The game physical layer: the map's grid and cells on both views, the unit dots, filing sprites in the grid
+// and re-filing the ones that moved, the tick's rate by the map views, the movement messages, the layer that
+// acts for the battle without a map view, bad commands still completed, and the end of a battle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "framework/display/ChildWindow.h"
+#include "framework/display/Dialog.h"
+#include "framework/display/Viewport.h"
+#include "framework/display/WindowMessages.h"
+#include "framework/display/WindowsPalette.h"
+#include "framework/landscape/LandscapeMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "framework/physical/display/PhysicalObject.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXPhysicalLayer.h"
+#include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/DisplayTree.h"
+#include "tests/game/presentation/SpriteArt.h"
+
+namespace {
+
+constexpr int16_t kFigureType = 2;
+
+// A figure of one sprite; its clones stand in the hex they are made for.
+class Figure : public PhysicalObject {
+  public:
+    explicit Figure(int16_t hex) : PhysicalObject("", hex, 0) {}
+    PhysicalObject* Clone(int16_t hex) override { return new Figure(hex); }
+};
+
+struct MapWindow : fixtures::RootWindow, ChildWindow {
+    MapWindow() : RootWindow(Dim(8, 8)) {}
+};
+
+// Counts the wait windows the layer asks for instead of showing them.
+class CountingLayer : public VXPhysicalLayer {
+  public:
+    using VXPhysicalLayer::VXPhysicalLayer;
+    int waits = 0;
+
+  protected:
+    std::unique_ptr<Dialog> OpenWaitDialog() override {
+        ++waits;
+        return nullptr;
+    }
+};
+
+// Palette entries 1 to 5 are red, blue, green, white and purple; the rest black.
+std::string PaletteBytes() {
+    fixtures::FieldBytes bytes;
+    bytes.Raw("Merovin Palette");
+    const uint8_t colours[6][3] = {{0, 0, 0},   {255, 0, 0},     {0, 0, 255},
+                                   {0, 255, 0}, {255, 255, 255}, {128, 0, 128}};
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = colours[i < 6 ? i : 0];
+        bytes.Byte(c[2]).Byte(c[1]).Byte(c[0]).Byte(0);
+    }
+    for (int k = 1; k <= 5; ++k)
+        for (int i = 0; i < 256; ++i) bytes.Byte(static_cast<uint8_t>(i));
+    return bytes.Bytes();
+}
+
+// Both layers of the fixture under a root bus, a map of 20 rows and 30 columns begun on both, a figure
+// prototype, and a recorder on the root for the completion "MoveDone" and the movement messages.
+class VXPhysicalLayerTest : public ::testing::Test {
+  protected:
+    VXPhysicalLayerTest() {
+        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << PaletteBytes();
+        palette = std::make_unique<WindowsPalette>("palette.pal");
+        art.fixture.app.SetPalette(palette.get());
+        PhysicalLayer::RegisterPrototype(kFigureType, new Figure(-1));
+        art.primary.AttachToBus(&root);
+        art.reversedView.AttachToBus(&root);
+        sender.AttachToBus(&root);
+        hears.AttachToBus(&root);
+        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
+    }
+    ~VXPhysicalLayerTest() override {
+        art.primary.CloseGame();
+        art.reversedView.CloseGame();
+        hears.DetachFromBus();
+        sender.DetachFromBus();
+        art.primary.DetachFromBus();
+        art.reversedView.DetachFromBus();
+        art.fixture.app.SetPalette(nullptr);
+    }
+
+    void Create(uint16_t unit, int16_t hex, NATION side, int16_t type = kFigureType) {
+        sender.Post(
+            msg::LogicalUnitCreated,
+            LogicalCommandInfo(unit, new Container<LOCreateInfo>(LOCreateInfo(type, DIRECTION_NORTH, side)),
+                               hex, LOGICAL_UNIT_CREATED));
+    }
+    std::vector<std::string> Heard(MessageId id) {
+        std::vector<std::string> heard;
+        const std::string prefix = "root " + std::to_string(id) + "/";
+        for (const std::string& line : trace)
+            if (line.rfind(prefix, 0) == 0) heard.push_back(line.substr(line.find('=') + 1));
+        return heard;
+    }
+    // The cells, as (row, column), that list the sprite.
+    std::vector<std::pair<int, int>> CellsOf(const VXPhysicalLayer& layer, Sprite* sprite) {
+        std::vector<std::pair<int, int>> cells;
+        for (int16_t r = 0; r < layer.GridRows(); ++r)
+            for (int16_t c = 0; c < layer.GridColumns(); ++c)
+                if (layer.GridCell(r, c).Contains(sprite)) cells.emplace_back(r, c);
+        return cells;
+    }
+
+    fixtures::PresentationFixture art;
+    std::unique_ptr<WindowsPalette> palette;
+    MessageId moveDone = RegisterMessageName("MoveDone");
+    Bus root{"root"};
+    fixtures::Sender sender{"root sender"};
+    fixtures::Trace trace;
+    fixtures::Recorder hears{"root",
+                             &trace,
+                             {static_cast<int32_t>(moveDone), msg::Movement.Id(), msg::NoMovement.Id(),
+                              msg::PhysicalObjectMoving.Id()}};
+};
+
+TEST_F(VXPhysicalLayerTest, AMapOf20RowsAnd30ColumnsGivesTheGridAndCellsOnBothViews) {
+    EXPECT_EQ(art.primary.GridRows(), 1488 / 160 + 4);
+    EXPECT_EQ(art.primary.GridColumns(), 2600 / 65 + 2);
+    int16_t u = 0, v = 0;
+    ASSERT_TRUE(art.primary.RegionCell(1203, u, v));
+    EXPECT_EQ(u, 16);
+    EXPECT_EQ(v, 12);
+    EXPECT_EQ(art.primary.CellIndex(1203), 256);
+    ASSERT_TRUE(art.reversedView.RegionCell(1203, u, v));
+    EXPECT_EQ(u, 3);
+    EXPECT_EQ(v, 17);
+    EXPECT_EQ(art.reversedView.CellIndex(1203), 343);
+    EXPECT_EQ(art.primary.CellIndex(2919), 29 * 20 + 0) << "the last hex of the map";
+    for (int16_t off : {-1, 3000, 1220, 99})
+        EXPECT_EQ(art.primary.CellIndex(off), -1) << off << " lies off the map";
+}
+
+TEST_F(VXPhysicalLayerTest, UnitsAreDottedInTheirSidesColoursInTheUnitBitmap) {
+    Create(1, 1203, static_cast<NATION>(0));
+    Create(2, 1, static_cast<NATION>(3));
+    EXPECT_EQ(art.primary.UnitColourAt(256), 0x0000FF);
+    // The overview map of a view asks on that view's layer.
+    fixtures::Sender overview("overview");
+    overview.AttachToBus(&art.primary);
+    Bitmap* primary = overview.Query(msg::GetUnitBitmap, Dim(120, 90)).value_or(nullptr);
+    overview.DetachFromBus();
+    ASSERT_NE(primary, nullptr);
+    Bitmap* reversed = art.reversedView.GetUnitBitmap(Dim(120, 90));
+    ASSERT_NE(reversed, primary);
+    const auto pixel = [](Bitmap* bitmap, int x, int y) {
+        const int32_t row = Bitmap::BottomUp() ? bitmap->GetHeight() - 1 - y : y;
+        return bitmap->GetPixels()[row * bitmap->GetStride() + x];
+    };
+    const uint8_t red = palette->NearestIndex(255, 0, 0), white = palette->NearestIndex(255, 255, 255);
+    ASSERT_NE(red, 0);
+    // Cell (16, 12) at (96, 36) on the primary view, cell (3, 17) at (3 * 6 + 3, 17 * 3) on the reversed one.
+    for (auto [x, y] : {std::pair{96, 36}, std::pair{97, 37}})
+        EXPECT_EQ(pixel(primary, x, y), red) << x << "," << y;
+    for (auto [x, y] : {std::pair{21, 51}, std::pair{22, 52}})
+        EXPECT_EQ(pixel(reversed, x, y), red) << x << "," << y;
+    // Hex 0001 (column 0, row 1): cell (18, 0) on the primary view, a white dot at (108, 0).
+    EXPECT_EQ(pixel(primary, 108, 0), white);
+    EXPECT_EQ(pixel(primary, 95, 36), 0);
+    EXPECT_EQ(art.primary.GetUnitBitmap(Dim(60, 60)), primary) << "a later size gets the same bitmap";
+    art.primary.PaintCell(16, 12, 0);
+    EXPECT_EQ(pixel(primary, 96, 36), palette->NearestIndex(0, 0, 0)) << "black clears a dot";
+}
+
+TEST_F(VXPhysicalLayerTest, ASpriteIsFiledInEveryCellItTouchesAndFiledAnewWhenItMoves) {
+    Bitmap picture(Dim(125, 150), kPixelsOpaque);
+    Sprite sprite(0, Point3D(70, 100, 0), &picture, -1, nullptr, 1);
+    art.primary.AddSprite(&sprite);
+    // x 70 to 195: columns 1 to 3; y 100 to 250: rows 1 and 2 (row 0 lies above the map).
+    EXPECT_EQ(CellsOf(art.primary, &sprite),
+              (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}));
+    sprite.AddEvent(0, Point4D(200, 300, 0, 0), List<Bitmap*>(), -1, kEventMove, 0);
+    sprite.Update(1000);
+    art.primary.AnimateFrame(1000);
+    // x 200 to 325: columns 3 to 5; y 300 to 450: rows 2 and 3.
+    EXPECT_EQ(CellsOf(art.primary, &sprite),
+              (std::vector<std::pair<int, int>>{{2, 3}, {2, 4}, {2, 5}, {3, 3}, {3, 4}, {3, 5}}));
+    EXPECT_FALSE(sprite.IsDirty());
+
+    Sprite outside(0, Point3D(-500, 5000, 0), &picture, -1, nullptr, 1);
+    art.primary.AddSprite(&outside);
+    EXPECT_EQ(CellsOf(art.primary, &outside), (std::vector<std::pair<int, int>>{{12, 0}}))
+        << "a sprite off the map is filed in the border cell";
+    art.primary.RemoveSprite(&sprite);
+    art.primary.RemoveSprite(&outside);
+    EXPECT_TRUE(CellsOf(art.primary, &sprite).empty());
+}
+
+TEST_F(VXPhysicalLayerTest, ASpriteFiledOnTheReversedViewIsMovedThereOnce) {
+    VXSprite sprite(1203, Point3D(10, -20, 0), FrameInfo("Standing", 0), 1, nullptr, 1, &art.normal,
+                    &art.half, &art.quarter, 0);
+    art.reversedView.AddSprite(&sprite);
+    EXPECT_EQ(sprite.GetZoomPosition(0), Point(1050, 860));
+    art.reversedView.RemoveSprite(&sprite);
+    art.reversedView.AddSprite(&sprite);
+    EXPECT_EQ(sprite.GetZoomPosition(0), Point(1050, 860));
+    art.reversedView.RemoveSprite(&sprite);
+}
+
+TEST_F(VXPhysicalLayerTest, MoreThan4000SpritesToRefileShowTheWaitWindow) {
+    CountingLayer layer(0);
+    layer.BeginLandscape(LandscapeDefinition{0, 30, 20, 600, 0});
+    Bitmap picture(Dim(4, 4), kPixelsOpaque);
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    for (int i = 0; i < 4001; ++i) {
+        sprites.push_back(std::make_unique<Sprite>(0, Point3D(static_cast<int16_t>(i % 2000), 100, 0),
+                                                   &picture, -1, nullptr, 1));
+        layer.AddSprite(sprites.back().get());
+    }
+    for (int i = 0; i < 4000; ++i) sprites[static_cast<size_t>(i)]->SetDirty(true);
+    layer.AnimateFrame(0);
+    EXPECT_EQ(layer.waits, 0) << "4000 re-filed";
+    for (auto& sprite : sprites) sprite->SetDirty(true);
+    layer.AnimateFrame(100);
+    EXPECT_EQ(layer.waits, 1) << "4001 re-filed";
+    layer.CloseGame();
+}
+
+TEST_F(VXPhysicalLayerTest, TheTickRunsTenTimesASecondWhileAMapViewIsOpenAndOnceWithout) {
+    const int16_t idle = Application::ActiveTimerCount;
+    art.primary.ActivateObject(7);
+    art.primary.ActivateObject(7);
+    EXPECT_EQ(art.primary.ActiveObjects().Count(), 1);
+    EXPECT_EQ(art.primary.TicksPerSecond(), 1);
+    auto* window = new MapWindow;
+    art.primary.AddViewport(new Viewport(window));
+    EXPECT_EQ(art.primary.TicksPerSecond(), 10);
+    EXPECT_EQ(VXPhysicalLayer::ViewedLayerNumber(), 0);
+    sender.Post(msg::ViewportDestroyed, static_cast<ChildWindow*>(window));
+    EXPECT_EQ(art.primary.TicksPerSecond(), 1);
+    EXPECT_EQ(VXPhysicalLayer::ViewedLayerNumber(), -1);
+    EXPECT_EQ(Application::ActiveTimerCount, idle + 1);
+    art.primary.DeactivateObject(7);
+    EXPECT_EQ(art.primary.TicksPerSecond(), 0);
+    EXPECT_EQ(Application::ActiveTimerCount, idle);
+}
+
+TEST_F(VXPhysicalLayerTest, MovementIsAnnouncedByTheFirstMovingFigureAndItsEndByTheLast) {
+    art.primary.FigureMoving(3);
+    art.primary.FigureMoving(5);
+    art.primary.FigureMoving(5);
+    art.primary.FigureStopped(3);
+    EXPECT_EQ(Heard(msg::NoMovement.Id()).size(), 0u);
+    art.primary.FigureStopped(5);
+    art.primary.FigureStopped(5);
+    EXPECT_EQ(Heard(msg::Movement.Id()).size(), 1u);
+    EXPECT_EQ(Heard(msg::NoMovement.Id()).size(), 1u);
+    // The figures' own reports stay inside the layer.
+    fixtures::Sender inside("figure");
+    inside.AttachToBus(&art.primary);
+    inside.Post(msg::PhysicalObjectMoving, short{9});
+    EXPECT_EQ(art.primary.MovingFigures().Count(), 1);
+    EXPECT_TRUE(Heard(msg::PhysicalObjectMoving.Id()).empty());
+    inside.DetachFromBus();
+}
+
+TEST_F(VXPhysicalLayerTest, WithoutAMapViewTheBattleIsServedByLayer0) {
+    EXPECT_TRUE(VXPhysicalLayer::ActsForBattle(0));
+    EXPECT_FALSE(VXPhysicalLayer::ActsForBattle(4));
+    auto* window = new MapWindow;
+    art.reversedView.AddViewport(new Viewport(window));
+    EXPECT_FALSE(VXPhysicalLayer::ActsForBattle(0));
+    EXPECT_TRUE(VXPhysicalLayer::ActsForBattle(4));
+    art.primary.AddViewport(new Viewport(new MapWindow));
+    EXPECT_TRUE(VXPhysicalLayer::ActsForBattle(0)) << "the primary view wins when both are open";
+    EXPECT_FALSE(VXPhysicalLayer::ActsForBattle(4));
+}
+
+TEST_F(VXPhysicalLayerTest, ACommandForNoFigureIsReportedAndStillCompletedOnce) {
+    Create(1, 1203, static_cast<NATION>(0));
+    for (uint16_t unit : {uint16_t{7}, static_cast<uint16_t>(-1)}) {
+        art.fixture.platform.ScriptMessageBox(IDNO);
+        art.fixture.platform.ScriptMessageBox(IDNO);
+        sender.Post(msg::LogicalCommand,
+                    LogicalCommandInfo(unit, nullptr, 1204, LOGICAL_OBJECT_MOVED, moveDone,
+                                       new Container<short>(static_cast<short>(unit))));
+    }
+    // Both layers report it; only the one acting for the battle completes it.
+    EXPECT_EQ(art.fixture.platform.MessageBoxes().size(), 4u);
+    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"7", "-1"}));
+}
+
+TEST_F(VXPhysicalLayerTest, AUnitOffTheMapOrOfNoNumberIsReportedAndLeavesTheMapAlone) {
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    Create(1, 3005, static_cast<NATION>(0));
+    EXPECT_EQ(art.primary.Objects().Count(), 1) << "the unit has its figure";
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    Create(static_cast<uint16_t>(-1), 1203, static_cast<NATION>(0));
+    EXPECT_EQ(art.primary.Objects().Count(), 1);
+    EXPECT_EQ(art.fixture.platform.MessageBoxes().size(), 4u);
+    for (int32_t i = 0; i < 600; ++i) ASSERT_EQ(art.primary.UnitColourAt(i), -1) << i;
+}
+
+TEST_F(VXPhysicalLayerTest, AfterCloseGameNothingIsLeftAndTheNextMapMayHaveAnySize) {
+    Create(1, 1203, static_cast<NATION>(0));
+    art.primary.AddViewport(new Viewport(new MapWindow));
+    art.primary.ActivateObject(1);
+    Bitmap picture(Dim(4, 4), kPixelsOpaque);
+    Sprite sprite(0, Point3D(70, 100, 0), &picture, -1, nullptr, 1);
+    art.primary.AddSprite(&sprite);
+    const int16_t busy = Application::ActiveTimerCount;
+    sender.Post(msg::CloseGame);
+    EXPECT_TRUE(art.primary.Objects().IsEmpty());
+    EXPECT_TRUE(art.primary.Viewports().IsEmpty());
+    EXPECT_EQ(VXPhysicalLayer::ViewedLayerNumber(), -1);
+    EXPECT_EQ(art.primary.GridRows(), 0);
+    EXPECT_EQ(art.primary.GridColumns(), 0);
+    EXPECT_EQ(Application::ActiveTimerCount, busy - 1);
+    // Filing and removing with no grid touch nothing.
+    art.primary.AddSprite(&sprite);
+    art.primary.RemoveSprite(&sprite);
+    art.primary.AnimateFrame(0);
+    sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 4, 3, 12, 0});
+    EXPECT_EQ(art.primary.GridRows(), 5 * 48 / 160 + 4);
+    EXPECT_EQ(art.primary.GridColumns(), 3 * 130 / 65 + 2);
+    EXPECT_EQ(art.primary.CellIndex(302), 3 * 3 + 0);
+}
+
+TEST_F(VXPhysicalLayerTest, TheAnimationSwitchesAndTheRampageAreHeardOnTheBus) {
+    sender.Post(msg::ToggleWalkingAnimation, short{0});
+    sender.Post(msg::ToggleCombatAnimation, short{1});
+    sender.Post(msg::BeginElephantRampage);
+    List<RampageStruct> steps;
+    steps.Append(RampageStruct(4, 50, 1203, 0, 1));
+    sender.Post(msg::RampagingActions, steps);
+    EXPECT_EQ(art.primary.WalkingAnimationOff(), 1);
+    EXPECT_EQ(art.primary.CombatAnimationOff(), 0);
+    EXPECT_EQ(art.reversedView.RampagePending(), 1);
+    EXPECT_EQ(art.reversedView.RampageSteps().Count(), 1);
+}
+
+}  // namespace
