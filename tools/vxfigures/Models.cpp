@@ -634,9 +634,9 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     const Painter p{scene, body};
     const Colour grey = kElephantGrey;
     p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, grey);
-    p.Ellipsoid({0, 17, 37}, {7.5, 0, 0}, {0, 7, 0}, {0, 0, 8.5}, grey);
+    p.Ellipsoid({0, 18, 38}, {8.0, 0, 0}, {0, 7.5, 0}, {0, 0, 9.0}, grey);
     for (double x : {-1.0, 1.0}) {
-        p.Ellipsoid({x * 7.5, 14.5, 38}, {1.2, 0, 0}, {0, 5, 0}, {0, 0, 7.5}, Darker(grey, 0.9));
+        p.Ellipsoid({x * 8.5, 15.0, 38}, {1.2, 0, 0}, {0, 6, 0}, {0, 0, 9}, Darker(grey, 0.85));
         p.Capsule({x * 2.8, 21.5, 31}, {x * 3.2, 28.5, 30.0 + (action == Action::kFight ? 4 : 0)}, 0.9,
                   kIvory);
     }
@@ -706,6 +706,13 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
     Man({scene, f.Child({-8, -9, 0})}, loader, m, true);
 }
 
+// The coat of the horses of an artwork: the loose horses show theirs, riders' horses are bay or, barded,
+// dark.
+Colour CoatOf(const Look& look) {
+    if (look.body == Body::kHorse) return C(look.tunic);
+    return look.barded ? Colour{90, 70, 50} : Colour{125, 80, 45};
+}
+
 double Heading(int direction) {
     return (direction & 7) * kPi / 4;
 }
@@ -740,7 +747,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             Engine(scene, wreck, kit, Action::kStandBare, 0, 1);
             Fallen(scene, world.Child({-10, -6, 0}), kit, Body::kFoot, frame, {}, false);
         } else {
-            Fallen(scene, world, kit, look.body, frame, C(look.tunic), look.barded);
+            Fallen(scene, world, kit, look.body, frame, CoatOf(look), look.barded);
         }
         return scene;
     }
@@ -755,8 +762,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             break;
         }
         case Body::kMounted:
-            Mounted(scene, world, kit, action, frame, frames,
-                    look.barded ? Colour{90, 70, 50} : Colour{125, 80, 45}, look.barded);
+            Mounted(scene, world, kit, action, frame, frames, CoatOf(look), look.barded);
             break;
         case Body::kHorse: {
             double gait[4] = {0.08, -0.05, -0.06, 0.07};

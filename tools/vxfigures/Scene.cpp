@@ -253,7 +253,10 @@ View Fit(const Scene& scene, double scale, bool shadow) {
 }
 
 vximageset::Picture Render(const Scene& scene, const View& view) {
-    const std::vector<Solid>& solids = scene.Solids();
+    // Poles, shafts and strings keep at least a pixel's width at every size, so that they do not vanish.
+    std::vector<Solid> solids = scene.Solids();
+    for (Solid& s : solids)
+        if (s.kind == Solid::kCapsule) s.radius = std::max(s.radius, 0.5 / view.scale);
     std::vector<Rect> body, shade;
     Reach(solids, body, shade);
     const int w = view.width, h = view.height;

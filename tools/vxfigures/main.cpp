@@ -1,7 +1,7 @@
 // vxfigures: draws the unit figures' art, the missiles, the rout debris and the flags into image-set
 // containers at three sizes, and lists the names the index gives each container file.
 //   vxfigures <palette file> <output folder> <names file>
-//   vxfigures sheet <palette file> <output folder>   (one contact sheet PNG per artwork, for review)
+//   vxfigures sheet <palette file> <output folder>   (one contact sheet PNG per container, for review)
 // A container whose inputs (the renderer, the palette and its entry of the catalogue) are those it was last
 // drawn from is kept as it is.
 #include <cstdio>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const std::vector<vxfigures::Container> containers = vxfigures::Containers();
     if (sheet) {
         for (const vxfigures::Container& c : containers) {
-            if (c.drawing != vxfigures::Drawing::kFigures || c.size != 0) continue;
+            if (c.size != 0) continue;
             const std::string path =
                 folder + "/sheet-" + std::filesystem::path(c.file).stem().string() + ".png";
             if (!vximageset::WritePng(path, vxfigures::ContactSheet(c, colours), error)) return Fail(error);
