@@ -5,6 +5,7 @@
 #include "editor/dialogs/CHexPropertiesDlg.h"
 #include "editor/dialogs/COverwriteMapFile.h"
 #include "editor/dialogs/CScenarioInfoDlg.h"
+#include "editor/dialogs/CUnitEditorDlg.h"
 #include "platform/mfc/display/afxdlgs.h"
 
 namespace editor {
@@ -75,6 +76,11 @@ bool AskHexProperties(const std::vector<int16_t>& hexes, CGameMap& map, HexPrope
     answer.attributesChanged = dialog.AttributesChanged();
     answer.altitudeText = dialog.GetAltitudeText();
     return true;
+}
+
+void RunUnitEditor(CUnitList& units, HWND owner) {
+    CUnitEditorDlg dialog(units, owner);
+    dialog.DoModal();
 }
 
 }  // namespace editor

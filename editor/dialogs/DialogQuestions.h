@@ -1,5 +1,6 @@
 // The scenario's questions answered by the editor's dialogs: scenario and map information, the save
-// file dialog, the shared-map question, the alliance of a third nation's unit and the hex properties.
+// file dialog, the shared-map question, the alliance of a third nation's unit, the hex properties and the
+// unit editor.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@ bool AskOverwriteMapFile(const std::vector<std::string>& titles, HWND owner);
 NATION AskFightingFor(NATION home, NATION visitor, const std::string& unitName, NATION unitNation,
                       std::array<NATION, kNationCount>& memory, HWND owner);
 bool AskHexProperties(const std::vector<int16_t>& hexes, CGameMap& map, HexProperties& answer, HWND owner);
+void RunUnitEditor(CUnitList& units, HWND owner);
 
 }  // namespace editor
 
@@ -46,6 +48,7 @@ class DialogQuestionsAs : public Questions {
     bool RunHexProperties(const std::vector<int16_t>& hexes, CGameMap& map, HexProperties& answer) override {
         return editor::AskHexProperties(hexes, map, answer, DialogOwner());
     }
+    void RunUnitEditor(CUnitList& units) override { editor::RunUnitEditor(units, DialogOwner()); }
 
   protected:
     // The window the dialogs are owned by; null for the active window.

@@ -31,6 +31,8 @@ enum UNIT_TYPE : int32_t {
     UNIT_COHORT = 17,
 };
 
+class CUnitEditorDlg;
+
 // The fields every unit has. Only the concrete classes below are ever made; each sets its unit-type code.
 class CBaseUnit {
   public:
@@ -51,6 +53,10 @@ class CBaseUnit {
     virtual bool Read(editor::ByteReader& in);
     // The x offset of the unit's picture in its row of the unit sheet.
     virtual int IconOffset() const;
+    // Takes the unit's fields from the Unit Editor's values (`toUnit`) or puts them there, those of its
+    // class included; the hex, facing, group, template id, reserved field and a leader's third rating stay.
+    // Defined with the Unit Editor (editor/dialogs), which programs and tests that call it link.
+    void Exchange(CUnitEditorDlg& dialog, bool toUnit);
 
     std::string name;
     int16_t hex = -1;
