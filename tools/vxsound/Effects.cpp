@@ -305,12 +305,16 @@ Signal Trumpet(Random& r, float seconds, float f0) {
     return Voice(
         r, seconds,
         [=, &r, &rough](float t) {
-            const float rise = std::min(1.0f, 0.7f + 0.3f * t / 0.15f);
-            const float fall =
-                t > seconds * 0.7f ? 1.0f - 0.25f * (t - seconds * 0.7f) / (seconds * 0.3f) : 1.0f;
-            return f0 * rise * fall * (1.0f + 0.6f * rough(r.Bipolar()));
+            // A quick rise to the blast, a climb through it and a fall at its end, never quite steady.
+            const float rise = std::min(1.0f, 0.7f + 0.3f * t / 0.1f);
+            const float arc =
+                0.85f + 0.25f * std::sin(kPi * t / seconds) - 0.2f * std::pow(t / seconds, 4.0f);
+            return f0 * rise * arc * (1.0f + 0.6f * rough(r.Bipolar()));
         },
-        Swell(seconds, 0.08f, 0.3f), kTrunk, 0.5f, 3.0f);
+        [seconds](float t) {
+            return Swell(seconds, 0.03f, 0.3f)(t) * (0.75f + 0.25f * std::sin(kPi * t / seconds));
+        },
+        kTrunk, 0.5f, 3.0f);
 }
 
 Signal ElephantVoice(Random& r, int variant) {

@@ -54,13 +54,18 @@ bool WriteSheet(const std::string& png, const std::vector<std::string>& waves, s
     };
     for (std::size_t row = 0; row < waves.size(); ++row) {
         std::string bytes;
-        if (!tools::ReadWholeFile(waves[row], bytes) || bytes.size() < kSamplesOffset) {
+        if (!tools::ReadWholeFile(waves[row], bytes)) {
             error = "cannot read " + waves[row];
             return false;
         }
-        const int channels = static_cast<uint8_t>(bytes[kFormatOffset + 2]);
-        const int rate = static_cast<uint8_t>(bytes[kFormatOffset + 4]) |
-                         static_cast<uint8_t>(bytes[kFormatOffset + 5]) << 8;
+        const auto byte = [&](std::size_t at) { return static_cast<int>(static_cast<uint8_t>(bytes[at])); };
+        const int channels = bytes.size() >= kSamplesOffset ? byte(kFormatOffset + 2) : 0;
+        const int rate =
+            bytes.size() >= kSamplesOffset ? byte(kFormatOffset + 4) | byte(kFormatOffset + 5) << 8 : 0;
+        if ((channels != 1 && channels != 2) || rate < 8000 || byte(kFormatOffset + 14) != 16) {
+            error = waves[row] + " is no 16-bit wave of one or two channels";
+            return false;
+        }
         std::vector<float> s;
         for (std::size_t i = kSamplesOffset; i + 2 * channels <= bytes.size(); i += 2 * channels)
             s.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
