@@ -108,6 +108,9 @@ class IsometricHexLandscape : public BlockLandscape {
     // r mod n for a fresh draw r of the run-time generator; 0 for n <= 0.
     static int32_t RandomBelow(int32_t n);
 
+    // Every owned sprite deleted, without messages; the three lists emptied.
+    void DeleteOwnedSprites();
+
     std::unique_ptr<Tessel<Bitmap>> fullSprites;
     std::unique_ptr<Tessel<Bitmap>> halfSprites;
     std::unique_ptr<Tessel<Bitmap>> quarterSprites;
@@ -128,7 +131,6 @@ class IsometricHexLandscape : public BlockLandscape {
     void PlaceWalls(const LogicalRegion& region);
     void PlaceRivers(PhysicalBlock& block, const LogicalRegion& region);
     void PlaceBirms(PhysicalBlock& block, const LogicalRegion& region, bool birm);
-    void DeleteOwnedSprites();
     // The boxes of the sprites, hidden (or shown and announced), for one redraw of the views.
     void SwitchSprites(const List<Sprite*>& sprites, bool show);
 };

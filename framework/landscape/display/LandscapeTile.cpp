@@ -70,10 +70,16 @@ LandscapeTile::LandscapeTile(Dim unitSize, List<Sprite*>* layerSprites, Point or
       unitSize(unitSize),
       origin(Times(originUnits, unitSize)),
       centringOffset(Times(Point(centringUnits.width, centringUnits.height), unitSize)),
+      centringUnits(centringUnits),
       layerSprites(layerSprites) {}
 
 LandscapeTile::~LandscapeTile() {
     if (landscape != nullptr) landscape->RemoveTile(this);
+}
+
+void LandscapeTile::SetUnitSize(Dim size) {
+    unitSize = size;
+    centringOffset = Times(Point(centringUnits.width, centringUnits.height), unitSize);
 }
 
 void LandscapeTile::ForgetLandscape(const Landscape* gone) {

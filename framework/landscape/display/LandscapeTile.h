@@ -49,8 +49,14 @@ class LandscapeTile : public Tile {
     // To the origin of those units, or by that many units; nothing when the origin stays.
     virtual int32_t ScrollTo(Point units);
     virtual int32_t ScrollBy(Dim units);
-    // A plain tile shows no zoom level; a landscape that draws at one refuses it.
+    // A plain tile shows no zoom level; a landscape that draws at one refuses it. A tile that shows one keeps
+    // the level it is given.
     virtual int16_t GetZoom() const { return -1; }
+    virtual void SetZoom(int16_t) {}
+    // The landscape a zoom change hands the tile to.
+    void SetLandscape(Landscape* newLandscape) { landscape = newLandscape; }
+    // The pixels of a unit; the centring offset keeps its units.
+    void SetUnitSize(Dim size);
 
     // Created (tile size, opaque) when missing.
     Bitmap* GetOffscreenImage();
@@ -77,6 +83,7 @@ class LandscapeTile : public Tile {
     Point previousOrigin;
     Landscape* landscape = nullptr;
     Point centringOffset;
+    Dim centringUnits;
     List<Sprite*>* layerSprites;
     List<Sprite*> visibleSprites;
     int16_t rebuildVisible = 1;

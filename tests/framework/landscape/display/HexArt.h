@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/bus/List.h"
 #include "framework/display/Bitmap.h"
+#include "framework/landscape/LogicalLandscape.h"
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/Sprite.h"
 #include "tests/framework/display/ImageFiles.h"
@@ -109,6 +112,32 @@ inline std::string ImageName(const BlockLandscape& landscape, int16_t index, int
     const PhysicalBlock* block = landscape.BlockAt(index);
     const Bitmap* image = block != nullptr ? block->GetImage(layer, item) : nullptr;
     return image != nullptr ? image->GetName() : "";
+}
+
+struct Terrain {
+    int16_t elevation = 1;
+    std::vector<int16_t> codes;
+    // (hexside, bit) pairs of the map.
+    std::vector<std::pair<int16_t, int16_t>> sides;
+};
+
+// A map of `columns` x `rows` hexes described by its normal-view blocks: `at(b, a)` gives block row b
+// (the map column) and block column a (rows - 1 - the map row).
+inline List<LogicalRegion> MapOf(int16_t columns, int16_t rows, const std::function<Terrain(int, int)>& at) {
+    List<LogicalRegion> regions;
+    for (int16_t column = 0; column < columns; ++column)
+        for (int16_t row = 0; row < rows; ++row) {
+            const Terrain terrain = at(column, rows - 1 - row);
+            LogicalRegion region;
+            region.hex = static_cast<int16_t>(column * 100 + row);
+            region.position = Point3D(static_cast<int16_t>(2 * column),
+                                      static_cast<int16_t>(4 * row + 2 * (column % 2)), terrain.elevation);
+            region.terrainCount = static_cast<int16_t>(terrain.codes.size());
+            for (size_t k = 0; k < terrain.codes.size(); ++k) region.terrain[k] = terrain.codes[k];
+            for (const auto& [side, bit] : terrain.sides) region.hexsides.Set(side, bit);
+            regions.Append(region);
+        }
+    return regions;
 }
 
 }  // namespace fixtures

@@ -21,31 +21,8 @@ using fixtures::HexLandscape;
 using fixtures::ImageName;
 using P = PointedIsometricHexLandscape;
 
-struct Terrain {
-    int16_t elevation = 1;
-    std::vector<int16_t> codes;
-    // (hexside, bit) pairs of the map.
-    std::vector<std::pair<int16_t, int16_t>> sides;
-};
-
-// A map of `columns` x `rows` hexes described by its normal-view blocks: `at(b, a)` gives block row b
-// (the map column) and block column a (rows - 1 - the map row).
-List<LogicalRegion> MapOf(int16_t columns, int16_t rows, const std::function<Terrain(int, int)>& at) {
-    List<LogicalRegion> regions;
-    for (int16_t column = 0; column < columns; ++column)
-        for (int16_t row = 0; row < rows; ++row) {
-            const Terrain terrain = at(column, rows - 1 - row);
-            LogicalRegion region;
-            region.hex = static_cast<int16_t>(column * 100 + row);
-            region.position = Point3D(static_cast<int16_t>(2 * column),
-                                      static_cast<int16_t>(4 * row + 2 * (column % 2)), terrain.elevation);
-            region.terrainCount = static_cast<int16_t>(terrain.codes.size());
-            for (size_t k = 0; k < terrain.codes.size(); ++k) region.terrain[k] = terrain.codes[k];
-            for (const auto& [side, bit] : terrain.sides) region.hexsides.Set(side, bit);
-            regions.Append(region);
-        }
-    return regions;
-}
+using fixtures::MapOf;
+using fixtures::Terrain;
 
 class HexLandscapeTest : public ::testing::Test {
   protected:
