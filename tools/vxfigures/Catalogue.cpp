@@ -264,7 +264,7 @@ std::vector<Container> Containers() {
             c.runs = {One("Default", 1, Action::kMissileRest), Eight("", flight, Action::kMissileFly)};
             if (kind == 7) c.runs.push_back(One("Stone", 1, Action::kMissileFly));
         }
-        shared("Generic Rout Debris", "debris", Drawing::kDebris).runs = {
+        shared("Generic Rout Debris", "routdeb", Drawing::kDebris).runs = {
             Eight("Spear", 3, Action::kSpear), One("Shield", 3, Action::kShield),
             One("Shield U", 3, Action::kShieldUp), One("Bow", 3, Action::kBow)};
         Container& flags = shared("Activation Unit Flags", "flags", Drawing::kFlags);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "tools/common/WholeFile.h"
 #include "tools/vxfigures/Catalogue.h"
 #include "tools/vxfigures/Drawing.h"
+#include "tools/vxfigures/Models.h"
 #include "tools/vxfigures/Sets.h"
 #include "tools/vxpalette/PaletteText.h"
 
@@ -72,6 +74,40 @@ TEST(FigureDrawingTest, StandingFiguresHaveTheirFeetOnTheHotSpot) {
             EXPECT_GE(lowest, hotY - slack) << c.name << " frame " << frame;
             EXPECT_LE(lowest, hotY + depth + slack) << c.name << " frame " << frame;
         }
+    }
+}
+
+// A horse walking in screen direction d (N up the screen, then clockwise) has its head, neck and mane
+// ahead of its middle: the weight of its solids on the ground lies from the foot point towards d on the
+// screen, nearer
+// to d than to any other direction.
+TEST(FigureDrawingTest, FiguresFaceTheScreenDirectionOfTheirGroup) {
+    const vxfigures::Look* horse = nullptr;
+    for (const vxfigures::Look& look : vxfigures::Looks())
+        if (std::string(look.name) == "Horse") horse = &look;
+    ASSERT_NE(horse, nullptr);
+    for (int d = 0; d < 8; ++d) {
+        const vxfigures::Scene scene = vxfigures::FigureFrame(*horse, vxfigures::Action::kWalk, d, 0, 6);
+        double x = 0, y = 0;
+        for (const vxfigures::Solid& solid : scene.Solids()) {
+            double px, py;
+            vxfigures::Project({solid.a.x, solid.a.y, 0}, px, py);
+            x += px;
+            y += py;
+        }
+        // Screen y grows downwards; a step north on the ground is half a step up the screen.
+        int nearest = -1;
+        double best = -1e9;
+        for (int k = 0; k < 8; ++k) {
+            const double angle = k * 3.14159265358979 / 4;
+            const double ex = std::sin(angle), ey = -0.5 * std::cos(angle);
+            const double score = (x * ex + y * ey) / std::sqrt(ex * ex + ey * ey);
+            if (score > best) {
+                best = score;
+                nearest = k;
+            }
+        }
+        EXPECT_EQ(nearest, d) << vxfigures::kCompass[d];
     }
 }
 
