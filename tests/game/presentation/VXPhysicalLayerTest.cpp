@@ -346,3 +346,19 @@ TEST_F(VXPhysicalLayerTest, TheAnimationSwitchesAndTheRampageAreHeardOnTheBus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VXPhysicalLayerTest, AFigureMadeByAFigureJoinsTheLayerWithoutAUnitOrADot) {
+    fixtures::Sender figure("figure");
+    figure.AttachToBus(&art.primary);
+    auto* horse = new Figure(1203);
+    figure.Query(msg::PhysicalObjectCreated, static_cast<PhysicalObject*>(horse));
+    figure.DetachFromBus();
+    EXPECT_TRUE(art.primary.Objects().Contains(horse));
+    EXPECT_EQ(horse->GetBus(), &art.primary);
+    EXPECT_TRUE(art.reversedView.Objects().IsEmpty()) << "the message stays inside the layer";
+    EXPECT_EQ(art.primary.UnitColourAt(256), -1);
+}
+
+}  // namespace

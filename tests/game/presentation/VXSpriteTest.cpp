@@ -10,8 +10,10 @@
 #include "framework/bus/PayloadStream.h"
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
+#include "framework/display/Display.h"
 #include "game/presentation/VXSprite.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/framework/display/DisplayTree.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace {
@@ -317,6 +319,41 @@ TEST_F(VXSpriteTest, ThePayloadTypesTravelInTheirRemoteForms) {
     // A frame without a name is written with length 0.
     EXPECT_EQ(bytes.Bytes(),
               fixtures::FieldBytes().Long(0).Shorts({0, 0}).Short(1).String("").Short(4).Bytes());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VXSpriteTest, WaitsSoundsAndHidingTakeTheirTicks) {
+    VXSprite sprite = MakeSprite();
+    sprite.AddFramesEvent(-1, Point4D(0, 0, 0, 200), List<FrameInfo>(), -1, kEventWait, 0);
+    sprite.AddSoundEvent(static_cast<SOUND_EVENT>(12), 0, 0);
+    sprite.AddTypedEvent(kEventHide);
+    sprite.AddTypedEvent(kEventShow);
+    std::vector<int> left;
+    std::vector<bool> hidden;
+    for (int32_t now : {1000, 1200, 1201, 1300, 1400, 1500}) {
+        sprite.UpdateAtZooms(now);
+        left.push_back(sprite.EventCount());
+        hidden.push_back(sprite.IsHidden());
+    }
+    // The wait ends once its end has passed; the sound, the hiding and the showing take one tick each.
+    EXPECT_EQ(left, (std::vector<int>{4, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(hidden, (std::vector<bool>{false, false, false, false, true, false}));
+}
+
+TEST_F(VXSpriteTest, EachZoomDrawsItsOwnImageLiftedByItsHeight) {
+    VXSprite sprite = MakeSprite();
+    sprite.SetHeight(8);
+    fixtures::RootWindow display(Dim(40, 40));
+    display.Fill(0);
+    // Normal size: (970, 100) lifted by 8, less the origin (950, 80), is (20, 12); the hot spot is (4, 7).
+    EXPECT_EQ(sprite.DrawAtZoom(display, Point(950, 80), 0), Box(16, 5, 8, 8));
+    EXPECT_EQ(sprite.DrawAtZoom(display, Point(470, 30), 1), Box(13, 13, 4, 4));
+    sprite.Hide();
+    EXPECT_TRUE(sprite.DrawAtZoom(display, Point(950, 80), 0).IsEmpty());
+    EXPECT_TRUE(sprite.Draw(display, Point(950, 80)).IsEmpty());
 }
 
 }  // namespace
