@@ -102,7 +102,7 @@ Rgba Feature(int feature, uint32_t seed, Point g, double window, Rgba ground, bo
             if (Hash(Seed(seed, 4), cx, cy) < 0.7) return ground;
             const double ox = 0.3 + 0.4 * Hash(Seed(seed, 5), cx, cy),
                          oy = 0.3 + 0.4 * Hash(Seed(seed, 6), cx, cy);
-            const double fx = g.x * 7 - cx - ox, fy = g.y * 7 - cy - oy, d = std::hypot(fx, fy * 1.4);
+            const double fx = g.x * 7 - cx - ox, fy = g.y * 7 - cy - oy, d = Length(fx, fy * 1.4);
             if (d > 0.22) return ground;
             const double lit = std::clamp(1.1 - (fx + fy) * 2.5, 0.7, 1.3);
             return Shade(dry ? Solid(110, 100, 60) : Solid(40, 78, 30), lit);

@@ -42,7 +42,7 @@ std::vector<Point> RiverPath(const Geometry& geometry, int pair) {
     const double amplitude = 0.018 * geometry.hexWidth;
     for (int side = pair; side <= pair + 1; ++side) {
         const Point a = HexCorner(geometry, side - 1), b = HexCorner(geometry, side);
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const double length = Length(b.x - a.x, b.y - a.y);
         const Point normal{-(b.y - a.y) / length, (b.x - a.x) / length};
         for (int k = side == pair ? 0 : 1; k <= 12; ++k) {
             const double t = k / 12.0, wave = amplitude * std::sin(2 * M_PI * t);
@@ -154,7 +154,7 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             const Point centre = Lerp(at, toward, 0.08);
             const double radius = 1.6 * RiverWidth(geometry);
             shader = [&, centre, radius](double x, double y) {
-                const double d = std::hypot(x - margin - centre.x, (y - margin - centre.y) * 1.5);
+                const double d = Length(x - margin - centre.x, (y - margin - centre.y) * 1.5);
                 if (d <= radius) return RiverWater(geometry, d, radius);
                 if (geometry.scale < 4 && d <= radius + 2.5 / geometry.scale + 1 &&
                     Hash(seed, static_cast<int>(x), static_cast<int>(y)) > 0.5)
@@ -197,7 +197,7 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
                 const int cx = static_cast<int>(std::floor(g.x * 24)),
                           cy = static_cast<int>(std::floor(g.y * 24));
                 if (Hash(Seed(seed, 1), cx, cy) > 0.7 &&
-                    std::hypot(g.x * 24 - cx - 0.5, g.y * 24 - cy - 0.5) < 0.3)
+                    Length(g.x * 24 - cx - 0.5, g.y * 24 - cy - 0.5) < 0.3)
                     return Solid(58, 42, 28);
                 return Mix(Solid(96, 74, 48), Solid(128, 100, 66), Noise(Seed(seed, 2), g.x * 20, g.y * 20));
             };
@@ -214,7 +214,7 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             const double width = RoadWidth(geometry) * (bridge ? 1.3 : 1);
             double length = 0;
             for (size_t k = 0; k + 1 < path.size(); ++k)
-                length += std::hypot(path[k + 1].x - path[k].x, path[k + 1].y - path[k].y);
+                length += Length(path[k + 1].x - path[k].x, path[k + 1].y - path[k].y);
             const uint32_t look = Seed(seed, static_cast<uint32_t>(item % 3));
             shader = [&, path, water, width, bridge, length, look](double x, double y) {
                 x -= margin, y -= margin;

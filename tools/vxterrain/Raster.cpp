@@ -111,7 +111,9 @@ void Dither(vximageset::Picture& picture, double amplitude) {
             uint8_t* pixel = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
             if (pixel[3] != 255) continue;
             const double shift = ((kBayer[y & 3][x & 3] + 0.5) / 16 - 0.5) * 2 * amplitude;
-            for (int c = 0; c < 3; ++c) pixel[c] = Byte(pixel[c] + shift);
+            // Snapped to steps of four, finer than the palette's shades, so that the quantiser meets few
+            // distinct colours.
+            for (int c = 0; c < 3; ++c) pixel[c] = Byte(std::round((pixel[c] + shift) / 4) * 4);
         }
 }
 
@@ -169,19 +171,19 @@ double SmoothStep(double edge0, double edge1, double x) {
 double SegmentDistance(Point p, Point a, Point b) {
     const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
     const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return Length(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 double PathDistance(Point p, const std::vector<Point>& path, double* along) {
     double best = 1e300, bestAlong = 0, walked = 0, total = 0;
     for (size_t k = 0; k + 1 < path.size(); ++k)
-        total += std::hypot(path[k + 1].x - path[k].x, path[k + 1].y - path[k].y);
+        total += Length(path[k + 1].x - path[k].x, path[k + 1].y - path[k].y);
     for (size_t k = 0; k + 1 < path.size(); ++k) {
         const Point a = path[k], b = path[k + 1];
         const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
         const double t =
             length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
-        const double d = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+        const double d = Length(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
         if (d < best) best = d, bestAlong = walked + t * std::sqrt(length2);
         walked += std::sqrt(length2);
     }

@@ -2,6 +2,7 @@
 // pixel, the seeded noise the ground is made of, and the small geometry the shapes are built from.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,7 +34,7 @@ vximageset::Picture RenderKeyed(int width, int height, int samples, const Shader
 vximageset::Picture RenderOpaque(int width, int height, int samples, const Shader& shader);
 
 // Spreads the steps between the palette's shades: each solid pixel moves by an ordered pattern, so that
-// quantising gives a fine mixture of neighbouring shades instead of bands.
+// quantising gives a fine mixture of neighbouring shades instead of bands; colours come out in steps of four.
 void Dither(vximageset::Picture& picture, double amplitude);
 
 // Seeded noise: the same seed and point always give the same value, from 0 to 1.
@@ -44,6 +45,10 @@ double Fractal(uint32_t seed, double x, double y, int octaves, int period = 0);
 uint32_t Seed(uint32_t a, uint32_t b, uint32_t c = 0);
 
 double SmoothStep(double edge0, double edge1, double x);
+// The length of (dx, dy): no guard against overflow is needed for pixel distances.
+inline double Length(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 double SegmentDistance(Point p, Point a, Point b);
 // The distance to the path through the points, and how far along it (0 to 1) the nearest point lies.
 double PathDistance(Point p, const std::vector<Point>& path, double* along = nullptr);

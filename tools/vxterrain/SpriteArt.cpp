@@ -49,7 +49,7 @@ Rgba Tree(uint32_t seed, int item, bool snow, double x, double y, double thin) {
         for (int k = 0; k < 6; ++k) {
             const double a = 2 * M_PI * (k / 6.0 + Hash(seed, item, k + 1) * 0.15);
             const double bx = cx + std::cos(a) * 7 * size, by = cy + std::sin(a) * 6 * size;
-            best = std::min(best, std::hypot(x - bx, y - by) - (7.5 + 2.5 * Hash(seed, item, k + 9)) * size);
+            best = std::min(best, Length(x - bx, y - by) - (7.5 + 2.5 * Hash(seed, item, k + 9)) * size);
         }
         if (best <= 0) {
             const double leaf = Noise(Seed(seed, static_cast<uint32_t>(item)), x / 2.2, y / 2.2) - 0.5;
@@ -140,7 +140,7 @@ Rgba Arrow(int item, double x, double y) {
     for (int pass = 0; pass < 2; ++pass) {
         // The second pass is the shadow, cast down and to the right.
         const double px = pass == 0 ? x : x - 4, py = pass == 0 ? y : y - 5;
-        const double dx = head.x - tail.x, dy = head.y - tail.y, length = std::hypot(dx, dy);
+        const double dx = head.x - tail.x, dy = head.y - tail.y, length = Length(dx, dy);
         const double ux = dx / length, uy = dy / length;
         const double along = (px - tail.x) * ux + (py - tail.y) * uy,
                      across = -(px - tail.x) * uy + (py - tail.y) * ux;
@@ -172,17 +172,17 @@ Rgba Debris(Look look, uint32_t seed, int item, double x, double y, double thin)
     for (int k = 0; k < kind.count; ++k) {
         const Point foot{(Hash(seed, item, k) * 2 - 1) * 19, (Hash(seed, item, k + 20) * 2 - 1) * 8};
         if (look == Look::kSlingStones) {
-            const double d = std::hypot(x - foot.x, (y - foot.y) * 1.3);
+            const double d = Length(x - foot.x, (y - foot.y) * 1.3);
             if (d <= std::max(kind.width, thin)) return Shade(Solid(150, 146, 136), d < 1 ? 1.2 : 0.9);
-            if (std::hypot(x - foot.x - 1.5, y - foot.y - 1) <= kind.width) shadow = kShadow;
+            if (Length(x - foot.x - 1.5, y - foot.y - 1) <= kind.width) shadow = kShadow;
             continue;
         }
         const double lean = (Hash(seed, item, k + 40) * 2 - 1) * 0.8;
         const Point tip{foot.x + std::sin(lean) * kind.length, foot.y - std::cos(lean) * kind.length};
         const double width = std::max(kind.width, thin);
         const double d = SegmentDistance({x, y}, foot, tip);
-        const double t = std::hypot(x - foot.x, y - foot.y) / std::max(kind.length, 1.0);
-        if (look == Look::kAxes && std::hypot(x - tip.x, y - tip.y) <= 3.2) return Solid(84, 86, 92);
+        const double t = Length(x - foot.x, y - foot.y) / std::max(kind.length, 1.0);
+        if (look == Look::kAxes && Length(x - tip.x, y - tip.y) <= 3.2) return Solid(84, 86, 92);
         if (d <= width / 2) {
             if (look == Look::kArrowShafts && t > 0.72)
                 return k % 2 ? Solid(236, 232, 220) : Solid(180, 40, 30);
