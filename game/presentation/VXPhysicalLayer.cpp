@@ -20,6 +20,7 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/ModelMessages.h"
 #include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXSprite.h"
 
 namespace {
@@ -41,6 +42,8 @@ VXPhysicalLayer::VXPhysicalLayer(int16_t layerNumber) : layerNumber(layerNumber)
 
 VXPhysicalLayer::~VXPhysicalLayer() {
     SetTickRate(0);
+    for (const std::unique_ptr<ZoomLandscape>& landscape : landscapes)
+        if (auto* component = dynamic_cast<Component*>(landscape.get())) component->DetachFromBus();
     FreeGrid();
     for (VXPhysicalLayer*& entry : layerTable)
         if (entry == this) entry = nullptr;
@@ -69,6 +72,9 @@ void VXPhysicalLayer::RegisterHandlers() {
          {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
           msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(), msg::GetUnitBitmap.Id()})
         BlockOnBus(id, 0);
+    connected = true;
+    for (const std::unique_ptr<ZoomLandscape>& landscape : landscapes)
+        if (auto* component = dynamic_cast<Component*>(landscape.get())) component->AttachToBus(this);
 }
 
 ZoomLandscape* VXPhysicalLayer::GetLandscape(int16_t zoom) const {
@@ -76,9 +82,18 @@ ZoomLandscape* VXPhysicalLayer::GetLandscape(int16_t zoom) const {
     return landscapes[static_cast<size_t>(zoom)].get();
 }
 
+void VXPhysicalLayer::CreateLandscapes() {
+    for (int16_t z = 0; z < 3; ++z)
+        SetLandscape(z, VXLandscape::Create(static_cast<int16_t>(layerNumber | z)));
+}
+
 void VXPhysicalLayer::SetLandscape(int16_t zoom, std::unique_ptr<ZoomLandscape> landscape) {
     if (zoom < 0 || zoom >= 3) return;
-    landscapes[static_cast<size_t>(zoom)] = std::move(landscape);
+    std::unique_ptr<ZoomLandscape>& held = landscapes[static_cast<size_t>(zoom)];
+    if (auto* old = dynamic_cast<Component*>(held.get())) old->DetachFromBus();
+    held = std::move(landscape);
+    if (auto* component = dynamic_cast<Component*>(held.get()); component != nullptr && connected)
+        component->AttachToBus(this);
 }
 
 void VXPhysicalLayer::RegisterByNumber(VXPhysicalLayer* layer, int16_t entry) {

@@ -45,8 +45,10 @@ class VXPhysicalLayer : public PhysicalLayer {
     int16_t LayerNumber() const { return layerNumber; }
     // The landscape of zoom level 0, 1 or 2; null while the layer has none.
     ZoomLandscape* GetLandscape(int16_t zoom) const;
-    // The layer owns the landscape from now on. LATER(landscapes): the game's landscapes are made by the
-    // layer itself once they exist.
+    // The game's landscapes of the three zoom levels of this layer's view. The application makes them right
+    // after the layer, before it attaches the layer to its bus.
+    void CreateLandscapes();
+    // The layer owns the landscape from now on; one that is a component joins the layer's bus.
     void SetLandscape(int16_t zoom, std::unique_ptr<ZoomLandscape> landscape);
 
     // Entry 0 holds the primary layer, entry 1 the reversed view; other entries are refused.
@@ -152,6 +154,8 @@ class VXPhysicalLayer : public PhysicalLayer {
     float dotStepY = 0;
     // The tick's rate while it is registered; 0 while it is not.
     int32_t tickRate = 0;
+    // The layer's handlers are registered: landscapes set from now on join its bus at once.
+    bool connected = false;
 
     inline static std::array<VXPhysicalLayer*, 2> layerTable{};
     // Whether layer 0 and layer 4 have a map viewport.

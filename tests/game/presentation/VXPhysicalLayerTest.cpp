@@ -3,6 +3,7 @@
 // acts for the battle without a map view, bad commands still completed, and the end of a battle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,10 +21,12 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
+#include "tests/game/presentation/LandscapeArt.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace {
@@ -359,6 +362,34 @@ TEST_F(VXPhysicalLayerTest, AFigureMadeByAFigureJoinsTheLayerWithoutAUnitOrADot)
     EXPECT_EQ(horse->GetBus(), &art.primary);
     EXPECT_TRUE(art.reversedView.Objects().IsEmpty()) << "the message stays inside the layer";
     EXPECT_EQ(art.primary.UnitColourAt(256), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VXPhysicalLayerLandscapes, EachLayerMakesTheLandscapesOfItsViewAtTheThreeZoomsOnItsBus) {
+    const std::string folder = fixtures::TestFolder("vx-layer-landscapes");
+    fixtures::WriteLandscapeArt(folder);
+    {
+        fixtures::AppFixture fixture{folder};
+        Bus root("root");
+        for (int16_t number : {int16_t{0}, int16_t{4}}) {
+            VXPhysicalLayer layer(number);
+            layer.CreateLandscapes();
+            layer.AttachToBus(&root);
+            for (int16_t z = 0; z < 3; ++z) {
+                auto* landscape = dynamic_cast<VXLandscape*>(layer.GetLandscape(z));
+                ASSERT_NE(landscape, nullptr) << number << " zoom " << z;
+                EXPECT_EQ(landscape->GetZoomLevel(), z);
+                EXPECT_EQ(landscape->IsReversed(), number == 4);
+                EXPECT_EQ(landscape->GetBus(), &layer) << number << " zoom " << z;
+            }
+            EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+            layer.DetachFromBus();
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
