@@ -39,10 +39,10 @@ struct Slope {
     std::vector<std::pair<Point, Point>> sides;  // in ground units
     double reach;
     double Lift(Point g) const {
-        double lift = 0;
-        for (const auto& [a, b] : sides)
-            lift = std::max(lift, SmoothStep(0, 1, 1 - SegmentDistance(g, a, b) / reach));
-        return lift;
+        // Joined as a soft union, so that two lifted sides meet without a crease.
+        double flat = 1;
+        for (const auto& [a, b] : sides) flat *= 1 - SmoothStep(0, 1, 1 - SegmentDistance(g, a, b) / reach);
+        return 1 - flat;
     }
 };
 
