@@ -120,6 +120,11 @@ bool VXPhysicalLayer::ActsForBattle(int16_t number) {
     return viewed == -1 ? number == 0 : number == viewed;
 }
 
+DIRECTION VXPhysicalLayer::ScreenFacing(DIRECTION logical, int16_t number) {
+    const DIRECTION screen = RotateClockwise(logical, 2);
+    return (number & kReversed) != 0 ? RotateClockwise(screen, 4) : screen;
+}
+
 void VXPhysicalLayer::CreatePhysicalObject(const LogicalCommandInfo& info) {
     LOCreateInfo create(0, DIRECTION_NONE, static_cast<NATION>(-1));
     ExtractPayload(info.data.get(), create);
@@ -131,12 +136,10 @@ void VXPhysicalLayer::CreatePhysicalObject(const LogicalCommandInfo& info) {
                       kSourceName, __LINE__);
         return;
     }
-    DIRECTION facing = RotateClockwise(create.facing, 2);
-    if ((layerNumber & kReversed) != 0) facing = RotateClockwise(facing, 4);
-    // LATER(figures): the figure classes clone with the facing and take the side, the view and the layer.
+    // LATER(figures): the figure classes clone with ScreenFacing(create.facing, layerNumber) and take the
+    // side, the view and the layer.
     PhysicalObject* figure = prototype->Clone(info.hex);
     if (figure == nullptr) return;
-    (void)facing;
     figure->SetTypeId(create.unitTypeIndex);
     objects.Append(figure);
     figure->AttachToBus(this);

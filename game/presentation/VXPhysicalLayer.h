@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/landscape/Direction.h"
 #include "framework/landscape/LogicalLandscape.h"
 #include "framework/physical/display/PhysicalLayer.h"
 #include "game/control/payloads/CombatRecords.h"
@@ -61,6 +62,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     // what the battle waits for: the viewed layer's, and layer 0's while no map view is open, so that the
     // battle never waits for a layer nobody shows.
     static bool ActsForBattle(int16_t layerNumber);
+    // A unit's logical facing as its figures face on a layer's view: two steps clockwise, and a half turn
+    // more on the reversed view.
+    static DIRECTION ScreenFacing(DIRECTION logical, int16_t layerNumber);
 
     // A figure cloned from the prototype of the unit type, standing in the command's hex with its facing
     // turned to the screen (and half round on the reversed view), known by the command's unit number; its

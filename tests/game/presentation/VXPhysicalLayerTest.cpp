@@ -148,6 +148,18 @@ TEST_F(VXPhysicalLayerTest, AMapOf20RowsAnd30ColumnsGivesTheGridAndCellsOnBothVi
         EXPECT_EQ(art.primary.CellIndex(off), -1) << off << " lies off the map";
 }
 
+TEST(VXPhysicalLayerFacing, UnitsFaceTheScreenTurnedTwoStepsAndHalfRoundOnTheReversedView) {
+    const std::pair<DIRECTION, DIRECTION> primary[] = {{DIRECTION_NORTH_EAST, DIRECTION_SOUTH_EAST},
+                                                       {DIRECTION_EAST, DIRECTION_SOUTH},
+                                                       {DIRECTION_SOUTH_EAST, DIRECTION_SOUTH_WEST},
+                                                       {DIRECTION_SOUTH_WEST, DIRECTION_NORTH_WEST},
+                                                       {DIRECTION_WEST, DIRECTION_NORTH},
+                                                       {DIRECTION_NORTH_WEST, DIRECTION_NORTH_EAST}};
+    for (const auto& [logical, screen] : primary)
+        EXPECT_EQ(VXPhysicalLayer::ScreenFacing(logical, 0), screen);
+    EXPECT_EQ(VXPhysicalLayer::ScreenFacing(DIRECTION_EAST, 4), DIRECTION_NORTH);
+}
+
 TEST_F(VXPhysicalLayerTest, UnitsAreDottedInTheirSidesColoursInTheUnitBitmap) {
     Create(1, 1203, static_cast<NATION>(0));
     Create(2, 1, static_cast<NATION>(3));
