@@ -14,6 +14,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/landscape/display/HexArt.h"
+#include "tests/framework/landscape/display/LandscapeFixture.h"
 
 namespace {
 
@@ -326,6 +327,34 @@ TEST_F(HexLandscapeTest, AHexOffTheLandscapeIsReportedAndLeftOut) {
               "Hex 305 lies off the landscape and is left out.  Abort?");
     EXPECT_EQ(landscape.GetBlockElevation(305), 0);
     EXPECT_EQ(landscape.BlockNeighbour(9, P::kE), -1);
+    landscape.DetachFromBus();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HexLandscapeTest, HigherGroundInFrontOfASpriteIsDrawnAgain) {
+    // Block 4 (block row 1, column 1) stands one level above the rest; it lies south-west of block 1.
+    HexLandscape landscape(0);
+    Build(landscape, 3, 3, [](int b, int a) {
+        Terrain terrain;
+        terrain.elevation = (b == 1 && a == 1) ? 2 : 1;
+        return terrain;
+    });
+    Bitmap target(Dim(60, 30), kPixelsOpaque);
+    landscape.RedrawForeground(target, landscape.BlockToRegion(1), Point(0, 0));
+    // The south-west block at (10, 2), the south-east one at (30, 4), the one below both at (20, 10).
+    EXPECT_NE(fixtures::PixelOf(target, 11, 3), 0);
+    EXPECT_NE(fixtures::PixelOf(target, 31, 5), 0);
+    EXPECT_NE(fixtures::PixelOf(target, 21, 11), 0);
+    EXPECT_EQ(fixtures::PixelOf(target, 1, 0), 0);  // the block itself is not drawn
+    Bitmap untouched(Dim(60, 30), kPixelsOpaque);
+    landscape.RedrawForeground(untouched, landscape.BlockToRegion(4),
+                               Point(0, 0));  // nothing higher in front
+    EXPECT_EQ(fixtures::PixelsOf(untouched), std::vector<uint8_t>(60 * 30, 0));
+    landscape.RedrawForeground(untouched, landscape.BlockToRegion(7), Point(0, 0));  // the last block row
+    EXPECT_EQ(fixtures::PixelsOf(untouched), std::vector<uint8_t>(60 * 30, 0));
     landscape.DetachFromBus();
 }
 
