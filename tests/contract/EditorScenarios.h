@@ -56,3 +56,18 @@ struct PlainScenario {
 std::string SaveWithEditor(const PlainScenario& scenario, const std::string& folder, const std::string& name);
 
 }  // namespace contract
+
+namespace platform {
+class TestPlatform;
+}
+
+namespace contract {
+
+// Makes a scenario in `folder` as a person does through the editor's dialogs: a new scenario with its
+// scenario information (Carthaginians at home, Romans visiting) and its map information, altitude and
+// woods painted, a leader and a heavy infantry unit dropped for each side and a second home leader whose
+// group the home unit is added to, that group given a defend order of 3 turns in its A/I plan, and the
+// scenario saved as "ford.scn". Answers the scenario file's path, or "" when the save failed.
+std::string MakeThroughTheEditorsDialogs(platform::TestPlatform& test, const std::string& folder);
+
+}  // namespace contract

@@ -14,16 +14,33 @@
 
 namespace editortest {
 
+// Chooses the row of a list or combo box by its text, as a click on it does.
+inline void ChooseRow(platform::testing::DialogDriver& driver, int id, const std::string& text) {
+    driver.Then([id, text](HWND dialog) {
+        HWND list = GetDlgItem(dialog, id);
+        const bool combo = SendMessage(list, CB_GETCOUNT, 0, 0) > 0;
+        const LRESULT row = SendMessage(list, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                        static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_GE(row, 0) << text;
+        SendMessage(list, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(list));
+    });
+}
+
+// Empties the box and types the text into it.
+inline void Retype(platform::testing::DialogDriver& driver, int id, const std::string& text) {
+    driver.Then([id](HWND dialog) { SetDlgItemText(dialog, id, ""); });
+    driver.Type(id, text);
+}
+
 class DialogFixture : public ::testing::Test {
   protected:
     DialogFixture() { AfxEnableDialogWindows(EditorResources); }
     ~DialogFixture() override { AfxEnableDialogWindows(nullptr); }
 
-    // Empties the box and types the text into it.
-    void Retype(int id, const std::string& text) {
-        driver.Then([id](HWND dialog) { SetDlgItemText(dialog, id, ""); });
-        driver.Type(id, text);
-    }
+    void Retype(int id, const std::string& text) { editortest::Retype(driver, id, text); }
+    void Choose(int id, const std::string& text) { ChooseRow(driver, id, text); }
     // Gives the step the dialog's window while the dialog is open.
     void Look(platform::testing::DialogDriver::Step step) { driver.Then(std::move(step)); }
     // The texts of the message boxes shown since the test began.

@@ -44,19 +44,6 @@ class UnitEditor : public editortest::DialogFixture {
         units.AddMainTemplate(unit);
         return unit;
     }
-    // The rows of a sorted list are found by their text.
-    void Choose(int id, const char* text) {
-        Look([id, text = std::string(text)](HWND dialog) {
-            HWND list = GetDlgItem(dialog, id);
-            const bool combo = SendMessage(list, CB_GETCOUNT, 0, 0) > 0;
-            const LRESULT row = SendMessage(list, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
-                                            static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-            ASSERT_GE(row, 0) << text;
-            SendMessage(list, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(row), 0);
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(list));
-        });
-    }
     std::vector<std::string> MainNames() {
         std::vector<std::string> names;
         for (POSITION at = units.GetMainTemplates().GetHeadPosition(); at != nullptr;)
