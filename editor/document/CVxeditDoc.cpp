@@ -22,6 +22,7 @@ CVxeditDoc::CVxeditDoc(DocumentFrame& frame) : frame_(frame), scenario_(frame, t
 
 CVxeditDoc::~CVxeditDoc() {
     frame_.SetGroupList(nullptr);
+    frame_.ForgetUnitPainterList(scenario_.unitList);
     if (--liveDocuments_ == 0) {
         groupBarServed_ = false;
         frame_.DestroyPlanDialog();
@@ -132,6 +133,7 @@ bool CVxeditDoc::IsCommandEnabled(UINT id) const {
 void CVxeditDoc::OnViewActivated(CView* view) {
     frame_.SetGroupBarDocView(this, view);
     frame_.SetGroupList(&scenario_.groups);
+    frame_.SetUnitPainterList(scenario_.unitList);
     frame_.AttachPlanDialog(this);
     frame_.EnablePainters();
 }

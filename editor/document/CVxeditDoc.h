@@ -18,6 +18,8 @@ class DocumentFrame : public ScenarioQuestions {
   public:
     // The unit painter offers the templates of this list.
     virtual void SetUnitPainterList(CUnitList& units) { (void)units; }
+    // The list is going: a unit painter offering its templates empties itself until it is given another.
+    virtual void ForgetUnitPainterList(CUnitList& units) { (void)units; }
     virtual void EnablePainters() {}
     virtual void DisablePainters() {}
     // The group bar serves this document and view (null: no view yet) and lists these groups (null: none).
@@ -67,8 +69,8 @@ class CVxeditDoc : public CDocument, private ScenarioViews {
     // Loads the unit templates, hands them to the unit painter and enables the painter bars; the first
     // document also gives the group bar a document and makes the A/I plan dialog.
     explicit CVxeditDoc(DocumentFrame& frame);
-    // The last document leaves the group bar without groups, destroys the A/I plan dialog and disables the
-    // painter bars.
+    // Takes its templates from the unit painter; the last document leaves the group bar without groups,
+    // destroys the A/I plan dialog and disables the painter bars.
     ~CVxeditDoc() override;
 
     // Refused for the document the platform makes at start-up; otherwise both information dialogs.
@@ -91,7 +93,7 @@ class CVxeditDoc : public CDocument, private ScenarioViews {
     bool SaveScenarioAs();
     void PackageScenario();
 
-    // The group bar, the A/I plan dialog and the painter bars turn to this document.
+    // The group bar, the A/I plan dialog, the unit painter and the painter bars turn to this document.
     void OnViewActivated(CView* view);
 
     // For the view, the bars and the dialogs.

@@ -17,6 +17,9 @@ namespace {
 class RecordingFrame : public editortest::UnaskedAs<DocumentFrame> {
   public:
     void SetUnitPainterList(CUnitList& units) override { painterList = &units; }
+    void ForgetUnitPainterList(CUnitList& units) override {
+        if (painterList == &units) painterList = nullptr;
+    }
     void EnablePainters() override { paintersEnabled = true; }
     void DisablePainters() override { paintersEnabled = false; }
     void SetGroupBarDocView(CVxeditDoc* document, CView* view) override { groupBar = {document, view}; }
@@ -156,6 +159,22 @@ TEST_F(Documents, TheBarsFollowTheActiveViewsDocumentAndTheLastDocumentDisablesT
     }
     EXPECT_FALSE(frame_.paintersEnabled);
     EXPECT_EQ(frame_.planDialogs, 0);
+}
+
+TEST_F(Documents, TheUnitPainterFollowsTheActiveDocumentAndLetsAGoneDocumentsTemplatesGo) {
+    CVxeditDoc first(frame_);
+    RecordingView view;
+    first.AddView(&view);
+    {
+        CVxeditDoc second(frame_);
+        EXPECT_EQ(frame_.painterList, &second.GetScenario().unitList) << "the document created last";
+        first.OnViewActivated(&view);
+        EXPECT_EQ(frame_.painterList, &first.GetScenario().unitList);
+        second.OnViewActivated(nullptr);
+    }
+    EXPECT_EQ(frame_.painterList, nullptr) << "the destroyed document's templates are not offered";
+    first.OnViewActivated(&view);
+    EXPECT_EQ(frame_.painterList, &first.GetScenario().unitList);
 }
 
 }  // namespace
