@@ -400,13 +400,14 @@ Signal Shout(Random& r, float seconds, float f0, float glide, float drive) {
     static const Vowel kVowels[] = {kAh, kEh, kOh};
     const Vowel vowel = kVowels[r.Below(3)];
     const float vibrato = r.Between(4.0f, 6.0f);
+    Filter rough(Filter::LowPass, 40, 0.7f);  // a strained voice never holds its pitch
     return Voice(
         r, seconds,
-        [=](float t) {
+        [=, &r, &rough](float t) {
             return f0 * (1.0f + glide * std::min(1.0f, t / 0.4f)) *
-                   (1.0f + 0.015f * std::sin(2 * kPi * vibrato * t));
+                   (1.0f + 0.015f * std::sin(2 * kPi * vibrato * t) + 0.5f * rough(r.Bipolar()));
         },
-        Swell(seconds, 0.08f, seconds * 0.35f), vowel, 0.3f, drive);
+        Swell(seconds, 0.05f, seconds * 0.35f), vowel, 0.4f, drive);
 }
 
 Signal Cheer(Random& r, int) {
