@@ -230,6 +230,11 @@ std::vector<Container> Containers() {
         if (std::find(aliases.begin(), aliases.end(), row.name) == aliases.end()) aliases.push_back(row.name);
     }
     for (size_t look = kFirstLooseHorse; look < looks.size(); ++look) runs[look] = RunsOf("PHorse");
+    // Helmeted men on foot throw their helmets off as they rout, and leave them lying.
+    for (int look : {kHoplite, kPhalanx, kMediumInfantry, kLegionaries}) {
+        runs[static_cast<size_t>(look)].push_back(Eight("Helmet", 8, Action::kHelmetThrow));
+        runs[static_cast<size_t>(look)].push_back(One("Helmet", 3, Action::kHelmet));
+    }
 
     std::vector<Container> made;
     const char kSizeLetter[3] = {'\0', 'h', 'q'};

@@ -27,6 +27,8 @@ enum class Action : uint8_t {
     kWaveWounded,   // his wave
     kAboutFace,     // pike raised, one frame per direction
     kDrop,          // the pike lowered to the ground
+    kHelmetThrow,   // a routing man throwing off his helmet
+    kHelmet,        // a helmet lying on the ground
     kMissileRest,   // a missile between shots
     kMissileFly,    // a missile in flight: rising, then falling
     kSpear,         // a dropped spear

@@ -111,6 +111,8 @@ struct ManPose {
     bool shield = true;
     bool mounted = false;  // legs astride a horse
     bool stringDrawn = false;
+    bool helmetOff = false;     // his helmet is not on his head
+    bool helmetInHand = false;  // but in his right hand
 };
 
 struct Kit {
@@ -209,6 +211,30 @@ void ShieldOn(const Painter& p, const Kit& kit, Vec centre, Vec facing) {
     }
 }
 
+// The helmet of a head centred at `head` (the point it sits round).
+void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
+    switch (helmet) {
+        case Helmet::kCap:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
+            break;
+        case Helmet::kCrest:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
+            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kCrestRed);
+            break;
+        case Helmet::kPlume:
+            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
+            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -1.5, 8.0}, 1.2, kPlumeWhite);
+            break;
+        case Helmet::kHood:
+            t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8},
+                        Darker(kit.tunic, 0.7));
+            t.Capsule(head + Vec{0, -0.5, 3.0}, head + Vec{0, 0.8, 4.6}, 1.0, Darker(kit.tunic, 0.7));
+            break;
+        case Helmet::kNone:
+            break;
+    }
+}
+
 // A man in pose `m`, his feet at the frame's origin (his seat, when mounted).
 void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Colour tunic = kit.tunic;
@@ -241,26 +267,11 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
     t.Sphere(head, 3.0, kSkin);
-    switch (kit.helmet) {
-        case Helmet::kNone:
-            t.Ellipsoid(head + Vec{0, -0.6, 0.9}, {3.1, 0, 0}, {0, 3.1, 0}, {0, 0, 2.4}, kHair);
-            break;
-        case Helmet::kCap:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
-            break;
-        case Helmet::kCrest:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
-            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kCrestRed);
-            break;
-        case Helmet::kPlume:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
-            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -1.5, 8.0}, 1.2, kPlumeWhite);
-            break;
-        case Helmet::kHood:
-            t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8}, Darker(tunic, 0.7));
-            t.Capsule(head + Vec{0, -0.5, 3.0}, head + Vec{0, 0.8, 4.6}, 1.0, Darker(tunic, 0.7));
-            break;
-    }
+    // A helmet taken off leaves the hair showing.
+    const Helmet worn = m.helmetOff ? Helmet::kNone : kit.helmet;
+    if (worn == Helmet::kNone)
+        t.Ellipsoid(head + Vec{0, -0.6, 0.9}, {3.1, 0, 0}, {0, 3.1, 0}, {0, 0, 2.4}, kHair);
+    HelmetAt(t, kit, worn, head);
     // Arms.
     auto arm = [&](double x, double pitch, double elbow, double out) {
         const Vec shoulder{x, 0, 11.0};
@@ -272,6 +283,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     };
     const Vec rightHand = arm(4.8, m.rightArm, m.rightElbow, m.rightOut);
     const Vec leftHand = arm(-4.8, m.leftArm, m.leftElbow, m.leftOut);
+    if (m.helmetInHand) HelmetAt(t, kit, kit.helmet, rightHand + Vec{0, 0.5, -0.5});
     if (withWeapon && m.hold != Hold::kNone) {
         const Weapon weapon = kit.weapon;
         if (weapon == Weapon::kBow) {
@@ -427,6 +439,19 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
                 m.leftArm = 1.1;
                 (void)thrown;
             }
+            break;
+        }
+        case Action::kHelmetThrow: {
+            // Running, he lifts his helmet off with his right hand and throws it aside.
+            m = FootPose(kit, Action::kRun, frame, frames);
+            static const double kArm[8] = {1.2, 2.2, 2.9, 3.0, 3.2, 3.3, 2.0, 1.0};
+            static const double kElbow[8] = {1.4, 1.8, 2.0, 1.9, 1.0, 0.5, 0.3, 0.4};
+            const int k = std::clamp(frame, 0, 7);
+            m.rightArm = kArm[k];
+            m.rightElbow = kElbow[k];
+            m.rightOut = 0.45;
+            m.helmetOff = k >= 3;
+            m.helmetInHand = k >= 3 && k < 6;
             break;
         }
         case Action::kWave:
@@ -728,6 +753,12 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
         action == Action::kAboutFace)
         facing = frame;
     const Frame world = Frame{}.Child({0, 0, 0}, Heading(facing));
+    if (action == Action::kHelmet) {
+        // A helmet lying on the ground, on its side or upturned.
+        const Frame lying = world.Child({0, 0, 3.3}, frame * 1.9, frame == 1 ? kPi : 0, frame == 1 ? 0 : 1.3);
+        HelmetAt({scene, lying}, kit, kit.helmet, {0, 0, -1.0});
+        return scene;
+    }
     if (action == Action::kFall || action == Action::kFallWreck) {
         if (look.body == Body::kChariot || look.body == Body::kRunningChariot) {
             Chariot(scene, world, nullptr, action, frame, frames, true);

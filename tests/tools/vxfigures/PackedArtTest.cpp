@@ -53,11 +53,9 @@ TEST_F(PackedArtTest, EveryUnitTypeOpensItsArtworkWithEveryGroupItsFigureClassLo
     }
 }
 
-TEST_F(PackedArtTest, EverySharedSetHoldsItsGroups) {
-    for (const vxfigures::Container& c : vxfigures::Containers()) {
-        if (c.drawing == vxfigures::Drawing::kFigures && c.aliases.empty() && c.runs.size() > 3) continue;
-        Walk(c.name, c.runs);
-    }
+// The shared sets, and each artwork's own further groups (helmets thrown and dropped) under its own name.
+TEST_F(PackedArtTest, EveryContainerHoldsItsGroups) {
+    for (const vxfigures::Container& c : vxfigures::Containers()) Walk(c.name, c.runs);
 }
 
 // The names and frame numbers the figure classes spell out, so that a slip in the catalogue's runs shows.
@@ -90,6 +88,8 @@ TEST_F(PackedArtTest, TheNamesAndFramesTheFiguresSpellExist) {
         {"Roman Leader", "ASN", 0},
         {"Roman Leader", "StandingWA", 7},
         {"Roman Leader", "NWA", 0},
+        {"Greek Hoplites", "HelmetN", 7},
+        {"Cohort", "Helmet", 0},
         {"Roman Leader", "ASNWA", 0},
         {"Horse", "Standing", 7},
         {"Cataphracted Horse", "General", 0},
