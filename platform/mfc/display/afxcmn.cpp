@@ -134,6 +134,20 @@ HINSTANCE AfxGetResourceHandle() {
     return resourceHandle;
 }
 
+CDialogBar::~CDialogBar() {
+    if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+}
+
+BOOL CDialogBar::Create(HWND parent, UINT templateId, UINT barId) {
+    barId_ = barId;
+    if (resourceHandle == nullptr) return FALSE;
+    HWND window = CreateDialogParam(resourceHandle, MAKEINTRESOURCE(templateId), parent, DialogProc,
+                                    reinterpret_cast<LPARAM>(static_cast<CDialog*>(this)));
+    if (window == nullptr) return FALSE;
+    SetWindowLongPtr(window, GWLP_ID, static_cast<LONG_PTR>(barId));
+    return TRUE;
+}
+
 namespace afx {
 
 int RowControl::AddString(const std::string& text) {

@@ -16,6 +16,20 @@ void AfxEnableDialogWindows(HINSTANCE resources);
 // The module dialogs and the editor's other windows take their resources from; null when none.
 HINSTANCE AfxGetResourceHandle();
 
+// A bar of controls made from a dialog template (WS_CHILD) as a child of its frame window; its controls'
+// notifications reach its OnCommand. Its window goes with it.
+class CDialogBar : public CDialog {
+  public:
+    CDialogBar() : CDialog(0) {}
+    ~CDialogBar() override;
+    // FALSE when the template is missing or damaged.
+    BOOL Create(HWND parent, UINT templateId, UINT barId);
+    UINT GetBarId() const { return barId_; }
+
+  private:
+    UINT barId_ = 0;
+};
+
 using DWORD_PTR = uintptr_t;
 
 class CButton : public CWnd {
