@@ -1,9 +1,16 @@
 // Events and mutexes over a standard mutex and condition variable each, kept in one table so that a stale
-// handle is simply not one of them; thread priority levels; the registered window messages.
+// handle is simply not one of them; thread priority levels; the registered window messages. A named mutex
+// is also seen by other processes: the process that makes it first holds a lock on a file of that name.
 #include "platform/core/win32/sync.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +39,7 @@ struct Mutex {
     int handles = 1;        // open handles; guarded by the table's mutex
     bool closed = false;
     std::string name;
+    int lockFile = -1;  // a named mutex's lock file, locked when this process made the name first
 };
 
 using Object = std::variant<std::shared_ptr<Event>, std::shared_ptr<Mutex>>;
@@ -67,6 +75,29 @@ std::shared_ptr<Event> FindEvent(HANDLE handle) {
     std::optional<Object> object = Find(handle);
     auto* event = object ? std::get_if<std::shared_ptr<Event>>(&*object) : nullptr;
     return event != nullptr ? *event : nullptr;
+}
+
+// The file through which processes see each other's named mutexes: one per name, in the user's runtime
+// folder, its name the hexadecimal of the mutex name so that no name can reach another folder.
+std::string LockFilePath(const std::string& name) {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = (folder != nullptr && *folder != '\0') ? folder : "/tmp";
+    path += "/vexillor-mutex-";
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned char c : name) {
+        path += kHex[c >> 4];
+        path += kHex[c & 15];
+    }
+    return path + ".lock";
+}
+
+// Opens the name's lock file and tries to lock it: true when another process holds the name. A lock file
+// that cannot be made leaves the name to this process alone.
+bool HeldByAnotherProcess(const std::string& name, int& lockFile) {
+    lockFile = open(LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFile < 0) return false;
+    if (flock(lockFile, LOCK_EX | LOCK_NB) == 0) return false;
+    return errno == EWOULDBLOCK;
 }
 
 thread_local DWORD lastError = 0;
@@ -164,7 +195,8 @@ HANDLE CreateMutex(void*, BOOL initialOwner, LPCSTR name) {
         }
     }
     auto mutex = std::make_shared<Mutex>();
-    if (initialOwner != FALSE) {
+    const bool elsewhere = name != nullptr && HeldByAnotherProcess(name, mutex->lockFile);
+    if (initialOwner != FALSE && !elsewhere) {
         mutex->owner = std::this_thread::get_id();
         mutex->depth = 1;
     }
@@ -172,7 +204,7 @@ HANDLE CreateMutex(void*, BOOL initialOwner, LPCSTR name) {
         mutex->name = name;
         table.named[name] = mutex;
     }
-    SetLastError(ERROR_SUCCESS);
+    SetLastError(elsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return table.Add(std::move(mutex));
 }
 
@@ -215,6 +247,7 @@ BOOL CloseHandle(HANDLE handle) {
         if (auto* mutex = std::get_if<std::shared_ptr<Mutex>>(&object)) {
             if (--(*mutex)->handles > 0) return TRUE;
             if (!(*mutex)->name.empty()) table.named.erase((*mutex)->name);
+            if ((*mutex)->lockFile >= 0) close((*mutex)->lockFile);
         }
     }
     std::visit([](const auto& target) { CloseObject(*target); }, object);

@@ -24,6 +24,8 @@ BOOL ResetEvent(HANDLE event);
 // A mutex, owned at first by the calling thread when `initialOwner`. A named one is shared by every
 // handle opened on its name (compared with case) while any of them is open: a second CreateMutex of the
 // name answers a new handle to the same mutex, ignores `initialOwner` and sets ERROR_ALREADY_EXISTS.
+// Other processes see the name too: while one holds it, CreateMutex of the name in another sets
+// ERROR_ALREADY_EXISTS and gives a handle that is not owned; ownership itself stays within a process.
 // `attributes` are ignored.
 HANDLE CreateMutex(void* attributes, BOOL initialOwner, LPCSTR name);
 // Gives up one ownership of the calling thread (a thread that waited n times releases n times); FALSE

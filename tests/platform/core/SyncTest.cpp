@@ -1,6 +1,8 @@
 // Events signalled by one thread and waited for by another, the wait that tells a thread to end, mutexes,
 // thread priorities and the registered window messages.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -113,6 +115,49 @@ TEST(MutexTest, ANamedMutexIsSharedByItsHandlesUntilTheLastIsClosed) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS))
         << "a name lives only while a handle is open";
     CloseHandle(again);
+}
+
+// Another process that makes a named mutex when asked and tells what CreateMutex answered. It is forked
+// before the test makes any mutex, so it knows only what other processes hold.
+class OtherProcess {
+  public:
+    explicit OtherProcess(const char* name) {
+        if (pipe(ask) != 0) return;
+        child = fork();
+        if (child == 0) {
+            char go = 0;
+            if (read(ask[0], &go, 1) != 1) _exit(2);
+            HANDLE mutex = CreateMutex(nullptr, TRUE, name);
+            _exit(mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
+        }
+    }
+    ~OtherProcess() {
+        close(ask[0]);
+        close(ask[1]);
+    }
+    // ERROR_ALREADY_EXISTS or ERROR_SUCCESS.
+    DWORD LastError() {
+        if (child <= 0 || write(ask[1], "x", 1) != 1) return ERROR_INVALID_HANDLE;
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+    }
+
+  private:
+    int ask[2] = {-1, -1};
+    pid_t child = -1;
+};
+
+TEST(MutexTest, ANamedMutexIsSeenByOtherProcessesWhileAHandleIsOpen) {
+    const char* name = "Vexillor cross-process test mutex";
+    OtherProcess before(name), during(name), after(name);
+    EXPECT_EQ(before.LastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    HANDLE mutex = CreateMutex(nullptr, TRUE, name);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(during.LastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(after.LastError(), static_cast<DWORD>(ERROR_SUCCESS))
+        << "closing the last handle gives the name up";
 }
 
 TEST(ThreadPriorityTest, TheCallingThreadKeepsItsLevel) {

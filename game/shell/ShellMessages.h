@@ -1,0 +1,22 @@
+// The messages the game shell sends and subscribes on the application bus that no lower layer declares.
+#pragma once
+
+#include "framework/bus/Message.h"
+
+namespace msg {
+inline constexpr Message<NoData> ShowMainDlg{"ShowMainDlg"};
+inline constexpr Message<NoData> ExitGame{"ExitGame"};
+inline constexpr Message<NoData> HelpHelp{"HelpHelp"};
+inline constexpr Message<NoData> HelpAboutThisBattle{"HelpAboutThisBattle"};
+inline constexpr Message<short> ShowFinishLeader{"ShowFinishLeader"};
+inline constexpr Message<short> ShowGroupMoveConfirm{"ShowGroupMoveConfirm"};
+// The preferences as they are broadcast.
+inline constexpr Message<short> ToggleWalkingAnimation{"ToggleWalkingAnimation"};
+inline constexpr Message<short> ToggleCombatAnimation{"ToggleCombatAnimation"};
+inline constexpr Message<short> ToggleMusic{"ToggleMusic"};
+inline constexpr Message<short> SoundOn{"SoundOn"};
+inline constexpr Message<short> AmbientSoundOn{"AmbientSoundOn"};
+inline constexpr Message<short> SoundVolume{"SoundVolume"};
+inline constexpr Message<short> MusicVolume{"MusicVolume"};
+inline constexpr Message<short> ToggleSparseLandscape{"ToggleSparseLandscape"};
+}  // namespace msg

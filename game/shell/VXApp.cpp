@@ -1,0 +1,373 @@
+// The game application's start-up, shut-down, data folders, image-set descriptions and message box.
+#include "game/shell/VXApp.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "framework/bus/MessageRegistry.h"
+#include "framework/display/PaletteAnimator.h"
+#include "framework/net/InformationDialogs.h"
+#include "framework/sound/SoundManager.h"
+#include "game/ai/ComputerOpponentMaker.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/model/Leader.h"
+#include "game/model/ResultTables.h"
+#include "game/presentation/VXPhysicalLayer.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/VXLogicalLayer.h"
+#include "game/shell/ShellMessages.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
+#include "platform/core/win32/sync.h"
+
+namespace {
+
+constexpr int kHeaderNameSize = 64;
+constexpr int kRecordFileNameSize = 13;
+constexpr DWORD kFolderValueSize = 256;
+
+struct CommandBinding {
+    MessageId id;
+    const char* name;
+};
+
+constexpr CommandBinding kCommandBindings[] = {
+    {211, "GameClose"},
+    {256, "GameEnded"},
+    {226, "GameSaveMenu"},
+    {227, "GameSaveAsMenu"},
+    {229, "GameOverview"},
+    {230, "GamePreferences"},
+    {209, "LeaderCenterOnLeader"},
+    {212, "LeaderGroupMove"},
+    {248, "LeaderGroupRetreat"},
+    {259, "LeaderGroupAttack"},
+    {260, "LeaderGroupRestoreCohesion"},
+    {224, "LeaderFinishLeader"},
+    {222, "UnitCenterOnUnit"},
+    {225, "UnitViewDetails"},
+    {255, "UnitUndo"},
+    {213, "RallyUnit"},
+    {214, "UnitRestoreCohesion"},
+    {219, "MissleVolley"},
+    {220, "RotateLeft"},
+    {221, "RotateRight"},
+    {235, "UnitAboutFace"},
+    {246, "UnitBackwardMovement"},
+    {253, "RemoveDeadSprites"},
+    {254, "MapOpen"},
+    {223, "MapReverseView"},
+    {257, "ToggleHexGridOn"},
+    {258, "ToggleHexGridOff"},
+    {239, "WindowShowCommentary"},
+    {241, "WindowShowChat"},
+    {102, "HelpAbout"},
+    {236, "HelpAboutThisBattle"},
+    {238, "HelpHelp"},
+};
+
+constexpr PALETTEENTRY Colour(BYTE red, BYTE green, BYTE blue) {
+    return PALETTEENTRY{red, green, blue, PC_RESERVED};
+}
+constexpr PALETTEENTRY kA = Colour(150, 190, 235), kB = Colour(145, 175, 215), kC = Colour(140, 160, 195),
+                       kD = Colour(85, 115, 145), kE = Colour(70, 100, 130), kF = Colour(75, 105, 135),
+                       kG = Colour(80, 110, 140);
+
+// The text of a fixed-size name field; false when the field holds no terminating zero.
+bool FieldText(const uint8_t* field, size_t size, std::string& text) {
+    const void* zero = std::memchr(field, 0, size);
+    if (zero == nullptr) return false;
+    text.assign(reinterpret_cast<const char*>(field), static_cast<const uint8_t*>(zero) - field);
+    return true;
+}
+
+HFILE OpenForReading(const std::string& path) {
+    OFSTRUCT info{};
+    return OpenFile(path.c_str(), &info, OF_READ);
+}
+
+// The folder that holds `path`; the path itself when it names no folder.
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
+}
+
+bool IsAbsolute(const std::string& path) {
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
+}
+
+}  // namespace
+
+const PALETTEENTRY VXApp::kPaletteCycle[kCycleLastIndex - kCycleFirstIndex + 1][kCycleFrames] = {
+    {kA, kB, kC, kB}, {kD, kE, kF, kG}, {kE, kF, kG, kD}, {kG, kD, kE, kF}, {kF, kG, kD, kE},
+};
+
+VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
+    BindCommandNames();
+    ReadInstallationValues();
+    // LATER(loading dialog): shown here with its first logo.
+    LoadTesselHeader();
+
+    logicalLayer = std::make_unique<VXLogicalLayer>();
+    ai::InstallComputerOpponent(*logicalLayer);
+    physicalLayer0 = std::make_unique<VXPhysicalLayer>(0);
+    physicalLayer1 = std::make_unique<VXPhysicalLayer>(VXPhysicalLayer::kReversed);
+    soundManager = std::make_unique<SoundManager>();
+    paletteAnimator =
+        std::make_unique<PaletteAnimator>(Palette(), kCycleFrames, kCycleFirstIndex, kCycleLastIndex);
+
+    crt::srand(static_cast<unsigned>(std::time(nullptr)));
+    // LATER(sundial cursors): the animated wait cursor of the screen's depth replaces the default one.
+    BeginWait();
+    StartSoundService();
+
+    VXPhysicalLayer::RegisterByNumber(physicalLayer0.get(), 0);
+    VXPhysicalLayer::RegisterByNumber(physicalLayer1.get(), 1);
+    logicalLayer->AttachToBus(this);
+    physicalLayer0->AttachToBus(this);
+    physicalLayer1->AttachToBus(this);
+    paletteAnimator->AttachToBus(this);
+    FillPaletteCycle();
+    // LATER(unit-type prototypes, shared figure bitmaps): built here, the loading dialog's second logo
+    // after the 78th.
+    LoadPreferences(preferences);
+    headerImages.clear();
+    headerImageCount = 0;
+}
+
+VXApp::~VXApp() {
+    StopSoundService();
+    VXPhysicalLayer::RegisterByNumber(nullptr, 0);
+    VXPhysicalLayer::RegisterByNumber(nullptr, 1);
+    logicalLayer.reset();
+    physicalLayer0.reset();
+    physicalLayer1.reset();
+    soundManager.reset();
+    paletteAnimator.reset();
+}
+
+void VXApp::BindCommandNames() {
+    for (const CommandBinding& binding : kCommandBindings)
+        RegisterMessageNameWithId(binding.id, binding.name);
+}
+
+uint32_t VXApp::VersionHash(const std::string& text) {
+    uint32_t hash = static_cast<uint32_t>(text.size());
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        uint32_t word = 0;
+        for (int b = 0; b < 4; ++b)
+            word |= static_cast<uint32_t>(static_cast<uint8_t>(text[i + b])) << (8 * b);
+        hash ^= word;
+    }
+    uint32_t rest = 0;
+    for (int b = 0; i < text.size(); ++i, ++b)
+        rest |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (8 * b);
+    return hash ^ rest;
+}
+
+void VXApp::ReadInstallationValues() {
+    HKEY key = nullptr;
+    std::string discFolder = "data";
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallationKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD value = 0;
+        if (shell::ReadDword(key, "Install", value)) {
+            if (value == 1) {
+                installType = 1;
+            } else if (value != 0) {
+                ReportFailure("Error in the registry -- Kestrow:VXLR:Install", kSourceName, 0);
+            }
+        }
+        char buffer[kFolderValueSize] = {};
+        DWORD size = kFolderValueSize;
+        DWORD type = 0;
+        if (RegQueryValueEx(key, "CDDataPath", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ)
+            discFolder.assign(buffer, strnlen(buffer, sizeof buffer));
+        if (shell::ReadDword(key, "CDTrackOffset", value)) cdTrackOffset = value;
+        RegCloseKey(key);
+    }
+    // There is no disc: the installation's root (the primary folder's parent) stands for its root.
+    secondaryFolder = IsAbsolute(discFolder) ? discFolder : ParentFolder(dataPath) + "/" + discFolder;
+}
+
+const char* VXApp::DataPath(int16_t kind) {
+    switch (kind) {
+        case 2:
+            return installType == 1 ? secondaryFolder.c_str() : dataPath.c_str();
+        case 4:
+        case 7:
+            return secondaryFolder.c_str();
+        default:
+            return dataPath.c_str();
+    }
+}
+
+int VXApp::MessageBox(const std::string& caption, const std::string& text, unsigned) {
+    InformationDlg dialog(caption, text, 0);
+    return dialog.Run("MessageBox", TemplateDialog::MODAL);
+}
+
+HFILE VXApp::OpenInEitherFolder(const std::string& fileName, std::string& path) {
+    path = std::string(DataPath(1)) + "/" + fileName;
+    HFILE file = OpenForReading(path);
+    if (file != HFILE_ERROR || secondaryFolder.empty()) return file;
+    path = secondaryFolder + "/" + fileName;
+    file = OpenForReading(path);
+    if (file == HFILE_ERROR) return file;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallationKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+        shell::WriteDword(key, "Install", 1);
+        RegCloseKey(key);
+    }
+    installType = 1;
+    return file;
+}
+
+void VXApp::LoadTesselFromRecord(TesselBase& master, const uint8_t*& cursor, const uint8_t* end) {
+    std::string fileName;
+    if (end - cursor < kRecordFileNameSize || !FieldText(cursor, kRecordFileNameSize, fileName) ||
+        !platform::IsPlainFileName(fileName)) {
+        if (startProblem.empty())
+            startProblem = "The image-set descriptions file " + std::string(kHeaderFileName) +
+                           " is damaged: the record of " + master.Name() + " names no file.";
+        cursor = end;
+        return;
+    }
+    cursor += kRecordFileNameSize;
+    std::string path;
+    const HFILE file = OpenInEitherFolder(fileName, path);
+    if (file == HFILE_ERROR) {
+        if (startProblem.empty()) startProblem = "Can't find " + fileName;
+        cursor = end;  // the rest of the record cannot be trusted to be skipped
+        return;
+    }
+    _lclose(file);
+    master.ReadFromMemory(path, cursor, end);
+    auto* images = dynamic_cast<Tessel<Bitmap>*>(&master);
+    if (images != nullptr && !images->Problem().empty()) {
+        if (startProblem.empty())
+            startProblem = "The image-set descriptions file " + std::string(kHeaderFileName) +
+                           " is damaged: " + images->Problem();
+        cursor = end;
+    }
+}
+
+void VXApp::OpenDataFile(const std::string& fileName, TesselBase* container) {
+    std::string path;
+    const HFILE file = OpenInEitherFolder(fileName, path);
+    if (file == HFILE_ERROR) {
+        ReportFailure("Can't find " + fileName, kSourceName, 0);
+        return;
+    }
+    container->ReadFromFile(path, file);
+    _lclose(file);
+}
+
+void VXApp::LoadTesselHeader() {
+    const std::string path = std::string(DataPath(6)) + "/" + kHeaderFileName;
+    const HFILE file = OpenForReading(path);
+    if (file == HFILE_ERROR) throw StartupError("Can't find " + path);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (UINT got; (got = _lread(file, chunk, sizeof chunk)) > 0 && got <= sizeof chunk;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    _lclose(file);
+    const uint8_t* cursor = bytes.data();
+    const uint8_t* end = cursor + bytes.size();
+    while (cursor < end && startProblem.empty()) {
+        std::string name;
+        if (end - cursor < kHeaderNameSize || !FieldText(cursor, kHeaderNameSize, name) || name.empty()) {
+            startProblem = "The image-set descriptions file " + path + " is damaged: a record has no name.";
+            break;
+        }
+        cursor += kHeaderNameSize;
+        headerImages.push_back(std::make_unique<Tessel<Bitmap>>(name, cursor, end));
+        ++headerImageCount;
+    }
+    if (!startProblem.empty()) {
+        headerImages.clear();
+        throw StartupError(startProblem);
+    }
+}
+
+void VXApp::FillPaletteCycle() {
+    for (int index = kCycleFirstIndex; index <= kCycleLastIndex; ++index)
+        for (int frame = 0; frame < kCycleFrames; ++frame)
+            paletteAnimator->SetEntry(static_cast<int16_t>(frame), static_cast<int16_t>(index),
+                                      kPaletteCycle[index - kCycleFirstIndex][frame]);
+}
+
+void VXApp::StartSoundService() {
+    soundStop = false;
+    soundThread = std::thread([this] {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+        SoundServiceThread();
+    });
+}
+
+void VXApp::SoundServiceThread() {
+    std::unique_lock lock(soundStopMutex);
+    while (!soundStop) {
+        lock.unlock();
+        soundManager->Service();
+        soundSteps.fetch_add(1);
+        lock.lock();
+        soundStopSignal.wait_for(lock, std::chrono::milliseconds(kSoundServicePeriodMs),
+                                 [this] { return soundStop; });
+    }
+}
+
+void VXApp::StopSoundService() {
+    if (!soundThread.joinable()) return;
+    {
+        std::lock_guard lock(soundStopMutex);
+        soundStop = true;
+    }
+    soundStopSignal.notify_all();
+    soundThread.join();
+}
+
+int16_t VXApp::Run() {
+    PostEmpty(SYSTEM_START);
+    EndWait();
+    Subscribe<&VXApp::RequestExit>(msg::ExitGame);
+    Subscribe<&VXApp::OnHelpNothing>(msg::HelpHelp);
+    Subscribe<&VXApp::OnHelpNothing>(msg::HelpAboutThisBattle);
+    Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
+    Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
+    soundManager->AttachToBus(this);
+    BroadcastPreferences();
+    Post(msg::ShowMainDlg);
+    return WinApp::Run();
+}
+
+void VXApp::BroadcastPreferences() {
+    const VXPreferences& p = preferences;
+    Post(msg::ToggleWalkingAnimation, p[VXPreferences::MovementAnimation]);
+    Post(msg::ToggleCombatAnimation, p[VXPreferences::CombatAnimation]);
+    Post(msg::ToggleMusic, p[VXPreferences::Music]);
+    Post(msg::SoundOn, p[VXPreferences::Sound]);
+    Post(msg::AmbientSoundOn, p[VXPreferences::Ambient]);
+    Post(msg::SoundVolume, p[VXPreferences::Volume]);
+    Post(msg::MusicVolume, p[VXPreferences::MusicVolume]);
+    Post(msg::ToggleSparseLandscape, p[VXPreferences::SparseTrees]);
+    Post(msg::ShowFinishLeader, p[VXPreferences::FinishLeader]);
+    Post(msg::ShowGroupMoveConfirm, p[VXPreferences::GroupMoveConfirm]);
+    Post(msg::ShowOCR, p[VXPreferences::OverallCombatResults]);
+    SetDebugAlwaysHit(p[VXPreferences::MissilesAlwaysHit]);
+    Leader::SetDebugMissileWound(p[VXPreferences::AlwaysWoundLeader]);
+    Leader::SetDebugMissileKill(p[VXPreferences::AlwaysKillLeader]);
+}
+
+void VXApp::SetShowFinishLeader(short value) {
+    preferences[VXPreferences::FinishLeader] = value;
+    Leader::SetShowLeaderAlmostDone(value);
+}
+
+void VXApp::SetShowGroupMoveConfirm(short value) {
+    preferences[VXPreferences::GroupMoveConfirm] = value;
+    Leader::SetConfirmGroupCommands(value);
+}

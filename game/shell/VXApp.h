@@ -1,0 +1,145 @@
+// VXApp: the game's application object. Its constructor is the game's start-up (command bindings,
+// installation values, the loading of the image-set descriptions, the battle's buses and the sound service
+// thread, the preferences); its destructor the shut-down. It decides where each kind of data file is found
+// and shows the game's message boxes through the drawn message dialog.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/bus/WinApp.h"
+#include "framework/display/Bitmap.h"
+#include "framework/display/Tessel.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/types.h"
+#include "platform/display/gdi.h"
+
+class PaletteAnimator;
+class SoundManager;
+class VXLogicalLayer;
+class VXPhysicalLayer;
+
+// Start-up cannot go on: the text says why, for the player.
+class StartupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class VXApp : public WinApp {
+  public:
+    static constexpr const char* kSourceName = "VXAPP";
+    // The installation key below HKEY_LOCAL_MACHINE.
+    static constexpr const char* kInstallationKey = "SOFTWARE\\Kestrow\\VXLR";
+    // The image-set index the rest of the game and the data tools name.
+    static constexpr const char* kIndexFileName = "tesselfile.map";
+    static constexpr const char* kHeaderFileName = "tesselfile.hed";
+    static constexpr int kSoundServicePeriodMs = 200;
+    // The palette cycle: 4 frames of the entries 41 to 45.
+    static constexpr int kCycleFrames = 4;
+    static constexpr int kCycleFirstIndex = 41;
+    static constexpr int kCycleLastIndex = 45;
+    static const PALETTEENTRY kPaletteCycle[kCycleLastIndex - kCycleFirstIndex + 1][kCycleFrames];
+
+    // The start-up; throws StartupError when a data file it cannot do without is missing or damaged.
+    VXApp();
+    ~VXApp() override;
+
+    // Binds the 32 menu command numbers to their message names; an id already bound stays as it is.
+    static void BindCommandNames();
+    // The hash of a version text that saved games carry: the length, XOR each whole little-endian 32-bit
+    // word, XOR the last 1 to 3 bytes as the low bytes of one more.
+    static uint32_t VersionHash(const std::string& text);
+
+    // The folder of a kind of data file (0 to 9; any other kind gives the primary folder).
+    const char* DataPath(int16_t kind) override;
+    // The drawn message dialog with the caption and the text, OK only; the flags are ignored.
+    int MessageBox(const std::string& caption, const std::string& text, unsigned flags) override;
+    // Fills an image-set container from a record of the descriptions file: the 13-byte name of its file
+    // (found in the primary or else the secondary folder), then the groups and images.
+    using Application::LoadTesselFromRecord;
+    void LoadTesselFromRecord(TesselBase& master, const uint8_t*& cursor, const uint8_t* end) override;
+    void ReadTesselRecord(TesselBase& master, const uint8_t*& cursor, const uint8_t* end) {
+        LoadTesselFromRecord(master, cursor, end);
+    }
+    // Opens a data file by the same two-folder rule and has the container read it.
+    void OpenDataFile(const std::string& fileName, TesselBase* container) override;
+    // Subscribes the shell's handlers, broadcasts the preferences and runs the loop.
+    int16_t Run() override;
+
+    int32_t InstallType() const { return installType; }
+    const std::string& SecondaryFolder() const { return secondaryFolder; }
+    uint32_t CdTrackOffset() const { return cdTrackOffset; }
+    VXPreferences& Preferences() { return preferences; }
+    int16_t HeaderImageCount() const { return headerImageCount; }
+    void SetScenarioIndex(int32_t index) { scenarioIndex = index; }
+    int32_t ScenarioIndex() const { return scenarioIndex; }
+    const std::string& SaveDescription() const { return saveDescription; }
+    int32_t GameType() const { return gameType; }
+    VXLogicalLayer* LogicalLayer() const { return logicalLayer.get(); }
+    PaletteAnimator* Animator() const { return paletteAnimator.get(); }
+    SoundManager* Sound() const { return soundManager.get(); }
+    // Whether the sound service thread runs, and how many service steps it has made.
+    bool SoundServiceRunning() const { return soundThread.joinable(); }
+    uint32_t SoundServiceSteps() const { return soundSteps.load(); }
+    // Raises the thread's stop flag, wakes it and waits until it has ended; it is never killed.
+    void StopSoundService();
+
+    // "ExitGame": only raises the flag that stops a battle still being set up.
+    void RequestExit() { exitRequested = 1; }
+    // "ShowFinishLeader" and "ShowGroupMoveConfirm": the option and the leaders' switch.
+    void SetShowFinishLeader(short value);
+    void SetShowGroupMoveConfirm(short value);
+    // Posts every option on the application bus and sets the three cheat switches.
+    void BroadcastPreferences();
+    int16_t ExitRequested() const { return exitRequested; }
+
+  private:
+    // "HelpHelp" and "HelpAboutThisBattle" have no effect.
+    void OnHelpNothing() {}
+    void ReadInstallationValues();
+    void LoadTesselHeader();
+    void FillPaletteCycle();
+    void StartSoundService();
+    void SoundServiceThread();
+    // Opens `fileName` in the kind-1 folder, else in the secondary one (which then makes the install type
+    // 1 and stores it); answers the path tried last, and the open file or HFILE_ERROR.
+    HFILE OpenInEitherFolder(const std::string& fileName, std::string& path);
+
+    std::unique_ptr<VXLogicalLayer> logicalLayer;
+    std::unique_ptr<VXPhysicalLayer> physicalLayer0;
+    std::unique_ptr<VXPhysicalLayer> physicalLayer1;
+    // LATER(game sound manager): the game's sound manager with the install type and the disc's track
+    // offset; the framework's until it exists.
+    std::unique_ptr<SoundManager> soundManager;
+    // LATER(network component, campaign, commentary window): made here once they exist.
+    std::unique_ptr<PaletteAnimator> paletteAnimator;
+    int32_t installType = 2;
+    std::string secondaryFolder;
+    uint32_t cdTrackOffset = 0;
+    VXPreferences preferences;
+    int32_t scenarioIndex = 9;
+    int32_t gameType = 3;
+    int16_t loadingSavedGame = 0;
+    int16_t battleResult = 0;
+    std::string scenarioFile;
+    std::string saveFile;
+    std::string saveDescription;
+    int16_t exitRequested = 0;
+    std::thread soundThread;
+    std::mutex soundStopMutex;
+    std::condition_variable soundStopSignal;
+    bool soundStop = false;
+    std::atomic<uint32_t> soundSteps{0};
+    int16_t headerImageCount = 0;
+    std::vector<std::unique_ptr<Tessel<Bitmap>>> headerImages;
+    // The first data file start-up could not find or read; empty while all were found.
+    std::string startProblem;
+    std::string pathText;  // DataPath's answer
+};

@@ -1,0 +1,80 @@
+// The program entry: one copy at a time across processes, a start that cannot go on, and the out-of-memory
+// box with its reserve.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "game/shell/WinMain.h"
+#include "platform/core/win32/sync.h"
+#include "tests/game/shell/ShellData.h"
+
+namespace {
+
+TEST(WinMainTest, ASecondCopyReturnsOneAtOnceWhileTheFirstRuns) {
+    // The child is forked before this process takes the mutex, so it is a second program as far as the
+    // mutex goes.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char go = 0;
+        if (read(ready[0], &go, 1) != 1) _exit(99);
+        _exit(WinMain(nullptr, nullptr, nullptr, 0));
+    }
+    HANDLE first = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(write(ready[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ReleaseMutex(first);
+    CloseHandle(first);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(WinMainTest, AStartThatCannotGoOnShowsWhyAndReturnsTwo) {
+    platform::TestPlatform platform;
+    shelltest::DataFolder data;  // no descriptions file
+    platform.ScriptMessageBox(IDOK);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 2);
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_NE(platform.MessageBoxes()[0].text.find("Can't find "), std::string::npos);
+    EXPECT_NE(platform.MessageBoxes()[0].text.find("tesselfile.hed"), std::string::npos);
+    EXPECT_FALSE(MemoryReserveHeld()) << "the hook and its reserve are given back";
+    HANDLE again = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the mutex is released";
+    CloseHandle(again);
+}
+
+TEST(MemoryErrorTest, RetryTakesANewReserveAndOtherAnswersAndCodesGoToTheDefault) {
+    platform::TestPlatform platform;
+    InstallMemoryErrorHandler();
+    EXPECT_EQ(HandleMemoryError(MemoryErrorRecord{1}), 0);
+    EXPECT_TRUE(MemoryReserveHeld()) << "another code leaves the reserve alone";
+    platform.ScriptMessageBox(IDRETRY);
+    EXPECT_EQ(HandleMemoryError(MemoryErrorRecord{kOutOfMemory}), 1);
+    EXPECT_TRUE(MemoryReserveHeld());
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].caption, "Vexillor");
+    EXPECT_EQ(platform.MessageBoxes()[0].flags, static_cast<UINT>(MB_RETRYCANCEL));
+    EXPECT_EQ(platform.MessageBoxes()[0].text,
+              "You have run out of memory.  Please close any\nopen applications and click on Retry or click\n"
+              "on Cancel to close VXLR");
+    RemoveMemoryErrorHandler();
+}
+
+TEST(MemoryErrorDeathTest, CancelEndsTheProgramWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::TestPlatform platform;
+            InstallMemoryErrorHandler();
+            platform.ScriptMessageBox(IDCANCEL);
+            HandleMemoryError(MemoryErrorRecord{kOutOfMemory});
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
