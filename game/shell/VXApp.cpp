@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/display/PaletteAnimator.h"
@@ -338,6 +340,8 @@ int16_t VXApp::Run() {
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpAboutThisBattle);
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
+    Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
+    Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
     soundManager->AttachToBus(this);
     BroadcastPreferences();
     Post(msg::ShowMainDlg);
@@ -370,4 +374,67 @@ void VXApp::SetShowFinishLeader(short value) {
 void VXApp::SetShowGroupMoveConfirm(short value) {
     preferences[VXPreferences::GroupMoveConfirm] = value;
     Leader::SetConfirmGroupCommands(value);
+}
+
+uint32_t VXApp::SaveVersion() {
+    return VersionHash(LoadString(kVersionString));
+}
+
+bool VXApp::WriteSaveGame() {
+    SetStatusText("Saving game \"" + saveDescription + "\"...", 1);
+    const std::string temporary = saveFile + savegame::kTemporaryExtension;
+    const uint32_t version = SaveVersion();
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        const std::string header = savegame::HeaderBytes(
+            savegame::Header{saveDescription, scenarioIndex, scenarioFile, gameType}, version);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        out.close();
+        written = !out.fail();
+    }
+    if (written) written = Query(msg::SaveGame, temporary).value_or(1) != 0;
+    std::error_code error;
+    if (written) written = savegame::IsWholeSavedGame(temporary, version);
+    if (written) {
+        std::filesystem::rename(temporary, saveFile, error);
+        written = !error;
+    }
+    if (!written) {
+        std::filesystem::remove(temporary, error);
+        SetStatusText("The game \"" + saveDescription + "\" was not saved.", 1);
+        MessageBox(LoadString(1), "The game could not be saved as " + saveFile + ".", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    SetStatusText("Saved \"" + saveDescription + "\" successfully.", 1);
+    return true;
+}
+
+void VXApp::SaveGame() {
+    if (!saveFile.empty()) static_cast<void>(WriteSaveGame());
+}
+
+void VXApp::SaveGameAs(const std::string& fileName, const std::string& description) {
+    saveFile = std::string(DataPath(8)) + "/" + fileName;
+    saveDescription = description;
+    static_cast<void>(WriteSaveGame());
+    Post(msg::UpdateMainCaption);
+}
+
+void VXApp::AutoSaveGame(const std::string& text) {
+    if (preferences[VXPreferences::AutoSave] == 0 && gameType != 2) return;
+    static constexpr struct {
+        const char* file;
+        uint32_t description;
+    } kAutomatic[] = {{"Autosave.vx", 164}, {"Autocamp.vx", 165}, {"Autontwk.vx", 166}};
+    if (gameType < 0 || gameType > 2) return;
+    const std::string playerFile = saveFile;
+    const std::string playerDescription = saveDescription;
+    saveFile = std::string(DataPath(8)) + "/" + kAutomatic[gameType].file;
+    saveDescription = LoadString(kAutomatic[gameType].description);
+    // LATER(scenario table): a battle of the table adds its title and "; " here; single battles have none.
+    saveDescription += text;
+    static_cast<void>(WriteSaveGame());
+    saveFile = playerFile;
+    saveDescription = playerDescription;
 }

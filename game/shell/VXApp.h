@@ -17,6 +17,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
+#include "game/shell/SavedGame.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/types.h"
 #include "platform/display/gdi.h"
@@ -41,6 +42,8 @@ class VXApp : public WinApp {
     static constexpr const char* kIndexFileName = "tesselfile.map";
     static constexpr const char* kHeaderFileName = "tesselfile.hed";
     static constexpr int kSoundServicePeriodMs = 200;
+    // The string of the version text that saved games carry as their version word.
+    static constexpr uint32_t kVersionString = 78;
     // The palette cycle: 4 frames of the entries 41 to 45.
     static constexpr int kCycleFrames = 4;
     static constexpr int kCycleFirstIndex = 41;
@@ -90,6 +93,25 @@ class VXApp : public WinApp {
     uint32_t SoundServiceSteps() const { return soundSteps.load(); }
     // Raises the thread's stop flag, wakes it and waits until it has ended; it is never killed.
     void StopSoundService();
+
+    // The version word of this program's saved games: the hash of string 78.
+    uint32_t SaveVersion();
+    // Writes the saved game `saveFile` with `saveDescription`: the header to a file beside it, the owners'
+    // blocks through "SaveGame", then the whole file is checked and put in place of the old one. A failure
+    // at any step is shown as a failure and leaves any old save as it was; false then.
+    bool WriteSaveGame();
+    // "GameSaveMenu": writes the current saved game again, or asks for one when there is none.
+    // LATER(save dialog): "GameSaveAsMenu" asks for the name and description with it.
+    void SaveGame();
+    // What "Save As" does with the dialog's answer: the file `fileName` of the saved-games folder with the
+    // description becomes the current saved game and is written; the main window's caption follows.
+    void SaveGameAs(const std::string& fileName, const std::string& description);
+    // "AutoSaveGame": the automatic save of the game type with the text, when Auto Save is on or in a
+    // network game; the player's own save name is kept.
+    void AutoSaveGame(const std::string& text);
+    const std::string& SaveFile() const { return saveFile; }
+    void SetGameType(int32_t type) { gameType = type; }
+    void SetScenarioFile(const std::string& file) { scenarioFile = file; }
 
     // "ExitGame": only raises the flag that stops a battle still being set up.
     void RequestExit() { exitRequested = 1; }

@@ -9,41 +9,24 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/TestApp.h"
 
 namespace shelltest {
 
 // One record of the descriptions file: a container of one group holding one 4 x 2 image of `fileName`.
 inline std::string HeaderRecord(const std::string& container, const std::string& fileName) {
-    std::string bytes;
-    auto fixed = [&](const std::string& text, size_t size) {
-        std::string field = text.substr(0, size);
-        field.resize(size, '\0');
-        bytes += field;
-    };
-    auto u16 = [&](uint16_t v) {
-        bytes += static_cast<char>(v & 0xFF);
-        bytes += static_cast<char>(v >> 8);
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(static_cast<uint16_t>(v & 0xFFFF));
-        u16(static_cast<uint16_t>(v >> 16));
-    };
-    fixed(container, 64);
-    fixed(fileName, 13);
-    u16(1);
-    u16(1);
-    fixed("Group", 24);
-    u16(1);
-    fixed("Item", 24);
-    u16(4);
-    u16(2);
-    u16(0);
-    u16(0);
-    u16(0);
-    u32(8);
-    u32(0);
-    return bytes;
+    return fixtures::FieldBytes()
+        .Padded(container, 64)
+        .Padded(fileName, 13)
+        .Shorts({1, 1})
+        .Padded("Group", 24)
+        .Short(1)
+        .Padded("Item", 24)
+        .Shorts({4, 2, 0, 0, 0})
+        .Long(8)
+        .Long(0)
+        .Bytes();
 }
 
 class DataFolder {

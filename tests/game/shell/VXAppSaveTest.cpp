@@ -1,0 +1,134 @@
+// The game application's saves: written beside the old one, checked and put in its place, a failure shown
+// and the old save kept; automatic saves that keep the player's save name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "framework/bus/Component.h"
+#include "game/rules/RulesMessages.h"
+#include "game/shell/VXApp.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/game/shell/ShellData.h"
+#include "tests/platform/display/DialogDriver.h"
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An owner of battle state beside the battle's own: appends its block at the end of the file it is given and
+// enters the offset in directory word 3 (or a word pointing past the end), or answers 0 as a failed write.
+class BlockOwner : public Component {
+  public:
+    BlockOwner() : Component("Block owner") {}
+    void RegisterHandlers() override { Subscribe<&BlockOwner::OnSaveGame>(msg::SaveGame); }
+    short OnSaveGame(const std::string& path) {
+        paths.push_back(path);
+        if (!answer) return 0;
+        realFileDuringSave = FileBytes(realFile);
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(0, std::ios::end);
+        const auto offset = pointPastTheEnd ? 0x7FFFFFFFu : static_cast<uint32_t>(out.tellp());
+        out << block;
+        out.seekp(12);
+        for (int b = 0; b < 4; ++b) out.put(static_cast<char>(offset >> (8 * b)));
+        return 1;
+    }
+
+    bool answer = true;
+    bool pointPastTheEnd = false;
+    std::string block = "BLOCK";
+    std::string realFile;
+    std::string realFileDuringSave;
+    std::vector<std::string> paths;
+};
+
+class VXAppSaveTest : public ::testing::Test {
+  protected:
+    VXAppSaveTest() {
+        AppInstance = GameResources;
+        data.WriteStandard();
+        app.emplace();
+        owner.AttachToBus(&*app);
+        MainWindowHandle = driver.owner;
+    }
+    ~VXAppSaveTest() override {
+        owner.AttachToBus(nullptr);
+        app.reset();
+        MainWindowHandle = nullptr;
+        AppInstance = nullptr;
+    }
+    std::string SavePath(const std::string& name) const { return data.primary() + "/" + name; }
+
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    shelltest::DataFolder data;
+    std::optional<VXApp> app;
+    BlockOwner owner;
+};
+
+TEST_F(VXAppSaveTest, ASaveIsWrittenBesideTheOldOneAndReplacesItWhenWhole) {
+    app->SetScenarioFile("cannae.scn");
+    app->SetGameType(0);
+    owner.realFile = SavePath("first.vx");
+    data.Write(data.primary(), "first.vx", "the old save");
+    app->SaveGameAs("first.vx", "First battle");
+    ASSERT_EQ(owner.paths.size(), 1u);
+    EXPECT_EQ(owner.paths[0], SavePath("first.vx.tmp"));
+    EXPECT_EQ(owner.realFileDuringSave, "the old save")
+        << "the old save stays whole while the new is written";
+    const std::string header = savegame::HeaderBytes({"First battle", 9, "cannae.scn", 0}, 0x00322E32);
+    const std::string saved = FileBytes(SavePath("first.vx"));
+    EXPECT_EQ(saved.substr(savegame::kVersionOffset, header.size() - savegame::kVersionOffset),
+              header.substr(savegame::kVersionOffset));
+    const auto word = [&](size_t at) {
+        return static_cast<uint8_t>(saved[at]) | static_cast<uint8_t>(saved[at + 1]) << 8;
+    };
+    EXPECT_EQ(saved.substr(word(12), 5), "BLOCK");
+    EXPECT_GE(word(8), static_cast<int>(header.size())) << "the battle's own block is there too";
+    EXPECT_FALSE(std::filesystem::exists(SavePath("first.vx.tmp")));
+    EXPECT_EQ(app->SaveFile(), SavePath("first.vx"));
+}
+
+TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
+    app->SetScenarioFile("cannae.scn");
+    for (const char* why : {"an owner could not write", "a word points past the end"}) {
+        data.Write(data.primary(), "kept.vx", "the old save");
+        owner.answer = std::string(why) == "an owner could not write" ? false : true;
+        owner.pointPastTheEnd = owner.answer;
+        driver.Click(IDOK);
+        app->SaveGameAs("kept.vx", "Kept");
+        EXPECT_EQ(FileBytes(SavePath("kept.vx")), "the old save") << why;
+        EXPECT_FALSE(std::filesystem::exists(SavePath("kept.vx.tmp"))) << why;
+    }
+}
+
+TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameAndNetworkGamesAlwaysSave) {
+    app->SetScenarioFile("zama.scn");
+    app->SetGameType(0);
+    app->SaveGameAs("mine.vx", "Mine");
+    app->Preferences()[VXPreferences::AutoSave] = 0;
+    app->AutoSaveGame("Turn #1; Marcus");
+    EXPECT_FALSE(std::filesystem::exists(SavePath("Autosave.vx"))) << "Auto Save is off";
+    app->SetGameType(2);
+    app->AutoSaveGame("Turn #2; Marcus");
+    savegame::Header header;
+    ASSERT_EQ(savegame::ReadHeader(SavePath("Autontwk.vx"), 0x00322E32, header), savegame::ReadResult::kRead);
+    EXPECT_EQ(header.description, "Autosaved Network Game: Turn #2; Marcus");
+    EXPECT_EQ(header.gameType, 2);
+    app->Preferences()[VXPreferences::AutoSave] = 1;
+    app->SetGameType(1);
+    app->AutoSaveGame("Turn #3; Marcus");
+    ASSERT_EQ(savegame::ReadHeader(SavePath("Autocamp.vx"), 0x00322E32, header), savegame::ReadResult::kRead);
+    EXPECT_EQ(header.description, "Autosaved Campaign Game: Turn #3; Marcus");
+    EXPECT_EQ(app->SaveFile(), SavePath("mine.vx"));
+    EXPECT_EQ(app->SaveDescription(), "Mine");
+}
+
+}  // namespace
