@@ -1,0 +1,272 @@
+// The scenario view.
+#include "editor/view/CVxeditView.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "editor/model/HexDirections.h"
+
+namespace {
+
+struct SharedImages {
+    CDIB outline;
+    CDIB nation;
+    CDIB units;
+    std::array<CDIB, 9> facing;
+};
+
+std::unique_ptr<SharedImages>& Images() {
+    static std::unique_ptr<SharedImages> images;
+    return images;
+}
+
+// A hex's box in the view image.
+constexpr int kBoxWidth = 43;
+constexpr int kBoxHeight = 77;
+
+}  // namespace
+
+CVxeditView::CVxeditView(ViewFrame* frame) : frame_(frame) {}
+
+void CVxeditView::LoadImages() {
+    auto images = std::make_unique<SharedImages>();
+    const std::string folder = InstallPath + "\\vxedit\\";
+    images->outline.Load(folder + "outline.dib", false);
+    images->nation.Load(folder + "nation.dib", false);
+    images->units.Load(folder + "units.dib", false);
+    const std::pair<int, const char*> facings[] = {{2, "facing-ne.dib"}, {3, "facing-e.dib"},
+                                                   {4, "facing-se.dib"}, {6, "facing-sw.dib"},
+                                                   {7, "facing-w.dib"},  {8, "facing-nw.dib"}};
+    for (const auto& [code, file] : facings)
+        images->facing[static_cast<std::size_t>(code)].Load(folder + file, false);
+    // LATER(editor frame): the six Reface arrow bitmaps of the resources.
+    Images() = std::move(images);
+}
+
+void CVxeditView::FreeImages() {
+    Images().reset();
+}
+
+void CVxeditView::OnInitialUpdate() {
+    map_ = &Document().GetScenario().map;
+    scrollSize_ = {100, 100};
+    if (map_->GetWidth() > 0 && map_->GetHeight() > 0) RebuildAll();
+}
+
+void CVxeditView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
+    if (map_ == nullptr) return;
+    const auto* hex = dynamic_cast<const CHexHint*>(hintObject);
+    if (hint == CScenario::kHintHex && hex != nullptr)
+        RedrawHex(hex->hex);
+    else
+        RebuildAll();
+}
+
+POINT CVxeditView::BoxCorner(int hex) const {
+    const int offset = hex - map_->GetStartNumber();
+    const int column = HexColumn(offset);
+    const int row = HexRow(offset);
+    return {40 * (map_->GetWidth() - 1 - row) - (column % 2 != 0 ? 20 : 0), 56 * column};
+}
+
+void CVxeditView::RebuildAll() {
+    CDIB& picture = map_->GetPicture();
+    viewImage_.Resize(picture.GetSize());
+    viewImage_.Copy(picture, 0, 0, picture.GetWidth(), picture.GetHeight(), 0, 0);
+    DrawAllUnits();
+    scrollSize_ = viewImage_.GetSize();
+}
+
+void CVxeditView::RedrawHex(int hex) {
+    if (!map_->IsOnMap(hex)) return;
+    const POINT corner = BoxCorner(hex);
+    viewImage_.CopyTransparent(map_->GetPicture(), corner.x, corner.y, corner.x + kBoxWidth,
+                               corner.y + kBoxHeight, corner.x, corner.y);
+    DrawAllUnits();
+}
+
+void CVxeditView::DrawAllUnits() {
+    for (int column = 0; column < map_->GetHeight(); ++column)
+        for (int row = 0; row < map_->GetWidth(); ++row)
+            DrawHexUnit(map_->GetStartNumber() + HexNumber(column, row));
+}
+
+void CVxeditView::DrawHexUnit(int hex) {
+    const SharedImages* images = Images().get();
+    CBaseUnit* unit = Document().GetUnitAt(hex, false);
+    if (unit == nullptr || images == nullptr) return;
+    const auto* combat = dynamic_cast<const CCombat*>(unit);
+    const bool doubleSize = combat != nullptr && combat->doubleSize != 0;
+    std::vector<int> hexes;
+    if (doubleSize) hexes.push_back(combat->SecondHex());
+    hexes.push_back(hex);
+    const int n = unit->nation;
+    const auto place = [this](int h) {
+        const int offset = h - map_->GetStartNumber();
+        const int column = HexColumn(offset);
+        return POINT{40 * (map_->GetWidth() - HexRow(offset)) - (column % 2 != 0 ? 20 : 0), 56 * column};
+    };
+    for (int h : hexes) {
+        if (!map_->IsOnMap(h)) continue;
+        const POINT at = place(h);
+        viewImage_.CopyTransparent(images->nation, 33 * n, 0, 33 * n + 33, 66, at.x - 36, at.y + 6);
+        const int o = unit->IconOffset();
+        const int t = unit->unitType;
+        viewImage_.CopyTransparent(images->units, o, 66 * t, o + 33, 66 * t + 66, at.x - 36, at.y + 6);
+        if (unit->facing >= 0 && unit->facing < 9) {
+            const CDIB& facing = images->facing[static_cast<std::size_t>(unit->facing)];
+            viewImage_.CopyTransparent(facing, 0, 0, facing.GetWidth(), facing.GetHeight(), at.x - 40, at.y);
+        }
+    }
+    if (!doubleSize) return;
+    const POINT at = place(hex);
+    struct Connector {
+        int left, top, width, height, dx, dy;
+    };
+    const auto connector = [&](int d) -> std::optional<Connector> {
+        switch (d) {
+            case 1:
+                return Connector{8 * n, 66, 8, 35, -3, 20};
+            case 2:
+                return Connector{28 * n, 101, 28, 29, -23, 51};
+            case 4:
+                return Connector{28 * n, 135, 28, 29, -43, 53};
+            case 5:
+                return Connector{8 * n, 66, 8, 35, -43, 20};
+            case 6:
+                return Connector{28 * n, 101, 28, 29, -43, -5};
+            case 8:
+                return Connector{28 * n, 135, 28, 29, -24, -5};
+            default:
+                return std::nullopt;
+        }
+    }(HexDirection(hex, combat->SecondHex()));
+    if (connector)
+        viewImage_.CopyTransparent(images->nation, connector->left, connector->top,
+                                   connector->left + connector->width, connector->top + connector->height,
+                                   at.x + connector->dx, at.y + connector->dy);
+}
+
+void CVxeditView::ClearSelection() {
+    const std::vector<int> selected = std::move(selection_);
+    selection_.clear();
+    for (int hex : selected) RedrawHex(hex);
+}
+
+void CVxeditView::ToggleHexSelection(int hex, bool add) {
+    Document().SelectHex(hex, add);
+    if (!add) ClearSelection();
+    if (hex == -1) return;
+    const auto found = std::find(selection_.begin(), selection_.end(), hex);
+    if (found != selection_.end()) {
+        selection_.erase(found);
+        RedrawHex(hex);
+    } else {
+        selection_.push_back(hex);
+        if (Images() != nullptr && map_->IsOnMap(hex)) {
+            const POINT corner = BoxCorner(hex);
+            viewImage_.CopyTransparent(Images()->outline, 0, 0, 41, 77, corner.x, corner.y);
+        }
+    }
+}
+
+void CVxeditView::OnLButtonDown(bool control, POINT point) {
+    // Every press starts afresh: what an earlier press left never decides this one's drag.
+    painting_ = false;
+    grabbed_ = nullptr;
+    const int hex = map_ != nullptr ? map_->HexAtPoint(point.x, point.y) : -1;
+    if (hex != -1) {
+        if (frame_ != nullptr && frame_->GetMapPaintMode() != 0) {
+            painting_ = Document().PaintHex(hex);
+            if (!painting_) return;
+        } else if (frame_ != nullptr && frame_->IsDropOn()) {
+            if (!Document().DropUnit(hex)) return;
+        } else {
+            ToggleHexSelection(hex, control);
+            grabbed_ = Document().GetUnitAt(hex, false);
+            grabbedByMainHex_ = grabbed_ != nullptr;
+            if (grabbed_ == nullptr) {
+                CBaseUnit* covering = Document().GetUnitAt(hex, true);
+                if (covering != nullptr && covering->hex != hex) grabbed_ = covering;
+            }
+        }
+    }
+    buttonDown_ = true;
+    lastHex_ = hex;
+}
+
+void CVxeditView::OnMouseMove(bool control, POINT point) {
+    if (map_ == nullptr) return;
+    const int hex = map_->HexAtPoint(point.x, point.y);
+    if (!map_->IsOnMap(hex)) return;
+    if (frame_ != nullptr) {
+        frame_->SetStatusText(1, std::to_string(hex));
+        if (hex > 0) {
+            const CBaseUnit* unit = Document().GetUnitAt(hex, true);
+            frame_->SetStatusText(0, "Unit: " + (unit != nullptr ? unit->name : std::string("NONE")));
+            frame_->SetStatusText(2, "Alt:" + std::to_string(map_->GetHex(hex).GetAltitude()));
+        }
+    }
+    if (!buttonDown_ || hex == lastHex_) return;
+    if (painting_) {
+        if (!Document().PaintHex(hex)) buttonDown_ = painting_ = false;
+    } else if (grabbed_ == nullptr) {
+        ToggleHexSelection(hex, control);
+    }
+    lastHex_ = hex;
+}
+
+int CVxeditView::DragTarget(int hex) const {
+    if (grabbedByMainHex_) return hex != grabbed_->hex && map_->IsOnMap(hex) ? hex : -1;
+    const auto* combat = dynamic_cast<const CCombat*>(grabbed_);
+    if (combat == nullptr || hex == combat->SecondHex() || !map_->IsOnMap(hex)) return -1;
+    return HexNeighbour(hex, CounterClockwise(grabbed_->facing, 2));
+}
+
+void CVxeditView::OnLButtonUp(POINT point) {
+    buttonDown_ = false;
+    const int hex = map_ != nullptr ? map_->HexAtPoint(point.x, point.y) : -1;
+    if (grabbed_ != nullptr && hex != -1) {
+        const int target = DragTarget(hex);
+        const CBaseUnit* standing = target != -1 ? Document().GetUnitAt(target, true) : nullptr;
+        bool refused =
+            target == -1 || !map_->IsOnMap(target) || (standing != nullptr && standing != grabbed_);
+        const auto* combat = dynamic_cast<const CCombat*>(grabbed_);
+        if (!refused && combat != nullptr && combat->doubleSize != 0) {
+            // The future second hex is checked as dropping checks it: on the map and free.
+            const int second = HexNeighbour(target, Clockwise(grabbed_->facing, 2));
+            const CBaseUnit* there = map_->IsOnMap(second) ? Document().GetUnitAt(second, true) : nullptr;
+            refused = !map_->IsOnMap(second) || (there != nullptr && there != grabbed_);
+        }
+        if (!refused) {
+            map_->MoveUnit(grabbed_, target);
+            static_cast<CDocument&>(Document()).UpdateAllViews(nullptr, CScenario::kHintAll, nullptr);
+        }
+    }
+    grabbed_ = nullptr;
+    lastHex_ = -1;
+}
+
+void CVxeditView::OnClearHexProperties() {
+    for (int hex : selection_) {
+        map_->ClearHexProperties(hex);
+        RedrawHex(hex);
+        for (int direction = 1; direction <= 8; ++direction) {
+            const int next = HexNeighbour(hex, direction);
+            if (next != -1 && map_->IsOnMap(next)) RedrawHex(next);
+        }
+    }
+}
+
+void CVxeditView::HighlightGroup(int16_t groupId) {
+    ToggleHexSelection(-1, false);
+    CPtrList& units = Document().GetScenarioUnits();
+    for (POSITION at = units.GetHeadPosition(); at != nullptr;) {
+        const auto* unit = static_cast<const CBaseUnit*>(units.GetNext(at));
+        if (unit->groupId != groupId) continue;
+        ToggleHexSelection(unit->hex, true);
+        if (const auto* combat = dynamic_cast<const CCombat*>(unit);
+            combat != nullptr && combat->doubleSize != 0)
+            ToggleHexSelection(combat->SecondHex(), true);
+    }
+}

@@ -1,0 +1,71 @@
+// The scenario view: the map with its units and the selection outlines in one 16-bit image, and the
+// mouse as the editor's three ways of working: painting hexes with the map painter, dropping units with
+// the unit painter, and selecting hexes and dragging units.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/document/CVxeditDoc.h"
+#include "editor/image/CDIB.h"
+
+// What the view asks of the main frame: the painters' state and the status bar.
+class ViewFrame {
+  public:
+    virtual ~ViewFrame() = default;
+    virtual int GetMapPaintMode() = 0;
+    virtual bool IsDropOn() = 0;
+    // Pane 0 the unit, 1 the hex number, 2 the altitude.
+    virtual void SetStatusText(int pane, const std::string& text) = 0;
+};
+
+class CVxeditView : public CView {
+  public:
+    explicit CVxeditView(ViewFrame* frame);
+
+    // The images every view draws with, from InstallPath + "\vxedit\": a missing file gives an empty image.
+    static void LoadImages();
+    static void FreeImages();
+
+    void OnInitialUpdate();
+    // Hint 1 redraws the hex the hint object names; any other rebuilds the whole image.
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void ToggleHexSelection(int hex, bool add);
+    void HighlightGroup(int16_t groupId);
+    void OnClearHexProperties();
+    void OnActivateView() { Document().OnViewActivated(this); }
+
+    // The mouse, at a point of the view image (the client point plus the scroll position).
+    void OnLButtonDown(bool control, POINT point);
+    void OnMouseMove(bool control, POINT point);
+    void OnLButtonUp(POINT point);
+
+    const std::vector<int>& GetSelection() const { return selection_; }
+    const CDIB& GetViewImage() const { return viewImage_; }
+    SIZE GetScrollSize() const { return scrollSize_; }
+
+  private:
+    CVxeditDoc& Document() const { return *static_cast<CVxeditDoc*>(GetDocument()); }
+    void RebuildAll();
+    void RedrawHex(int hex);
+    void DrawAllUnits();
+    void DrawHexUnit(int hex);
+    void ClearSelection();
+    // The top-left corner of the hex's box in the view image.
+    POINT BoxCorner(int hex) const;
+    // Where the dragged unit goes for a release on `hex`, or -1 when it stays.
+    int DragTarget(int hex) const;
+
+    std::vector<int> selection_;
+    CDIB viewImage_{SIZE{0, 0}, true};
+    CGameMap* map_ = nullptr;
+    ViewFrame* frame_;
+    SIZE scrollSize_{0, 0};
+    bool buttonDown_ = false;
+    bool painting_ = false;
+    CBaseUnit* grabbed_ = nullptr;
+    int lastHex_ = -1;
+    bool grabbedByMainHex_ = false;
+};

@@ -1,0 +1,189 @@
+// The scenario view's mouse: selection with and without Ctrl, painting and dropping, dragging units
+// (a double-size unit's second hex checked as dropping checks it), every press starting afresh, the status
+// texts and the highlight of a group.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/model/HexDirections.h"
+#include "editor/view/CVxeditView.h"
+#include "platform/core/testing.h"
+#include "tests/editor/document/Unasked.h"
+#include "tests/editor/model/MapSheets.h"
+
+namespace {
+
+// The frame as the view and the document see it: the painters' state set by the test, the status panes
+// recorded.
+class Frame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
+  public:
+    int GetMapPaintMode() override { return mode; }
+    int GetPaintAltitude() override { return altitude; }
+    const CBaseUnit* GetUnitToDrop() override { return drop; }
+    bool IsDropOn() override { return dropOn; }
+    void SetStatusText(int pane, const std::string& text) override { status[pane] = text; }
+
+    int mode = 0;
+    int altitude = 1;
+    const CBaseUnit* drop = nullptr;
+    bool dropOn = false;
+    std::map<int, std::string> status;
+};
+
+class View : public ::testing::Test {
+  protected:
+    View() {
+        CScenario& scenario = document.GetScenario();
+        scenario.homeNation = 0;
+        scenario.visitorNation = 6;
+        scenario.map.Resize(5, 7);
+        scenario.map.RedrawAll();
+        document.AddView(&view);
+        view.OnInitialUpdate();
+    }
+    ~View() override { document.RemoveView(&view); }
+
+    CGameMap& Map() { return document.GetScenario().map; }
+    int Hex(int column, int row) { return Map().GetStartNumber() + HexNumber(column, row); }
+    POINT Centre(int hex) {
+        const int offset = hex - Map().GetStartNumber();
+        const int column = HexColumn(offset);
+        return {40 * (Map().GetWidth() - 1 - HexRow(offset)) - (column % 2 != 0 ? 20 : 0) + 21,
+                56 * column + 38};
+    }
+    void Click(int hex, bool control = false) {
+        view.OnLButtonDown(control, Centre(hex));
+        view.OnLButtonUp(Centre(hex));
+    }
+    void Drag(int from, int to) {
+        view.OnLButtonDown(false, Centre(from));
+        view.OnMouseMove(false, Centre(to));
+        view.OnLButtonUp(Centre(to));
+    }
+    template <class Unit>
+    Unit* Place(int hex, const char* name, DIRECTION facing = 3) {
+        auto* unit = new Unit;
+        unit->name = name;
+        unit->nation = 0;
+        unit->hex = static_cast<int16_t>(hex);
+        unit->facing = facing;
+        document.GetScenario().unitList.AddScenarioUnit(unit);
+        Map().PlaceUnit(unit, hex);
+        return unit;
+    }
+
+    platform::TestPlatform test;
+    editortest::ScratchInstall install;
+    Frame frame;
+    CVxeditDoc document{frame};
+    CVxeditView view{&frame};
+};
+
+TEST_F(View, AClickSelectsAHexAloneAndCtrlAddsOrRemovesOne) {
+    const int a = Hex(1, 1), b = Hex(2, 3), c = Hex(3, 2);
+    Click(a);
+    Click(b, true);
+    Click(c, true);
+    EXPECT_EQ((std::vector<int>{a, b, c}), view.GetSelection());
+    Click(b, true);
+    EXPECT_EQ((std::vector<int>{a, c}), view.GetSelection());
+    Click(b);
+    EXPECT_EQ((std::vector<int>{b}), view.GetSelection());
+    EXPECT_EQ((std::vector<int16_t>{static_cast<int16_t>(b)}), document.GetScenario().selectedHexes);
+    EXPECT_EQ(Map().GetPicture().GetWidth(), view.GetViewImage().GetWidth());
+    EXPECT_EQ(Map().GetPicture().GetHeight(), view.GetViewImage().GetHeight());
+}
+
+TEST_F(View, ADragPaintsEveryHexCrossedUntilTheDocumentRefusesOne) {
+    frame.mode = CScenario::kPaintAltitude;
+    frame.altitude = 2;
+    view.OnLButtonDown(false, Centre(Hex(2, 2)));
+    view.OnMouseMove(false, Centre(Hex(2, 3)));
+    frame.altitude = 4;  // a step of more than 1: refused, and the drag paints no more
+    test.ScriptMessageBox(IDOK);
+    view.OnMouseMove(false, Centre(Hex(2, 4)));
+    frame.altitude = 2;
+    view.OnMouseMove(false, Centre(Hex(2, 5)));
+    view.OnLButtonUp(Centre(Hex(2, 5)));
+    EXPECT_EQ(2, Map().GetHex(Hex(2, 2)).GetAltitude());
+    EXPECT_EQ(2, Map().GetHex(Hex(2, 3)).GetAltitude());
+    EXPECT_EQ(1, Map().GetHex(Hex(2, 4)).GetAltitude());
+    EXPECT_EQ(1, Map().GetHex(Hex(2, 5)).GetAltitude());
+}
+
+TEST_F(View, EveryPressStartsAfreshSoADropIsNotFollowedByPainting) {
+    frame.mode = CScenario::kPaintAltitude;
+    frame.altitude = 2;
+    Click(Hex(1, 1));
+    ASSERT_EQ(2, Map().GetHex(Hex(1, 1)).GetAltitude());
+    CLeader leader;
+    leader.name = "Leonidas";
+    leader.nation = 0;
+    frame.mode = 0;
+    frame.dropOn = true;
+    frame.drop = &leader;
+    view.OnLButtonDown(false, Centre(Hex(3, 3)));
+    frame.mode = CScenario::kPaintAltitude;  // the painter changed while the button is held
+    view.OnMouseMove(false, Centre(Hex(3, 4)));
+    view.OnLButtonUp(Centre(Hex(3, 4)));
+    EXPECT_NE(nullptr, document.GetUnitAt(Hex(3, 3), false));
+    EXPECT_EQ(1, Map().GetHex(Hex(3, 4)).GetAltitude()) << "the drop's press does not paint";
+}
+
+TEST_F(View, DraggingAUnitMovesItOnlyOntoAFreeHexAndADoubleSizeUnitsSecondHexIsCheckedToo) {
+    CHeavyInfantry* single = Place<CHeavyInfantry>(Hex(0, 0), "Single");
+    CPhalanx* phalanx = Place<CPhalanx>(Hex(2, 2), "Phalanx");
+    phalanx->doubleSize = 1;
+    Drag(Hex(0, 0), Hex(2, 2));
+    EXPECT_EQ(Hex(0, 0), single->hex) << "onto another unit";
+    Drag(Hex(0, 0), Hex(0, 1));
+    EXPECT_EQ(Hex(0, 1), single->hex);
+    // A target whose hex behind the phalanx would lie off the map.
+    int offEdge = -1;
+    for (int column = 0; column < 5 && offEdge == -1; ++column)
+        for (int row = 0; row < 7; ++row) {
+            const int hex = Hex(column, row);
+            if (Map().IsOnMap(hex) && !Map().IsOnMap(HexNeighbour(hex, Clockwise(phalanx->facing, 2))) &&
+                document.GetUnitAt(hex, true) == nullptr) {
+                offEdge = hex;
+                break;
+            }
+        }
+    ASSERT_NE(-1, offEdge);
+    Drag(Hex(2, 2), offEdge);
+    EXPECT_EQ(Hex(2, 2), phalanx->hex) << "its second hex would be off the map";
+    // Its second hex's neighbour taken by the single unit.
+    const int blocked = HexNeighbour(single->hex, CounterClockwise(phalanx->facing, 2));
+    if (Map().IsOnMap(blocked) && document.GetUnitAt(blocked, true) == nullptr) {
+        Drag(Hex(2, 2), blocked);
+        EXPECT_EQ(Hex(2, 2), phalanx->hex) << "its second hex would be taken";
+    }
+    // Grabbed by its second hex, the phalanx moves so that the second hex lands where it is released.
+    const int free = Hex(3, 4);
+    Drag(phalanx->SecondHex(), free);
+    EXPECT_EQ(free, phalanx->SecondHex());
+}
+
+TEST_F(View, TheStatusBarNamesTheUnitUnderThePointerAndTheHexAndItsAltitude) {
+    CPhalanx* phalanx = Place<CPhalanx>(Hex(2, 2), "Phalanx");
+    phalanx->doubleSize = 1;
+    view.OnMouseMove(false, Centre(Hex(0, 0)));
+    EXPECT_EQ((std::map<int, std::string>{{0, "Unit: NONE"}, {1, std::to_string(Hex(0, 0))}, {2, "Alt:1"}}),
+              frame.status);
+    view.OnMouseMove(false, Centre(phalanx->SecondHex()));
+    EXPECT_EQ("Unit: Phalanx", frame.status[0]);
+}
+
+TEST_F(View, HighlightingAGroupSelectsBothHexesOfItsDoubleSizeUnits) {
+    CPhalanx* phalanx = Place<CPhalanx>(Hex(2, 2), "Phalanx");
+    phalanx->doubleSize = 1;
+    phalanx->groupId = 4;
+    Place<CHeavyInfantry>(Hex(0, 0), "Other")->groupId = 5;
+    Click(Hex(4, 4));
+    view.HighlightGroup(4);
+    EXPECT_EQ((std::vector<int>{Hex(2, 2), phalanx->SecondHex()}), view.GetSelection());
+}
+
+}  // namespace
