@@ -345,6 +345,24 @@ bool MakeNamedIndex(const std::vector<IndexEntry>& entries, std::string& bytes, 
     return true;
 }
 
+bool ReadNameList(const std::string& text, std::vector<IndexEntry>& entries, std::string& error) {
+    std::vector<IndexEntry> read;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.empty()) continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) {
+            error = "line " + std::to_string(number) + " is not a container, a tab and a name";
+            return false;
+        }
+        read.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    entries.insert(entries.end(), read.begin(), read.end());
+    return true;
+}
+
 bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::string& folder,
             std::string& error) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -74,6 +74,9 @@ struct IndexEntry {
     std::string name;
 };
 bool MakeNamedIndex(const std::vector<IndexEntry>& entries, std::string& bytes, std::string& error);
+// Appends the entries of a name list, lines of a container path, a tab and a name (empty lines skipped);
+// a line of another form is refused with its number, and nothing is appended.
+bool ReadNameList(const std::string& text, std::vector<IndexEntry>& entries, std::string& error);
 
 // The pictures of a container: for each item, "<group>-<item>.png" in `folder`, the palette's colours with
 // transparent pixels of alpha 0, shadow pixels black and highlight pixels white, both of alpha 128.

@@ -5,7 +5,6 @@
 //   vximageset index <index file> <container or @name list>...
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,15 +33,9 @@ int main(int argc, char** argv) {
             std::string list;
             if (!tools::ReadWholeFile(argument.substr(1), list))
                 return Fail("cannot read " + argument.substr(1));
-            std::istringstream lines(list);
-            for (std::string line; std::getline(lines, line);) {
-                const size_t tab = line.find('\t');
-                if (line.empty()) continue;
-                if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
-                    return Fail(argument.substr(1) +
-                                ": a line that is not a container, a tab and a name: " + line);
-                entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
-            }
+            std::string error;
+            if (!vximageset::ReadNameList(list, entries, error))
+                return Fail(argument.substr(1) + ": " + error);
         }
         std::string index, error;
         if (!vximageset::MakeNamedIndex(entries, index, error)) return Fail(error);

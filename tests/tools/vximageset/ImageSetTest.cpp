@@ -308,6 +308,22 @@ TEST_F(PackerTest, TheIndexNamesEachContainerSoThatTheGameLoadsItByName) {
     EXPECT_THAT(error, ::testing::HasSubstr("longer than 12"));
 }
 
+TEST(NameListTest, LinesOfAContainerATabAndANameAreEntriesAndOthersAreRefused) {
+    std::vector<vximageset::IndexEntry> entries{{"first.vxs", ""}};
+    std::string error;
+    ASSERT_TRUE(
+        vximageset::ReadNameList("a.vxs\tGreek Hoplites\n\nb.vxs\tHorse (Half size)\n", entries, error));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].path, "a.vxs");
+    EXPECT_EQ(entries[1].name, "Greek Hoplites");
+    EXPECT_EQ(entries[2].name, "Horse (Half size)");
+    for (const char* bad : {"a.vxs Greek Hoplites\n", "\tName\n", "a.vxs\t\n"}) {
+        EXPECT_FALSE(vximageset::ReadNameList(std::string("ok.vxs\tOk\n") + bad, entries, error)) << bad;
+        EXPECT_THAT(error, ::testing::HasSubstr("line 2"));
+        EXPECT_EQ(entries.size(), 3u);
+    }
+}
+
 TEST_F(PackerTest, PicturesShortOfTheirPixelsAreRefused) {
     vximageset::Manifest manifest{"Buttons", {{"Up", {{"plain", "", 1, 0, 0}}}}};
     vximageset::Picture cut = a;
