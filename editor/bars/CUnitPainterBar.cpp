@@ -127,5 +127,5 @@ BOOL CUnitPainterBar::OnCommand(UINT id, UINT code) {
         OnAdvance();
         return TRUE;
     }
-    return FALSE;
+    return CDialogBar::OnCommand(id, code);
 }

@@ -138,6 +138,15 @@ CDialogBar::~CDialogBar() {
     if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
 }
 
+BOOL CDialogBar::OnCommand(UINT id, UINT code) {
+    // Buttons are commands; the other notifications of the controls stay with the bar.
+    if (m_hWnd != nullptr && code == BN_CLICKED)
+        if (HWND frame = GetParent(m_hWnd))
+            SendMessage(frame, WM_COMMAND, MAKEWPARAM(id, code),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+    return TRUE;
+}
+
 BOOL CDialogBar::Create(HWND parent, UINT templateId, UINT barId) {
     barId_ = barId;
     if (resourceHandle == nullptr) return FALSE;

@@ -17,7 +17,8 @@ void AfxEnableDialogWindows(HINSTANCE resources);
 HINSTANCE AfxGetResourceHandle();
 
 // A bar of controls made from a dialog template (WS_CHILD) as a child of its frame window; its controls'
-// notifications reach its OnCommand. Its window goes with it.
+// notifications reach its OnCommand, and the button clicks it leaves go on to the frame as commands. Its
+// window goes with it.
 class CDialogBar : public CDialog {
   public:
     CDialogBar() : CDialog(0) {}
@@ -25,6 +26,8 @@ class CDialogBar : public CDialog {
     // FALSE when the template is missing or damaged.
     BOOL Create(HWND parent, UINT templateId, UINT barId);
     UINT GetBarId() const { return barId_; }
+    // Hands a button's click to the frame; TRUE.
+    BOOL OnCommand(UINT id, UINT code) override;
 
   private:
     UINT barId_ = 0;

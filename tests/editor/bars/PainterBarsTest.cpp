@@ -11,8 +11,8 @@
 #include "platform/core/testing.h"
 #include "platform/display/screen.h"
 #include "resources/editor/EditorResources.h"
+#include "tests/editor/bars/BarClicks.h"
 #include "tests/editor/model/MapSheets.h"
-#include "tests/platform/display/Pointer.h"
 
 namespace {
 
@@ -37,17 +37,7 @@ class Bars : public ::testing::Test, public PainterFrame {
     void ClearUnitDrop() override { unitBar.ClearDrop(); }
     void ResetMapPainter() override { mapBar.Reset(); }
 
-    void Click(CDialogBar& bar, int id) {
-        HWND control = GetDlgItem(bar.m_hWnd, id);
-        RECT rect{};
-        GetClientRect(control, &rect);
-        POINT point{4, rect.bottom / 2};
-        ClientToScreen(control, &point);
-        test.AdvanceTime(1000);
-        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
-        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
-        test.DispatchPending();
-    }
+    void Click(CDialogBar& bar, int id) { editortest::ClickBarControl(test, bar.m_hWnd, id); }
     void Type(CDialogBar& bar, int id, const char* text) {
         SetDlgItemText(bar.m_hWnd, id, text);
         test.DispatchPending();

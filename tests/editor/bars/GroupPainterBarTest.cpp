@@ -1,0 +1,103 @@
+// The group painter: the groups by their leaders' names with the first chosen, the active group's
+// behaviour on the radio buttons, Highlight through the view, and the buttons that reach the frame as
+// commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/bars/CGroupPainterBar.h"
+#include "platform/core/testing.h"
+#include "platform/display/screen.h"
+#include "resources/editor/EditorResources.h"
+#include "tests/editor/bars/BarClicks.h"
+#include "tests/editor/document/Unasked.h"
+#include "tests/editor/model/MapSheets.h"
+
+namespace {
+
+std::vector<UINT> commandsHeard;
+
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) commandsHeard.push_back(LOWORD(wParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class NoFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
+  public:
+    int GetMapPaintMode() override { return 0; }
+    bool IsDropOn() override { return false; }
+    void SetStatusText(int, const std::string&) override {}
+};
+
+class GroupPainter : public ::testing::Test {
+  protected:
+    GroupPainter() {
+        commandsHeard.clear();
+        AfxEnableDialogWindows(EditorResources);
+        WNDCLASS frameClass{};
+        frameClass.lpfnWndProc = FrameProc;
+        frameClass.lpszClassName = "GroupBarFrame";
+        RegisterClass(&frameClass);
+        frameWindow = CreateWindow("GroupBarFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                                   nullptr, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(bar.Create(frameWindow, CGroupPainterBar::kTemplate, CGroupPainterBar::kBarId));
+        CScenario& scenario = document.GetScenario();
+        scenario.map.Resize(3, 5);
+        document.AddView(&view);
+        view.OnInitialUpdate();
+        for (const char* name : {"Scipio", "Hannibal"}) {
+            auto* leader = new CLeader;
+            leader->name = name;
+            leader->hex = static_cast<int16_t>(scenario.map.GetStartNumber() + (name[0] == 'S' ? 1 : 2));
+            leader->groupId = static_cast<int16_t>(name[0] == 'S' ? 1 : 2);
+            scenario.unitList.AddScenarioUnit(leader);
+            scenario.map.PlaceUnit(leader, leader->hex);
+            auto group = std::make_unique<CGroup>(leader->groupId, name);
+            group->leader = leader;
+            group->behaviour = name[0] == 'S' ? CGroup::kOffensive : CGroup::kDefensive;
+            scenario.groups.push_back(std::move(group));
+        }
+        bar.SetDocView(&document, &view);
+    }
+    ~GroupPainter() override {
+        document.RemoveView(&view);
+        AfxEnableDialogWindows(nullptr);
+    }
+    UINT Checked(int id) { return IsDlgButtonChecked(bar.m_hWnd, id); }
+    void Click(int id) { editortest::ClickBarControl(test, bar.m_hWnd, id); }
+
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    editortest::ScratchInstall install{false};
+    NoFrame frame;
+    CVxeditDoc document{frame};
+    CVxeditView view{&frame};
+    HWND frameWindow = nullptr;
+    CGroupPainterBar bar;
+};
+
+TEST_F(GroupPainter, TheFirstLeadersGroupBecomesActiveAndTheRadiosShowAndSetItsBehaviour) {
+    bar.Highlight();
+    EXPECT_TRUE(view.GetSelection().empty()) << "no group chosen yet";
+    bar.SetGroupList(&document.GetScenario().groups);
+    ASSERT_NE(nullptr, document.GetActiveGroup());
+    EXPECT_EQ("Hannibal", document.GetActiveGroup()->name) << "the first line of the sorted list";
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), Checked(CGroupPainterBar::kDefensive));
+    EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), Checked(CGroupPainterBar::kOffensive));
+    Click(CGroupPainterBar::kOffensive);
+    EXPECT_EQ(CGroup::kOffensive, document.GetActiveGroup()->behaviour);
+    bar.Highlight();
+    EXPECT_EQ((std::vector<int>{document.GetScenario().map.GetStartNumber() + 2}), view.GetSelection());
+    bar.SelectGroupOfLeader(nullptr);
+    EXPECT_EQ(nullptr, document.GetActiveGroup());
+    EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), Checked(CGroupPainterBar::kOffensive));
+}
+
+TEST_F(GroupPainter, HighlightAndCustomizeReachTheFrameAsCommands) {
+    Click(CGroupPainterBar::kHighlight);
+    Click(CGroupPainterBar::kCustomize);
+    EXPECT_EQ((std::vector<UINT>{CGroupPainterBar::kHighlight, CGroupPainterBar::kCustomize}), commandsHeard);
+}
+
+}  // namespace
