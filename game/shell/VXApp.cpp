@@ -18,6 +18,7 @@
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
+#include "game/shell/PreferenceDlg.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
@@ -341,6 +342,7 @@ int16_t VXApp::Run() {
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
     Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
+    Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
     soundManager->AttachToBus(this);
     BroadcastPreferences();
@@ -349,21 +351,67 @@ int16_t VXApp::Run() {
 }
 
 void VXApp::BroadcastPreferences() {
+    PostSwitches();
+    PostLevels();
+    PostDialogSwitches();
+    SetCheatSwitches();
+}
+
+void VXApp::PostSwitches() {
     const VXPreferences& p = preferences;
     Post(msg::ToggleWalkingAnimation, p[VXPreferences::MovementAnimation]);
     Post(msg::ToggleCombatAnimation, p[VXPreferences::CombatAnimation]);
     Post(msg::ToggleMusic, p[VXPreferences::Music]);
     Post(msg::SoundOn, p[VXPreferences::Sound]);
     Post(msg::AmbientSoundOn, p[VXPreferences::Ambient]);
+}
+
+void VXApp::PostLevels() {
+    const VXPreferences& p = preferences;
     Post(msg::SoundVolume, p[VXPreferences::Volume]);
     Post(msg::MusicVolume, p[VXPreferences::MusicVolume]);
     Post(msg::ToggleSparseLandscape, p[VXPreferences::SparseTrees]);
+}
+
+void VXApp::PostDialogSwitches() {
+    const VXPreferences& p = preferences;
     Post(msg::ShowFinishLeader, p[VXPreferences::FinishLeader]);
     Post(msg::ShowGroupMoveConfirm, p[VXPreferences::GroupMoveConfirm]);
     Post(msg::ShowOCR, p[VXPreferences::OverallCombatResults]);
-    SetDebugAlwaysHit(p[VXPreferences::MissilesAlwaysHit]);
-    Leader::SetDebugMissileWound(p[VXPreferences::AlwaysWoundLeader]);
-    Leader::SetDebugMissileKill(p[VXPreferences::AlwaysKillLeader]);
+}
+
+void VXApp::SetCheatSwitches() {
+    SetDebugAlwaysHit(preferences[VXPreferences::MissilesAlwaysHit]);
+    Leader::SetDebugMissileWound(preferences[VXPreferences::AlwaysWoundLeader]);
+    Leader::SetDebugMissileKill(preferences[VXPreferences::AlwaysKillLeader]);
+}
+
+void VXApp::EditPreferences() {
+    VXPreferences edited = preferences;
+    PreferenceDlg dialog(edited);
+    dialog.AttachToBus(this);
+    const bool confirmed = dialog.Run(PreferenceDlg::kTemplate) == 1;
+    dialog.AttachToBus(nullptr);
+    ApplyPreferences(confirmed, edited);
+}
+
+void VXApp::ApplyPreferences(bool confirmed, const VXPreferences& edited) {
+    if (!confirmed) return;
+    preferences = edited;
+    PostSwitches();
+    PostDialogSwitches();
+    PostLevels();
+    SetCheatSwitches();
+    const VXPreferences& p = preferences;
+    Post(msg::SetLeaderOrder, p[VXPreferences::ChooseLeaderOrder]);
+    if (p[VXPreferences::AutomaticWin] != 0) {
+        Post(msg::AutomaticWin, short{1});
+    } else if (p[VXPreferences::AutomaticLoss] != 0) {
+        Post(msg::AutomaticWin, short{0});
+    }
+    preferences[VXPreferences::AutomaticWin] = 0;
+    preferences[VXPreferences::AutomaticLoss] = 0;
+    StorePreferences(preferences);
 }
 
 void VXApp::SetShowFinishLeader(short value) {

@@ -120,11 +120,23 @@ class VXApp : public WinApp {
     void SetShowGroupMoveConfirm(short value);
     // Posts every option on the application bus and sets the three cheat switches.
     void BroadcastPreferences();
+    // "GamePreferences": the preferences dialog on a copy of the options, then ApplyPreferences.
+    void EditPreferences();
+    // After the dialog: Cancel changes nothing. OK takes the edited options, broadcasts them, sets the
+    // cheats and the leader order, ends the battle when "Automatic Win" or "Automatic Loss" was checked
+    // (those two are not kept) and stores the options.
+    void ApplyPreferences(bool confirmed, const VXPreferences& edited);
     int16_t ExitRequested() const { return exitRequested; }
 
   private:
     // "HelpHelp" and "HelpAboutThisBattle" have no effect.
     void OnHelpNothing() {}
+    // The options' broadcasts in three parts, posted in one order at the start and another after the
+    // dialog, and the cheat switches.
+    void PostSwitches();
+    void PostLevels();
+    void PostDialogSwitches();
+    void SetCheatSwitches();
     void ReadInstallationValues();
     void LoadTesselHeader();
     void FillPaletteCycle();

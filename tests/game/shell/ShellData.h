@@ -11,6 +11,8 @@
 #include "platform/core/testing.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/GlyphFiles.h"
+#include "tests/framework/display/ScrollFixture.h"
 
 namespace shelltest {
 
@@ -51,6 +53,25 @@ class DataFolder {
     void WriteStandard() const {
         Write(primary(), "tesselfile.hed", HeaderRecord("Dialog Bitmaps", "dialogs.vxs"));
         Write(primary(), "dialogs.vxs", std::string(16, '\0'));
+    }
+
+    // The art of the drawn dialogs: their font, button art, a plain "Intro" background and the slider, with
+    // the index naming them.
+    void WriteDialogArt() const {
+        const std::string folder = primary() + "/";
+        std::ofstream(folder + "glyphs.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::DialogGlyphs()).file;
+        std::ofstream(folder + "buttons.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::DialogButtonArt()).file;
+        std::ofstream(folder + "dialogs.vxs", std::ios::binary)
+            << fixtures::Container({{"Intro", {fixtures::Glyph("Background", 8, 0, 8, 77, 1)}}}).file;
+        std::ofstream(folder + "slider.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::SliderArt()).file;
+        std::ofstream(folder + "tesselfile.map", std::ios::binary)
+            << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
+                                    {"buttons.vxs", "DialogButtons"},
+                                    {"dialogs.vxs", "Dialog Bitmaps"},
+                                    {"slider.vxs", "Slider"}});
     }
 
   private:

@@ -1,0 +1,137 @@
+// The preferences: the dialog against its record, and what the application does with the dialog's answer.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "framework/bus/Component.h"
+#include "game/shell/PreferenceDlg.h"
+#include "game/shell/VXApp.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/framework/display/FixedPalette.h"
+#include "tests/game/shell/ShellData.h"
+#include "tests/platform/display/DialogDriver.h"
+
+namespace {
+
+// Every post of the options, as "name=value".
+class OptionRecorder : public Component {
+  public:
+    OptionRecorder() : Component("Options recorder") {}
+    void RegisterHandlers() override {
+        for (const char* name :
+             {"ToggleWalkingAnimation", "ToggleCombatAnimation", "ToggleMusic", "SoundOn", "AmbientSoundOn",
+              "ShowFinishLeader", "ShowGroupMoveConfirm", "ShowOCR", "SoundVolume", "MusicVolume",
+              "ToggleSparseLandscape", "SetLeaderOrder", "AutomaticWin"})
+            Subscribe(RegisterMessageName(name), &OptionRecorder::Handle);
+    }
+    static ContainerBase* Handle(void* object, int32_t id, const ContainerBase* data) {
+        short value = 0;
+        ExtractPayload(data, value);
+        static_cast<OptionRecorder*>(object)->posts.push_back(MessageNameOf(MessageIdOf(id)) + "=" +
+                                                              std::to_string(value));
+        return nullptr;
+    }
+    std::vector<std::string> posts;
+};
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    PreferencesTest() {
+        AppInstance = GameResources;
+        data.WriteStandard();
+        data.WriteDialogArt();
+        app.emplace();
+        app->SetPalette(&palette);
+        recorder.AttachToBus(&*app);
+        MainWindowHandle = driver.owner;
+    }
+    ~PreferencesTest() override {
+        recorder.AttachToBus(nullptr);
+        app->SetPalette(nullptr);
+        app.reset();
+        MainWindowHandle = nullptr;
+        AppInstance = nullptr;
+    }
+
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    fixtures::ShiftPalette palette;
+    shelltest::DataFolder data;
+    std::optional<VXApp> app;
+    OptionRecorder recorder;
+};
+
+TEST_F(PreferencesTest, TheDialogShowsTheRecordAndChangesItOnlyOnOk) {
+    VXPreferences record = app->Preferences();
+    record[VXPreferences::SparseTrees] = 1;
+    record[VXPreferences::AutomaticWin] = 1;
+    record[VXPreferences::Volume] = 1234;
+    const VXPreferences before = record;
+    for (int16_t button : {IDCANCEL, IDOK}) {
+        PreferenceDlg dialog(record);
+        dialog.AttachToBus(&*app);
+        driver.Then([&dialog](HWND) {
+            EXPECT_EQ(dialog.IsChecked(101), 1);
+            EXPECT_EQ(dialog.IsChecked(105), 0);
+            EXPECT_EQ(dialog.IsChecked(13), 0) << "the one-shot commands start cleared";
+            EXPECT_EQ(dialog.GetRadioSelection(PreferenceDlg::kSparse), 0);
+            EXPECT_EQ(dialog.SoundVolume().GetValue(), 1234);
+            EXPECT_EQ(dialog.MusicVolume().GetValue(), 5000);
+        });
+        driver.Click(101);
+        driver.Click(14);
+        driver.Click(254);
+        driver.Click(button);
+        EXPECT_EQ(dialog.Run(PreferenceDlg::kTemplate), button == IDOK ? 1 : 0);
+        if (button == IDCANCEL) {
+            EXPECT_EQ(std::vector<int16_t>(record.value, record.value + 20),
+                      std::vector<int16_t>(before.value, before.value + 20))
+                << "Cancel leaves the record";
+        }
+    }
+    EXPECT_EQ(record[VXPreferences::MovementAnimation], 0);
+    EXPECT_EQ(record[VXPreferences::AutomaticWin], 0);
+    EXPECT_EQ(record[VXPreferences::AutomaticLoss], 1);
+    EXPECT_EQ(record[VXPreferences::SparseTrees], 0) << "\"&Dense\" chosen";
+    EXPECT_EQ(record[VXPreferences::Volume], 1234);
+}
+
+TEST_F(PreferencesTest, CancelChangesNothingAndOkBroadcastsStoresAndPostsTheOneShotOnce) {
+    VXPreferences edited = app->Preferences();
+    edited[VXPreferences::Volume] = 700;
+    edited[VXPreferences::AutomaticWin] = 1;
+    edited[VXPreferences::AutomaticLoss] = 1;
+    edited[VXPreferences::ChooseLeaderOrder] = 1;
+    app->ApplyPreferences(false, edited);
+    EXPECT_TRUE(recorder.posts.empty());
+    EXPECT_EQ(app->Preferences()[VXPreferences::Volume], 5000);
+
+    app->ApplyPreferences(true, edited);
+    EXPECT_EQ(recorder.posts,
+              (std::vector<std::string>{"ToggleWalkingAnimation=1", "ToggleCombatAnimation=1",
+                                        "ToggleMusic=1", "SoundOn=1", "AmbientSoundOn=1",
+                                        "ShowFinishLeader=1", "ShowGroupMoveConfirm=1", "ShowOCR=1",
+                                        "SoundVolume=700", "MusicVolume=5000", "ToggleSparseLandscape=0",
+                                        "SetLeaderOrder=1", "AutomaticWin=1"}));
+    EXPECT_EQ(app->Preferences()[VXPreferences::AutomaticWin], 0) << "never kept";
+    EXPECT_EQ(app->Preferences()[VXPreferences::AutomaticLoss], 0);
+    VXPreferences stored;
+    LoadPreferences(stored);
+    EXPECT_EQ(stored[VXPreferences::Volume], 700);
+
+    recorder.posts.clear();
+    app->ApplyPreferences(true, app->Preferences());
+    EXPECT_EQ(recorder.posts.back(), "SetLeaderOrder=1") << "no second AutomaticWin";
+}
+
+TEST_F(PreferencesTest, TheGamePreferencesCommandRunsTheDialogAndCancelChangesNothing) {
+    driver.Click(101);
+    driver.Click(IDCANCEL);
+    app->EditPreferences();
+    EXPECT_TRUE(recorder.posts.empty());
+    EXPECT_EQ(app->Preferences()[VXPreferences::MovementAnimation], 1);
+}
+
+}  // namespace
