@@ -5,14 +5,50 @@
 #include <optional>
 
 #include "editor/model/HexDirections.h"
+#include "platform/display/menus.h"
 
 namespace {
+
+// The Reface commands, W to SW, and the screen direction of each one's arrow (the map is shown a quarter
+// turn clockwise): up, up and right, down and right, down, down and left, up and left.
+constexpr UINT kRefaceFirst = CVxeditDoc::ID_REFACE_W;
+constexpr std::array<POINT, 6> kArrowDirections{{{0, -1}, {1, -1}, {1, 1}, {0, 1}, {-1, 1}, {-1, -1}}};
+
+// A 16 x 16 arrow pointing in the direction, in the screen's black on its white.
+HBITMAP DrawArrow(POINT direction) {
+    constexpr int kSide = 16;
+    constexpr BYTE kWhite = 255;
+    constexpr BYTE kBlack = 0;
+    std::array<BYTE, kSide * kSide> bits;
+    bits.fill(kWhite);
+    const auto dot = [&bits](int x, int y) {
+        if (x >= 0 && x < kSide && y >= 0 && y < kSide)
+            bits[static_cast<std::size_t>(y * kSide + x)] = kBlack;
+    };
+    // The shaft through the centre, and the head: two strokes back from the tip, each turned 45 degrees.
+    for (int step = -6; step <= 6; ++step) dot(8 + step * direction.x, 8 + step * direction.y);
+    const POINT tip{8 + 6 * direction.x, 8 + 6 * direction.y};
+    const POINT back{-direction.x, -direction.y};
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    const POINT left{sign(back.x - back.y), sign(back.x + back.y)};
+    const POINT right{sign(back.x + back.y), sign(back.y - back.x)};
+    for (int step = 1; step <= 4; ++step) {
+        dot(tip.x + step * left.x, tip.y + step * left.y);
+        dot(tip.x + step * right.x, tip.y + step * right.y);
+    }
+    return CreateBitmap(kSide, kSide, 1, 8, bits.data());
+}
 
 struct SharedImages {
     CDIB outline;
     CDIB nation;
     CDIB units;
     std::array<CDIB, 9> facing;
+    std::array<HBITMAP, 6> reface{};
+    ~SharedImages() {
+        for (HBITMAP bitmap : reface)
+            if (bitmap != nullptr) DeleteObject(bitmap);
+    }
 };
 
 std::unique_ptr<SharedImages>& Images() {
@@ -39,7 +75,8 @@ void CVxeditView::LoadImages() {
                                                    {7, "facing-w.dib"},  {8, "facing-nw.dib"}};
     for (const auto& [code, file] : facings)
         images->facing[static_cast<std::size_t>(code)].Load(folder + file, false);
-    // LATER(editor frame): the six Reface arrow bitmaps of the resources.
+    for (std::size_t i = 0; i < kArrowDirections.size(); ++i)
+        images->reface[i] = DrawArrow(kArrowDirections[i]);
     Images() = std::move(images);
 }
 
@@ -256,6 +293,48 @@ void CVxeditView::OnClearHexProperties() {
             if (next != -1 && map_->IsOnMap(next)) RedrawHex(next);
         }
     }
+}
+
+HBITMAP CVxeditView::RefaceBitmap(UINT command) {
+    if (Images() == nullptr || command < kRefaceFirst || command >= kRefaceFirst + 6) return nullptr;
+    return Images()->reface[command - kRefaceFirst];
+}
+
+HMENU CVxeditView::BuildContextMenu() {
+    const bool unitSelected = std::any_of(selection_.begin(), selection_.end(), [this](int hex) {
+        return Document().GetUnitAt(hex, true) != nullptr;
+    });
+    const bool group = Document().GetActiveGroup() != nullptr;
+    HMENU menu = CreatePopupMenu();
+    HMENU reface = CreatePopupMenu();
+    if (menu == nullptr || reface == nullptr) {
+        if (menu != nullptr) DestroyMenu(menu);
+        if (reface != nullptr) DestroyMenu(reface);
+        return nullptr;
+    }
+    const UINT unitState = unitSelected ? 0 : MF_GRAYED;
+    AppendMenu(menu, MF_STRING, CVxeditDoc::ID_UNIT_EDITOR, "&Unit Editor...");
+    AppendMenu(menu, MF_STRING | (group && unitSelected ? 0 : MF_GRAYED), CVxeditDoc::ID_ADD_TO_GROUP,
+               "&Add To Group");
+    AppendMenu(menu, MF_STRING | unitState, CVxeditDoc::ID_REMOVE_UNITS, "&Remove Units");
+    for (UINT command = kRefaceFirst; command < kRefaceFirst + 6; ++command)
+        AppendMenu(reface, MF_BITMAP, command, reinterpret_cast<LPCSTR>(RefaceBitmap(command)));
+    AppendMenu(menu, MF_POPUP | unitState, reinterpret_cast<UINT_PTR>(reface), "Reface");
+    return menu;
+}
+
+void CVxeditView::OnContextMenu(HWND owner, POINT point) {
+    if (menuOpen_) return;
+    menuOpen_ = true;
+    if (point.x == -1 && point.y == -1) point = {200, 100};
+    if (HMENU menu = BuildContextMenu()) {
+        // A dismissed menu chooses nothing; that is no failure.
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, owner, nullptr);
+        DestroyMenu(menu);
+    } else {
+        ::MessageBox(owner, "Context Menu creation failed", EditorTitle, MB_OK);
+    }
+    menuOpen_ = false;
 }
 
 void CVxeditView::HighlightGroup(int16_t groupId) {

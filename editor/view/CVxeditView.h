@@ -10,6 +10,7 @@
 
 #include "editor/document/CVxeditDoc.h"
 #include "editor/image/CDIB.h"
+#include "platform/display/gdi.h"
 
 // What the view asks of the main frame: the painters' state and the status bar.
 class ViewFrame {
@@ -36,6 +37,14 @@ class CVxeditView : public CView {
     void HighlightGroup(int16_t groupId);
     void OnClearHexProperties();
     void OnActivateView() { Document().OnViewActivated(this); }
+    // The units commands at a screen point ((-1, -1), the menu key, shows them at (200, 100)), chosen
+    // commands going to `owner`; nothing while a context menu is open.
+    void OnContextMenu(HWND owner, POINT point);
+    // The context menu: Unit Editor always, Add To Group with an active group and a selected unit, Remove
+    // Units and the Reface arrows with a selected unit. The caller destroys it.
+    HMENU BuildContextMenu();
+    // The arrow bitmap of a Reface command (32797 to 32802); null for another id or before LoadImages.
+    static HBITMAP RefaceBitmap(UINT command);
 
     // The mouse, at a point of the view image (the client point plus the scroll position).
     void OnLButtonDown(bool control, POINT point);
@@ -67,5 +76,6 @@ class CVxeditView : public CView {
     bool painting_ = false;
     CBaseUnit* grabbed_ = nullptr;
     int lastHex_ = -1;
+    bool menuOpen_ = false;
     bool grabbedByMainHex_ = false;
 };

@@ -10,6 +10,8 @@
 #include "editor/model/HexDirections.h"
 #include "editor/view/CVxeditView.h"
 #include "platform/core/testing.h"
+#include "platform/display/menus.h"
+#include "platform/display/screen.h"
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
 
@@ -75,6 +77,7 @@ class View : public ::testing::Test {
     }
 
     platform::TestPlatform test;
+    platform::TestDisplay display;
     editortest::ScratchInstall install;
     Frame frame;
     CVxeditDoc document{frame};
@@ -184,6 +187,49 @@ TEST_F(View, HighlightingAGroupSelectsBothHexesOfItsDoubleSizeUnits) {
     Click(Hex(4, 4));
     view.HighlightGroup(4);
     EXPECT_EQ((std::vector<int>{Hex(2, 2), phalanx->SecondHex()}), view.GetSelection());
+}
+
+TEST_F(View, ClearHexPropertiesClearsEverySelectedHexAndNoOther) {
+    for (int hex : {Hex(1, 1), Hex(1, 2), Hex(3, 3)}) {
+        CHex record = Map().GetHex(hex);
+        record.AddAttribute(editor::kWoods);
+        Map().SetHex(hex, record);
+    }
+    Click(Hex(1, 1));
+    Click(Hex(1, 2), true);
+    view.OnClearHexProperties();
+    EXPECT_FALSE(Map().GetHex(Hex(1, 1)).HasAttribute(editor::kWoods));
+    EXPECT_FALSE(Map().GetHex(Hex(1, 2)).HasAttribute(editor::kWoods));
+    EXPECT_TRUE(Map().GetHex(Hex(3, 3)).HasAttribute(editor::kWoods));
+}
+
+TEST_F(View, TheContextMenuGreysWhatNeedsASelectedUnitOrAGroupAndShowsTheRefaceArrows) {
+    CVxeditView::LoadImages();
+    const auto states = [this] {
+        HMENU menu = view.BuildContextMenu();
+        std::vector<bool> greyed;
+        for (UINT command :
+             {CVxeditDoc::ID_UNIT_EDITOR, CVxeditDoc::ID_ADD_TO_GROUP, CVxeditDoc::ID_REMOVE_UNITS})
+            greyed.push_back((GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0);
+        greyed.push_back((GetMenuState(menu, 3, MF_BYPOSITION) & MF_GRAYED) != 0);
+        HMENU reface = GetSubMenu(menu, 3);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(CVxeditView::RefaceBitmap(CVxeditDoc::ID_REFACE_W + static_cast<UINT>(i)),
+                      platform::MenuItemBitmap(reface, i));
+        DestroyMenu(menu);
+        return greyed;
+    };
+    EXPECT_EQ((std::vector<bool>{false, true, true, true}), states()) << "nothing selected";
+    Place<CHeavyInfantry>(Hex(1, 1), "Foot");
+    Click(Hex(1, 1));
+    EXPECT_EQ((std::vector<bool>{false, true, false, false}), states()) << "a unit, no active group";
+    CGroup group(3, "G");
+    document.SetActiveGroup(&group);
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), states());
+    document.SetActiveGroup(nullptr);
+    EXPECT_NE(nullptr, CVxeditView::RefaceBitmap(CVxeditDoc::ID_REFACE_SW));
+    EXPECT_EQ(nullptr, CVxeditView::RefaceBitmap(CVxeditDoc::ID_REMOVE_UNITS));
+    CVxeditView::FreeImages();
 }
 
 }  // namespace
