@@ -7,6 +7,7 @@ namespace msg {
 inline constexpr Message<NoData> ShowMainDlg{"ShowMainDlg"};
 inline constexpr Message<NoData> ExitGame{"ExitGame"};
 inline constexpr Message<NoData> GameSaveMenu{"GameSaveMenu"};
+inline constexpr Message<NoData> GameSaveAsMenu{"GameSaveAsMenu"};
 inline constexpr Message<NoData> GamePreferences{"GamePreferences"};
 inline constexpr Message<NoData> HelpHelp{"HelpHelp"};
 inline constexpr Message<NoData> HelpAboutThisBattle{"HelpAboutThisBattle"};

@@ -18,6 +18,7 @@
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
+#include "game/shell/LoadSaveDlg.h"
 #include "game/shell/PreferenceDlg.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/files.h"
@@ -342,6 +343,7 @@ int16_t VXApp::Run() {
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
     Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
+    Subscribe<&VXApp::SaveGameAs>(msg::GameSaveAsMenu);
     Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
     soundManager->AttachToBus(this);
@@ -459,10 +461,20 @@ bool VXApp::WriteSaveGame() {
 }
 
 void VXApp::SaveGame() {
-    if (!saveFile.empty()) static_cast<void>(WriteSaveGame());
+    if (saveFile.empty()) {
+        SaveGameAs();
+        return;
+    }
+    static_cast<void>(WriteSaveGame());
 }
 
-void VXApp::SaveGameAs(const std::string& fileName, const std::string& description) {
+void VXApp::SaveGameAs() {
+    LoadSaveDlg dialog(1, DataPath(8), SaveVersion());
+    if (dialog.Run(LoadSaveDlg::kTemplate) != 1) return;
+    SaveAs(dialog.FileName(), dialog.Description());
+}
+
+void VXApp::SaveAs(const std::string& fileName, const std::string& description) {
     saveFile = std::string(DataPath(8)) + "/" + fileName;
     saveDescription = description;
     static_cast<void>(WriteSaveGame());

@@ -101,11 +101,12 @@ class VXApp : public WinApp {
     // at any step is shown as a failure and leaves any old save as it was; false then.
     bool WriteSaveGame();
     // "GameSaveMenu": writes the current saved game again, or asks for one when there is none.
-    // LATER(save dialog): "GameSaveAsMenu" asks for the name and description with it.
     void SaveGame();
-    // What "Save As" does with the dialog's answer: the file `fileName` of the saved-games folder with the
-    // description becomes the current saved game and is written; the main window's caption follows.
-    void SaveGameAs(const std::string& fileName, const std::string& description);
+    // "GameSaveAsMenu": the save dialog, then SaveAs with its answer; Cancel does nothing.
+    void SaveGameAs();
+    // The file `fileName` of the saved-games folder with the description becomes the current saved game and
+    // is written; the main window's caption follows.
+    void SaveAs(const std::string& fileName, const std::string& description);
     // "AutoSaveGame": the automatic save of the game type with the text, when Auto Save is on or in a
     // network game; the player's own save name is kept.
     void AutoSaveGame(const std::string& text);

@@ -1,16 +1,9 @@
 // The preferences: the dialog against its record, and what the application does with the dialog's answer.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "framework/bus/Component.h"
 #include "game/shell/PreferenceDlg.h"
-#include "game/shell/VXApp.h"
-#include "platform/display/screen.h"
-#include "resources/game/GameResources.h"
-#include "tests/framework/display/FixedPalette.h"
-#include "tests/game/shell/ShellData.h"
-#include "tests/platform/display/DialogDriver.h"
+#include "tests/game/shell/DialogApp.h"
 
 namespace {
 
@@ -35,31 +28,11 @@ class OptionRecorder : public Component {
     std::vector<std::string> posts;
 };
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public shelltest::DialogApp {
   protected:
-    PreferencesTest() {
-        AppInstance = GameResources;
-        data.WriteStandard();
-        data.WriteDialogArt();
-        app.emplace();
-        app->SetPalette(&palette);
-        recorder.AttachToBus(&*app);
-        MainWindowHandle = driver.owner;
-    }
-    ~PreferencesTest() override {
-        recorder.AttachToBus(nullptr);
-        app->SetPalette(nullptr);
-        app.reset();
-        MainWindowHandle = nullptr;
-        AppInstance = nullptr;
-    }
+    PreferencesTest() { recorder.AttachToBus(&*app); }
+    ~PreferencesTest() override { recorder.AttachToBus(nullptr); }
 
-    platform::TestPlatform platform;
-    platform::TestDisplay display;
-    platform::testing::DialogDriver driver{platform};
-    fixtures::ShiftPalette palette;
-    shelltest::DataFolder data;
-    std::optional<VXApp> app;
     OptionRecorder recorder;
 };
 

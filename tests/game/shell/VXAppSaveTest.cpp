@@ -78,7 +78,7 @@ TEST_F(VXAppSaveTest, ASaveIsWrittenBesideTheOldOneAndReplacesItWhenWhole) {
     app->SetGameType(0);
     owner.realFile = SavePath("first.vx");
     data.Write(data.primary(), "first.vx", "the old save");
-    app->SaveGameAs("first.vx", "First battle");
+    app->SaveAs("first.vx", "First battle");
     ASSERT_EQ(owner.paths.size(), 1u);
     EXPECT_EQ(owner.paths[0], SavePath("first.vx.tmp"));
     EXPECT_EQ(owner.realFileDuringSave, "the old save")
@@ -103,7 +103,7 @@ TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
         owner.answer = std::string(why) == "an owner could not write" ? false : true;
         owner.pointPastTheEnd = owner.answer;
         driver.Click(IDOK);
-        app->SaveGameAs("kept.vx", "Kept");
+        app->SaveAs("kept.vx", "Kept");
         EXPECT_EQ(FileBytes(SavePath("kept.vx")), "the old save") << why;
         EXPECT_FALSE(std::filesystem::exists(SavePath("kept.vx.tmp"))) << why;
     }
@@ -112,7 +112,7 @@ TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
 TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameAndNetworkGamesAlwaysSave) {
     app->SetScenarioFile("zama.scn");
     app->SetGameType(0);
-    app->SaveGameAs("mine.vx", "Mine");
+    app->SaveAs("mine.vx", "Mine");
     app->Preferences()[VXPreferences::AutoSave] = 0;
     app->AutoSaveGame("Turn #1; Marcus");
     EXPECT_FALSE(std::filesystem::exists(SavePath("Autosave.vx"))) << "Auto Save is off";

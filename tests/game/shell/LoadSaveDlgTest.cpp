@@ -1,0 +1,108 @@
+// The save and load dialog: what it lists, the names it makes, the listed game a typed description opens,
+// the overwrite question and deleting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/shell/LoadSaveDlg.h"
+#include "platform/display/controls.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+class LoadSaveDlgTest : public shelltest::DialogApp {
+  protected:
+    LoadSaveDlgTest() {
+        Save("alpha.vx", "Alpha", 0);
+        Save("beta.vx", "Beta", 1);
+        data.Write(data.primary(), "old.vx", savegame::HeaderBytes({"Old", 9, "a.scn", 0}, 0x12345678));
+    }
+    void Save(const std::string& name, const std::string& description, int32_t type) {
+        data.Write(data.primary(), name,
+                   savegame::HeaderBytes({description, 9, "a.scn", type}, app->SaveVersion()));
+    }
+    // The list's lines, the file-name control and whether OK is enabled, seen in the driver's next step.
+    void Look(std::vector<std::string>& lines, std::string& fileName, bool& okEnabled) {
+        driver.Then([&](HWND dialog) {
+            lines.clear();
+            const auto count =
+                static_cast<int>(SendDlgItemMessage(dialog, LoadSaveDlg::kList, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char text[256] = {};
+                SendDlgItemMessage(dialog, LoadSaveDlg::kList, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(text));
+                lines.emplace_back(text);
+            }
+            char text[256] = {};
+            GetDlgItemText(dialog, LoadSaveDlg::kFileName, text, sizeof text);
+            fileName = text;
+            okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        });
+    }
+
+    std::vector<std::string> lines;
+    std::string fileName;
+    bool okEnabled = true;
+};
+
+TEST_F(LoadSaveDlgTest, LoadingListsThisVersionsGamesAndATypedDescriptionOpensTheListedFile) {
+    LoadSaveDlg dialog(0, data.primary(), app->SaveVersion());
+    Look(lines, fileName, okEnabled);
+    driver.Type(LoadSaveDlg::kDescription, "Alph");
+    driver.Then([](HWND) {});
+    bool okForPart = true;
+    std::string nameForPart;
+    std::vector<std::string> unused;
+    Look(unused, nameForPart, okForPart);
+    driver.Type(LoadSaveDlg::kDescription, "a");
+    std::string nameForWhole;
+    bool okForWhole = false;
+    Look(unused, nameForWhole, okForWhole);
+    driver.Click(IDOK);
+    ASSERT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Alpha (Normal)", "Beta (Campaign)"}))
+        << "the other version is hidden";
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(okForPart);
+    EXPECT_EQ(nameForPart, "Alph.vx");
+    EXPECT_TRUE(okForWhole);
+    EXPECT_EQ(nameForWhole, "alpha.vx") << "the listed file, not the name the text would make";
+    EXPECT_EQ(dialog.FileName(), "alpha.vx");
+    EXPECT_EQ(dialog.Description(), "Alpha");
+}
+
+TEST_F(LoadSaveDlgTest, SavingNamesAFreeFileAndAsksBeforeOverwritingAListedOne) {
+    data.Write(data.primary(), "My_game.vx", "");
+    LoadSaveDlg dialog(1, data.primary(), app->SaveVersion());
+    driver.Type(LoadSaveDlg::kDescription, "My game");
+    Look(lines, fileName, okEnabled);
+    driver.Pick(LoadSaveDlg::kList, 1);
+    driver.Click(IDOK);
+    driver.Click(IDCANCEL);  // "&No" of the overwrite question
+    std::string selectedName;
+    bool unusedOk = false;
+    std::vector<std::string> unused;
+    Look(unused, selectedName, unusedOk);
+    driver.Click(IDOK);
+    driver.Click(IDOK);  // "&Yes"
+    ASSERT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 1);
+    EXPECT_EQ(fileName, "My_gam0.vx");
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(selectedName, "beta.vx") << "\"&No\" kept the dialog open";
+    EXPECT_EQ(dialog.FileName(), "beta.vx");
+    EXPECT_EQ(dialog.Description(), "Beta");
+}
+
+TEST_F(LoadSaveDlgTest, DeleteRemovesTheFileAtOnceAndListsAgain) {
+    LoadSaveDlg dialog(0, data.primary(), app->SaveVersion());
+    driver.Pick(LoadSaveDlg::kList, 0);
+    driver.Click(LoadSaveDlg::kDelete);
+    Look(lines, fileName, okEnabled);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 0);
+    EXPECT_FALSE(std::filesystem::exists(data.primary() + "/alpha.vx"));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Beta (Campaign)"}));
+    EXPECT_FALSE(okEnabled);
+}
+
+}  // namespace
