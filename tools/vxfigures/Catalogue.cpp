@@ -230,6 +230,14 @@ std::vector<Container> Containers() {
         if (std::find(aliases.begin(), aliases.end(), row.name) == aliases.end()) aliases.push_back(row.name);
     }
     for (size_t look = kFirstLooseHorse; look < looks.size(); ++look) runs[look] = RunsOf("PHorse");
+    // Men shot die with the shafts in them, and men on foot may be trodden down by elephants; the figures
+    // pick these dead for those ways of dying.
+    for (size_t look = 0; look < kFirstLooseHorse; ++look) {
+        const Body body = looks[look].body;
+        if (body != Body::kFoot && body != Body::kMounted) continue;
+        runs[look].push_back(One("Arrow", 2, Action::kFallArrows));
+        if (body == Body::kFoot) runs[look].push_back(One("Trample", 2, Action::kFallTrampled));
+    }
     // Helmeted men on foot throw their helmets off as they rout, and leave them lying.
     for (int look : {kHoplite, kPhalanx, kMediumInfantry, kLegionaries}) {
         runs[static_cast<size_t>(look)].push_back(Eight("Helmet", 8, Action::kHelmetThrow));

@@ -16,6 +16,8 @@ enum class Action : uint8_t {
     kFight,         // a blow at the enemy in front
     kShoot,         // a shot or throw, in four phases
     kFall,          // the dead, lying in different ways
+    kFallArrows,    // the dead of a volley, shafts standing in them
+    kFallTrampled,  // the dead trodden down by elephants
     kFallWreck,     // a chariot's dead with its team and wreck
     kStandBare,     // standing without weapon and shield, about to run
     kRun,           // running away

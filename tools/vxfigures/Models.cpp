@@ -566,9 +566,14 @@ void Mounted(Scene& scene, const Frame& f, const Kit& kit, Action action, int fr
 }
 
 // A dead man (and his horse) lying in one of four ways.
-void Fallen(Scene& scene, const Frame& f, const Kit& kit, Body body, int frame, Colour coat, bool barded) {
+// How a man died: in the press, shot, or trodden down.
+enum class Death : uint8_t { kGeneral, kArrows, kTrampled };
+
+void Fallen(Scene& scene, const Frame& f, const Kit& kit, Body body, int frame, Colour coat, bool barded,
+            Death death = Death::kGeneral) {
     const double yaw = frame * kPi * 0.5 + 0.4;
-    const bool onBack = frame % 2 == 0;
+    // Shot men lie on their backs with the shafts standing up; trodden men lie face down.
+    const bool onBack = death == Death::kArrows || (death == Death::kGeneral && frame % 2 == 0);
     if (body == Body::kMounted || body == Body::kHorse) {
         const double legs[4] = {0.5, 0.2, -0.4, -0.1};
         const Frame horse = f.Child({0, 0, 6.0}, yaw, 0, onBack ? kPi / 2 : -kPi / 2).Child({0, 0, -21});
@@ -579,11 +584,27 @@ void Fallen(Scene& scene, const Frame& f, const Kit& kit, Body body, int frame, 
     m.rightArm = 2.4;
     m.leftArm = 0.9;
     m.leftLeg = 0.3;
-    m.shield = frame != 1;
+    m.shield = frame != 1 && death == Death::kGeneral;
+    if (death == Death::kTrampled) {
+        m.rightArm = m.leftArm = 2.0;
+        m.rightOut = 1.2;
+        m.leftOut = -1.2;
+        m.leftLeg = 0.5;
+        m.rightLeg = -0.4;
+    }
     const double offset = body == Body::kFoot ? 0.0 : 12.0;
     const Frame man =
-        f.Child({offset, -offset * 0.5, 2.8}, yaw + 1.2, onBack ? -kPi / 2 : kPi / 2).Child({0, 0, -17});
-    Man({scene, man}, kit, m, frame == 2);
+        f.Child({offset, -offset * 0.5, 2.8}, yaw + 1.2, onBack ? kPi / 2 : -kPi / 2).Child({0, 0, -17});
+    Man({scene, man}, kit, m, frame == 2 && death == Death::kGeneral);
+    if (death != Death::kArrows) return;
+    const Painter p{scene, man};
+    const Vec hits[3] = {{1.2, 2.5, 22.5}, {-1.8, 2.5, 19.5}, {0.4, 2.5, 25.0}};
+    for (int k = 0; k <= frame % 2 + 1; ++k) {
+        const Vec dir = Unit({0.3 * (k - 1), 1, 0.4 - 0.3 * k});
+        p.Capsule(hits[k], hits[k] + dir * 7, 0.35, kWood);
+        p.Box(hits[k] + dir * 6.5, dir * 0.9, Unit(Cross(dir, {0, 0, 1})) * 0.15,
+              Unit(Cross(dir, Cross(dir, {0, 0, 1}))) * 0.7, kPlumeWhite);
+    }
 }
 
 void Wheel(const Painter& p, Vec centre, double radius) {
@@ -759,7 +780,8 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
         HelmetAt({scene, lying}, kit, kit.helmet, {0, 0, -1.0});
         return scene;
     }
-    if (action == Action::kFall || action == Action::kFallWreck) {
+    if (action == Action::kFall || action == Action::kFallWreck || action == Action::kFallArrows ||
+        action == Action::kFallTrampled) {
         if (look.body == Body::kChariot || look.body == Body::kRunningChariot) {
             Chariot(scene, world, nullptr, action, frame, frames, true);
             if (look.body == Body::kChariot)
@@ -778,7 +800,10 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             Engine(scene, wreck, kit, Action::kStandBare, 0, 1);
             Fallen(scene, world.Child({-10, -6, 0}), kit, Body::kFoot, frame, {}, false);
         } else {
-            Fallen(scene, world, kit, look.body, frame, CoatOf(look), look.barded);
+            Fallen(scene, world, kit, look.body, frame, CoatOf(look), look.barded,
+                   action == Action::kFallArrows     ? Death::kArrows
+                   : action == Action::kFallTrampled ? Death::kTrampled
+                                                     : Death::kGeneral);
         }
         return scene;
     }
