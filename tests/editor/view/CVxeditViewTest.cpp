@@ -9,6 +9,7 @@
 
 #include "editor/model/HexDirections.h"
 #include "editor/view/CVxeditView.h"
+#include "platform/core/backend.h"
 #include "platform/core/testing.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
@@ -201,6 +202,36 @@ TEST_F(View, ClearHexPropertiesClearsEverySelectedHexAndNoOther) {
     EXPECT_FALSE(Map().GetHex(Hex(1, 1)).HasAttribute(editor::kWoods));
     EXPECT_FALSE(Map().GetHex(Hex(1, 2)).HasAttribute(editor::kWoods));
     EXPECT_TRUE(Map().GetHex(Hex(3, 3)).HasAttribute(editor::kWoods));
+}
+
+// Where the tracked pop-up stood; Escape dismisses it.
+POINT menuShownAt{-1, -1};
+LRESULT MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && lParam != 0) {
+        RECT rect{};
+        GetWindowRect(reinterpret_cast<HWND>(lParam), &rect);
+        menuShownAt = {rect.left, rect.top};
+        platform::SendKeyInput(VK_ESCAPE, true);
+        platform::SendKeyInput(VK_ESCAPE, false);
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(View, TheMenuKeyShowsTheContextMenuAtTwoHundredAndAHundredAndADismissalIsNoFailure) {
+    CVxeditView::LoadImages();
+    WNDCLASS ownerClass{};
+    ownerClass.lpfnWndProc = MenuOwnerProc;
+    ownerClass.lpszClassName = "ViewMenuOwner";
+    RegisterClass(&ownerClass);
+    HWND owner = CreateWindow("ViewMenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                              nullptr, nullptr, nullptr, nullptr);
+    const std::size_t told = test.MessageBoxes().size();
+    view.OnContextMenu(owner, POINT{-1, -1});
+    EXPECT_EQ(200, menuShownAt.x);
+    EXPECT_EQ(100, menuShownAt.y);
+    EXPECT_EQ(told, test.MessageBoxes().size());
+    DestroyWindow(owner);
+    CVxeditView::FreeImages();
 }
 
 TEST_F(View, TheContextMenuGreysWhatNeedsASelectedUnitOrAGroupAndShowsTheRefaceArrows) {
