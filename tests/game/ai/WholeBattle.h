@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/bus/AsynchronousBus.h"
+#include "framework/bus/SuperString.h"
 #include "framework/bus/WinApp.h"
 #include "game/ai/ComputerOpponentMaker.h"
 #include "game/ai/VXAI.h"
@@ -30,6 +31,7 @@
 #include "game/model/Leader.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/ScenarioReader.h"
 #include "game/rules/UnitTypeRegistry.h"
 #include "platform/core/random.h"
 #include "tests/fixtures/MapFile.h"
@@ -394,37 +396,21 @@ class WholeBattle {
     // library of battle plans. The battle bus's opponent commands the visitors; the seat the home side.
     WholeBattle(const fixtures::ScenarioFile& file, const fixtures::MapFile& map,
                 const std::vector<SideScript>& scripts, bool traced = true)
-        : trace(traced) {
-        for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
-            const auto& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
-            if (type.unitClass == rules::UnitClass::kLeader)
-                battle.layer.SetPrototype(type.prototypeIndex, rules::MakeUnitPrototype(row));
-        }
-        battle.layer.SetTurnControlMaker([] { return std::make_unique<GameControl>(); });
-        ai::InstallComputerOpponent(battle.layer);
-        battle.shell.routChoice.result = 1;
-        battle.shell.routChoice.homeRoutLevel = file.homeRoutLevel;
-        battle.shell.routChoice.visitorRoutLevel = file.visitorRoutLevel;
-        battle.shell.routChoice.turnLimits = file.turnLimitOn;
-        std::filesystem::copy_file(SourceRoot() / "data" / "ai" / "basicman.ai",
-                                   std::filesystem::path(battle.folder) / "basicman.ai");
+        : WholeBattle(file.homeRoutLevel, file.visitorRoutLevel, file.turnLimitOn, traced) {
         for (const SideScript& script : scripts) {
             std::ofstream(std::filesystem::path(battle.folder) / script.name, std::ios::binary)
                 << script.text;
         }
         map.Write(battle.folder + "/" + file.map);
         file.Write(battle.folder + "/battle.scn");
-        WNDCLASS mainClass{};
-        mainClass.lpfnWndProc = &MainWindowProc;
-        mainClass.lpszClassName = "WholeBattleMain";
-        RegisterClass(&mainClass);
-        mainWindow = CreateWindow("WholeBattleMain", "Battle", 0, 50, 50, 700, 500, nullptr, nullptr, nullptr,
-                                  nullptr);
-        SetWindowLongPtr(mainWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&input));
-        MainWindowHandle = mainWindow;
-        figures.AttachToBus(&battle.layer);
-        trace.AttachToBus(&battle.layer);
-        input.AttachToBus(&battle.layer);
+    }
+    // A battle as the game ships it: the scenario `file` of `folder` (as "battle.scn") with the map and the
+    // scripts it names, played under the rules of the built-in battle `scenario`; the rout levels and the
+    // turn limit as the scenario gives them. Start refuses it when the scenario cannot be read.
+    WholeBattle(const std::filesystem::path& folder, const std::string& file, SCENARIO scenario,
+                bool traced = true)
+        : WholeBattle(Made(folder / file), traced) {
+        this->scenario = scenario;
     }
     explicit WholeBattle(const BattleVariant& variant, bool traced = true)
         : WholeBattle(variant.file, variant.map, variant.sides, traced) {
@@ -567,6 +553,63 @@ class WholeBattle {
     fixtures::Sender input;
 
   private:
+    // The scenario maker's files, read for their rout levels, turn limit, map and scripts.
+    struct MadeFiles {
+        std::filesystem::path scenario;
+        rules::Scenario read;
+        bool readable = false;
+    };
+    static MadeFiles Made(const std::filesystem::path& path) {
+        MadeFiles made{path, {}, false};
+        const std::string bytes = SourceText(path);
+        SuperString stream(static_cast<int32_t>(bytes.size()) + 1);
+        made.readable = !bytes.empty() && stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())) &&
+                        rules::ReadScenario(stream, made.read) == 0;
+        return made;
+    }
+    WholeBattle(const MadeFiles& made, bool traced)
+        : WholeBattle(made.read.homeRoutLevel, made.read.visitorRoutLevel, made.read.turnLimitOn, traced) {
+        if (!made.readable) return;
+        const std::filesystem::path from = made.scenario.parent_path();
+        const std::filesystem::path to(battle.folder);
+        std::filesystem::copy_file(made.scenario, to / "battle.scn");
+        std::filesystem::copy_file(from / made.read.mapFileName, to / made.read.mapFileName,
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (const auto* scripts : {&made.read.homeScripts, &made.read.visitorScripts})
+            for (const std::string& script : *scripts)
+                std::filesystem::copy_file(from / script, to / script,
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    // What every battle shares: the leaders' prototypes, the turn control and the opponents, the rout
+    // choice, the library of battle plans, the main window and the listeners on the battle bus.
+    WholeBattle(int16_t homeRoutLevel, int16_t visitorRoutLevel, int16_t turnLimitOn, bool traced)
+        : trace(traced) {
+        for (int16_t row = 0; row < rules::kUnitTypeCount; ++row) {
+            const auto& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
+            if (type.unitClass == rules::UnitClass::kLeader)
+                battle.layer.SetPrototype(type.prototypeIndex, rules::MakeUnitPrototype(row));
+        }
+        battle.layer.SetTurnControlMaker([] { return std::make_unique<GameControl>(); });
+        ai::InstallComputerOpponent(battle.layer);
+        battle.shell.routChoice.result = 1;
+        battle.shell.routChoice.homeRoutLevel = homeRoutLevel;
+        battle.shell.routChoice.visitorRoutLevel = visitorRoutLevel;
+        battle.shell.routChoice.turnLimits = turnLimitOn;
+        std::filesystem::copy_file(SourceRoot() / "data" / "ai" / "basicman.ai",
+                                   std::filesystem::path(battle.folder) / "basicman.ai");
+        WNDCLASS mainClass{};
+        mainClass.lpfnWndProc = &MainWindowProc;
+        mainClass.lpszClassName = "WholeBattleMain";
+        RegisterClass(&mainClass);
+        mainWindow = CreateWindow("WholeBattleMain", "Battle", 0, 50, 50, 700, 500, nullptr, nullptr, nullptr,
+                                  nullptr);
+        SetWindowLongPtr(mainWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&input));
+        MainWindowHandle = mainWindow;
+        figures.AttachToBus(&battle.layer);
+        trace.AttachToBus(&battle.layer);
+        input.AttachToBus(&battle.layer);
+    }
+
     // The main window turns the turn control's end-of-battle command into the bus message, as the game's
     // frame does.
     static LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

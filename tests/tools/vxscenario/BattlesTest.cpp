@@ -1,0 +1,91 @@
+// The battles the build makes: each loads in the game, both sides are given to the computer, and it is
+// fought to its end with nothing left awaited, the battle's books kept and both sides acting.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/model/Combat.h"
+#include "game/rules/UnitTypeTable.h"
+#include "tests/game/ai/WholeBattle.h"
+
+namespace {
+
+struct BattleCase {
+    const char* file;
+    unsigned seed;
+};
+
+void PrintTo(const BattleCase& battle, std::ostream* out) {
+    *out << battle.file << " seed " << battle.seed;
+}
+
+// The combat units of a side that stand elsewhere than where the scenario put them.
+int Moved(const List<Combat*>& units, const std::vector<int16_t>& start) {
+    int moved = 0;
+    size_t i = 0;
+    for (Combat* unit : units) {
+        if (i < start.size() && (unit->GetHex() != start[i] || unit->IsRemovedFromPlay())) ++moved;
+        ++i;
+    }
+    return moved;
+}
+
+std::vector<int16_t> Hexes(const List<Combat*>& units) {
+    std::vector<int16_t> hexes;
+    for (Combat* unit : units) hexes.push_back(unit->GetHex());
+    return hexes;
+}
+
+class Battles : public ::testing::TestWithParam<BattleCase> {};
+
+TEST_P(Battles, AreFoughtToTheirEndByTwoComputerSides) {
+    const BattleCase made = GetParam();
+    // The shell plays the battles of its scenario table under their own rules, by their place in it.
+    SCENARIO scenario = SCENARIO_NONE;
+    for (size_t i = 0; i < rules::kScenarioTable.size(); ++i)
+        if (std::string(rules::kScenarioTable[i].file) == made.file) scenario = static_cast<SCENARIO>(i);
+    ASSERT_NE(scenario, SCENARIO_NONE) << made.file << " is no battle of the scenario table";
+    aitest::WholeBattle battle(std::filesystem::path(VX_GAME_DATA), made.file, scenario, false);
+    ASSERT_TRUE(battle.Start(made.seed)) << made.file << " was refused";
+    const std::vector<int16_t> homeStart = Hexes(battle.Layer().HomeCombatUnits());
+    const std::vector<int16_t> visitorStart = Hexes(battle.Layer().VisitorCombatUnits());
+    ASSERT_FALSE(homeStart.empty());
+    ASSERT_FALSE(visitorStart.empty());
+    ASSERT_TRUE(battle.Run()) << "the battle ended nowhere";
+    const std::vector<std::string> open = battle.OpenWaits();
+    EXPECT_TRUE(open.empty()) << open.front();
+    const std::vector<std::string> broken = battle.BrokenInvariants();
+    EXPECT_TRUE(broken.empty()) << broken.front();
+    const int homeMoved = Moved(battle.Layer().HomeCombatUnits(), homeStart);
+    const int visitorMoved = Moved(battle.Layer().VisitorCombatUnits(), visitorStart);
+    EXPECT_GT(homeMoved, 0) << "the home side never moved";
+    EXPECT_GT(visitorMoved, 0) << "the visitors never moved";
+    // The table of the battles: winner, turns and the units each side lost.
+    std::printf("BATTLE %-13s seed %u: %s won in %d turns; lost home %d of %zu, visitors %d of %zu\n",
+                made.file, made.seed, battle.trace.result.value_or(0) == 1 ? "home" : "visitors",
+                battle.trace.turns, battle.BrokenUnits(true), homeStart.size(), battle.BrokenUnits(false),
+                visitorStart.size());
+}
+
+constexpr const char* kBattles[] = {"DYRRHACH.SCN", "PHARSAL.SCN", "RUSPINA.SCN", "THAPSUS.SCN", "MUNDA.SCN",
+                                    "VERCELL.SCN",  "CHAERON.SCN", "BIBRAC.SCN",  "SABIS.SCN"};
+constexpr unsigned kSeeds[] = {101, 202, 303};
+
+std::vector<BattleCase> Cases() {
+    std::vector<BattleCase> cases;
+    for (const char* file : kBattles)
+        for (unsigned seed : kSeeds) cases.push_back({file, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, Battles, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<BattleCase>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             return name + "Seed" + std::to_string(info.param.seed);
+                         });
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "tools/vxscenario/EditorSide.h"
+
+#include <memory>
+#include <optional>
+
+#include "editor/document/CScenario.h"
+#include "platform/core/backend.h"
+
+namespace vxscenario {
+
+namespace {
+
+// No question is ever asked: the maker gives every name the save needs.
+class Unasked : public ScenarioQuestions {
+  public:
+    bool RunScenarioInfo(CScenario&, ScenarioInfo&, bool) override { return false; }
+    void RunMapInfo(CGameMap&, bool, CPtrList&) override {}
+    std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return std::nullopt;
+    }
+    bool AskOverwriteMapFile(const std::vector<std::string>&) override { return false; }
+};
+
+const CBaseUnit* Template(CUnitList& units, int artwork) {
+    CPtrList& templates = units.GetMasterTemplates();
+    for (POSITION at = templates.GetHeadPosition(); at != nullptr;) {
+        const auto* unit = static_cast<const CBaseUnit*>(templates.GetNext(at));
+        if (unit->artwork == artwork) return unit;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile) {
+    // The editor tells its refusals in message boxes: they become the answer.
+    std::string told;
+    const platform::MessageBoxPolicy previous =
+        platform::SetMessageBoxPolicy([&](HWND, const std::string& text, const std::string&, UINT flags) {
+            told += (told.empty() ? "" : "; ") + text;
+            return platform::SafeMessageBoxAnswer(flags);
+        });
+    struct Restore {
+        const platform::MessageBoxPolicy& policy;
+        ~Restore() { platform::SetMessageBoxPolicy(policy); }
+    } restore{previous};
+
+    Unasked questions;
+    CScenario scenario(questions);
+    scenario.title = battle.title;
+    scenario.author = battle.author;
+    scenario.description = battle.description;
+    scenario.homeNation = battle.home.nation;
+    scenario.visitorNation = battle.visitor.nation;
+    scenario.homeRoutEdge = battle.home.edge;
+    scenario.visitorRoutEdge = battle.visitor.edge;
+    scenario.homeWithdrawal = static_cast<int16_t>(battle.home.routLevel);
+    scenario.visitorWithdrawal = static_cast<int16_t>(battle.visitor.routLevel);
+    scenario.homeAIFiles = {battle.home.script};
+    scenario.visitorAIFiles = {battle.visitor.script};
+    scenario.useTurnLimit = battle.lastTurn > 0 ? 1 : 0;
+    scenario.turnLimit = static_cast<int16_t>(battle.lastTurn > 0 ? battle.lastTurn - 1 : 0);
+    // The game gives the battle at the time limit to the home side for 1.
+    scenario.turnLimitSide = battle.homeWinsAtTime ? 1 : 0;
+
+    CGameMap& map = scenario.map;
+    map.SetName(battle.mapName);
+    map.Resize(battle.columns, battle.rows);
+    map.SetFileName(battle.mapFile);
+    const int start = map.GetStartNumber();
+    const auto hexOf = [&](int column, int row) { return start + 100 * column + row; };
+    const auto forEach = [&](const Block& block, auto change) {
+        for (int column = block.column1; column <= block.column2; ++column) {
+            for (int row = block.row1; row <= block.row2; ++row) {
+                if (!IsOnMap(battle.columns, battle.rows, column, row)) continue;
+                const int hex = hexOf(column, row);
+                CHex record = map.GetHex(hex);
+                change(record);
+                map.SetHex(hex, record);
+            }
+        }
+    };
+    for (const Elevation& elevation : battle.elevations)
+        forEach(elevation.block, [&](CHex& hex) { hex.SetAltitude(static_cast<int8_t>(elevation.level)); });
+    for (const Ground& ground : battle.ground)
+        forEach(ground.block, [&](CHex& hex) { hex.AddAttribute(ground.code); });
+    for (const Hexside& side : battle.hexsides)
+        forEach(side.block, [&](CHex& hex) { hex.AddSideCode(side.direction, side.code); });
+
+    std::vector<CGroup*> groups;
+    for (const GroupPlan& plan : battle.groups) {
+        auto group =
+            std::make_unique<CGroup>(static_cast<int16_t>(scenario.groups.size()), MakeIdentifier(plan.name));
+        group->behaviour = plan.offensive ? CGroup::kOffensive : CGroup::kDefensive;
+        for (size_t slot = 0; slot < plan.orders.size(); ++slot) {
+            const Order& order = plan.orders[slot];
+            CAIOrder& made = group->orders.at(slot);
+            made.kind = static_cast<uint32_t>(order.kind);
+            made.duration = static_cast<uint16_t>(order.turns);
+            if (order.kind == 2) made.targetHex = static_cast<uint16_t>(hexOf(order.column, order.row));
+        }
+        groups.push_back(group.get());
+        scenario.groups.push_back(std::move(group));
+    }
+    const auto groupId = [&](const std::string& name) -> int16_t {
+        for (size_t i = 0; i < battle.groups.size(); ++i)
+            if (battle.groups[i].name == name) return static_cast<int16_t>(i);
+        return -1;
+    };
+
+    for (const Unit& unit : battle.units) {
+        const std::string where = battle.file + ":" + std::to_string(unit.line) + ": ";
+        const CBaseUnit* model = Template(scenario.unitList, unit.artwork);
+        if (model == nullptr)
+            return where + "the editor has no template of " + "unit type " + std::to_string(unit.artwork);
+        std::unique_ptr<CBaseUnit> made(editor::MakeUnit(model->unitType));
+        if (!made)
+            return where + "the editor makes no unit of " + "unit type " + std::to_string(unit.artwork);
+        made->CopyFrom(*model);
+        made->nation = unit.home ? battle.home.nation : battle.visitor.nation;
+        made->hex = static_cast<int16_t>(hexOf(unit.column, unit.row));
+        made->facing = unit.facing;
+        made->groupId = groupId(unit.group);
+        if (unit.name) made->name = *unit.name;
+        if (unit.move) made->movementRange = static_cast<int16_t>(*unit.move);
+        if (auto* leader = dynamic_cast<CLeader*>(made.get())) {
+            if (unit.initiative) leader->initiative = static_cast<int16_t>(*unit.initiative);
+            if (unit.command) leader->commandRange = static_cast<int16_t>(*unit.command);
+            groups.at(static_cast<size_t>(made->groupId))->leader = leader;
+        }
+        if (auto* combat = dynamic_cast<CCombat*>(made.get())) {
+            if (unit.quality) combat->troopQuality = static_cast<int16_t>(*unit.quality);
+            if (unit.size) combat->size = static_cast<int16_t>(*unit.size);
+        }
+        auto* shooter = dynamic_cast<CMissileCapable*>(made.get());
+        if (shooter == nullptr && (unit.missile || unit.range || unit.maximum))
+            return where + "unit type " + std::to_string(unit.artwork) + " carries no missiles";
+        if (shooter != nullptr) {
+            if (unit.missile) shooter->missile = *unit.missile;
+            if (unit.range) shooter->missileRange = static_cast<int16_t>(*unit.range);
+            if (unit.maximum) shooter->missileMaximum = static_cast<int16_t>(*unit.maximum);
+        }
+        CBaseUnit* placed = made.release();
+        scenario.unitList.AddScenarioUnit(placed);
+        map.PlaceUnit(placed, placed->hex);
+    }
+
+    if (!scenario.OnSaveDocument(scenarioFile))
+        return battle.file + ": the editor refused to save it" + (told.empty() ? "" : ": " + told);
+    if (!told.empty()) return battle.file + ": the editor said: " + told;
+    return "";
+}
+
+}  // namespace vxscenario
