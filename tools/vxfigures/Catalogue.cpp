@@ -81,7 +81,7 @@ const char* SizeSuffix(int size) {
 const std::vector<Look>& Looks() {
     // clang-format off
     static const std::vector<Look> looks{
-        {"Leader", "leader", Body::kMounted, Weapon::kSword, Shield::kNone, Helmet::kPlume, {150, 25, 35}, {0, 0, 0}, true, false, true},
+        {"Leader", "leader", Body::kFoot, Weapon::kSword, Shield::kNone, Helmet::kPlume, {150, 25, 35}, {0, 0, 0}, true, false, true},
         {"Leader on Elephant", "ldrelep", Body::kElephant, Weapon::kSword, Shield::kNone, Helmet::kPlume, {120, 40, 140}, {0, 0, 0}, true, false, true},
         {"Bolt-thrower", "engine", Body::kEngine, Weapon::kNone, Shield::kNone, Helmet::kCap, {140, 100, 60}, {0, 0, 0}, false, false, false},
         {"Heavy Cavalry", "heavcav", Body::kMounted, Weapon::kSpear, Shield::kNone, Helmet::kCrest, {200, 160, 50}, {0, 0, 0}, true, false, false},

@@ -223,7 +223,7 @@ void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
             break;
         case Helmet::kPlume:
             t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
-            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -1.5, 8.0}, 1.2, kPlumeWhite);
+            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -2.5, 9.5}, 1.5, kPlumeWhite);
             break;
         case Helmet::kHood:
             t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8},
