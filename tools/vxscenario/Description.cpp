@@ -109,6 +109,17 @@ constexpr const char* kPlans[] = {"defensive", "offensive"};
 constexpr uint8_t kRoad = 12;
 constexpr uint8_t kMinorRiver = 6, kDitch = 10, kWall = 11;
 
+// A file name the game opens in its data folder: a plain name of at most `limit` characters.
+std::string PlainFileName(Reader& in, const char* what, size_t limit) {
+    const std::string name = in.Word(what);
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos)
+        in.Fail(std::string("the ") + what + " \"" + name + "\" is no plain file name");
+    if (name.size() > limit)
+        in.Fail(std::string("the ") + what + " \"" + name + "\" is longer than " + std::to_string(limit) +
+                " characters");
+    return name;
+}
+
 }  // namespace
 
 bool IsOnMap(int columns, int rows, int column, int row) {
@@ -159,7 +170,7 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
             battle.description += (battle.description.empty() ? "" : " ") + more;
         } else if (statement == "map") {
             if (mapGiven) in.Fail("the map is given twice");
-            battle.mapFile = in.Word("map file");
+            battle.mapFile = PlainFileName(in, "map file", 29);
             battle.columns = in.Number("columns", 2, 99);
             battle.rows = in.Number("rows", 2, 99);
             battle.mapName = in.Rest("map name");
@@ -174,7 +185,7 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
             if (in.Word("\"rout\"") != "rout") in.Fail("expected \"rout\"");
             side.routLevel = in.Number("rout level", 1, 5000);
             if (in.Word("\"script\"") != "script") in.Fail("expected \"script\"");
-            side.script = in.Word("script file");
+            side.script = PlainFileName(in, "script file", 99);
         } else if (statement == "turns") {
             battle.lastTurn = in.Number("last turn", 1, 99);
             battle.homeWinsAtTime = in.Choice("side", kSides) == 0;

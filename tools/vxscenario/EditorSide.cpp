@@ -1,5 +1,6 @@
 #include "tools/vxscenario/EditorSide.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,9 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
         return -1;
     };
 
+    // Each hex the units take, main and second, with the line of the unit that takes it.
+    std::map<int, int> taken;
+    for (const Unit& unit : battle.units) taken[hexOf(unit.column, unit.row)] = unit.line;
     for (const Unit& unit : battle.units) {
         const std::string where = battle.file + ":" + std::to_string(unit.line) + ": ";
         const CBaseUnit* model = Template(scenario.unitList, unit.artwork);
@@ -140,6 +144,17 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
             if (unit.missile) shooter->missile = *unit.missile;
             if (unit.range) shooter->missileRange = static_cast<int16_t>(*unit.range);
             if (unit.maximum) shooter->missileMaximum = static_cast<int16_t>(*unit.maximum);
+        }
+        if (const auto* combat = dynamic_cast<const CCombat*>(made.get()); combat && combat->doubleSize) {
+            // A unit two hexes deep also stands on the hex behind it, which must be free and on the map.
+            const int second = combat->SecondHex() - start;
+            if (second < 0 || !IsOnMap(battle.columns, battle.rows, second / 100, second % 100))
+                return where + "the unit stands two hexes deep and its second hex is off the map";
+            const auto [other, fresh] = taken.emplace(second + start, unit.line);
+            if (!fresh)
+                return where + "the unit stands two hexes deep and its second hex " +
+                       std::to_string(second / 100) + " " + std::to_string(second % 100) +
+                       " holds the unit of line " + std::to_string(other->second);
         }
         CBaseUnit* placed = made.release();
         scenario.unitList.AddScenarioUnit(placed);

@@ -87,6 +87,10 @@ TEST(Description, FaultsAreRefusedWithFileAndLine) {
          "little.txt:12: the group Line belongs to the other side"},
         {"ground before the map", "map LITTLE.MAP 6 5 \"Little field\"\n", "",
          "little.txt:5: the map must be given before its ground"},
+        {"script outside the data folder", "script L_H1.AI", "script ../L_H1.AI",
+         "little.txt:3: the script file \"../L_H1.AI\" is no plain file name"},
+        {"map name too long", "map LITTLE.MAP", "map A_MAP_NAME_OF_THIRTY_LETTERS.MAP",
+         "little.txt:2: the map file \"A_MAP_NAME_OF_THIRTY_LETTERS.MAP\" is longer than 29 characters"},
         {"same nation", "visitor Greek", "visitor Roman",
          "little.txt:15: the two sides have the same nation"},
     };
