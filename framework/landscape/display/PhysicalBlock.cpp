@@ -57,10 +57,20 @@ Box PhysicalBlock::GetBox() const {
 
 void PhysicalBlock::AddImage(int16_t layer, int16_t item, Bitmap* image, Point offset) {
     if (layer < 0 || item < 0) return;
-    if (static_cast<size_t>(layer) >= layers.size()) layers.resize(static_cast<size_t>(layer) + 1);
+    if (static_cast<size_t>(layer) >= layers.size()) {
+        layers.resize(static_cast<size_t>(layer) + 1);
+        shown.resize(static_cast<size_t>(layer) + 1, 0);
+    }
     std::vector<Item>& items = layers[static_cast<size_t>(layer)];
     if (static_cast<size_t>(item) >= items.size()) items.resize(static_cast<size_t>(item) + 1);
-    items[static_cast<size_t>(item)] = Item{image, 1, offset};
+    Change(layer, items[static_cast<size_t>(item)], Item{image, 1, offset});
+}
+
+void PhysicalBlock::Change(int16_t layer, Item& item, const Item& now) {
+    const auto draws = [](const Item& it) { return it.image != nullptr && it.visible ? 1 : 0; };
+    int16_t& count = shown[static_cast<size_t>(layer)];
+    count = static_cast<int16_t>(count - draws(item) + draws(now));
+    item = now;
 }
 
 const PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) const {
@@ -80,12 +90,14 @@ int16_t PhysicalBlock::HasImage(int16_t layer, int16_t item) const {
 
 void PhysicalBlock::SetItemVisible(int16_t layer, int16_t item, int16_t value) {
     Item* found = Find(layer, item);
-    if (found != nullptr && found->image != nullptr) found->visible = value != 0 ? 1 : 0;
+    if (found == nullptr || found->image == nullptr) return;
+    Change(layer, *found, Item{found->image, static_cast<int16_t>(value != 0 ? 1 : 0), found->offset});
 }
 
 void PhysicalBlock::ToggleItemVisible(int16_t layer, int16_t item) {
     Item* found = Find(layer, item);
-    if (found != nullptr && found->image != nullptr) found->visible = found->visible ? 0 : 1;
+    if (found == nullptr || found->image == nullptr) return;
+    Change(layer, *found, Item{found->image, static_cast<int16_t>(found->visible ? 0 : 1), found->offset});
 }
 
 int16_t PhysicalBlock::IsItemVisible(int16_t layer, int16_t item) const {
@@ -93,8 +105,9 @@ int16_t PhysicalBlock::IsItemVisible(int16_t layer, int16_t item) const {
     return found != nullptr && found->image != nullptr ? found->visible : 0;
 }
 
-void PhysicalBlock::DrawItems(const std::vector<Item>& items, Bitmap& target, Point at) const {
-    for (const Item& item : items) {
+void PhysicalBlock::DrawItems(int16_t layer, Bitmap& target, Point at) const {
+    if (shown[static_cast<size_t>(layer)] == 0) return;
+    for (const Item& item : layers[static_cast<size_t>(layer)]) {
         if (item.image == nullptr || !item.visible) continue;
         target.Draw(at.Add(item.offset), *item.image, static_cast<int16_t>(drawMode));
     }
@@ -102,12 +115,12 @@ void PhysicalBlock::DrawItems(const std::vector<Item>& items, Bitmap& target, Po
 
 void PhysicalBlock::Draw(Bitmap& target, Point origin) const {
     const Point at = Point(position.x, position.y).Subtract(origin);
-    for (const std::vector<Item>& items : layers) DrawItems(items, target, at);
+    for (size_t layer = 0; layer < layers.size(); ++layer) DrawItems(static_cast<int16_t>(layer), target, at);
 }
 
 void PhysicalBlock::DrawLayer(int16_t layer, Bitmap& target, Point origin) const {
     if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return;
-    DrawItems(layers[static_cast<size_t>(layer)], target, Point(position.x, position.y).Subtract(origin));
+    DrawItems(layer, target, Point(position.x, position.y).Subtract(origin));
 }
 
 Bitmap* PhysicalBlock::GetImage(int16_t layer, int16_t item) const {
@@ -117,7 +130,8 @@ Bitmap* PhysicalBlock::GetImage(int16_t layer, int16_t item) const {
 
 void PhysicalBlock::SetImage(int16_t layer, int16_t item, Bitmap* image) {
     Item* found = Find(layer, item);
-    if (found != nullptr) found->image = image;
+    if (found == nullptr) return;
+    Change(layer, *found, Item{image, found->visible, found->offset});
 }
 
 Point PhysicalBlock::GetItemOffset(int16_t layer, int16_t item) const {

@@ -72,14 +72,19 @@ class PhysicalBlock {
     // The item, or null when it does not exist.
     const Item* Find(int16_t layer, int16_t item) const;
     Item* Find(int16_t layer, int16_t item);
-    void DrawItems(const std::vector<Item>& items, Bitmap& target, Point at) const;
+    void DrawItems(int16_t layer, Bitmap& target, Point at) const;
     void ChooseDrawMode();
+    // Replaces the item, keeping the count of the layer's items that draw, so that drawing skips a layer
+    // with none.
+    void Change(int16_t layer, Item& item, const Item& now);
 
     Point3D position;
     Dim size;
     int32_t kind = -1;
     int16_t number = -1;
     std::vector<std::vector<Item>> layers;
+    // Per layer, the items with an image that are shown.
+    std::vector<int16_t> shown;
     int16_t highlighted = 0;
     int16_t halfHighlighted = 0;
     int32_t drawMode = 1;

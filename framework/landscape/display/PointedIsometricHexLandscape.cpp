@@ -405,6 +405,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
     }
 
     Tessel<Bitmap>& art = BlockArt();
+    const int16_t baseGroup = GetBaseGroup(art);
     for (size_t n = 0; n < count; ++n) {
         PhysicalBlock* block = blocks[n].get();
         if (block == nullptr) continue;
@@ -429,7 +430,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
             }
             item = BaseItem(slope, level, d);
         }
-        const auto group = static_cast<int16_t>(GetBaseGroup(art) + level);
+        const auto group = static_cast<int16_t>(baseGroup + level);
         art.SetCurrentGroup(group);
         // Kept locked as every other item of the block, so that its pixels stay while the block draws.
         block->AddImage(1, 0, ArtItem(art, group, item), Point(0, 0));

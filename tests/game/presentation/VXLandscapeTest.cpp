@@ -15,6 +15,9 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/landscape/LandscapeMessages.h"
+#include "framework/landscape/display/LandscapeTile.h"
+#include "framework/landscape/display/LandscapeViewMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/model/ModelMessages.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXSprite.h"
@@ -357,6 +360,38 @@ TEST_F(VXLandscapeTest, WaterRoutesFollowTheWaterAndNeverLoop) {
                 }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VXLandscapeTest, TheGamesMessagesMoveTilesMarkHexesAndClearTheDead) {
+    VXLandscape& half = Make(kViewHalf);
+    fixtures::Sender& sender = *senders.back();
+    LandscapeTile tile(Dim(1, 1), nullptr, Point(0, 0), Dim(2, 1));
+    // A pane that changes to this zoom joins it with the zoom's unit; one that leaves it goes.
+    sender.Post(msg::ChangeViewport, ViewportInfo{nullptr, &tile, 0, kViewHalf});
+    EXPECT_EQ(fixtures::Values(half.Tiles()), (std::vector<LandscapeTile*>{&tile}));
+    EXPECT_EQ(tile.GetLandscape(), &half);
+    EXPECT_EQ(tile.UnitsToPixels(Dim(1, 1)), Dim(33, 16));
+    EXPECT_EQ(tile.OriginForUnits(Point(0, 0)), Point(-66, -16));
+    sender.Post(msg::ChangeViewport, ViewportInfo{nullptr, &tile, kViewHalf, 2});
+    EXPECT_TRUE(half.Tiles().IsEmpty());
+
+    sender.Post(msg::ShowHexToMoveTo, short{203});
+    EXPECT_EQ(half.BlockAt(half.RegionToBlock(203))->IsItemVisible(4, 1), 1);
+    sender.Post(msg::HideHexToMoveTo, short{203});
+    EXPECT_EQ(half.BlockAt(half.RegionToBlock(203))->IsItemVisible(4, 1), 0);
+
+    VXLandscape& normal = Make(0);
+    normal.AddMissileDebris(MissileDebrisStruct(203, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
+    ASSERT_EQ(normal.RemovableSprites().Count(), 1);
+    Sprite* debris = fixtures::Values(normal.RemovableSprites()).front();
+    senders.back()->Post(msg::RemoveDeadSprites);
+    EXPECT_TRUE(normal.RemovableSprites().IsEmpty());
+    EXPECT_TRUE(debris->IsHidden());
+    EXPECT_TRUE(normal.OwnedSprites().Contains(debris));
 }
 
 }  // namespace
