@@ -7,6 +7,7 @@
 #include "framework/net/InformationDialogs.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/files.h"
+#include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
 
 namespace {
@@ -63,7 +64,9 @@ void LoadSaveDlg::OnCommand(int16_t id, int16_t code) {
         OnConfirm();
     } else if (id == kDelete) {
         OnDelete();
-    } else if (id != kHelp) {  // LATER(help): "&Help" opens the help file at the mode's context.
+    } else if (id == kHelp) {
+        shell::ShowHelp(GetHwnd(), HELP_CONTEXT, saveMode != 0 ? kSaveHelpContext : kLoadHelpContext);
+    } else {
         Dialog::OnCommand(id, code);
     }
 }

@@ -2,6 +2,8 @@
 #include "game/shell/PreferenceDlg.h"
 
 #include "framework/display/Layout.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/modules.h"
 
 namespace {
 
@@ -69,8 +71,10 @@ void PreferenceDlg::OnOK() {
 }
 
 void PreferenceDlg::OnCommand(int16_t id, int16_t code) {
-    // LATER(help): "&Help" opens the help file at the dialog's context.
-    if (id == kHelp) return;
+    if (id == kHelp) {
+        shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
+        return;
+    }
     Dialog::OnCommand(id, code);
 }
 

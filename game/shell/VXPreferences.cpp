@@ -1,10 +1,21 @@
 // Reading and writing the stored options in the current user's registry.
 #include "game/shell/VXPreferences.h"
 
+#include <string>
+
+#include "framework/bus/Application.h"
+#include "platform/core/win32/modules.h"
+
 using shell::ReadDword;
 using shell::WriteDword;
 
 namespace shell {
+
+void ShowHelp(HWND owner, UINT command, uint32_t context) {
+    if (GlobalApplication == nullptr) return;
+    const std::string path = std::string(GlobalApplication->DataPath(2)) + "/orlath.hlp";
+    WinHelpA(owner, path.c_str(), command, context);
+}
 
 void WriteDword(HKEY key, const char* name, DWORD value) {
     RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);

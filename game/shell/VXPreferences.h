@@ -47,6 +47,8 @@ void LoadPreferences(VXPreferences& preferences);
 void StorePreferences(const VXPreferences& preferences);
 
 namespace shell {
+// The game's help file (data path kind 2) at a topic: HELP_CONTEXT with its number, or HELP_CONTENTS.
+void ShowHelp(HWND owner, UINT command, uint32_t context);
 // A 32-bit registry value: false when it is missing or of another type.
 bool ReadDword(HKEY key, const char* name, DWORD& value);
 void WriteDword(HKEY key, const char* name, DWORD value);

@@ -7,6 +7,7 @@
 #include "framework/bus/WinApp.h"
 #include "game/shell/VXApp.h"
 #include "platform/core/win32.h"
+#include "platform/core/win32/modules.h"
 #include "platform/core/win32/sync.h"
 
 namespace {
@@ -70,7 +71,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 1;
     }
     AppInstance = instance;
-    // LATER(custom controls, rich-edit library): registered and loaded here once the platform has them.
+    BWCCRegister(instance);
+    LoadLibraryA("RICHED32.DLL");
     InstallMemoryErrorHandler();
     int result = 0;
     try {

@@ -100,9 +100,14 @@ TEST_F(PreferencesTest, CancelChangesNothingAndOkBroadcastsStoresAndPostsTheOneS
 }
 
 TEST_F(PreferencesTest, TheGamePreferencesCommandRunsTheDialogAndCancelChangesNothing) {
+    data.Write(data.primary(), "orlath.hlp", "[1000000320]\nPreferences\nThe options.\n");
+    platform.ScriptMessageBox(IDOK);
+    driver.Click(PreferenceDlg::kHelp);
     driver.Click(101);
     driver.Click(IDCANCEL);
     app->EditPreferences();
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].caption, "Preferences") << "the help topic of the dialog";
     EXPECT_TRUE(recorder.posts.empty());
     EXPECT_EQ(app->Preferences()[VXPreferences::MovementAnimation], 1);
 }
