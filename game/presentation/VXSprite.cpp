@@ -138,7 +138,7 @@ void VXSprite::AddSoundEvent(SOUND_EVENT code, int16_t figureType, int16_t kind)
 }
 
 void VXSprite::AddChangeRegionEvent(int16_t newRegion) {
-    AddFramesEvent(newRegion, Point4D(0, 0, 0, 0), List<FrameInfo>(), -1, ChangeRegionType(), 0);
+    VXSprite::AddFramesEvent(newRegion, Point4D(0, 0, 0, 0), List<FrameInfo>(), -1, ChangeRegionType(), 0);
 }
 
 void VXSprite::PostEvent(const SpriteEvent& event) {
@@ -176,12 +176,12 @@ ZoomBoxes VXSprite::UpdateAtZooms(int32_t now) {
     }
     dirty = 1;
     std::array<Box, kZoomLevels> before;
-    for (int16_t z = 0; z < kZoomLevels; ++z) before[Zoom(z)] = GetBoxAtZoom(z);
+    for (int16_t z = 0; z < kZoomLevels; ++z) before[Zoom(z)] = VXSprite::GetBoxAtZoom(z);
     VXSpriteEvent* payload = PayloadOf(*head);
     if (payload != nullptr && frameWalk.HasNoList()) StartEvent(*head, *payload, now);
     RunEvent(*head, now);
     for (int16_t z = 0; z < kZoomLevels; ++z)
-        boxes[Zoom(z)].Append(UnionOf(before[Zoom(z)], GetBoxAtZoom(z)));
+        boxes[Zoom(z)].Append(UnionOf(before[Zoom(z)], VXSprite::GetBoxAtZoom(z)));
     return boxes;
 }
 

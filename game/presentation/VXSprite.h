@@ -49,7 +49,7 @@ class VXSprite : public Sprite {
     List<Box> Update(int32_t now) override;
     // The tick: starts the head event when it has not started and runs one step of it. Each list holds the
     // union of the image's box before and after at its zoom; all three are empty while the queue is.
-    ZoomBoxes UpdateAtZooms(int32_t now);
+    virtual ZoomBoxes UpdateAtZooms(int32_t now);
     Box GetBox() const override { return GetBoxAtZoom(0); }
     bool Contains(Point point) const override { return ContainsAtZoom(point, 0); }
     // The saved-game form: 66 bytes and the frame name's. Reading is all or nothing: a damaged or short
@@ -57,23 +57,24 @@ class VXSprite : public Sprite {
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
 
-    void AddFramesEvent(int16_t eventRegion, const Point4D& target, const List<FrameInfo>& frames,
-                        int16_t eventDepth, int16_t type, int16_t loopStart);
+    // A sprite made of several (a flag) passes these to its parts.
+    virtual void AddFramesEvent(int16_t eventRegion, const Point4D& target, const List<FrameInfo>& frames,
+                                int16_t eventDepth, int16_t type, int16_t loopStart);
     void AddSoundEvent(const SoundEvent& sound);
     void AddSoundEvent(SOUND_EVENT code, int16_t figureType, int16_t kind);
-    void AddChangeRegionEvent(int16_t newRegion);
+    virtual void AddChangeRegionEvent(int16_t newRegion);
 
     // The image at positions[zoom] - origin, lifted by heights[zoom]; nothing while hidden.
-    Box DrawAtZoom(Display& display, Point origin, int16_t zoom);
+    virtual Box DrawAtZoom(Display& display, Point origin, int16_t zoom);
     // The image's box at that zoom; empty while hidden or without an image.
-    Box GetBoxAtZoom(int16_t zoom) const;
+    virtual Box GetBoxAtZoom(int16_t zoom) const;
     // Whether the image is opaque at the point; a hidden sprite is never hit.
-    bool ContainsAtZoom(Point point, int16_t zoom) const;
+    virtual bool ContainsAtZoom(Point point, int16_t zoom) const;
     // Once, for good: the positions are re-placed at the same offset from the region in the reversed
     // view's landscapes.
-    void MoveToReversedLayer();
+    virtual void MoveToReversedLayer();
     // heights = (h, h / 2, h / 4).
-    void SetHeight(int16_t height);
+    virtual void SetHeight(int16_t height);
     // Shows a frame in all three zoom levels; a group the normal set lacks is looked up without the name's
     // first character. Frame -1 changes nothing.
     void SetFrame(const FrameInfo& frame);
