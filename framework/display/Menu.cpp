@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kSource = "..\\BASALT\\MENU";
+
 char Upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -134,6 +136,8 @@ UINT_PTR Menu::AddClone(const MenuItem& item) {
 }
 
 UINT_PTR Menu::AddMenuItem(MenuItem* item) {
+    Assert(item != nullptr, "A menu was given no item to add", kSource, __LINE__);
+    if (item == nullptr) return 0;
     items.Append(item);
     return item->GetId();
 }
@@ -143,6 +147,8 @@ UINT_PTR Menu::AddPopupClone(const std::string& text, const Menu& submenu) {
 }
 
 UINT_PTR Menu::AddPopup(const std::string& text, Menu* submenu) {
+    Assert(submenu != nullptr, "A popup was given no submenu", kSource, __LINE__);
+    if (submenu == nullptr) return 0;
     submenu->Rename(MessageNameFromText(name + text));
     return AddMenuItem(new PopupItem(text, submenu));
 }

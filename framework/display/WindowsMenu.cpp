@@ -163,7 +163,7 @@ Menu* WindowsMenu::Clone() const {
 }
 
 UINT_PTR WindowsMenu::AddMenuItem(MenuItem* item) {
-    AppendToHandle(item);
+    if (item != nullptr) AppendToHandle(item);
     return Menu::AddMenuItem(item);
 }
 

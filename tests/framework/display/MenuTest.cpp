@@ -341,6 +341,18 @@ TEST_F(MenuTest, ItemsAddedToAPopupAreNamedByItsPathAndAClonedPopupKeepsThemApar
     EXPECT_EQ(HandleTree(unit->GetHandle()), "&Group Move=" + std::to_string(unitGroupMove));
 }
 
+TEST_F(MenuTest, AMissingItemOrSubmenuIsReportedAndAddsNothing) {
+    WindowsMenu menu(MenuKind::kMenuBar);
+    fixture.platform.ScriptMessageBox(IDNO);
+    fixture.platform.ScriptMessageBox(IDNO);
+    EXPECT_EQ(menu.AddPopup("&Leader", nullptr), 0u);
+    EXPECT_EQ(menu.AddMenuItem(nullptr), 0u);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 2u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "A popup was given no submenu  Abort?");
+    EXPECT_TRUE(menu.Items().IsEmpty());
+    EXPECT_EQ(GetMenuItemCount(menu.GetHandle()), 0);
+}
+
 TEST_F(MenuTest, RegisterAllMenusBindsTheMenusOfTheStringTableUpToItsFirstGap) {
     WindowsMenu::RegisterAllMenus();
     EXPECT_EQ(MessageNameOf(212), "LeaderGroupMove");
