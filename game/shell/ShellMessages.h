@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
 
 namespace msg {
 inline constexpr Message<NoData> ShowMainDlg{"ShowMainDlg"};
@@ -9,6 +10,11 @@ inline constexpr Message<NoData> ExitGame{"ExitGame"};
 inline constexpr Message<NoData> GameSaveMenu{"GameSaveMenu"};
 inline constexpr Message<NoData> GameSaveAsMenu{"GameSaveAsMenu"};
 inline constexpr Message<NoData> GamePreferences{"GamePreferences"};
+// Closing and ending a battle.
+inline constexpr Message<NoData> GameClose{"GameClose"};
+inline constexpr Message<NoData> CloseConnection{CLOSE_CONNECTION};
+inline constexpr Message<short> StartCampaign{"StartCampaign"};
+inline constexpr Message<NoData> AllAmbientStop{"AllAmbientStop"};
 inline constexpr Message<NoData> HelpHelp{"HelpHelp"};
 inline constexpr Message<NoData> HelpAboutThisBattle{"HelpAboutThisBattle"};
 inline constexpr Message<short> ShowFinishLeader{"ShowFinishLeader"};

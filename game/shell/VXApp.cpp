@@ -337,19 +337,25 @@ void VXApp::StopSoundService() {
 int16_t VXApp::Run() {
     PostEmpty(SYSTEM_START);
     EndWait();
+    SubscribeHandlers();
+    soundManager->AttachToBus(this);
+    BroadcastPreferences();
+    Post(msg::ShowMainDlg);
+    return WinApp::Run();
+}
+
+void VXApp::SubscribeHandlers() {
+    Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
+    Subscribe<&VXApp::SaveGameAs>(msg::GameSaveAsMenu);
+    Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
+    Subscribe<&VXApp::ConfirmCloseBattle>(msg::GameClose);
+    Subscribe<&VXApp::EndBattle>(msg::GameEnded);
     Subscribe<&VXApp::RequestExit>(msg::ExitGame);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpHelp);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpAboutThisBattle);
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
-    Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
-    Subscribe<&VXApp::SaveGameAs>(msg::GameSaveAsMenu);
-    Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
-    soundManager->AttachToBus(this);
-    BroadcastPreferences();
-    Post(msg::ShowMainDlg);
-    return WinApp::Run();
 }
 
 void VXApp::BroadcastPreferences() {

@@ -111,6 +111,25 @@ class VXApp : public WinApp {
     // network game; the player's own save name is kept.
     void AutoSaveGame(const std::string& text);
     const std::string& SaveFile() const { return saveFile; }
+
+    // Subscribes the shell's handlers on the application bus (Run does it before its loop).
+    void SubscribeHandlers();
+    // "GameClose", first stage: asks the player first; on OK (while a game runs) closes the connections,
+    // leaves the game and has the command come back to the second stage outside this delivery. Cancel
+    // keeps the battle and every connection.
+    void ConfirmCloseBattle();
+    // "GameClose", second stage: the first stage back, the battle closed, the main menu.
+    void FinishCloseBattle();
+    // "GameEnded", first stage: closes the connections; unless no game runs, leaves the game (a campaign
+    // goes on), keeps the result and has the command come back to the second stage.
+    void EndBattle(short result);
+    // "GameEnded", second stage: the first stage back, the battle closed, then the campaign's next step or
+    // the main menu.
+    void FinishEndBattle();
+    // The teardown of both: menu commands disabled, child windows closed, caption and description reset,
+    // the palette cycle and ambient sounds stopped, every component's battle dropped ("CloseGame").
+    void CloseBattle();
+    int16_t BattleResult() const { return battleResult; }
     void SetGameType(int32_t type) { gameType = type; }
     void SetScenarioFile(const std::string& file) { scenarioFile = file; }
 
@@ -138,6 +157,9 @@ class VXApp : public WinApp {
     void PostLevels();
     void PostDialogSwitches();
     void SetCheatSwitches();
+    // A menu command as the main window sends it: through the frame when there is one, else straight onto
+    // the bus as the message the command number is bound to; either way after the current delivery.
+    void PostCommand(MessageId command);
     void ReadInstallationValues();
     void LoadTesselHeader();
     void FillPaletteCycle();
