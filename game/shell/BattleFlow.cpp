@@ -1,11 +1,16 @@
-// The ways out of a battle: the player closes it, or it ends; each finished in a second stage outside the
-// bus delivery that started it, then the common teardown.
+// The way into a battle (a saved game opened, the scenario loaded, the battle set up, its windows and
+// presentation started) and the two ways out: the player closes it, or it ends; each finished in a second
+// stage outside the bus delivery that started it, then the common teardown.
+#include <cctype>
+
 #include "framework/bus/FrameworkMessages.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/net/InformationDialogs.h"
 #include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "game/shell/LoadSaveDlg.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXApp.h"
 
@@ -18,6 +23,9 @@ constexpr MessageId kCloseChildren = 108;
 constexpr uint32_t kCloseText = 106;
 constexpr uint32_t kAbortCampaignText = 107;
 constexpr uint32_t kTitleString = 1;
+constexpr uint32_t kDamagedSave = 187;
+constexpr const char* kOtherVersionText =
+    "The saved game you have selected was saved by another version of the game.";
 // Disabled after "BlockLeaderMenu" when a battle closes; the two missile and backward commands are also
 // unchecked.
 constexpr MessageId kBattleCommands[] = {209, 220, 221, 235, 219, 246, 213, 214, 225, 255};
@@ -89,4 +97,110 @@ void VXApp::CloseBattle() {
     Query(msg::AllAmbientStop);
     Query(msg::CloseGame);
     EndWait();
+}
+
+void VXApp::OpenGame() {
+    LoadSaveDlg dialog(0, DataPath(8), SaveVersion());
+    if (dialog.Run(LoadSaveDlg::kTemplate) != 1) {
+        Post(msg::ShowMainDlg);
+        return;
+    }
+    OpenSavedGame(dialog.FileName(), dialog.Description());
+}
+
+void VXApp::OpenSavedGame(const std::string& fileName, const std::string& description) {
+    saveFile = std::string(DataPath(8)) + "/" + fileName;
+    saveDescription = description;
+    savegame::Header header;
+    switch (savegame::ReadHeader(saveFile, SaveVersion(), header)) {
+        case savegame::ReadResult::kRead:
+            break;
+        case savegame::ReadResult::kOtherVersion:
+            MessageBox(LoadString(kTitleString), kOtherVersionText, MB_OK);
+            Post(msg::ShowMainDlg);
+            return;
+        case savegame::ReadResult::kDamaged:
+            MessageBox(LoadString(kTitleString), LoadString(kDamagedSave), MB_OK);
+            Post(msg::ShowMainDlg);
+            return;
+        case savegame::ReadResult::kUnreadable:
+            Post(msg::ShowMainDlg);
+            return;
+    }
+    scenarioIndex = header.scenarioIndex;
+    scenarioFile = header.scenarioFile;
+    gameType = header.gameType;
+    if (gameType == 2) {
+        Post(msg::LoadNetworkGame, saveFile);
+        return;
+    }
+    // LATER(campaign): a campaign's save makes a new campaign, which reads its block on "LoadGame".
+    loadingSavedGame = 1;
+    LoadScenario();
+}
+
+void VXApp::LoadScenario() {
+    BeginWait();
+    // LATER(scenario table): a battle of the table carries its title; single battles (index 9) have none.
+    const ScenarioInfoStruct request("", static_cast<SCENARIO>(scenarioIndex), "", scenarioFile,
+                                     static_cast<int16_t>(gameType == 1 ? 1 : 0));
+    Subscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
+    Post(msg::LoadScenario, request);
+}
+
+void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
+    EndWait();
+    Unsubscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
+    if (gameType == 3) return;
+    Query(msg::CreateGameControl, static_cast<SCENARIO>(scenarioIndex));
+    if (loadingSavedGame != 0) {
+        Query(msg::LoadGame, saveFile);
+        if (gameType != 3) Query(msg::InitializeUnits, team);
+    } else {
+        exitRequested = 0;
+        Query(msg::LeaderControl);
+        if (gameType != 3) {
+            Query(msg::InitializeUnits, team);
+            QueryEmpty(msg::RoutLevels.Id());
+        }
+        if (exitRequested != 0) return;
+    }
+    OpenDisplayWindows(loadingSavedGame);
+    if (loadingSavedGame != 0) {
+        std::string lower = saveFile;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* automatic : {"autosave.vx", "autocamp.vx", "autontwk.vx"})
+            if (lower.find(automatic) != std::string::npos) saveFile.clear();
+    }
+    Post(msg::BeginGame, loadingSavedGame);
+}
+
+void VXApp::OpenDisplayWindows(short loadingSaved) {
+    // LATER(map windows, commentary window): a saved game's windows are made again from its window lists,
+    // and the commentary window reads its text and opens modeless.
+    if (loadingSaved == 0) Query(msg::MapOpen);
+    if (MainWindow() != nullptr && MainWindowHandle != nullptr) SetFocus(MainWindowHandle);
+}
+
+void VXApp::StartBattlePresentation() {
+    Post(msg::StartPaletteAnimation);
+    switch (scenarioIndex) {
+        case 0:
+        case 3:
+            Post(msg::OceanStart);
+            break;
+        case 1:
+        case 8:
+            Post(msg::RiverStart);
+            break;
+        case 6:
+        case 7:
+            Post(msg::MinorRiverStart);
+            break;
+        default:
+            Post(msg::AmbientStart);
+            break;
+    }
+    DirectQuery(msg::EnableMenuItem, BusMessage(kMapOpenCommand));
+    DirectQuery(msg::EnableMenuItem, BusMessage(kCloseCommand));
 }

@@ -1,6 +1,8 @@
 // The messages the game shell sends and subscribes on the application bus that no lower layer declares.
 #pragma once
 
+#include <string>
+
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
 
@@ -15,6 +17,15 @@ inline constexpr Message<NoData> GameClose{"GameClose"};
 inline constexpr Message<NoData> CloseConnection{CLOSE_CONNECTION};
 inline constexpr Message<short> StartCampaign{"StartCampaign"};
 inline constexpr Message<NoData> AllAmbientStop{"AllAmbientStop"};
+// Opening a battle.
+inline constexpr Message<NoData> OpenGame{"OpenGame"};
+inline constexpr Message<std::string> LoadNetworkGame{"LoadNetworkGame"};
+inline constexpr Message<short> OpenDisplayWindows{"OpenDisplayWindows"};
+inline constexpr Message<NoData> MapOpen{"MapOpen"};
+inline constexpr Message<NoData> OceanStart{"OceanStart"};
+inline constexpr Message<NoData> RiverStart{"RiverStart"};
+inline constexpr Message<NoData> MinorRiverStart{"MinorRiverStart"};
+inline constexpr Message<NoData> AmbientStart{"AmbientStart"};
 inline constexpr Message<NoData> HelpHelp{"HelpHelp"};
 inline constexpr Message<NoData> HelpAboutThisBattle{"HelpAboutThisBattle"};
 inline constexpr Message<short> ShowFinishLeader{"ShowFinishLeader"};

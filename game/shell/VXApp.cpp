@@ -356,6 +356,9 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
+    Subscribe<&VXApp::OpenGame>(msg::OpenGame);
+    Subscribe<&VXApp::OpenDisplayWindows>(msg::OpenDisplayWindows);
+    Subscribe<&VXApp::StartBattlePresentation>(msg::BeginGame);
 }
 
 void VXApp::BroadcastPreferences() {

@@ -17,6 +17,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
+#include "game/control/payloads/SetupRecords.h"
 #include "game/shell/SavedGame.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/types.h"
@@ -130,6 +131,24 @@ class VXApp : public WinApp {
     // the palette cycle and ambient sounds stopped, every component's battle dropped ("CloseGame").
     void CloseBattle();
     int16_t BattleResult() const { return battleResult; }
+
+    // "OpenGame": the load dialog, then OpenSavedGame with its answer; Cancel returns to the main menu.
+    void OpenGame();
+    // Opens the saved game `fileName` of the saved-games folder: a file that cannot be read returns to the
+    // main menu; one of another version or damaged is refused with its message first. A network game goes
+    // to the network component; any other is loaded again from its scenario and then from the save.
+    void OpenSavedGame(const std::string& fileName, const std::string& description);
+    // Asks the rules to load the scenario (scenarioIndex, scenarioFile) and waits for "ScenarioLoaded".
+    void LoadScenario();
+    // "ScenarioLoaded": the turn control, then the saved game's blocks or the new battle's leaders, units and
+    // rout levels, the windows, and the battle's start; stops when the game was left meanwhile or the
+    // program is closing.
+    void ScenarioLoaded(const TeamInfoStruct& team);
+    // "OpenDisplayWindows": the battle's map windows, through the presentation when it is there ("MapOpen"
+    // answers nobody without it).
+    void OpenDisplayWindows(short loadingSaved);
+    // BEGIN_GAME: the palette cycle, the scenario's ambient sound and the battle's menu commands.
+    void StartBattlePresentation();
     void SetGameType(int32_t type) { gameType = type; }
     void SetScenarioFile(const std::string& file) { scenarioFile = file; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/bus/MessageRegistry.h"
+#include "game/shell/SavedGame.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/DialogApp.h"
 
@@ -13,8 +14,11 @@ class BattleFlowTest : public shelltest::DialogApp {
     BattleFlowTest() {
         app->SubscribeHandlers();
         ids = {CLOSE_CONNECTION, DISABLE_MENU_ITEM, UNCHECK_MENU_ITEM};
-        for (const char* name : {"BlockLeaderMenu", "Command", "StopPaletteAnimation", "AllAmbientStop",
-                                 "CloseGame", "ShowMainDlg", "StartCampaign"})
+        ids.push_back(ENABLE_MENU_ITEM);
+        for (const char* name :
+             {"BlockLeaderMenu", "Command", "StopPaletteAnimation", "AllAmbientStop", "CloseGame",
+              "ShowMainDlg", "StartCampaign", "LoadScenario", "StartPaletteAnimation", "OceanStart",
+              "RiverStart", "MinorRiverStart", "AmbientStart"})
             ids.push_back(RegisterMessageName(name));
         recorder.emplace("rec", &trace, ids);
         recorder->AttachToBus(&*app);
@@ -103,6 +107,48 @@ TEST_F(BattleFlowTest, AnEndedCampaignBattleGoesOnWithTheCampaign) {
     PostNamed("GameEnded", 1);
     EXPECT_EQ(Names().back(), "StartCampaign=1");
     EXPECT_EQ(app->GameType(), 1);
+}
+
+TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessageAndAMissingOneQuietly) {
+    const uint32_t version = app->SaveVersion();
+    data.Write(data.primary(), "other.vx", savegame::HeaderBytes({"Other", 9, "a.scn", 0}, version + 1));
+    data.Write(data.primary(), "damaged.vx", savegame::HeaderBytes({"Damaged", 12, "a.scn", 0}, version));
+    for (const char* file : {"other.vx", "damaged.vx"}) {
+        driver.Click(IDOK);
+        app->OpenSavedGame(file, "x");
+    }
+    app->OpenSavedGame("missing.vx", "x");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ShowMainDlg=0", "ShowMainDlg=0", "ShowMainDlg=0"}))
+        << "no scenario is loaded";
+}
+
+TEST_F(BattleFlowTest, ASavedGameIsLoadedAgainFromItsScenarioAndAMissingScenarioEndsTheBattle) {
+    data.Write(data.primary(), "game.vx",
+               savegame::HeaderBytes({"Mine", 9, "lost.scn", 0}, app->SaveVersion()));
+    driver.Click(IDOK);  // the rules' message about the missing scenario
+    app->OpenSavedGame("game.vx", "Mine");
+    const std::vector<std::string> names = Names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "LoadScenario=ScenarioInfoStruct");
+    EXPECT_EQ(names[1], "15=0") << "the battle that could not be loaded ends";
+    EXPECT_EQ(names.back(), "ShowMainDlg=0");
+    EXPECT_EQ(app->GameType(), 3);
+}
+
+TEST_F(BattleFlowTest, TheBattleStartsWithThePaletteCycleItsScenariosAmbientSoundAndItsCommands) {
+    for (const auto& [index, ambient] : std::vector<std::pair<int, std::string>>{{0, "OceanStart"},
+                                                                                 {8, "RiverStart"},
+                                                                                 {6, "MinorRiverStart"},
+                                                                                 {9, "AmbientStart"},
+                                                                                 {4, "AmbientStart"}}) {
+        trace.clear();
+        app->SetScenarioIndex(index);
+        sender.Post(BEGIN_GAME, Container<short>(0));
+        // The two commands are enabled at once; the posts arrive after the handler.
+        EXPECT_EQ(Names(), (std::vector<std::string>{"61=BusMessage", "61=BusMessage",
+                                                     "StartPaletteAnimation=0", ambient + "=0"}))
+            << "scenario " << index;
+    }
 }
 
 }  // namespace
