@@ -1,43 +1,25 @@
 // The walking data maker: the formation tables, the step paths and the container file.
 #include "tools/vxwalk/WalkingMaker.h"
 
+#include "game/figures/Formations.h"
 #include "tools/common/LittleEndian.h"
 
 namespace vxwalk {
 
 namespace {
 
-// Rests for facings 1, 2, 4, 5, 6 and 8, the facings a unit stands in; 3 and 7 stay (0, 0).
-Rests Standing(Point f1, Point f2, Point f4, Point f5, Point f6, Point f8) {
-    return {Point(), f1, f2, Point(), f4, f5, f6, Point(), f8};
-}
+using formations::Standing;
 
 Rests Every(Point f1, Point f2, Point f3, Point f4, Point f5, Point f6, Point f7, Point f8) {
     return {Point(), f1, f2, f3, f4, f5, f6, f7, f8};
 }
 
 std::vector<Rests> Foot() {
-    return {
-        Standing({-32, -5}, {-22, -6}, {49, 2}, {33, 16}, {8, 32}, {-40, 27}),
-        Standing({-9, -5}, {-3, 4}, {30, 12}, {10, 16}, {-11, 22}, {-21, 17}),
-        Standing({14, -5}, {16, 14}, {11, 22}, {-13, 16}, {-30, 12}, {-2, 7}),
-        Standing({37, -5}, {35, 24}, {-8, 32}, {-36, 16}, {-49, 2}, {17, -3}),
-        Standing({-36, 16}, {-49, 2}, {22, -6}, {37, -5}, {35, 24}, {-13, 35}),
-        Standing({-13, 16}, {-30, 12}, {3, 4}, {14, -5}, {16, 14}, {6, 25}),
-        Standing({10, 16}, {-11, 22}, {-16, 14}, {-9, -5}, {-3, 4}, {25, 15}),
-        Standing({33, 16}, {8, 32}, {-35, 24}, {-32, -5}, {-22, -6}, {44, 5}),
-    };
+    return {formations::kFoot.begin(), formations::kFoot.end()};
 }
 
 std::vector<Rests> Mounted() {
-    return {
-        Standing({-30, -1}, {4, -12}, {44, 9}, {33, 24}, {0, 29}, {-38, 3}),
-        Standing({0, -1}, {23, -1}, {26, 19}, {4, 24}, {-19, 13}, {-15, -6}),
-        Standing({29, -1}, {41, 10}, {8, 28}, {-26, 24}, {-37, 7}, {8, -14}),
-        Standing({-25, 24}, {-37, 2}, {13, -4}, {30, -1}, {41, 15}, {3, 18}),
-        Standing({5, 24}, {-19, 13}, {-10, 5}, {0, -1}, {23, 4}, {21, 9}),
-        Standing({34, 24}, {0, 24}, {-33, 13}, {-29, -1}, {4, -7}, {39, -1}),
-    };
+    return {formations::kMounted.begin(), formations::kMounted.end()};
 }
 
 // Chariots, and elephants, which stand as the chariots do.
@@ -123,7 +105,7 @@ void PutName(std::string& out, const std::string& name) {
 }  // namespace
 
 std::vector<Family> Families() {
-    const Point leader(0, 11);
+    const Point leader = formations::kLeaderRest;
     const Rests engine = Every({0, 45}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20});
     return {
         {"Foot", Foot()},
