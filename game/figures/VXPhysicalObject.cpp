@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/physical/display/SpriteMessages.h"
+#include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
 #include "game/presentation/HexDirections.h"
 #include "platform/core/random.h"
@@ -19,7 +20,48 @@ Point3D Of(Point p) {
     return Point3D(p.x, p.y, 0);
 }
 
+// The data every figure group shares.
+struct SharedFigureData {
+    std::unique_ptr<Tessel<FacingOffsets>> walking;
+    std::array<std::unique_ptr<Tessel<Bitmap>>, kZoomLevels> routDebris;
+};
+
+SharedFigureData& Shared() {
+    static SharedFigureData shared;
+    return shared;
+}
+
 }  // namespace
+
+bool VXPhysicalObject::LoadSharedBitmaps() {
+    const bool flags = Flag::LoadBitmaps();
+    // LATER(missiles): the missile figures' shared bitmaps load here too.
+    auto& debris = Shared().routDebris;
+    debris[0] = std::make_unique<Tessel<Bitmap>>("Generic Rout Debris");
+    debris[1] = std::make_unique<Tessel<Bitmap>>("Generic Rout Debris (Half size)");
+    debris[2] = std::make_unique<Tessel<Bitmap>>("Generic Rout Debris (Quarter size)");
+    return flags;
+}
+
+void VXPhysicalObject::FreeSharedBitmaps() {
+    Flag::FreeBitmaps();
+    Shared().walking.reset();
+    for (auto& set : Shared().routDebris) set.reset();
+}
+
+Tessel<FacingOffsets>& VXPhysicalObject::WalkingAnimationData() {
+    if (Shared().walking == nullptr)
+        Shared().walking = std::make_unique<Tessel<FacingOffsets>>("Walking Animation Data");
+    return *Shared().walking;
+}
+
+bool VXPhysicalObject::HasWalkingAnimationData() {
+    return Shared().walking != nullptr;
+}
+
+Tessel<Bitmap>* VXPhysicalObject::RoutDebris(int16_t zoom) {
+    return zoom >= 0 && zoom < kZoomLevels ? Shared().routDebris[static_cast<size_t>(zoom)].get() : nullptr;
+}
 
 VXPhysicalObject::VXPhysicalObject(const std::string& imageSetName, int16_t region, uint32_t facing)
     : PhysicalObject(imageSetName, region, 1),

@@ -80,6 +80,17 @@ class VXPhysicalObject : public PhysicalObject {
     void WalkFigure(int16_t slot, VXSprite& sprite, const List<short>& path, const WalkGround& ground,
                     const DirectionOffsets& steps, int16_t routing, int16_t firstRoutStep);
 
+    // At program start: the flag frames and the three "Generic Rout Debris" image sets, whose spears,
+    // shields and helmets stand in for those a figure type's art lacks. False when the flag art is refused.
+    [[nodiscard]] static bool LoadSharedBitmaps();
+    // At program end: those and the walking animation data.
+    static void FreeSharedBitmaps();
+    // The walking animation data, opened by the first group that asks for it.
+    static Tessel<FacingOffsets>& WalkingAnimationData();
+    static bool HasWalkingAnimationData();
+    // The rout-debris image set of a zoom level; null while not loaded.
+    static Tessel<Bitmap>* RoutDebris(int16_t zoom);
+
     // Multiplier of every waypoint duration of a destroyed group's walk, by figure kind; 1 for others.
     static float StepSpeedFactor(int32_t figureType);
     // The walking-data group of a figure kind; empty for kind 6, which keeps the group selected before.

@@ -49,7 +49,10 @@ inline GroupCounts SoldierCounts(bool helmets) {
 // The image sets named, each at three sizes ("<name>", "<name> (Half size)", "<name> (Quarter size)").
 class ArtFixture {
   public:
-    explicit ArtFixture(const std::vector<std::pair<std::string, GroupCounts>>& sets) : files(folder, sets) {
+    // `raw` adds containers of other kinds: file bytes and container name.
+    explicit ArtFixture(const std::vector<std::pair<std::string, GroupCounts>>& sets,
+                        const std::vector<std::pair<std::string, std::string>>& raw = {})
+        : files(folder, sets, raw) {
         GiveGridLandscapes(primary);
         GiveGridLandscapes(reversedView);
         VXPhysicalLayer::RegisterByNumber(&primary, 0);
@@ -65,7 +68,8 @@ class ArtFixture {
 
   private:
     struct Files {
-        Files(const std::string& folder, const std::vector<std::pair<std::string, GroupCounts>>& sets) {
+        Files(const std::string& folder, const std::vector<std::pair<std::string, GroupCounts>>& sets,
+              const std::vector<std::pair<std::string, std::string>>& raw) {
             const char* suffix[] = {"", " (Half size)", " (Quarter size)"};
             std::vector<std::pair<std::string, std::string>> index;
             for (size_t s = 0; s < sets.size(); ++s) {
@@ -75,6 +79,11 @@ class ArtFixture {
                         << Container(SquareGroups(sets[s].second, 8 >> z)).file;
                     index.emplace_back(file, sets[s].first + suffix[z]);
                 }
+            }
+            for (size_t r = 0; r < raw.size(); ++r) {
+                const std::string file = "raw" + std::to_string(r) + ".vxs";
+                std::ofstream(folder + "/" + file, std::ios::binary) << raw[r].first;
+                index.emplace_back(file, raw[r].second);
             }
             std::ofstream(folder + "/tesselfile.map", std::ios::binary) << IndexFile(index);
         }

@@ -14,7 +14,8 @@
 #include "game/figures/VXPhysicalObject.h"
 #include "game/presentation/HexDirections.h"
 #include "platform/core/random.h"
-#include "tests/game/figures/FigureArt.h"
+#include "tests/fixtures/FieldBytes.h"
+#include "tests/game/figures/FlagArt.h"
 
 namespace {
 
@@ -280,6 +281,47 @@ TEST_F(WalkFigureTest, AShakenUnitScattersItsWaypointsByItsLoss) {
         minY = std::min(minY, y - 9), maxY = std::max(maxY, y - 9);
     }
     EXPECT_EQ(std::vector<int>({minX, maxX, minY, maxY}), std::vector<int>({-22, 22, -7, 7}));
+}
+
+// A walking data container of one group "Foot" with one item, all zero.
+std::string WalkingContainer() {
+    std::string record;
+    FacingOffsets().Write(record);
+    fixtures::FieldBytes bytes;
+    bytes.Padded("Walking Animation Data", 128).Shorts({1, 1});
+    bytes.Padded("Foot", 128).Short(1).Long(0).Long(0).Padded("Foot 0", 128).Raw(record);
+    return bytes.Bytes();
+}
+
+TEST(SharedFigureDataTest, LoadedAtStartAndFreedAtEnd) {
+    const std::vector<std::pair<std::string, std::string>> walkingFile = {
+        {WalkingContainer(), "Walking Animation Data"}};
+    fixtures::ArtFixture art(
+        {{"Activation Unit Flags", fixtures::FlagCounts(4, {})}, {"Generic Rout Debris", {{"SpearN", 1}}}},
+        walkingFile);
+    EXPECT_TRUE(VXPhysicalObject::LoadSharedBitmaps());
+    EXPECT_EQ(Flag::ShadowFrames().Count(), 4);
+    ASSERT_NE(VXPhysicalObject::RoutDebris(2), nullptr);
+    EXPECT_EQ(VXPhysicalObject::RoutDebris(0)->Name(), "Generic Rout Debris");
+    EXPECT_EQ(VXPhysicalObject::RoutDebris(2)->Name(), "Generic Rout Debris (Quarter size)");
+    EXPECT_TRUE(VXPhysicalObject::RoutDebris(1)->HasGroup("SpearN"));
+    // Every group shares one copy of the walking data.
+    EXPECT_FALSE(VXPhysicalObject::HasWalkingAnimationData());
+    Tessel<FacingOffsets>& walking = VXPhysicalObject::WalkingAnimationData();
+    EXPECT_EQ(&VXPhysicalObject::WalkingAnimationData(), &walking);
+    EXPECT_EQ(walking.GetGroupSize(walking.FindGroup("Foot")), 1);
+
+    VXPhysicalObject::FreeSharedBitmaps();
+    EXPECT_EQ(VXPhysicalObject::RoutDebris(0), nullptr);
+    EXPECT_FALSE(VXPhysicalObject::HasWalkingAnimationData());
+    EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
+}
+
+TEST(SharedFigureDataTest, RefusedFlagArtIsAnswered) {
+    fixtures::ArtFixture art({{"Activation Unit Flags", fixtures::FlagCounts(4, {"Shadow"})},
+                              {"Generic Rout Debris", {{"SpearN", 1}}}});
+    EXPECT_FALSE(VXPhysicalObject::LoadSharedBitmaps());
+    VXPhysicalObject::FreeSharedBitmaps();
 }
 
 }  // namespace
