@@ -11,7 +11,9 @@
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/LoadSaveDlg.h"
+#include "game/shell/ScenarioDlg.h"
 #include "game/shell/ShellMessages.h"
+#include "game/shell/StartGameDlg.h"
 #include "game/shell/VXApp.h"
 
 namespace {
@@ -97,6 +99,47 @@ void VXApp::CloseBattle() {
     Query(msg::AllAmbientStop);
     Query(msg::CloseGame);
     EndWait();
+}
+
+void VXApp::ShowMainDialog() {
+    saveFile.clear();
+    // LATER(game sound manager): the menu music starts here when the Music preference is on.
+    StartGameDlg dialog;
+    dialog.AttachToBus(this);
+    if (dialog.Run(StartGameDlg::kTemplate) != 1) {
+        Quit();
+        return;
+    }
+    DirectQuery(msg::InitDirectSound);
+    switch (dialog.Command()) {
+        case StartGameDlg::kMultiplayer:
+            gameType = 2;
+            Post(msg::StartNetworkGame, short{1});
+            break;
+        case StartGameDlg::kCampaign:
+            // LATER(campaign): the campaign starts with result 1; until then the menu comes back.
+            Post(msg::ShowMainDlg);
+            break;
+        case StartGameDlg::kBattle:
+            gameType = 0;
+            ChooseScenario();
+            break;
+        default:
+            Post(msg::OpenGame);
+            break;
+    }
+}
+
+void VXApp::ChooseScenario() {
+    ScenarioDlg dialog(DataPath(9));
+    if (dialog.Run(ScenarioDlg::kTemplate) != 1) {
+        Post(msg::ShowMainDlg);
+        return;
+    }
+    scenarioIndex = dialog.ScenarioIndex();
+    scenarioFile = dialog.ScenarioFile();
+    loadingSavedGame = 0;
+    LoadScenario();
 }
 
 void VXApp::OpenGame() {

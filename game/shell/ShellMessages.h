@@ -17,6 +17,11 @@ inline constexpr Message<NoData> GameClose{"GameClose"};
 inline constexpr Message<NoData> CloseConnection{CLOSE_CONNECTION};
 inline constexpr Message<short> StartCampaign{"StartCampaign"};
 inline constexpr Message<NoData> AllAmbientStop{"AllAmbientStop"};
+// The main menu.
+inline constexpr Message<NoData> CloseSplashScreen{"CloseSplashScreen"};
+inline constexpr Message<NoData> GameStart{"GameStart"};
+inline constexpr Message<short> StartNetworkGame{"StartNetworkGame"};
+inline constexpr Message<NoData> InitDirectSound{"InitDirectSound"};
 // Opening a battle.
 inline constexpr Message<NoData> OpenGame{"OpenGame"};
 inline constexpr Message<std::string> LoadNetworkGame{"LoadNetworkGame"};

@@ -357,6 +357,8 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
     Subscribe<&VXApp::OpenGame>(msg::OpenGame);
+    Subscribe<&VXApp::ShowMainDialog>(msg::ShowMainDlg);
+    Subscribe<&VXApp::ChooseScenario>(msg::GameStart);
     Subscribe<&VXApp::OpenDisplayWindows>(msg::OpenDisplayWindows);
     Subscribe<&VXApp::StartBattlePresentation>(msg::BeginGame);
 }

@@ -132,6 +132,10 @@ class VXApp : public WinApp {
     void CloseBattle();
     int16_t BattleResult() const { return battleResult; }
 
+    // "ShowMainDlg": the main menu; Exit quits the program, a choice starts its game.
+    void ShowMainDialog();
+    // "GameStart": the scenario dialog, then the chosen battle as scenario 9; Cancel returns to the menu.
+    void ChooseScenario();
     // "OpenGame": the load dialog, then OpenSavedGame with its answer; Cancel returns to the main menu.
     void OpenGame();
     // Opens the saved game `fileName` of the saved-games folder: a file that cannot be read returns to the

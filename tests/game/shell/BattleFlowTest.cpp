@@ -76,6 +76,7 @@ TEST_F(BattleFlowTest, CancelOfTheCloseQuestionKeepsTheBattleAndEveryConnection)
 TEST_F(BattleFlowTest, ConfirmedCloseTearsDownOnceAndShowsTheMainMenu) {
     app->SetGameType(0);
     driver.Click(IDOK);
+    driver.Click(IDCANCEL);  // Exit of the main menu that comes back
     sender.PostEmpty(RegisterMessageName("GameClose"));
     std::vector<std::string> expected{"15=0"};
     for (const std::string& name : Teardown()) expected.push_back(name);
@@ -90,6 +91,7 @@ TEST_F(BattleFlowTest, ConfirmedCloseTearsDownOnceAndShowsTheMainMenu) {
 
 TEST_F(BattleFlowTest, AnEndedBattleReturnsToTheMainMenuAndASecondEndIsIgnored) {
     app->SetGameType(0);
+    driver.Click(IDCANCEL);  // Exit of the main menu that comes back
     PostNamed("GameEnded", 1);
     std::vector<std::string> expected{"15=0"};
     for (const std::string& name : Teardown()) expected.push_back(name);
@@ -115,8 +117,10 @@ TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessag
     data.Write(data.primary(), "damaged.vx", savegame::HeaderBytes({"Damaged", 12, "a.scn", 0}, version));
     for (const char* file : {"other.vx", "damaged.vx"}) {
         driver.Click(IDOK);
+        driver.Click(IDCANCEL);  // Exit of the main menu that comes back
         app->OpenSavedGame(file, "x");
     }
+    driver.Click(IDCANCEL);
     app->OpenSavedGame("missing.vx", "x");
     EXPECT_EQ(Names(), (std::vector<std::string>{"ShowMainDlg=0", "ShowMainDlg=0", "ShowMainDlg=0"}))
         << "no scenario is loaded";
@@ -125,7 +129,8 @@ TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessag
 TEST_F(BattleFlowTest, ASavedGameIsLoadedAgainFromItsScenarioAndAMissingScenarioEndsTheBattle) {
     data.Write(data.primary(), "game.vx",
                savegame::HeaderBytes({"Mine", 9, "lost.scn", 0}, app->SaveVersion()));
-    driver.Click(IDOK);  // the rules' message about the missing scenario
+    driver.Click(IDOK);      // the rules' message about the missing scenario
+    driver.Click(IDCANCEL);  // Exit of the main menu that comes back
     app->OpenSavedGame("game.vx", "Mine");
     const std::vector<std::string> names = Names();
     ASSERT_FALSE(names.empty());

@@ -1,0 +1,46 @@
+// ScenarioDlg: chooses a single battle among the scenario files of the scenario folder, listed by title.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/display/Dialog.h"
+
+class ScenarioDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "Scenario";
+    static constexpr int16_t kList = 101;
+    static constexpr size_t kMaxDescription = 1023;
+
+    struct Entry {
+        std::string fileName;
+        std::string title;
+        std::string author;
+        std::string description;
+    };
+
+    // Lists the scenario files of `folder`.
+    explicit ScenarioDlg(const std::string& folder);
+
+    void OnInitDialog() override;
+    void OnCommand(int16_t id, int16_t code) override;
+
+    // Every scenario is played as one outside the scenario table.
+    int16_t ScenarioIndex() const { return 9; }
+    // The chosen file name, without folder.
+    const std::string& ScenarioFile() const { return chosen; }
+    const std::vector<Entry>& Entries() const { return entries; }
+
+    // The header of a scenario file: its first word 0, 20 bytes, the title and the author (8-bit lengths),
+    // the description (32-bit length, its first 1023 characters kept); false for anything else.
+    static bool ReadHeader(const std::string& path, Entry& entry);
+
+  private:
+    void Select(int16_t index);
+
+    std::string folder;
+    std::vector<Entry> entries;
+    std::string chosen;
+    int16_t selected = -1;
+};

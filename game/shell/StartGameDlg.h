@@ -1,0 +1,35 @@
+// StartGameDlg: the main menu. It ends with OK and the command chosen (load a saved game, campaign,
+// multiplayer, battle) or with Cancel for Exit; its buttons are large drawn buttons.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/display/Dialog.h"
+
+class StartGameDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "StartGame";
+    static constexpr int16_t kLoadSavedGame = 101;
+    static constexpr int16_t kCampaign = 102;
+    static constexpr int16_t kMultiplayer = 103;
+    static constexpr int16_t kTutorial = 104;
+    static constexpr int16_t kVideo = 105;
+    static constexpr int16_t kBattle = 106;
+    static constexpr int16_t kContents = 9;
+    static constexpr uint32_t kTutorialContext = 1000003056;
+
+    StartGameDlg();
+
+    // Asks the loading dialog to close, each time the main menu comes up.
+    void RegisterHandlers() override;
+    void OnInitDialog() override;
+    void OnCommand(int16_t id, int16_t code) override;
+    DialogControl* CreateDefaultButton(int16_t id, HWND hwnd, const std::string& text) override;
+    DialogControl* CreatePushButton(int16_t id, HWND hwnd, const std::string& text) override;
+
+    // The command chosen, -1 until one is.
+    int16_t Command() const { return command; }
+
+  private:
+    int16_t command = -1;
+};

@@ -1,0 +1,112 @@
+// The main menu and the scenario chooser: each choice of the menu, Exit, and a single battle chosen from
+// the scenario folder.
+#include <gtest/gtest.h>
+
+#include "framework/bus/MessageRegistry.h"
+#include "game/shell/ScenarioDlg.h"
+#include "game/shell/StartGameDlg.h"
+#include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+std::string ScenarioHeader(uint32_t first, const std::string& title, const std::string& description) {
+    return fixtures::FieldBytes()
+        .Long(first)
+        .Padded("", 20)
+        .ShortString(title)
+        .ShortString("Author")
+        .Long(static_cast<int64_t>(description.size()))
+        .Raw(description)
+        .Bytes();
+}
+
+class MainMenuTest : public shelltest::DialogApp {
+  protected:
+    // The shell's handlers stay unsubscribed, so that each choice's post is seen and goes no further.
+    MainMenuTest() {
+        std::vector<int32_t> ids;
+        for (const char* name :
+             {"CloseSplashScreen", "OpenGame", "StartNetworkGame", "ShowMainDlg", "LoadScenario"})
+            ids.push_back(RegisterMessageName(name));
+        recorder.emplace("rec", &trace, ids);
+        recorder->AttachToBus(&*app);
+    }
+    ~MainMenuTest() override { recorder->AttachToBus(nullptr); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const std::string& line : trace) {
+            const size_t space = line.find(' ');
+            const size_t slash = line.find('/');
+            const auto id = static_cast<MessageId>(std::stoi(line.substr(space + 1, slash - space - 1)));
+            names.push_back(MessageNameOf(id) + "=" + line.substr(line.find('=') + 1));
+        }
+        return names;
+    }
+
+    fixtures::Trace trace;
+    std::optional<fixtures::Recorder> recorder;
+};
+
+TEST_F(MainMenuTest, ExitQuitsAndTheMenuAsksTheLoadingDialogToClose) {
+    bool videoEnabled = true;
+    driver.Then([&videoEnabled](HWND dialog) {
+        videoEnabled = IsWindowEnabled(GetDlgItem(dialog, StartGameDlg::kVideo)) != FALSE;
+    });
+    driver.Click(IDCANCEL);
+    app->ShowMainDialog();
+    EXPECT_FALSE(app->IsRunning());
+    EXPECT_FALSE(videoEnabled);
+    EXPECT_EQ(Names(), std::vector<std::string>{"CloseSplashScreen=0"});
+}
+
+TEST_F(MainMenuTest, LoadAndMultiplayerHandTheGameOn) {
+    driver.Click(StartGameDlg::kLoadSavedGame);
+    app->ShowMainDialog();
+    driver.Click(StartGameDlg::kMultiplayer);
+    app->ShowMainDialog();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"CloseSplashScreen=0", "OpenGame=0", "CloseSplashScreen=0",
+                                                 "StartNetworkGame=1"}));
+    EXPECT_EQ(app->GameType(), 2);
+    EXPECT_TRUE(app->IsRunning());
+}
+
+TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
+    data.Write(data.primary(), "b.scn", ScenarioHeader(0, "Zama", "The last battle."));
+    data.Write(data.primary(), "a.SCN", ScenarioHeader(0, "Cannae", "Encircled."));
+    data.Write(data.primary(), "c.scn", ScenarioHeader(1, "Not a scenario", ""));
+    data.Write(data.primary(), "d.scn", ScenarioHeader(0, "Cut", "Short").substr(0, 30));
+    driver.Click(StartGameDlg::kBattle);
+    driver.Click(IDCANCEL);
+    app->ShowMainDialog();
+    EXPECT_EQ(Names().back(), "ShowMainDlg=0");
+    EXPECT_EQ(app->GameType(), 0);
+
+    trace.clear();
+    ScenarioDlg dialog(data.primary());
+    driver.Pick(ScenarioDlg::kList, 1);
+    driver.Click(IDOK);
+    ASSERT_EQ(dialog.Run(ScenarioDlg::kTemplate), 1);
+    ASSERT_EQ(dialog.Entries().size(), 2u) << "the unreadable and the foreign files are left out";
+    EXPECT_EQ(dialog.Entries()[0].title, "Cannae");
+    EXPECT_EQ(dialog.ScenarioFile(), "b.scn");
+    EXPECT_EQ(dialog.ScenarioIndex(), 9);
+
+    driver.Click(IDOK);
+    driver.Click(IDOK);  // the rules' message: the header alone is no battle
+    app->ChooseScenario();
+    EXPECT_EQ(Names().front(), "LoadScenario=ScenarioInfoStruct");
+}
+
+TEST(ScenarioHeaderTest, ADescriptionLongerThan1023CharactersKeepsItsFirst1023) {
+    const std::string path = (std::filesystem::temp_directory_path() / "vxscenario-header.scn").string();
+    std::ofstream(path, std::ios::binary) << ScenarioHeader(0, "Long", std::string(2000, 'x'));
+    ScenarioDlg::Entry entry;
+    ASSERT_TRUE(ScenarioDlg::ReadHeader(path, entry));
+    EXPECT_EQ(entry.description.size(), 1023u);
+    EXPECT_EQ(entry.author, "Author");
+    std::filesystem::remove(path);
+}
+
+}  // namespace
