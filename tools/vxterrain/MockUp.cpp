@@ -260,7 +260,8 @@ void PlaceFeatures(Map& map) {
     map.Add(3, 5, 8, "Ditch", 3);
     // Woods, scattered as the landscape scatters them over the four quarters.
     static constexpr int kWoods[][2] = {{0, 5}, {0, 6}, {1, 4}, {1, 5}, {2, 3}, {6, 8}};
-    for (const auto& [b, a] : kWoods) {
+    for (const auto& hex : kWoods) {
+        const int b = hex[0], a = hex[1];
         auto r = [&, n = 0]() mutable { return static_cast<int>(Hash(9, map.Index(b, a), n++) * 100000); };
         const int count = 4 + r() % 2;
         for (int j = 0; j <= count; ++j) {

@@ -172,7 +172,7 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
                 const double d = PathDistance({x, y}, path);
                 return d >= width ? 0.0 : 1 - (d / width) * (d / width);
             };
-            shader = [&, path, width, bank, profile](double x, double y) {
+            shader = [&, path, bank, profile](double x, double y) {
                 const double h = profile(x, y);
                 if (h <= 0) return kClear;
                 const double e = 0.3, lift = (bank ? 1 : -1) * 0.1;
