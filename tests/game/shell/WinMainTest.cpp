@@ -4,13 +4,41 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include "game/shell/WinMain.h"
 #include "platform/core/win32/sync.h"
 #include "tests/game/shell/ShellData.h"
 
 namespace {
 
-TEST(WinMainTest, ASecondCopyReturnsOneAtOnceWhileTheFirstRuns) {
+// Each test process keeps its named mutexes in a runtime folder of its own, so that tests running side by
+// side do not see each other's game.
+class WinMainTest : public ::testing::Test {
+  protected:
+    WinMainTest() {
+        std::filesystem::create_directories(folder);
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old != nullptr) previous = old;
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~WinMainTest() override {
+        if (previous) {
+            setenv("XDG_RUNTIME_DIR", previous->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("vxrun-" + std::to_string(::getpid()))).string();
+    std::optional<std::string> previous;
+};
+
+TEST_F(WinMainTest, ASecondCopyReturnsOneAtOnceWhileTheFirstRuns) {
     // The child is forked before this process takes the mutex, so it is a second program as far as the
     // mutex goes.
     int ready[2];
@@ -34,7 +62,7 @@ TEST(WinMainTest, ASecondCopyReturnsOneAtOnceWhileTheFirstRuns) {
     close(ready[1]);
 }
 
-TEST(WinMainTest, AStartThatCannotGoOnShowsWhyAndReturnsTwo) {
+TEST_F(WinMainTest, AStartThatCannotGoOnShowsWhyAndReturnsTwo) {
     platform::TestPlatform platform;
     shelltest::DataFolder data;  // no descriptions file
     platform.ScriptMessageBox(IDOK);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/core/win32/sync.h"
@@ -149,7 +150,9 @@ class OtherProcess {
 };
 
 TEST(MutexTest, ANamedMutexIsSeenByOtherProcessesWhileAHandleIsOpen) {
-    const char* name = "Vexillor cross-process test mutex";
+    // A name of this process alone, so that a copy of the test running beside it is not seen.
+    const std::string unique = "Vexillor cross-process test mutex " + std::to_string(::getpid());
+    const char* name = unique.c_str();
     OtherProcess before(name), during(name), after(name);
     EXPECT_EQ(before.LastError(), static_cast<DWORD>(ERROR_SUCCESS));
     HANDLE mutex = CreateMutex(nullptr, TRUE, name);
