@@ -125,17 +125,24 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     // LATER(sundial cursors): the animated wait cursor of the screen's depth replaces the default one.
     BeginWait();
     StartSoundService();
-
-    VXPhysicalLayer::RegisterByNumber(physicalLayer0.get(), 0);
-    VXPhysicalLayer::RegisterByNumber(physicalLayer1.get(), 1);
-    logicalLayer->AttachToBus(this);
-    physicalLayer0->AttachToBus(this);
-    physicalLayer1->AttachToBus(this);
-    paletteAnimator->AttachToBus(this);
-    FillPaletteCycle();
-    // LATER(unit-type prototypes, shared figure bitmaps): built here, the loading dialog's second logo
-    // after the 78th.
-    LoadPreferences(preferences);
+    // A failure the player aborts at must not leave the thread running behind a half-made application.
+    try {
+        VXPhysicalLayer::RegisterByNumber(physicalLayer0.get(), 0);
+        VXPhysicalLayer::RegisterByNumber(physicalLayer1.get(), 1);
+        logicalLayer->AttachToBus(this);
+        physicalLayer0->AttachToBus(this);
+        physicalLayer1->AttachToBus(this);
+        paletteAnimator->AttachToBus(this);
+        FillPaletteCycle();
+        // LATER(unit-type prototypes, shared figure bitmaps): built here, the loading dialog's second logo
+        // after the 78th.
+        LoadPreferences(preferences);
+    } catch (...) {
+        StopSoundService();
+        VXPhysicalLayer::RegisterByNumber(nullptr, 0);
+        VXPhysicalLayer::RegisterByNumber(nullptr, 1);
+        throw;
+    }
     headerImages.clear();
     headerImageCount = 0;
 }

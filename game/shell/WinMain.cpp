@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/bus/Utils.h"
 #include "framework/bus/WinApp.h"
 #include "game/shell/VXApp.h"
 #include "platform/core/win32.h"
@@ -83,6 +84,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     } catch (const StartupError& error) {
         MessageBox(nullptr, error.what(), "Vexillor", MB_OK | MB_ICONSTOP);
         result = 2;
+    } catch (const Assertion&) {
+        // The player chose to abort at a failure box: the program ends in order.
+        result = 3;
     }
     ReleaseMutex(mutex);
     CloseHandle(mutex);

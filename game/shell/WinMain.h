@@ -27,6 +27,7 @@ void RemoveMemoryErrorHandler();
 // Whether the reserve is held now.
 bool MemoryReserveHeld();
 
-// 1 when another copy already runs; 2 when start-up could not go on (the reason shown in a box); else 0
-// after the run. The arguments other than the instance are not used.
+// 1 when another copy already runs; 2 when start-up could not go on (the reason shown in a box); 3 when
+// the player chose to abort at a failure box; else 0 after the run. The arguments other than the instance
+// are not used.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

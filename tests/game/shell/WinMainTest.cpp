@@ -76,6 +76,25 @@ TEST_F(WinMainTest, AStartThatCannotGoOnShowsWhyAndReturnsTwo) {
     CloseHandle(again);
 }
 
+TEST_F(WinMainTest, AbortingAtAFailureBoxEndsTheProgramInOrder) {
+    platform::TestPlatform platform;
+    shelltest::DataFolder data;
+    data.WriteStandard();
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    const DWORD install = 7;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrow\\VXLR", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                   &key, &disposition);
+    RegSetValueEx(key, "Install", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&install), sizeof install);
+    RegCloseKey(key);
+    platform.ScriptMessageBox(IDYES);  // "Error in the registry ...  Abort?"
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 3);
+    EXPECT_FALSE(MemoryReserveHeld());
+    HANDLE again = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the mutex is released";
+    CloseHandle(again);
+}
+
 TEST(MemoryErrorTest, RetryTakesANewReserveAndOtherAnswersAndCodesGoToTheDefault) {
     platform::TestPlatform platform;
     InstallMemoryErrorHandler();
