@@ -212,6 +212,13 @@ void SoundManager::PlayWave(const std::string& fileName) {
     SetDeleteWhenDone(*n);
 }
 
+bool SoundManager::GroupInUseHolds(const std::string& text) {
+    Hold hold(mutex, INFINITE);
+    for (int16_t n = 0; n < groupCount; ++n)
+        if (SoundGroup* group = InUse(n); group != nullptr && group->ContainsWave(text)) return true;
+    return false;
+}
+
 void SoundManager::SetVolume(int16_t volume) {
     if (soundAvailable == 0) return;
     const int16_t millibels = VolumeToMillibels(volume);

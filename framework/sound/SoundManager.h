@@ -2,6 +2,8 @@
 // switch per sound class, answers the sound messages of its bus, and is serviced every 200 ms by a thread
 // of its own, which refills streaming groups and deletes finished one-off sounds. One mutex guards the
 // groups against that thread: every operation that touches a group holds it.
+// The group and class operations are virtual, so that a game's manager can be tested over a recording
+// stand-in.
 #pragma once
 
 #include <cstdint>
@@ -34,36 +36,38 @@ class SoundManager : public Component {
     static int16_t VolumeToMillibels(int16_t volume);
 
     // A new group's number, in the first free slot; none when the groups stay held past kGroupWaitMs.
-    std::optional<int16_t> NewGroup();
+    virtual std::optional<int16_t> NewGroup();
     // The group of a slot in use; null (reported) for any other number.
     SoundGroup* GetGroup(int16_t n);
     // Adds the wave file `fileName` of the data folder for `pathKind`; a name that is not a plain file name
     // adds a wave that plays nothing.
-    void AddWave(int16_t n, const std::string& fileName, int16_t pathKind = 3);
+    virtual void AddWave(int16_t n, const std::string& fileName, int16_t pathKind = 3);
     void AddListOfWaves(int16_t n, const List<std::string>& fileNames, int16_t pathKind = 3);
-    void StopGroup(int16_t n);
-    void SetLoop(int16_t n, int16_t on);
-    void SetRandom(int16_t n, int16_t on);
+    virtual void StopGroup(int16_t n);
+    virtual void SetLoop(int16_t n, int16_t on);
+    virtual void SetRandom(int16_t n, int16_t on);
     // Refused (false) for a negative bound or `shortest` above `longest`.
-    [[nodiscard]] bool SetDelay(int16_t n, int16_t on, int16_t shortest, int16_t longest);
-    void SetDeleteWhenDone(int16_t n);
+    [[nodiscard]] virtual bool SetDelay(int16_t n, int16_t on, int16_t shortest, int16_t longest);
+    virtual void SetDeleteWhenDone(int16_t n);
     // Plays the group from the beginning of its current wave at its class's volume (silent when the class
     // is off).
-    void PlayGroup(int16_t n);
-    void RewindGroup(int16_t n);
+    virtual void PlayGroup(int16_t n);
+    virtual void RewindGroup(int16_t n);
     // Plays a wave file of the sound folder once, in a group that the service deletes when it has ended.
-    void PlayWave(const std::string& fileName);
+    virtual void PlayWave(const std::string& fileName);
+    // Whether a group in use holds a wave whose path contains `text`.
+    virtual bool GroupInUseHolds(const std::string& text);
 
     // Every class's volume (0..10000), applied to the playing groups of the classes that are on.
     virtual void SetVolume(int16_t volume);
-    void SetClassVolume(int16_t soundClass, int16_t volume);
+    virtual void SetClassVolume(int16_t soundClass, int16_t volume);
     // Every class on or off: off silences every group, on gives each its class's volume back.
     void SetAllSoundOn(int16_t on);
-    void SetClassOn(int16_t soundClass, int16_t on);
+    virtual void SetClassOn(int16_t soundClass, int16_t on);
     // The number of classes; every class is on, and a new class starts at full volume.
     void SetClassCount(int16_t count);
     void SetLargeBuffer(int16_t n);
-    void SetGroupClass(int16_t n, int16_t soundClass);
+    virtual void SetGroupClass(int16_t n, int16_t soundClass);
     // Stops every playing group where it stands, and plays them on from there; meanwhile the service leaves
     // them as they are (a pause between repetitions does not end).
     void PauseAll();
