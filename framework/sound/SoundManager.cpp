@@ -46,11 +46,7 @@ SoundManager::~SoundManager() {
 }
 
 void SoundManager::RegisterHandlers() {
-    {
-        SoundGroup scratch(-1);
-        soundAvailable = DirectX2Wave::DirectSoundReady() ? 1 : 0;
-    }
-    if (soundAvailable == 0) return;
+    if (!SoundManager::TakeUpSound()) return;
     Subscribe<&SoundManager::OnGetGroupNum>(msg::GetGroupNum);
     Subscribe<&SoundManager::OnGetGroup>(msg::GetGroup);
     Subscribe<&SoundManager::OnAddWave>(msg::AddWave);
@@ -65,6 +61,30 @@ void SoundManager::RegisterHandlers() {
     Subscribe<&SoundManager::OnAllSoundVolume>(msg::AllSoundVolume);
     Subscribe<&SoundManager::OnModalDialogBoxOpening>(msg::ModalDialogBoxOpening);
     Subscribe<&SoundManager::OnModalDialogBoxClosing>(msg::ModalDialogBoxClosing);
+}
+
+bool SoundManager::TakeUpSound() {
+    SoundGroup scratch(-1);
+    soundAvailable = DirectX2Wave::DirectSoundReady() ? 1 : 0;
+    return soundAvailable != 0;
+}
+
+void SoundManager::ReleaseSound() {
+    Hold hold(mutex, INFINITE);
+    for (int16_t n = 0; n < groupCount; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        if (inUse[at] == 0) continue;
+        groups[at].reset();
+        inUse[at] = 0;
+        deleteWhenDone[at] = 0;
+    }
+    soundAvailable = 0;
+}
+
+void SoundManager::StopAllGroups() {
+    Hold hold(mutex, INFINITE);
+    for (int16_t n = 0; n < groupCount; ++n)
+        if (SoundGroup* group = InUse(n)) group->Stop();
 }
 
 int16_t SoundManager::VolumeToMillibels(int16_t volume) {

@@ -29,7 +29,13 @@ class SoundManager : public Component {
     // Sets DirectSound up and, only when it is there, subscribes the sound messages. Without it the
     // manager answers nothing and its operations do nothing.
     void RegisterHandlers() override;
-    bool SoundAvailable() const { return soundAvailable != 0; }
+    virtual bool SoundAvailable() const { return soundAvailable != 0; }
+    // Sets DirectSound up again after ReleaseSound; whether the manager has sound now.
+    virtual bool TakeUpSound();
+    // Deletes every group in use and frees its number; the manager has no sound until TakeUpSound.
+    virtual void ReleaseSound();
+    // Stops every group in use, holding the mutex for the whole walk.
+    virtual void StopAllGroups();
 
     // The game's 0..10000 volume in hundredths of a decibel: 0 (or less) silent at -10000, 10000 (or more)
     // full at 0, 1000 x log2 (v / 9.76525) - 10000 between, rounded toward zero.

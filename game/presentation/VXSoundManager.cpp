@@ -329,3 +329,32 @@ void VXSoundManager::OnSoundVolume(int16_t volume) {
     SetClassVolume(kEffectClass, volume);
     SetClassVolume(kAmbientClass, static_cast<int16_t>(std::max(volume - 500, int{INT16_MIN})));
 }
+
+void VXSoundManager::OnCloseGame() {
+    if (SoundAvailable()) StopAllGroups();
+}
+
+void VXSoundManager::OnReleaseDirectSound() {
+    if (!SoundAvailable()) return;
+    ReleaseSound();
+    ForgetGroups();
+}
+
+void VXSoundManager::OnInitDirectSound() {
+    if (!SoundAvailable()) (void)TakeUpSound();
+}
+
+void VXSoundManager::ForgetGroups() {
+    combatStarted.fill(0);
+    combatBackground.fill(-1);
+    unitLoopStarted.fill(0);
+    unitBackground.fill(-1);
+    horseBattleListed = 0;
+    elephantHitsListed = 0;
+    boltSmashListed = 0;
+    combatLoopRunning = 0;
+    horseVoicesListed = 0;
+    elephantVoicesListed = 0;
+    ambientSlots.fill(-1);
+    splashLoop = -1;
+}

@@ -79,6 +79,13 @@ class VXSoundManager : public SoundManager {
     void OnAmbientSoundOn(int16_t on);
     void OnSoundOn(int16_t on);
     void OnSoundVolume(int16_t volume);
+    // A battle closes or the program ends: every group in use stops.
+    void OnCloseGame();
+    void OnExitGame() { OnCloseGame(); }
+    // Gives the sound output up: every group goes, and every group number held here is forgotten with it.
+    void OnReleaseDirectSound();
+    // Takes the sound output up again when it was given up.
+    void OnInitDirectSound();
     void OnRallyUnit();
     void OnRestoreCohesion();
 
@@ -95,6 +102,8 @@ class VXSoundManager : public SoundManager {
     void StartAmbient(int slot, std::initializer_list<const char*> names);
     void StopSlot(int slot);
     static bool ValidType(int16_t figureType, int line);
+    // Every group field back to none and every mark to 0, as at the start.
+    void ForgetGroups();
 
     using PerType = std::array<int16_t, kFigureTypes>;
     PerType combatStarted{};

@@ -46,6 +46,17 @@ class RecordingSoundManager : public VXSoundManager {
     void SetClassVolume(int16_t soundClass, int16_t volume) override { Record("volume", soundClass, volume); }
     void SetClassOn(int16_t soundClass, int16_t on) override { Record("on", soundClass, on); }
     void SetGroupClass(int16_t n, int16_t soundClass) override { Record("class", n, soundClass); }
+    bool SoundAvailable() const override { return available; }
+    bool TakeUpSound() override {
+        calls.push_back("take up");
+        return available = true;
+    }
+    void ReleaseSound() override {
+        calls.push_back("release");
+        available = false;
+        next = 0;
+    }
+    void StopAllGroups() override { calls.push_back("stop all"); }
 
     // The calls since the last look, cleared.
     Calls Take() { return std::exchange(calls, {}); }
@@ -53,6 +64,7 @@ class RecordingSoundManager : public VXSoundManager {
     Calls calls;
     std::set<std::string> playing;
     bool full = false;
+    bool available = true;
     int16_t next = 0;
 
   private:
@@ -365,8 +377,37 @@ TEST_F(VXSoundManagerTest, TheSoundSettingsReachTheirClasses) {
               (Calls{"volume 0 400", "volume 2 -100", "volume 0 -32768", "volume 2 -32768", "on 0 0"}));
 }
 
+TEST_F(VXSoundManagerTest, ReleasingSoundForgetsEveryGroupNumber) {
+    sounds.OnAmbientSoundOn(1);
+    sounds.StartRiver();
+    sounds.StartSplashLoop();
+    sounds.StartUnitLoop(5);
+    const int16_t combat = sounds.StartCombatLoop(5, 2);
+    ASSERT_NE(combat, -1);
+    sounds.OnCloseGame();
+    sounds.Take();
+    sounds.OnReleaseDirectSound();
+    sounds.OnReleaseDirectSound();
+    sounds.OnCloseGame();
+    EXPECT_EQ(sounds.Take(), Calls{"release"}) << "released once, nothing to stop without sound";
+    sounds.OnInitDirectSound();
+    sounds.OnInitDirectSound();
+    EXPECT_EQ(sounds.Take(), Calls{"take up"});
+
+    // The old numbers now name the groups of the new numbering: none of them may be stopped.
+    sounds.StopAllAmbient();
+    sounds.StopSplashLoop();
+    sounds.StopUnitLoops(-1);
+    sounds.StopCombatLoops(-1);
+    EXPECT_EQ(sounds.Take(), Calls{});
+    EXPECT_EQ(sounds.AmbientGroup(VXSoundManager::kRiver), -1);
+    EXPECT_EQ(sounds.StartCombatLoop(5, 2), 1) << "the combat loop and its background start afresh";
+    sounds.OnCloseGame();
+    EXPECT_EQ(sounds.Take().back(), "stop all");
+}
+
 // Over the headless device, the framework turns the volumes into attenuation.
-TEST(VXSoundManagerVolume, SoundVolume400SilencesTheAmbientClass) {
+TEST(VXSoundManagerDevice, SoundVolume400SilencesTheAmbientClassAndReleasedNumbersAreFree) {
     sound_test::SoundFolder folder;
     fixtures::AppFixture fixture(folder.Path());
     platform::TestSound sound;
@@ -377,6 +418,14 @@ TEST(VXSoundManagerVolume, SoundVolume400SilencesTheAmbientClass) {
     EXPECT_EQ(manager.ClassVolume(VXSoundManager::kEffectClass), SoundManager::VolumeToMillibels(400));
     EXPECT_EQ(manager.ClassVolume(VXSoundManager::kAmbientClass), -10000);
     EXPECT_EQ(manager.ClassVolume(VXSoundManager::kMusicClass), 0);
+
+    manager.StartOcean();
+    manager.OnReleaseDirectSound();
+    EXPECT_FALSE(manager.SoundAvailable());
+    EXPECT_EQ(manager.StartElephantLoop(), -1);
+    manager.OnInitDirectSound();
+    ASSERT_TRUE(manager.SoundAvailable());
+    EXPECT_EQ(manager.StartElephantLoop(), 0) << "the released group's number is free again";
     manager.DetachFromBus();
 }
 
