@@ -2,9 +2,6 @@
 // at offset 8, and read back into a battle loaded again from the same scenario with every value checked
 // before anything is taken.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
@@ -13,6 +10,7 @@
 #include "game/model/Leader.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/rules/ComputerOpponent.h"
+#include "game/rules/SaveFile.h"
 #include "game/rules/ScenarioReader.h"
 #include "game/rules/TurnControl.h"
 #include "game/rules/VXLogicalLayer.h"
@@ -20,9 +18,8 @@
 namespace {
 
 // Where the shell's directory keeps the battle's block.
-constexpr std::streamoff kDirectoryWord = 8;
-// The largest saved game read, and the largest block written.
-constexpr std::uintmax_t kMaxSavedGameBytes = 16 * 1024 * 1024;
+constexpr uint32_t kDirectoryWord = 8;
+using rules::kMaxSavedGameBytes;
 // The longest AI script name a block may hold.
 constexpr size_t kMaxSavedScriptName = 127;
 // "The saved game you have selected is damaged."
@@ -77,26 +74,7 @@ short VXLogicalLayer::WriteSaveBlock(const std::string& file) {
     if (!WriteBattleBlock(block)) {
         return 0;
     }
-    const std::string bytes = block.Bytes();
-    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-    if (!out) {
-        return 0;
-    }
-    out.seekp(0, std::ios::end);
-    const std::streamoff start = out.tellp();
-    if (start < kDirectoryWord + 4 ||
-        static_cast<std::uintmax_t>(start) > kMaxSavedGameBytes - bytes.size()) {
-        return 0;
-    }
-    // The block first, then the word that points to it: a block cut short is never pointed to.
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    SuperString word;
-    WriteUnsignedInt(word, static_cast<uint32_t>(start));
-    const std::string wordBytes = word.Bytes();
-    out.seekp(kDirectoryWord);
-    out.write(wordBytes.data(), static_cast<std::streamsize>(wordBytes.size()));
-    out.flush();
-    return out.good() ? 1 : 0;
+    return rules::AppendSaveBlock(file, block.Bytes(), kDirectoryWord) ? 1 : 0;
 }
 
 bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {
@@ -133,18 +111,11 @@ bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {
 
 short VXLogicalLayer::ReadSaveBlock(const std::string& file) {
     int16_t refused = kSaveDamaged;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    std::ifstream in(file, std::ios::binary);
-    if (!error && in && size <= kMaxSavedGameBytes) {
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    uint32_t start = 0;
+    if (rules::ReadSaveFile(file, kDirectoryWord, bytes, start)) {
         SuperString stream(static_cast<int32_t>(bytes.size()) + 1);
-        uint32_t start = 0;
         if (stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()))) {
-            stream.SetReadPosition(static_cast<int32_t>(kDirectoryWord));
-            ReadUnsignedInt(stream, start);
-        }
-        if (!stream.Failed() && start >= kDirectoryWord + 4 && start <= bytes.size()) {
             stream.SetReadPosition(static_cast<int32_t>(start));
             refused = ReadBattleBlock(stream);
         }
