@@ -442,4 +442,127 @@ bool Unpack(const std::string& bytes, const PaletteColours& colours, const std::
     return true;
 }
 
+namespace {
+
+constexpr size_t kHeaderRecordName = 64;
+constexpr size_t kHeaderFileName = 13;
+
+// A fixed field holding `text` and at least one zero; false when the text does not fit.
+bool PutFixed(std::string& out, const std::string& text, size_t width) {
+    if (text.size() >= width) return false;
+    std::string field = text;
+    field.resize(width, '\0');
+    out += field;
+    return true;
+}
+
+// The memory image of one container file's groups and items; false with the reason when the file is
+// damaged, and with `fits` false when a name is too long for the memory form.
+bool DescribeContainer(const std::string& file, std::string& out, bool& fits, std::string& error) {
+    using imageset::U16;
+    using imageset::U32;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    const size_t length = file.size();
+    if (length < imageset::kHeaderSize) {
+        error = "no container header";
+        return false;
+    }
+    const uint16_t groupCount = U16(bytes + 128);
+    const uint16_t itemCount = U16(bytes + 130);
+    std::string groups, items;
+    size_t at = imageset::kHeaderSize;
+    size_t total = 0;
+    fits = true;
+    for (uint16_t g = 0; g < groupCount; ++g) {
+        if (length - at < imageset::kGroupSize) {
+            error = "a group entry is cut short";
+            return false;
+        }
+        const std::string groupName = imageset::FieldText(bytes + at, imageset::kNameField);
+        const uint16_t inGroup = U16(bytes + at + 128);
+        const uint32_t nextGroup = U32(bytes + at + 134);
+        fits = PutFixed(groups, groupName, imageset::kMemoryNameField) && fits;
+        Put16(groups, inGroup);
+        size_t item = at + imageset::kGroupSize;
+        for (uint16_t k = 0; k < inGroup; ++k) {
+            if (length < item || length - item < imageset::kItemRecordSize) {
+                error = "an item record is cut short";
+                return false;
+            }
+            const uint8_t* record = bytes + item;
+            const uint32_t count = U32(record + 138);
+            const uint32_t next = U32(record + 146);
+            const size_t pixels = item + imageset::kItemRecordSize;
+            if (count > length - pixels) {
+                error = "an item's pixels run past the end of the file";
+                return false;
+            }
+            fits = PutFixed(items, imageset::FieldText(record, imageset::kNameField),
+                            imageset::kMemoryNameField) &&
+                   fits;
+            items.append(reinterpret_cast<const char*>(record + 128), 10);  // size, hot spot, pixel type
+            Put32(items, count);
+            Put32(items, static_cast<uint32_t>(pixels));
+            const size_t following = next != 0 ? next : pixels + count;
+            if (following <= item) {
+                error = "an item record points back";
+                return false;
+            }
+            item = following;
+        }
+        total += inGroup;
+        if (g + 1 < groupCount) {
+            if (nextGroup <= at || nextGroup > length) {
+                error = "a group's next position lies outside the file";
+                return false;
+            }
+            at = nextGroup;
+        }
+    }
+    if (total != itemCount) {
+        error = "the groups hold another number of items than the header counts";
+        return false;
+    }
+    Put16(out, groupCount);
+    Put16(out, itemCount);
+    out += groups;
+    out += items;
+    return true;
+}
+
+}  // namespace
+
+bool MakeHeaderFile(const std::vector<IndexEntry>& entries, std::string& bytes,
+                    std::vector<std::string>& skipped, std::string& error) {
+    std::string out;
+    for (const IndexEntry& entry : entries) {
+        const std::string fileName = std::filesystem::path(entry.path).filename().string();
+        std::ifstream in(entry.path, std::ios::binary);
+        const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in && !in.eof()) {
+            error = entry.path + ": cannot be read";
+            return false;
+        }
+        const std::string name =
+            entry.name.empty() && file.size() >= imageset::kNameField
+                ? imageset::FieldText(reinterpret_cast<const uint8_t*>(file.data()), imageset::kNameField)
+                : entry.name;
+        std::string record;
+        bool fits = PutFixed(record, name, kHeaderRecordName) && PutFixed(record, fileName, kHeaderFileName);
+        std::string described;
+        bool namesFit = true;
+        if (!DescribeContainer(file, described, namesFit, error)) {
+            error = entry.path + ": " + error;
+            return false;
+        }
+        if (!fits || !namesFit) {
+            skipped.push_back(name);
+            continue;
+        }
+        out += record + described;
+    }
+    bytes = std::move(out);
+    return true;
+}
+
 }  // namespace vximageset

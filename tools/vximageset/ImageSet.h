@@ -74,6 +74,13 @@ struct IndexEntry {
     std::string name;
 };
 bool MakeNamedIndex(const std::vector<IndexEntry>& entries, std::string& bytes, std::string& error);
+// The image-set descriptions file the game reads at start: for each entry whose names fit, a record of the
+// container name (64 bytes), the file name (13 bytes), the group and item counts, each group's name (24
+// bytes) and item count, and each item's name (24 bytes), size, hot spot, pixel type, byte count and the
+// position of its pixels in the file. A container whose names do not fit is left out (it is then loaded
+// through the index) and named in `skipped`; a file that is not a sound container is refused.
+bool MakeHeaderFile(const std::vector<IndexEntry>& entries, std::string& bytes,
+                    std::vector<std::string>& skipped, std::string& error);
 // Appends the entries of a name list, lines of a container path, a tab and a name (empty lines skipped);
 // a line of another form is refused with its number, and nothing is appended.
 bool ReadNameList(const std::string& text, std::vector<IndexEntry>& entries, std::string& error);

@@ -3,6 +3,7 @@
 //   vximageset pack <manifest> <palette file> <container>
 //   vximageset unpack <container> <palette file> <output folder>
 //   vximageset index <index file> <container or @name list>...
+//   vximageset header <descriptions file> <container or @name list>...
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::string(argv[1]) == "index") {
+    if (argc >= 3 && (std::string(argv[1]) == "index" || std::string(argv[1]) == "header")) {
         // "@<list>" names a file of lines "<container>\t<name>": that container goes by that name too.
         std::vector<vximageset::IndexEntry> entries;
         for (int k = 3; k < argc; ++k) {
@@ -38,7 +39,15 @@ int main(int argc, char** argv) {
                 return Fail(argument.substr(1) + ": " + error);
         }
         std::string index, error;
-        if (!vximageset::MakeNamedIndex(entries, index, error)) return Fail(error);
+        if (std::string(argv[1]) == "header") {
+            std::vector<std::string> skipped;
+            if (!vximageset::MakeHeaderFile(entries, index, skipped, error)) return Fail(error);
+            for (const std::string& name : skipped)
+                std::printf("vximageset: %s is left to the index: a name is too long for the descriptions\n",
+                            name.c_str());
+        } else if (!vximageset::MakeNamedIndex(entries, index, error)) {
+            return Fail(error);
+        }
         if (!tools::WriteWholeFile(argv[2], index)) return Fail(std::string("cannot write ") + argv[2]);
         return 0;
     }
@@ -46,7 +55,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vximageset pack <manifest> <palette file> <container>\n"
                      "       vximageset unpack <container> <palette file> <output folder>\n"
-                     "       vximageset index <index file> <container or @name list>...\n");
+                     "       vximageset index <index file> <container or @name list>...\n"
+                     "       vximageset header <descriptions file> <container or @name list>...\n");
         return 2;
     }
     const std::string command = argv[1], input = argv[2], paletteFile = argv[3], output = argv[4];

@@ -308,6 +308,54 @@ TEST_F(PackerTest, TheIndexNamesEachContainerSoThatTheGameLoadsItByName) {
     EXPECT_THAT(error, ::testing::HasSubstr("longer than 12"));
 }
 
+TEST_F(PackerTest, TheDescriptionsFileDescribesEachContainerAsItsFileDoes) {
+    const std::string path = folder + "/figures.vxs";
+    std::ofstream(path, std::ios::binary) << Packed();
+    vximageset::Manifest manifest{"Buttons",
+                                  {{"A group name far too long to fit", {{"plain", "", 1, 0, 0}}}}};
+    std::string buttons, header, error;
+    ASSERT_TRUE(vximageset::PackPictures(manifest, {{a}}, colours, buttons, error)) << error;
+    std::ofstream(folder + "/buttons.vxs", std::ios::binary) << buttons;
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(vximageset::MakeHeaderFile({{path, ""}, {folder + "/buttons.vxs", ""}, {path, "Men"}}, header,
+                                           skipped, error))
+        << error;
+    EXPECT_EQ(skipped, std::vector<std::string>{"Buttons"}) << "its group name does not fit";
+    Tessel<Bitmap> fromFile;
+    fixtures::ReadContainerFile(fromFile, path);
+    const auto* cursor = reinterpret_cast<const uint8_t*>(header.data());
+    const auto* end = cursor + header.size();
+    for (const char* name : {"Figures", "Men"}) {
+        ASSERT_GE(end - cursor, 77);
+        EXPECT_EQ(imageset::FieldText(cursor, 64), name);
+        EXPECT_EQ(imageset::FieldText(cursor + 64, 13), "figures.vxs");
+        cursor += 77;
+        Tessel<Bitmap> described;
+        described.ReadFromMemory(path, cursor, end);
+        ASSERT_EQ(described.Problem(), "");
+        ASSERT_EQ(described.ItemCount(), fromFile.ItemCount());
+        for (int16_t i = 0; i < 3; ++i) {
+            const int16_t frame = i < 2 ? i : 0, group = i < 2 ? 0 : 1;
+            Bitmap* want = fromFile.GetItemAt(frame, group);
+            Bitmap* got = described.GetItemAt(frame, group);
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(got->GetName(), want->GetName());
+            EXPECT_EQ(got->GetSize(), want->GetSize());
+            EXPECT_EQ(got->GetHotSpot(), want->GetHotSpot());
+            EXPECT_EQ(got->GetPixelType(), want->GetPixelType());
+            EXPECT_EQ(Indices(*got), Indices(*want))
+                << "the pixels are read from the file where the record says";
+            fromFile.ReleaseItemAt(frame, group);
+            described.ReleaseItemAt(frame, group);
+        }
+        described.DeleteItems();
+    }
+    EXPECT_EQ(cursor, end);
+    fromFile.DeleteItems();
+    std::ofstream(folder + "/cut.vxs", std::ios::binary) << Packed().substr(0, 200);
+    EXPECT_FALSE(vximageset::MakeHeaderFile({{folder + "/cut.vxs", ""}}, header, skipped, error));
+}
+
 TEST(NameListTest, LinesOfAContainerATabAndANameAreEntriesAndOthersAreRefused) {
     std::vector<vximageset::IndexEntry> entries{{"first.vxs", ""}};
     std::string error;
