@@ -12,6 +12,7 @@
 
 #include "game/presentation/VXSoundManager.h"
 #include "platform/core/random.h"
+#include "platform/core/testing.h"
 #include "platform/display/mixer.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/sound/Waves.h"
@@ -288,11 +289,16 @@ TEST_F(VXSoundManagerTest, WithoutAGroupLoopsReturnNoHandleAndAmbientSlotsStay) 
 }
 
 TEST_F(VXSoundManagerTest, AFigureTypeOutsideTheTableIsRefusedWithoutASound) {
-    for (int16_t type : {int16_t{-1}, int16_t{16}, int16_t{32767}}) {
+    platform::TestPlatform platform;
+    const int16_t types[] = {-1, 16, 32767};
+    for (int i = 0; i < 2 * 3; ++i) platform.ScriptMessageBox(IDNO);
+    for (int16_t type : types) {
         EXPECT_EQ(sounds.StartUnitLoop(type), -1);
         EXPECT_EQ(sounds.StartCombatLoop(type, 2), -1);
     }
     EXPECT_EQ(sounds.Take(), Calls{});
+    ASSERT_EQ(platform.MessageBoxes().size(), 6u);
+    EXPECT_EQ(platform.MessageBoxes()[0].text, "No figure sound type -1  Abort?");
 }
 
 TEST_F(VXSoundManagerTest, TheElephantLoopTakesOneOfTwoTriplesByParity) {
