@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/VXSprite.h"
 #include "game/presentation/WalkingData.h"
 
 class VXPhysicalLayer;
+struct MethodOfDeathStruct;
 
 // What a walk asks of the ground: heights (0 the lowest), the map's bounds, neighbours by screen direction
 // and the hexsides that carry an edge feature (a river or a wall the figures splash or climb across).
@@ -23,6 +25,12 @@ class WalkGround {
     virtual bool IsRegionOnMap(int16_t region) const = 0;
     virtual int16_t GetNeighbourRegion(int16_t region, int32_t direction) const = 0;
     virtual bool HasEdgeFeature(int16_t region, int32_t direction) const = 0;
+    // The hexes a fallen figure drifts along downstream from `region` (itself first), `slow` 1 along the
+    // one slow stream; empty where nothing drifts, as on a ground without streams.
+    virtual List<short> BuildDriftPath(int16_t region, int16_t& slow) const;
+    // A route from `region` (its first hex) to the map's edge in about the screen heading 1..8, along
+    // which a riderless horse or a running chariot flees; just `region` on a ground without an edge.
+    virtual List<short> BuildFleePath(int16_t region, int32_t heading) const;
 };
 
 // The figure kinds; each selects its walking-data group, tables and sounds.
@@ -125,6 +133,40 @@ class VXPhysicalObject : public PhysicalObject {
     VXSprite* FigureSprite(int16_t figure) const;
     int16_t FigureCount() const { return spriteCount; }
 
+    // Casualties, routs and eliminations (Casualties.cpp).
+    // Starts a casualty command: "CohesionHit", "RampageDie", "UnitEliminated", "TerminalRout",
+    // "CombatAnimate" or "CombatDontAnimate"; false for any other command. A payload of another type is
+    // reported and the command does nothing.
+    bool ExecuteCasualtyCommand(const LogicalCommandInfo& command);
+    // A random death frame for the last hit's method from the named set and "General" (each with the
+    // suffix); no frame (-1) when the art has none.
+    FrameInfo PickDeathFrame(const std::string& suffix);
+    // Carries a fallen figure's or a debris sprite downstream along the ground's drift path, then hides it;
+    // nothing where nothing drifts.
+    void DriftSprite(VXSprite& sprite, const List<FrameInfo>& frames);
+    void DriftFigure(int16_t figure, const List<FrameInfo>& frames);
+    // For every alive figure the open relative direction (1 straight ahead, clockwise) it fights towards
+    // by its kind's rank table; 0 when none is open. open[1..8]; entry 0 unused.
+    std::vector<int16_t> PickCombatDirections(const std::array<int16_t, 9>& open) const;
+    // Now and then a mounted figure or an elephant rears towards 0-based screen direction q.
+    void PlayRearing(VXSprite& sprite, int32_t q);
+    // Debris a routing figure drops at its slot: a new sprite, or null.
+    virtual VXSprite* AddSpears(int16_t slot);
+    virtual VXSprite* AddShields(int16_t slot);
+    virtual VXSprite* AddHelmets(int16_t slot, int32_t direction);
+    // One figure's share of an animated combat: its strokes towards the enemy, its death at its moment
+    // when chosen, the rear-rank figure that steps into a gap, riderless horses and running chariots.
+    virtual void BuildCasualtyDebris(int16_t figure, int16_t where, bool chosen,
+                                     std::vector<int32_t>& replaceTime, std::vector<int16_t>& replaceFrom,
+                                     int16_t casualtyIndex, const List<FrameInfo>& standingFrames,
+                                     int16_t preferred, int16_t casualties, int16_t attackHex);
+    // The ground of the group's layer: its normal-zoom landscape; flat, without streams or edges, when
+    // the layer has none.
+    const WalkGround& Ground() const;
+    // A fallen figure's sprite leaves the group for the normal-zoom landscape, passive and without
+    // owner; the group keeps it, to delete, while the landscape cannot take it.
+    void LayDownSprite(Sprite* sprite);
+
   protected:
     // Appends a formation slot with its rests (and depths, when given) and creates its figure standing in
     // it for the current facing.
@@ -134,6 +176,31 @@ class VXPhysicalObject : public PhysicalObject {
     void SetRearPartners(std::initializer_list<int16_t> partners);
     // The name of group `group` of the normal image set; empty when there is none.
     std::string GroupName(int16_t group);
+
+    // The casualty commands.
+    void CohesionHit(const MethodOfDeathStruct& hit);
+    void RampageDie();
+    void UnitEliminated(int16_t animate);
+    void TerminalRout(const List<short>& path);
+    void CombatAnimate(const List<short>& enemies, int16_t attackHex, bool animate);
+    // The figures that should be down at a cohesion loss, never more than stand.
+    int16_t DownCount(int16_t loss) const;
+    // Picks up to `casualties` alive figures with the generator seeded by the hex; with `prefs`, by the
+    // combat rule that favours engaged figures. Ends when no candidate remains.
+    std::vector<bool> PickCasualties(int16_t casualties, const std::vector<int16_t>* prefs) const;
+    // A figure falls with a death frame and drifts, or vanishes without one; it joins the falling sprites.
+    void FallFigure(int16_t figure, const FrameInfo& death, bool animate);
+    // Announces a figure made during play (a riderless horse, a running chariot) to the layer.
+    void AnnounceFigure(VXPhysicalObject* figure);
+
+    // Only the archer, javelin and slinger figures themselves (not the kinds built on them) keep an enemy
+    // on both front corners apart instead of counting it as one in front.
+    virtual bool KeepsFrontCornersApart() const { return false; }
+
+    // The sprites of falling figures, whose deaths play apart from the command queue.
+    List<Sprite*> fallingSprites;
+    // Dropped debris and the fallen sprites no landscape took, deleted with the group.
+    std::vector<std::unique_ptr<Sprite>> keptSprites;
 
     std::unique_ptr<int16_t[]> figureStates;
     Tessel<Bitmap> halfImageSet;

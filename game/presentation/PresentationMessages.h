@@ -31,4 +31,12 @@ inline constexpr Message<PhysicalObject*> PhysicalObjectCreated{"PhysicalObjectC
 // The overview map's picture of where the units stand, at a size; the bitmap stays the layer's.
 inline constexpr Message<Dim, Bitmap*> GetUnitBitmap{"Get Unit Bitmap"};
 
+// Commands to a unit's figures that only the figures read (the command of a LogicalCommandInfo and its
+// data): a combat played out figure by figure or only its outcome shown, each with the enemy's hexes; the
+// figures an elephant trod down fall; the unit leaves the battle, its figures falling when the data is 1.
+inline constexpr Message<List<short>> CombatAnimate{"CombatAnimate"};
+inline constexpr Message<List<short>> CombatDontAnimate{"CombatDontAnimate"};
+inline constexpr Message<NoData> RampageDie{"RampageDie"};
+inline constexpr Message<short> EliminateFigures{"UnitEliminated"};
+
 }  // namespace msg

@@ -1,0 +1,74 @@
+// PHorse: the riderless horse or running chariot, hidden until its one command plays.
+#include "game/figures/PHorse.h"
+
+#include "game/control/payloads/GameMessages.h"
+#include "game/figures/Formations.h"
+#include "game/figures/PLancer.h"
+#include "platform/core/random.h"
+
+namespace {
+
+constexpr int16_t kHiddenTicks = 7;
+
+bool Is(const LogicalCommandInfo& command, BusMessage id) {
+    return command.command == id;
+}
+
+}  // namespace
+
+PHorse::PHorse(const std::string& imageSetName, int16_t region, uint32_t facing, int32_t figureType,
+               int16_t delayedStart)
+    : VXPhysicalObject(imageSetName, region, facing), delayedStart(delayedStart) {
+    standingCount = 0;
+    this->figureType = figureType;
+}
+
+void PHorse::BuildLayout() {
+    formations::Rests rests{};
+    rests.fill(formations::kLeaderRest);
+    rests[0] = Point();
+    AddFigure(rests, nullptr, 1);
+    FinishLayout();
+    FigureSprite(0)->Hide();
+}
+
+int32_t PHorse::GetTurnSpeed() const {
+    return QuickTurnSpeed(stepDirection);
+}
+
+VXPhysicalObject* PHorse::CloneFigure(int16_t newRegion, uint32_t newFacing) {
+    return new PHorse(imageSet.Name(), newRegion, newFacing, figureType, delayedStart);
+}
+
+void PHorse::QueueDelay() {
+    VXSprite* sprite = FigureSprite(0);
+    if (delayedStart == 0 || sprite == nullptr) return;
+    for (int16_t k = 0; k < kHiddenTicks; ++k) sprite->AddTypedEvent(kEventHide);
+    const size_t at = facing >= 1 && facing <= 8 ? facing : 1;
+    const Point3D rest = SlotOffset(0, static_cast<int32_t>(at));
+    List<FrameInfo> standing;
+    standing.Append(FrameInfo("Standing", static_cast<int16_t>(at - 1)));
+    sprite->AddFramesEvent(region, Point4D(rest.x, rest.y, 0, 1300 + crt::rand() % 1000), standing, -1,
+                           kEventMove, 0);
+}
+
+void PHorse::ExecuteCommand(const LogicalCommandInfo& command) {
+    VXSprite* sprite = FigureSprite(0);
+    if (sprite == nullptr) {
+        VXPhysicalObject::ExecuteCommand(command);
+        return;
+    }
+    if (Is(command, msg::CohesionHit.Id())) {
+        QueueDelay();
+        ExecuteCasualtyCommand(command);
+        sprite->AddTypedEvent(kEventShow);
+    } else if (Is(command, LOGICAL_OBJECT_MOVED)) {
+        QueueDelay();
+        sprite->AddTypedEvent(kEventShow);
+        VXPhysicalObject::ExecuteCommand(command);
+        sprite->AddTypedEvent(kEventHide);
+        if (!busySprites.Contains(sprite)) busySprites.Append(sprite);
+    } else {
+        VXPhysicalObject::ExecuteCommand(command);
+    }
+}
