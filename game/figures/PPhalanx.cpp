@@ -1,0 +1,127 @@
+// PPhalanx: the two hexes, the twenty-slot formation, the debris a routing figure drops on its own hex and
+// the group's stream form.
+#include "game/figures/PPhalanx.h"
+
+#include <utility>
+
+#include "framework/bus/Fields.h"
+#include "framework/landscape/Direction.h"
+#include "framework/physical/display/SpriteMessages.h"
+#include "game/presentation/HexDirections.h"
+
+namespace {
+
+using Rests = std::array<Point, 9>;
+using Depths = std::array<int16_t, 9>;
+
+// Rest offsets of the twenty slots by facing 1 to 8 (entry 0 unused).
+constexpr std::array<Rests, PPhalanx::kFigures> kRests{{
+    {{Point(), {-43, -2}, {-43, -7}, {10, -11}, {52, 3}, {39, 17}, {18, 27}, {-10, 11}, {-27, 17}}},
+    {{Point(), {-20, -2}, {-28, 1}, {10, -11}, {37, 11}, {16, 17}, {3, 19}, {-10, 11}, {-12, 9}}},
+    {{Point(), {3, -2}, {-13, 9}, {10, -4}, {22, 19}, {-7, 17}, {-12, 11}, {-10, 4}, {3, 1}}},
+    {{Point(), {26, -2}, {2, 17}, {10, 3}, {7, 27}, {-30, 17}, {-27, 3}, {-10, -3}, {18, -7}}},
+    {{Point(), {49, -2}, {17, 25}, {10, 10}, {-8, 35}, {-53, 17}, {-42, -5}, {-10, -10}, {33, -15}}},
+    {{Point(), {-58, -2}, {-33, -15}, {10, -17}, {42, -5}, {54, 17}, {8, 35}, {-10, 17}, {-17, 25}}},
+    {{Point(), {-35, -2}, {-18, -7}, {10, -10}, {27, 3}, {31, 17}, {-7, 27}, {-10, 10}, {-2, 17}}},
+    {{Point(), {-12, -2}, {-3, 1}, {10, -3}, {12, 11}, {8, 17}, {-22, 19}, {-10, 3}, {13, 9}}},
+    {{Point(), {11, -2}, {12, 9}, {10, 4}, {-3, 19}, {-15, 17}, {-37, 11}, {-10, -4}, {28, 1}}},
+    {{Point(), {34, -2}, {27, 17}, {10, 11}, {-18, 27}, {-38, 17}, {-52, 3}, {-10, -11}, {43, -7}}},
+    {{Point(), {-38, 19}, {-52, 3}, {-10, -15}, {43, -7}, {34, -4}, {27, 17}, {10, 8}, {-18, 27}}},
+    {{Point(), {-15, 19}, {-37, 11}, {-10, -15}, {28, 1}, {11, -4}, {12, 9}, {10, 8}, {-3, 19}}},
+    {{Point(), {8, 19}, {-22, 19}, {-10, -8}, {13, 9}, {-12, -4}, {-3, 1}, {10, 1}, {12, 11}}},
+    {{Point(), {31, 19}, {-7, 27}, {-10, -1}, {-2, 17}, {-35, -4}, {-18, -7}, {10, -6}, {27, 3}}},
+    {{Point(), {54, 19}, {8, 35}, {-10, 6}, {-17, 25}, {-58, -4}, {-33, -15}, {10, -13}, {42, -5}}},
+    {{Point(), {-53, 19}, {-42, -5}, {-10, -21}, {33, -15}, {49, -4}, {17, 25}, {10, 14}, {-8, 35}}},
+    {{Point(), {-30, 19}, {-27, 3}, {-10, -14}, {18, -7}, {27, -4}, {2, 17}, {10, 7}, {7, 27}}},
+    {{Point(), {-7, 19}, {-12, 11}, {-10, -7}, {3, 1}, {4, -4}, {-13, 9}, {10, 0}, {22, 19}}},
+    {{Point(), {16, 19}, {3, 19}, {-10, 0}, {-12, 9}, {-19, -4}, {-28, 1}, {10, -7}, {37, 11}}},
+    {{Point(), {39, 19}, {18, 27}, {-10, 7}, {-27, 17}, {-42, -4}, {-43, -7}, {10, -14}, {52, 3}}},
+}};
+
+// Draw depths of the twenty slots by facing 1 to 8 (entry 0 never read).
+constexpr std::array<Depths, PPhalanx::kFigures> kDepths{{
+    {0, 10, 1, 2, 2, 11, 20, 18, 19}, {0, 9, 3, 2, 4, 12, 18, 18, 17},  {0, 8, 5, 4, 6, 13, 16, 16, 15},
+    {0, 7, 7, 6, 8, 14, 14, 14, 13},  {0, 6, 9, 8, 10, 15, 12, 12, 11}, {0, 5, 11, 10, 12, 16, 10, 10, 9},
+    {0, 4, 13, 12, 14, 17, 8, 8, 7},  {0, 3, 15, 14, 16, 18, 6, 6, 5},  {0, 2, 17, 16, 18, 19, 4, 4, 3},
+    {0, 1, 19, 18, 20, 20, 2, 2, 1},  {0, 20, 2, 1, 1, 1, 19, 17, 20},  {0, 19, 4, 1, 3, 2, 17, 17, 18},
+    {0, 18, 6, 3, 5, 3, 15, 15, 16},  {0, 17, 8, 5, 7, 4, 13, 13, 14},  {0, 16, 10, 7, 9, 5, 11, 11, 12},
+    {0, 15, 12, 9, 11, 6, 9, 9, 10},  {0, 14, 14, 11, 13, 7, 7, 7, 8},  {0, 13, 16, 13, 15, 8, 5, 5, 6},
+    {0, 12, 18, 15, 17, 9, 3, 3, 4},  {0, 11, 20, 17, 19, 10, 1, 1, 2},
+}};
+
+size_t FacingIndex(uint32_t f) {
+    return f >= 1 && f <= 8 ? f : 0;
+}
+
+}  // namespace
+
+PPhalanx::PPhalanx(const std::string& imageSetName, int16_t region, uint32_t facing)
+    : VXPhysicalObject(imageSetName, region, facing), firstRegion(region), secondRegion(0) {
+    secondRegion = SecondRegionOf(firstRegion, facing);
+    standingCount = kRank;
+    figureType = kFigurePhalanx;
+    layoutVariant = 1;
+}
+
+int16_t PPhalanx::SecondRegionOf(int16_t hex, uint32_t f) const {
+    auto facingHere = static_cast<DIRECTION>(f);
+    if (reversed != 0) facingHere = RotateClockwise(facingHere, 4);
+    const int32_t hexNext = HexInDirection(hex, RotateClockwise(facingHere, 2));
+    return hexNext < 0 ? 0 : static_cast<int16_t>(hexNext);
+}
+
+int16_t PPhalanx::FirstRegionOf(int16_t hex, uint32_t f) const {
+    auto facingHere = static_cast<DIRECTION>(f);
+    if (reversed != 0) facingHere = RotateClockwise(facingHere, 4);
+    const int32_t hexNext = HexInDirection(hex, RotateCounterClockwise(facingHere, 2));
+    return hexNext < 0 ? 0 : static_cast<int16_t>(hexNext);
+}
+
+List<short> PPhalanx::SecondPath(const List<short>& path) const {
+    List<short> second;
+    for (const short hex : path) second.Append(SecondRegionOf(hex, facing));
+    return second;
+}
+
+int16_t PPhalanx::SlotRegion(int16_t slot) const {
+    return IsSecondHalfSlot(slot) ? secondRegion : firstRegion;
+}
+
+void PPhalanx::BuildLayout() {
+    const size_t at = FacingIndex(facing);
+    const FrameInfo standing("Standing", static_cast<int16_t>(at == 0 ? 0 : at - 1));
+    for (int16_t k = 0; k < kFigures; ++k) {
+        auto* rests = new std::array<Point3D, 9>();
+        for (size_t f = 1; f < 9; ++f) {
+            const Point p = kRests[static_cast<size_t>(k)][f];
+            (*rests)[f] = Point3D(p.x, p.y, 0);
+        }
+        slotOffsets.At(slotCount++) = rests;
+        slotDepths.At(depthCount++) = new std::array<int16_t, 9>(kDepths[static_cast<size_t>(k)]);
+        const int16_t depth = kDepths[static_cast<size_t>(k)][at];
+        auto* sprite = new VXSprite(SlotRegion(k), (*rests)[at], standing, depth, this, 1, &imageSet,
+                                    &halfImageSet, &quarterImageSet, 0);
+        AddSprite(sprite, (*rests)[at]);
+        Post(msg::SpriteCreated, static_cast<Sprite*>(sprite));
+    }
+    SetRearPartners({10, 11, 12, 13, 14, 15, 16, 17, 18, 19, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1});
+    FinishLayout();
+}
+
+void PPhalanx::Write(SuperString& stream) const {
+    bus::FieldWriter writer(stream);
+    writer(firstRegion, secondRegion);
+    VXPhysicalObject::Write(stream);
+}
+
+void PPhalanx::Read(SuperString& stream) {
+    int16_t first = 0;
+    int16_t second = 0;
+    bus::FieldReader reader(stream);
+    reader(first, second);
+    if (stream.Failed()) return;
+    VXPhysicalObject::Read(stream);
+    if (stream.Failed()) return;
+    firstRegion = first;
+    secondRegion = second;
+}
