@@ -85,6 +85,9 @@ class PhysicalLayer : public Bus {
     const List<short>& ActiveObjects() const { return activeObjects; }
     const List<PhysicalObject*>& Objects() const { return objects; }
     const List<Viewport*>& Viewports() const { return viewports; }
+    // The sprite grid the map views draw from, rows of columns, and its size (columns, rows).
+    const std::vector<std::vector<List<Sprite*>>>& SpriteCells() const { return spriteGrid; }
+    Dim SpriteCellCount() const { return spriteGridSize; }
     // The object made for that object number, or null.
     PhysicalObject* ObjectOf(uint16_t objectNumber);
     static int16_t LayerCount() { return layerCount; }
