@@ -515,7 +515,11 @@ void VXPhysicalObject::CombatAnimate(const List<short>& enemies, int16_t attackH
     }
     const std::vector<int16_t> prefs = PickCombatDirections(open);
     const int16_t target = DownCount(cohesionLoss);
-    const auto casualties = static_cast<int16_t>(std::max(target - fallenCount, 0));
+    // Never more than stand: the deaths are spread over those that can fall.
+    int16_t alive = 0;
+    for (int16_t i = 0; i < spriteCount; ++i)
+        alive = static_cast<int16_t>(alive + (IsFigureAlive(i) ? 1 : 0));
+    const auto casualties = static_cast<int16_t>(std::clamp<int32_t>(target - fallenCount, 0, alive));
     const std::vector<bool> picked = PickCasualties(casualties, &prefs);
     std::vector<int32_t> replaceTime(static_cast<size_t>(spriteCount), -1);
     std::vector<int16_t> replaceFrom(static_cast<size_t>(spriteCount), -1);
