@@ -1,0 +1,199 @@
+// The running commentary: its markers, the texts held back around a combat, the oldest lines dropped at the
+// box's limit, its default place, hiding and showing with the menu item's check, and the last 20 lines
+// kept in a saved game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "game/shell/BattleDialogMessages.h"
+#include "game/shell/CommentaryDlg.h"
+#include "game/shell/Placement.h"
+#include "platform/display/controls.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+using TextRun = CommentaryDlg::TextRun;
+constexpr COLORREF kBlack = CommentaryDlg::kBlack;
+
+TEST(CommentaryMarkers, SplitATextIntoBoldAndColouredRuns) {
+    struct Case {
+        const char* text;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        {"\\B\\N3Hoplites\\n\\b rout", {{"Hoplites", true, RGB(75, 75, 75)}, {" rout", false, kBlack}}},
+        {"a\\Bb\\bc", {{"a", false, kBlack}, {"b", true, kBlack}, {"c", false, kBlack}}},
+        {"\\N6Rome\\n!", {{"Rome", false, RGB(255, 0, 0)}, {"!", false, kBlack}}},
+        {"x\\qy", {{"xy", false, kBlack}}},               // an unknown escape is dropped
+        {"\\N?odd", {{"odd", false, kBlack}}},            // a nation outside the table is black
+        {"\\N;last", {{"last", false, RGB(0, 0, 255)}}},  // nation 11
+        {"end\\", {{"end", false, kBlack}}},              // a lone backslash at the end
+        {"\\N", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommentaryDlg::Parse(c.text), c.runs) << c.text;
+}
+
+class CommentaryDlgTest : public shelltest::DialogApp {
+  protected:
+    CommentaryDlgTest() {
+        sender.AttachToBus(&*app);
+        menus.AttachToBus(&*app);
+        commentary.AttachToBus(&*app);
+    }
+    ~CommentaryDlgTest() override {
+        commentary.DetachFromBus();
+        menus.DetachFromBus();
+        sender.DetachFromBus();
+    }
+    void Open() {
+        sender.Post(msg::WindowShowCommentary);
+        Settle();
+    }
+    void Say(const std::string& text) {
+        sender.Post(msg::AddCommentary, text);
+        Settle();
+    }
+    void Settle() {
+        app->RunAllTasks();
+        platform.DispatchPending();
+    }
+    RECT Outer() const {
+        RECT rect{};
+        GetWindowRect(commentary.GetHwnd(), &rect);
+        return rect;
+    }
+    CHARFORMAT FormatAt(LONG position) const {
+        CHARRANGE range{position, position + 1};
+        SendMessage(commentary.TextBox(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT format{};
+        format.cbSize = sizeof format;
+        SendMessage(commentary.TextBox(), EM_GETCHARFORMAT, TRUE, reinterpret_cast<LPARAM>(&format));
+        return format;
+    }
+
+    fixtures::Sender sender;
+    fixtures::Trace trace;
+    fixtures::Recorder menus{
+        "menus", &trace, {ENABLE_MENU_ITEM, DISABLE_MENU_ITEM, CHECK_MENU_ITEM, UNCHECK_MENU_ITEM}};
+    CommentaryDlg commentary;
+};
+
+TEST_F(CommentaryDlgTest, TextsHeldBackDuringACombatFollowItInTheirOrder) {
+    Open();
+    Say("\\B\\N0Hypaspists\\n\\b charge");
+    sender.Post(msg::StartCombat);
+    Say("first");
+    Say("second");
+    EXPECT_EQ(commentary.PendingCount(), 2u);
+    EXPECT_EQ(commentary.BoxText(), "Hypaspists charge  \n");
+    sender.Post(msg::CombatDone);
+    Settle();
+    EXPECT_EQ(commentary.BoxText(), "Hypaspists charge  \nfirst  \nsecond  \n");
+    EXPECT_EQ(commentary.PendingCount(), 0u);
+
+    const CHARFORMAT name = FormatAt(0), rest = FormatAt(12);
+    EXPECT_TRUE(name.dwEffects & CFE_BOLD);
+    EXPECT_EQ(name.crTextColor, RGB(255, 0, 0));
+    EXPECT_STREQ(name.szFaceName, "Arial");
+    EXPECT_EQ(name.yHeight, 175);
+    EXPECT_FALSE(rest.dwEffects & CFE_BOLD);
+    EXPECT_EQ(rest.crTextColor, kBlack);
+}
+
+TEST_F(CommentaryDlgTest, AFullBoxDropsItsOldestLinesAndTheNewTextStartsWithABlank) {
+    Open();
+    const LRESULT limit = SendMessage(commentary.TextBox(), EM_GETLIMITTEXT, 0, 0);
+    std::string full;
+    for (int line = 0; full.size() + 12 < static_cast<size_t>(limit); ++line)
+        full += "line " + std::to_string(line % 10000) + "\r\n";
+    SetWindowText(commentary.TextBox(), full.c_str());
+    Say("Legion advances");
+    const std::string text = commentary.BoxText();
+    EXPECT_EQ(text.substr(0, 7), "line 3\n") << "lines 0 to 2 made room for the 18 characters";
+    EXPECT_EQ(text.substr(text.size() - 19), " Legion advances  \n");
+}
+
+TEST_F(CommentaryDlgTest, ItOpensAtTheBottomRightAndItsCloseBoxOnlyHidesIt) {
+    Open();
+    const RECT outer = Outer();
+    EXPECT_EQ(outer.right, shell::ScreenWidth());
+    EXPECT_EQ(outer.bottom, shell::ScreenHeight() - 20);
+    int32_t x = -1, y = -1, w = -1, h = -1;
+    shell::ReadPlacement("Commentary", {{"X", &x}, {"Y", &y}, {"W", &w}, {"H", &h}});
+    EXPECT_EQ(x, outer.left) << "stored at once";
+    EXPECT_EQ(y, outer.top);
+    EXPECT_EQ(w, outer.right - outer.left);
+    EXPECT_EQ(h, outer.bottom - outer.top);
+    Say("kept");
+
+    SendMessage(commentary.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle();
+    EXPECT_TRUE(commentary.IsActive());
+    EXPECT_FALSE(IsWindowVisible(commentary.GetHwnd()));
+    Open();
+    EXPECT_TRUE(IsWindowVisible(commentary.GetHwnd()));
+    EXPECT_EQ(commentary.BoxText(), "kept  \n");
+    sender.Post(msg::CloseGame);
+    Settle();
+    EXPECT_FALSE(commentary.IsActive());
+    // Checked and enabled at the opening, unchecked on hiding, checked on showing (direct queries); disabled
+    // and unchecked when it ends (posts).
+    EXPECT_EQ(trace,
+              (fixtures::Trace{"menus 63/1=BusMessage", "menus 61/1=BusMessage", "menus 64/1=BusMessage",
+                               "menus 63/1=BusMessage", "menus 62/3=BusMessage", "menus 64/3=BusMessage"}));
+}
+
+TEST_F(CommentaryDlgTest, AStoredPlaceOffTheScreenGivesWayToTheDefault) {
+    shell::WritePlacement("Commentary", {{"X", 5000}, {"Y", 4000}, {"W", 100}, {"H", 100}});
+    Open();
+    EXPECT_EQ(Outer().right, shell::ScreenWidth());
+    shell::WritePlacement("Commentary", {{"X", 10}, {"Y", 20}, {"W", 300}, {"H", 150}});
+    sender.Post(msg::CloseGame);
+    Open();
+    const RECT outer = Outer();
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 20);
+    EXPECT_EQ(outer.right - outer.left, 300);
+    RECT box{};
+    GetWindowRect(commentary.TextBox(), &box);
+    EXPECT_EQ(box.right - box.left, commentary.GetWidth() - 20) << "the box follows the window's size";
+}
+
+TEST_F(CommentaryDlgTest, ASavedGameKeepsTheLastTwentyLinesWithoutFormats) {
+    Open();
+    for (int line = 1; line <= 25; ++line) Say("\\Bline " + std::to_string(line) + "\\b");
+    std::string part;
+    commentary.WriteText(part);
+    std::string expected;
+    for (int line = 6; line <= 25; ++line) expected += "line " + std::to_string(line) + "  \n";
+    ASSERT_EQ(part.size(), 2 + expected.size());
+    EXPECT_EQ(part.substr(2), expected);
+    EXPECT_EQ(static_cast<uint8_t>(part[0]) | (static_cast<uint8_t>(part[1]) << 8), expected.size());
+
+    sender.Post(msg::CloseGame);
+    Settle();
+    size_t offset = 0;
+    ASSERT_TRUE(commentary.ReadText(part, offset));
+    EXPECT_EQ(offset, part.size());
+    Open();
+    EXPECT_EQ(commentary.BoxText(), expected.substr(0, expected.size() - 1) + "  \n");
+    EXPECT_FALSE(FormatAt(0).dwEffects & CFE_BOLD);
+
+    std::string empty;
+    CommentaryDlg fresh;
+    fresh.WriteText(empty);
+    EXPECT_EQ(empty, std::string(2, '\0'));
+    size_t at = 0;
+    const std::string cut = std::string("\x05\x00", 2) + "abc";
+    EXPECT_FALSE(fresh.ReadText(cut, at)) << "the length runs past the bytes";
+    EXPECT_EQ(at, 0u);
+}
+
+}  // namespace

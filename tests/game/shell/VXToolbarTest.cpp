@@ -1,0 +1,200 @@
+// The battle toolbar in a real frame: its 24 buttons with their gaps, the commands disabled when it joins
+// the bus, the enable and disable sequence of the blocking and movement messages, and the two-state
+// overview button going round through the frame.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/display/MainWindow.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/LeaderMessages.h"
+#include "game/model/VXUnit.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/shell/BattleDialogMessages.h"
+#include "game/shell/VXToolbar.h"
+#include "platform/core/backend.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/FixedPalette.h"
+#include "tests/framework/display/GlyphFiles.h"
+
+namespace {
+
+constexpr uint8_t kMirror = 50, kButton = 20;
+
+// "ToolbarArt" with 3 x 16 mirror tiles and every button group of "Buttons 1" to "Buttons 3", 10 x 8.
+void WriteArt(const std::string& folder) {
+    std::ofstream(folder + "bar.vxs", std::ios::binary)
+        << fixtures::Container({{"Toolbar",
+                                 {fixtures::Glyph("Mirror #1", 3, 0, 16, kMirror, 1),
+                                  fixtures::Glyph("Mirror #2", 3, 0, 16, kMirror, 1)}}})
+               .file;
+    const std::vector<std::vector<const char*>> groups = {
+        {"CloseBattle", "FinishLeader", "CenterOnLeader", "GroupMove", "GroupAttack", "RotateLeft",
+         "RotateRight", "AboutFace", "BackwardMovement", "MissileVolley"},
+        {"RestoreCohesion", "Rally", "ViewDetails", "OpenMap", "HideOverview", "ShowOverview", "ShowHexGrid",
+         "HideHexGrid"},
+        {"ReverseView", "ZoomIn", "Normal", "ZoomOut", "TileVertical", "TileHorizontal", "Cascade", "Undo"}};
+    std::vector<std::pair<std::string, std::string>> index{{"bar.vxs", "ToolbarArt"}};
+    for (size_t set = 0; set < groups.size(); ++set) {
+        std::vector<fixtures::GroupSketch> sketches;
+        for (const char* group : groups[set]) {
+            sketches.push_back({group, {}});
+            for (const char* item : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"})
+                sketches.back().items.push_back(fixtures::Glyph(item, 10, 0, 8, kButton));
+        }
+        const std::string file = "tb" + std::to_string(set + 1) + ".vxs";
+        std::ofstream(folder + file, std::ios::binary) << fixtures::Container(sketches).file;
+        index.emplace_back(file, "Buttons " + std::to_string(set + 1));
+    }
+    std::ofstream(folder + "tesselfile.map", std::ios::binary) << fixtures::IndexFile(index);
+}
+
+struct ArtFolder {
+    explicit ArtFolder(const std::string& folder) : folder(folder) { WriteArt(folder); }
+    std::string folder;
+};
+
+// Writes "+id" for every enable and "-id" for every disable it hears.
+class MenuTrace : public Component {
+  public:
+    MenuTrace() : Component("Menu Trace") {}
+    void RegisterHandlers() override {
+        Subscribe<&MenuTrace::OnEnable>(msg::EnableMenuItem);
+        Subscribe<&MenuTrace::OnDisable>(msg::DisableMenuItem);
+    }
+    void OnEnable(const BusMessage& command) { trace.push_back("+" + std::to_string(command.Id())); }
+    void OnDisable(const BusMessage& command) { trace.push_back("-" + std::to_string(command.Id())); }
+    std::vector<std::string> trace;
+};
+
+class VXToolbarTest : public ::testing::Test {
+  protected:
+    VXToolbarTest() {
+        AppInstance = GameResources;
+        fixture.app.SetPalette(&palette);
+        frame = std::make_unique<WindowsMainWindow>(Point(10, 10), Dim(600, 200), "Frame", nullptr, "AppIcon",
+                                                    "ChildIcon", nullptr, SW_SHOWNORMAL);
+        fixture.app.SetMainWindow(frame.get());
+        fixture.platform.DispatchPending();
+        bar = std::make_unique<VXToolbar>(frame->GetHwnd());
+        frame->SetToolbar(bar.get());
+        menus.AttachToBus(&fixture.app);
+        bar->AttachToBus(&fixture.app);
+        frame->AttachToBus(&fixture.app);
+        fixture.app.RunAllTasks();
+        RECT outer{};
+        GetWindowRect(frame->GetHwnd(), &outer);
+        SetWindowPos(frame->GetHwnd(), nullptr, 0, 0, outer.right - outer.left + 10, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        fixture.platform.DispatchPending();
+        VXUnit::SetUndoBlocked(0);
+    }
+    ~VXToolbarTest() override {
+        VXUnit::SetUndoBlocked(0);
+        frame->DetachFromBus();
+        bar->DetachFromBus();
+        menus.DetachFromBus();
+        frame->SetToolbar(nullptr);
+        bar.reset();
+        fixture.app.SetMainWindow(nullptr);
+        frame.reset();
+        fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
+        MainWindowHandle = nullptr;
+    }
+
+    void Send(const Message<NoData>& message) {
+        sender.AttachToBus(&fixture.app);
+        sender.Post(message);
+        fixture.app.RunAllTasks();
+        sender.DetachFromBus();
+    }
+    void Click(int16_t index) {
+        const Box box = bar->GetButton(index)->GetBox();
+        POINT on{box.x + 2, box.y + 2};
+        ClientToScreen(bar->GetHwnd(), &on);
+        platform::SendMouseInput(WM_LBUTTONDOWN, on, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, on, 0);
+        fixture.platform.DispatchPending();
+        fixture.app.RunAllTasks();
+    }
+
+    ArtFolder art{fixtures::TestFolder("vx-battle-toolbar")};
+    fixtures::AppFixture fixture{art.folder};
+    platform::TestDisplay display;
+    fixtures::ShiftPalette palette;
+    std::unique_ptr<WindowsMainWindow> frame;
+    std::unique_ptr<VXToolbar> bar;
+    MenuTrace menus;
+    fixtures::Sender sender;
+};
+
+std::vector<std::string> Disabled(std::initializer_list<int> ids) {
+    std::vector<std::string> out;
+    for (int id : ids) out.push_back("-" + std::to_string(id));
+    return out;
+}
+
+TEST_F(VXToolbarTest, TheButtonsLieWithTheirGapsAndEveryCommandStartsDisabled) {
+    ASSERT_EQ(bar->ButtonCount(), 24);
+    // 5 before the first and after buttons 1, 5, 13, 17, 20 and 23; the buttons are 10 wide.
+    const std::vector<int> gapsBefore = {1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3,
+                                         3, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7};
+    for (int16_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(bar->GetButton(i)->GetBox().x, 10 * i + 5 * gapsBefore[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(bar->GetButton(i)->GetFlags() & Button::kEnabled, 0) << "button " << i << " is disabled";
+    }
+    EXPECT_EQ(bar->GetButton(8)->GetCommandId(), 246);
+    EXPECT_EQ(bar->GetButton(12)->GetToolTipText(), "View Details");
+    EXPECT_EQ(bar->GetButton(23)->GetStatusText(), "Undo the last unit action");
+    EXPECT_EQ(menus.trace, Disabled({211, 224, 209, 212, 259, 220, 221, 235, 246, 219, 213, 214, 225,
+                                     255, 254, 251, 250, 257, 258, 223, 218, 217, 216, 107, 106, 104}));
+}
+
+TEST_F(VXToolbarTest, BlockingAndMovementSwitchTheSaveLeaderViewAndUndoCommands) {
+    menus.trace.clear();
+    // Blocked from the start: movement touches neither the save commands nor Finish Leader.
+    Send(msg::Movement);
+    Send(msg::NoMovement);
+    Send(msg::UnblockSaveMenu);
+    Send(msg::UnblockLeaderMenu);
+    Send(msg::Movement);
+    Send(msg::NoMovement);
+    Send(msg::BlockLeaderMenu);
+    Send(msg::Movement);
+    Send(msg::NoMovement);
+    Send(msg::BlockSaveMenu);
+    EXPECT_EQ(menus.trace, (std::vector<std::string>{
+                               "-223", "+223",                                  // blocked: the view only
+                               "+226", "+227", "+224",                          // both unblocked
+                               "-226", "-227", "-224", "-223",                  // moving
+                               "+226", "+227", "+224", "+223",                  // stopped
+                               "-224", "-212", "-248", "-259", "-260",          // leader blocked
+                               "-226", "-227", "-223", "+226", "+227", "+223",  // Finish Leader stays off
+                               "-226", "-227"}));
+}
+
+TEST_F(VXToolbarTest, TheOverviewButtonAlternatesBetweenItsTwoCommands) {
+    fixtures::PayloadLog commands("commands", {"Command"});
+    commands.AttachToBus(&fixture.app);
+    Send(msg::Movement);  // nothing of this reaches the overview button
+    sender.AttachToBus(&fixture.app);
+    for (int id : {250, 251}) sender.DirectQuery(msg::EnableMenuItem, BusMessage(id));
+    sender.DetachFromBus();
+    auto* overview = static_cast<MultiStateButton*>(bar->GetButton(14));
+    for (int click = 0; click < 3; ++click) Click(14);
+    EXPECT_EQ(overview->GetCurrentState(), 1);
+    std::vector<int> sent;
+    for (const BusMessage& command : commands.All<BusMessage>("Command")) sent.push_back(command.Id());
+    EXPECT_EQ(sent, (std::vector<int>{250, 251, 250}));
+    commands.DetachFromBus();
+}
+
+}  // namespace
