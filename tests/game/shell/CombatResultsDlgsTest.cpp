@@ -1,0 +1,199 @@
+// The combat results: the overall list's highlight and centring over three combats, its placement, closing
+// it with or without the detail page open, and the detail page's labels and numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/bus/FrameworkMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "game/shell/CombatResultsDlgs.h"
+#include "game/shell/Placement.h"
+#include "platform/display/controls.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/GlyphFiles.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+SingleCombatResult Combat(std::vector<short> attackers, std::vector<short> defenders) {
+    SingleCombatResult result;
+    for (short hex : attackers) {
+        result.attackerNames.Append("Hastati " + std::to_string(hex));
+        result.attackerHexes.Append(hex);
+        for (List<short>* list : {&result.attackerHitsTaken, &result.attackerTotalHits,
+                                  &result.attackerMargins, &result.attackerRouts, &result.attackerSpare})
+            list->Append(0);
+    }
+    for (short hex : defenders) {
+        result.defenderNames.Append("Gauls " + std::to_string(hex));
+        result.defenderHexes.Append(hex);
+        for (List<short>* list : {&result.defenderHitsTaken, &result.defenderTotalHits,
+                                  &result.defenderMargins, &result.defenderRouts, &result.defenderSpare})
+            list->Append(0);
+    }
+    return result;
+}
+
+class CombatResultsTest : public shelltest::DialogApp {
+  protected:
+    CombatResultsTest() {
+        results.Append(Combat({1203, 1204}, {1304}));
+        results.Append(Combat({1510}, {1610, 1611}));
+        results.Append(Combat({2020}, {2120}));
+        log.AttachToBus(&*app);
+    }
+    ~CombatResultsTest() override { log.DetachFromBus(); }
+
+    OverallCombatResultsDlg* Open() {
+        auto* dialog = new OverallCombatResultsDlg(results);
+        dialog->AttachToBus(&*app);
+        EXPECT_EQ(dialog->Run(OverallCombatResultsDlg::kTemplate, Dialog::kModeless, 1), 0);
+        app->RunAllTasks();
+        return dialog;
+    }
+    static void Command(HWND window, int id, int code) {
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(id, code),
+                    reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+    }
+    // The deleted dialog's timer runs.
+    void Settle() {
+        app->RunAllTasks();
+        platform.RunFor(Dialog::kDeleteDelayMs + 50);
+    }
+    size_t Done() const {
+        return static_cast<size_t>(
+            std::count(log.names.begin(), log.names.end(), "DoneViewingCombatResults"));
+    }
+
+    List<SingleCombatResult> results;
+    fixtures::PayloadLog log{
+        "log", {"Center On Region", "DoneViewingCombatResults"}, {HIGHLIGHT_REGION, DEHIGHLIGHT_REGION}};
+};
+
+TEST_F(CombatResultsTest, SelectingACombatHighlightsItsUnitsAndCentresOnThem) {
+    OverallCombatResultsDlg* dialog = Open();
+    HWND window = dialog->GetHwnd();
+    std::vector<std::string> lines;
+    for (int16_t i = 0; i < 3; ++i) lines.push_back(dialog->GetListText(OverallCombatResultsDlg::kList, i));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Battle #1", "Battle #2", "Battle #3"}));
+    EXPECT_EQ(dialog->GetListSelection(OverallCombatResultsDlg::kList), -1);
+    SendDlgItemMessage(window, OverallCombatResultsDlg::kList, LB_SETCURSEL, 1, 0);
+    Command(window, OverallCombatResultsDlg::kList, LBN_SELCHANGE);
+    app->RunAllTasks();
+    EXPECT_EQ(fixtures::Values(dialog->Highlighted()), (std::vector<short>{1510, 1610, 1611}));
+    Command(window, IDOK, BN_CLICKED);
+    Settle();
+
+    using Hexes = std::vector<short>;
+    const auto highlights = log.All<List<short>>(PredefinedMessageName(HIGHLIGHT_REGION));
+    const auto removed = log.All<List<short>>(PredefinedMessageName(DEHIGHLIGHT_REGION));
+    ASSERT_EQ(highlights.size(), 2u);
+    EXPECT_EQ(fixtures::Values(highlights[0]), (Hexes{1203, 1204, 1304}));
+    EXPECT_EQ(fixtures::Values(highlights[1]), (Hexes{1510, 1610, 1611}));
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(fixtures::Values(removed[0]), (Hexes{1203, 1204, 1304}));
+    EXPECT_EQ(fixtures::Values(removed[1]), (Hexes{1510, 1610, 1611})) << "the highlight goes at the close";
+    EXPECT_EQ(log.All<short>("Center On Region"), (Hexes{1304, 1510})) << "the last hex, then the first";
+    EXPECT_EQ(Done(), 1u);
+}
+
+TEST_F(CombatResultsTest, ItOpensAtTheBottomLeftAndRemembersWhereItWasMoved) {
+    OverallCombatResultsDlg* dialog = Open();
+    RECT box{};
+    GetWindowRect(dialog->GetHwnd(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.bottom, shell::ScreenHeight());
+    SetWindowPos(dialog->GetHwnd(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    int32_t x = -1, y = -1;
+    shell::ReadPlacement(OverallCombatResultsDlg::kPlacement, {{"X", &x}, {"Y", &y}});
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    dialog->End(1);
+    Settle();
+}
+
+TEST_F(CombatResultsTest, EveryWayOfClosingButTheBattlesEndLetsTheTurnGoOn) {
+    struct Case {
+        const char* how;
+        size_t done;
+    };
+    for (const Case& c : {Case{"cancel", 1}, Case{"close box", 1}, Case{"close game", 0}}) {
+        OverallCombatResultsDlg* dialog = Open();
+        const std::string how = c.how;
+        if (how == "cancel") Command(dialog->GetHwnd(), IDCANCEL, BN_CLICKED);
+        if (how == "close box") SendMessage(dialog->GetHwnd(), WM_CLOSE, 0, 0);
+        if (how == "close game") {
+            fixtures::Sender sender;
+            sender.AttachToBus(&*app);
+            sender.Post(msg::CloseGame);
+            app->RunAllTasks();
+            sender.DetachFromBus();
+        }
+        Settle();
+        EXPECT_EQ(Done(), c.done) << c.how;
+        log.names.clear();
+        log.payloads.clear();
+    }
+}
+
+TEST_F(CombatResultsTest, CloseWithTheDetailPageOpenClosesBothAndTellsTheRulesOnce) {
+    OverallCombatResultsDlg* dialog = Open();
+    HWND window = dialog->GetHwnd();
+    bool pageShown = false;
+    driver.Then([&](HWND page) {
+        pageShown = IsWindowVisible(page) != FALSE;
+        Command(window, IDOK, BN_CLICKED);
+    });
+    SendDlgItemMessage(window, OverallCombatResultsDlg::kList, LB_SETCURSEL, 2, 0);
+    Command(window, OverallCombatResultsDlg::kList, LBN_DBLCLK);
+    Settle();
+    EXPECT_TRUE(pageShown);
+    EXPECT_EQ(Done(), 1u);
+}
+
+TEST(CombatResultLabels, MarkRoutsAndBreakLongNamesAtTheirLastBlanks) {
+    EXPECT_EQ(CombatResultsDlg::Label("Velites", 1, 0), "* Velites");
+    EXPECT_EQ(CombatResultsDlg::Label("Velites", 1, 1), "** * Velites");
+    EXPECT_EQ(CombatResultsDlg::Label("Velites", 0, 1), "** Velites");
+    // Ten pixels a character: 14 fit.
+    const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(CombatResultsDlg::Lines("Legio X Equestris", 140, measure), (Lines{"Legio X", " Equestris"}));
+    EXPECT_EQ(CombatResultsDlg::Lines("Legio Equestris Decima", 140, measure),
+              (Lines{"Legio", " Equestris Decima"}));
+    EXPECT_EQ(CombatResultsDlg::Lines("Short name", 140, measure), (Lines{"Short name"}));
+    EXPECT_EQ(CombatResultsDlg::Lines("Antesignani_of_the_Tenth", 140, measure),
+              (Lines{"Antesignani_of_the_Tenth"}));
+    EXPECT_EQ(CombatResultsDlg::Lines(" Antesignani_of_the_Tenth", 140, measure),
+              (Lines{" Antesignani_of_the_Tenth"}))
+        << "a blank at the start is no place to cut";
+}
+
+TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortestList) {
+    const auto drawn = [&](short toRout, bool shortLists) {
+        SingleCombatResult result = Combat({1203}, {1304});
+        result.attackerMargins = List<short>();
+        result.attackerMargins.Append(toRout);
+        if (shortLists) result.defenderTotalHits = List<short>();  // the defenders have no totals
+        CombatResultsDlg page(&result);
+        std::vector<uint8_t> column;
+        driver.Then([&](HWND) {
+            for (int y = 100; y < 118; ++y)
+                for (int x = 240; x < 270; ++x) column.push_back(fixtures::PixelAt(page, x, y));
+            for (int y = 100; y < 118; ++y)
+                for (int x = 295; x < 400; ++x) column.push_back(fixtures::PixelAt(page, x, y));
+        });
+        driver.Click(IDOK);
+        EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);
+        return column;
+    };
+    EXPECT_EQ(drawn(-2, false), drawn(0, false));
+    EXPECT_NE(drawn(3, false), drawn(0, false));
+    EXPECT_NE(drawn(0, true), drawn(0, false)) << "no defender line when its lists disagree";
+}
+
+}  // namespace
