@@ -141,6 +141,7 @@ const WalkGround& VXPhysicalObject::Ground() const {
     static const FlatGround flat;
     if (layer == nullptr) return flat;
     const auto* ground = dynamic_cast<const WalkGround*>(layer->GetLandscape(0));
+    if (ground == nullptr) ground = MapGround();
     return ground != nullptr ? *ground : flat;
 }
 

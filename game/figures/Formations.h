@@ -20,7 +20,8 @@ constexpr Rests Standing(Point f1, Point f2, Point f4, Point f5, Point f6, Point
 }
 
 constexpr Depths StandingDepths(int16_t f1, int16_t f2, int16_t f4, int16_t f5, int16_t f6, int16_t f8) {
-    return {0, f1, f2, 0, f4, f5, f6, 0, f8};
+    // A figure walking east or west keeps the depth it had.
+    return {0, f1, f2, -1, f4, f5, f6, -1, f8};
 }
 
 // Eight foot figures: a front rank of four (figures 0 to 3) and the rank behind.

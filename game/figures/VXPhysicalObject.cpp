@@ -8,6 +8,8 @@
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
 #include "game/presentation/HexDirections.h"
+#include "game/presentation/VXLandscape.h"
+#include "game/presentation/VXPhysicalLayer.h"
 #include "platform/core/random.h"
 
 namespace {
@@ -30,6 +32,43 @@ SharedFigureData& Shared() {
     static SharedFigureData shared;
     return shared;
 }
+
+// The ground of the game landscape of a group's layer.
+class LayerGround : public WalkGround {
+  public:
+    explicit LayerGround(const VXPhysicalObject& group) : group(group) {}
+    int16_t RegionHeight(int16_t region) const override {
+        VXLandscape* map = Map();
+        return map != nullptr ? map->GetBlockElevation(region) : 0;
+    }
+    bool IsRegionOnMap(int16_t region) const override {
+        VXLandscape* map = Map();
+        return map != nullptr && region >= 0 && map->RegionToBlock(region) >= 0;
+    }
+    List<short> BuildDriftPath(int16_t region, int16_t& slow) const override {
+        slow = 0;
+        VXLandscape* map = Map();
+        return map != nullptr ? map->BuildWaterPath(region, &slow) : List<short>();
+    }
+    List<short> BuildFleePath(int16_t region, int32_t heading) const override {
+        VXLandscape* map = Map();
+        return map != nullptr ? map->BuildFleePath(region, heading) : WalkGround::BuildFleePath(region, heading);
+    }
+    int16_t GetNeighbourRegion(int16_t region, int32_t direction) const override {
+        return group.NeighbourRegion(region, direction);
+    }
+    bool HasEdgeFeature(int16_t region, int32_t direction) const override {
+        VXLandscape* map = Map();
+        return map != nullptr && map->IsRiverSide(region, direction) != 0;
+    }
+
+  private:
+    VXLandscape* Map() const {
+        VXPhysicalLayer* layer = group.Layer();
+        return layer != nullptr ? dynamic_cast<VXLandscape*>(layer->GetLandscape(0)) : nullptr;
+    }
+    const VXPhysicalObject& group;
+};
 
 }  // namespace
 
@@ -78,6 +117,35 @@ VXPhysicalObject::VXPhysicalObject(const std::string& imageSetName, int16_t regi
 VXPhysicalObject::~VXPhysicalObject() {
     for (int16_t s = 0; s < slotCount; ++s) delete slotOffsets.At(s);
     for (int16_t s = 0; s < depthCount; ++s) delete slotDepths.At(s);
+    // A leader's flag is one of his figures, which the base deletes.
+    if (!IsLeader()) delete flag;
+}
+
+VXPhysicalObject* VXPhysicalObject::CloneFigure(int16_t newRegion, uint32_t newFacing) {
+    return new VXPhysicalObject(imageSet.Name(), newRegion, newFacing);
+}
+
+VXSprite* VXPhysicalObject::GetSprite(int16_t index) {
+    return FigureSprite(index);
+}
+
+const WalkGround* VXPhysicalObject::MapGround() const {
+    if (layer == nullptr || dynamic_cast<VXLandscape*>(layer->GetLandscape(0)) == nullptr) return nullptr;
+    if (mapGround == nullptr) mapGround = std::make_unique<LayerGround>(*this);
+    return mapGround.get();
+}
+
+int16_t VXPhysicalObject::NeighbourRegion(int16_t fromRegion, int32_t direction) const {
+    if (layer != nullptr)
+        if (const auto* map = dynamic_cast<const VXLandscape*>(layer->GetLandscape(0)))
+            return map->GetNeighbourRegion(fromRegion, direction);
+    return static_cast<int16_t>(
+        HexInDirection(fromRegion, reversed != 0 ? (direction + 3) % 8 + 1 : direction));
+}
+
+Point3D VXPhysicalObject::RegionLocation(int16_t atRegion) const {
+    const ZoomLandscape* map = layer != nullptr ? layer->GetLandscape(0) : nullptr;
+    return map != nullptr ? map->GetRegionLocation(atRegion) : Point3D();
 }
 
 float VXPhysicalObject::StepSpeedFactor(int32_t figureType) {
@@ -126,6 +194,20 @@ bool VXPhysicalObject::IsFigureAlive(int16_t i) const {
 int32_t VXPhysicalObject::StepDirectionBetween(int16_t from, int16_t to) const {
     const int32_t d = HexStepDirection(from, to);
     return reversed != 0 ? (d + 3) % 8 + 1 : d;
+}
+
+int16_t VXPhysicalObject::FigureState(int16_t figure) const {
+    return figureStates != nullptr && figure >= 0 && figure < spriteCount
+               ? figureStates[static_cast<size_t>(figure)]
+               : -1;
+}
+
+Point3D VXPhysicalObject::RestOf(int16_t figure, int32_t towards) const {
+    return SlotOffset(SlotOf(figure), towards);
+}
+
+int16_t VXPhysicalObject::DepthOf(int16_t figure, int32_t towards) const {
+    return SlotDepth(SlotOf(figure), towards);
 }
 
 int16_t VXPhysicalObject::SlotOf(int16_t figure) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/landscape/Direction.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/VXSprite.h"
 #include "game/presentation/WalkingData.h"
@@ -65,13 +66,57 @@ enum WalkSound : int32_t {
 class VXPhysicalObject : public PhysicalObject {
   public:
     static constexpr const char* kSourceName = "VXPHOB";
+    // Divisors of the turn durations: a turn through the east or west corner, and any other.
+    static constexpr int32_t kCornerTurnSpeed = 130;
+    static constexpr int32_t kTurnSpeed = 83;
 
     VXPhysicalObject(const std::string& imageSetName, int16_t region, uint32_t facing);
     ~VXPhysicalObject() override;
 
+    // Opens the shared walking data, subscribes the group's messages, lays the figures out when it has none
+    // and gives the group its flag (not to leaders or riderless horses).
+    void RegisterHandlers() override;
+    // Starts the head command by its name; figure types handle their own commands first and pass the rest
+    // here. A command of no known name starts nothing and is finished at once.
+    void ExecuteCommand(const LogicalCommandInfo& command) override;
+    // The command's sprites are idle: falling figures are laid on the landscape, a leader waves anew.
+    void CommandFinished(const LogicalCommandInfo& command) override;
+    // Figure `index` as a game sprite; null when absent.
+    VXSprite* GetSprite(int16_t index) override;
+    // One animation tick: the flag, the falling figures and the head command's sprites step. Answers a
+    // Container<ZoomBoxes> of what changed (the caller owns it), or null on the tick that finishes a command
+    // while nothing falls.
+    ContainerBase* Update(int32_t time) override;
+    // The group's saved form (after its layer built and connected it, for Read); Read refuses a damaged or
+    // short record whole: the stream fails and the group stays as it was.
+    void Write(SuperString& stream) const override;
+    void Read(SuperString& stream) override;
+    // Fetches the walking, combat and standing frames before play when the art lies in the disc folder.
+    virtual void PreloadArt();
+    virtual void UnlockArt();
+
     // Creates the figure sprites for the region and facing, and the slot tables. The base makes one figure
     // resting at (0, 11) whatever the facing; every figure type lays out its own.
     virtual void BuildLayout();
+    // Divisor of the turn durations: kCornerTurnSpeed while turning through 3 or 7, else kTurnSpeed.
+    virtual int32_t GetTurnSpeed() const;
+    // Turns every figure to the command's facing, walking round (`animate` 1) or at once; held back while a
+    // rampage is pending.
+    virtual void ChangeFacing(const LogicalCommandInfo& command, int16_t animate);
+    // Answers to "GetRegions" (the group's hex), "StartCombat" (nothing) and "DropFlag".
+    virtual List<short> GetRegions();
+    virtual void StartCombat();
+    virtual void DropFlag();
+    // A new group of this class on this group's image set.
+    virtual VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
+    virtual void SetReversed(int16_t value) { reversed = value != 0 ? 1 : 0; }
+    virtual void SetLayer(VXPhysicalLayer* value) { layer = value; }
+    virtual void SetSide(int32_t value) { side = value; }
+    // A trampling hit of `addedLoss` more percent, queued to the group itself.
+    virtual void QueueCohesionHit(int16_t addedLoss);
+    // Replays `n` moves held back while a rampage passed, with the facings held back after the last.
+    virtual void AboutFace(int16_t n);
+
     // The shared layouts the figure types call from their own BuildLayout.
     void BuildFootLayout();
     void BuildMountedLayout();
@@ -103,20 +148,23 @@ class VXPhysicalObject : public PhysicalObject {
     static float StepSpeedFactor(int32_t figureType);
     // The walking-data group of a figure kind; empty for kind 6, which keeps the group selected before.
     static const char* WalkingGroupOf(int32_t figureType);
+    // The screen direction a group turns through from facing `from` to facing `to`.
+    static int32_t TurningDirection(uint32_t from, uint32_t to);
 
     bool IsLeader() const { return figureType >= kFigureLeader && figureType <= kFigureLeaderOther; }
     bool IsMounted() const { return figureType >= kFigureMounted && figureType <= kFigureThessalian; }
     bool IsFigureAlive(int16_t i) const;
     // The screen direction of the step between two hexes, turned by 4 on the reversed view.
     int32_t StepDirectionBetween(int16_t from, int16_t to) const;
+    // The neighbour of a hex in a screen direction, and a hex's location, on the layer's normal-zoom map.
+    int16_t NeighbourRegion(int16_t fromRegion, int32_t direction) const;
+    Point3D RegionLocation(int16_t atRegion) const;
+    void AddPendingRampageEvent() { ++pendingRampageEvents; }
 
     Tessel<Bitmap>* ImageSet() { return &imageSet; }
     Tessel<Bitmap>* HalfImageSet() { return &halfImageSet; }
     Tessel<Bitmap>* QuarterImageSet() { return &quarterImageSet; }
 
-    void SetReversed(int16_t value) { reversed = value != 0 ? 1 : 0; }
-    void SetLayer(VXPhysicalLayer* value) { layer = value; }
-    void SetSide(int32_t value) { side = value; }
     void SetFigureType(int32_t value) { figureType = value; }
     void SetDestroyed(int16_t value) { destroyed = value; }
     void SetCohesionLoss(int16_t value) { cohesionLoss = value; }
@@ -125,6 +173,18 @@ class VXPhysicalObject : public PhysicalObject {
     uint32_t Facing() const { return facing; }
     int32_t FigureType() const { return figureType; }
     int32_t StepDirection() const { return stepDirection; }
+    int16_t CohesionLoss() const { return cohesionLoss; }
+    int16_t FallenCount() const { return fallenCount; }
+    int16_t IsDestroyed() const { return destroyed; }
+    int16_t IsRouted() const { return routed; }
+    uint16_t FlagDue() const { return flagDue; }
+    int16_t FlagsRaised() const { return flagsRaised; }
+    int16_t PendingRampageEvents() const { return pendingRampageEvents; }
+    int16_t IsReversed() const { return reversed; }
+    int32_t Side() const { return side; }
+    VXPhysicalLayer* Layer() const { return layer; }
+    Sprite* FlagSprite() const { return flag; }
+    int16_t FigureState(int16_t figure) const;
     int16_t SlotOf(int16_t figure) const;
     Point3D SlotOffset(int16_t slot, int32_t facing) const;
     // -1 when the group has no depth tables.
@@ -132,6 +192,9 @@ class VXPhysicalObject : public PhysicalObject {
     int16_t RearPartner(int16_t figure) const;
     VXSprite* FigureSprite(int16_t figure) const;
     int16_t FigureCount() const { return spriteCount; }
+    const List<Sprite*>& FallingSprites() const { return fallingSprites; }
+    const List<List<short>>& DeferredPaths() const { return deferredPaths; }
+    const List<DIRECTION>& DeferredFacings() const { return deferredFacings; }
 
     // Casualties, routs and eliminations (Casualties.cpp).
     // Starts a casualty command: "CohesionHit", "RampageDie", "UnitEliminated", "TerminalRout",
@@ -168,6 +231,12 @@ class VXPhysicalObject : public PhysicalObject {
     void LayDownSprite(Sprite* sprite);
 
   protected:
+    // The game landscape of the layer seen as ground to walk on; null while the layer has none.
+    const WalkGround* MapGround() const;
+    // The riderless horse carries no flag; the elephant carries a tall one.
+    virtual bool IsRiderlessHorse() const { return false; }
+    virtual bool IsElephant() const { return false; }
+
     // Appends a formation slot with its rests (and depths, when given) and creates its figure standing in
     // it for the current facing.
     void AddFigure(const std::array<Point, 9>& rests, const std::array<int16_t, 9>* depths, int16_t depth);
@@ -176,6 +245,16 @@ class VXPhysicalObject : public PhysicalObject {
     void SetRearPartners(std::initializer_list<int16_t> partners);
     // The name of group `group` of the normal image set; empty when there is none.
     std::string GroupName(int16_t group);
+    // A figure's rest offset and depth for a facing, from its slot (depth -1 without depth tables).
+    Point3D RestOf(int16_t figure, int32_t towards) const;
+    int16_t DepthOf(int16_t figure, int32_t towards) const;
+    // Every alive figure's sprite waits for the running command.
+    void WaitForFigures();
+    // Sets state 2 on every falling figure and hands its sprite to the normal-zoom landscape.
+    void LayDownFallenFigures();
+    // Whether the group's completions and movement reports count: it is on the layer that acts for the
+    // battle.
+    bool Shown() const;
 
     // The casualty commands.
     void CohesionHit(const MethodOfDeathStruct& hit);
@@ -202,6 +281,18 @@ class VXPhysicalObject : public PhysicalObject {
     // Dropped debris and the fallen sprites no landscape took, deleted with the group.
     std::vector<std::unique_ptr<Sprite>> keptSprites;
 
+    // The commands, by name.
+    void RunEndOfTurn();
+    void RunDropFlags();
+    void RunLowerFlags();
+    void RunRaiseFlags(int16_t grey);
+    void RunRampageCohesionHit(const LogicalCommandInfo& command);
+    void RunUnitRemoved();
+    void RunUnitInserted(const LogicalCommandInfo& command);
+    void RunRestoreCohesion(const LogicalCommandInfo& command);
+    void RunUnitTeleport(const LogicalCommandInfo& command);
+    void RunObjectMoved(const LogicalCommandInfo& command);
+
     std::unique_ptr<int16_t[]> figureStates;
     Tessel<Bitmap> halfImageSet;
     Tessel<Bitmap> quarterImageSet;
@@ -220,6 +311,7 @@ class VXPhysicalObject : public PhysicalObject {
     int16_t standingCount = 3;
     std::unique_ptr<int16_t[]> rearPartner;
     int16_t rearCount = 0;
+    // Kept for the saved form only; written as 0.
     int32_t spare = 0;
     int32_t figureType = kFigureFoot;
     int32_t layoutVariant = 3;
@@ -228,6 +320,8 @@ class VXPhysicalObject : public PhysicalObject {
     int16_t destroyed = 0;
     int16_t routed = 0;
     uint16_t flagDue = 0;
+    List<List<short>> deferredPaths;
+    List<DIRECTION> deferredFacings;
     int16_t pendingAboutFaces = 0;
     int16_t pendingRampageEvents = 0;
     VXPhysicalLayer* layer = nullptr;
@@ -235,5 +329,10 @@ class VXPhysicalObject : public PhysicalObject {
     Sprite* flag = nullptr;
     int32_t side = 3;
     int16_t flagsRaised = 0;
+
+  private:
+    void OnSelected();
+    ContainerBase* OnGetRegions();
+    mutable std::unique_ptr<WalkGround> mapGround;
 };
 VX_TYPE_NAME(VXPhysicalObject);

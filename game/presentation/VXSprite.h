@@ -85,6 +85,7 @@ class VXSprite : public Sprite {
     void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
     int16_t IsPassive() const { return passive; }
     void EnableAllSoundEvents() { allSounds = 1; }
+    int16_t PlaysAllSoundEvents() const { return allSounds; }
 
     // The names of the three image sets, each a u16 length and its bytes.
     void WriteImageSets(SuperString& stream) const;
