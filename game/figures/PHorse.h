@@ -20,11 +20,15 @@ class PHorse : public VXPhysicalObject {
     // A "CohesionHit" shows the figure after its fall is queued; a move shows it for the run and hides it at
     // the path's end. Every other command is the base's.
     void ExecuteCommand(const LogicalCommandInfo& command) override;
-    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
     // Half the base's turning time.
-    int32_t GetTurnSpeed() const;
+    int32_t GetTurnSpeed() const override;
 
     int16_t DelayedStart() const { return delayedStart; }
+
+  protected:
+    // It runs without its rider's flag.
+    bool IsRiderlessHorse() const override { return true; }
 
   private:
     void QueueDelay();

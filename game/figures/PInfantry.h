@@ -16,6 +16,6 @@ class PInfantry : public VXPhysicalObject {
     void BuildLayout() override;
     // No spear for the variant that carries none.
     VXSprite* AddSpears(int16_t slot) override;
-    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
 };
 VX_TYPE_NAME(PInfantry);

@@ -13,8 +13,8 @@ class PLancer : public VXPhysicalObject {
     PLancer(const std::string& imageSetName, int16_t region, uint32_t facing, int16_t second);
 
     void BuildLayout() override;
-    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
-    int32_t GetTurnSpeed() const;
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
+    int32_t GetTurnSpeed() const override;
 };
 VX_TYPE_NAME(PLancer);
 

@@ -20,8 +20,8 @@ class PLeader : public VXPhysicalObject {
     // stream and changes nothing.
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
-    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
-    int32_t GetTurnSpeed() const;
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
+    int32_t GetTurnSpeed() const override;
 
     const std::string& StandingName() const { return standingName; }
 

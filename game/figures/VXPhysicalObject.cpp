@@ -52,7 +52,8 @@ class LayerGround : public WalkGround {
     }
     List<short> BuildFleePath(int16_t region, int32_t heading) const override {
         VXLandscape* map = Map();
-        return map != nullptr ? map->BuildFleePath(region, heading) : WalkGround::BuildFleePath(region, heading);
+        return map != nullptr ? map->BuildFleePath(region, heading)
+                              : WalkGround::BuildFleePath(region, heading);
     }
     int16_t GetNeighbourRegion(int16_t region, int32_t direction) const override {
         return group.NeighbourRegion(region, direction);
