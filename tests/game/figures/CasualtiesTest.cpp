@@ -260,8 +260,8 @@ TEST_F(CasualtyTest, WithoutAnimationTheRearRankStepsIntoTheGap) {
 TEST_F(CasualtyTest, AFallenRiderLeavesAHorseThatTheLayerAdopts) {
     Lancer lancers("Rider", kRegion, 1, 1);
     lancers.SetLayer(&art.primary);
+    // Attached, the group lays its riders out itself.
     lancers.AttachToBus(&art.primary);
-    lancers.BuildLayout();
     lancers.ExecuteCasualtyCommand(Hit(100, DEATH_SHOCK_ENTRY));
     lancers.ExecuteCasualtyCommand(
         Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 1));
