@@ -108,6 +108,30 @@ void PPhalanx::BuildLayout() {
     FinishLayout();
 }
 
+template <class Drop>
+VXSprite* PPhalanx::OnSlotHex(int16_t slot, Drop drop) {
+    const int16_t hex = region;
+    const int16_t type = typeId;
+    region = SlotRegion(slot);
+    typeId = -1;
+    VXSprite* debris = drop();
+    region = hex;
+    typeId = type;
+    return debris;
+}
+
+VXSprite* PPhalanx::AddSpears(int16_t slot) {
+    return OnSlotHex(slot, [&] { return VXPhysicalObject::AddSpears(slot); });
+}
+
+VXSprite* PPhalanx::AddShields(int16_t slot) {
+    return OnSlotHex(slot, [&] { return VXPhysicalObject::AddShields(slot); });
+}
+
+VXSprite* PPhalanx::AddHelmets(int16_t slot, int32_t direction) {
+    return OnSlotHex(slot, [&] { return VXPhysicalObject::AddHelmets(slot, direction); });
+}
+
 void PPhalanx::Write(SuperString& stream) const {
     bus::FieldWriter writer(stream);
     writer(firstRegion, secondRegion);

@@ -7,8 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "framework/landscape/Direction.h"
 #include "game/figures/VXPhysicalObject.h"
+
+class Flag;
 
 class PPhalanx : public VXPhysicalObject {
   public:
@@ -19,9 +23,18 @@ class PPhalanx : public VXPhysicalObject {
 
     // The twenty slots with their rests and depths for every facing; figure 19 plays every sound.
     void BuildLayout() override;
+    // The phalanx's own commands over both hexes; the rest go to the base.
+    void ExecuteCommand(const LogicalCommandInfo& command) override;
     // u16 first hex, u16 second hex, then the base form. Reading is all or nothing for the two hexes.
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
+
+    // The about-face: every figure turns on the spot, its slot mirrored, and the halves swap.
+    virtual void TurnAbout(const LogicalCommandInfo& command, int16_t animate);
+    // Debris of a routing figure, dropped on its slot's hex; null when there is none to show.
+    VXSprite* AddSpears(int16_t slot) override;
+    VXSprite* AddShields(int16_t slot) override;
+    VXSprite* AddHelmets(int16_t slot, int32_t direction) override;
 
     // The hex beside `hex` on the second half's side of a phalanx facing `f`, and on the opposite side; 0
     // for facings that are no hex side.
@@ -38,8 +51,35 @@ class PPhalanx : public VXPhysicalObject {
         return (slot >= 5 && slot <= 9) || (slot >= 15 && slot <= 19);
     }
 
+    // The direction a figure turning in place shows while the phalanx wheels from `from` to `to`; 0 when
+    // the turn starts from a facing that is no hex side.
+    static int32_t PhalanxTurnGroups(uint32_t from, uint32_t to);
+
   protected:
+    // The casualties of a combat, `target` - fallenCount figures drawn with the generator seeded by the
+    // group's hex: among the figures facing an enemy (`preferred` not 0) while there are any, else among
+    // every standing one. A draw that takes nobody is made again, so that as many fall as the loss says
+    // while enough stand.
+    std::vector<bool> PickCombatCasualties(const std::vector<int16_t>& preferred, int16_t target) const;
+    // The walking data of a slot for a facing; all zero where the data lack it.
+    DirectionOffsets StepsOf(int16_t slot, uint32_t towards);
+
     int16_t firstRegion;
     int16_t secondRegion;
+
+  private:
+    void Rout(List<short> path);
+    void Restore(int16_t percent);
+    void Combat(const LogicalCommandInfo& command, const List<short>& enemies);
+    void Teleport(const List<short>& path);
+    void Insert(const LogicalCommandInfo& command, DIRECTION towards);
+    // Every standing figure changes to the new hex of its half (`first` or `second`) and stands at its
+    // slot's rest there, shown again when `show`.
+    void PlaceFigures(int16_t first, int16_t second, bool show);
+    Flag* Banner() const;
+    // Debris the base would drop on the group's hex by its unit type's tables, dropped on the slot's hex
+    // by the tables of the figure kind alone.
+    template <class Drop>
+    VXSprite* OnSlotHex(int16_t slot, Drop drop);
 };
 VX_TYPE_NAME(PPhalanx);

@@ -1,0 +1,383 @@
+// PPhalanx: the commands the phalanx plays over its two hexes (rout, restored cohesion, combat, teleport,
+// insertion and moves), the wheel about one of its hexes and the about-face. Every figure walks, turns and
+// stands on the hex of its own half.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "framework/bus/MessageRegistry.h"
+#include "framework/landscape/Direction.h"
+#include "framework/physical/display/SpriteMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/figures/Flag.h"
+#include "game/figures/PPhalanx.h"
+#include "game/model/ModelMessages.h"
+#include "game/model/RandomGenerator.h"
+#include "game/presentation/HexDirections.h"
+#include "game/presentation/PresentationMessages.h"
+
+namespace {
+
+constexpr int32_t kWheelTime = 2000;
+constexpr int16_t kLoopSound = 3;
+constexpr int16_t kSpearPause = 5;
+constexpr int16_t kShieldPause = 5;
+constexpr int16_t kHelmetPause = 15;
+// Enough draws that a combat's pick is never left short by the generator.
+constexpr int32_t kMostDraws = 1000;
+
+const char* const kCompass[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+
+bool Is(const LogicalCommandInfo& command, BusMessage id) {
+    return command.command == id;
+}
+
+// Plays a command with its data; data of another kind is reported and nothing is played.
+template <class T, class Play>
+void PlayWith(const LogicalCommandInfo& command, const char* name, Play play) {
+    T value{};
+    if (ExtractPayload(command.data.get(), value) != 0) {
+        play(value);
+    } else {
+        ReportFailure(std::string("The figure command \"") + name + "\" carries data of another kind.",
+                      PPhalanx::kSourceName, __LINE__);
+    }
+}
+
+bool IsHexFacing(int32_t f) {
+    return f == 1 || f == 2 || f == 4 || f == 5 || f == 6 || f == 8;
+}
+
+List<FrameInfo> One(const char* name, int32_t frame) {
+    List<FrameInfo> frames;
+    frames.Append(FrameInfo(name, static_cast<int16_t>(frame)));
+    return frames;
+}
+
+short LastOf(const List<short>& path, short otherwise) {
+    short last = otherwise;
+    for (const short hex : path) last = hex;
+    return last;
+}
+
+Point4D At(Point3D p, int32_t time) {
+    return Point4D(p.x, p.y, p.z, time);
+}
+
+}  // namespace
+
+int32_t PPhalanx::PhalanxTurnGroups(uint32_t from, uint32_t to) {
+    switch (from) {
+        case 1:
+            return to == 2 ? 2 : 8;
+        case 2:
+            return to == 4 ? 3 : 2;
+        case 4:
+            return to == 2 ? 3 : 4;
+        case 5:
+            return to == 6 ? 6 : 4;
+        case 6:
+            return to == 8 ? 7 : 6;
+        case 8:
+            return to == 6 ? 7 : 8;
+        default:
+            return 0;
+    }
+}
+
+void PPhalanx::ExecuteCommand(const LogicalCommandInfo& command) {
+    if (Is(command, msg::AboutFace.Id())) {
+        TurnAbout(command, 1);
+    } else if (Is(command, msg::AboutFaceNA.Id())) {
+        TurnAbout(command, 0);
+    } else if (Is(command, msg::TerminalRout.Id())) {
+        PlayWith<List<short>>(command, "TerminalRout", [&](const List<short>& path) { Rout(path); });
+    } else if (Is(command, msg::RestoreCohesion.Id())) {
+        PlayWith<short>(command, "RestoreCohesion", [&](short percent) { Restore(percent); });
+    } else if (Is(command, msg::CombatAnimate.Id())) {
+        PlayWith<List<short>>(command, "CombatAnimate",
+                              [&](const List<short>& enemies) { Combat(command, enemies); });
+    } else if (Is(command, msg::UnitTeleport.Id())) {
+        PlayWith<List<short>>(command, "UnitTeleport", [&](const List<short>& path) { Teleport(path); });
+    } else if (Is(command, msg::UnitInserted.Id())) {
+        PlayWith<DIRECTION>(command, "UnitInserted", [&](DIRECTION towards) { Insert(command, towards); });
+    } else {
+        VXPhysicalObject::ExecuteCommand(command);
+    }
+}
+
+DirectionOffsets PPhalanx::StepsOf(int16_t slot, uint32_t towards) {
+    Tessel<FacingOffsets>& walking = WalkingAnimationData();
+    const int16_t group = walking.FindGroup(WalkingGroupOf(figureType));
+    DirectionOffsets steps;
+    if (group < 0 || slot < 0 || slot >= walking.GetGroupSize(group) || towards < 1 || towards > 8)
+        return steps;
+    if (const FacingOffsets* item = walking.GetItemAt(slot, group)) {
+        steps = item->facings[towards];
+        walking.ReleaseItemAt(slot, group);
+    }
+    return steps;
+}
+
+Flag* PPhalanx::Banner() const {
+    return dynamic_cast<Flag*>(flag);
+}
+
+void PPhalanx::Rout(List<short> path) {
+    if (Flag* banner = Banner()) {
+        banner->MoveToAndHide(flagOffset, 1);
+        busySprites.Append(banner);
+    }
+    if (imageSet.HasGroup("StandingR") == 0) return;
+    // A rout with nowhere to go is played on the spot.
+    if (path.IsEmpty()) path.Append(firstRegion);
+    const List<short> path2 = SecondPath(path);
+    const WalkGround& ground = Ground();
+    const int16_t rout = imageSet.FindGroup("RoutN");
+    if (rout >= 0) walkGroup = rout;
+
+    short helmetHex = 0;
+    int16_t n = 0;
+    for (const short hex : path) {
+        if (n++ < 2) helmetHex = hex;
+    }
+    const int32_t helmetDirection = StepDirectionBetween(region, helmetHex);
+    const int16_t dropGroup = imageSet.FindGroup("DropN");
+    List<FrameInfo> drop;
+    if (dropGroup >= 0) {
+        const auto group = static_cast<int16_t>(dropGroup + static_cast<int32_t>(facing) - 1);
+        const std::string name = GroupName(group);
+        const int16_t size = imageSet.GetGroupSize(group);
+        for (int16_t k = 0; k < size; ++k) {
+            drop.Append(FrameInfo(name, k));
+            if (k + 1 < size) drop.Append(FrameInfo(name, k));
+        }
+    }
+    const auto dropDebris = [&](VXSprite* debris, int16_t pause) {
+        if (debris == nullptr) return;
+        debris->AddTypedEvent(kEventHide);
+        for (int16_t k = 0; k < pause; ++k) debris->AddTypedEvent(kEventNothing);
+        debris->AddTypedEvent(kEventShow);
+        keptSprites.emplace_back(debris);
+        busySprites.Append(debris);
+        DirectQuery(msg::SpriteCreated, static_cast<Sprite*>(debris));
+    };
+
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const int16_t s = SlotOf(i);
+        const auto r = static_cast<int16_t>(sprite->GetRegion());
+        const DirectionOffsets steps = StepsOf(s, facing);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        if (routed == 0) {
+            if (!drop.IsEmpty()) sprite->AddFramesEvent(r, Point4D(0, 0, 0, 0), drop, -1, kEventFrames, 0);
+            // The debris stays where it was dropped.
+            dropDebris(AddSpears(s), kSpearPause);
+            dropDebris(AddShields(s), kShieldPause);
+            dropDebris(AddHelmets(s, helmetDirection), kHelmetPause);
+        }
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundStartWalk), static_cast<int16_t>(figureType), 0);
+        WalkFigure(s, *sprite, r == firstRegion ? path : path2, ground, steps, 1, routed == 0 ? 1 : 0);
+        busySprites.Append(sprite);
+    }
+    region = firstRegion = LastOf(path, firstRegion);
+    secondRegion = LastOf(path2, secondRegion);
+    flagDue = 1;
+    routed = 1;
+}
+
+void PPhalanx::Restore(int16_t percent) {
+    flagDue = 1;
+    if (Flag* banner = Banner()) {
+        banner->MoveToAndHide(flagOffset, 1);
+        busySprites.Append(banner);
+    }
+    percent = std::clamp<int16_t>(percent, 0, 100);
+    cohesionLoss = percent;
+    const auto target = static_cast<int16_t>((spriteCount - standingCount) * percent / 100);
+    const size_t at = facing >= 1 && facing <= 8 ? facing : 1;
+    const FrameInfo standing("Standing", static_cast<int16_t>(at - 1));
+
+    for (int16_t k = fallenCount; k > target; --k) {
+        int16_t empty = -1;
+        for (int16_t j = 0; j < spriteCount && empty < 0; ++j)
+            if (spriteAt.At(j) == nullptr) empty = j;
+        if (empty < 0) continue;
+        int16_t free = -1;
+        for (int16_t d = 0; d < spriteCount && free < 0; ++d) {
+            bool taken = false;
+            for (int16_t i = 0; i < spriteCount; ++i) taken = taken || (IsFigureAlive(i) && SlotOf(i) == d);
+            if (!taken) free = d;
+        }
+        if (free < 0) continue;
+        figureSlots.At(empty) = free;
+        auto* sprite = new VXSprite(SlotRegion(free), SlotOffset(free, static_cast<int32_t>(at)), standing,
+                                    -1, this, 1, &imageSet, &halfImageSet, &quarterImageSet, 0);
+        spriteAt.At(empty) = sprite;
+        figureStates[static_cast<size_t>(empty)] = 0;
+        Query(msg::SpriteCreated, static_cast<Sprite*>(sprite));
+    }
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const Point3D rest = SlotOffset(SlotOf(i), static_cast<int32_t>(at));
+        sprite->AddFramesEvent(static_cast<int16_t>(sprite->GetRegion()), At(rest, 0),
+                               One("Standing", at - 1), -1, kEventMove, 0);
+        busySprites.Append(sprite);
+    }
+    fallenCount = target;
+}
+
+std::vector<bool> PPhalanx::PickCombatCasualties(const std::vector<int16_t>& preferred,
+                                                 int16_t target) const {
+    const auto figures = static_cast<size_t>(std::max<int16_t>(spriteCount, 0));
+    std::vector<bool> chosen(figures, false);
+    RandomGenerator random(static_cast<uint16_t>(region));
+    const auto engaged = [&](size_t i) { return i < preferred.size() && preferred[i] != 0; };
+    for (int16_t k = fallenCount; k < target; ++k) {
+        std::vector<size_t> candidates;
+        for (size_t i = 0; i < figures; ++i)
+            if (IsFigureAlive(static_cast<int16_t>(i)) && !chosen[i] && engaged(i)) candidates.push_back(i);
+        if (candidates.empty()) {
+            for (size_t i = 0; i < figures; ++i)
+                if (IsFigureAlive(static_cast<int16_t>(i)) && !chosen[i]) candidates.push_back(i);
+        }
+        if (candidates.empty()) break;
+        // Each candidate holds an equal share of the percent roll; a roll past the last share (what the
+        // integer shares leave over) takes nobody and is drawn again.
+        const auto share = static_cast<int32_t>(100 / candidates.size());
+        size_t taken = candidates.back();
+        for (int32_t draw = 0; draw < kMostDraws; ++draw) {
+            const int32_t roll = random.Percent();
+            if (roll < share * static_cast<int32_t>(candidates.size())) {
+                taken = candidates[static_cast<size_t>(roll / share)];
+                break;
+            }
+        }
+        chosen[taken] = true;
+    }
+    return chosen;
+}
+
+void PPhalanx::Combat(const LogicalCommandInfo& command, const List<short>& enemies) {
+    std::array<int16_t, 9> open1{};
+    std::array<int16_t, 9> open2{};
+    const auto relative = [&](int16_t from, short enemy) {
+        return static_cast<size_t>(RotateCounterClockwise(
+            static_cast<DIRECTION>(StepDirectionBetween(from, enemy)), static_cast<int>(facing) - 1));
+    };
+    // An enemy on both front corners of a hex stays two enemies: the figures of each corner face their own.
+    for (const short enemy : enemies) {
+        if (AreHexesAdjacent(firstRegion, enemy) != 0) open1[relative(firstRegion, enemy)] = 1;
+        if (AreHexesAdjacent(secondRegion, enemy) != 0) open2[relative(secondRegion, enemy)] = 1;
+    }
+    const std::vector<int16_t> towards1 = PickCombatDirections(open1);
+    const std::vector<int16_t> towards2 = PickCombatDirections(open2);
+    std::vector<int16_t> preferred(static_cast<size_t>(std::max<int16_t>(spriteCount, 0)), 0);
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        const VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const bool first = sprite->GetRegion() == static_cast<uint16_t>(firstRegion);
+        preferred[static_cast<size_t>(i)] = (first ? towards1 : towards2)[static_cast<size_t>(i)];
+    }
+    const auto target =
+        static_cast<int16_t>(static_cast<double>(cohesionLoss) * 0.01 * (spriteCount - standingCount));
+    const auto newFallen = static_cast<int16_t>(target - fallenCount);
+    const std::vector<bool> chosen = PickCombatCasualties(preferred, target);
+
+    const List<FrameInfo> standing = One("Standing", static_cast<int32_t>(facing) - 1);
+    std::vector<int32_t> replaceTime(static_cast<size_t>(std::max<int16_t>(spriteCount, 0)), -1);
+    std::vector<int16_t> replaceFrom(replaceTime.size(), 0);
+    auto ordinal = static_cast<int16_t>(fallenCount - 1);
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        const VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const bool falls = chosen[static_cast<size_t>(i)];
+        if (falls) {
+            figureStates[static_cast<size_t>(i)] = 1;
+            ++ordinal;
+        }
+        BuildCasualtyDebris(i, static_cast<int16_t>(sprite->GetRegion()), falls, replaceTime, replaceFrom,
+                            ordinal, standing, preferred[static_cast<size_t>(i)], newFallen, command.hex);
+    }
+    fallenCount = target;
+}
+
+void PPhalanx::PlaceFigures(int16_t first, int16_t second, bool show) {
+    const auto at = static_cast<int32_t>(facing);
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const int16_t s = SlotOf(i);
+        const int16_t to = sprite->GetRegion() == static_cast<uint16_t>(firstRegion) ? first : second;
+        sprite->AddChangeRegionEvent(to);
+        sprite->AddFramesEvent(to, At(SlotOffset(s, at), 0), One("Standing", at - 1), SlotDepth(s, at),
+                               kEventMove, 0);
+        if (show) sprite->AddTypedEvent(kEventShow);
+        busySprites.Append(sprite);
+    }
+}
+
+void PPhalanx::Teleport(const List<short>& path) {
+    flagDue = 1;
+    const short first = LastOf(path, 0);
+    const int16_t second = SecondRegionOf(first, facing);
+    PlaceFigures(first, second, false);
+    if (first != 0) region = first;
+    firstRegion = first;
+    secondRegion = second;
+    if (Flag* banner = Banner()) {
+        banner->HideFlag();
+        banner->AddChangeRegionEvent(first);
+        busySprites.Append(banner);
+    }
+}
+
+void PPhalanx::Insert(const LogicalCommandInfo& command, DIRECTION towards) {
+    // A facing that is no hex side keeps the one the group has.
+    if (IsHexFacing(towards)) facing = static_cast<uint32_t>(towards);
+    const int16_t first = command.hex;
+    const int16_t second = SecondRegionOf(first, facing);
+    PlaceFigures(first, second, true);
+    region = firstRegion = first;
+    secondRegion = second;
+    if (Flag* banner = Banner()) {
+        banner->AddChangeRegionEvent(region);
+        banner->MoveTo(flagOffset);
+        banner->AddTypedEvent(kEventShow);
+        busySprites.Append(banner);
+    }
+}
+
+void PPhalanx::TurnAbout(const LogicalCommandInfo& /*command*/, int16_t animate) {
+    if (Flag* banner = Banner()) {
+        banner->HideFlag();
+        busySprites.Append(banner);
+    }
+    const auto towards = static_cast<int32_t>(RotateClockwise(static_cast<DIRECTION>(facing), 4));
+    List<FrameInfo> frames;
+    if (animate != 0 && towards != 0) {
+        const bool drawn = imageSet.HasGroup("ABOUTFACE") != 0;
+        auto d = static_cast<int32_t>(facing);
+        for (int32_t k = 0; k < 5; ++k, d = d % 8 + 1) {
+            for (int32_t n = 0; n < 3; ++n)
+                frames.Append(drawn ? FrameInfo("ABOUTFACE", static_cast<int16_t>(d - 1))
+                                    : FrameInfo(kCompass[d - 1], 0));
+        }
+    }
+    frames.Append(FrameInfo("Standing", static_cast<int16_t>(towards - 1)));
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundStartWalk), kLoopSound, 0);
+        sprite->AddFramesEvent(0, Point4D(0, 0, 0, 0), frames, -1, kEventFrames, 0);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundEndWalk), kLoopSound, 0);
+        figureSlots.At(i) = static_cast<short>(kFigures - 1 - figureSlots.At(i));
+        busySprites.Append(sprite);
+    }
+    std::swap(firstRegion, secondRegion);
+    facing = static_cast<uint32_t>(towards);
+}
