@@ -64,6 +64,7 @@ void VXPhysicalLayer::RegisterHandlers() {
     Subscribe<&VXPhysicalLayer::BeginLandscape>(msg::BeginLandscape);
     Subscribe<&VXPhysicalLayer::OnGetUnitBitmap>(msg::GetUnitBitmap);
     Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
+    RegisterViewHandlers();
     // LATER(figure commands, map views, saved games): the layer's other messages.
     for (const char* name : {"Center On Point", "ZoomInForCombat", "VXPointSelected", "VXPointFlyby",
                              "GetUnitRegions", "GetPrimaryLandscape"})
@@ -379,6 +380,9 @@ void VXPhysicalLayer::FreeGrid() {
 }
 
 void VXPhysicalLayer::CloseGame() {
+    // The map windows go first: their overview maps draw the unit bitmap until they do.
+    Viewport* viewport = nullptr;
+    while (viewports.TakeFirst(viewport)) delete viewport;
     viewOpen = {0, 0};
     hexGridShown = 0;
     flaggedFigures.Clear();
@@ -387,8 +391,6 @@ void VXPhysicalLayer::CloseGame() {
     FreeGrid();
     PhysicalObject* figure = nullptr;
     while (objects.TakeFirst(figure)) delete figure;
-    Viewport* viewport = nullptr;
-    while (viewports.TakeFirst(viewport)) delete viewport;
     sprites.Clear();
     disabledSprites.Clear();
     movingFigures.Clear();

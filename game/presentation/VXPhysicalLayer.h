@@ -8,16 +8,20 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/landscape/Direction.h"
 #include "framework/landscape/LogicalLandscape.h"
 #include "framework/physical/display/PhysicalLayer.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/SetupRecords.h"
 #include "game/presentation/ZoomLandscape.h"
 
 class Bitmap;
 class Dialog;
+class Landscape;
+struct ViewportInfo;
 
 class VXPhysicalLayer : public PhysicalLayer {
   public:
@@ -121,11 +125,49 @@ class VXPhysicalLayer : public PhysicalLayer {
     int16_t RampagePending() const { return rampagePending; }
     const List<RampageStruct>& RampageSteps() const { return rampageSteps; }
 
+    // Map views and pointing (VXPhysicalLayerViews.cpp).
+    // The battle's first map window, half size and maximised, its viewport on this layer.
+    void OpenMapWindow();
+    // Both layers hear it: a viewport whose reversed bit changes leaves the one layer, not deleted, and joins
+    // the other, which hands its window the sprite grid.
+    void ChangeViewport(const ViewportInfo& info);
+    // Has the active map window centre on the region ("Center On Point"), or zoom in on it first when it is
+    // zoomed out ("ZoomInForCombat").
+    void CenterOnRegion(short region);
+    void CombatCenterOnRegion(short region);
+    // The front-most sprite under the point at its zoom, walking the grid from the last cell back; a
+    // passive game sprite is passed through. Its region (-1), it (null), the first figure of its region.
+    int16_t RegionAtPoint(const PointInfo& point);
+    Sprite* SpriteAtPoint(const PointInfo& point);
+    PhysicalObject* FigureAtPoint(const PointInfo& point);
+    // REGION_SELECTED with the hex of the sprite under the point, else of the landscape's block there; a
+    // beep off the map. With debug pointing on, a Ctrl or Shift click is for the developer instead.
+    using PhysicalLayer::PointSelected;
+    void PointSelected(const PointInfo& point);
+    // REGION_FLYBY as for a click, once per hex the pointer enters; nothing off the map.
+    using PhysicalLayer::PointFlyby;
+    void PointFlyby(const PointInfo& point);
+    // The menu items and every landscape of the layer follow; a second switch the same way does nothing.
+    void ShowHexGrid();
+    void HideHexGrid();
+    // The full-size landscape, null while there is none.
+    Landscape* GetPrimaryLandscape();
+    int16_t HexGridShown() const { return hexGridShown; }
+    // The developer's pointing: off unless switched on here, and never by a battle. With it on, Ctrl with
+    // J, A or M held on an empty hex sends four riderless horses of that set galloping off the map (made by
+    // `maker`; none without one), and a Ctrl click on a sprite or a Shift click on a figure does nothing.
+    using HorseMaker = PhysicalObject* (*)(const std::string& imageSet, int16_t region);
+    static void SetDebugPointing(bool on, HorseMaker maker = nullptr);
+
   protected:
     // The wait window shown while a tick re-files very many sprites; null when it cannot be shown.
     virtual std::unique_ptr<Dialog> OpenWaitDialog();
 
   private:
+    void RegisterViewHandlers();
+    // The region the sprites, else the landscape of the point's zoom, answer; -1 for neither.
+    int16_t RegionUnder(const PointInfo& point);
+    void DebugPointing(const PointInfo& point);
     void OnAnimationTimer(long time);
     void OnToggleWalkingAnimation(short on) { walkingAnimationOff = on == 0 ? 1 : 0; }
     void OnToggleCombatAnimation(short on) { combatAnimationOff = on == 0 ? 1 : 0; }
@@ -164,4 +206,6 @@ class VXPhysicalLayer : public PhysicalLayer {
     inline static std::array<VXPhysicalLayer*, 2> layerTable{};
     // Whether layer 0 and layer 4 have a map viewport.
     inline static std::array<int16_t, 2> viewOpen{};
+    inline static bool debugPointing = false;
+    inline static HorseMaker horseMaker = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "framework/bus/Message.h"
 #include "framework/bus/Payload.h"
+// The active map window's menu, "GetActiveChildMenu", which the Finish Leader bar reads at its opening.
+#include "game/presentation/MapViewMessages.h"
 
 namespace msg {
 // The network component holds the save commands while a network battle is set up.
@@ -13,12 +15,4 @@ inline constexpr Message<NoData> BlockSaveMenu{"BlockSaveMenu"};
 inline constexpr Message<NoData> WindowShowCommentary{"WindowShowCommentary"};
 // The overall combat results closing ends an open detail dialog.
 inline constexpr Message<NoData> OCRDlgClosing{"OCRDlgClosing"};
-}  // namespace msg
-
-class Menu;
-VX_TYPE_NAME(Menu);
-
-namespace msg {
-// The active map window's menu (direct query), which the Finish Leader bar reads at its opening.
-inline constexpr Message<NoData, Menu*> GetActiveChildMenu{"GetActiveChildMenu"};
 }  // namespace msg

@@ -5,10 +5,10 @@
 
 #include "framework/bus/Message.h"
 #include "framework/bus/MessageRegistry.h"
+#include "game/presentation/MapViewMessages.h"
 
 namespace msg {
 inline constexpr Message<NoData> ShowMainDlg{"ShowMainDlg"};
-inline constexpr Message<NoData> ExitGame{"ExitGame"};
 inline constexpr Message<NoData> GameSaveMenu{"GameSaveMenu"};
 inline constexpr Message<NoData> GameSaveAsMenu{"GameSaveAsMenu"};
 inline constexpr Message<NoData> GamePreferences{"GamePreferences"};
@@ -26,7 +26,6 @@ inline constexpr Message<NoData> InitDirectSound{"InitDirectSound"};
 inline constexpr Message<NoData> OpenGame{"OpenGame"};
 inline constexpr Message<std::string> LoadNetworkGame{"LoadNetworkGame"};
 inline constexpr Message<short> OpenDisplayWindows{"OpenDisplayWindows"};
-inline constexpr Message<NoData> MapOpen{"MapOpen"};
 inline constexpr Message<NoData> OceanStart{"OceanStart"};
 inline constexpr Message<NoData> RiverStart{"RiverStart"};
 inline constexpr Message<NoData> MinorRiverStart{"MinorRiverStart"};

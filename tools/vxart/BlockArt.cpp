@@ -119,4 +119,12 @@ void DrawBlockArt(vximageset::Manifest& manifest, std::vector<std::vector<vximag
     pictures = {{BlockTile(0), BlockTile(1), BlockTile(2), BlockTile(3)}, {Logo()}};
 }
 
+void DrawBackgroundBlocks(vximageset::Manifest& manifest,
+                          std::vector<std::vector<vximageset::Picture>>& pictures) {
+    DrawBlockArt(manifest, pictures);
+    manifest.container = "Blocks for the background";
+    manifest.groups.pop_back();
+    pictures.pop_back();
+}
+
 }  // namespace vxart

@@ -35,6 +35,7 @@ constexpr ArtSet kArtSets[] = {
     {"scroll.vxs", vxart::DrawScrollBarArt},
     {"slider.vxs", vxart::DrawSliderArt},
     {"blocks.vxs", vxart::DrawBlockArt},
+    {"bgblocks.vxs", vxart::DrawBackgroundBlocks},
 };
 // clang-format on
 

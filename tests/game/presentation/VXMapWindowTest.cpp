@@ -1,0 +1,226 @@
+// Map windows on the test battlefield: a new window's view items, the zoom commands' check marks and the
+// landscape that takes the tile, the overview items, reversal onto the other layer keeping the centre hex,
+// whether a combat fits, cursors, and the layer's pointing: one flyby per hex, clicks, the developer's
+// pointing kept out of battles, and the end of a battle with a window that uses the units' picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/display/ChildWindow.h"
+#include "framework/display/Viewport.h"
+#include "framework/landscape/display/LandscapeTile.h"
+#include "framework/landscape/display/PointedIsometricHexLandscape.h"
+#include "framework/physical/display/PhysicalObject.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "platform/core/backend.h"
+#include "platform/display/cursors.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/DisplayTree.h"
+#include "tests/game/presentation/MapViewFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class VXMapWindowTest : public ::testing::Test {
+  protected:
+    VXMapWindowTest() { recorder.AttachToBus(&field.root); }
+    ~VXMapWindowTest() override {
+        for (int key : {int{VK_CONTROL}, int{VK_SHIFT}, int{'J'}}) platform::SetKeyDown(key, false);
+        VXPhysicalLayer::SetDebugPointing(false);
+        recorder.DetachFromBus();
+    }
+
+    // The menu lines since the last call.
+    Lines Taken() {
+        field.fixture.platform.DispatchPending();
+        Lines lines;
+        lines.swap(field.log.lines);
+        return lines;
+    }
+    Lines Heard(MessageId id) {
+        field.fixture.platform.DispatchPending();
+        Lines heard;
+        const std::string prefix = "root " + std::to_string(id) + "/";
+        for (const std::string& line : trace)
+            if (line.rfind(prefix, 0) == 0) heard.push_back(line.substr(line.find('=') + 1));
+        return heard;
+    }
+    // A point of the hex's block at the zoom, in that zoom's pixels.
+    PointInfo PointOf(int16_t hex, int16_t zoom) {
+        const Point3D at = field.primary.GetLandscape(zoom)->GetRegionLocation(hex);
+        return PointInfo(Point(at.x, at.y), zoom);
+    }
+
+    fixtures::Battlefield field;
+    fixtures::Trace trace;
+    fixtures::Recorder recorder{"root", &trace, {REGION_SELECTED, REGION_FLYBY, msg::CenterOnRegion.Id()}};
+};
+
+TEST_F(VXMapWindowTest, ANewWindowOpensAtHalfSizeOnThePrimaryLayerAndEnablesItsViewItems) {
+    VXMapWindow& window = field.Open();
+    EXPECT_TRUE(window.IsActive());
+    EXPECT_EQ(1, window.ViewFlags());
+    EXPECT_TRUE(window.IsOverviewShown());
+    EXPECT_EQ(0, VXPhysicalLayer::ViewedLayerNumber());
+    EXPECT_EQ(dynamic_cast<Landscape*>(field.primary.GetLandscape(1)), window.GetTile()->GetLandscape());
+    EXPECT_EQ(Lines({"enable 251", "enable 250", "enable 223", "enable 218", "enable 217", "enable 216",
+                     "enable 107", "enable 106", "enable 104", "enable 257", "enable 258", "uncheck 218",
+                     "check 217", "uncheck 216", "command 251", "enable 250", "disable 251"}),
+              Taken());
+}
+
+struct ZoomCase {
+    std::vector<int16_t> before;
+    int16_t command;
+    Lines checks;
+    int32_t flags;
+};
+
+class ZoomCommandTest : public VXMapWindowTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomCommandTest, SendsItsCheckMarksAndHandsTheTileToTheLandscapeOfItsZoom) {
+    const ZoomCase& c = GetParam();
+    VXMapWindow& window = field.Open();
+    for (int16_t command : c.before) window.OnCommand(command, 0);
+    Taken();
+    window.OnCommand(c.command, 0);
+    EXPECT_EQ(c.checks, Taken());
+    EXPECT_EQ(c.flags, window.ViewFlags());
+    EXPECT_EQ(dynamic_cast<Landscape*>(field.primary.GetLandscape(static_cast<int16_t>(c.flags))),
+              window.GetTile()->GetLandscape());
+    EXPECT_EQ(c.flags, window.GetTile()->GetZoom());
+}
+
+const Lines kOutChecks = {"uncheck 218", "uncheck 217", "check 216"};
+const Lines kNormalChecks = {"uncheck 218", "check 217", "uncheck 216"};
+const Lines kInChecks = {"check 218", "uncheck 217", "uncheck 216"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ZoomCommandTest,
+    ::testing::Values(ZoomCase{{}, 216, kOutChecks, 2}, ZoomCase{{216}, 216, kOutChecks, 2},
+                      ZoomCase{{216}, 217, kNormalChecks, 1}, ZoomCase{{}, 217, kNormalChecks, 1},
+                      ZoomCase{{}, 218, kInChecks, 0}, ZoomCase{{218}, 218, kInChecks, 0},
+                      ZoomCase{{216}, 218, kInChecks, 0}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) {
+        std::string name;
+        for (int16_t command : info.param.before) name += std::to_string(command) + "Then";
+        return (name.empty() ? "New" : name) + std::to_string(info.param.command);
+    });
+
+TEST_F(VXMapWindowTest, TheOverviewCommandsSwapWhichOfTheTwoItemsIsEnabled) {
+    VXMapWindow& window = field.Open();
+    Taken();
+    window.OnCommand(VXMapWindow::kHideOverview, 0);
+    EXPECT_FALSE(window.IsOverviewShown());
+    EXPECT_EQ(Lines({"enable 251", "disable 250"}), Taken());
+    window.OnCommand(VXMapWindow::kShowOverview, 0);
+    EXPECT_TRUE(window.IsOverviewShown());
+    EXPECT_EQ(Lines({"enable 250", "disable 251"}), Taken());
+}
+
+TEST_F(VXMapWindowTest, ReversingMovesTheViewportToLayerFourAndCentresOnTheHexThatWasInTheCentre) {
+    VXMapWindow& window = field.Open();
+    const LandscapeTile& tile = *window.GetTile();
+    const Point centre(static_cast<int16_t>(tile.GetOrigin().x + tile.GetWidth() / 2),
+                       static_cast<int16_t>(tile.GetOrigin().y + tile.GetHeight() / 2));
+    const int16_t hex =
+        dynamic_cast<PointedIsometricHexLandscape*>(field.primary.GetLandscape(1))->FindRegion(centre);
+    ASSERT_NE(-1, hex);
+    window.OnCommand(VXMapWindow::kReverseView, 0);
+    EXPECT_EQ(1 | VXMapWindow::kReversed, window.ViewFlags());
+    EXPECT_TRUE(field.primary.Viewports().IsEmpty());
+    ASSERT_EQ(1, field.reversedView.Viewports().Count());
+    for (Viewport* viewport : field.reversedView.Viewports()) EXPECT_EQ(&window, viewport->GetWindow());
+    EXPECT_EQ(4, VXPhysicalLayer::ViewedLayerNumber());
+    EXPECT_EQ(dynamic_cast<Landscape*>(field.reversedView.GetLandscape(1)), tile.GetLandscape());
+    EXPECT_EQ(Lines({std::to_string(hex)}), Heard(msg::CenterOnRegion.Id()));
+    // Back again: the viewport returns to the primary layer.
+    window.OnCommand(VXMapWindow::kReverseView, 0);
+    EXPECT_EQ(1, window.ViewFlags());
+    EXPECT_TRUE(field.reversedView.Viewports().IsEmpty());
+    EXPECT_EQ(0, VXPhysicalLayer::ViewedLayerNumber());
+}
+
+TEST_F(VXMapWindowTest, ACombatFitsWhenTheFullSizeExtentOfItsCornersFitsTheView) {
+    field.Open();
+    EXPECT_EQ(1, field.sender.Query(msg::WillCombatFit, WillCombatFitStruct(405, 405, 405, 405)).value_or(-1))
+        << "a combat in one hex always fits";
+    EXPECT_EQ(1,
+              field.sender.Query(msg::WillCombatFit, WillCombatFitStruct(404, 403, 504, 503)).value_or(-1));
+    EXPECT_EQ(0, field.sender.Query(msg::WillCombatFit, WillCombatFitStruct(11, 0, 911, 900)).value_or(-1))
+        << "the whole map is wider than the view at full size";
+}
+
+TEST_F(VXMapWindowTest, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
+    VXMapWindow& window = field.Open();
+    window.OnChangeCursor("sword.ani");
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
+    window.OnChangeCursor("ArrowCursor");
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
+}
+
+TEST_F(VXMapWindowTest, TwoHoversOverOneHexGiveOneFlybyAndAClickSelectsTheHex) {
+    field.Open();
+    field.pointer.Post(msg::VXPointFlyby, PointOf(405, 1));
+    field.pointer.Post(msg::VXPointFlyby, PointOf(405, 1));
+    field.pointer.Post(msg::VXPointFlyby, PointOf(304, 0));
+    EXPECT_EQ(Lines({"405", "304"}), Heard(REGION_FLYBY));
+    field.pointer.Post(msg::VXPointSelected, PointOf(304, 0));
+    EXPECT_EQ(Lines({"304"}), Heard(REGION_SELECTED));
+}
+
+// A figure for the developer's horses: it notes the commands queued on it.
+class NotedHorse : public PhysicalObject {
+  public:
+    explicit NotedHorse(int16_t hex) : PhysicalObject("", hex, 0) {}
+    static PhysicalObject* Make(const std::string& imageSet, int16_t hex) {
+        made.push_back(imageSet + " " + std::to_string(hex));
+        return new NotedHorse(hex);
+    }
+    inline static Lines made;
+};
+
+TEST_F(VXMapWindowTest, ACtrlOrShiftClickIsAPlainClickUnlessTheDevelopersPointingIsOn) {
+    field.Open();
+    NotedHorse::made.clear();
+    platform::SetKeyDown(VK_CONTROL, true);
+    platform::SetKeyDown('J', true);
+    field.pointer.Post(msg::VXPointSelected, PointOf(304, 0));
+    platform::SetKeyDown(VK_CONTROL, false);
+    platform::SetKeyDown(VK_SHIFT, true);
+    field.pointer.Post(msg::VXPointSelected, PointOf(405, 0));
+    EXPECT_EQ(Lines({"304", "405"}), Heard(REGION_SELECTED));
+    EXPECT_TRUE(NotedHorse::made.empty());
+
+    VXPhysicalLayer::SetDebugPointing(true, &NotedHorse::Make);
+    platform::SetKeyDown(VK_SHIFT, false);
+    platform::SetKeyDown(VK_CONTROL, true);
+    field.pointer.Post(msg::VXPointSelected, PointOf(304, 0));
+    EXPECT_EQ(Lines({"304", "405"}), Heard(REGION_SELECTED)) << "the developer's click selects nothing";
+    EXPECT_EQ(Lines(4, "Horse A 304"), NotedHorse::made);
+    EXPECT_EQ(4, field.primary.Objects().Count());
+}
+
+// A window that holds the layer's picture of the units, as an overview map does, and reads it as it goes.
+struct PictureWindow : fixtures::RootWindow, ChildWindow {
+    PictureWindow() : RootWindow(Dim(8, 8)) {}
+    ~PictureWindow() override {
+        if (units != nullptr) seen = units->GetPixels()[0];
+    }
+    Bitmap* units = nullptr;
+    uint8_t seen = 0;
+};
+
+TEST_F(VXMapWindowTest, TheEndOfABattleDeletesTheViewportsBeforeThePictureTheirWindowsUse) {
+    auto* window = new PictureWindow;
+    field.primary.AddViewport(new Viewport(window, "units"));
+    window->units = field.primary.GetUnitBitmap(Dim(40, 30));
+    ASSERT_NE(nullptr, window->units);
+    field.primary.CloseGame();
+    EXPECT_TRUE(field.primary.Viewports().IsEmpty());
+}
+
+}  // namespace
