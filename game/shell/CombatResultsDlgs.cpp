@@ -9,6 +9,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/BattleDialogMessages.h"
+#include "game/shell/DialogText.h"
 #include "game/shell/Placement.h"
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
@@ -38,17 +39,7 @@ constexpr Columns kDefenders{295, 445, 485, 520};
 constexpr int kFirstRow = 100;
 constexpr int kSecondLineIndent = 10;
 
-int TextWidth(HDC dc, const std::string& text) {
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-}
-
-void Text(HDC dc, int x, int y, const std::string& text) {
-    TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
-void DrawSide(HDC dc, int lineHeight, const Columns& columns, const List<std::string>& names,
+void DrawSide(const shell::PageText& text, const Columns& columns, const List<std::string>& names,
               const List<short>& current, const List<short>& total, const List<short>& toRout,
               const List<short>& routs, const List<short>& markers) {
     const std::vector<std::string> name = Values(names);
@@ -62,13 +53,13 @@ void DrawSide(HDC dc, int lineHeight, const Columns& columns, const List<std::st
         const std::string label = CombatResultsDlg::Label(name[i], routed[i], marked[i]);
         const std::vector<std::string> lines =
             CombatResultsDlg::Lines(label, CombatResultsDlg::kLabelWidth,
-                                    [dc](const std::string& text) { return TextWidth(dc, text); });
-        Text(dc, columns.label, y, lines[0]);
-        if (lines.size() > 1) Text(dc, columns.label + kSecondLineIndent, y + lineHeight, lines[1]);
-        Text(dc, columns.current, y, std::to_string(hits[i]));
-        Text(dc, columns.total, y, std::to_string(totals[i]));
-        Text(dc, columns.toRout, y, std::to_string(std::max<short>(margins[i], 0)));
-        y += lineHeight * static_cast<int>(lines.size());
+                                    [&text](const std::string& line) { return text.Width(line); });
+        text.Draw(columns.label, y, lines[0]);
+        if (lines.size() > 1) text.Draw(columns.label + kSecondLineIndent, y + text.LineHeight(), lines[1]);
+        text.Draw(columns.current, y, std::to_string(hits[i]));
+        text.Draw(columns.total, y, std::to_string(totals[i]));
+        text.Draw(columns.toRout, y, std::to_string(std::max<short>(margins[i], 0)));
+        y += text.LineHeight() * static_cast<int>(lines.size());
     }
 }
 
@@ -201,16 +192,11 @@ std::vector<std::string> CombatResultsDlg::Lines(const std::string& label, int w
 
 void CombatResultsDlg::DrawBackground() {
     Dialog::DrawBackground();
-    HDC dc = GetWingDC();
-    if (dc == nullptr || result == nullptr) return;
-    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    SIZE letter{};
-    GetTextExtentPoint32(dc, "A", 1, &letter);
-    SetBkMode(dc, TRANSPARENT);
+    if (result == nullptr || GetWingDC() == nullptr) return;
+    const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
     const SingleCombatResult& r = *result;
-    DrawSide(dc, letter.cy, kAttackers, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits,
-             r.attackerMargins, r.attackerRouts, r.attackerSpare);
-    DrawSide(dc, letter.cy, kDefenders, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits,
-             r.defenderMargins, r.defenderRouts, r.defenderSpare);
-    SelectObject(dc, previous);
+    DrawSide(text, kAttackers, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits, r.attackerMargins,
+             r.attackerRouts, r.attackerSpare);
+    DrawSide(text, kDefenders, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits, r.defenderMargins,
+             r.defenderRouts, r.defenderSpare);
 }

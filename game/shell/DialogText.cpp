@@ -1,0 +1,73 @@
+// The drawn pages' texts.
+#include "game/shell/DialogText.h"
+
+#include "framework/bus/Application.h"
+#include "platform/display/text.h"
+
+namespace shell {
+
+std::string LoadText(uint32_t id) {
+    return GlobalApplication != nullptr ? GlobalApplication->LoadString(id) : std::string();
+}
+
+std::string WithNumber(const std::string& format, int32_t value) {
+    std::string out;
+    bool placed = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 'd' && !placed) {
+                out += std::to_string(value);
+                placed = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+PageText::PageText(HDC dc, Face face) : dc(dc) {
+    if (dc == nullptr) return;
+    if (face == Face::kBold) {
+        made = CreateFont(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0,
+                          0, 0, "MS Sans Serif");
+        previous = SelectObject(dc, made);
+    } else {
+        previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    }
+    SetBkMode(dc, TRANSPARENT);
+}
+
+PageText::~PageText() {
+    if (dc == nullptr) return;
+    SelectObject(dc, previous);
+    if (made != nullptr) DeleteObject(made);
+}
+
+int PageText::Width(const std::string& text) const {
+    SIZE size{};
+    if (dc != nullptr) GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+int PageText::LineHeight() const {
+    SIZE size{};
+    if (dc != nullptr) GetTextExtentPoint32(dc, "A", 1, &size);
+    return size.cy;
+}
+
+void PageText::Draw(int x, int y, const std::string& text) const {
+    if (dc != nullptr) TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void PageText::DrawCentred(int x, int y, const std::string& text) const {
+    Draw(x - Width(text) / 2, y, text);
+}
+
+}  // namespace shell

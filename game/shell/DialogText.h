@@ -1,0 +1,40 @@
+// What the game's drawn pages share: the string table's texts, a number put into a text of it, and text
+// drawn onto a dialog's surface in the system font or a bold 8-point "MS Sans Serif".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/display/gdi.h"
+
+namespace shell {
+
+// The string table's text; empty without an application or a text.
+std::string LoadText(uint32_t id);
+// The text with its first "%d" replaced by the number and "%%" by "%"; nothing else is read as a format.
+std::string WithNumber(const std::string& format, int32_t value);
+
+// Draws with a transparent background on `dc` while it lives, in the stock system font or in a bold
+// 8-point "MS Sans Serif" made for the while; the device context's former font comes back at the end.
+class PageText {
+  public:
+    enum class Face { kSystem, kBold };
+    PageText(HDC dc, Face face);
+    ~PageText();
+    PageText(const PageText&) = delete;
+    PageText& operator=(const PageText&) = delete;
+
+    int Width(const std::string& text) const;
+    // The height of "A".
+    int LineHeight() const;
+    void Draw(int x, int y, const std::string& text) const;
+    // Centred on x, halving toward zero.
+    void DrawCentred(int x, int y, const std::string& text) const;
+
+  private:
+    HDC dc;
+    HFONT made = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+}  // namespace shell

@@ -1,0 +1,271 @@
+// The game overview, the army details, the end of the game and the field bar.
+#include "game/shell/EndOfBattleDlgs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/bus/WinApp.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/model/Combat.h"
+#include "game/model/Leader.h"
+#include "game/rules/RulesMessages.h"
+#include "game/shell/BigDialogButton.h"
+#include "game/shell/DialogText.h"
+#include "platform/display/controls.h"
+#include "platform/display/window.h"
+
+namespace {
+
+constexpr uint32_t kRoutLevelText = 75, kPointsLostText = 76, kRemainingText = 77;
+constexpr uint32_t kDetailLevelText = 123, kPercentageText = 124, kTqRoutingText = 125, kEliminatedText = 126;
+constexpr int kTitleY = 30, kFirstLineY = 75, kFirstSideX = 46, kSecondSideX = 310;
+constexpr int kDetailTitleX = 170, kDetailTitleY = 52, kDetailX = 28;
+constexpr int kTableX = 18, kTableY = 275, kTableWidth = 310, kTableHeight = 132;
+constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
+constexpr LONG kTableTextHeight = 160;  // 8 points in twips
+constexpr Point kPicturePlace{9, 71};
+
+const char* const kNationPictures[] = {"Macedonian",   "Persian",   "Indian",    "Greek",
+                                       "Greek",        "Persian",   "Roman",     "Carthaginian",
+                                       "Carthaginian", "Orlathian", "Drevanian", "Cimbric"};
+
+void Replace(HWND box, const std::string& text, bool bold) {
+    CHARFORMAT format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_BOLD | CFM_FACE | CFM_SIZE;
+    format.dwEffects = bold ? CFE_BOLD : 0;
+    format.yHeight = kTableTextHeight;
+    std::strncpy(format.szFaceName, "MS Sans Serif", sizeof format.szFaceName - 1);
+    const LRESULT end = GetWindowTextLength(box);
+    SendMessage(box, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessage(box, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    SendMessage(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool OutOfPlay(const VXUnit& unit) {
+    return unit.IsRemovedFromPlay() != 0 || unit.IsOnMap() == 0;
+}
+
+// One line of the table: the name (bold) and the rest.
+struct TableLine {
+    std::string name;
+    std::string rest;
+};
+
+std::vector<TableLine> TableLines(const List<Combat*>& units, const List<Leader*>& leaders) {
+    std::vector<TableLine> lines;
+    const auto eliminated = [](const VXUnit& unit) {
+        return OutOfPlay(unit) ? "\tX\t" + std::to_string(unit.GetRoutPoints()) : std::string();
+    };
+    for (const Combat* unit : units) {
+        if (unit == nullptr || unit->IsAwaitingEntry() != 0) continue;
+        lines.push_back({unit->Name().substr(0, ArmyDetailsDlg::kNameLength),
+                         "\t" + std::to_string(unit->GetTroopQuality()) + "\t" +
+                             std::to_string(unit->GetCohesionHits()) + eliminated(*unit) + "\n"});
+    }
+    for (const Leader* leader : leaders) {
+        for (const Leader* one = leader; one != nullptr; one = one->GetPredecessors())
+            lines.push_back(
+                {one->Name().substr(0, ArmyDetailsDlg::kNameLength), "\t-\t-" + eliminated(*one) + "\n"});
+    }
+    return lines;
+}
+
+}  // namespace
+
+EndTurnDlg::EndTurnDlg(const EndOfGameResults* results)
+    : Dialog("Dialog Bitmaps", "End of Game"), titleFont("Chiseled Text"), results(results) {}
+
+EndTurnDlg::~EndTurnDlg() = default;
+
+void EndTurnDlg::RegisterHandlers() {
+    Subscribe<&EndTurnDlg::OnCloseGame>(msg::CloseGame);
+}
+
+int32_t EndTurnDlg::Remaining(int32_t level, int32_t lost) {
+    return std::max(0, level - lost);
+}
+
+void EndTurnDlg::OnCommand(int16_t id, int16_t code) {
+    if (id == kFirstArmy || id == kSecondArmy) {
+        choice = id == kFirstArmy ? 1 : 0;
+        if (GetBus() != nullptr) static_cast<void>(DirectQuery(msg::ArmyDetails, this));
+        return;
+    }
+    if (id == IDCANCEL) {
+        End(1);
+        return;
+    }
+    Dialog::OnCommand(id, code);
+}
+
+void EndTurnDlg::OnInitDialog() {
+    Centre();
+}
+
+DialogControl* EndTurnDlg::CreatePushButton(int16_t id, HWND hwnd, const std::string& text) {
+    if (id == kFirstArmy || id == kSecondArmy)
+        return new BigDialogButton(hwnd, text, Point(-1, -1), "DialogButtons", 0, 0);
+    return Dialog::CreatePushButton(id, hwnd, text);
+}
+
+void EndTurnDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    if (results == nullptr) return;
+    const int width = GetWidth();
+    titleFont.DrawText(
+        this, Point(static_cast<int16_t>(width / 4 - titleFont.TextWidth(results->firstName) / 2), kTitleY),
+        results->firstName, 2);
+    titleFont.DrawText(
+        this,
+        Point(static_cast<int16_t>(3 * width / 4 - titleFont.TextWidth(results->secondName) / 2), kTitleY),
+        results->secondName, 2);
+    const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
+    const int h = text.LineHeight();
+    const auto side = [&](int x, int32_t level, int32_t lost) {
+        text.Draw(x, kFirstLineY, shell::LoadText(kRoutLevelText) + std::to_string(level));
+        text.Draw(x, kFirstLineY + h, shell::LoadText(kPointsLostText) + std::to_string(lost));
+        text.Draw(x, kFirstLineY + 2 * h,
+                  shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)));
+    };
+    side(kFirstSideX, results->firstLevel, results->firstLost);
+    side(kSecondSideX, results->secondLevel, results->secondLost);
+}
+
+ArmyDetailsDlg::ArmyDetailsDlg(const EndTurnDlg* source, const List<Combat*>& units,
+                               const List<Leader*>& leaders)
+    : Dialog("Dialog Bitmaps", "Army Details"), units(units), leaders(leaders) {
+    const EndOfGameResults* results = source != nullptr ? source->Results() : nullptr;
+    if (results == nullptr) return;
+    const bool first = source->Choice() == 1;
+    title = (first ? results->firstName : results->secondName) + " Army";
+    routLevel = first ? results->firstLevel : results->secondLevel;
+    tqRouting = first ? results->firstRoutingPoints : results->secondRoutingPoints;
+    pointsLost = first ? results->firstLost : results->secondLost;
+}
+
+ArmyDetailsDlg::~ArmyDetailsDlg() = default;
+
+int32_t ArmyDetailsDlg::LostPercentage(int32_t lost, int32_t level) {
+    if (level <= 0) return lost > 0 ? 100 : 0;
+    return static_cast<int32_t>(std::min(lost, level) * 100.0 / level);
+}
+
+std::string ArmyDetailsDlg::TableText(const List<Combat*>& units, const List<Leader*>& leaders) {
+    std::string text;
+    for (const TableLine& line : TableLines(units, leaders)) text += line.name + line.rest;
+    return text;
+}
+
+void ArmyDetailsDlg::OnInitDialog() {
+    int32_t width = 0, height = 0;
+    if (MainWindowHandle != nullptr && IsWindow(MainWindowHandle)) {
+        RECT main{};
+        GetWindowRect(MainWindowHandle, &main);
+        width = main.right - main.left;
+        height = main.bottom - main.top;
+    }
+    RECT box{};
+    GetWindowRect(GetHwnd(), &box);
+    SetWindowPos(GetHwnd(), nullptr, width / 2 - (box.right - box.left) / 2,
+                 height / 2 - (box.bottom - box.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    table = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
+                           WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, kTableX, kTableY,
+                           kTableWidth, kTableHeight, GetHwnd(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(kTable)), AppInstance, nullptr);
+    Fill();
+    ShowWindow(table, SW_SHOW);
+}
+
+void ArmyDetailsDlg::Fill() {
+    for (const TableLine& line : TableLines(units, leaders)) {
+        Replace(table, line.name, true);
+        Replace(table, line.rest, false);
+    }
+    SendMessage(table, EM_SETSEL, 0, -1);
+    PARAFORMAT paragraph{};
+    paragraph.cbSize = sizeof paragraph;
+    paragraph.dwMask = PFM_TABSTOPS;
+    paragraph.cTabCount = static_cast<SHORT>(std::size(kTableTabs));
+    std::copy(std::begin(kTableTabs), std::end(kTableTabs), paragraph.rgxTabs);
+    SendMessage(table, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+    SendMessage(table, EM_SETSEL, 0, 0);
+    SendMessage(table, EM_SETREADONLY, TRUE, 0);
+}
+
+void ArmyDetailsDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
+    text.DrawCentred(kDetailTitleX, kDetailTitleY, title);
+    text.Draw(kDetailX, 76, shell::WithNumber(shell::LoadText(kDetailLevelText), routLevel));
+    text.Draw(kDetailX, 100,
+              shell::WithNumber(shell::LoadText(kPercentageText), LostPercentage(pointsLost, routLevel)));
+    text.Draw(kDetailX, 124, shell::WithNumber(shell::LoadText(kTqRoutingText), std::max(tqRouting, 0)));
+    text.Draw(kDetailX, 148, shell::WithNumber(shell::LoadText(kEliminatedText), std::max(pointsLost, 0)));
+}
+
+LRESULT ArmyDetailsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY && table != nullptr) ShowWindow(table, SW_HIDE);
+    return Dialog::HandleMessage(message, wParam, lParam);
+}
+
+std::string EndOfGameDlg::NationPicture(int32_t nation) {
+    if (nation < 0 || nation >= static_cast<int32_t>(std::size(kNationPictures))) return {};
+    return kNationPictures[nation];
+}
+
+EndOfGameDlg::EndOfGameDlg(const NATION* nation, int16_t victory)
+    : Dialog(kArt, victory != 0 ? "Victory" : "Defeat", "Background"),
+      victory(victory),
+      group(victory != 0 ? "Victory" : "Defeat"),
+      pictureName(nation != nullptr ? NationPicture(*nation) : std::string()) {}
+
+EndOfGameDlg::~EndOfGameDlg() = default;
+
+void EndOfGameDlg::RegisterHandlers() {
+    Subscribe<&EndOfGameDlg::OnCloseGame>(msg::CloseGame);
+}
+
+void EndOfGameDlg::OnCommand(int16_t id, int16_t code) {
+    if (id == kOverview) {
+        if (GetBus() != nullptr) Post(msg::GameOverview);
+        return;
+    }
+    if (id == kViewField) {
+        choice = 1;
+        id = IDOK;
+    }
+    if (id == IDCANCEL) id = IDOK;
+    Dialog::OnCommand(id, code);
+}
+
+void EndOfGameDlg::OnInitDialog() {
+    Centre();
+}
+
+void EndOfGameDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    if (pictureName.empty()) return;
+    if (Bitmap* picture = art.GetItem(pictureName, group)) {
+        Draw(kPicturePlace, *picture, 1);
+        art.ReleaseItem(pictureName, group);
+    }
+}
+
+ViewBattleFieldDlg::ViewBattleFieldDlg(const std::string& text)
+    : Dialog("Dialog Bitmaps", "Intro"), text(text) {}
+
+ViewBattleFieldDlg::~ViewBattleFieldDlg() = default;
+
+void ViewBattleFieldDlg::RegisterHandlers() {
+    Subscribe<&ViewBattleFieldDlg::OnCloseGame>(msg::CloseGame);
+}
+
+void ViewBattleFieldDlg::OnInitDialog() {
+    SetItemText(kText, text);
+    if (HWND parent = GetParent(GetHwnd())) SetFocus(parent);
+}
+
+void ViewBattleFieldDlg::OnCommand(int16_t id, int16_t code) {
+    Dialog::OnCommand(id == IDCANCEL ? static_cast<int16_t>(IDOK) : id, code);
+}

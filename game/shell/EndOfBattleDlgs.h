@@ -1,0 +1,131 @@
+// How the battle stands and how it ended: the game overview of both armies' rout levels and points, one
+// army's details with its units and leaders, the victory or defeat picture of the player's nation, and the
+// bar shown while the player looks at the battlefield.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/display/Dialog.h"
+#include "framework/display/Font.h"
+#include "game/control/payloads/CombatRecords.h"
+
+class Combat;
+class Leader;
+
+class EndTurnDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "GameOverviewDlg";
+    static constexpr int16_t kSecondArmy = 101, kFirstArmy = 102;
+
+    explicit EndTurnDlg(const EndOfGameResults* results);
+    ~EndTurnDlg() override;
+
+    void RegisterHandlers() override;
+    // The army buttons ask for the army's details; Cancel and the close box close as OK does, so that the
+    // turn goes on.
+    void OnCommand(int16_t id, int16_t code) override;
+    void OnInitDialog() override;
+    void DrawBackground() override;
+    DialogControl* CreatePushButton(int16_t id, HWND hwnd, const std::string& text) override;
+    void OnCloseGame() { End(0); }
+
+    // 1 after the first army's button, 0 after the second's.
+    int16_t Choice() const { return choice; }
+    const EndOfGameResults* Results() const { return results; }
+
+    // Rout points remaining: the level less the points lost, never below 0.
+    static int32_t Remaining(int32_t level, int32_t lost);
+
+  private:
+    int16_t choice = 0;
+    AllCapsFont titleFont;
+    const EndOfGameResults* results;
+};
+
+class ArmyDetailsDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "ArmyDetailsDlg";
+    static constexpr int16_t kTable = 101;
+    static constexpr size_t kNameLength = 23;
+
+    // The army the overview chose (1 the first side, 0 the second), its combat units and its leaders.
+    ArmyDetailsDlg(const EndTurnDlg* source, const List<Combat*>& units, const List<Leader*>& leaders);
+    ~ArmyDetailsDlg() override;
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnInitDialog() override;
+    void DrawBackground() override;
+
+    // The table's lines as text: name, tabs, troop quality and hits, "X" and rout points for those out of
+    // play; leaders with "-" for both, each followed by the fallen leaders he replaced.
+    static std::string TableText(const List<Combat*>& units, const List<Leader*>& leaders);
+    // The percentage of the rout level lost, truncated; a level of 0 or below shows 100 once any point was
+    // lost, else 0.
+    static int32_t LostPercentage(int32_t lost, int32_t level);
+
+    const std::string& Title() const { return title; }
+    HWND Table() const { return table; }
+
+  private:
+    void Fill();
+
+    std::string title;
+    int32_t routLevel = 0;
+    int32_t tqRouting = 0;
+    int32_t pointsLost = 0;
+    const List<Combat*>& units;
+    const List<Leader*>& leaders;
+    HWND table = nullptr;
+};
+
+class EndOfGameDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "EndOfGameDlg";
+    static constexpr const char* kArt = "End Of Game Bitmaps";
+    static constexpr int16_t kOverview = 101, kViewField = 102;
+
+    // The picture of `nation` (none for a nation outside the table) in the victory or defeat group.
+    EndOfGameDlg(const NATION* nation, int16_t victory);
+    ~EndOfGameDlg() override;
+
+    void RegisterHandlers() override;
+    // "&Overview" posts "GameOverview" and stays; "&View Field" chooses 1 and closes; Cancel and the close
+    // box close as "&Close" does.
+    void OnCommand(int16_t id, int16_t code) override;
+    void OnInitDialog() override;
+    void DrawBackground() override;
+    void OnCloseGame() { End(0); }
+
+    int16_t Choice() const { return choice; }
+    void ClearChoice() { choice = 0; }
+    int16_t Victory() const { return victory; }
+    const std::string& PictureName() const { return pictureName; }
+    // The picture's item name for a nation code; empty outside 0 to 11.
+    static std::string NationPicture(int32_t nation);
+
+  private:
+    int16_t choice = 0;
+    int16_t victory;
+    std::string group;
+    std::string pictureName;
+};
+
+class ViewBattleFieldDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "ViewBattleFieldDlg";
+    static constexpr int16_t kText = 101;
+
+    explicit ViewBattleFieldDlg(const std::string& text);
+    ~ViewBattleFieldDlg() override;
+
+    void RegisterHandlers() override;
+    void OnInitDialog() override;
+    // Escape finishes as "&Finish" does.
+    void OnCommand(int16_t id, int16_t code) override;
+    void OnCloseGame() { End(0); }
+
+  private:
+    std::string text;
+};

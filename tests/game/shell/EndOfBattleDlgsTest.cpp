@@ -1,0 +1,204 @@
+// The end of a turn and of the battle: the overview's army buttons and its closing, the army details'
+// table and percentage, the end-of-game picture and buttons, and the field bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Bus.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "game/shell/EndOfBattleDlgs.h"
+#include "platform/display/controls.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/GlyphFiles.h"
+#include "tests/game/model/TestUnits.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+constexpr uint8_t kGround = 1, kRoman = 9;
+
+class EndOfBattleTest : public shelltest::DialogApp {
+  protected:
+    EndOfBattleTest() {
+        // The title font and the end-of-game art beside the dialogs' own.
+        const std::string folder = data.primary() + "/";
+        std::ofstream(folder + "eog.vxs", std::ios::binary)
+            << fixtures::Container({{"Victory",
+                                     {fixtures::Glyph("Background", 200, 0, 200, kGround, 1),
+                                      fixtures::Glyph("Roman", 20, 0, 20, kRoman, 1)}},
+                                    {"Defeat", {fixtures::Glyph("Background", 200, 0, 200, kGround, 1)}}})
+                   .file;
+        std::ofstream(folder + "tesselfile.map", std::ios::binary)
+            << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
+                                    {"glyphs.vxs", "Chiseled Text"},
+                                    {"buttons.vxs", "DialogButtons"},
+                                    {"dialogs.vxs", "Dialog Bitmaps"},
+                                    {"slider.vxs", "Slider"},
+                                    {"eog.vxs", "End Of Game Bitmaps"}});
+        results.firstName = "Romans";
+        results.secondName = "Gauls";
+        results.firstLevel = 40;
+        results.firstLost = 12;
+        results.secondLevel = 40;
+        results.secondLost = 45;
+        log.AttachToBus(&*app);
+        sender.AttachToBus(&*app);
+    }
+    ~EndOfBattleTest() override {
+        sender.DetachFromBus();
+        log.DetachFromBus();
+    }
+
+    // Answers "ArmyDetails" with the choice the overview made.
+    class ArmyDetailsAnswer : public Component {
+      public:
+        ArmyDetailsAnswer() : Component("army details") {}
+        void RegisterHandlers() override { Subscribe<&ArmyDetailsAnswer::OnArmyDetails>(msg::ArmyDetails); }
+        void OnArmyDetails(EndTurnDlg* overview) { choices.push_back(overview->Choice()); }
+        std::vector<int16_t> choices;
+    };
+
+    EndOfGameResults results;
+    fixtures::PayloadLog log{"log", {"GameOverview"}};
+    fixtures::Sender sender;
+};
+
+TEST(EndTurnFigures, RemainingPointsAndTheLostPercentageNeverGoBelowZeroNorDivideByZero) {
+    EXPECT_EQ(EndTurnDlg::Remaining(40, 12), 28);
+    EXPECT_EQ(EndTurnDlg::Remaining(40, 45), 0);
+    struct Case {
+        int32_t lost, level, percentage;
+    };
+    for (const Case& c : {Case{12, 40, 30}, Case{13, 40, 32}, Case{50, 40, 100}, Case{0, 40, 0},
+                          Case{5, 0, 100}, Case{0, 0, 0}})
+        EXPECT_EQ(ArmyDetailsDlg::LostPercentage(c.lost, c.level), c.percentage)
+            << c.lost << " of " << c.level;
+}
+
+TEST_F(EndOfBattleTest, TheOverviewsArmyButtonsAskForTheirArmyAndCancelClosesAsOK) {
+    ArmyDetailsAnswer answer;
+    answer.AttachToBus(&*app);
+    EndTurnDlg overview(&results);
+    overview.AttachToBus(&*app);
+    driver.Click(EndTurnDlg::kFirstArmy);
+    driver.Click(EndTurnDlg::kSecondArmy);
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1) << "the turn goes on";
+    EXPECT_EQ(answer.choices, (std::vector<int16_t>{1, 0})) << "the left button is the first side's";
+
+    EndTurnDlg closing(&results);
+    closing.AttachToBus(&*app);
+    driver.Then([&](HWND) { sender.Post(msg::CloseGame); });
+    EXPECT_EQ(closing.Run(EndTurnDlg::kTemplate, Dialog::kModelessLoop), 0);
+    closing.DetachFromBus();
+    overview.DetachFromBus();
+    answer.DetachFromBus();
+}
+
+TEST_F(EndOfBattleTest, TheArmyTableCutsNamesMarksTheFallenAndFollowsReplacedLeaders) {
+    doubles::UnitOptions options;
+    options.name = "Legio Decima Equestris of Caesar";
+    options.hex = 1204;
+    options.tq = 7;
+    options.hits = 2;
+    doubles::StubCombat legion(options);
+    options.name = "Velites";
+    doubles::StubCombat fallen(options);
+    fallen.SetRemovedFromPlay(1);
+    options.name = "Caesar";
+    doubles::FakeLeader caesar(options);
+    Bus battle("battle");  // where his fall is told
+    caesar.AttachToBus(&battle);
+    caesar.LeaveBattle();
+    caesar.DetachFromBus();
+    List<Combat*> units;
+    units.Append(&legion);
+    units.Append(&fallen);
+    List<Leader*> leaders;
+    leaders.Append(&caesar);
+
+    const std::string text = ArmyDetailsDlg::TableText(units, leaders);
+    EXPECT_EQ(text,
+              "Legio Decima Equestris \t7\t2\n"
+              "Velites\t7\t2\tX\t" +
+                  std::to_string(fallen.GetRoutPoints()) +
+                  "\n"
+                  "Caesar (R)\t-\t-\n"
+                  "Caesar\t-\t-\tX\t" +
+                  std::to_string(caesar.GetPredecessors()->GetRoutPoints()) + "\n");
+
+    results.firstRoutingPoints = -3;
+    EndTurnDlg overview(&results);
+    std::unique_ptr<ArmyDetailsDlg> details;
+    driver.Then([&](HWND window) {
+        SendMessage(window, WM_COMMAND, MAKEWPARAM(EndTurnDlg::kFirstArmy, BN_CLICKED), 0);
+        details = std::make_unique<ArmyDetailsDlg>(&overview, units, leaders);
+        driver.Then([&](HWND) {
+            char shown[512] = {};
+            GetWindowText(details->Table(), shown, sizeof shown);
+            EXPECT_EQ(std::count(shown, shown + std::strlen(shown), 'X'), 2);
+        });
+        driver.Click(IDOK);
+        EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
+        PostMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
+    EXPECT_EQ(details->Title(), "Romans Army");
+}
+
+TEST_F(EndOfBattleTest, TheEndOfGameShowsTheNationsPictureAndEveryButtonButOverviewCloses) {
+    const std::vector<std::pair<int32_t, std::string>> pictures = {
+        {4, "Greek"}, {8, "Carthaginian"}, {11, "Cimbric"}, {1, "Persian"}, {-1, ""}, {12, ""}};
+    for (const auto& [nation, name] : pictures)
+        EXPECT_EQ(EndOfGameDlg::NationPicture(nation), name) << nation;
+
+    struct Case {
+        NATION nation;
+        int press;
+        int16_t code, choice;
+        uint8_t picture;
+    };
+    const Case cases[] = {
+        {NATION_ROMAN, EndOfGameDlg::kViewField, 1, 1, kRoman},
+        {NATION_NONE, IDOK, 1, 0, kGround},
+        {static_cast<NATION>(12), IDCANCEL, 1, 0, kGround},
+    };
+    for (const Case& c : cases) {
+        EndOfGameDlg dialog(&c.nation, 1);
+        dialog.AttachToBus(&*app);
+        uint8_t at = 0;
+        driver.Then([&](HWND) { at = fixtures::PixelAt(dialog, 12, 74); });
+        driver.Click(EndOfGameDlg::kOverview);
+        if (c.press == IDCANCEL) {
+            driver.Key(VK_ESCAPE);
+        } else {
+            driver.Click(c.press);
+        }
+        EXPECT_EQ(dialog.Run(EndOfGameDlg::kTemplate), c.code);
+        dialog.DetachFromBus();
+        EXPECT_EQ(dialog.Choice(), c.choice);
+        EXPECT_EQ(at, c.picture) << c.nation;
+    }
+    app->RunAllTasks();
+    EXPECT_EQ(log.names.size(), 3u) << "each Overview posted once, and the dialog stayed";
+}
+
+TEST_F(EndOfBattleTest, TheFieldBarShowsItsTextAndFinishes) {
+    ViewBattleFieldDlg bar("Click on Finish to go back.");
+    bar.AttachToBus(&*app);
+    std::string shown;
+    driver.Then([&](HWND) { shown = bar.GetItemText(ViewBattleFieldDlg::kText); });
+    driver.Click(IDOK);
+    EXPECT_EQ(bar.Run(ViewBattleFieldDlg::kTemplate), 1);
+    EXPECT_EQ(shown, "Click on Finish to go back.");
+    driver.Then([&](HWND) { sender.Post(msg::CloseGame); });
+    EXPECT_EQ(bar.Run(ViewBattleFieldDlg::kTemplate, Dialog::kModelessLoop, 0, nullptr, 1), 0);
+    bar.DetachFromBus();
+}
+
+}  // namespace
