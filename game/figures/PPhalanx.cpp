@@ -87,6 +87,22 @@ int16_t PPhalanx::SlotRegion(int16_t slot) const {
     return IsSecondHalfSlot(slot) ? secondRegion : firstRegion;
 }
 
+void PPhalanx::SetReversed(int16_t value) {
+    VXPhysicalObject::SetReversed(value);
+    secondRegion = SecondRegionOf(firstRegion, facing);
+}
+
+List<short> PPhalanx::GetRegions() {
+    List<short> regions;
+    regions.Append(firstRegion);
+    regions.Append(secondRegion);
+    return regions;
+}
+
+VXPhysicalObject* PPhalanx::CloneFigure(int16_t newRegion, uint32_t newFacing) {
+    return new PPhalanx(imageSet.Name(), newRegion, newFacing);
+}
+
 void PPhalanx::BuildLayout() {
     const size_t at = FacingIndex(facing);
     const FrameInfo standing("Standing", static_cast<int16_t>(at == 0 ? 0 : at - 1));

@@ -29,6 +29,15 @@ class PPhalanx : public VXPhysicalObject {
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
 
+    // The wheel about one of the two hexes (the command's hex) to the facing of its data: the pivot hex's
+    // figures turn in place, the others march to the new hex of their half; every figure's legs add up to
+    // 2000 when animated.
+    void ChangeFacing(const LogicalCommandInfo& command, int16_t animate) override;
+    // Both hexes, the first first.
+    List<short> GetRegions() override;
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
+    // The second hex lies on the other side on the reversed view.
+    void SetReversed(int16_t value) override;
     // The about-face: every figure turns on the spot, its slot mirrored, and the halves swap.
     virtual void TurnAbout(const LogicalCommandInfo& command, int16_t animate);
     // Debris of a routing figure, dropped on its slot's hex; null when there is none to show.
@@ -73,6 +82,7 @@ class PPhalanx : public VXPhysicalObject {
     void Combat(const LogicalCommandInfo& command, const List<short>& enemies);
     void Teleport(const List<short>& path);
     void Insert(const LogicalCommandInfo& command, DIRECTION towards);
+    void Move(const LogicalCommandInfo& command, List<short> path);
     // Every standing figure changes to the new hex of its half (`first` or `second`) and stands at its
     // slot's rest there, shown again when `show`.
     void PlaceFigures(int16_t first, int16_t second, bool show);

@@ -102,6 +102,10 @@ void PPhalanx::ExecuteCommand(const LogicalCommandInfo& command) {
         PlayWith<List<short>>(command, "UnitTeleport", [&](const List<short>& path) { Teleport(path); });
     } else if (Is(command, msg::UnitInserted.Id())) {
         PlayWith<DIRECTION>(command, "UnitInserted", [&](DIRECTION towards) { Insert(command, towards); });
+    } else if (Is(command, LOGICAL_OBJECT_MOVED)) {
+        List<short> path;
+        ExtractPayload(command.data.get(), path);
+        Move(command, std::move(path));
     } else {
         VXPhysicalObject::ExecuteCommand(command);
     }
@@ -350,6 +354,155 @@ void PPhalanx::Insert(const LogicalCommandInfo& command, DIRECTION towards) {
         banner->AddTypedEvent(kEventShow);
         busySprites.Append(banner);
     }
+}
+
+void PPhalanx::Move(const LogicalCommandInfo& command, List<short> path) {
+    flagDue = 1;
+    if (path.IsEmpty()) path.Append(command.hex);
+    if (pendingRampageEvents > 0) {
+        deferredPaths.Append(path);
+        --pendingRampageEvents;
+        return;
+    }
+    const List<short> path2 = SecondPath(path);
+    const WalkGround& ground = Ground();
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const int16_t s = SlotOf(i);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        const DirectionOffsets steps = StepsOf(s, facing);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundStartWalk), kLoopSound, 0);
+        const bool second = sprite->GetRegion() == static_cast<uint16_t>(secondRegion);
+        WalkFigure(s, *sprite, second ? path2 : path, ground, steps, 0, 0);
+    }
+    region = firstRegion = LastOf(path, firstRegion);
+    secondRegion = LastOf(path2, secondRegion);
+    if (Flag* banner = Banner()) {
+        banner->MoveToAndHide(flagOffset, 1);
+        banner->AddChangeRegionEvent(region);
+        busySprites.Append(banner);
+    }
+    WaitForFigures();
+}
+
+void PPhalanx::ChangeFacing(const LogicalCommandInfo& command, int16_t animate) {
+    flagDue = 1;
+    DIRECTION payload = DIRECTION_NONE;
+    if (ExtractPayload(command.data.get(), payload) == 0 || !IsHexFacing(payload)) {
+        ReportFailure("A phalanx wheel needs a hexside facing.", kSourceName, __LINE__);
+        return;
+    }
+    if (pendingRampageEvents > 0) {
+        deferredFacings.Append(payload);
+        return;
+    }
+    const auto towards = static_cast<uint32_t>(payload);
+    // The pivot hex stays and the other half swings round it. About a hex of neither half the hexes stay
+    // and every figure turns where it stands.
+    int16_t newFirst = firstRegion;
+    int16_t newSecond = secondRegion;
+    int16_t pivot = 0;
+    if (command.hex == firstRegion) {
+        newSecond = SecondRegionOf(firstRegion, towards);
+        pivot = firstRegion;
+    } else if (command.hex == secondRegion) {
+        newFirst = FirstRegionOf(secondRegion, towards);
+        pivot = secondRegion;
+    }
+    if (Flag* banner = Banner(); banner != nullptr && !IsLeader()) {
+        banner->MoveToAndHide(flagOffset, 1);
+        banner->AddChangeRegionEvent(newFirst);
+        busySprites.Append(banner);
+    }
+    const WalkGround& ground = Ground();
+    const auto to = static_cast<int32_t>(towards);
+    const List<FrameInfo> standing = One("Standing", to - 1);
+    const auto walkFrames = [&](int32_t direction) {
+        List<FrameInfo> frames;
+        const auto group = static_cast<int16_t>(walkGroup + direction - 1);
+        const std::string name = GroupName(group);
+        const int16_t size = imageSet.GetGroupSize(group);
+        for (int16_t k = 0; k < size; ++k) frames.Append(FrameInfo(name, k));
+        return frames;
+    };
+
+    for (int16_t i = 0; i < spriteCount; ++i) {
+        VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
+        if (sprite == nullptr) continue;
+        const int16_t s = SlotOf(i);
+        const auto r = static_cast<int16_t>(sprite->GetRegion());
+        const DirectionOffsets steps = StepsOf(s, towards);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        sprite->AddTypedEvent(kEventDrawMode1);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundStartWalk), kLoopSound, 0);
+        const int16_t depth = SlotDepth(s, to);
+        if (pivot == 0 || r == pivot) {
+            if (const int32_t turn = PhalanxTurnGroups(facing, towards); turn != 0) stepDirection = turn;
+            sprite->AddFramesEvent(r, At(SlotOffset(s, to), animate != 0 ? kWheelTime : 0),
+                                   walkFrames(stepDirection), depth, kEventMove, 0);
+            sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundEndWalk), kLoopSound, 0);
+            sprite->AddFramesEvent(r, Point4D(0, 0, 0, 0), standing, -1, kEventFrames, 0);
+            continue;
+        }
+        const bool first = r == firstRegion;
+        const int16_t p = first ? firstRegion : secondRegion;
+        const int16_t q = first ? newFirst : newSecond;
+        if (p != q) {
+            // The march's legs: each waypoint is given from hex `from`'s location and reached in an event
+            // of hex `in`; a leg lasts its share of the wheel by its length.
+            struct Leg {
+                int16_t in;
+                Point3D waypoint;
+                int32_t length;
+            };
+            std::vector<Leg> legs;
+            const int32_t direction = StepDirectionBetween(p, q);
+            stepDirection = direction;
+            const HillOffsets& hill =
+                steps.steps[static_cast<size_t>(direction >= 1 && direction <= 8 ? direction : 0)];
+            const Point3D kp = RegionLocation(p);
+            const Point3D kq = RegionLocation(q);
+            const Point3D rest = SlotOffset(s, static_cast<int32_t>(facing));
+            const Point3D here = RegionLocation(r);
+            Point3D previous(static_cast<int16_t>(here.x + rest.x), static_cast<int16_t>(here.y + rest.y),
+                             here.z);
+            const auto leg = [&](int16_t in, Point3D waypoint, Point3D from) {
+                const Point3D absolute(static_cast<int16_t>(waypoint.x + from.x),
+                                       static_cast<int16_t>(waypoint.y + from.y), from.z);
+                legs.push_back({in, waypoint, Point3D::Distance(previous, absolute)});
+                previous = absolute;
+            };
+            const int16_t zp = ground.RegionHeight(p);
+            const int16_t zq = ground.RegionHeight(q);
+            if (zp > zq) {
+                leg(q, hill.downhill.points[0], kp);
+                leg(q, hill.downhill.points[1], kq);
+                leg(q, steps.rest, kq);
+            } else if (zp < zq) {
+                leg(p, hill.uphill.points[0], kp);
+                leg(q, hill.uphill.points[1], kq);
+                leg(q, steps.rest, kq);
+            } else {
+                leg(q, hill.level.points[0], kp);
+                leg(q, steps.rest, kq);
+            }
+            int32_t total = 0;
+            for (const Leg& each : legs) total += each.length;
+            const List<FrameInfo> frames = walkFrames(direction);
+            for (const Leg& each : legs) {
+                const int32_t time = animate != 0 && total != 0 ? each.length * kWheelTime / total : 0;
+                sprite->AddFramesEvent(each.in, At(each.waypoint, time), frames, depth, kEventMove, 0);
+            }
+        }
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundEndWalk), kLoopSound, 0);
+        sprite->AddFramesEvent(q, Point4D(0, 0, 0, 0), standing, -1, kEventFrames, 0);
+    }
+    region = firstRegion = newFirst;
+    secondRegion = newSecond;
+    facing = towards;
+    WaitForFigures();
 }
 
 void PPhalanx::TurnAbout(const LogicalCommandInfo& /*command*/, int16_t animate) {

@@ -47,6 +47,13 @@ inline GroupCounts WarriorCounts() {
     return counts;
 }
 
+// A phalanx soldier: the warrior's sets and an about-face turn (a frame per direction).
+inline GroupCounts PikemanCounts() {
+    GroupCounts counts = WarriorCounts();
+    counts.emplace_back("ABOUTFACE", 8);
+    return counts;
+}
+
 // A foot soldier with walking and standing frames only: he vanishes instead of falling and cannot rout.
 inline GroupCounts LevyCounts() {
     GroupCounts counts;
@@ -113,14 +120,15 @@ inline DirectionOffsets PatternSteps() {
     return steps;
 }
 
-// "Walking Animation Data" with the groups "Foot" (8 items), "Mounted" (6) and "Leader" (1), every item
-// the pattern for every facing.
+// "Walking Animation Data" with the groups "Foot" (8 items), "Mounted" (6), "Leader" (1) and "Phalanx" (20),
+// every item the pattern for every facing.
 inline std::string PatternWalkingContainer() {
     FacingOffsets item;
     for (size_t f = 1; f <= 8; ++f) item.facings[f] = PatternSteps();
     std::string record;
     item.Write(record);
-    const std::vector<std::pair<std::string, int>> groups = {{"Foot", 8}, {"Mounted", 6}, {"Leader", 1}};
+    const std::vector<std::pair<std::string, int>> groups = {
+        {"Foot", 8}, {"Mounted", 6}, {"Leader", 1}, {"Phalanx", 20}};
     int items = 0;
     for (const auto& group : groups) items += group.second;
     FieldBytes bytes;
@@ -138,12 +146,15 @@ inline std::string PatternWalkingContainer() {
     return bytes.Bytes();
 }
 
-// The primary layer's normal-zoom landscape: the grid's places, level ground, and drift and flight routes
-// set by the test.
+// The primary layer's normal-zoom landscape: the grid's places, and heights (0 where not set), drift and
+// flight routes set by the test.
 class GroundLandscape : public GridLandscape, public WalkGround {
   public:
     GroundLandscape() : GridLandscape(0, false) {}
-    int16_t RegionHeight(int16_t) const override { return 0; }
+    int16_t RegionHeight(int16_t region) const override {
+        const auto it = heights.find(region);
+        return it != heights.end() ? it->second : 0;
+    }
     bool IsRegionOnMap(int16_t region) const override { return region > 0; }
     int16_t GetNeighbourRegion(int16_t region, int32_t direction) const override {
         return static_cast<int16_t>(HexInDirection(region, direction));
@@ -162,6 +173,7 @@ class GroundLandscape : public GridLandscape, public WalkGround {
         return path;
     }
 
+    std::map<int16_t, int16_t> heights;
     std::map<int16_t, List<short>> drift;
     int16_t slowDrift = 0;
     mutable std::vector<int32_t> headings;
@@ -175,6 +187,7 @@ class CasualtyFixture : public ArtFixture {
         : ArtFixture({{"Activation Unit Flags", FlagCounts(4, {})},
                       {"Generic Rout Debris", RoutDebrisCounts()},
                       {"Warrior", WarriorCounts()},
+                      {"Pikeman", PikemanCounts()},
                       {"Levy", LevyCounts()},
                       {"Rider", RiderCounts()},
                       {"Chief", ChiefCounts()},

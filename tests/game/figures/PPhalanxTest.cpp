@@ -2,6 +2,7 @@
 // and its saved form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/bus/Fields.h"
@@ -65,6 +66,18 @@ TEST(PhalanxRegionsTest, TheSecondPathRunsBesideTheFirst) {
     for (const short hex : {1005, 1006, 1106}) path.Append(hex);
     const List<short> second = group.SecondPath(path);
     EXPECT_EQ(std::vector<short>(second.begin(), second.end()), (std::vector<short>{1004, 1005, 1105}));
+}
+
+TEST(PhalanxRegionsTest, ClonesAnswerBothHexesAndTheReversedViewMovesTheSecond) {
+    PPhalanx prototype("", -1, 1);
+    std::unique_ptr<VXPhysicalObject> clone(prototype.CloneFigure(1005, 1));
+    auto* phalanx = dynamic_cast<PPhalanx*>(clone.get());
+    ASSERT_NE(phalanx, nullptr);
+    const List<short> regions = phalanx->GetRegions();
+    EXPECT_EQ(std::vector<short>(regions.begin(), regions.end()), (std::vector<short>{1005, 1004}));
+    phalanx->SetReversed(1);
+    EXPECT_EQ(phalanx->SecondRegion(), 1006);
+    EXPECT_EQ(phalanx->FigureType(), kFigurePhalanx);
 }
 
 class PhalanxLayoutTest : public ::testing::Test {
