@@ -22,32 +22,8 @@ namespace {
 constexpr int16_t kRegion = 505;
 using Trace = std::vector<std::string>;
 
-// A figure group whose casualty state the tests read and set.
-template <class Base>
-class Probe : public Base {
-  public:
-    using Base::Base;
-    using Base::busySprites;
-    using Base::cohesionLoss;
-    using Base::destroyed;
-    using Base::fallenCount;
-    using Base::fallingSprites;
-    using Base::figureStates;
-    using Base::keptSprites;
-    using Base::region;
-    using Base::routed;
-    using Base::walkGroup;
-
-    std::vector<int16_t> Fallen() const {
-        std::vector<int16_t> fallen;
-        for (int16_t i = 0; i < this->FigureCount(); ++i)
-            if (!this->IsFigureAlive(i)) fallen.push_back(i);
-        return fallen;
-    }
-};
-
-using Infantry = Probe<PInfantry>;
-using Lancer = Probe<PLancer>;
+using Infantry = fixtures::GroupProbe<PInfantry>;
+using Lancer = fixtures::GroupProbe<PLancer>;
 
 LogicalCommandInfo Command(BusMessage id, ContainerBase* data, int16_t hex = 0) {
     return LogicalCommandInfo(0, data, hex, id);

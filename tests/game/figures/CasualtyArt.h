@@ -250,6 +250,35 @@ struct QueuedEvents : Sprite {
     }
 };
 
+// A figure group whose state the tests read and set.
+template <class Base>
+class GroupProbe : public Base {
+  public:
+    using Base::Base;
+    using Base::busySprites;
+    using Base::cohesionLoss;
+    using Base::deathMethod;
+    using Base::destroyed;
+    using Base::fallenCount;
+    using Base::fallingSprites;
+    using Base::figureStates;
+    using Base::flagDue;
+    using Base::flagsRaised;
+    using Base::keptSprites;
+    using Base::region;
+    using Base::routed;
+    using Base::spare;
+    using Base::spriteAt;
+    using Base::walkGroup;
+
+    std::vector<int16_t> Fallen() const {
+        std::vector<int16_t> fallen;
+        for (int16_t i = 0; i < this->FigureCount(); ++i)
+            if (!this->IsFigureAlive(i)) fallen.push_back(i);
+        return fallen;
+    }
+};
+
 // The commands queued on a figure group, head first.
 struct QueuedCommands : PhysicalObject {
     static std::vector<LogicalCommandInfo> Of(const PhysicalObject& group) {

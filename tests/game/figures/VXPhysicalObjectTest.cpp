@@ -262,6 +262,16 @@ TEST_F(WalkFigureTest, TheFirstRoutStepThrowsTheHelmetOnASingleHexStep) {
     EXPECT_EQ(Walk(Path({kRegion, kNW, kUp}), 1, 0)[1], "r405 (10,-10) 100ms T0 d2 N/0x3");
 }
 
+TEST_F(WalkFigureTest, AStepEastOrWestKeepsTheFiguresDepth) {
+    // No unit rests facing 3 or 7, so the formation has no depth of its own for those steps.
+    for (const int32_t direction : {3, 7}) {
+        const int16_t next = static_cast<int16_t>(HexInDirection(kRegion, direction));
+        const Trace trace = Walk(Path({kRegion, next}));
+        ASSERT_GE(trace.size(), 2U);
+        EXPECT_NE(trace[1].find(" d-1 "), std::string::npos) << trace[1];
+    }
+}
+
 TEST_F(WalkFigureTest, ADestroyedFootGroupWalksFaster) {
     destroyed = 1;
     const Trace trace = Walk(Path({kRegion, kSE}));
