@@ -72,7 +72,7 @@ class SoundManager : public Component {
     virtual void SetClassOn(int16_t soundClass, int16_t on);
     // The number of classes; every class is on, and a new class starts at full volume.
     void SetClassCount(int16_t count);
-    void SetLargeBuffer(int16_t n);
+    virtual void SetLargeBuffer(int16_t n);
     virtual void SetGroupClass(int16_t n, int16_t soundClass);
     // Stops every playing group where it stands, and plays them on from there; meanwhile the service leaves
     // them as they are (a pause between repetitions does not end).

@@ -1,6 +1,7 @@
 // The messages of the game's physical layers, declared once with their payloads: the figures' movement
 // reports and the toolbar's answer to them, the animation switches, figures made by
-// figures, the overview map's question for the unit bitmap, and what a figure answers the animation tick.
+// figures, the overview map's question for the unit bitmap, and what a figure answers the animation tick;
+// and the game's sound and music messages that the shell and the commands send to the sound manager.
 #pragma once
 
 #include "framework/bus/FrameworkMessages.h"
@@ -38,5 +39,32 @@ inline constexpr Message<List<short>> CombatAnimate{"CombatAnimate"};
 inline constexpr Message<List<short>> CombatDontAnimate{"CombatDontAnimate"};
 inline constexpr Message<NoData> RampageDie{"RampageDie"};
 inline constexpr Message<short> EliminateFigures{"UnitEliminated"};
+
+// The ambient loops: a battle starts one by its scenario ("AmbientStart" starts none), and all of them
+// stop when it closes.
+inline constexpr Message<NoData> MinorRiverStart{"MinorRiverStart"};
+inline constexpr Message<NoData> MinorRiverStop{"MinorRiverStop"};
+inline constexpr Message<NoData> RiverStart{"RiverStart"};
+inline constexpr Message<NoData> RiverStop{"RiverStop"};
+inline constexpr Message<NoData> OceanStart{"OceanStart"};
+inline constexpr Message<NoData> OceanStop{"OceanStop"};
+inline constexpr Message<NoData> WindStart{"WindStart"};
+inline constexpr Message<NoData> WindStop{"WindStop"};
+inline constexpr Message<NoData> AmbientStart{"AmbientStart"};
+inline constexpr Message<NoData> AmbientStop{"AmbientStop"};
+inline constexpr Message<NoData> AllAmbientStop{"AllAmbientStop"};
+// The sound preferences as they are broadcast: switches 1 on, 0 off; volumes 0 to 10000.
+inline constexpr Message<short> ToggleMusic{"ToggleMusic"};
+inline constexpr Message<short> SoundOn{"SoundOn"};
+inline constexpr Message<short> AmbientSoundOn{"AmbientSoundOn"};
+inline constexpr Message<short> SoundVolume{"SoundVolume"};
+inline constexpr Message<short> MusicVolume{"MusicVolume"};
+// The sound output is taken up again after the start dialog, or given up for a while.
+inline constexpr Message<NoData> InitDirectSound{"InitDirectSound"};
+inline constexpr Message<NoData> ReleaseDirectSound{"ReleaseDirectSound"};
+// The music disc is missing: no music from then on.
+inline constexpr Message<NoData> CDNotPresent{"CDNotPresent"};
+// Whether music can be played: 1 or 0.
+inline constexpr Message<NoData, short> MusicState{"MusicState"};
 
 }  // namespace msg

@@ -9,6 +9,14 @@
 #include <utility>
 
 #include "framework/bus/Utils.h"
+#include "framework/display/WindowMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/LeaderMessages.h"
+#include "game/model/ModelMessages.h"
+#include "game/presentation/MapViewMessages.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/rules/RulesMessages.h"
 #include "platform/core/random.h"
 
 namespace {
@@ -58,8 +66,51 @@ const char* OneOf(const Range& names) {
 
 }  // namespace
 
-VXSoundManager::VXSoundManager() {
+VXSoundManager::VXSoundManager(int32_t installType, int16_t trackOffset, MusicDevices* devices)
+    : devices(devices != nullptr ? devices : &MusicDevices::Platform()),
+      cdMode(installType == kDiscInstallation ? 1 : 0),
+      cdTrackOffset(trackOffset) {
     SetClassCount(3);
+    OpenCDAudio();
+}
+
+VXSoundManager::~VXSoundManager() {
+    if (cdMode == 0) return;
+    (void)SendToDisc(MCI_STOP, 0, 0);
+    CloseDisc();
+}
+
+void VXSoundManager::RegisterHandlers() {
+    Subscribe<&VXSoundManager::OnRallyUnit>(msg::RallyUnit);
+    Subscribe<&VXSoundManager::OnRestoreCohesion>(msg::UnitRestoreCohesion);
+    Subscribe<&VXSoundManager::OnRestoreCohesion>(msg::LeaderGroupRestoreCohesion);
+    Subscribe<&VXSoundManager::StartMinorRiver>(msg::MinorRiverStart);
+    Subscribe<&VXSoundManager::StopMinorRiver>(msg::MinorRiverStop);
+    Subscribe<&VXSoundManager::StartRiver>(msg::RiverStart);
+    Subscribe<&VXSoundManager::StopRiver>(msg::RiverStop);
+    Subscribe<&VXSoundManager::StartOcean>(msg::OceanStart);
+    Subscribe<&VXSoundManager::StopOcean>(msg::OceanStop);
+    Subscribe<&VXSoundManager::StartWind>(msg::WindStart);
+    Subscribe<&VXSoundManager::StopWind>(msg::WindStop);
+    Subscribe<&VXSoundManager::OnAmbientStart>(msg::AmbientStart);
+    Subscribe<&VXSoundManager::StopAmbient>(msg::AmbientStop);
+    Subscribe<&VXSoundManager::StopAllAmbient>(msg::AllAmbientStop);
+    Subscribe<&VXSoundManager::OnAmbientSoundOn>(msg::AmbientSoundOn);
+    Subscribe<&VXSoundManager::OnSoundOn>(msg::SoundOn);
+    Subscribe<&VXSoundManager::OnToggleMusic>(msg::ToggleMusic);
+    Subscribe<&VXSoundManager::OnMusicVolume>(msg::MusicVolume);
+    Subscribe<&VXSoundManager::OnSoundVolume>(msg::SoundVolume);
+    Subscribe<&VXSoundManager::OnBeginGame>(msg::BeginGame);
+    Subscribe<&VXSoundManager::OnEndGameMusic>(msg::EndGameMusic);
+    Subscribe<&VXSoundManager::OnCDNotPresent>(msg::CDNotPresent);
+    Subscribe<&VXSoundManager::OnMusicState>(msg::MusicState);
+    Subscribe<&VXSoundManager::OnCloseGame>(msg::CloseGame);
+    Subscribe<&VXSoundManager::OnExitGame>(msg::ExitGame);
+    Subscribe<&VXSoundManager::OnReleaseDirectSound>(msg::ReleaseDirectSound);
+    Subscribe<&VXSoundManager::OnInitDirectSound>(msg::InitDirectSound);
+    Subscribe<&VXSoundManager::OnMCINotify>(msg::MCINotify);
+    SoundManager::RegisterHandlers();
+    LoadWaveMusic();
 }
 
 int16_t VXSoundManager::MakeGroup() {
@@ -331,7 +382,9 @@ void VXSoundManager::OnSoundVolume(int16_t volume) {
 }
 
 void VXSoundManager::OnCloseGame() {
-    if (SoundAvailable()) StopAllGroups();
+    if (!SoundAvailable()) return;
+    if (musicOn != 0) StopMusic();
+    StopAllGroups();
 }
 
 void VXSoundManager::OnReleaseDirectSound() {
@@ -341,7 +394,8 @@ void VXSoundManager::OnReleaseDirectSound() {
 }
 
 void VXSoundManager::OnInitDirectSound() {
-    if (!SoundAvailable()) (void)TakeUpSound();
+    if (SoundAvailable()) return;
+    if (TakeUpSound()) LoadWaveMusic();
 }
 
 void VXSoundManager::ForgetGroups() {
@@ -357,4 +411,8 @@ void VXSoundManager::ForgetGroups() {
     elephantVoicesListed = 0;
     ambientSlots.fill(-1);
     splashLoop = -1;
+    startMusic = -1;
+    battleMusic = -1;
+    victoryMusic = -1;
+    defeatMusic = -1;
 }

@@ -265,7 +265,7 @@ void VXSprite::RunEvent(SpriteEvent& event, int32_t now) {
         Sprite::RunEvent(event, now);
         return;
     }
-    // LATER(sprite sound codes): the event's sound code is dispatched here first, on every call.
+    RunSound(payload->sound);
     if (event.type == ChangeRegionType()) {
         if (event.region != -1) region = static_cast<uint16_t>(event.region);
         FinishEvent();

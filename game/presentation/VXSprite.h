@@ -16,6 +16,12 @@
 
 class Display;
 class PhysicalObject;
+class VXSoundManager;
+
+// Hands every sprite the game's sound manager (null: the sprites stay silent) and makes the splash and the
+// first elephant-hit and horse-clash codes the ones that every sprite dispatches. The application calls it
+// at start-up, before any sprite exists.
+void InitSpriteSoundEvents(VXSoundManager* manager);
 
 // The boxes one tick dirtied, one list per zoom level.
 using ZoomBoxes = std::array<List<Box>, kZoomLevels>;
@@ -86,6 +92,7 @@ class VXSprite : public Sprite {
     int16_t IsPassive() const { return passive; }
     void EnableAllSoundEvents() { allSounds = 1; }
     int16_t PlaysAllSoundEvents() const { return allSounds; }
+    int16_t HasAllSoundEvents() const { return allSounds; }
 
     // The names of the three image sets, each a u16 length and its bytes.
     void WriteImageSets(SuperString& stream) const;
@@ -128,6 +135,12 @@ class VXSprite : public Sprite {
     void StartEvent(SpriteEvent& event, VXSpriteEvent& payload, int32_t now);
     void PlaceAtTargets(const VXSpriteEvent& payload);
     void SyncFrameworkPosition();
+    // The event's sound code, dispatched once to the sound manager while the sprite is heard: every code by
+    // the sprite with the all-sounds mark, the common ones by every sprite, and the stop of a loop the sprite
+    // holds always.
+    void RunSound(const SoundEvent& sound);
+    // Stops the loop the sprite holds, by the stop of the code that started it.
+    void StopHeldLoop();
 
     std::array<Point, kZoomLevels> positions{};
     std::array<Point, kZoomLevels> startPositions{};
@@ -140,6 +153,8 @@ class VXSprite : public Sprite {
     int16_t passive = 0;
     std::array<int16_t, kZoomLevels> heights{};
     int16_t loopSound = -1;
+    // The stop code of the held loop (11, 16 or 19); 0 when not known, as after reading a saved game.
+    int16_t loopStop = 0;
     int16_t allSounds = 0;
     int16_t soundDone = 0;
     FrameInfo frame;

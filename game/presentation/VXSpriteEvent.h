@@ -36,6 +36,30 @@ struct StreamForm<FrameInfo> : FieldsStreamForm<FrameInfo> {};
 // The sound codes a sprite dispatches when an event starts, 1 to 24; 0 for none.
 enum SOUND_EVENT : int32_t {
     SOUND_EVENT_NONE = 0,
+    SOUND_BOW_SHOTS = 1,
+    SOUND_ARROW_HITS = 2,
+    SOUND_BOW_SHOT = 3,
+    SOUND_JAVELIN_HITS = 4,
+    SOUND_SLING_SHOT = 5,
+    SOUND_STONE_HITS = 6,
+    SOUND_BOLT_SHOT = 7,
+    SOUND_BOLT_HITS = 8,
+    SOUND_UNIT_VOICE = 9,  // the figure type's voice
+    SOUND_START_UNIT_LOOP = 10,
+    SOUND_STOP_UNIT_LOOPS = 11,
+    SOUND_SPLASH = 12,
+    SOUND_START_SPLASH_LOOP = 13,
+    SOUND_STOP_SPLASH_LOOP = 14,
+    SOUND_START_COMBAT_LOOP = 15,  // with the figure type and the combat kind
+    SOUND_STOP_COMBAT_LOOPS = 16,
+    SOUND_FALL = 17,  // a soldier falls: plays nothing
+    SOUND_START_ELEPHANT_LOOP = 18,
+    SOUND_STOP_LOOP = 19,
+    SOUND_ELEPHANT_HITS_A = 20,
+    SOUND_ELEPHANT_HITS_B = 21,
+    SOUND_HORSE_CLASH_A = 22,
+    SOUND_HORSE_CLASH_B = 23,
+    SOUND_CHEER = 24,
 };
 VX_TYPE_NAME(SOUND_EVENT);
 

@@ -9,6 +9,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/presentation/VXSoundManager.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/LoadSaveDlg.h"
 #include "game/shell/ScenarioDlg.h"
@@ -103,7 +104,8 @@ void VXApp::CloseBattle() {
 
 void VXApp::ShowMainDialog() {
     saveFile.clear();
-    // LATER(game sound manager): the menu music starts here when the Music preference is on.
+    soundManager->SetMusicMode(VXSoundManager::kOpeningMusic);
+    if (preferences[VXPreferences::Music] != 0) soundManager->ResumeMusic();
     StartGameDlg dialog;
     dialog.AttachToBus(this);
     if (dialog.Run(StartGameDlg::kTemplate) != 1) {

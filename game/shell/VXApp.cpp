@@ -10,12 +10,13 @@
 #include "framework/bus/MessageRegistry.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/net/InformationDialogs.h"
-#include "framework/sound/SoundManager.h"
 #include "game/ai/ComputerOpponentMaker.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Leader.h"
 #include "game/model/ResultTables.h"
 #include "game/presentation/VXPhysicalLayer.h"
+#include "game/presentation/VXSoundManager.h"
+#include "game/presentation/VXSprite.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/LoadSaveDlg.h"
@@ -24,6 +25,7 @@
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/core/win32/sync.h"
+#include "platform/display/mci.h"
 
 namespace {
 
@@ -117,7 +119,10 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     ai::InstallComputerOpponent(*logicalLayer);
     physicalLayer0 = std::make_unique<VXPhysicalLayer>(0);
     physicalLayer1 = std::make_unique<VXPhysicalLayer>(VXPhysicalLayer::kReversed);
-    soundManager = std::make_unique<SoundManager>();
+    // The disc's tracks lie in the folder of its data.
+    platform::SetDiscFolder(DataPath(4));
+    soundManager = std::make_unique<VXSoundManager>(installType, static_cast<int16_t>(cdTrackOffset));
+    InitSpriteSoundEvents(soundManager.get());
     paletteAnimator =
         std::make_unique<PaletteAnimator>(Palette(), kCycleFrames, kCycleFirstIndex, kCycleLastIndex);
 
@@ -154,6 +159,7 @@ VXApp::~VXApp() {
     logicalLayer.reset();
     physicalLayer0.reset();
     physicalLayer1.reset();
+    InitSpriteSoundEvents(nullptr);
     soundManager.reset();
     paletteAnimator.reset();
 }

@@ -24,7 +24,7 @@
 #include "platform/display/gdi.h"
 
 class PaletteAnimator;
-class SoundManager;
+class VXSoundManager;
 class VXLogicalLayer;
 class VXPhysicalLayer;
 
@@ -88,7 +88,7 @@ class VXApp : public WinApp {
     int32_t GameType() const { return gameType; }
     VXLogicalLayer* LogicalLayer() const { return logicalLayer.get(); }
     PaletteAnimator* Animator() const { return paletteAnimator.get(); }
-    SoundManager* Sound() const { return soundManager.get(); }
+    VXSoundManager* Sound() const { return soundManager.get(); }
     // Whether the sound service thread runs, and how many service steps it has made.
     bool SoundServiceRunning() const { return soundThread.joinable(); }
     uint32_t SoundServiceSteps() const { return soundSteps.load(); }
@@ -195,9 +195,9 @@ class VXApp : public WinApp {
     std::unique_ptr<VXLogicalLayer> logicalLayer;
     std::unique_ptr<VXPhysicalLayer> physicalLayer0;
     std::unique_ptr<VXPhysicalLayer> physicalLayer1;
-    // LATER(game sound manager): the game's sound manager with the install type and the disc's track
-    // offset; the framework's until it exists.
-    std::unique_ptr<SoundManager> soundManager;
+    // The game's sound manager, with the install type (music from the disc for type 2) and the disc's track
+    // offset.
+    std::unique_ptr<VXSoundManager> soundManager;
     // LATER(network component, campaign, commentary window): made here once they exist.
     std::unique_ptr<PaletteAnimator> paletteAnimator;
     int32_t installType = 2;

@@ -4,78 +4,120 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "framework/bus/Payload.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXSoundManager.h"
 #include "platform/core/random.h"
 #include "platform/core/testing.h"
 #include "platform/display/mixer.h"
+#include "platform/display/sdlaudio.h"
+#include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/sound/Waves.h"
+#include "tests/game/presentation/RecordingSound.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using sound_test::Calls;
+using sound_test::RecordingSoundManager;
 
-// Records every group and class operation instead of making a sound; groups are numbered from 0.
-class RecordingSoundManager : public VXSoundManager {
+// Stands in for the disc's device and the auxiliary devices: records every command and answers a track's
+// length as (track) minutes, (10 + track) seconds and 40 frames. Device 0 is the disc's volume, 1 a line
+// input, 2 answers no capabilities.
+class FakeDisc : public MusicDevices {
   public:
-    std::optional<int16_t> NewGroup() override {
-        if (full) return std::nullopt;
-        calls.push_back("new " + std::to_string(next));
-        return next++;
-    }
-    void AddWave(int16_t n, const std::string& fileName, int16_t pathKind) override {
-        calls.push_back("wave " + std::to_string(n) + " " + fileName + " " + std::to_string(pathKind));
-    }
-    void StopGroup(int16_t n) override { Record("stop", n); }
-    void SetLoop(int16_t n, int16_t on) override { Record("loop", n, on); }
-    void SetRandom(int16_t n, int16_t on) override { Record("random", n, on); }
-    bool SetDelay(int16_t n, int16_t on, int16_t shortest, int16_t longest) override {
-        Record("delay", n, on, shortest, longest);
-        return true;
-    }
-    void SetDeleteWhenDone(int16_t n) override { Record("delete", n); }
-    void PlayGroup(int16_t n) override { Record("play", n); }
-    void RewindGroup(int16_t n) override { Record("rewind", n); }
-    void PlayWave(const std::string& fileName) override { calls.push_back("once " + fileName); }
-    bool GroupInUseHolds(const std::string& text) override { return playing.count(text) != 0; }
-    void SetClassVolume(int16_t soundClass, int16_t volume) override { Record("volume", soundClass, volume); }
-    void SetClassOn(int16_t soundClass, int16_t on) override { Record("on", soundClass, on); }
-    void SetGroupClass(int16_t n, int16_t soundClass) override { Record("class", n, soundClass); }
-    bool SoundAvailable() const override { return available; }
-    bool TakeUpSound() override {
-        calls.push_back("take up");
-        return available = true;
-    }
-    void ReleaseSound() override {
-        calls.push_back("release");
-        available = false;
-        next = 0;
-    }
-    void StopAllGroups() override { calls.push_back("stop all"); }
+    static constexpr MCIDEVICEID kId = 7;
 
-    // The calls since the last look, cleared.
+    MCIERROR SendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params) override {
+        const std::string id = std::to_string(device);
+        std::string line;
+        switch (message) {
+            case MCI_OPEN: {
+                auto* open = reinterpret_cast<MCI_OPEN_PARMS*>(params);
+                line = "open " + id + " " + open->lpstrDeviceType +
+                       ((flags & MCI_OPEN_TYPE) != 0 ? " type" : "");
+                if (!failing.count("open")) open->wDeviceID = kId;
+                break;
+            }
+            case MCI_SET:
+                line = "set " + id +
+                       (reinterpret_cast<MCI_SET_PARMS*>(params)->dwTimeFormat == MCI_FORMAT_TMSF ? " tmsf"
+                                                                                                  : " ?");
+                break;
+            case MCI_STATUS: {
+                auto* status = reinterpret_cast<MCI_STATUS_PARMS*>(params);
+                line = "status " + id + " length of " + std::to_string(status->dwTrack);
+                EXPECT_EQ(flags, static_cast<DWORD_PTR>(MCI_STATUS_ITEM | MCI_TRACK));
+                EXPECT_EQ(status->dwItem, static_cast<DWORD>(MCI_STATUS_LENGTH));
+                const DWORD t = status->dwTrack;
+                status->dwReturn = t | (10 + t) << 8 | 40u << 16;
+                break;
+            }
+            case MCI_PLAY: {
+                const auto* play = reinterpret_cast<const MCI_PLAY_PARMS*>(params);
+                EXPECT_EQ(flags & (MCI_FROM | MCI_TO), static_cast<DWORD_PTR>(MCI_FROM | MCI_TO));
+                line = "play " + id + " " + Tmsf(play->dwFrom) + "-" + Tmsf(play->dwTo) +
+                       ((flags & MCI_NOTIFY) != 0 ? " notify" : "");
+                break;
+            }
+            case MCI_STOP:
+                line = "stop " + id;
+                break;
+            case MCI_CLOSE:
+                line = "close " + id;
+                break;
+            default:
+                line = "command " + std::to_string(message);
+        }
+        calls.push_back(line);
+        return failing.count(line.substr(0, line.find(' '))) != 0 ? MCIERR_HARDWARE : 0;
+    }
+    UINT AuxCount() override { return 3; }
+    MMRESULT AuxCaps(UINT device, AUXCAPSA& caps) override {
+        if (device == 2) return MMSYSERR_BADDEVICEID;
+        caps.wTechnology = device == 0 ? AUXCAPS_CDAUDIO : AUXCAPS_AUXIN;
+        return MMSYSERR_NOERROR;
+    }
+    MMRESULT AuxSetVolume(UINT device, DWORD volume) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "volume %u %u %u", device, volume & 0xFFFF, volume >> 16);
+        calls.push_back(text);
+        return MMSYSERR_NOERROR;
+    }
+
+    static std::string Tmsf(DWORD t) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%u:%02u:%02u:%02u", MCI_TMSF_TRACK(t), MCI_TMSF_MINUTE(t),
+                      MCI_TMSF_SECOND(t), MCI_TMSF_FRAME(t));
+        return text;
+    }
     Calls Take() { return std::exchange(calls, {}); }
 
     Calls calls;
-    std::set<std::string> playing;
-    bool full = false;
-    bool available = true;
-    int16_t next = 0;
-
-  private:
-    template <class... Values>
-    void Record(const char* what, Values... values) {
-        std::string line = what;
-        ((line += " " + std::to_string(values)), ...);
-        calls.push_back(line);
-    }
+    std::set<std::string> failing;  // the commands that fail, by their first word
 };
+
+// The disc's commands to play track t to a second before its end, with or without notification.
+Calls PlayTrack(int t, bool notify) {
+    char to[32];
+    std::snprintf(to, sizeof to, "%d:%02d:%02d:00", t, t, 10 + t);
+    return {"stop 7", "status 7 length of " + std::to_string(t),
+            "play 7 " + std::to_string(t) + ":00:00:00-" + to + (notify ? " notify" : "")};
+}
 
 // The index the run-time generator gives for a list of n after seeding with `seed`, drawn `skip` times first.
 int Draw(unsigned seed, int n, int skip = 0) {
@@ -384,6 +426,8 @@ TEST_F(VXSoundManagerTest, TheSoundSettingsReachTheirClasses) {
 }
 
 TEST_F(VXSoundManagerTest, ReleasingSoundForgetsEveryGroupNumber) {
+    EXPECT_EQ(sounds.MusicGroups(), (std::array<int16_t, 4>{-1, -1, -1, -1}));
+    sounds.LoadWaveMusic();
     sounds.OnAmbientSoundOn(1);
     sounds.StartRiver();
     sounds.StartSplashLoop();
@@ -395,10 +439,16 @@ TEST_F(VXSoundManagerTest, ReleasingSoundForgetsEveryGroupNumber) {
     sounds.OnReleaseDirectSound();
     sounds.OnReleaseDirectSound();
     sounds.OnCloseGame();
+    sounds.StopMusic();
     EXPECT_EQ(sounds.Take(), Calls{"release"}) << "released once, nothing to stop without sound";
+    EXPECT_EQ(sounds.MusicGroups(), (std::array<int16_t, 4>{-1, -1, -1, -1}));
     sounds.OnInitDirectSound();
+    const Calls takenUp = sounds.Take();
     sounds.OnInitDirectSound();
-    EXPECT_EQ(sounds.Take(), Calls{"take up"});
+    EXPECT_EQ(sounds.Take(), Calls{});
+    ASSERT_EQ(takenUp.size(), 19u);
+    EXPECT_EQ(takenUp.front(), "take up");
+    EXPECT_EQ(takenUp.back(), "wave 3 defeat.wav 4") << "and the wave music with it";
 
     // The old numbers now name the groups of the new numbering: none of them may be stopped.
     sounds.StopAllAmbient();
@@ -407,31 +457,262 @@ TEST_F(VXSoundManagerTest, ReleasingSoundForgetsEveryGroupNumber) {
     sounds.StopCombatLoops(-1);
     EXPECT_EQ(sounds.Take(), Calls{});
     EXPECT_EQ(sounds.AmbientGroup(VXSoundManager::kRiver), -1);
-    EXPECT_EQ(sounds.StartCombatLoop(5, 2), 1) << "the combat loop and its background start afresh";
+    EXPECT_EQ(sounds.StartCombatLoop(5, 2), 5) << "the combat loop and its background start afresh";
     sounds.OnCloseGame();
     EXPECT_EQ(sounds.Take().back(), "stop all");
 }
 
-// Over the headless device, the framework turns the volumes into attenuation.
-TEST(VXSoundManagerDevice, SoundVolume400SilencesTheAmbientClassAndReleasedNumbersAreFree) {
+TEST(VXMusicTest, DiscMusicFollowsThePhaseWithTheTrackOffset) {
+    FakeDisc disc;
+    {
+        RecordingSoundManager sounds(VXSoundManager::kDiscInstallation, 1, &disc);
+        EXPECT_EQ(disc.Take(), (Calls{"open 0 cdaudio type", "set 7 tmsf"}));
+        sounds.LoadWaveMusic();
+        sounds.SetMusicMode(VXSoundManager::kOpeningMusic);
+        EXPECT_EQ(disc.Take(), Calls{});
+        sounds.ResumeMusic();
+        EXPECT_EQ(disc.Take(), PlayTrack(3, false));
+        sounds.OnBeginGame(0);
+        EXPECT_EQ(disc.Take(), PlayTrack(4, true));
+        sounds.OnMCINotify(MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_EQ(disc.Take(), PlayTrack(5, true));
+        sounds.OnMCINotify(MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_EQ(disc.Take(), PlayTrack(4, true));
+        sounds.OnEndGameMusic(1);
+        EXPECT_EQ(disc.Take(), PlayTrack(7, false));
+        sounds.OnEndGameMusic(0);
+        EXPECT_EQ(disc.Take(), PlayTrack(6, false));
+        sounds.SetMusicMode(VXSoundManager::kOpeningMusic);
+        sounds.OnBeginGame(0);
+        EXPECT_EQ(disc.Take(), PlayTrack(5, true)) << "the next battle begins where the last left off";
+        EXPECT_EQ(sounds.Take(), Calls{}) << "no wave music in disc mode";
+    }
+    EXPECT_EQ(disc.Take(), (Calls{"stop 7", "close 7"}));
+}
+
+TEST(VXMusicTest, OnlyABattleTrackPlayedToItsEndMovesTheMusicOn) {
+    const struct {
+        const char* name;
+        int32_t mode;
+        bool musicOn;
+        int16_t code;
+        bool movesOn;
+    } cases[] = {
+        {"played to its end", VXSoundManager::kBattleMusic, true, MCI_NOTIFY_SUCCESSFUL, true},
+        {"stopped", VXSoundManager::kBattleMusic, true, MCI_NOTIFY_ABORTED, false},
+        {"replaced", VXSoundManager::kBattleMusic, true, MCI_NOTIFY_SUPERSEDED, false},
+        {"failed", VXSoundManager::kBattleMusic, true, MCI_NOTIFY_FAILURE, false},
+        {"music off", VXSoundManager::kBattleMusic, false, MCI_NOTIFY_SUCCESSFUL, false},
+        {"at the main menu", VXSoundManager::kOpeningMusic, true, MCI_NOTIFY_SUCCESSFUL, false},
+        {"after victory", VXSoundManager::kVictoryMusic, true, MCI_NOTIFY_SUCCESSFUL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisc disc;
+        RecordingSoundManager sounds(VXSoundManager::kDiscInstallation, 0, &disc);
+        sounds.OnBeginGame(0);
+        if (!c.musicOn) sounds.OnToggleMusic(0);
+        sounds.SetMusicMode(c.mode);
+        disc.Take();
+        sounds.OnMCINotify(c.code);
+        EXPECT_EQ(disc.Take(), c.movesOn ? PlayTrack(4, true) : Calls{});
+    }
+
+    // Closing a battle stops its track, whose notification must not bring battle music to the main menu.
+    FakeDisc disc;
+    RecordingSoundManager sounds(VXSoundManager::kDiscInstallation, 0, &disc);
+    sounds.OnBeginGame(0);
+    disc.Take();
+    sounds.OnCloseGame();
+    sounds.OnMCINotify(MCI_NOTIFY_ABORTED);
+    EXPECT_EQ(disc.Take(), Calls{"stop 7"});
+    EXPECT_EQ(sounds.Take(), Calls{"stop all"});
+}
+
+TEST(VXMusicTest, AClosedDiscDeviceIsForgottenAndNoCommandReachesIt) {
+    const struct {
+        const char* failing;
+        Calls heard;
+    } cases[] = {
+        {"open", {"open 0 cdaudio type"}},
+        {"set", {"open 0 cdaudio type", "set 7 tmsf", "close 7"}},
+        {"status", {"open 0 cdaudio type", "set 7 tmsf", "stop 7", "status 7 length of 3", "close 7"}},
+        {"play",
+         {"open 0 cdaudio type", "set 7 tmsf", "stop 7", "status 7 length of 3",
+          "play 7 3:00:00:00-3:03:13:00 notify", "close 7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        FakeDisc disc;
+        disc.failing = {c.failing};
+        {
+            RecordingSoundManager sounds(VXSoundManager::kDiscInstallation, 0, &disc);
+            sounds.OnBeginGame(0);
+            EXPECT_EQ(sounds.DiscDevice(), 0u);
+            disc.failing.clear();
+            // Nothing more may reach the device: its id could name another device by now.
+            sounds.OnMCINotify(MCI_NOTIFY_SUCCESSFUL);
+            sounds.OnEndGameMusic(1);
+            sounds.StopMusic();
+        }
+        EXPECT_EQ(disc.Take(), c.heard);
+    }
+}
+
+TEST(VXMusicTest, TheMusicVolumeSetsEveryDiscAudioDeviceOrTheWaveMusicClass) {
+    FakeDisc disc;
+    RecordingSoundManager sounds(VXSoundManager::kDiscInstallation, 0, &disc);
+    disc.Take();
+    for (int16_t volume : {5000, 10000, 0, -3, 20000}) sounds.OnMusicVolume(volume);
+    EXPECT_EQ(disc.Take(), (Calls{"volume 0 32767 32767", "volume 0 65535 65535", "volume 0 0 0",
+                                  "volume 0 0 0", "volume 0 65535 65535"}));
+    EXPECT_EQ(sounds.Take(), Calls{});
+
+    FakeDisc unused;
+    RecordingSoundManager waves(0, 0, &unused);
+    waves.OnMusicVolume(5000);
+    EXPECT_EQ(waves.Take(), Calls{"volume 1 5000"});
+    EXPECT_EQ(unused.Take(), Calls{});
+}
+
+TEST(VXMusicTest, WaveMusicIsFourStreamedGroupsPlayedByPhase) {
+    FakeDisc disc;
+    RecordingSoundManager sounds(0, 0, &disc);
+    sounds.LoadWaveMusic();
+    EXPECT_EQ(
+        sounds.Take(),
+        (Calls{"new 0", "class 0 1", "stream 0", "wave 0 start.wav 4", "new 1", "class 1 1", "stream 1",
+               "loop 1 1", "wave 1 track1.wav 4", "wave 1 track2.wav 4", "new 2", "class 2 1", "stream 2",
+               "wave 2 victory.wav 4", "new 3", "class 3 1", "stream 3", "wave 3 defeat.wav 4"}));
+    const Calls stopAll{"stop 0", "rewind 0", "stop 1", "rewind 1",
+                        "stop 2", "rewind 2", "stop 3", "rewind 3"};
+    const auto then = [&](const char* last) {
+        Calls calls = stopAll;
+        calls.push_back(last);
+        return calls;
+    };
+    sounds.SetMusicMode(VXSoundManager::kOpeningMusic);
+    sounds.ResumeMusic();
+    EXPECT_EQ(sounds.Take(), then("play 0"));
+    sounds.OnBeginGame(0);
+    EXPECT_EQ(sounds.Take(), then("play 1"));
+    sounds.OnToggleMusic(0);
+    sounds.OnToggleMusic(0);
+    Calls off{"on 1 0"};
+    off.insert(off.end(), stopAll.begin(), stopAll.end());
+    EXPECT_EQ(sounds.Take(), off) << "the second switch changes nothing";
+    sounds.OnEndGameMusic(1);
+    sounds.OnMCINotify(MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(sounds.Take(), Calls{}) << "nothing plays while the music is off";
+    sounds.OnToggleMusic(1);
+    Calls on{"on 1 1"};
+    for (const std::string& line : then("play 2")) on.push_back(line);
+    EXPECT_EQ(sounds.Take(), on) << "the victory music, once the music is on again";
+    sounds.OnEndGameMusic(0);
+    EXPECT_EQ(sounds.Take(), then("play 3"));
+    EXPECT_EQ(disc.Take(), Calls{});
+
+    sounds.OnCDNotPresent();
+    EXPECT_EQ(sounds.OnMusicState(), 0);
+    sounds.ResumeMusic();
+    sounds.OnToggleMusic(0);
+    EXPECT_EQ(sounds.Take(), Calls{}) << "no music once it is known to be missing";
+
+    RecordingSoundManager silent(0, 0, &disc);
+    silent.full = true;
+    silent.LoadWaveMusic();
+    silent.SetMusicMode(VXSoundManager::kOpeningMusic);
+    silent.ResumeMusic();
+    EXPECT_EQ(silent.Take(), Calls{}) << "without groups nothing is played";
+}
+
+// Over the bus and the headless device: the preferences reach their classes (the framework turns volumes
+// into attenuation), the music's state is answered, a payload of the wrong type is refused, and a released
+// number is free again.
+TEST(VXSoundManagerDevice, TheSoundMessagesReachTheManagerOverTheBus) {
     sound_test::SoundFolder folder;
     fixtures::AppFixture fixture(folder.Path());
     platform::TestSound sound;
     VXSoundManager manager;
     manager.AttachToBus(&fixture.app);
+    fixtures::Sender shell;
+    shell.AttachToBus(&fixture.app);
     ASSERT_EQ(manager.ClassCount(), 3);
-    manager.OnSoundVolume(400);
+    EXPECT_EQ(manager.MusicGroups(), (std::array<int16_t, 4>{0, 1, 2, 3})) << "made when connected";
+
+    shell.Post(msg::SoundVolume, short{400});
+    shell.Post(msg::MusicVolume, short{0});
     EXPECT_EQ(manager.ClassVolume(VXSoundManager::kEffectClass), SoundManager::VolumeToMillibels(400));
     EXPECT_EQ(manager.ClassVolume(VXSoundManager::kAmbientClass), -10000);
-    EXPECT_EQ(manager.ClassVolume(VXSoundManager::kMusicClass), 0);
+    EXPECT_EQ(manager.ClassVolume(VXSoundManager::kMusicClass), -10000);
+    fixture.platform.ScriptMessageBox(IDNO);
+    shell.Post(msg::SoundVolume.Id(), Container<std::string>("loud"));
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_NE(fixture.platform.MessageBoxes()[0].text.find("Bad data passed in bus message"),
+              std::string::npos);
+    EXPECT_EQ(manager.ClassVolume(VXSoundManager::kAmbientClass), -10000);
 
-    manager.StartOcean();
-    manager.OnReleaseDirectSound();
+    EXPECT_EQ(shell.DirectQuery(msg::MusicState), std::optional<short>(1));
+    shell.Post(msg::CDNotPresent);
+    EXPECT_EQ(shell.DirectQuery(msg::MusicState), std::optional<short>(0));
+
+    shell.Post(msg::OceanStart);
+    EXPECT_EQ(manager.AmbientGroup(VXSoundManager::kOcean), 4);
+    shell.Post(msg::ReleaseDirectSound);
     EXPECT_FALSE(manager.SoundAvailable());
+    EXPECT_EQ(manager.AmbientGroup(VXSoundManager::kOcean), -1);
     EXPECT_EQ(manager.StartElephantLoop(), -1);
-    manager.OnInitDirectSound();
+    shell.Post(msg::InitDirectSound);
     ASSERT_TRUE(manager.SoundAvailable());
-    EXPECT_EQ(manager.StartElephantLoop(), 0) << "the released group's number is free again";
+    EXPECT_EQ(manager.StartElephantLoop(), 0) << "the released numbers are free again (no music any more)";
+    shell.DetachFromBus();
+    manager.DetachFromBus();
+}
+
+// Under SDL's dummy audio driver, the battle music that starts with a battle and then a volley's shots and
+// hits are mixed into the output the driver pulls.
+TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheBattleMusicAndAVolleyAreMixed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fixtures::AppFixture fixture(VX_GAME_DATA);
+    platform::TestSound sound;
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->Driver(), "dummy");
+    VXSoundManager manager;
+    manager.AttachToBus(&fixture.app);
+    fixtures::Sender shell;
+    shell.AttachToBus(&fixture.app);
+    std::atomic<bool> stop = false;
+    std::thread service([&] {
+        while (!stop) {
+            manager.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    // The loudest value mixed over the next half second of output.
+    const auto loudest = [&] {
+        sound.ClearPlayed();
+        const uint64_t enough = audio->FramesPulled() + platform::kMixRate / 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (audio->FramesPulled() < enough && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int peak = 0;
+        for (int16_t value : sound.Played()) peak = std::max(peak, std::abs(static_cast<int>(value)));
+        return peak;
+    };
+    EXPECT_EQ(loudest(), 0) << "nothing plays before the battle";
+    shell.Post(msg::BeginGame, short{0});
+    EXPECT_GT(loudest(), 3000) << "the battle music";
+    manager.StopMusic();
+    loudest();
+    EXPECT_EQ(loudest(), 0);
+    manager.PlayBowShots();
+    manager.PlayArrowHits();
+    EXPECT_GT(loudest(), 3000) << "the volley";
+    stop = true;
+    service.join();
+    audio.reset();
+    shell.DetachFromBus();
     manager.DetachFromBus();
 }
 
