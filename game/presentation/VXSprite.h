@@ -92,7 +92,6 @@ class VXSprite : public Sprite {
     int16_t IsPassive() const { return passive; }
     void EnableAllSoundEvents() { allSounds = 1; }
     int16_t PlaysAllSoundEvents() const { return allSounds; }
-    int16_t HasAllSoundEvents() const { return allSounds; }
 
     // The names of the three image sets, each a u16 length and its bytes.
     void WriteImageSets(SuperString& stream) const;
