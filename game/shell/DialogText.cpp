@@ -2,6 +2,7 @@
 #include "game/shell/DialogText.h"
 
 #include "framework/bus/Application.h"
+#include "framework/display/Dialog.h"
 #include "platform/display/text.h"
 
 namespace shell {
@@ -30,6 +31,16 @@ std::string WithNumber(const std::string& format, int32_t value) {
         out += format[i];
     }
     return out;
+}
+
+int16_t IsChecked(Dialog& dialog, int16_t id) {
+    auto* button = dynamic_cast<DialogButton*>(dialog.ControlOf(GetDlgItem(dialog.GetHwnd(), id)));
+    return button != nullptr && button->GetState() != 0 ? 1 : 0;
+}
+
+void SetChecked(Dialog& dialog, int16_t id, int16_t on) {
+    auto* button = dynamic_cast<DialogButton*>(dialog.ControlOf(GetDlgItem(dialog.GetHwnd(), id)));
+    if (button != nullptr) button->SetState(on != 0 ? 1 : 0);
 }
 
 PageText::PageText(HDC dc, Face face) : dc(dc) {

@@ -7,12 +7,18 @@
 
 #include "platform/display/gdi.h"
 
+class Dialog;
+
 namespace shell {
 
 // The string table's text; empty without an application or a text.
 std::string LoadText(uint32_t id);
 // The text with its first "%d" replaced by the number and "%%" by "%"; nothing else is read as a format.
 std::string WithNumber(const std::string& format, int32_t value);
+
+// The checked state of a drawn check box or radio button of the dialog: 1 or 0, 0 without one.
+int16_t IsChecked(Dialog& dialog, int16_t id);
+void SetChecked(Dialog& dialog, int16_t id, int16_t on);
 
 // Draws with a transparent background on `dc` while it lives, in the stock system font or in a bold
 // 8-point "MS Sans Serif" made for the while; the device context's former font comes back at the end.

@@ -10,6 +10,7 @@
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/model/Leader.h"
 #include "game/shell/BattleDialogMessages.h"
+#include "game/shell/DialogText.h"
 #include "game/shell/Placement.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXPreferences.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr int32_t kCommandBits = 0x0FFFFFFF;
-
-int16_t CheckState(Dialog& dialog, int16_t id) {
-    auto* button = dynamic_cast<DialogButton*>(dialog.ControlOf(GetDlgItem(dialog.GetHwnd(), id)));
-    return button != nullptr && button->GetState() != 0 ? 1 : 0;
-}
 
 // The size of the main window, or of the screen without one or while it is minimised.
 void OwnerSize(HWND dialog, int32_t& width, int32_t& height) {
@@ -174,7 +170,7 @@ void LeaderCheatDlg::OnInitDialog() {
 }
 
 void LeaderCheatDlg::OnOK() {
-    momentum = CheckState(*this, kMomentum);
+    momentum = shell::IsChecked(*this, kMomentum);
     chosen = -1;
     if (GetListSelection(kList) < 0) return;
     const std::string name = GetListText(kList, -1);
@@ -196,7 +192,7 @@ void GroupCommandDlg::OnInitDialog() {
 
 void GroupCommandDlg::End(int16_t result) {
     if (IsActive()) {
-        const int16_t value = CheckState(*this, kDontShow) != 0 ? 0 : 1;
+        const int16_t value = shell::IsChecked(*this, kDontShow) != 0 ? 0 : 1;
         shell::WritePreferenceValue("Group Move Confirm", value);
         if (GetBus() != nullptr) Post(msg::ShowGroupMoveConfirm, value);
     }
@@ -257,7 +253,7 @@ void LeaderAlmostDoneDlg::End(int16_t result) {
         RECT box{};
         GetWindowRect(GetHwnd(), &box);
         shell::WritePlacement(kPlacement, {{"X", box.left}, {"Y", box.top}});
-        const int16_t value = CheckState(*this, kDontShow) != 0 ? 0 : 1;
+        const int16_t value = shell::IsChecked(*this, kDontShow) != 0 ? 0 : 1;
         shell::WritePreferenceValue("Finish Leader", value);
         if (GetBus() != nullptr) Post(msg::ShowFinishLeader, value);
     }

@@ -39,6 +39,7 @@ class EndOfBattleTest : public shelltest::DialogApp {
                                     {"buttons.vxs", "DialogButtons"},
                                     {"dialogs.vxs", "Dialog Bitmaps"},
                                     {"slider.vxs", "Slider"},
+                                    {"spinner.vxs", "Spinner"},
                                     {"eog.vxs", "End Of Game Bitmaps"}});
         results.firstName = "Romans";
         results.secondName = "Gauls";

@@ -55,8 +55,8 @@ class DataFolder {
         Write(primary(), "dialogs.vxs", std::string(16, '\0'));
     }
 
-    // The art of the drawn dialogs: their font, button art, a plain "Intro" background and the slider, with
-    // the index naming them.
+    // The art of the drawn dialogs: their font (also as the chiseled title font), button art, a plain "Intro"
+    // background, the slider and the spinner's arrows, with the index naming them.
     void WriteDialogArt() const {
         const std::string folder = primary() + "/";
         std::ofstream(folder + "glyphs.vxs", std::ios::binary)
@@ -67,11 +67,18 @@ class DataFolder {
             << fixtures::Container({{"Intro", {fixtures::Glyph("Background", 8, 0, 8, 77, 1)}}}).file;
         std::ofstream(folder + "slider.vxs", std::ios::binary)
             << fixtures::Container(fixtures::SliderArt()).file;
+        std::vector<fixtures::ItemSketch> arrows;
+        for (const char* arrow : {"Top end up", "Top end down", "Bottom end up", "Bottom end down"})
+            arrows.push_back(fixtures::Glyph(arrow, 6, 0, 5, 200));
+        std::ofstream(folder + "spinner.vxs", std::ios::binary)
+            << fixtures::Container({{"Vertical", arrows}}).file;
         std::ofstream(folder + "tesselfile.map", std::ios::binary)
             << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
+                                    {"glyphs.vxs", "Chiseled Text"},
                                     {"buttons.vxs", "DialogButtons"},
                                     {"dialogs.vxs", "Dialog Bitmaps"},
-                                    {"slider.vxs", "Slider"}});
+                                    {"slider.vxs", "Slider"},
+                                    {"spinner.vxs", "Spinner"}});
     }
 
   private:
