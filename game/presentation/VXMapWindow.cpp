@@ -28,31 +28,9 @@ constexpr int32_t kZoomBits = VXMapWindow::kHalfSize | VXMapWindow::kQuarterSize
 // The commands a map window enables when it becomes active, in order.
 constexpr int16_t kViewCommands[] = {251, 250, 223, 218, 217, 216, 107, 106, 104, 257, 258};
 
-// The hex unit of a tile at a zoom code.
-Dim UnitOfZoom(int32_t zoom) {
-    if (zoom == 2) return Dim(17, 8);
-    if (zoom == 1) return Dim(33, 16);
-    return Dim(65, 32);
-}
-
 int32_t ZoomOf(int32_t flags) {
     return (flags & VXMapWindow::kQuarterSize) != 0 ? 2 : (flags & VXMapWindow::kHalfSize) != 0 ? 1 : 0;
 }
-
-// The map view tile at one zoom: clicks and pointer moves go out as points of the zoom's pixels.
-class MapViewTile : public LandscapeTile {
-  public:
-    explicit MapViewTile(int32_t flags)
-        : LandscapeTile(UnitOfZoom(ZoomOf(flags)), nullptr, Point(0, 0), Dim(1, 6), "VX Landscape Tile"),
-          zoom(static_cast<int16_t>(ZoomOf(flags))) {}
-    int16_t GetZoom() const override { return zoom; }
-    void SetZoom(int16_t level) override { zoom = level; }
-    void OnLeftButtonDown(Point p) override { Post(msg::VXPointSelected, PointInfo(origin.Add(p), zoom)); }
-    void OnMouseMove(Point p) override { Post(msg::VXPointFlyby, PointInfo(origin.Add(p), zoom)); }
-
-  private:
-    int16_t zoom;
-};
 
 // The tile fills its window's client area.
 LayoutMetrics FillingMetrics() {
@@ -71,22 +49,23 @@ LayoutMetrics FillingMetrics() {
 
 }  // namespace
 
-VXMapWindow::VXMapWindow(const SpriteGrid* grid, Dim gridSize, Dim mapSize)
-    : VXMapWindow(MapWindowState{}, grid, gridSize, mapSize) {}
+VXMapWindow::VXMapWindow(const SpriteGrid* grid, Dim gridSize, Dim mapHexes, int32_t scenario)
+    : VXMapWindow(MapWindowState{}, grid, gridSize, mapHexes, scenario) {}
 
-VXMapWindow::VXMapWindow(const MapWindowState& state, const SpriteGrid*, Dim, Dim)
+VXMapWindow::VXMapWindow(const MapWindowState& state, const SpriteGrid* grid, Dim gridSize, Dim mapHexes,
+                         int32_t scenario)
     : WindowsChildWindow(Point(-1, -1), Dim(500, 400), "Landscape View", "ChildMenu", "AppIcon",
                          "VXMapWindow"),
       viewFlags(static_cast<uint16_t>(state.viewFlags)),
-      previousViewFlags(viewFlags),
-      overviewShown(state.overviewShown != 0 ? 1 : 0) {
+      previousViewFlags(viewFlags) {
     // The first window's menu is the one every map window shows.
     if (sharedChildMenu == nullptr) {
         sharedChildMenu = menu;
     } else {
         SetMenu(sharedChildMenu);
     }
-    tile = std::make_unique<MapViewTile>(viewFlags);
+    tile = std::make_unique<VXLandscapeTile>(grid, gridSize, mapHexes, static_cast<int16_t>(viewFlags),
+                                             Point(0, 0), state.overviewShown != 0 ? 1 : 0, scenario);
     tile->AttachTo(this, FillingMetrics());
 }
 
@@ -108,7 +87,7 @@ void VXMapWindow::DeleteSharedMenu() {
 }
 
 void VXMapWindow::RestoreCentre(const MapWindowState& state) {
-    CenterTileOn(Point(state.centreX, state.centreY));
+    tile->CenterOnPoint(Point(state.centreX, state.centreY));
 }
 
 MapWindowState VXMapWindow::GetState() const {
@@ -117,7 +96,9 @@ MapWindowState VXMapWindow::GetState() const {
                           centre.x, centre.y};
 }
 
-void VXMapWindow::SetSpriteGrid(const SpriteGrid*, Dim) {}
+void VXMapWindow::SetSpriteGrid(const SpriteGrid* grid, Dim gridSize) {
+    tile->SetSpriteGrid(grid, gridSize);
+}
 
 void VXMapWindow::RegisterHandlers() {
     WindowsWindow::RegisterHandlers();
@@ -143,7 +124,7 @@ bool VXMapWindow::IsActive() const {
 }
 
 bool VXMapWindow::IsOverviewShown() const {
-    return overviewShown != 0;
+    return tile->IsOverviewShown() != 0;
 }
 
 PointedIsometricHexLandscape* VXMapWindow::TileLandscape() const {
@@ -154,17 +135,6 @@ Point VXMapWindow::ViewCentre() const {
     const Point origin = tile->GetOrigin();
     return Point(static_cast<int16_t>(origin.x + tile->GetWidth() / 2),
                  static_cast<int16_t>(origin.y + tile->GetHeight() / 2));
-}
-
-void VXMapWindow::CenterTileOn(Point point) {
-    const Dim view = tile->PixelsToUnits(tile->GetSize());
-    const Point units = tile->PointToUnits(point);
-    tile->ScrollTo(Point(static_cast<int16_t>(units.x - view.width / 2),
-                         static_cast<int16_t>(units.y - view.height / 2)));
-}
-
-void VXMapWindow::ShowOverview(bool shown) {
-    overviewShown = shown ? 1 : 0;
 }
 
 void VXMapWindow::SendMenuMessage(MessageId id, int16_t command) {
@@ -197,6 +167,7 @@ void VXMapWindow::Reverse() {
     const int16_t region =
         landscape != nullptr ? landscape->FindRegion(ViewCentre()) : static_cast<int16_t>(-1);
     ChangeViewFlags(viewFlags ^ kReversed);
+    tile->ReverseOverview();
     Query(msg::CenterOnRegion, region);
     tile->SetDrawingEnabled(1);
     EnablePaint(true);
@@ -220,12 +191,12 @@ void VXMapWindow::OnCommand(int16_t id, int16_t code) {
             Reverse();
             return;
         case kHideOverview:
-            ShowOverview(false);
+            tile->HideOverview();
             SendMenuMessage(ENABLE_MENU_ITEM, kShowOverview);
             SendMenuMessage(DISABLE_MENU_ITEM, kHideOverview);
             return;
         case kShowOverview:
-            ShowOverview(true);
+            tile->ShowOverview();
             SendMenuMessage(ENABLE_MENU_ITEM, kHideOverview);
             SendMenuMessage(DISABLE_MENU_ITEM, kShowOverview);
             return;
@@ -262,9 +233,14 @@ LRESULT VXMapWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             default:
                 break;
         }
-        if (step != Dim(0, 0)) tile->ScrollBy(step);
+        if (step != Dim(0, 0)) tile->ScrollStep(step);
     }
     return WindowsChildWindow::HandleMessage(message, wParam, lParam);
+}
+
+void VXMapWindow::Resize(Dim newSize) {
+    WindowsChildWindow::Resize(newSize);
+    Redraw();
 }
 
 void VXMapWindow::Paint() {
@@ -313,7 +289,7 @@ void VXMapWindow::OnChangeCursor(const std::string& name) {
 void VXMapWindow::OnCenterOnPoint(Point3D* points) {
     if (!IsActive() || points == nullptr) return;
     const Point3D& point = points[ZoomOf(viewFlags)];
-    CenterTileOn(Point(point.x, point.y));
+    tile->CenterOnPoint(Point(point.x, point.y));
 }
 
 void VXMapWindow::OnZoomInForCombat(Point3D* points) {
@@ -332,7 +308,7 @@ void VXMapWindow::OnZoomInForCombat(Point3D* points) {
     }
     if (PointedIsometricHexLandscape* now = TileLandscape(); now != nullptr && region != -1) {
         const Point3D location = now->GetRegionLocation(region);
-        CenterTileOn(Point(location.x, location.y));
+        tile->CenterOnPoint(Point(location.x, location.y));
     }
     tile->SetDrawingEnabled(1);
 }

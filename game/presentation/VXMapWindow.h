@@ -14,15 +14,11 @@
 #include "framework/bus/List.h"
 #include "framework/display/ChildWindow.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/presentation/VXLandscapeTile.h"
 
-class LandscapeTile;
 class Menu;
 class PointedIsometricHexLandscape;
-class Sprite;
 class VXViewport;
-
-// The physical layer's sprite grid: rows of cells, each the sprites whose boxes meet it in draw order.
-using SpriteGrid = std::vector<std::vector<List<Sprite*>>>;
 
 // A map window's record in a saved game, after its window placement: its view flags and overview, and the
 // centre of its view in the pixels of its zoom.
@@ -54,11 +50,12 @@ class VXMapWindow : public WindowsChildWindow {
     static constexpr int16_t kShowOverview = 251;
 
     // A new window at half size with its overview shown, its tile over the layer's sprite grid (which it
-    // keeps by address) for a map of that size (rows, columns).
-    VXMapWindow(const SpriteGrid* grid, Dim gridSize, Dim mapSize);
+    // keeps by address) for a map of that many hexes across and rows down, of the battle `scenario`.
+    VXMapWindow(const SpriteGrid* grid, Dim gridSize, Dim mapHexes, int32_t scenario);
     // A window restored from a saved game at its view flags (low 16 bits) and overview; the caller places it
     // and then restores its centre.
-    VXMapWindow(const MapWindowState& state, const SpriteGrid* grid, Dim gridSize, Dim mapSize);
+    VXMapWindow(const MapWindowState& state, const SpriteGrid* grid, Dim gridSize, Dim mapHexes,
+                int32_t scenario);
     // Deletes the tile and the cursor it loaded; the shared menu stays.
     ~VXMapWindow() override;
 
@@ -80,6 +77,8 @@ class VXMapWindow : public WindowsChildWindow {
     void OnActivate() override;
     // The arrow keys scroll the view a unit.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A new back buffer, which the tile fills at once with the battlefield at its new size.
+    void Resize(Dim newSize) override;
     // The palette's animated entries are copied into the back buffer's colour table first, so that the
     // palette cycle shows in the map.
     void Paint() override;
@@ -93,7 +92,7 @@ class VXMapWindow : public WindowsChildWindow {
     int32_t PreviousViewFlags() const { return previousViewFlags; }
     int16_t ZoomedInForCombat() const { return zoomedInForCombat; }
     int16_t ZoomedOutForRout() const { return zoomedOutForRout; }
-    LandscapeTile* GetTile() const { return tile.get(); }
+    VXLandscapeTile* GetTile() const { return tile.get(); }
     bool IsOverviewShown() const;
 
     // The menu every map window shows; deleted when the program ends.
@@ -118,16 +117,13 @@ class VXMapWindow : public WindowsChildWindow {
     PointedIsometricHexLandscape* TileLandscape() const;
     // The centre of the view in the pixels of its zoom.
     Point ViewCentre() const;
-    void CenterTileOn(Point point);
-    void ShowOverview(bool shown);
 
-    std::unique_ptr<LandscapeTile> tile;
+    std::unique_ptr<VXLandscapeTile> tile;
     VXViewport* viewport = nullptr;
     int32_t viewFlags = kHalfSize;
     int32_t previousViewFlags = kHalfSize;
     int16_t zoomedInForCombat = 0;
     int16_t zoomedOutForRout = 0;
-    int16_t overviewShown = 1;
     // A cursor this window loaded from a file, which it destroys when it is replaced.
     HCURSOR fileCursor = nullptr;
 

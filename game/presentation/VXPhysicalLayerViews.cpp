@@ -63,7 +63,9 @@ void VXPhysicalLayer::SetDebugPointing(bool on, HorseMaker maker) {
 }
 
 void VXPhysicalLayer::OpenMapWindow() {
-    auto* window = new VXMapWindow(&spriteGrid, spriteGridSize, Dim(rows, columns));
+    const auto* normal = dynamic_cast<const VXLandscape*>(GetLandscape(0));
+    auto* window = new VXMapWindow(&spriteGrid, spriteGridSize, Dim(rows, columns),
+                                   normal != nullptr ? normal->GetScenario() : -1);
     auto* viewport = new VXViewport(window, "VX Map Viewport");
     window->SetViewport(viewport);
     AddViewport(viewport);

@@ -3,20 +3,26 @@
 // columns and 12 rows begun on them, and a log of the menu messages and commands the windows send.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/bus/Bus.h"
 #include "framework/bus/FrameworkMessages.h"
+#include "framework/display/Viewport.h"
 #include "framework/display/WindowsPalette.h"
 #include "framework/landscape/LandscapeMessages.h"
 #include "game/presentation/MapViewMessages.h"
 #include "game/presentation/VXMainWindow.h"
 #include "game/presentation/VXMapWindow.h"
 #include "game/presentation/VXPhysicalLayer.h"
+#include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/ImageFiles.h"
 #include "tests/game/presentation/FeatureMap.h"
 
 namespace fixtures {
@@ -45,13 +51,42 @@ class MenuLog : public Component {
     std::vector<std::string> lines;
 };
 
+// The build's data, and, while it has no "Overview Maps", a plain one whose group of the test battle (the
+// fifth, "Vercellae") holds the two scrolls, so that the map view tiles find their overview art.
+inline std::string DataWithOverviews(const std::string& folder) {
+    const std::filesystem::path data(VX_GAME_DATA);
+    std::ifstream file(data / "tesselfile.map", std::ios::binary);
+    std::string index((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (index.find("Overview Maps") != std::string::npos || index.size() < 2) return VX_GAME_DATA;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::filesystem::path link = std::filesystem::path(folder) / entry.path().filename();
+        if (!std::filesystem::exists(link)) std::filesystem::create_symlink(entry.path(), link);
+    }
+    std::vector<GroupSketch> groups = {{"Vercellae", {}}};
+    for (const char* name : {"Scroll 1", "Scroll 2"}) {
+        ItemSketch item{name, 96, 64, 0, 0, 1, {}};
+        for (int y = 0; y < item.height; ++y)
+            item.rows.emplace_back(96, static_cast<uint8_t>(y < 18 ? 40 : 44));
+        groups[0].items.push_back(item);
+    }
+    std::ofstream(folder + "overview.vxs", std::ios::binary) << Container(groups).file;
+    const auto count =
+        static_cast<uint16_t>(static_cast<uint8_t>(index[0]) | static_cast<uint8_t>(index[1]) << 8);
+    index[0] = static_cast<char>((count + 1) & 0xFF);
+    index[1] = static_cast<char>((count + 1) >> 8);
+    index += FieldBytes().Padded("overview.vxs", 13).Padded("Overview Maps", 128).Bytes();
+    std::filesystem::remove(folder + "tesselfile.map");
+    std::ofstream(folder + "tesselfile.map", std::ios::binary) << index;
+    return folder;
+}
+
 class Battlefield {
   public:
     static constexpr int16_t kColumns = 10;
     static constexpr int16_t kRows = 12;
 
-    explicit Battlefield(Dim frameSize = Dim(640, 480))
-        : frame(Point(0, 0), frameSize, "Vexillor", SW_SHOWNORMAL) {
+    explicit Battlefield(Point frameAt = Point(0, 0), Dim frameSize = Dim(640, 480))
+        : frame((AppInstance = GameResources, frameAt), frameSize, "Vexillor", SW_SHOWNORMAL) {
         fixture.app.SetPalette(&palette);
         fixture.app.SetMainWindow(&frame);
         for (VXPhysicalLayer* layer : {&primary, &reversedView}) {
@@ -84,6 +119,8 @@ class Battlefield {
         VXPhysicalLayer::RegisterByNumber(nullptr, 1);
         fixture.app.SetMainWindow(nullptr);
         fixture.app.SetPalette(nullptr);
+        std::filesystem::remove_all(folder);
+        AppInstance = nullptr;
     }
 
     // The map window "MapOpen" opens on the primary layer.
@@ -95,7 +132,8 @@ class Battlefield {
         return *dynamic_cast<VXMapWindow*>(last->GetWindow());
     }
 
-    AppFixture fixture{VX_GAME_DATA};
+    const std::string folder = TestFolder("vx-mapview");
+    AppFixture fixture{DataWithOverviews(folder)};
     WindowsPalette palette{"palette.pal"};
     VXMainWindow frame;
     Bus root{"application"};

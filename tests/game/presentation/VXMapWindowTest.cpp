@@ -66,6 +66,12 @@ TEST_F(VXMapWindowTest, ANewWindowOpensAtHalfSizeOnThePrimaryLayerAndEnablesItsV
     EXPECT_TRUE(window.IsOverviewShown());
     EXPECT_EQ(0, VXPhysicalLayer::ViewedLayerNumber());
     EXPECT_EQ(dynamic_cast<Landscape*>(field.primary.GetLandscape(1)), window.GetTile()->GetLandscape());
+    // The window shows the battlefield at once: its middle holds what the landscape drew there.
+    const auto middle = [](const Bitmap& image) {
+        return image.GetPixels()[image.GetHeight() / 2 * image.GetStride() + image.GetWidth() / 2];
+    };
+    EXPECT_EQ(middle(*window.GetTile()->GetOffscreenImage()), middle(window));
+    EXPECT_NE(0, middle(window));
     EXPECT_EQ(Lines({"enable 251", "enable 250", "enable 223", "enable 218", "enable 217", "enable 216",
                      "enable 107", "enable 106", "enable 104", "enable 257", "enable 258", "uncheck 218",
                      "check 217", "uncheck 216", "command 251", "enable 250", "disable 251"}),
