@@ -29,6 +29,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/sound/Waves.h"
 #include "tests/game/presentation/RecordingSound.h"
+#include "tests/tools/vxsound/GameWaves.h"
 
 namespace {
 
@@ -624,6 +625,53 @@ TEST(VXMusicTest, WaveMusicIsFourStreamedGroupsPlayedByPhase) {
     silent.SetMusicMode(VXSoundManager::kOpeningMusic);
     silent.ResumeMusic();
     EXPECT_EQ(silent.Take(), Calls{}) << "without groups nothing is played";
+}
+
+// Every wave name the manager looks up, gathered by running each operation under many seeds for every
+// figure type and combat kind, is a file of the built data that loads through the sound code's reader.
+TEST(VXSoundManagerData, EveryWaveTheManagerLooksUpIsBuiltAndLoads) {
+    std::set<std::string> names;
+    const auto gather = [&](RecordingSoundManager& sounds) {
+        for (const std::string& line : sounds.Take()) {
+            if (line.rfind("once ", 0) == 0) names.insert(line.substr(5));
+            if (line.rfind("wave ", 0) == 0) {
+                const std::size_t from = line.find(' ', 5) + 1;
+                names.insert(line.substr(from, line.rfind(' ') - from));
+            }
+        }
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        RecordingSoundManager sounds;
+        crt::srand(seed);
+        for (auto play : {&VXSoundManager::PlayBowShots,      &VXSoundManager::PlayArrowHits,
+                          &VXSoundManager::PlayBowShot,       &VXSoundManager::PlayJavelinHits,
+                          &VXSoundManager::PlaySlingShot,     &VXSoundManager::PlayStoneHits,
+                          &VXSoundManager::PlayBoltShot,      &VXSoundManager::PlayBoltHits,
+                          &VXSoundManager::PlaySplash,        &VXSoundManager::PlayElephantHitsA,
+                          &VXSoundManager::PlayElephantHitsB, &VXSoundManager::PlayHorseClashA,
+                          &VXSoundManager::PlayHorseClashB,   &VXSoundManager::PlayCheer,
+                          &VXSoundManager::PlayBlows,         &VXSoundManager::OnRallyUnit,
+                          &VXSoundManager::OnRestoreCohesion, &VXSoundManager::StartSplashLoop,
+                          &VXSoundManager::StopSplashLoop,    &VXSoundManager::StartMinorRiver,
+                          &VXSoundManager::StartRiver,        &VXSoundManager::StartOcean,
+                          &VXSoundManager::StartWind})
+            (sounds.*play)();
+        for (int16_t type = 0; type < VXSoundManager::kFigureTypes; ++type) {
+            sounds.PlayUnitVoice(type);
+            sounds.StopUnitLoops(sounds.StartUnitLoop(type));
+            sounds.StopCombatLoops(sounds.StartCombatLoop(type, static_cast<int16_t>(seed % 3)));
+        }
+        sounds.StopLoop(sounds.StartElephantLoop());
+        sounds.LoadWaveMusic();
+        gather(sounds);
+    }
+    EXPECT_EQ(names.size(), 95u + 5u) << "the effects and loops, and the wave music";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const sound_data_test::Loaded wave = sound_data_test::Load(sound_data_test::GameData(name));
+        EXPECT_TRUE(wave.ok);
+        EXPECT_GT(wave.Peak(), 0.1f);
+    }
 }
 
 // Over the bus and the headless device: the preferences reach their classes (the framework turns volumes
