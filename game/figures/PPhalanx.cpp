@@ -159,7 +159,11 @@ void PPhalanx::Read(SuperString& stream) {
     int16_t second = 0;
     bus::FieldReader reader(stream);
     reader(first, second);
-    if (stream.Failed()) return;
+    // The second hex is beside the first, or none.
+    if (stream.Failed() || (second != 0 && AreHexesAdjacent(first, second) == 0)) {
+        stream.SetFailed();
+        return;
+    }
     VXPhysicalObject::Read(stream);
     if (stream.Failed()) return;
     firstRegion = first;

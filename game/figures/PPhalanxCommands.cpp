@@ -327,11 +327,12 @@ void PPhalanx::PlaceFigures(int16_t first, int16_t second, bool show) {
 
 void PPhalanx::Teleport(const List<short>& path) {
     flagDue = 1;
+    // Without a destination the group stays where it is.
+    if (path.IsEmpty()) return;
     const short first = LastOf(path, 0);
     const int16_t second = SecondRegionOf(first, facing);
     PlaceFigures(first, second, false);
-    if (first != 0) region = first;
-    firstRegion = first;
+    region = firstRegion = first;
     secondRegion = second;
     if (Flag* banner = Banner()) {
         banner->HideFlag();

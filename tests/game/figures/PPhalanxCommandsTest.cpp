@@ -282,6 +282,11 @@ TEST_F(PhalanxCommandTest, MovesAndTeleportsTakeEachHalfToItsOwnHex) {
     EXPECT_EQ(jumper.FirstRegion(), 1207);
     EXPECT_EQ(jumper.SecondRegion(), 1206);
     EXPECT_EQ(jumper.GetRegion(), 1207);
+    // Without a destination nobody moves.
+    const int16_t queued = jumper.FigureSprite(0)->EventCount();
+    jumper.ExecuteCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>()));
+    EXPECT_EQ(jumper.FigureSprite(0)->EventCount(), queued);
+    EXPECT_EQ(jumper.FirstRegion(), 1207);
 }
 
 TEST_F(PhalanxCommandTest, AWheelAboutEitherHexTakesEveryFigureTwoSecondsToItsNewPlace) {

@@ -144,14 +144,19 @@ TEST_F(PhalanxLayoutTest, TheSavedFormCarriesBothHexesAheadOfTheBase) {
     EXPECT_EQ(read.FirstRegion(), 1105);
     EXPECT_EQ(read.SecondRegion(), 1206);
 
-    // A record cut short changes nothing.
-    SuperString shortStream;
-    shortStream.Append(bytes.data(), 3);
-    Phalanx untouched("Soldier", 505, 1);
-    untouched.Read(shortStream);
-    EXPECT_TRUE(shortStream.Failed());
-    EXPECT_EQ(untouched.FirstRegion(), 505);
-    EXPECT_EQ(untouched.SecondRegion(), 504);
+    // A record cut short, or whose second hex is not beside the first, changes nothing.
+    std::string apart = bytes;
+    apart.replace(2, 2, fixtures::FieldBytes().Short(1208).Bytes());
+    for (const std::string& damaged : {bytes.substr(0, 3), apart}) {
+        SuperString stream;
+        stream.Append(damaged.data(), static_cast<int32_t>(damaged.size()));
+        Phalanx untouched("Soldier", 505, 1);
+        untouched.BuildLayout();
+        untouched.Read(stream);
+        EXPECT_TRUE(stream.Failed());
+        EXPECT_EQ(untouched.FirstRegion(), 505);
+        EXPECT_EQ(untouched.SecondRegion(), 504);
+    }
 }
 
 }  // namespace
