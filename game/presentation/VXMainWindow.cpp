@@ -4,7 +4,6 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/FrameworkMessages.h"
-#include "framework/display/Dialog.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/display/StatusBar.h"
 #include "framework/display/Toolbar.h"
@@ -32,7 +31,7 @@ LRESULT VXMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 GlobalApplication != nullptr ? GlobalApplication->LoadString(kExitText) : "";
             InformationDlg confirm(text, 1);
             // Cancel, or a confirmation that cannot be shown, keeps the program running.
-            if (confirm.Run("MessageBox", Dialog::kModal) != 1) return 0;
+            if (confirm.Run("MessageBox", TemplateDialog::MODAL) != 1) return 0;
             if (GetBus() != nullptr) DirectQuery(msg::ExitGame);
             break;
         }

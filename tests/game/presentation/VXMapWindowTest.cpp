@@ -4,18 +4,23 @@
 // pointing kept out of battles, and the end of a battle with a window that uses the units' picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "framework/bus/SuperString.h"
 #include "framework/display/ChildWindow.h"
+#include "framework/display/MainWindow.h"
 #include "framework/display/Viewport.h"
 #include "framework/landscape/display/LandscapeTile.h"
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXViewport.h"
 #include "game/rules/RulesMessages.h"
 #include "platform/core/backend.h"
 #include "platform/display/cursors.h"
+#include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/game/presentation/MapViewFixture.h"
@@ -115,6 +120,90 @@ INSTANTIATE_TEST_SUITE_P(
         for (int16_t command : info.param.before) name += std::to_string(command) + "Then";
         return (name.empty() ? "New" : name) + std::to_string(info.param.command);
     });
+
+// The rules engine's zooms: what a window at a zoom does on the request and on the one that ends it.
+struct RequestCase {
+    const char* name;
+    std::vector<int16_t> before;
+    bool combat;
+    int32_t during;
+    int32_t after;
+};
+
+class ZoomRequestTest : public VXMapWindowTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(ZoomRequestTest, ZoomsOnlyWhenItHasToAndComesBackToTheZoomItHad) {
+    const RequestCase& c = GetParam();
+    VXMapWindow& window = field.Open();
+    for (int16_t command : c.before) window.OnCommand(command, 0);
+    if (c.combat) {
+        field.primary.CombatCenterOnRegion(405);
+    } else {
+        field.sender.Query(msg::ZoomOutForRout);
+    }
+    EXPECT_EQ(c.during, window.ViewFlags());
+    if (c.combat) {
+        field.sender.Query(msg::ZoomOutAfterCombat);
+    } else {
+        field.sender.Query(msg::ZoomInAfterRout);
+    }
+    EXPECT_EQ(c.after, window.ViewFlags());
+    EXPECT_EQ(0, window.ZoomedInForCombat());
+    EXPECT_EQ(0, window.ZoomedOutForRout());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ZoomRequestTest,
+                         ::testing::Values(RequestCase{"CombatAtQuarterSize", {216}, true, 0, 2},
+                                           RequestCase{"CombatAtHalfSize", {}, true, 0, 1},
+                                           RequestCase{"CombatAtFullSize", {218}, true, 0, 0},
+                                           RequestCase{"RoutAtHalfSize", {}, false, 2, 1},
+                                           RequestCase{"RoutAtFullSize", {218}, false, 2, 0},
+                                           RequestCase{"RoutAtQuarterSize", {216}, false, 2, 2}),
+                         [](const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
+
+TEST_F(VXMapWindowTest, ZoomingInForACombatChecksZoomInAndCentresOnTheHex) {
+    VXMapWindow& window = field.Open();
+    window.OnCommand(VXMapWindow::kZoomOut, 0);
+    Taken();
+    field.primary.CombatCenterOnRegion(405);
+    EXPECT_EQ(Lines({"uncheck 216", "uncheck 217", "check 218"}), Taken());
+    const VXLandscapeTile& tile = *window.GetTile();
+    const Point centre(static_cast<int16_t>(tile.GetOrigin().x + tile.GetWidth() / 2),
+                       static_cast<int16_t>(tile.GetOrigin().y + tile.GetHeight() / 2));
+    const Point3D hex = field.primary.GetLandscape(0)->GetRegionLocation(405);
+    EXPECT_LE(std::abs(centre.x - hex.x), 65) << "within a unit of the hex's place";
+    EXPECT_LE(std::abs(centre.y - hex.y), 32);
+}
+
+TEST_F(VXMapWindowTest, ASavedWindowComesBackAtItsZoomWithItsOverviewAndCentre) {
+    VXMapWindow& window = field.Open();
+    window.OnCommand(VXMapWindow::kZoomIn, 0);
+    window.OnCommand(VXMapWindow::kHideOverview, 0);
+    window.GetTile()->CenterOnPoint(Point(700, 300));
+    const MapWindowState state = window.GetState();
+    EXPECT_EQ(0, state.viewFlags);
+    EXPECT_EQ(0, state.overviewShown);
+    SuperString bytes;
+    StreamForm<MapWindowState>::Write(bytes, state);
+    EXPECT_EQ(fixtures::FieldBytes().Short(0).Short(0).Short(state.centreX).Short(state.centreY).Bytes(),
+              bytes.Bytes());
+    MapWindowState read;
+    StreamForm<MapWindowState>::Read(bytes, read);
+    ASSERT_EQ(state, read);
+
+    auto* restored = new VXMapWindow(read, nullptr, Dim(0, 0),
+                                     Dim(fixtures::Battlefield::kRows, fixtures::Battlefield::kColumns), 5);
+    field.primary.AddViewport(new VXViewport(restored, "VX Map Viewport"));
+    restored->SetViewport(dynamic_cast<VXViewport*>(restored->GetBus()));
+    dynamic_cast<MainWindow&>(field.frame).AddChild(restored);
+    restored->Maximize();
+    field.fixture.platform.DispatchPending();
+    restored->RestoreCentre(read);
+    EXPECT_EQ(0, restored->ViewFlags());
+    EXPECT_FALSE(restored->IsOverviewShown());
+    EXPECT_EQ(dynamic_cast<Landscape*>(field.primary.GetLandscape(0)), restored->GetTile()->GetLandscape());
+    EXPECT_EQ(state, restored->GetState());
+}
 
 TEST_F(VXMapWindowTest, TheOverviewCommandsSwapWhichOfTheTwoItemsIsEnabled) {
     VXMapWindow& window = field.Open();
