@@ -12,6 +12,7 @@
 #include "framework/net/InformationDialogs.h"
 #include "game/ai/ComputerOpponentMaker.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigurePrototypes.h"
 #include "game/model/Leader.h"
 #include "game/model/ResultTables.h"
 #include "game/presentation/VXPhysicalLayer.h"
@@ -139,8 +140,11 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         physicalLayer1->AttachToBus(this);
         paletteAnimator->AttachToBus(this);
         FillPaletteCycle();
-        // LATER(unit-type prototypes, shared figure bitmaps): built here, the loading dialog's second logo
-        // after the 78th.
+        // The figure of every unit type whose artwork the data holds.
+        figures::RegisterFigurePrototypes(
+            [art = figures::IndexedArtwork(std::string(DataPath(1)) + "\\" + kIndexFileName)](
+                const std::string& name) { return art.count(name) != 0; });
+        // LATER(shared figure bitmaps): loaded here, the loading dialog's second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
         StopSoundService();
