@@ -31,6 +31,8 @@ inline constexpr Message<short> ToggleCombatAnimation{"ToggleCombatAnimation"};
 inline constexpr Message<PhysicalObject*> PhysicalObjectCreated{"PhysicalObjectCreated"};
 // The overview map's picture of where the units stand, at a size; the bitmap stays the layer's.
 inline constexpr Message<Dim, Bitmap*> GetUnitBitmap{"Get Unit Bitmap"};
+// The hexes a unit's figure stands on, by unit number.
+inline constexpr Message<short, List<short>> GetUnitRegions{"GetUnitRegions"};
 
 // Commands to a unit's figures that only the figures read (the command of a LogicalCommandInfo and its
 // data): a combat played out figure by figure or only its outcome shown, each with the enemy's hexes; the

@@ -365,7 +365,7 @@ void VXLandscape::AddMissileDebris(const MissileDebrisStruct& debris) {
     VXSprite* sprite =
         PlaceSprite(debris.targetHex, Point3D(static_cast<int16_t>(x), static_cast<int16_t>(y), 0), group,
                     frame, {debrisSets[0].get(), debrisSets[1].get(), debrisSets[2].get()});
-    // LATER(sprite removable flag): the sprite's own removable flag, kept in its saved form.
+    sprite->SetRemovable(1);
     removableSprites.Append(sprite);
     InvalidateSprite(*sprite);
 }
@@ -510,7 +510,11 @@ int16_t VXLandscape::LoadGame(const std::string& path) {
         if (!scarredBlocks.Contains(index)) scarredBlocks.Append(index);
     SetItemVisibleInBlocks(scarredBlocks, 2, 30, 1);
     for (const BattleArrowStruct& arrow : part.arrows) AddBattleArrow(arrow);
-    for (auto& sprite : part.sprites) AddSprite(sprite.release());
+    for (auto& sprite : part.sprites) {
+        VXSprite* placed = sprite.release();
+        AddSprite(placed);
+        if (placed->IsRemovable() != 0) removableSprites.Append(placed);
+    }
     return 1;
 }
 

@@ -19,9 +19,11 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/ModelMessages.h"
+#include "game/presentation/LayerFigure.h"
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXSprite.h"
+#include "game/rules/RulesMessages.h"
 
 namespace {
 
@@ -63,6 +65,16 @@ void VXPhysicalLayer::RegisterHandlers() {
     Subscribe<&VXPhysicalLayer::FigureStopped>(msg::PhysicalObjectNotMoving);
     Subscribe<&VXPhysicalLayer::BeginLandscape>(msg::BeginLandscape);
     Subscribe<&VXPhysicalLayer::OnGetUnitBitmap>(msg::GetUnitBitmap);
+    Subscribe<&VXPhysicalLayer::SelectFigure>(msg::LogicalObjectSelected);
+    Subscribe<&VXPhysicalLayer::AnimateCombat>(msg::UnitCombat);
+    Subscribe<&VXPhysicalLayer::RaiseFlags>(msg::RaiseFlags);
+    Subscribe<&VXPhysicalLayer::EndOfTurn>(msg::EndOfTurn);
+    Subscribe<&VXPhysicalLayer::GetUnitRegions>(msg::GetUnitRegions);
+    Subscribe<&VXPhysicalLayer::DropUnitFlags>(msg::UnitReplenished);
+    Subscribe<&VXPhysicalLayer::SaveGame>(msg::SaveGame);
+    Subscribe<&VXPhysicalLayer::LoadGame>(msg::LoadGame);
+    // The end of a turn goes to the layer's own figures alone.
+    BlockOnBus(LOGICAL_COMMAND, 0);
     Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
     RegisterViewHandlers();
     // LATER(figure commands, map views, saved games): the layer's other messages.
@@ -137,9 +149,18 @@ void VXPhysicalLayer::CreatePhysicalObject(const LogicalCommandInfo& info) {
                       kSourceName, __LINE__);
         return;
     }
-    // LATER(figures): the figure classes clone with ScreenFacing(create.facing, layerNumber) and take the
-    // side, the view and the layer.
-    PhysicalObject* figure = prototype->Clone(info.hex);
+    PhysicalObject* figure = nullptr;
+    if (auto* group = dynamic_cast<LayerFigure*>(prototype)) {
+        LayerFigure* clone =
+            group->CloneFigure(info.hex, static_cast<uint32_t>(ScreenFacing(create.facing, layerNumber)));
+        if (clone != nullptr) {
+            clone->SetSide(static_cast<int32_t>(create.side));
+            JoinLayer(*clone);
+        }
+        figure = clone;
+    } else {
+        figure = prototype->Clone(info.hex);
+    }
     if (figure == nullptr) return;
     figure->SetTypeId(create.unitTypeIndex);
     objects.Append(figure);
@@ -153,32 +174,20 @@ void VXPhysicalLayer::CreatePhysicalObject(const LogicalCommandInfo& info) {
                       kSourceName, __LINE__);
         return;
     }
-    const size_t side = static_cast<size_t>(create.side);
-    const int32_t colour = side < kSideColours.size() ? kSideColours[side] : kSideColours[3];
+    const int32_t colour = SideColour(static_cast<int32_t>(create.side));
     unitPositions[static_cast<size_t>(index)] = colour;
     int16_t u = 0, v = 0;
     if (RegionCell(info.hex, u, v)) PaintCell(u, v, colour);
 }
 
-void VXPhysicalLayer::ForwardCommand(const LogicalCommandInfo& info) {
-    if (ObjectOf(info.objectNumber) != nullptr) {
-        PhysicalLayer::ForwardCommand(info);
-        return;
-    }
-    ReportFailure("A command for unit " + std::to_string(static_cast<int16_t>(info.objectNumber)) +
-                      ", which has no figure on this layer, is completed unplayed.",
-                  kSourceName, __LINE__);
-    if (!ActsForBattle(layerNumber) || info.followUp.Id() == 0) return;
-    if (info.extra) {
-        Post(info.followUp.Id(), *info.extra);
-    } else {
-        PostEmpty(info.followUp.Id());
-    }
+void VXPhysicalLayer::JoinLayer(LayerFigure& figure) {
+    figure.SetReversed(static_cast<int16_t>(layerNumber & kReversed));
+    figure.SetLayer(this);
 }
 
 void VXPhysicalLayer::AdoptFigure(PhysicalObject* figure) {
     if (figure == nullptr) return;
-    // LATER(figures): the figure takes the layer's view and the layer.
+    if (auto* group = dynamic_cast<LayerFigure*>(figure)) JoinLayer(*group);
     objects.Append(figure);
     figure->AttachToBus(this);
 }
@@ -240,12 +249,16 @@ Bitmap* VXPhysicalLayer::GetUnitBitmap(const Dim& size) {
         Dim(std::max<int16_t>(size.width, 0), std::max<int16_t>(size.height, 0)), kPixelsKeyed);
     dotStepX = rows > 0 ? static_cast<float>(size.width) / static_cast<float>(rows) : 0.0f;
     dotStepY = columns > 0 ? static_cast<float>(size.height) / static_cast<float>(columns) : 0.0f;
+    PaintUnitDots(false);
+    return unitBitmap.get();
+}
+
+void VXPhysicalLayer::PaintUnitDots(bool clearEmpty) {
     for (int16_t v = 0; v < columns; ++v)
         for (int16_t u = 0; u < rows; ++u) {
             const int32_t colour = UnitColourAt(v * rows + u);
-            if (colour != -1) PaintCell(u, v, colour);
+            if (colour != -1 || clearEmpty) PaintCell(u, v, colour == -1 ? 0 : colour);
         }
-    return unitBitmap.get();
 }
 
 const List<Sprite*>& VXPhysicalLayer::GridCell(int16_t row, int16_t column) const {

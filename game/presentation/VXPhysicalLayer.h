@@ -18,6 +18,7 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/presentation/ZoomLandscape.h"
 
+class LayerFigure;
 class Bitmap;
 class Dialog;
 class Landscape;
@@ -75,9 +76,6 @@ class VXPhysicalLayer : public PhysicalLayer {
     // cell of the unit-position map takes its side's colour. A unit number below 0, a type without a
     // prototype or a hex off the map is reported; the last still makes the figure, without a map dot.
     void CreatePhysicalObject(const LogicalCommandInfo& info) override;
-    // The command goes to the figure of its unit number. A command for no figure of this layer is reported
-    // and completed at once, so that whoever waits for it is not kept waiting.
-    void ForwardCommand(const LogicalCommandInfo& info) override;
     // A figure that a figure made joins the layer; it has no unit number and no map dot.
     void AdoptFigure(PhysicalObject* figure);
     // Files the sprite in every grid cell its normal-zoom box touches, in draw order; on the reversed view a
@@ -112,6 +110,45 @@ class VXPhysicalLayer : public PhysicalLayer {
     // The unit bitmap, made at the first request at that size with a dot for every recorded unit; it stays
     // the layer's.
     Bitmap* GetUnitBitmap(const Dim& size);
+
+    // Figure commands (VXPhysicalLayerCommands.cpp). A command for a unit without a figure on this layer is
+    // reported; one the layer does not play is still completed by the layer that acts for the battle.
+    // The command as this view's figure plays it: a move or teleport moves the unit's dot, facings and
+    // missile bearings turn to the screen, and without walking animation or a map view a walk becomes a
+    // teleport, a turn or about-face is made at once and a rout an elimination. A missile is shown only on a
+    // layer with a map view or acting for the battle, hits are held while an elephant's rampage is pending,
+    // and the rampage sends its steps to the elephant first.
+    void ForwardCommand(const LogicalCommandInfo& info) override;
+    // Every hit to its figure, then the strikers' figures fight the struck ones' hexes and the struck fight
+    // back; the first striker of the layer acting for the battle carries the completion.
+    void AnimateCombat(const LogicalCommandInfo& info);
+    // Lowers the flags the last call raised, then raises those of the listed units (grey for some).
+    void RaiseFlags(const RaiseFlagsStruct& flags);
+    // Every figure of the layer ends its turn.
+    void EndOfTurn();
+    void SelectFigure(const LogicalCommandInfo& info);
+    // A replenished unit's figure drops its flags.
+    void DropUnitFlags(short unit);
+    // The hexes the unit's figure stands on; none for a unit without a figure.
+    List<short> GetUnitRegions(short unit);
+    // The colour of a side's dots; sides outside the table are white.
+    static int32_t SideColour(int32_t side);
+    int16_t SelectionSeen() const { return selectionSeen; }
+    const List<unsigned short>& FlaggedFigures() const { return flaggedFigures; }
+
+    // Saved games and art (VXPhysicalLayerSave.cpp).
+    // Appends the layer's block to the saved game at `path` and files it in the layers' directory, which
+    // the first layer to save makes. 1 when written, 0 when the file cannot be written.
+    short SaveGame(const std::string& path);
+    // Reads the layer's block back into the figures the loaded scenario made. A damaged block is refused
+    // whole (the primary layer says so) and the layer stays as it was; 1 when read, 0 when refused.
+    short LoadGame(const std::string& path);
+    // The block: hex grid, selection, the first slots of the unit map, the figure count and every figure.
+    void WriteState(SuperString& stream) const;
+    // False, with the stream failed and nothing changed, for a damaged block.
+    bool ReadState(SuperString& stream);
+    // Fetches the art of every listed unit type's figures, a dot more in the wait dialog for each.
+    void PreloadArt(List<short> unitTypes, Dialog& dialog);
 
     // The first-slot colour of a cell index (-1: empty or no map).
     int32_t UnitColourAt(int32_t index) const;
@@ -179,6 +216,22 @@ class VXPhysicalLayer : public PhysicalLayer {
     // (Re)registers the tick at the rate the viewports call for, when it runs; 0 stops it.
     void SetTickRate(int32_t rate);
     void FreeGrid();
+    // A figure group takes this layer's view and this layer.
+    void JoinLayer(LayerFigure& figure);
+    // A logical facing turned to this view's screen: two steps clockwise, or counter-clockwise reversed.
+    DIRECTION TurnToScreen(DIRECTION logical) const;
+    // The bus slot of the unit's figure; -1, reported, when it has none.
+    int16_t SlotOfUnit(int32_t unit);
+    void SendCommand(int16_t slot, const LogicalCommandInfo& command);
+    // The completion of a command no figure plays, posted by the layer acting for the battle.
+    void CompleteUnplayed(const LogicalCommandInfo& info);
+    List<short> RegionsOfSlots(const List<short>& slots);
+    void PaintRegion(int16_t region, int32_t colour);
+    // The unit-position map follows a unit from one hex to another, and sets or clears a first slot.
+    void MoveUnitDot(int16_t from, int16_t to);
+    void SetUnitDot(int16_t region, int32_t colour);
+    // Every recorded unit's dot in the unit bitmap (if there is one); empty cells cleared when asked.
+    void PaintUnitDots(bool clearEmpty);
 
     int16_t layerNumber;
     int16_t hexGridShown = 0;

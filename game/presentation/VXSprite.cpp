@@ -9,16 +9,19 @@
 #include "framework/bus/Stream.h"
 #include "framework/display/Display.h"
 #include "framework/physical/display/PhysicalObject.h"
+#include "game/presentation/LayerFigure.h"
 #include "game/presentation/VXPhysicalLayer.h"
 
 namespace {
 
 // The longest group name an image set holds (its name field is 128 bytes with the terminator).
 constexpr size_t kLongestName = 127;
-// The moved-mark word of the saved form also carries the reversed flag, so that a sprite of the reversed
-// view is not re-placed when it is read back and filed there.
+// The moved-mark word of the saved form also carries the reversed and removable flags, so that a sprite of
+// the reversed view is not re-placed when it is read back and filed there, and the dead and the debris
+// are cleared off the map after a load as before it.
 constexpr int16_t kSavedMoved = 1;
 constexpr int16_t kSavedReversed = 2;
+constexpr int16_t kSavedRemovable = 4;
 
 Box UnionOf(const Box& a, const Box& b) {
     if (a.IsEmpty()) return b;
@@ -55,7 +58,11 @@ VXSprite::VXSprite(int16_t region, Point3D offset, const FrameInfo& frame, int16
       imageSets{normalSet, halfSet, quarterSet},
       reversed(reversed != 0 ? 1 : 0),
       frame(frame) {
-    // LATER(figures): image sets passed as null are taken from the owner figure's three sets.
+    if (auto* figure = dynamic_cast<LayerFigure*>(owner)) {
+        if (imageSets[0] == nullptr) imageSets[0] = figure->ImageSet();
+        if (imageSets[1] == nullptr) imageSets[1] = figure->HalfImageSet();
+        if (imageSets[2] == nullptr) imageSets[2] = figure->QuarterImageSet();
+    }
     for (int16_t z = 0; z < kZoomLevels; ++z) {
         const Point3D at = ZoomPosition(offset, z, region);
         positions[Zoom(z)] = Point(at.x, at.y);
@@ -388,10 +395,10 @@ struct SavedSprite {
 
     // Values no sprite holds: a damaged record.
     bool Sound() const {
-        return movedWord >= 0 && movedWord <= (kSavedMoved | kSavedReversed) && drawMode >= 0 &&
-               drawMode <= 6 && frameCount >= 0 && IsFlag(hidden) && frame.name.size() <= kLongestName &&
-               frame.frame >= -1 && loopSound >= -1 && IsFlag(allSounds) && IsFlag(soundDone) &&
-               IsFlag(passive);
+        return movedWord >= 0 && movedWord <= (kSavedMoved | kSavedReversed | kSavedRemovable) &&
+               drawMode >= 0 && drawMode <= 6 && frameCount >= 0 && IsFlag(hidden) &&
+               frame.name.size() <= kLongestName && frame.frame >= -1 && loopSound >= -1 &&
+               IsFlag(allSounds) && IsFlag(soundDone) && IsFlag(passive);
     }
 };
 
@@ -404,7 +411,8 @@ void VXSprite::Write(SuperString& stream) const {
     saved.position = position;
     saved.moveStart = moveStart;
     saved.movedWord =
-        static_cast<int16_t>((dirty != 0 ? kSavedMoved : 0) | (reversed != 0 ? kSavedReversed : 0));
+        static_cast<int16_t>((dirty != 0 ? kSavedMoved : 0) | (reversed != 0 ? kSavedReversed : 0) |
+                             (removable != 0 ? kSavedRemovable : 0));
     saved.drawMode = static_cast<int32_t>(drawMode);
     saved.frameCount = frameCount;
     saved.hidden = hidden;
@@ -435,6 +443,7 @@ void VXSprite::Read(SuperString& stream) {
     moveStart = saved.moveStart;
     dirty = static_cast<int16_t>(saved.movedWord & kSavedMoved);
     reversed = (saved.movedWord & kSavedReversed) != 0 ? 1 : 0;
+    removable = (saved.movedWord & kSavedRemovable) != 0 ? 1 : 0;
     drawMode = static_cast<uint32_t>(saved.drawMode);
     frameCount = saved.frameCount;
     hidden = saved.hidden;

@@ -31,7 +31,7 @@ class VXSprite : public Sprite {
     static constexpr const char* kSourceName = "VXSPRITE";
 
     // At `offset` from the location of `region` at normal zoom, showing `frame`. Image sets passed as null
-    // stay empty until the figure classes hand theirs over.
+    // are the owner figure group's.
     VXSprite(int16_t region, Point3D offset, const FrameInfo& frame, int16_t depth, PhysicalObject* owner,
              int32_t drawMode, Tessel<Bitmap>* normalSet, Tessel<Bitmap>* halfSet, Tessel<Bitmap>* quarterSet,
              int16_t reversed);
@@ -88,6 +88,9 @@ class VXSprite : public Sprite {
     // The location of `region` in the landscape of that zoom of this sprite's layer, plus the offset taken to
     // that zoom.
     Point3D ZoomPosition(Point offset, int16_t zoom, int16_t forRegion) const;
+    // The dead and the debris, which the landscape clears off the map between battles' phases.
+    void SetRemovable(int16_t on) { removable = on != 0 ? 1 : 0; }
+    int16_t IsRemovable() const { return removable; }
     void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
     int16_t IsPassive() const { return passive; }
     void EnableAllSoundEvents() { allSounds = 1; }
@@ -150,6 +153,7 @@ class VXSprite : public Sprite {
     std::array<std::unique_ptr<Tessel<Bitmap>>, kZoomLevels> ownedSets;
     int16_t reversed = 0;
     int16_t passive = 0;
+    int16_t removable = 0;
     std::array<int16_t, kZoomLevels> heights{};
     int16_t loopSound = -1;
     // The stop code of the held loop (11, 16 or 19); 0 when not known, as after reading a saved game.

@@ -240,6 +240,21 @@ TEST_F(VXLandscapeTest, TheSavedBlockHoldsOneScarListAndTwoViewSectionsAndReload
     for (const size_t k : {1u, 2u, 4u, 5u}) EXPECT_TRUE(six[k]->BattleArrows().IsEmpty()) << k;
 }
 
+TEST_F(VXLandscapeTest, DebrisSavedWithTheBattleIsClearedOffTheMapAfterALoad) {
+    VXLandscape& normal = Make(0);
+    {
+        platform::DiceScript dice({5, 7, 2});
+        normal.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
+    }
+    const std::string path = WriteSave(fixtures::FieldBytes().Long(0).Long(0).Long(0).Long(0).Bytes());
+    ASSERT_EQ(normal.SaveGame(path), 1);
+    VXLandscape& loaded = Make(0);
+    ASSERT_EQ(loaded.LoadGame(path), 1);
+    ASSERT_EQ(loaded.RemovableSprites().Count(), 1);
+    EXPECT_EQ(dynamic_cast<VXSprite*>(fixtures::Values(loaded.RemovableSprites()).front())->GetFrame(),
+              FrameInfo("Arrow", 2));
+}
+
 TEST_F(VXLandscapeTest, ADamagedBlockIsRefusedWhole) {
     VXLandscape& landscape = Make(0);
     const auto file = [](fixtures::FieldBytes block) {

@@ -27,109 +27,12 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/game/presentation/LandscapeArt.h"
+#include "tests/game/presentation/LayerFixture.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace {
 
-constexpr int16_t kFigureType = 2;
-
-// A figure of one sprite; its clones stand in the hex they are made for.
-class Figure : public PhysicalObject {
-  public:
-    explicit Figure(int16_t hex) : PhysicalObject("", hex, 0) {}
-    PhysicalObject* Clone(int16_t hex) override { return new Figure(hex); }
-};
-
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
-
-// Counts the wait windows the layer asks for instead of showing them.
-class CountingLayer : public VXPhysicalLayer {
-  public:
-    using VXPhysicalLayer::VXPhysicalLayer;
-    int waits = 0;
-
-  protected:
-    std::unique_ptr<Dialog> OpenWaitDialog() override {
-        ++waits;
-        return nullptr;
-    }
-};
-
-// Palette entries 1 to 5 are red, blue, green, white and purple; the rest black.
-std::string PaletteBytes() {
-    fixtures::FieldBytes bytes;
-    bytes.Raw("Merovin Palette");
-    const uint8_t colours[6][3] = {{0, 0, 0},   {255, 0, 0},     {0, 0, 255},
-                                   {0, 255, 0}, {255, 255, 255}, {128, 0, 128}};
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = colours[i < 6 ? i : 0];
-        bytes.Byte(c[2]).Byte(c[1]).Byte(c[0]).Byte(0);
-    }
-    for (int k = 1; k <= 5; ++k)
-        for (int i = 0; i < 256; ++i) bytes.Byte(static_cast<uint8_t>(i));
-    return bytes.Bytes();
-}
-
-// Both layers of the fixture under a root bus, a map of 20 rows and 30 columns begun on both, a figure
-// prototype, and a recorder on the root for the completion "MoveDone" and the movement messages.
-class VXPhysicalLayerTest : public ::testing::Test {
-  protected:
-    VXPhysicalLayerTest() {
-        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << PaletteBytes();
-        palette = std::make_unique<WindowsPalette>("palette.pal");
-        art.fixture.app.SetPalette(palette.get());
-        PhysicalLayer::RegisterPrototype(kFigureType, new Figure(-1));
-        art.primary.AttachToBus(&root);
-        art.reversedView.AttachToBus(&root);
-        sender.AttachToBus(&root);
-        hears.AttachToBus(&root);
-        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
-    }
-    ~VXPhysicalLayerTest() override {
-        art.primary.CloseGame();
-        art.reversedView.CloseGame();
-        hears.DetachFromBus();
-        sender.DetachFromBus();
-        art.primary.DetachFromBus();
-        art.reversedView.DetachFromBus();
-        art.fixture.app.SetPalette(nullptr);
-    }
-
-    void Create(uint16_t unit, int16_t hex, NATION side, int16_t type = kFigureType) {
-        sender.Post(
-            msg::LogicalUnitCreated,
-            LogicalCommandInfo(unit, new Container<LOCreateInfo>(LOCreateInfo(type, DIRECTION_NORTH, side)),
-                               hex, LOGICAL_UNIT_CREATED));
-    }
-    std::vector<std::string> Heard(MessageId id) {
-        std::vector<std::string> heard;
-        const std::string prefix = "root " + std::to_string(id) + "/";
-        for (const std::string& line : trace)
-            if (line.rfind(prefix, 0) == 0) heard.push_back(line.substr(line.find('=') + 1));
-        return heard;
-    }
-    // The cells, as (row, column), that list the sprite.
-    std::vector<std::pair<int, int>> CellsOf(const VXPhysicalLayer& layer, Sprite* sprite) {
-        std::vector<std::pair<int, int>> cells;
-        for (int16_t r = 0; r < layer.GridRows(); ++r)
-            for (int16_t c = 0; c < layer.GridColumns(); ++c)
-                if (layer.GridCell(r, c).Contains(sprite)) cells.emplace_back(r, c);
-        return cells;
-    }
-
-    fixtures::PresentationFixture art;
-    std::unique_ptr<WindowsPalette> palette;
-    MessageId moveDone = RegisterMessageName("MoveDone");
-    Bus root{"root"};
-    fixtures::Sender sender{"root sender"};
-    fixtures::Trace trace;
-    fixtures::Recorder hears{"root",
-                             &trace,
-                             {static_cast<int32_t>(moveDone), msg::Movement.Id(), msg::NoMovement.Id(),
-                              msg::PhysicalObjectMoving.Id()}};
-};
+using namespace layertest;
 
 TEST_F(VXPhysicalLayerTest, AMapOf20RowsAnd30ColumnsGivesTheGridAndCellsOnBothViews) {
     EXPECT_EQ(art.primary.GridRows(), 1488 / 160 + 4);

@@ -213,12 +213,14 @@ TEST_F(VXSpriteTest, TheSavedFormIs66BytesAndTheNameAndReadsBackTheSameSprite) {
 TEST_F(VXSpriteTest, AReversedSpriteReadBackIsNotMovedAgainWhenFiledOnTheReversedView) {
     VXSprite sprite = MakeSprite();
     sprite.MoveToReversedLayer();
+    sprite.SetRemovable(1);
     SuperString stream;
     sprite.Write(stream);
     VXSprite read;
     read.Read(stream);
     ASSERT_FALSE(stream.Failed());
     EXPECT_EQ(read.IsReversed(), 1);
+    EXPECT_EQ(read.IsRemovable(), 1) << "the dead stay removable after a load";
     read.MoveToReversedLayer();
     EXPECT_EQ(read.GetZoomPosition(0), Point(1050, 860)) << "where it was saved";
 }

@@ -1,0 +1,193 @@
+// VXPhysicalLayer: the layers' blocks of a saved game, found through a directory of two offsets that the
+// first layer to save makes, and the art fetched before a battle.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/Stream.h"
+#include "framework/bus/SuperString.h"
+#include "framework/display/Dialog.h"
+#include "framework/landscape/display/PointedIsometricHexLandscape.h"
+#include "framework/physical/display/PhysicalObject.h"
+#include "game/presentation/LayerFigure.h"
+#include "game/presentation/VXPhysicalLayer.h"
+#include "platform/core/win32/dialogs.h"
+
+namespace {
+
+// The word of the saved game's header that holds the offset of the layers' directory.
+constexpr int32_t kDirectoryWord = 4;
+// A layer's block may be as long as its figures need; a file longer than this is no saved game of ours.
+constexpr int32_t kLongestFile = 64 * 1024 * 1024;
+// The string of the wait dialog and the text that says a saved game is damaged.
+constexpr uint32_t kPleaseWaitString = 109;
+constexpr uint32_t kTitleString = 1;
+constexpr uint32_t kDamagedSaveString = 187;
+constexpr int16_t kWaitTextItem = 100;
+
+// The whole file in a stream; nothing when it cannot be read or is too long.
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad() || bytes.size() > static_cast<size_t>(kLongestFile)) return std::nullopt;
+    return bytes;
+}
+
+uint32_t WordAt(SuperString& stream, int32_t at) {
+    uint32_t word = 0;
+    stream.SetReadPosition(at);
+    ReadUnsignedInt(stream, word);
+    return word;
+}
+
+void PutWord(std::fstream& file, uint32_t at, uint32_t word) {
+    SuperString bytes;
+    WriteUnsignedInt(bytes, word);
+    file.seekp(at);
+    file.write(bytes.Bytes().data(), 4);
+}
+
+}  // namespace
+
+short VXPhysicalLayer::SaveGame(const std::string& path) {
+    const std::optional<std::string> old = ReadFile(path);
+    if (!old || old->size() < kDirectoryWord + 4) return 0;
+    SuperString head(static_cast<int32_t>(old->size()));
+    head.Append(old->data(), static_cast<int32_t>(old->size()));
+    const auto end = static_cast<uint32_t>(old->size());
+    uint32_t directory = WordAt(head, kDirectoryWord);
+    // A directory that does not lie inside the file is not written into.
+    if (directory != 0 && (directory > end || end - directory < 8)) return 0;
+    SuperString tail(kLongestFile);
+    const bool first = directory == 0;
+    if (first) {
+        directory = end;
+        WriteUnsignedInt(tail, 0);
+        WriteUnsignedInt(tail, 0);
+    }
+    const uint32_t block = end + static_cast<uint32_t>(tail.GetLength());
+    WriteState(tail);
+    if (tail.Failed()) return 0;
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file) return 0;
+    file.seekp(0, std::ios::end);
+    const std::string bytes = tail.Bytes();
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    PutWord(file, directory + ((layerNumber & kReversed) != 0 ? 4 : 0), block);
+    if (first) PutWord(file, kDirectoryWord, directory);
+    return file ? 1 : 0;
+}
+
+short VXPhysicalLayer::LoadGame(const std::string& path) {
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) return 0;
+    SuperString stream(static_cast<int32_t>(bytes->size()));
+    stream.Append(bytes->data(), static_cast<int32_t>(bytes->size()));
+    const auto end = static_cast<uint32_t>(bytes->size());
+    const uint32_t directory = WordAt(stream, kDirectoryWord);
+    const bool sound = !stream.Failed();
+    // A game saved without layers leaves them as they are.
+    if (sound && directory == 0) return 1;
+    uint32_t blocks[2] = {0, 0};
+    bool directorySound = sound && directory <= end && end - directory >= 8;
+    if (directorySound) {
+        blocks[0] = WordAt(stream, static_cast<int32_t>(directory));
+        blocks[1] = WordAt(stream, static_cast<int32_t>(directory + 4));
+        // Each block lies after the directory and inside the file.
+        for (const uint32_t block : blocks)
+            directorySound = directorySound && block >= directory + 8 && block < end;
+    }
+    if (directorySound) {
+        stream.SetReadPosition(static_cast<int32_t>(blocks[(layerNumber & kReversed) != 0 ? 1 : 0]));
+        if (ReadState(stream)) return 1;
+    }
+    // A damaged directory is told once, by the primary layer; a damaged block by its own layer.
+    if ((!directorySound && layerNumber != 0) || GlobalApplication == nullptr) return 0;
+    GlobalApplication->MessageBox(GlobalApplication->LoadString(kTitleString),
+                                  GlobalApplication->LoadString(kDamagedSaveString), MB_OK);
+    return 0;
+}
+
+void VXPhysicalLayer::WriteState(SuperString& stream) const {
+    WriteShort(stream, hexGridShown);
+    WriteShort(stream, selectionSeen);
+    WriteShort(stream, unitPositions.empty() ? 0 : 1);
+    for (size_t i = 0; i < unitPositions.size() / 2; ++i) WriteInt(stream, unitPositions[i]);
+    WriteShort(stream, objects.Count());
+    for (const PhysicalObject* figure : objects) figure->Write(stream);
+}
+
+bool VXPhysicalLayer::ReadState(SuperString& stream) {
+    int16_t grid = 0, selection = 0, present = 0, count = 0;
+    ReadShort(stream, grid);
+    ReadShort(stream, selection);
+    ReadShort(stream, present);
+    bool sound = !stream.Failed() && (grid == 0 || grid == 1) && (selection == 0 || selection == 1) &&
+                 (present == 0 || present == 1);
+    std::vector<int32_t> table;
+    if (sound && present != 0) {
+        // The table is as long as the map loaded now has cells; each entry is empty or a side's colour.
+        table.assign(2 * static_cast<size_t>(regionCount), -1);
+        for (int16_t i = 0; i < regionCount && sound; ++i) {
+            int32_t colour = -1;
+            ReadInt(stream, colour);
+            sound = !stream.Failed() && (colour == -1 || std::find(kSideColours.begin(), kSideColours.end(),
+                                                                   colour) != kSideColours.end());
+            table[static_cast<size_t>(i)] = colour;
+        }
+    }
+    if (sound) {
+        ReadShort(stream, count);
+        sound = !stream.Failed() && count == objects.Count();
+    }
+    if (!sound) {
+        stream.SetFailed();
+        return false;
+    }
+    // Each figure reads its own block whole or not at all; when one refuses, those read before are put back.
+    SuperString before(kLongestFile);
+    for (const PhysicalObject* figure : objects) figure->Write(before);
+    for (PhysicalObject* figure : objects) {
+        figure->Read(stream);
+        if (stream.Failed()) break;
+    }
+    if (stream.Failed()) {
+        before.SetReadPosition(0);
+        for (PhysicalObject* figure : objects) figure->Read(before);
+        return false;
+    }
+    rampagePending = 0;
+    flaggedFigures.Clear();
+    hexGridShown = grid;
+    for (int16_t z = 0; z < 3; ++z)
+        if (auto* landscape = dynamic_cast<PointedIsometricHexLandscape*>(GetLandscape(z)))
+            landscape->ShowHexGrid(grid);
+    selectionSeen = selection;
+    unitPositions = std::move(table);
+    PaintUnitDots(true);
+    // The figures' sprites stand where they were saved: every sprite is filed anew.
+    std::vector<Sprite*> filed;
+    std::unordered_set<Sprite*> seen;
+    for (auto& row : spriteGrid)
+        for (List<Sprite*>& cell : row) {
+            Sprite* sprite = nullptr;
+            while (cell.TakeFirst(sprite))
+                if (seen.insert(sprite).second) filed.push_back(sprite);
+        }
+    for (Sprite* sprite : filed) AddSprite(sprite);
+    return true;
+}
+
+void VXPhysicalLayer::PreloadArt(List<short> unitTypes, Dialog& dialog) {
+    std::string text = GlobalApplication != nullptr ? GlobalApplication->LoadString(kPleaseWaitString) : "";
+    for (const short type : unitTypes) {
+        text += ".";
+        dialog.SetItemText(kWaitTextItem, text);
+        if (auto* prototype = dynamic_cast<LayerFigure*>(GetPrototype(type))) prototype->PreloadArt();
+    }
+}
