@@ -2,45 +2,17 @@
 // picture with the viewed part framed, and over its map the physical layer's picture of where the units
 // stand. A battle of the player's own has no picture of its own: its blank scroll gets the battle's map drawn
 // small into it from the landscape the view shows.
-//
-// The small map is drawn by one piece of code for the pictures the data tool makes for our battles and for
-// the player's own: a pixel of the map area shows the hex the landscape places under it.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "framework/bus/Utils.h"
 #include "framework/physical/display/OverviewMap.h"
+#include "game/presentation/OverviewPicture.h"
 
 class Bitmap;
 class PointedIsometricHexLandscape;
-
-// What the small map shows of one hex.
-struct OverviewHex {
-    // The ground's height; 0 is the water.
-    int16_t elevation = 1;
-    bool woods = false;
-    bool marsh = false;
-    bool road = false;
-    bool rough = false;
-    bool onMap = true;
-};
-
-namespace overview {
-
-// The hex shown at pixel (x, y) of a map area of `area` pixels for a map of `across` hexes across the screen
-// and `down` hex rows down it, in the normal or the reversed view; -1 outside.
-int16_t HexAt(int x, int y, Dim area, int16_t across, int16_t down, bool reversed);
-// The colour 0x00RRGGBB of that pixel showing that hex (a little grain, the same every time).
-uint32_t ColourOf(const OverviewHex& hex, int x, int y);
-// Every pixel of the area: `put`(x, y, colour) with the colour of the hex `look` describes.
-void DrawMap(Dim area, int16_t across, int16_t down, bool reversed,
-             const std::function<OverviewHex(int16_t hex)>& look,
-             const std::function<void(int x, int y, uint32_t colour)>& put);
-
-}  // namespace overview
 
 class VXOverviewMap : public OverviewMap {
   public:

@@ -33,19 +33,6 @@ const Rgb kSteel{214, 218, 226};
 const Rgb kWood{138, 86, 40};
 const Rgb kWhite{252, 250, 244};
 
-// Inside the polygon through the points (even-odd rule).
-Shape Polygon(Points points) {
-    return [points = std::move(points)](double x, double y) {
-        bool inside = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-        }
-        return inside;
-    };
-}
-
 Shape Box(double left, double top, double right, double bottom) {
     return RoundedBox(left, top, right, bottom, 0);
 }

@@ -60,6 +60,18 @@ Shape Disc(double cx, double cy, double radius) {
     return [=](double x, double y) { return std::hypot(x - cx, y - cy) <= radius; };
 }
 
+Shape Polygon(std::vector<std::pair<double, double>> points) {
+    return [points = std::move(points)](double x, double y) {
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        return inside;
+    };
+}
+
 Shape Stroke(std::vector<std::pair<double, double>> points, double thickness) {
     return [points = std::move(points), thickness](double x, double y) {
         for (size_t k = 0; k + 1 < points.size(); ++k) {

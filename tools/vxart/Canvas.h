@@ -43,6 +43,8 @@ Paint Solid(Rgb colour);
 // Inside the rectangle from (left, top) to (right, bottom) with corners rounded by `radius`.
 Shape RoundedBox(double left, double top, double right, double bottom, double radius);
 Shape Disc(double cx, double cy, double radius);
+// Inside the polygon through the points (even-odd rule).
+Shape Polygon(std::vector<std::pair<double, double>> points);
 // Within half `thickness` of the path through the points.
 Shape Stroke(std::vector<std::pair<double, double>> points, double thickness);
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,36 +14,12 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/presentation/FeatureMap.h"
+#include "tests/game/presentation/PalettePicture.h"
 
 namespace {
 
 constexpr int16_t kColumns = 10;
 constexpr int16_t kRows = 12;
-
-// The palette's colours as 0x00RRGGBB, from the file the build made.
-std::vector<uint32_t> PaletteColours() {
-    std::ifstream file(std::string(VX_GAME_DATA) + "/palette.pal", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<uint32_t> colours(256, 0);
-    for (size_t k = 0; k < 256 && 15 + 4 * k + 3 < bytes.size(); ++k) {
-        const auto at = [&](size_t n) {
-            return static_cast<uint32_t>(static_cast<uint8_t>(bytes[15 + 4 * k + n]));
-        };
-        colours[k] = at(2) << 16 | at(1) << 8 | at(0);
-    }
-    return colours;
-}
-
-std::vector<uint32_t> Rgb(const Bitmap& image) {
-    const std::vector<uint32_t> colours = PaletteColours();
-    std::vector<uint32_t> rgb;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const int row = Bitmap::BottomUp() ? image.GetHeight() - 1 - y : y;
-        for (int x = 0; x < image.GetWidth(); ++x)
-            rgb.push_back(colours[image.GetPixels()[row * image.GetStride() + x]]);
-    }
-    return rgb;
-}
 
 class LandscapePictureTest : public ::testing::TestWithParam<int16_t> {
   protected:
@@ -71,7 +45,7 @@ TEST_P(LandscapePictureTest, TheTestMapInTheGamesArt) {
     landscape->Draw(image, Point(0, static_cast<int16_t>(-lift)));
     const std::string names[] = {"normal", "half", "quarter"};
     const std::string name = "landscape_" + names[flags & 3] + ((flags & kViewReversed) ? "_reversed" : "");
-    EXPECT_TRUE(fixtures::MatchesGoldenPicture(name, size.width, size.height, Rgb(image)));
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture(name, size.width, size.height, fixtures::Rgb(image)));
     landscape->DetachFromBus();
 }
 
