@@ -251,7 +251,11 @@ TEST_F(VXMapWindowTest, ACombatFitsWhenTheFullSizeExtentOfItsCornersFitsTheView)
 
 TEST_F(VXMapWindowTest, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     VXMapWindow& window = field.Open();
+    // The build's cursors load; a file that is not there leaves the arrow.
     window.OnChangeCursor("sword.ani");
+    EXPECT_NE(window.GetCursor(), nullptr);
+    EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
+    window.OnChangeCursor("nosuch.ani");
     EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
     window.OnChangeCursor("ArrowCursor");
     EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
