@@ -22,6 +22,8 @@ class VXSoundManager;
 // first elephant-hit and horse-clash codes the ones that every sprite dispatches. The application calls it
 // at start-up, before any sprite exists.
 void InitSpriteSoundEvents(VXSoundManager* manager);
+// The sound manager the sprites dispatch to (for a figure group's own sounds); null before start-up.
+VXSoundManager* SpriteSoundManager();
 
 // The boxes one tick dirtied, one list per zoom level.
 using ZoomBoxes = std::array<List<Box>, kZoomLevels>;

@@ -40,6 +40,10 @@ void InitSpriteSoundEvents(VXSoundManager* manager) {
     commonCount = static_cast<int>(commonSoundEvents.size());
 }
 
+VXSoundManager* SpriteSoundManager() {
+    return spriteSoundManager;
+}
+
 void VXSprite::StopHeldLoop() {
     VXSoundManager& sounds = *spriteSoundManager;
     switch (loopStop) {

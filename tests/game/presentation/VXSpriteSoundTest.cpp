@@ -232,7 +232,9 @@ TEST_F(VXSpriteSoundTest, ASecondStartStopsTheLoopTheSpriteHolds) {
 }
 
 TEST_F(VXSpriteSoundTest, WithoutASoundManagerTheCodesPlayNothing) {
+    EXPECT_EQ(SpriteSoundManager(), &sounds);
     InitSpriteSoundEvents(nullptr);
+    EXPECT_EQ(SpriteSoundManager(), nullptr);
     OpenView(art.primary);
     auto sprite = MakeSprite();
     for (SOUND_EVENT code : {SOUND_START_UNIT_LOOP, SOUND_BOW_SHOTS, SOUND_STOP_UNIT_LOOPS})
