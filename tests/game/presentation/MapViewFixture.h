@@ -51,17 +51,18 @@ class MenuLog : public Component {
     std::vector<std::string> lines;
 };
 
-// The build's data, and, while it has no "Overview Maps", a plain one whose group of the test battle (the
+// A folder of links to the build's data (a test may add files of its own), and, while the data has no
+// "Overview Maps", a plain one whose group of the test battle (the
 // fifth, "Vercellae") holds the two scrolls, so that the map view tiles find their overview art.
 inline std::string DataWithOverviews(const std::string& folder) {
     const std::filesystem::path data(VX_GAME_DATA);
     std::ifstream file(data / "tesselfile.map", std::ios::binary);
     std::string index((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (index.find("Overview Maps") != std::string::npos || index.size() < 2) return VX_GAME_DATA;
     for (const auto& entry : std::filesystem::directory_iterator(data)) {
         const std::filesystem::path link = std::filesystem::path(folder) / entry.path().filename();
         if (!std::filesystem::exists(link)) std::filesystem::create_symlink(entry.path(), link);
     }
+    if (index.find("Overview Maps") != std::string::npos || index.size() < 2) return folder;
     std::vector<GroupSketch> groups = {{"Vercellae", {}}};
     for (const char* name : {"Scroll 1", "Scroll 2"}) {
         ItemSketch item{name, 96, 64, 0, 0, 1, {}};
@@ -135,6 +136,17 @@ class Battlefield {
     const std::string folder = TestFolder("vx-mapview");
     AppFixture fixture{DataWithOverviews(folder)};
     WindowsPalette palette{"palette.pal"};
+
+  private:
+    // The hex-grid commands carry their names before the menus bind their numbers, as at the program's start.
+    struct Names {
+        Names() {
+            RegisterMessageNameWithId(257, "ToggleHexGridOn");
+            RegisterMessageNameWithId(258, "ToggleHexGridOff");
+        }
+    } names;
+
+  public:
     VXMainWindow frame;
     Bus root{"application"};
     VXPhysicalLayer primary{0};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/rules/RulesMessages.h"
 #include "platform/core/backend.h"
 #include "platform/display/cursors.h"
+#include "platform/display/gdi.h"
+#include "platform/display/gdidetail.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
@@ -247,6 +250,88 @@ TEST_F(VXMapWindowTest, ACombatFitsWhenTheFullSizeExtentOfItsCornersFitsTheView)
               field.sender.Query(msg::WillCombatFit, WillCombatFitStruct(404, 403, 504, 503)).value_or(-1));
     EXPECT_EQ(0, field.sender.Query(msg::WillCombatFit, WillCombatFitStruct(11, 0, 911, 900)).value_or(-1))
         << "the whole map is wider than the view at full size";
+}
+
+TEST_F(VXMapWindowTest, ReversingMovesTheTickRatesWithTheView) {
+    field.primary.ActivateObject(7);
+    field.reversedView.ActivateObject(7);
+    EXPECT_EQ(VXPhysicalLayer::kUnviewedTicksPerSecond, field.primary.TicksPerSecond());
+    VXMapWindow& window = field.Open();
+    EXPECT_EQ(VXPhysicalLayer::kViewedTicksPerSecond, field.primary.TicksPerSecond());
+    EXPECT_EQ(VXPhysicalLayer::kUnviewedTicksPerSecond, field.reversedView.TicksPerSecond());
+    window.OnCommand(VXMapWindow::kReverseView, 0);
+    EXPECT_EQ(VXPhysicalLayer::kUnviewedTicksPerSecond, field.primary.TicksPerSecond());
+    EXPECT_EQ(VXPhysicalLayer::kViewedTicksPerSecond, field.reversedView.TicksPerSecond());
+    // A change for a window no layer holds changes nothing.
+    fixtures::RootWindow stranger(Dim(8, 8));
+    field.sender.Query(msg::ChangeViewport, ViewportInfo{&stranger, nullptr, 4, 0});
+    EXPECT_EQ(1, field.reversedView.Viewports().Count());
+    EXPECT_TRUE(field.primary.Viewports().IsEmpty());
+    EXPECT_EQ(4, VXPhysicalLayer::ViewedLayerNumber());
+}
+
+TEST_F(VXMapWindowTest, ActivatingAnotherWindowShowsItsZoomInTheSharedMenu) {
+    VXMapWindow& first = field.Open();
+    first.OnCommand(VXMapWindow::kZoomOut, 0);
+    VXMapWindow& second = field.Open();
+    EXPECT_TRUE(second.IsActive());
+    EXPECT_EQ(first.GetMenu(), second.GetMenu());
+    EXPECT_EQ(VXMapWindow::SharedMenu(), field.sender.Query(msg::GetActiveChildMenu).value_or(nullptr));
+    Taken();
+    field.frame.ActivateChild(first.GetHwnd());
+    const Lines lines = Taken();
+    ASSERT_GE(lines.size(), 14u);
+    EXPECT_EQ(Lines({"uncheck 218", "uncheck 217", "check 216"}),
+              Lines(lines.begin() + 11, lines.begin() + 14));
+    EXPECT_TRUE(first.IsActive());
+}
+
+TEST_F(VXMapWindowTest, TheHexGridSwitchesChangeTheMenusOnceEach) {
+    field.Open();
+    Taken();
+    field.sender.Post(msg::ToggleHexGridOn);
+    field.sender.Post(msg::ToggleHexGridOn);
+    // Both layers switch, each telling the menus.
+    EXPECT_EQ(Lines({"enable 258", "disable 257", "enable 258", "disable 257"}), Taken());
+    EXPECT_EQ(1, field.primary.HexGridShown());
+    EXPECT_EQ(1, field.reversedView.HexGridShown());
+    field.sender.Post(msg::ToggleHexGridOff);
+    field.sender.Post(msg::ToggleHexGridOff);
+    EXPECT_EQ(Lines({"enable 257", "disable 258", "enable 257", "disable 258"}), Taken());
+    EXPECT_EQ(0, field.primary.HexGridShown());
+}
+
+TEST_F(VXMapWindowTest, ThePalettesAnimatedEntriesReachTheBackBufferAtEachPaint) {
+    VXMapWindow& window = field.Open();
+    const auto colours = [&window] {
+        return platform::gdi::Find<platform::gdi::Bitmap>(window.GetBackBuffer(), OBJ_BITMAP)->colours;
+    };
+    // The palette cycle reserves its entries and turns them as the animator does.
+    field.palette.ReserveForAnimation(241, 242);
+    const PALETTEENTRY cycled[2] = {{10, 20, 30, PC_RESERVED}, {40, 50, 60, PC_RESERVED}};
+    AnimatePalette(field.palette.Handle(), 241, 2, cycled);
+    window.Paint();
+    for (int k = 0; k < 2; ++k) {
+        const RGBQUAD colour = colours()[241 + k];
+        EXPECT_EQ(cycled[k].peRed, colour.rgbRed);
+        EXPECT_EQ(cycled[k].peGreen, colour.rgbGreen);
+        EXPECT_EQ(cycled[k].peBlue, colour.rgbBlue);
+        EXPECT_EQ(0, colour.rgbReserved);
+    }
+    field.palette.ReleaseAnimation(241, 242);
+}
+
+TEST_F(VXMapWindowTest, AnAnimatedCursorIsTheEightBitFileFromTheDataFolderUntilTheArrowReplacesIt) {
+    VXMapWindow& window = field.Open();
+    std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/../fuzz/cursor_file/seeds/two_frames.ani",
+                               field.folder + "sword8.ani");
+    window.OnChangeCursor("sword.ani");
+    const HCURSOR sword = window.GetCursor();
+    EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), sword);
+    EXPECT_NE(nullptr, platform::CursorImageOf(sword)) << "the display has 8 bits a pixel: sword8.ani";
+    window.OnChangeCursor("ArrowCursor");
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), window.GetCursor());
+    EXPECT_EQ(nullptr, platform::CursorImageOf(sword)) << "the file's cursor was destroyed";
 }
 
 TEST_F(VXMapWindowTest, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
