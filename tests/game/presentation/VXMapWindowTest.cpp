@@ -323,8 +323,8 @@ TEST_F(VXMapWindowTest, ThePalettesAnimatedEntriesReachTheBackBufferAtEachPaint)
 
 TEST_F(VXMapWindowTest, AnAnimatedCursorIsTheEightBitFileFromTheDataFolderUntilTheArrowReplacesIt) {
     VXMapWindow& window = field.Open();
-    std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/../fuzz/cursor_file/seeds/two_frames.ani",
-                               field.folder + "sword8.ani");
+    // The build makes every cursor in both forms; this display takes the 8-bit one.
+    ASSERT_TRUE(std::filesystem::exists(field.folder + "sword8.ani"));
     window.OnChangeCursor("sword.ani");
     const HCURSOR sword = window.GetCursor();
     EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), sword);
