@@ -248,6 +248,8 @@ class VXPhysicalObject : public PhysicalObject {
     // A figure's rest offset and depth for a facing, from its slot (depth -1 without depth tables).
     Point3D RestOf(int16_t figure, int32_t towards) const;
     int16_t DepthOf(int16_t figure, int32_t towards) const;
+    // Queues on the figure's sprite a move, at once, to its rest for the group's facing, standing.
+    void MoveToRest(VXSprite& sprite, int16_t figure, int16_t eventRegion, int16_t depth);
     // Every alive figure's sprite waits for the running command.
     void WaitForFigures();
     // Sets state 2 on every falling figure and hands its sprite to the normal-zoom landscape.

@@ -40,6 +40,13 @@ Box UnionOf(const List<Box>& boxes, Box into) {
     return into;
 }
 
+// The standing frame of a facing 1..8.
+List<FrameInfo> StandingFrame(uint32_t towards) {
+    List<FrameInfo> frames;
+    frames.Append(FrameInfo("Standing", static_cast<int16_t>(towards - 1)));
+    return frames;
+}
+
 bool IsIdle(const ZoomBoxes& boxes) {
     return boxes[0].IsEmpty();
 }
@@ -269,8 +276,7 @@ void VXPhysicalObject::ChangeFacing(const LogicalCommandInfo& command, int16_t a
         for (int16_t k = 0; k < imageSet.GetGroupSize(set); ++k)
             turning.Append(FrameInfo(kDirectionNames[stepDirection - 1], k));
     }
-    List<FrameInfo> standing;
-    standing.Append(FrameInfo("Standing", static_cast<int16_t>(f - 1)));
+    const List<FrameInfo> standing = StandingFrame(f);
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
@@ -286,6 +292,12 @@ void VXPhysicalObject::ChangeFacing(const LogicalCommandInfo& command, int16_t a
     facing = f;
     if (IsLeader()) flag = nullptr;
     WaitForFigures();
+}
+
+void VXPhysicalObject::MoveToRest(VXSprite& sprite, int16_t figure, int16_t eventRegion, int16_t depth) {
+    const Point3D rest = RestOf(figure, static_cast<int32_t>(facing));
+    sprite.AddFramesEvent(eventRegion, Point4D(rest.x, rest.y, 0, 0), StandingFrame(facing), depth,
+                          kEventMove, 0);
 }
 
 void VXPhysicalObject::WaitForFigures() {
@@ -314,9 +326,7 @@ void VXPhysicalObject::RunDropFlags() {
     flag = nullptr;
     VXSprite* leader = FigureSprite(0);
     if (leader == nullptr) return;
-    List<FrameInfo> standing;
-    standing.Append(FrameInfo("Standing", static_cast<int16_t>(facing - 1)));
-    leader->AddFramesEvent(region, Point4D(0, 0, 0, 0), standing, -1, kEventFrames, 0);
+    leader->AddFramesEvent(region, Point4D(0, 0, 0, 0), StandingFrame(facing), -1, kEventFrames, 0);
     busySprites.Append(leader);
 }
 
@@ -367,15 +377,11 @@ void VXPhysicalObject::RunUnitInserted(const LogicalCommandInfo& command) {
     }
     facing = static_cast<uint32_t>(to);
     region = command.hex;
-    List<FrameInfo> standing;
-    standing.Append(FrameInfo("Standing", static_cast<int16_t>(facing - 1)));
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
         sprite->AddChangeRegionEvent(region);
-        const Point3D rest = RestOf(i, static_cast<int32_t>(facing));
-        sprite->AddFramesEvent(region, Point4D(rest.x, rest.y, 0, 0), standing,
-                               DepthOf(i, static_cast<int32_t>(facing)), kEventMove, 0);
+        MoveToRest(*sprite, i, region, DepthOf(i, static_cast<int32_t>(facing)));
         sprite->AddTypedEvent(kEventShow);
         busySprites.Append(sprite);
     }
@@ -420,13 +426,10 @@ void VXPhysicalObject::RunRestoreCohesion(const LogicalCommandInfo& command) {
         figureStates[static_cast<size_t>(k)] = 0;
         if (GetBus() != nullptr) Query(msg::SpriteCreated, static_cast<Sprite*>(sprite));
     }
-    List<FrameInfo> standing;
-    standing.Append(FrameInfo("Standing", static_cast<int16_t>(facing - 1)));
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
-        const Point3D rest = RestOf(i, static_cast<int32_t>(facing));
-        sprite->AddFramesEvent(region, Point4D(rest.x, rest.y, 0, 0), standing, -1, kEventMove, 0);
+        MoveToRest(*sprite, i, region, -1);
         busySprites.Append(sprite);
     }
     fallenCount = target;
@@ -441,15 +444,11 @@ void VXPhysicalObject::RunUnitTeleport(const LogicalCommandInfo& command) {
     short destination = 0;
     // A teleport to nowhere leaves the group where it stands.
     if (!path.PeekLast(destination)) return;
-    List<FrameInfo> standing;
-    standing.Append(FrameInfo("Standing", static_cast<int16_t>(facing - 1)));
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
         sprite->AddChangeRegionEvent(destination);
-        const Point3D rest = RestOf(i, static_cast<int32_t>(facing));
-        sprite->AddFramesEvent(destination, Point4D(rest.x, rest.y, 0, 0), standing,
-                               DepthOf(i, static_cast<int32_t>(facing)), kEventMove, 0);
+        MoveToRest(*sprite, i, destination, DepthOf(i, static_cast<int32_t>(facing)));
         busySprites.Append(sprite);
     }
     if (destination != 0) region = destination;
