@@ -104,7 +104,7 @@ Tessel<Bitmap>* VXPhysicalObject::RoutDebris(int16_t zoom) {
 }
 
 VXPhysicalObject::VXPhysicalObject(const std::string& imageSetName, int16_t region, uint32_t facing)
-    : PhysicalObject(imageSetName, region, 1),
+    : LayerFigure(imageSetName, region, 1),
       halfImageSet(imageSetName.empty() ? std::string() : imageSetName + " (Half size)"),
       quarterImageSet(imageSetName.empty() ? std::string() : imageSetName + " (Quarter size)"),
       facing(facing) {

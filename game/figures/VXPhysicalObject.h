@@ -11,6 +11,7 @@
 
 #include "framework/landscape/Direction.h"
 #include "framework/physical/display/PhysicalObject.h"
+#include "game/presentation/LayerFigure.h"
 #include "game/presentation/VXSprite.h"
 #include "game/presentation/WalkingData.h"
 
@@ -63,7 +64,7 @@ enum WalkSound : int32_t {
     kSoundClimbFromLowGround = 14,
 };
 
-class VXPhysicalObject : public PhysicalObject {
+class VXPhysicalObject : public LayerFigure {
   public:
     static constexpr const char* kSourceName = "VXPHOB";
     // Divisors of the turn durations: a turn through the east or west corner, and any other.
@@ -92,7 +93,7 @@ class VXPhysicalObject : public PhysicalObject {
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
     // Fetches the walking, combat and standing frames before play when the art lies in the disc folder.
-    virtual void PreloadArt();
+    void PreloadArt() override;
     virtual void UnlockArt();
 
     // Creates the figure sprites for the region and facing, and the slot tables. The base makes one figure
@@ -108,10 +109,10 @@ class VXPhysicalObject : public PhysicalObject {
     virtual void StartCombat();
     virtual void DropFlag();
     // A new group of this class on this group's image set.
-    virtual VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing);
-    virtual void SetReversed(int16_t value) { reversed = value != 0 ? 1 : 0; }
-    virtual void SetLayer(VXPhysicalLayer* value) { layer = value; }
-    virtual void SetSide(int32_t value) { side = value; }
+    VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
+    void SetReversed(int16_t value) override { reversed = value != 0 ? 1 : 0; }
+    void SetLayer(VXPhysicalLayer* value) override { layer = value; }
+    void SetSide(int32_t value) override { side = value; }
     // A trampling hit of `addedLoss` more percent, queued to the group itself.
     virtual void QueueCohesionHit(int16_t addedLoss);
     // Replays `n` moves held back while a rampage passed, with the facings held back after the last.
@@ -159,11 +160,11 @@ class VXPhysicalObject : public PhysicalObject {
     // The neighbour of a hex in a screen direction, and a hex's location, on the layer's normal-zoom map.
     int16_t NeighbourRegion(int16_t fromRegion, int32_t direction) const;
     Point3D RegionLocation(int16_t atRegion) const;
-    void AddPendingRampageEvent() { ++pendingRampageEvents; }
+    void AddPendingRampageEvent() override { ++pendingRampageEvents; }
 
-    Tessel<Bitmap>* ImageSet() { return &imageSet; }
-    Tessel<Bitmap>* HalfImageSet() { return &halfImageSet; }
-    Tessel<Bitmap>* QuarterImageSet() { return &quarterImageSet; }
+    Tessel<Bitmap>* ImageSet() override { return &imageSet; }
+    Tessel<Bitmap>* HalfImageSet() override { return &halfImageSet; }
+    Tessel<Bitmap>* QuarterImageSet() override { return &quarterImageSet; }
 
     void SetFigureType(int32_t value) { figureType = value; }
     void SetDestroyed(int16_t value) { destroyed = value; }
