@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/bus/Payload.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXSoundManager.h"
@@ -717,6 +718,18 @@ TEST(VXSoundManagerDevice, TheSoundMessagesReachTheManagerOverTheBus) {
     manager.DetachFromBus();
 }
 
+// The loudest value mixed over the next half second that SDL's driver pulls.
+int Loudest(platform::TestSound& sound, platform::SdlAudio& audio) {
+    sound.ClearPlayed();
+    const uint64_t enough = audio.FramesPulled() + platform::kMixRate / 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (audio.FramesPulled() < enough && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int peak = 0;
+    for (int16_t value : sound.Played()) peak = std::max(peak, std::abs(static_cast<int>(value)));
+    return peak;
+}
+
 // Under SDL's dummy audio driver, the battle music that starts with a battle and then a volley's shots and
 // hits are mixed into the output the driver pulls.
 TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheBattleMusicAndAVolleyAreMixed) {
@@ -737,17 +750,7 @@ TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheBattleMusicAndAVolleyAreMixed)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    // The loudest value mixed over the next half second of output.
-    const auto loudest = [&] {
-        sound.ClearPlayed();
-        const uint64_t enough = audio->FramesPulled() + platform::kMixRate / 2;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (audio->FramesPulled() < enough && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int peak = 0;
-        for (int16_t value : sound.Played()) peak = std::max(peak, std::abs(static_cast<int>(value)));
-        return peak;
-    };
+    const auto loudest = [&] { return Loudest(sound, *audio); };
     EXPECT_EQ(loudest(), 0) << "nothing plays before the battle";
     shell.Post(msg::BeginGame, short{0});
     EXPECT_GT(loudest(), 3000) << "the battle music";
@@ -762,6 +765,33 @@ TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheBattleMusicAndAVolleyAreMixed)
     audio.reset();
     shell.DetachFromBus();
     manager.DetachFromBus();
+}
+
+// In disc mode the battle's track is played from the disc folder's track file through the same mixer.
+TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheDiscsBattleTrackIsMixed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fixtures::AppFixture fixture(VX_GAME_DATA);
+    platform::TestSound sound;
+    platform::SetDiscFolder(VX_GAME_DATA);
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
+    ASSERT_NE(audio, nullptr);
+    {
+        VXSoundManager manager(VXSoundManager::kDiscInstallation, 0);
+        ASSERT_NE(manager.DiscDevice(), 0u);
+        manager.AttachToBus(&fixture.app);
+        fixtures::Sender shell;
+        shell.AttachToBus(&fixture.app);
+        EXPECT_EQ(Loudest(sound, *audio), 0);
+        shell.Post(msg::BeginGame, short{0});
+        EXPECT_GT(Loudest(sound, *audio), 3000) << "the first battle track";
+        shell.Post(msg::CloseGame);
+        Loudest(sound, *audio);
+        EXPECT_EQ(Loudest(sound, *audio), 0) << "closing the battle stops the disc";
+        shell.DetachFromBus();
+        manager.DetachFromBus();
+    }
+    audio.reset();
+    platform::SetDiscFolder("");
 }
 
 }  // namespace
