@@ -11,6 +11,7 @@
 #include "game/figures/VXPhysicalObject.h"
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXPhysicalLayer.h"
+#include "game/presentation/VXSoundManager.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ void VXPhysicalObject::DropFlag() {
 }
 
 void VXPhysicalObject::OnSelected() {
-    // LATER(sound manager): the selected unit's voice, unless the group is on the reversed view.
+    if (reversed != 0) return;
+    if (VXSoundManager* sounds = SpriteSoundManager())
+        sounds->PlayUnitVoice(static_cast<int16_t>(figureType));
 }
 
 bool VXPhysicalObject::Shown() const {

@@ -20,6 +20,7 @@
 #include "platform/core/random.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/presentation/RecordingSound.h"
 
 namespace {
 
@@ -488,6 +489,23 @@ TEST_F(FigureCommandTest, AttachedGroupsAnswerTheirQueriesAndCarryFlagsButLeader
     art.primary.AdoptFigure(leader);
     EXPECT_EQ(leader->FlagSprite(), nullptr);
     EXPECT_EQ(leader->FigureCount(), 1);
+}
+
+TEST_F(FigureCommandTest, ASelectedMountedUnitSpeaksOnThePrimaryViewOnly) {
+    sound_test::RecordingSoundManager sounds;
+    InitSpriteSoundEvents(&sounds);
+    fixtures::Sender asker;
+    asker.AttachToBus(&art.primary);
+    const Message<NoData> selected{"Selected"};
+    Infantry& group = Group(1);
+    group.SetFigureType(kFigureMounted);
+    asker.VectorQuery(group.Slot(), selected);
+    const sound_test::Calls voice = sounds.Take();
+    EXPECT_FALSE(voice.empty());
+    group.SetReversed(1);
+    asker.VectorQuery(group.Slot(), selected);
+    EXPECT_TRUE(sounds.Take().empty());
+    InitSpriteSoundEvents(nullptr);
 }
 
 // The saved form of a group facing 2 whose figure 6 has fallen and been laid down.
