@@ -12,11 +12,13 @@
 #include "framework/bus/SuperString.h"
 #include "framework/display/ChildWindow.h"
 #include "framework/display/MainWindow.h"
+#include "framework/display/Tessel.h"
 #include "framework/display/Viewport.h"
 #include "framework/landscape/display/LandscapeTile.h"
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXSprite.h"
 #include "game/presentation/VXViewport.h"
 #include "game/rules/RulesMessages.h"
 #include "platform/core/backend.h"
@@ -354,6 +356,33 @@ TEST_F(VXMapWindowTest, TwoHoversOverOneHexGiveOneFlybyAndAClickSelectsTheHex) {
     EXPECT_EQ(Lines({"405", "304"}), Heard(REGION_FLYBY));
     field.pointer.Post(msg::VXPointSelected, PointOf(304, 0));
     EXPECT_EQ(Lines({"304"}), Heard(REGION_SELECTED));
+}
+
+TEST_F(VXMapWindowTest, AClickOnAFigureSelectsItsHexWhateverTheGroundBelowAndAPassiveOneLetsTheClickThrough) {
+    field.Open();
+    Tessel<Bitmap> normal("Leader"), half("Leader (Half size)"), quarter("Leader (Quarter size)");
+    // A leader of hex 405 standing two rows up, over another hex's ground.
+    VXSprite leader(405, Point3D(0, -100, 0), FrameInfo("Standing", 0), 1, nullptr, 1, &normal, &half,
+                    &quarter, 0);
+    field.primary.AddSprite(&leader);
+    const Box box = leader.GetBoxAtZoom(0);
+    ASSERT_FALSE(box.IsEmpty());
+    // A point of the figure itself: its box holds transparent pixels too.
+    PointInfo at(Point(box.x, box.y), 0);
+    for (int16_t dy = 0; dy < box.height && !leader.ContainsAtZoom(at.point, 0); ++dy)
+        for (int16_t dx = 0; dx < box.width && !leader.ContainsAtZoom(at.point, 0); ++dx)
+            at.point =
+                Point(static_cast<int16_t>(box.x + dx), static_cast<int16_t>(box.y + box.height / 4 + dy));
+    ASSERT_TRUE(leader.ContainsAtZoom(at.point, 0));
+    const int16_t ground =
+        dynamic_cast<PointedIsometricHexLandscape*>(field.primary.GetLandscape(0))->FindRegion(at.point);
+    ASSERT_NE(405, ground);
+    EXPECT_EQ(&leader, field.primary.SpriteAtPoint(at));
+    field.pointer.Post(msg::VXPointSelected, at);
+    leader.SetPassive(1);
+    field.pointer.Post(msg::VXPointSelected, at);
+    EXPECT_EQ(Lines({"405", std::to_string(ground)}), Heard(REGION_SELECTED));
+    field.primary.RemoveSprite(&leader);
 }
 
 // A figure for the developer's horses: it notes the commands queued on it.
