@@ -344,6 +344,31 @@ TEST_F(PhalanxCommandTest, AWheelAboutEitherHexTakesEveryFigureTwoSecondsToItsNe
     EXPECT_EQ(still.SecondRegion(), 1104);
 }
 
+TEST_F(PhalanxCommandTest, AWheelPlayedOnTheLayerEndsWithEveryFigureInItsNewPlace) {
+    auto* group = new Phalanx("Pikeman", kFirst, 1);
+    group->SetLayer(&art.primary);
+    art.primary.AdoptFigure(group);
+    group->QueueCommand(Command(CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH_EAST), kFirst));
+    int32_t now = 1000;
+    for (; now < 5000 && group->CommandCount() > 0; now += 100) delete group->Update(now);
+    // Every leg and turn ends within the wheel's two seconds and a tick for each drawing, sound and frame
+    // event around them.
+    EXPECT_EQ(group->CommandCount(), 0);
+    EXPECT_LE(now, 4000);
+    for (int16_t i = 0; i < 20; ++i) {
+        const VXSprite* sprite = group->FigureSprite(i);
+        const bool pivot = !PPhalanx::IsSecondHalfSlot(i);
+        const int16_t hex = pivot ? kFirst : 1104;
+        EXPECT_EQ(sprite->GetRegion(), static_cast<uint16_t>(hex)) << i;
+        // The turning figures stand at their slots' rests, the marching ones where the walking data end.
+        const Point3D rest = pivot ? group->SlotOffset(i, 2) : Point3D(7, 9, 0);
+        const Point at(static_cast<int16_t>(hex / 100 * 80 + rest.x),
+                       static_cast<int16_t>(hex % 100 * 40 + rest.y));
+        EXPECT_EQ(sprite->GetZoomPosition(0), at) << i;
+        EXPECT_EQ(sprite->GetFrame(), FrameInfo("Standing", 1)) << i;
+    }
+}
+
 TEST(PhalanxTurnGroupsTest, TurningInPlaceShowsTheDirectionBetweenTheTwoFacings) {
     const std::map<std::pair<uint32_t, uint32_t>, int32_t> turns = {
         {{1, 2}, 2}, {{2, 1}, 2}, {{2, 4}, 3}, {{4, 2}, 3}, {{4, 5}, 4}, {{5, 4}, 4}, {{5, 6}, 6},
