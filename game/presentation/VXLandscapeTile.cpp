@@ -130,9 +130,15 @@ LayoutMetrics VXLandscapeTile::OverviewMetrics() const {
     return metrics;
 }
 
+void VXLandscapeTile::AttachOverview() {
+    overview->AttachTo(this, OverviewMetrics());
+    // A tile that comes back to the place it left gets its pixels again.
+    overview->SetBounds(overview->GetBox());
+}
+
 void VXLandscapeTile::OnAttached() {
     LandscapeTile::OnAttached();
-    if (overviewShown) overview->AttachTo(this, OverviewMetrics());
+    if (overviewShown) AttachOverview();
     Display* window = GetParent();
     const Menu* windowMenu = window != nullptr ? window->GetMenu() : nullptr;
     const Menu* leader = windowMenu != nullptr ? windowMenu->FindSubmenu("Leader") : nullptr;
@@ -178,7 +184,7 @@ void VXLandscapeTile::RedrawWhole() {
 void VXLandscapeTile::ShowOverview() {
     if (overviewShown) return;
     overviewShown = 1;
-    overview->AttachTo(this, OverviewMetrics());
+    AttachOverview();
     RedrawWhole();
 }
 

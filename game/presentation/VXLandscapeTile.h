@@ -125,6 +125,7 @@ class VXLandscapeTile : public LandscapeTile {
     void StopEdgeScroll();
     // The overview's layout: top right of the tile, at its picture's size.
     LayoutMetrics OverviewMetrics() const;
+    void AttachOverview();
     // The whole tile redrawn and painted (after the overview came or went).
     void RedrawWhole();
     // An own battle's overview draws the tile's landscape small once it has one.

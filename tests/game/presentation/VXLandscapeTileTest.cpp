@@ -16,8 +16,10 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXLandscapeTile.h"
+#include "game/presentation/VXOverviewMap.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSprite.h"
+#include "resources/game/GameResources.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
@@ -225,9 +227,11 @@ constexpr size_t kCohorts = 36;
 
 // A battlefield of 12 hexes across and 10 rows down holding every terrain feature, in the game's art, on
 // the primary layer; cohorts stand behind the ridge and hoplites on it, six men a hex.
-class BattlefieldTest : public ::testing::TestWithParam<int16_t> {
+class Battlefield : public ::testing::Test {
   protected:
-    BattlefieldTest() {
+    Battlefield() {
+        // The battles' titles name their overview pictures.
+        AppInstance = GameResources;
         palette = std::make_unique<WindowsPalette>("palette.pal");
         fixture.app.SetPalette(palette.get());
         layer.CreateLandscapes();
@@ -243,13 +247,14 @@ class BattlefieldTest : public ::testing::TestWithParam<int16_t> {
         EXPECT_EQ(sprites.size(), kCohorts);
         for (const int16_t hex : {203, 204, 205, 304, 506}) Stand(hex, offsets, hoplite, 3);
     }
-    ~BattlefieldTest() override {
+    ~Battlefield() override {
         for (auto& sprite : sprites) layer.RemoveSprite(sprite.get());
         layer.CloseGame();
         sender.DetachFromBus();
         layer.DetachFromBus();
         VXPhysicalLayer::RegisterByNumber(nullptr, 0);
         fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
     }
 
     struct Art {
@@ -269,10 +274,11 @@ class BattlefieldTest : public ::testing::TestWithParam<int16_t> {
     // A tile of the zoom in a window of its own, on a viewport bus under the layer that keeps SCROLL_TO to
     // itself as a map window's does, centred on the middle of the soldiers.
     struct View {
-        View(BattlefieldTest& test, int16_t flags) {
+        View(Battlefield& test, int16_t flags, int32_t scenario = 5, int16_t overview = 0) {
             viewport.AttachToBus(&test.layer);
             tile = std::make_unique<VXLandscapeTile>(&test.layer.SpriteCells(), test.layer.SpriteCellCount(),
-                                                     Dim(kAcross, kDown), flags, Point(0, 0), 0, 5);
+                                                     Dim(kAcross, kDown), flags, Point(0, 0), overview,
+                                                     scenario);
             tile->AttachToBus(&viewport);
             tile->BlockOnBus(SCROLL_TO, 2);
             fixtures::Attach(*tile, window);
@@ -311,6 +317,8 @@ class BattlefieldTest : public ::testing::TestWithParam<int16_t> {
     Art hoplite{"Greek Hoplites"};
     std::vector<std::unique_ptr<VXSprite>> sprites;
 };
+
+class BattlefieldTest : public Battlefield, public ::testing::WithParamInterface<int16_t> {};
 
 TEST_P(BattlefieldTest, SoldiersLowerAndFurtherLeftCoverTheOthersAndTheHillsInFrontCoverThem) {
     const int16_t flags = GetParam();
@@ -356,6 +364,90 @@ TEST_P(BattlefieldTest, AfterRandomAnimationTicksTheTileEqualsOneDrawnFromNothin
                 << "round " << round;
         }
     }
+}
+
+// The colour the player sees at a pixel of a bitmap.
+uint32_t ColourAt(const Bitmap& bitmap, int x, int y) {
+    static const std::vector<uint32_t> colours = fixtures::PaletteColours();
+    return colours[fixtures::PixelOf(bitmap, x, y)];
+}
+
+// Where the small map of the overview shows the hex: the first pixel of its map area on it.
+Point PlaceOf(int16_t hex, const VXOverviewMap& overview) {
+    const Box track = overview.GetTrack();
+    for (int y = 0; y < track.height; ++y)
+        for (int x = 0; x < track.width; ++x)
+            if (overview::HexAt(x, y, track.Size(), kAcross, kDown, overview.IsReversed() != 0) == hex)
+                return Point(static_cast<int16_t>(track.x + x), static_cast<int16_t>(track.y + y));
+    return Point(-1, -1);
+}
+
+bool IsWaterBlue(uint32_t rgb) {
+    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
+    return b > r + 40 && b > g + 10;
+}
+
+TEST_F(Battlefield, ABattleOfThePlayersOwnShowsItsOwnMapOnTheOverviewFromEitherSide) {
+    // Scenario 9 has no title: its overview is the blank scroll with this battle's map drawn into it, not
+    // another battle's picture. Column 4 of the map is a river, column 2 dry land.
+    EXPECT_EQ(VXLandscapeTile::OverviewGroupOf(9), "Own Battle");
+    View view(*this, 1, 9, 1);
+    VXOverviewMap& overview = *view.tile->GetOverview();
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_NE(overview.GetPicture(), nullptr);
+        const Point river = PlaceOf(405, overview), land = PlaceOf(205, overview);
+        EXPECT_TRUE(IsWaterBlue(ColourAt(*overview.GetPicture(), river.x, river.y))) << "side " << side;
+        EXPECT_FALSE(IsWaterBlue(ColourAt(*overview.GetPicture(), land.x, land.y))) << "side " << side;
+        view.tile->ReverseOverview();
+    }
+}
+
+TEST_F(Battlefield, EachOfOurBattlesHasItsOverviewPicture) {
+    for (int32_t scenario = 0; scenario <= 9; ++scenario) {
+        View view(*this, 2, scenario, 1);
+        VXOverviewMap& overview = *view.tile->GetOverview();
+        ASSERT_NE(overview.GetPicture(), nullptr) << VXLandscapeTile::OverviewGroupOf(scenario);
+        EXPECT_EQ(overview.GetPicture()->GetName(), "Scroll 1");
+        view.tile->ReverseOverview();
+        ASSERT_NE(overview.GetPicture(), nullptr) << VXLandscapeTile::OverviewGroupOf(scenario);
+        EXPECT_EQ(overview.GetPicture()->GetName(), "Scroll 2");
+        EXPECT_EQ(overview.IsReversed(), 1);
+    }
+}
+
+TEST_F(Battlefield, TheOverviewSitsTopRightAtItsPictureSizeWithTheUnitsOverItsMap) {
+    View view(*this, 1, 0, 1);
+    VXLandscapeTile& tile = *view.tile;
+    VXOverviewMap& overview = *tile.GetOverview();
+    const Dim size = overview.GetPicture()->GetSize();
+    const Box placed(static_cast<int16_t>(kView.width - size.width), 0, size.width, size.height);
+    EXPECT_EQ(overview.GetBox(), placed);
+    tile.HideOverview();
+    tile.HideOverview();
+    EXPECT_EQ(overview.GetParent(), nullptr);
+    EXPECT_EQ(tile.IsOverviewShown(), 0);
+    tile.ShowOverview();
+    tile.ShowOverview();
+    EXPECT_EQ(overview.GetParent(), &tile);
+    EXPECT_EQ(tile.Tiles().Count(), 1);
+    EXPECT_EQ(overview.GetBox(), placed);
+    // The layer's picture of the units, at the size of the map area, is drawn over it.
+    ASSERT_NE(overview.GetUnitBitmap(), nullptr);
+    EXPECT_EQ(overview.GetUnitBitmap()->GetSize(), overview.GetTrack().Size());
+    const uint8_t red = palette->NearestIndex(255, 0, 0);
+    const auto dots = [&] {
+        int count = 0;
+        const Box track = overview.GetTrack();
+        for (int y = 0; y < track.height; ++y)
+            for (int x = 0; x < track.width; ++x)
+                if (fixtures::PixelOf(tile, placed.x + track.x + x, track.y + y) == red) ++count;
+        return count;
+    };
+    EXPECT_EQ(dots(), 0);
+    layer.PaintCell(3, 4, 0x0000FF);
+    tile.InvalidateAll();
+    EXPECT_EQ(dots(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, BattlefieldTest, ::testing::Values(0, 1, 2),
