@@ -227,9 +227,7 @@ void PPhalanx::Restore(int16_t percent) {
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
         if (sprite == nullptr) continue;
-        const Point3D rest = SlotOffset(SlotOf(i), static_cast<int32_t>(at));
-        sprite->AddFramesEvent(static_cast<int16_t>(sprite->GetRegion()), At(rest, 0),
-                               One("Standing", at - 1), -1, kEventMove, 0);
+        MoveToRest(*sprite, i, static_cast<int16_t>(sprite->GetRegion()), -1);
         busySprites.Append(sprite);
     }
     fallenCount = target;
@@ -311,15 +309,12 @@ void PPhalanx::Combat(const LogicalCommandInfo& command, const List<short>& enem
 }
 
 void PPhalanx::PlaceFigures(int16_t first, int16_t second, bool show) {
-    const auto at = static_cast<int32_t>(facing);
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
         if (sprite == nullptr) continue;
-        const int16_t s = SlotOf(i);
         const int16_t to = sprite->GetRegion() == static_cast<uint16_t>(firstRegion) ? first : second;
         sprite->AddChangeRegionEvent(to);
-        sprite->AddFramesEvent(to, At(SlotOffset(s, at), 0), One("Standing", at - 1), SlotDepth(s, at),
-                               kEventMove, 0);
+        MoveToRest(*sprite, i, to, DepthOf(i, static_cast<int32_t>(facing)));
         if (show) sprite->AddTypedEvent(kEventShow);
         busySprites.Append(sprite);
     }
