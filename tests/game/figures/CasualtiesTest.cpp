@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,24 @@ TEST_F(CasualtyTest, AnEngagedSurvivorStrikesTwiceAndReturnsToItsRest) {
                      "r505 (-9,-5) 0ms T0 d-1 CNE/3x6", "r505 (0,0) 0ms T2 d-1 Standing/0x1", "sound 16,1"}));
     for (int16_t i = 0; i < 8; ++i) EXPECT_TRUE(group.busySprites.Contains(group.FigureSprite(i))) << i;
     EXPECT_TRUE(group.Fallen().empty());
+
+    // Foot of the variant that holds its ground approach and strike without leaving the lunge point
+    // (11, -17), only shaken by up to 10 across and 5 down or up.
+    Infantry holding("Warrior", 1, 2, kRegion, 1);
+    Place(holding);
+    holding.ExecuteCasualtyCommand(
+        Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 0));
+    const Trace strokes = fixtures::QueuedEvents::Of(*holding.FigureSprite(1));
+    int moves = 0;
+    for (const std::string& line : strokes) {
+        if (line.find(" T0 ") == std::string::npos || line.find(" 0ms ") != std::string::npos) continue;
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "r505 (%d,%d)", &x, &y), 2) << line;
+        EXPECT_LE(std::abs(x - 11), 10) << line;
+        EXPECT_LE(std::abs(y + 17), 5) << line;
+        ++moves;
+    }
+    EXPECT_EQ(moves, 5) << "the approach and four strokes";
 }
 
 TEST_F(CasualtyTest, WithoutAnimationTheRearRankStepsIntoTheGap) {
