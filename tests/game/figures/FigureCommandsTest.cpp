@@ -508,6 +508,36 @@ TEST_F(FigureCommandTest, ASelectedMountedUnitSpeaksOnThePrimaryViewOnly) {
     InitSpriteSoundEvents(nullptr);
 }
 
+TEST_F(FigureCommandTest, PreloadingFetchesTheWalkingCombatAndStandingFramesOnly) {
+    // The test's art lies in the data folder, which stands for the disc folder here too. A fetched frame
+    // stays locked in memory until the art is unlocked.
+    PInfantry prototype("Warrior", 1, 3, -1, 1);
+    const auto frame = [](Tessel<Bitmap>* set, const char* group, int16_t k) {
+        const Bitmap* bitmap = set->GetItemAt(k, set->FindGroup(group));
+        set->ReleaseItemAt(k, set->FindGroup(group));
+        return bitmap;
+    };
+    std::vector<std::pair<const Bitmap*, int16_t>> expected;
+    for (Tessel<Bitmap>* set :
+         {prototype.ImageSet(), prototype.HalfImageSet(), prototype.QuarterImageSet()}) {
+        expected.emplace_back(frame(set, "N", 0), 1);
+        expected.emplace_back(frame(set, "NW", 2), 1);
+        expected.emplace_back(frame(set, "Standing", 7), 1);
+        expected.emplace_back(frame(set, "HelmetN", 0), 0);
+    }
+    expected.emplace_back(frame(prototype.ImageSet(), "CSW", 5), 1);
+    expected.emplace_back(frame(prototype.HalfImageSet(), "CSW", 5), 0);
+    for (const auto& [bitmap, present] : expected) {
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->GetPixels(), nullptr);
+    }
+    prototype.PreloadArt();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i].first->GetPixels() != nullptr, expected[i].second == 1) << i;
+    prototype.UnlockArt();
+    for (const auto& [bitmap, present] : expected) EXPECT_EQ(bitmap->GetPixels(), nullptr);
+}
+
 // The saved form of a group facing 2 whose figure 6 has fallen and been laid down.
 class SavedGroupTest : public FigureCommandTest {
   protected:
