@@ -75,7 +75,9 @@ std::optional<Track> ReadTrack(const std::string& path, bool withData) {
                 f.nSamplesPerSec > 200000 || f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8)
                 return std::nullopt;
             haveFormat = true;
-            file.seekg(static_cast<std::streamoff>(size - sizeof fmt + (size & 1)), std::ios::cur);
+            file.seekg(
+                static_cast<std::streamoff>(size) - static_cast<std::streamoff>(sizeof fmt) + (size & 1),
+                std::ios::cur);
         } else if (std::memcmp(head, "data", 4) == 0) {
             if (!haveFormat) return std::nullopt;
             const std::streampos at = file.tellg();
@@ -91,7 +93,7 @@ std::optional<Track> ReadTrack(const std::string& path, bool withData) {
             }
             return track;
         } else {
-            file.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+            file.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
         }
         if (!file) return std::nullopt;
     }
