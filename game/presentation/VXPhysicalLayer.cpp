@@ -77,7 +77,6 @@ void VXPhysicalLayer::RegisterHandlers() {
     BlockOnBus(LOGICAL_COMMAND, 0);
     Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
     RegisterViewHandlers();
-    // LATER(figure commands, map views, saved games): the layer's other messages.
     for (const char* name : {"Center On Point", "ZoomInForCombat", "VXPointSelected", "VXPointFlyby",
                              "GetUnitRegions", "GetPrimaryLandscape"})
         BlockOnBusNamed(name, 0);
