@@ -272,8 +272,10 @@ void Combat::OnBeginLeaderOrdersPhase() {
     VXUnit::OnBeginLeaderOrdersPhase();
 }
 
-// The details dialog belongs to the shell, which the model cannot reach; the shell shows it itself.
+// The details page belongs to the game shell, which the model cannot reach: the shell answers the query
+// with the page and closes it before answering.
 int16_t Combat::ViewDetails() {
+    static_cast<void>(DirectQuery(msg::ShowUnitDetails, this));
     return 0;
 }
 

@@ -11,6 +11,8 @@
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/presentation/VXSoundManager.h"
 #include "game/rules/RulesMessages.h"
+#include "game/shell/CommentaryDlg.h"
+#include "game/shell/InfoDialogs.h"
 #include "game/shell/LoadSaveDlg.h"
 #include "game/shell/ScenarioDlg.h"
 #include "game/shell/ShellMessages.h"
@@ -175,6 +177,7 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
     scenarioIndex = header.scenarioIndex;
     scenarioFile = header.scenarioFile;
     gameType = header.gameType;
+    Commentary().RestoreText(header.commentary);
     if (gameType == 2) {
         Post(msg::LoadNetworkGame, saveFile);
         return;
@@ -220,10 +223,24 @@ void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
     Post(msg::BeginGame, loadingSavedGame);
 }
 
+void VXApp::ShowAbout() {
+    About about;
+    about.Run(About::kTemplate);
+}
+
+CommentaryDlg& VXApp::Commentary() {
+    if (!commentary) {
+        commentary = std::make_unique<CommentaryDlg>();
+        commentary->AttachToBus(this);
+    }
+    return *commentary;
+}
+
 void VXApp::OpenDisplayWindows(short loadingSaved) {
-    // LATER(map windows, commentary window): a saved game's windows are made again from its window lists,
-    // and the commentary window reads its text and opens modeless.
+    // LATER(map windows): a saved game's windows are made again from its window lists, and the commentary
+    // window reads its text, before it opens.
     if (loadingSaved == 0) Query(msg::MapOpen);
+    if (!Commentary().IsActive()) Commentary().Toggle();
     if (MainWindow() != nullptr && MainWindowHandle != nullptr) SetFocus(MainWindowHandle);
 }
 

@@ -238,7 +238,7 @@ std::string CommentaryDlg::BoxText() const {
     return textBox != nullptr ? WithLineFeeds(WindowText(textBox)) : std::string();
 }
 
-void CommentaryDlg::WriteText(std::string& out) const {
+std::string CommentaryDlg::SavedText() const {
     const std::string text = BoxText();
     // The text ends with a line feed; the last 20 lines start after the 21st line feed from the end.
     size_t start = 0;
@@ -251,9 +251,19 @@ void CommentaryDlg::WriteText(std::string& out) const {
     }
     std::string tail = text.substr(start);
     if (tail.size() > 0xFFFF) tail.erase(0, tail.size() - 0xFFFF);
+    return tail;
+}
+
+void CommentaryDlg::WriteText(std::string& out) const {
+    const std::string tail = SavedText();
     out += static_cast<char>(tail.size() & 0xFF);
     out += static_cast<char>(tail.size() >> 8);
     out += tail;
+}
+
+void CommentaryDlg::RestoreText(const std::string& text) {
+    // The last byte was the line feed that ends the text.
+    restoredText = text.empty() ? std::string() : text.substr(0, text.size() - 1);
 }
 
 bool CommentaryDlg::ReadText(const std::string& bytes, size_t& offset) {
@@ -261,8 +271,7 @@ bool CommentaryDlg::ReadText(const std::string& bytes, size_t& offset) {
     const size_t length =
         static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8);
     if (bytes.size() - offset - 2 < length) return false;
-    // The last byte was the line feed that ends the text; it becomes the text's end.
-    restoredText = length == 0 ? std::string() : bytes.substr(offset + 2, length - 1);
+    RestoreText(bytes.substr(offset + 2, length));
     offset += 2 + length;
     return true;
 }

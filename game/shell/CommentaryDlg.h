@@ -53,6 +53,10 @@ class CommentaryDlg : public Dialog {
     // Reads the part at `offset` of `bytes` and moves past it; the text is shown when the window next opens.
     // False, with nothing changed, when the bytes end inside it.
     bool ReadText(const std::string& bytes, size_t& offset);
+    // The part's text alone, and the text of a part read to be shown when the window next opens (its last
+    // character, the final line feed, dropped).
+    std::string SavedText() const;
+    void RestoreText(const std::string& text);
 
     // Splits a text at its markers: \B bold on, \b bold off, \N and a nation character ('0' + the nation)
     // that nation's colour, \n black again; any other escape is dropped.

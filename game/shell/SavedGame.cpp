@@ -85,7 +85,7 @@ std::string HeaderBytes(const Header& header, uint32_t version) {
     PutU32(out, static_cast<uint32_t>(header.gameType));
     PutU16(out, 0);  // map windows of layer 0
     PutU16(out, 0);  // map windows of layer 1
-    PutU16(out, 0);  // the commentary's text
+    PutText16(out, header.commentary.substr(0, 0xFFFF));
     return out;
 }
 
@@ -104,7 +104,7 @@ ReadResult ReadHeader(const std::string& path, uint32_t version, Header& header,
     read.scenarioFile = cursor.Text(fileLength);
     read.gameType = static_cast<int32_t>(cursor.U32());
     for (int layer = 0; layer < 2; ++layer) cursor.Skip(cursor.U16() * kWindowRecordBytes);
-    cursor.Skip(cursor.U16());
+    read.commentary = cursor.Text(cursor.U16());
     const bool sound = cursor.Ok() && read.scenarioIndex >= 0 && read.scenarioIndex <= 9 &&
                        fileLength <= kMaxScenarioFileLength && platform::IsPlainFileName(read.scenarioFile) &&
                        read.gameType >= 0 && read.gameType <= 2;

@@ -25,11 +25,13 @@ struct Header {
     int32_t scenarioIndex = 9;
     std::string scenarioFile;
     int32_t gameType = 0;
+    // The commentary window's last lines, each ended by a line feed.
+    std::string commentary{};
 };
 
 // The header as it starts a saved game: the directory all zero, the version word, the description, the
 // scenario index and file, the game type, both layers' map windows and the commentary.
-// LATER(map windows, commentary window): their lists and text come from them; until then none and empty.
+// LATER(map windows): their lists come from them; until then none.
 std::string HeaderBytes(const Header& header, uint32_t version);
 
 enum class ReadResult { kRead, kUnreadable, kOtherVersion, kDamaged };

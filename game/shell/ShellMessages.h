@@ -28,6 +28,7 @@ inline constexpr Message<std::string> LoadNetworkGame{"LoadNetworkGame"};
 inline constexpr Message<short> OpenDisplayWindows{"OpenDisplayWindows"};
 inline constexpr Message<NoData> HelpHelp{"HelpHelp"};
 inline constexpr Message<NoData> HelpAboutThisBattle{"HelpAboutThisBattle"};
+inline constexpr Message<NoData> HelpAbout{"HelpAbout"};
 inline constexpr Message<short> ShowFinishLeader{"ShowFinishLeader"};
 inline constexpr Message<short> ShowGroupMoveConfirm{"ShowGroupMoveConfirm"};
 // The preferences as they are broadcast (with the presentation's).

@@ -20,6 +20,8 @@
 #include "game/presentation/VXSprite.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
+#include "game/shell/BattleDialogs.h"
+#include "game/shell/CommentaryDlg.h"
 #include "game/shell/LoadSaveDlg.h"
 #include "game/shell/PreferenceDlg.h"
 #include "game/shell/ShellMessages.h"
@@ -118,6 +120,8 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
 
     logicalLayer = std::make_unique<VXLogicalLayer>();
     ai::InstallComputerOpponent(*logicalLayer);
+    battleDialogs = std::make_unique<BattleDialogs>(this);
+    logicalLayer->SetShell(battleDialogs.get());
     physicalLayer0 = std::make_unique<VXPhysicalLayer>(0);
     physicalLayer1 = std::make_unique<VXPhysicalLayer>(VXPhysicalLayer::kReversed);
     // The disc's tracks lie in the folder of its data.
@@ -136,6 +140,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         VXPhysicalLayer::RegisterByNumber(physicalLayer0.get(), 0);
         VXPhysicalLayer::RegisterByNumber(physicalLayer1.get(), 1);
         logicalLayer->AttachToBus(this);
+        battleDialogs->AttachToBus(logicalLayer.get());
         physicalLayer0->AttachToBus(this);
         physicalLayer1->AttachToBus(this);
         paletteAnimator->AttachToBus(this);
@@ -160,6 +165,9 @@ VXApp::~VXApp() {
     StopSoundService();
     VXPhysicalLayer::RegisterByNumber(nullptr, 0);
     VXPhysicalLayer::RegisterByNumber(nullptr, 1);
+    commentary.reset();
+    logicalLayer->SetShell(nullptr);
+    battleDialogs.reset();
     logicalLayer.reset();
     physicalLayer0.reset();
     physicalLayer1.reset();
@@ -370,6 +378,7 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::RequestExit>(msg::ExitGame);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpHelp);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpAboutThisBattle);
+    Subscribe<&VXApp::ShowAbout>(msg::HelpAbout);
     Subscribe<&VXApp::SetShowFinishLeader>(msg::ShowFinishLeader);
     Subscribe<&VXApp::SetShowGroupMoveConfirm>(msg::ShowGroupMoveConfirm);
     Subscribe<&VXApp::AutoSaveGame>(msg::AutoSaveGame);
@@ -465,8 +474,10 @@ bool VXApp::WriteSaveGame() {
     bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string header = savegame::HeaderBytes(
-            savegame::Header{saveDescription, scenarioIndex, scenarioFile, gameType}, version);
+        const std::string header =
+            savegame::HeaderBytes(savegame::Header{saveDescription, scenarioIndex, scenarioFile, gameType,
+                                                   commentary ? commentary->SavedText() : std::string()},
+                                  version);
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
         out.close();
         written = !out.fail();

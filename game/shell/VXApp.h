@@ -23,6 +23,8 @@
 #include "platform/core/win32/types.h"
 #include "platform/display/gdi.h"
 
+class BattleDialogs;
+class CommentaryDlg;
 class PaletteAnimator;
 class VXSoundManager;
 class VXLogicalLayer;
@@ -88,6 +90,9 @@ class VXApp : public WinApp {
     int32_t GameType() const { return gameType; }
     VXLogicalLayer* LogicalLayer() const { return logicalLayer.get(); }
     PaletteAnimator* Animator() const { return paletteAnimator.get(); }
+    // The battle's commentary window, made with the first battle's windows (it holds the dialogs' art).
+    CommentaryDlg& Commentary();
+    BattleDialogs* Dialogs() const { return battleDialogs.get(); }
     VXSoundManager* Sound() const { return soundManager.get(); }
     // Whether the sound service thread runs, and how many service steps it has made.
     bool SoundServiceRunning() const { return soundThread.joinable(); }
@@ -156,6 +161,8 @@ class VXApp : public WinApp {
     void SetGameType(int32_t type) { gameType = type; }
     void SetScenarioFile(const std::string& file) { scenarioFile = file; }
 
+    // "HelpAbout": the about box.
+    void ShowAbout();
     // "ExitGame": only raises the flag that stops a battle still being set up.
     void RequestExit() { exitRequested = 1; }
     // "ShowFinishLeader" and "ShowGroupMoveConfirm": the option and the leaders' switch.
@@ -193,6 +200,9 @@ class VXApp : public WinApp {
     HFILE OpenInEitherFolder(const std::string& fileName, std::string& path);
 
     std::unique_ptr<VXLogicalLayer> logicalLayer;
+    // The battle's dialogs, on the logical layer's bus, and the commentary window, on this bus.
+    std::unique_ptr<BattleDialogs> battleDialogs;
+    std::unique_ptr<CommentaryDlg> commentary;
     std::unique_ptr<VXPhysicalLayer> physicalLayer0;
     std::unique_ptr<VXPhysicalLayer> physicalLayer1;
     // The game's sound manager, with the install type (music from the disc for type 2) and the disc's track

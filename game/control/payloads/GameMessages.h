@@ -103,6 +103,10 @@ inline constexpr Message<std::string> AddCommentaryLocal{"AddCommentaryLocal"};
 inline constexpr Message<NoData> StartText{"StartText"};
 inline constexpr Message<NoData> StopText{"StopText"};
 
+// A fighting unit's page of details, which the game shell shows (a direct query: the page is closed when it
+// returns).
+inline constexpr Message<Combat*> ShowUnitDetails{"ShowUnitDetails"};
+
 // The map's display: the destination marker on a hex.
 inline constexpr Message<short> ShowHexToMoveTo{"ShowHexToMoveTo"};
 inline constexpr Message<short> HideHexToMoveTo{"HideHexToMoveTo"};

@@ -13,6 +13,7 @@
 #include "game/shell/BattleDialogMessages.h"
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/Placement.h"
+#include "game/shell/SavedGame.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/DialogApp.h"
@@ -185,6 +186,13 @@ TEST_F(CommentaryDlgTest, ASavedGameKeepsTheLastTwentyLinesWithoutFormats) {
     Open();
     EXPECT_EQ(commentary.BoxText(), expected.substr(0, expected.size() - 1) + "  \n");
     EXPECT_FALSE(FormatAt(0).dwEffects & CFE_BOLD);
+
+    // The part travels in the saved game's header.
+    savegame::Header header{"Zama", 9, "zama.scn", 0, part.substr(2)};
+    data.Write(data.primary(), "zama.vx", savegame::HeaderBytes(header, 7));
+    savegame::Header read;
+    ASSERT_EQ(savegame::ReadHeader(data.primary() + "/zama.vx", 7, read), savegame::ReadResult::kRead);
+    EXPECT_EQ(read.commentary, expected);
 
     std::string empty;
     CommentaryDlg fresh;

@@ -82,10 +82,11 @@ TEST(EndTurnFigures, RemainingPointsAndTheLostPercentageNeverGoBelowZeroNorDivid
 }
 
 TEST_F(EndOfBattleTest, TheOverviewsArmyButtonsAskForTheirArmyAndCancelClosesAsOK) {
+    Bus battle("battle");
     ArmyDetailsAnswer answer;
-    answer.AttachToBus(&*app);
+    answer.AttachToBus(&battle);
     EndTurnDlg overview(&results);
-    overview.AttachToBus(&*app);
+    overview.AttachToBus(&battle);
     driver.Click(EndTurnDlg::kFirstArmy);
     driver.Click(EndTurnDlg::kSecondArmy);
     driver.Key(VK_ESCAPE);
@@ -93,9 +94,12 @@ TEST_F(EndOfBattleTest, TheOverviewsArmyButtonsAskForTheirArmyAndCancelClosesAsO
     EXPECT_EQ(answer.choices, (std::vector<int16_t>{1, 0})) << "the left button is the first side's";
 
     EndTurnDlg closing(&results);
-    closing.AttachToBus(&*app);
-    driver.Then([&](HWND) { sender.Post(msg::CloseGame); });
+    closing.AttachToBus(&battle);
+    fixtures::Sender closer("closer");
+    closer.AttachToBus(&battle);
+    driver.Then([&](HWND) { closer.Post(msg::CloseGame); });
     EXPECT_EQ(closing.Run(EndTurnDlg::kTemplate, Dialog::kModelessLoop), 0);
+    closer.DetachFromBus();
     closing.DetachFromBus();
     overview.DetachFromBus();
     answer.DetachFromBus();

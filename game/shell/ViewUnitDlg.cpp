@@ -1,0 +1,83 @@
+// The unit details page.
+#include "game/shell/ViewUnitDlg.h"
+
+#include "game/model/Combat.h"
+#include "game/model/MissileCapable.h"
+#include "game/shell/DialogText.h"
+
+namespace {
+
+constexpr uint32_t kUsedText = 48, kYes = 49, kNo = 50, kConditionText = 51, kGood = 52, kRouting = 53,
+                   kTroopQualityText = 54, kHitsText = 55, kMovementText = 56, kAllowanceText = 57,
+                   kRemainingText = 58, kSizeText = 59, kMissilesText = 60, kTypeText = 61, kRangeText = 62,
+                   kNotApplicable = 63, kColon = 68;
+constexpr int kTitleY = 30;
+constexpr int kLabelX = 60, kIndentX = 83, kValueX = 170, kMissileLabelX = 241, kMissileValueX = 322;
+
+}  // namespace
+
+ViewUnitDlg::ViewUnitDlg(Combat* unit)
+    : Dialog("Dialog Bitmaps", "Unit Overview"), unit(unit), titleFont("Chiseled Text") {}
+
+ViewUnitDlg::~ViewUnitDlg() = default;
+
+std::string ViewUnitDlg::MissileName(int32_t type) {
+    switch (type) {
+        case 1:
+        case 2:
+        case 5:
+        case 6:
+            return shell::LoadText(64);
+        case 3:
+            return shell::LoadText(65);
+        case 4:
+        case 7:
+            return shell::LoadText(66);
+        case 8:
+            return shell::LoadText(67);
+        case 9:
+            return shell::LoadText(179);
+        default:
+            return shell::LoadText(kNotApplicable);
+    }
+}
+
+std::array<std::string, 4> ViewUnitDlg::MissileColumn(const Combat& unit) {
+    const auto* shooter = dynamic_cast<const MissileCapable*>(&unit);
+    if (shooter == nullptr || unit.IsMissileCapable() == 0 || shooter->GetMissileType() == MISSILE_NONE) {
+        const std::string none = shell::LoadText(kNotApplicable);
+        return {none, none, none, none};
+    }
+    return {MissileName(shooter->GetMissileType()), std::to_string(shooter->GetMissileRange()),
+            std::to_string(shooter->GetFullSupply()), std::to_string(shooter->GetMissileSupply())};
+}
+
+void ViewUnitDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    if (unit == nullptr) return;
+    const std::string name = unit->Name();
+    titleFont.DrawText(
+        this, Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(name) / 2), kTitleY), name, 2);
+    const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
+    const std::string colon = shell::LoadText(kColon);
+    const auto line = [&](int x, int y, uint32_t label, const std::string& value, int valueX) {
+        text.Draw(x, y, shell::LoadText(label) + colon);
+        text.Draw(valueX, y, value);
+    };
+    line(kLabelX, 79, kUsedText, shell::LoadText(unit->IsUsedThisTurn() != 0 ? kYes : kNo), kValueX);
+    const bool routing = unit->IsCombatUnit() != 0 && unit->IsRouting() != 0;
+    line(kLabelX, 96, kConditionText, shell::LoadText(routing ? kRouting : kGood), kValueX);
+    line(kLabelX, 113, kTroopQualityText, std::to_string(unit->GetTroopQuality()), kValueX);
+    line(kLabelX, 130, kHitsText, std::to_string(unit->GetCohesionHits()), kValueX);
+    text.Draw(kLabelX, 147, shell::LoadText(kMovementText));
+    line(kIndentX, 164, kAllowanceText, std::to_string(static_cast<int16_t>(unit->GetMovementAllowance())),
+         kValueX);
+    line(kIndentX, 181, kRemainingText, std::to_string(static_cast<int16_t>(unit->GetMovementRemaining())),
+         kValueX);
+    line(kLabelX, 198, kSizeText, std::to_string(unit->GetSize()), kValueX);
+    text.Draw(kMissileLabelX, 79, shell::LoadText(kMissilesText));
+    const std::array<std::string, 4> missiles = MissileColumn(*unit);
+    const uint32_t labels[] = {kTypeText, kRangeText, kAllowanceText, kRemainingText};
+    for (size_t i = 0; i < missiles.size(); ++i)
+        line(kMissileLabelX, 96 + 17 * static_cast<int>(i), labels[i], missiles[i], kMissileValueX);
+}

@@ -1,0 +1,34 @@
+// ViewUnitDlg: one fighting unit's page: its name in the chiseled title font, whether it was used this turn,
+// its condition, troop quality, cohesion hits, movement, size and its missiles.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "framework/display/Dialog.h"
+#include "framework/display/Font.h"
+
+class Combat;
+
+class ViewUnitDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "ViewUnit";
+
+    explicit ViewUnitDlg(Combat* unit);
+    ~ViewUnitDlg() override;
+
+    // The page keeps the template's position.
+    void OnInitDialog() override {}
+    void DrawBackground() override;
+
+    // The missile column's four values: type, range, allowance and missiles left; "N/A" four times for a
+    // unit without missiles.
+    static std::array<std::string, 4> MissileColumn(const Combat& unit);
+    // The name of a missile type; "N/A" for none or one outside the table.
+    static std::string MissileName(int32_t type);
+
+  private:
+    Combat* unit;
+    AllCapsFont titleFont;
+};
