@@ -136,6 +136,13 @@ TEST_F(MciTest, TheDiscAnswersItsTracksAndTheirLengths) {
         EXPECT_EQ(Status(MCI_STATUS_LENGTH, track, answer), MCIERR_OUTOFRANGE) << track;
     EXPECT_EQ(Status(MCI_STATUS_LENGTH, 0, answer), MCIERR_UNSUPPORTED_FUNCTION) << "the whole disc's length";
 
+    // A chunk that claims more than the file holds ends the track file: it is no track.
+    std::string lying = Wave(100, 10000);
+    lying.insert(12, std::string("junk\xFF\xFF\xFF\xFF", 8));
+    std::ofstream(folder + "/cdtrack03.wav", std::ios::binary | std::ios::trunc) << lying;
+    ASSERT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS, 0, answer), 0u);
+    EXPECT_EQ(answer, 2u);
+
     platform::SetDiscFolder(folder + "/none");
     EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS, 0, answer), MCIERR_HARDWARE) << "no disc in the drive";
     EXPECT_EQ(Play(MCI_MAKE_TMSF(2, 0, 0, 0), MCI_MAKE_TMSF(2, 0, 1, 0)), MCIERR_HARDWARE);
