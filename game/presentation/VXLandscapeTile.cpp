@@ -28,19 +28,6 @@ constexpr const char* kOwnBattleGroup = "Own Battle";
 constexpr int32_t kCellWidth = 65;
 constexpr int32_t kCellHeight = 160;
 
-// A surface over one box of another bitmap's pixels, for a sprite that must draw inside that box only.
-class CellView final : public Display {
-  public:
-    CellView(const Bitmap& owner, Box box) : Display(Dim(0, 0), "Cell View") {
-        ViewInto(owner, box.Origin(), box.Size());
-    }
-    Point GetCursorPos() override { return Point(0, 0); }
-    void Paint() override {}
-    Menu* LoadMenu(const std::string&) override { return nullptr; }
-    // The tile reports its own changes.
-    void MarkChanged(Box) override {}
-};
-
 int16_t ZoomOf(int16_t viewFlags) {
     const int16_t zoom = static_cast<int16_t>(viewFlags & 3);
     return zoom == 3 ? 2 : zoom;
@@ -65,6 +52,18 @@ int16_t Trunc(double value) {
 }
 
 }  // namespace
+
+// A surface over one box of the tile's pixels, for a sprite that must draw inside that box only.
+class VXLandscapeTile::CellView final : public Display {
+  public:
+    CellView() : Display(Dim(0, 0), "Cell View") {}
+    void Over(const Bitmap& owner, Box box) { ViewInto(owner, box.Origin(), box.Size()); }
+    Point GetCursorPos() override { return Point(0, 0); }
+    void Paint() override {}
+    Menu* LoadMenu(const std::string&) override { return nullptr; }
+    // The tile reports its own changes.
+    void MarkChanged(Box) override {}
+};
 
 std::string VXLandscapeTile::OverviewGroupOf(int32_t scenario) {
     if (scenario < 0 || scenario >= static_cast<int32_t>(std::size(kScenarioTitles)) ||
@@ -374,7 +373,11 @@ void VXLandscapeTile::DrawSprites(Box clip, const List<Sprite*>& cell) {
         Box box = game != nullptr ? game->GetBoxAtZoom(zoomCode) : sprite->GetBox();
         if (box.IsEmpty() || !clip.Intersect(box)) continue;
         if (box.width <= 0 || box.height <= 0) continue;
-        CellView view(*this, box.TranslatedBack(origin));
+        // One view over the tile's pixels serves every sprite: making a display for each would cost more
+        // than drawing the sprite.
+        if (!cellView) cellView = std::make_unique<CellView>();
+        CellView& view = *cellView;
+        view.Over(*this, box.TranslatedBack(origin));
         if (game != nullptr) {
             game->DrawAtZoom(view, box.Origin(), zoomCode);
         } else {

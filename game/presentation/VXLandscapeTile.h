@@ -142,6 +142,8 @@ class VXLandscapeTile : public LandscapeTile {
     const SpriteGrid* spriteGrid = nullptr;
     Dim gridSize;
     int32_t scenario = -1;
-    int16_t ownMapDrawn = 0;
+    // The view over a part of the tile's pixels that a sprite draws into.
+    class CellView;
+    std::unique_ptr<CellView> cellView;
 };
 VX_TYPE_NAME(VXLandscapeTile);

@@ -26,7 +26,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/landscape/display/LandscapeFixture.h"
-#include "tests/game/presentation/FeatureMap.h"
+#include "tests/game/presentation/MapViewWorld.h"
 #include "tests/game/presentation/PalettePicture.h"
 
 namespace msg {
@@ -234,72 +234,31 @@ class Battlefield : public ::testing::Test {
         AppInstance = GameResources;
         palette = std::make_unique<WindowsPalette>("palette.pal");
         fixture.app.SetPalette(palette.get());
-        layer.CreateLandscapes();
-        VXPhysicalLayer::RegisterByNumber(&layer, 0);
-        layer.AttachToBus(&root);
-        sender.AttachToBus(&root);
-        sender.Post(msg::BeginLandscape, LandscapeDefinition{5, kDown, kAcross, kDown * kAcross, 0});
-        sender.Post(msg::CreateRegion, fixtures::FeatureMap(kDown, kAcross));
-        sender.Post(msg::EndLandscape);
         const Point offsets[] = {Point(41, 30), Point(65, 30), Point(89, 30),
                                  Point(53, 44), Point(77, 44), Point(101, 44)};
-        for (const int16_t hex : {802, 803, 804, 805, 902, 903}) Stand(hex, offsets, cohort, 7);
-        EXPECT_EQ(sprites.size(), kCohorts);
-        for (const int16_t hex : {203, 204, 205, 304, 506}) Stand(hex, offsets, hoplite, 3);
+        for (const int16_t hex : {802, 803, 804, 805, 902, 903})
+            for (const Point& offset : offsets) field.Stand(hex, offset, cohort, 7);
+        for (const int16_t hex : {203, 204, 205, 304, 506})
+            for (const Point& offset : offsets) field.Stand(hex, offset, hoplite, 3);
     }
     ~Battlefield() override {
-        for (auto& sprite : sprites) layer.RemoveSprite(sprite.get());
-        layer.CloseGame();
-        sender.DetachFromBus();
-        layer.DetachFromBus();
-        VXPhysicalLayer::RegisterByNumber(nullptr, 0);
         fixture.app.SetPalette(nullptr);
         AppInstance = nullptr;
     }
 
-    struct Art {
-        explicit Art(const std::string& name)
-            : normal(name), half(name + " (Half size)"), quarter(name + " (Quarter size)") {}
-        Tessel<Bitmap> normal, half, quarter;
-    };
-
-    void Stand(int16_t hex, const Point (&offsets)[6], Art& art, int16_t facing) {
-        for (const Point& offset : offsets) {
-            sprites.push_back(std::make_unique<VXSprite>(
-                hex, Point3D(offset.x, offset.y, 0), FrameInfo("Standing", static_cast<int16_t>(facing - 1)),
-                -1, nullptr, 1, &art.normal, &art.half, &art.quarter, 0));
-            layer.AddSprite(sprites.back().get());
-        }
-    }
-    // A tile of the zoom in a window of its own, on a viewport bus under the layer that keeps SCROLL_TO to
-    // itself as a map window's does, centred on the middle of the soldiers.
-    struct View {
-        View(Battlefield& test, int16_t flags, int32_t scenario = 5, int16_t overview = 0) {
-            viewport.AttachToBus(&test.layer);
-            tile = std::make_unique<VXLandscapeTile>(&test.layer.SpriteCells(), test.layer.SpriteCellCount(),
-                                                     Dim(kAcross, kDown), flags, Point(0, 0), overview,
-                                                     scenario);
-            tile->AttachToBus(&viewport);
-            tile->BlockOnBus(SCROLL_TO, 2);
-            fixtures::Attach(*tile, window);
-            tile->SetBounds(Box::FromDim(kView));
-            // The middle of the cohorts.
+    // A tile of the zoom, centred on the middle of the cohorts.
+    struct View : fixtures::FeatureBattlefield::View {
+        View(Battlefield& test, int16_t flags, int32_t scenario = 5, int16_t overview = 0)
+            : fixtures::FeatureBattlefield::View(test.field, flags, kView, scenario, overview) {
             int32_t x = 0, y = 0;
             for (size_t k = 0; k < kCohorts; ++k) {
-                const Point at = test.sprites[k]->GetZoomPosition(static_cast<int16_t>(flags & 3));
+                const Point at = test.field.sprites[k]->GetZoomPosition(static_cast<int16_t>(flags & 3));
                 x += at.x;
                 y += at.y;
             }
             tile->CenterOnPoint(Point(static_cast<int16_t>(x / int32_t{kCohorts}),
                                       static_cast<int16_t>(y / int32_t{kCohorts})));
         }
-        ~View() {
-            tile->DetachFromBus();
-            viewport.DetachFromBus();
-        }
-        fixtures::RootWindow window{kView};
-        Bus viewport{"viewport"};
-        std::unique_ptr<VXLandscapeTile> tile;
     };
     std::vector<uint8_t> FromScratch(int16_t flags, Point units) {
         View fresh(*this, flags);
@@ -310,12 +269,11 @@ class Battlefield : public ::testing::Test {
 
     fixtures::AppFixture fixture{VX_GAME_DATA};
     std::unique_ptr<WindowsPalette> palette;
-    Bus root{"root"};
-    fixtures::Sender sender{"root sender"};
-    VXPhysicalLayer layer{0};
-    Art cohort{"Cohort"};
-    Art hoplite{"Greek Hoplites"};
-    std::vector<std::unique_ptr<VXSprite>> sprites;
+    fixtures::Artwork cohort{"Cohort"};
+    fixtures::Artwork hoplite{"Greek Hoplites"};
+    fixtures::FeatureBattlefield field{kDown, kAcross};
+    VXPhysicalLayer& layer = field.layer;
+    std::vector<std::unique_ptr<VXSprite>>& sprites = field.sprites;
 };
 
 class BattlefieldTest : public Battlefield, public ::testing::WithParamInterface<int16_t> {};
