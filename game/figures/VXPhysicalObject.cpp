@@ -130,6 +130,10 @@ VXSprite* VXPhysicalObject::GetSprite(int16_t index) {
     return FigureSprite(index);
 }
 
+void VXPhysicalObject::AddRampageHitEvents(VXSprite&, int16_t) {}
+
+void VXPhysicalObject::AddTrampleEvents(VXSprite&, int16_t) {}
+
 const WalkGround* VXPhysicalObject::MapGround() const {
     if (layer == nullptr || dynamic_cast<VXLandscape*>(layer->GetLandscape(0)) == nullptr) return nullptr;
     if (mapGround == nullptr) mapGround = std::make_unique<LayerGround>(*this);
@@ -379,22 +383,29 @@ void VXPhysicalObject::WalkFigure(int16_t slot, VXSprite& sprite, const List<sho
                                  0, static_cast<int32_t>(static_cast<float>(time) * speed));
             sprite.AddFramesEvent(in, target, frames, depth, type, loopStart);
         };
-        const auto leg = [&](int16_t a, int16_t b, const HillOffsets& h, bool toRest) {
+        // A rampaging elephant strikes just before the last event of each step into a hex and tramples
+        // right after it.
+        const auto leg = [&](int16_t a, int16_t b, const HillOffsets& h, bool toRest, bool single) {
             const int16_t ha = ground.RegionHeight(a);
             const int16_t hb = ground.RegionHeight(b);
+            const auto last = [&](int16_t in, Point3D to, int32_t time) {
+                if (single && rampaging) AddRampageHitEvents(sprite, b);
+                event(in, to, time);
+                if (single && rampaging) AddTrampleEvents(sprite, b);
+            };
             if (hb < ha) {
                 event(b, h.downhill.points[0], h.downhill.times[0]);
                 event(b, h.downhill.points[1], h.downhill.times[1]);
                 if (hb == 0) sound(kSoundLowGround, 0);
-                event(b, toRest ? rest : h.downhill.points[2], h.downhill.times[2]);
+                last(b, toRest ? rest : h.downhill.points[2], h.downhill.times[2]);
             } else if (hb > ha) {
                 event(a, h.uphill.points[0], h.uphill.times[0]);
                 if (ha == 0) sound(kSoundClimbFromLowGround, 0);
                 event(b, h.uphill.points[1], h.uphill.times[1]);
-                event(b, toRest ? rest : h.uphill.points[2], h.uphill.times[2]);
+                last(b, toRest ? rest : h.uphill.points[2], h.uphill.times[2]);
             } else {
                 event(b, h.level.points[0], h.level.times[0]);
-                event(b, toRest ? rest : h.level.points[1], h.level.times[1]);
+                last(b, toRest ? rest : h.level.points[1], h.level.times[1]);
             }
         };
 
@@ -402,13 +413,13 @@ void VXPhysicalObject::WalkFigure(int16_t slot, VXSprite& sprite, const List<sho
             const int32_t side = d == 1 ? (rest.x < 0 ? 8 : 2) : (rest.x >= 0 ? 4 : 6);
             const int16_t middle = ground.GetNeighbourRegion(x, side);
             if (ground.HasEdgeFeature(x, side)) sound(kSoundEdgeCrossing, 0);
-            leg(x, middle, *hill, false);
+            leg(x, middle, *hill, false, false);
             hill = &steps.steps[d == 1 ? 9 : 10];
             shift = jitter();
-            leg(middle, y, *hill, true);
+            leg(middle, y, *hill, true, false);
         } else {
             if (ground.HasEdgeFeature(x, d)) sound(kSoundEdgeCrossing, 0);
-            leg(x, y, *hill, true);
+            leg(x, y, *hill, true, true);
         }
         x = y;
     }

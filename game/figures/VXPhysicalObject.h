@@ -234,6 +234,10 @@ class VXPhysicalObject : public LayerFigure {
   protected:
     // The game landscape of the layer seen as ground to walk on; null while the layer has none.
     const WalkGround* MapGround() const;
+    // What a rampaging elephant shows at each hex its walk steps into: its strikes, just before the step's
+    // last event, and its trampling, right after it. Nothing for other figures.
+    virtual void AddRampageHitEvents(VXSprite& sprite, int16_t hex);
+    virtual void AddTrampleEvents(VXSprite& sprite, int16_t hex);
     // The riderless horse carries no flag; the elephant carries a tall one.
     virtual bool IsRiderlessHorse() const { return false; }
     virtual bool IsElephant() const { return false; }

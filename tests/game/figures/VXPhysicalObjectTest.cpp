@@ -26,6 +26,13 @@ class Figures : public VXPhysicalObject {
   public:
     using VXPhysicalObject::BuildLayout;
     using VXPhysicalObject::VXPhysicalObject;
+    // A rampaging elephant's strikes and trampling, written into `marks`.
+    void AddRampageHitEvents(VXSprite&, int16_t hex) override { Mark("hit", hex); }
+    void AddTrampleEvents(VXSprite&, int16_t hex) override { Mark("trample", hex); }
+    void Mark(const char* what, int16_t hex) {
+        if (marks != nullptr) marks->push_back(std::string(what) + " " + std::to_string(hex));
+    }
+    std::vector<std::string>* marks = nullptr;
 };
 
 class FormationTest : public ::testing::Test {
@@ -185,8 +192,10 @@ class WalkFigureTest : public ::testing::Test {
         group.BuildFootLayout();
         group.SetDestroyed(destroyed);
         group.SetCohesionLoss(loss);
+        group.SetFigureType(kind);
         TracedSprite sprite(kRegion, Point3D(0, 0, 0), FrameInfo("Standing", 0), -1, &group, 1,
                             group.ImageSet(), group.HalfImageSet(), group.QuarterImageSet(), 0);
+        group.marks = &sprite.trace;
         group.WalkFigure(2, sprite, path, ground, Steps(), routing, firstRoutStep);
         return sprite.trace;
     }
@@ -195,6 +204,7 @@ class WalkFigureTest : public ::testing::Test {
     Ground ground;
     int16_t destroyed = 0;
     int16_t loss = 0;
+    int32_t kind = 0;
     // 505's neighbours: 605 in direction 4, 406 in 8, 405 in 2; 305 lies two rows straight up the screen.
     static constexpr int16_t kSE = 605, kNW = 406, kNE = 405, kUp = 305;
 };
@@ -260,6 +270,27 @@ TEST_F(WalkFigureTest, TheFirstRoutStepThrowsTheHelmetOnASingleHexStep) {
     EXPECT_EQ(militia[1], "r406 (80,-80) 100ms T0 d3 NW/0x3");
     // Without the throw the rout merges the two hexes like any walk.
     EXPECT_EQ(Walk(Path({kRegion, kNW, kUp}), 1, 0)[1], "r405 (10,-10) 100ms T0 d2 N/0x3");
+}
+
+TEST_F(WalkFigureTest, ARampagingElephantStrikesAndTramplesAtEveryHexAndNeverStands) {
+    kind = kFigureElephant;
+    destroyed = 1;
+    ground.heights = {{kNW, 1}};
+    // Uphill into 406, then down to 305: never merged into one straight move while rampaging, at half the
+    // time, and no standing frame at the end.
+    EXPECT_EQ(
+        Walk(Path({kRegion, kNW, kUp})),
+        (Trace{"sound 13,0", "r505 (180,-80) 50ms T0 d3 NW/0x3", "sound 14,0",
+               "r406 (181,-81) 100ms T0 d3 NW/0x3", "hit 406", "r406 (7,9) 150ms T0 d3 NW/0x3", "trample 406",
+               "r305 (220,-20) 50ms T0 d5 NE/0x3", "r305 (221,-21) 100ms T0 d5 NE/0x3", "sound 13,0",
+               "hit 305", "r305 (7,9) 150ms T0 d5 NE/0x3", "trample 305", "sound 11,13"}));
+    // Neither an elephant that is not rampaging nor another destroyed figure does either.
+    for (const auto& [k, d] : {std::pair<int32_t, int16_t>{kFigureElephant, 0}, {kFigureMounted, 1}}) {
+        kind = k;
+        destroyed = d;
+        for (const std::string& line : Walk(Path({kRegion, kSE})))
+            EXPECT_EQ(line.find("hit"), std::string::npos);
+    }
 }
 
 TEST_F(WalkFigureTest, AStepEastOrWestKeepsTheFiguresDepth) {
