@@ -2,7 +2,8 @@
 // sizes, the cache left out), and one artwork's full-size container alone. The figure groups: one animation
 // tick of a layer with 120 foot units walking from hex to hex, on the art and walking data the build makes,
 // as a multiple ("x_idle") of a layer's tick over 120 such units standing idle, the two timed in turns in the
-// same run, and in microseconds a tick ("us_tick").
+// same run, in microseconds a tick ("us_tick"), and the microseconds of the groups' own part of it
+// ("us_groups").
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -135,6 +136,13 @@ void BM_WalkingUnitsTick(benchmark::State& state) {
     for (auto _ : state) walk();
     state.counters["x_idle"] = bench::MedianRatio(walk, stand);
     state.counters["us_tick"] = bench::MedianNanoseconds(walk) / 1000.0;
+    // The figure groups' own share: their sprites stepped and their commands played, without the layer's
+    // filing of the moved sprites in draw order.
+    state.counters["us_groups"] = bench::MedianNanoseconds([&] {
+                                      for (Marcher* marcher : marchers) delete marcher->Update(time);
+                                      time += kTick;
+                                  }) /
+                                  1000.0;
     state.counters["moving"] = static_cast<double>(walking.ActiveObjects().Count());
     walking.CloseGame();
     standing.CloseGame();
