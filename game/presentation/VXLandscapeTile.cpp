@@ -12,13 +12,9 @@
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/Sprite.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/presentation/MapViewMessages.h"
 #include "game/presentation/VXOverviewMap.h"
 #include "game/presentation/VXSprite.h"
-
-namespace msg {
-inline constexpr Message<PointInfo> VXPointSelected{"VXPointSelected"};
-inline constexpr Message<PointInfo> VXPointFlyby{"VXPointFlyby"};
-}  // namespace msg
 
 namespace {
 

@@ -14,8 +14,10 @@
 #include "framework/display/WindowsPalette.h"
 #include "framework/landscape/LandscapeMessages.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/presentation/MapViewMessages.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXLandscapeTile.h"
+#include "game/presentation/VXMapWindow.h"
 #include "game/presentation/VXOverviewMap.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSprite.h"
@@ -26,12 +28,9 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/landscape/display/LandscapeFixture.h"
+#include "tests/game/presentation/MapViewFixture.h"
 #include "tests/game/presentation/MapViewWorld.h"
 #include "tests/game/presentation/PalettePicture.h"
-
-namespace msg {
-inline constexpr Message<PointInfo> VXPointFlyby{"VXPointFlyby"};
-}  // namespace msg
 
 namespace {
 
@@ -406,6 +405,37 @@ TEST_F(Battlefield, TheOverviewSitsTopRightAtItsPictureSizeWithTheUnitsOverItsMa
     layer.PaintCell(3, 4, 0x0000FF);
     tile.InvalidateAll();
     EXPECT_EQ(dots(), 4);
+}
+
+TEST_F(Battlefield, AnOwnBattlesOverviewShowsItsMapWithTheUnitsAtTheTopRight) {
+    View view(*this, 1, 9, 1);
+    // The layer's dots of the two sides where they stand.
+    ASSERT_NE(view.tile->GetOverview()->GetUnitBitmap(), nullptr);
+    for (const int16_t hex : {802, 803, 804, 805, 902, 903, 203, 204, 205, 304, 506}) {
+        int16_t u = 0, v = 0;
+        ASSERT_TRUE(layer.RegionCell(hex, u, v));
+        layer.PaintCell(u, v, hex >= 800 ? 0x0000FF : 0xFF0000);
+    }
+    view.tile->InvalidateAll();
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("tile_overview_own_battle", kView.width, kView.height,
+                                               fixtures::Rgb(*view.tile)));
+}
+
+// The tile's pop-up is a copy of the window's "Leader" menu, kept in step by the menu messages the window's
+// bus carries.
+TEST(LandscapeTilePopup, IsACopyOfTheWindowsLeaderMenuKeptInStep) {
+    fixtures::Battlefield field;
+    VXMapWindow& window = field.Open();
+    Menu* popup = window.GetTile()->GetPopupMenu();
+    ASSERT_NE(popup, nullptr);
+    for (const MessageId id : {209, 212, 248, 259, 260, 224}) EXPECT_NE(popup->FindItem(id), nullptr) << id;
+    fixtures::Sender sender;
+    sender.AttachToBus(window.GetBus());
+    sender.Post(DISABLE_MENU_ITEM, Container<BusMessage>(BusMessage(212)));
+    EXPECT_FALSE(popup->IsEnabled(212));
+    sender.Post(ENABLE_MENU_ITEM, Container<BusMessage>(BusMessage(212)));
+    EXPECT_TRUE(popup->IsEnabled(212));
+    sender.DetachFromBus();
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, BattlefieldTest, ::testing::Values(0, 1, 2),
