@@ -147,6 +147,11 @@ class VXPhysicalLayer : public PhysicalLayer {
     void WriteState(SuperString& stream) const;
     // False, with the stream failed and nothing changed, for a damaged block.
     bool ReadState(SuperString& stream);
+    // The layer's map windows in the saved game's header: their count, then each one's placement and
+    // record. Reading makes the windows again on this layer, at their places, zooms and centres; a damaged
+    // list fails the stream and makes none.
+    void WriteMapWindows(SuperString& stream) const;
+    bool ReadMapWindows(SuperString& stream);
     // Fetches the art of every listed unit type's figures, a dot more in the wait dialog for each.
     void PreloadArt(List<short> unitTypes, Dialog& dialog);
 

@@ -11,11 +11,16 @@
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
 #include "framework/display/Dialog.h"
+#include "framework/display/MainWindow.h"
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/LayerFigure.h"
+#include "game/presentation/VXLandscape.h"
+#include "game/presentation/VXMapWindow.h"
 #include "game/presentation/VXPhysicalLayer.h"
+#include "game/presentation/VXViewport.h"
 #include "platform/core/win32/dialogs.h"
+#include "platform/core/win32/windows.h"
 
 namespace {
 
@@ -43,6 +48,33 @@ uint32_t WordAt(SuperString& stream, int32_t at) {
     stream.SetReadPosition(at);
     ReadUnsignedInt(stream, word);
     return word;
+}
+
+// A window's placement as it is saved: eleven 32-bit fields, 44 bytes.
+void WritePlacement(SuperString& stream, const WINDOWPLACEMENT& placement) {
+    for (const int32_t field :
+         {static_cast<int32_t>(placement.length), static_cast<int32_t>(placement.flags),
+          static_cast<int32_t>(placement.showCmd), static_cast<int32_t>(placement.ptMinPosition.x),
+          static_cast<int32_t>(placement.ptMinPosition.y), static_cast<int32_t>(placement.ptMaxPosition.x),
+          static_cast<int32_t>(placement.ptMaxPosition.y),
+          static_cast<int32_t>(placement.rcNormalPosition.left),
+          static_cast<int32_t>(placement.rcNormalPosition.top),
+          static_cast<int32_t>(placement.rcNormalPosition.right),
+          static_cast<int32_t>(placement.rcNormalPosition.bottom)})
+        WriteInt(stream, field);
+}
+
+WINDOWPLACEMENT ReadPlacement(SuperString& stream) {
+    int32_t fields[11] = {};
+    for (int32_t& field : fields) ReadInt(stream, field);
+    WINDOWPLACEMENT placement{};
+    placement.length = static_cast<UINT>(fields[0]);
+    placement.flags = static_cast<UINT>(fields[1]);
+    placement.showCmd = static_cast<UINT>(fields[2]);
+    placement.ptMinPosition = POINT{fields[3], fields[4]};
+    placement.ptMaxPosition = POINT{fields[5], fields[6]};
+    placement.rcNormalPosition = RECT{fields[7], fields[8], fields[9], fields[10]};
+    return placement;
 }
 
 void PutWord(std::fstream& file, uint32_t at, uint32_t word) {
@@ -180,6 +212,61 @@ bool VXPhysicalLayer::ReadState(SuperString& stream) {
                 if (seen.insert(sprite).second) filed.push_back(sprite);
         }
     for (Sprite* sprite : filed) AddSprite(sprite);
+    return true;
+}
+
+void VXPhysicalLayer::WriteMapWindows(SuperString& stream) const {
+    WriteShort(stream, viewports.Count());
+    for (Viewport* viewport : viewports) {
+        auto* window = dynamic_cast<VXMapWindow*>(viewport->GetWindow());
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(WINDOWPLACEMENT);
+        if (window != nullptr && window->GetHwnd() != nullptr)
+            GetWindowPlacement(window->GetHwnd(), &placement);
+        WritePlacement(stream, placement);
+        StreamForm<MapWindowState>::Write(stream, window != nullptr ? window->GetState() : MapWindowState{});
+    }
+}
+
+bool VXPhysicalLayer::ReadMapWindows(SuperString& stream) {
+    int16_t count = 0;
+    ReadShort(stream, count);
+    // Each window takes its placement and its record; a count the stream cannot hold is damage.
+    constexpr int32_t kWindowBytes = 44 + 8;
+    bool sound = !stream.Failed() && count >= 0 &&
+                 count <= (stream.GetLength() - stream.GetReadPosition()) / kWindowBytes;
+    std::vector<std::pair<WINDOWPLACEMENT, MapWindowState>> windows;
+    for (int16_t k = 0; k < count && sound; ++k) {
+        const WINDOWPLACEMENT placement = ReadPlacement(stream);
+        MapWindowState state;
+        StreamForm<MapWindowState>::Read(stream, state);
+        // A window shows this layer's view at one zoom, its overview shown or not.
+        const int32_t zoom = state.viewFlags & (VXMapWindow::kHalfSize | VXMapWindow::kQuarterSize);
+        sound = !stream.Failed() && placement.length == sizeof(WINDOWPLACEMENT) && state.viewFlags >= 0 &&
+                state.viewFlags < 8 && zoom != (VXMapWindow::kHalfSize | VXMapWindow::kQuarterSize) &&
+                (state.viewFlags & VXMapWindow::kReversed) == (layerNumber & kReversed) &&
+                (state.overviewShown == 0 || state.overviewShown == 1);
+        windows.emplace_back(placement, state);
+    }
+    if (!sound) {
+        stream.SetFailed();
+        return false;
+    }
+    const auto* normal = dynamic_cast<const VXLandscape*>(GetLandscape(0));
+    auto* frame =
+        GlobalApplication != nullptr ? dynamic_cast<MainWindow*>(GlobalApplication->MainWindow()) : nullptr;
+    for (const auto& [placement, state] : windows) {
+        auto* window = new VXMapWindow(state, &spriteGrid, spriteGridSize, Dim(rows, columns),
+                                       normal != nullptr ? normal->GetScenario() : -1);
+        auto* viewport = new VXViewport(window, "VX Map Viewport");
+        window->SetViewport(viewport);
+        AddViewport(viewport);
+        if (frame != nullptr) {
+            frame->AddChild(window);
+            if (window->GetHwnd() != nullptr) SetWindowPlacement(window->GetHwnd(), &placement);
+        }
+        window->RestoreCentre(state);
+    }
     return true;
 }
 
