@@ -339,7 +339,6 @@ class VXPhysicalObject : public LayerFigure {
 
   private:
     void OnSelected();
-    ContainerBase* OnGetRegions();
     mutable std::unique_ptr<WalkGround> mapGround;
 };
 VX_TYPE_NAME(VXPhysicalObject);

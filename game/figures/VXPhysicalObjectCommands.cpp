@@ -58,7 +58,7 @@ void VXPhysicalObject::RegisterHandlers() {
     WalkingAnimationData();
     PhysicalObject::RegisterHandlers();
     Subscribe(CHANGE_UNIT_FACING, &BusEntry<&PhysicalObject::QueueCommand>);
-    SubscribeNamed("GetRegions", &BusEntry<&VXPhysicalObject::OnGetRegions>);
+    Subscribe<&VXPhysicalObject::GetRegions>(kGetRegions);
     Subscribe<&VXPhysicalObject::StartCombat>(kStartCombat);
     Subscribe<&VXPhysicalObject::DropFlag>(kDropFlag);
     Subscribe<&VXPhysicalObject::OnSelected>(kSelected);
@@ -67,10 +67,6 @@ void VXPhysicalObject::RegisterHandlers() {
         flag = new Flag(region, flagOffset, side, reversed, IsElephant() ? 1 : 0);
         Post(msg::SpriteCreated, flag);
     }
-}
-
-ContainerBase* VXPhysicalObject::OnGetRegions() {
-    return new Container<List<short>>(GetRegions());
 }
 
 List<short> VXPhysicalObject::GetRegions() {
