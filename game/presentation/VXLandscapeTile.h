@@ -83,7 +83,7 @@ class VXLandscapeTile : public LandscapeTile {
     int16_t GetZoom() const override { return zoomCode; }
     void SetZoom(int16_t zoom) override { SetZoomCode(zoom); }
     // Detaches the overview map's component, then the tile's.
-    virtual void DetachFromBus();
+    void DetachFromBus() override;
 
     // A full-size box scaled to the zoom, moved back by the origin, made dirty; then a redraw. The list form
     // redraws once at the end.
