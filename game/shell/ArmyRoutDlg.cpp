@@ -208,6 +208,12 @@ void ArmyRoutDlg::OnMirror(const DialogEvent& event) {
     }
 }
 
+void ArmyRoutDlg::Redraw() {
+    if (background != nullptr)
+        for (const Box& box : DirtyBoxes()) DrawPart(box.Origin(), *background, box, 1);
+    Dialog::Redraw();
+}
+
 void ArmyRoutDlg::End(int16_t result) {
     DetachSpinners();
     Dialog::End(result);

@@ -30,6 +30,8 @@ class ArmyRoutDlg : public Dialog {
     void OnInitDialog() override;
     void DrawBackground() override;
     void End(int16_t result) override;
+    // The background goes back under every dirty box before the spinners draw over it.
+    void Redraw() override;
 
     // A spinner was stepped: "&Custom" takes the two values.
     void OnSpinner();

@@ -9,6 +9,7 @@
 #include "tools/vxart/ButtonArt.h"
 #include "tools/vxart/ControlArt.h"
 #include "tools/vxart/DialogArt.h"
+#include "tools/vxart/EndOfGameArt.h"
 #include "tools/vxart/ScrollArt.h"
 #include "tools/vxart/SpinnerArt.h"
 
@@ -32,6 +33,7 @@ constexpr ArtSet kArtSets[] = {
     {"tbutton2.vxs", vxart::DrawToolbarButtons2},
     {"tbutton3.vxs", vxart::DrawToolbarButtons3},
     {"dialogs.vxs", vxart::DrawDialogArt},
+    {"eog.vxs", vxart::DrawEndOfGameArt},
     {"scroll.vxs", vxart::DrawScrollBarArt},
     {"slider.vxs", vxart::DrawSliderArt},
     {"blocks.vxs", vxart::DrawBlockArt},
