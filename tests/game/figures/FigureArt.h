@@ -46,6 +46,29 @@ inline GroupCounts SoldierCounts(bool helmets) {
     return counts;
 }
 
+// Writes the image sets named, each at three sizes ("<name>", "<name> (Half size)", "<name> (Quarter
+// size)"), and containers of other kinds (file bytes and container name) into `folder` with their index.
+inline void WriteFigureArt(const std::string& folder,
+                           const std::vector<std::pair<std::string, GroupCounts>>& sets,
+                           const std::vector<std::pair<std::string, std::string>>& raw = {}) {
+    const char* suffix[] = {"", " (Half size)", " (Quarter size)"};
+    std::vector<std::pair<std::string, std::string>> index;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        for (int z = 0; z < 3; ++z) {
+            const std::string file = "set" + std::to_string(s) + "-" + std::to_string(z) + ".vxs";
+            std::ofstream(folder + "/" + file, std::ios::binary)
+                << Container(SquareGroups(sets[s].second, 8 >> z)).file;
+            index.emplace_back(file, sets[s].first + suffix[z]);
+        }
+    }
+    for (size_t r = 0; r < raw.size(); ++r) {
+        const std::string file = "raw" + std::to_string(r) + ".vxs";
+        std::ofstream(folder + "/" + file, std::ios::binary) << raw[r].first;
+        index.emplace_back(file, raw[r].second);
+    }
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary) << IndexFile(index);
+}
+
 // The image sets named, each at three sizes ("<name>", "<name> (Half size)", "<name> (Quarter size)").
 class ArtFixture {
   public:
@@ -70,22 +93,7 @@ class ArtFixture {
     struct Files {
         Files(const std::string& folder, const std::vector<std::pair<std::string, GroupCounts>>& sets,
               const std::vector<std::pair<std::string, std::string>>& raw) {
-            const char* suffix[] = {"", " (Half size)", " (Quarter size)"};
-            std::vector<std::pair<std::string, std::string>> index;
-            for (size_t s = 0; s < sets.size(); ++s) {
-                for (int z = 0; z < 3; ++z) {
-                    const std::string file = "set" + std::to_string(s) + "-" + std::to_string(z) + ".vxs";
-                    std::ofstream(folder + "/" + file, std::ios::binary)
-                        << Container(SquareGroups(sets[s].second, 8 >> z)).file;
-                    index.emplace_back(file, sets[s].first + suffix[z]);
-                }
-            }
-            for (size_t r = 0; r < raw.size(); ++r) {
-                const std::string file = "raw" + std::to_string(r) + ".vxs";
-                std::ofstream(folder + "/" + file, std::ios::binary) << raw[r].first;
-                index.emplace_back(file, raw[r].second);
-            }
-            std::ofstream(folder + "/tesselfile.map", std::ios::binary) << IndexFile(index);
+            WriteFigureArt(folder, sets, raw);
         }
     } files;
 

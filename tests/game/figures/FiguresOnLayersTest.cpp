@@ -1,13 +1,20 @@
 // The figure classes on the game's physical layers: every unit is drawn on each view by its type's figure
-// class, facing that view's screen, on the unit's side.
+// class, facing that view's screen, on the unit's side; a whole battle of the computer opponents is played
+// by the figures of both views to its end.
 #include <gtest/gtest.h>
 
+#include "framework/display/ChildWindow.h"
+#include "framework/display/Viewport.h"
 #include "framework/landscape/LandscapeMessages.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/figures/PInfantry.h"
+#include "game/figures/PLancer.h"
 #include "game/figures/PLeader.h"
+#include "game/rules/UnitTypeTable.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/DisplayTree.h"
+#include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/CasualtyArt.h"
 
 namespace {
@@ -47,5 +54,80 @@ TEST(FiguresOnLayers, EachViewDrawsAUnitWithItsTypesFigureClassFacingItsScreen) 
     PhysicalLayer::RegisterPrototype(kFootType, nullptr);
     PhysicalLayer::RegisterPrototype(kLeaderType, nullptr);
 }
+
+struct MapWindow : fixtures::RootWindow, ChildWindow {
+    MapWindow() : RootWindow(Dim(8, 8)) {}
+};
+
+// Both views of a whole battle, their figures drawn on square art: foot as warriors, horse as riders,
+// leaders as chiefs, in place of the figures the rules' echo stood for.
+class FiguresInABattle : public ::testing::TestWithParam<bool> {
+  protected:
+    FiguresInABattle() {
+        fixtures::WriteFigureArt(battle.battle.folder,
+                                 {{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
+                                  {"Generic Rout Debris", fixtures::RoutDebrisCounts()},
+                                  {"Warrior", fixtures::WarriorCounts()},
+                                  {"Rider", fixtures::RiderCounts()},
+                                  {"Chief", fixtures::ChiefCounts()},
+                                  {"Horse", fixtures::HorseCounts()}},
+                                 {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
+        loaded = VXPhysicalObject::LoadSharedBitmaps();
+        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
+            const rules::UnitTypeRow& type = *rules::UnitTypeAt(row);
+            const std::string figure = type.figureClass;
+            VXPhysicalObject* prototype = nullptr;
+            if (figure == "PLeader") {
+                prototype = new PLeader("Chief", -1, 1, 0);
+            } else if (figure == "PLancer") {
+                prototype = new PLancer("Rider", -1, 1, 0);
+            } else {
+                prototype = new PInfantry("Warrior", 2, 2, -1, 1);
+            }
+            prototype->SetTypeId(type.prototypeIndex);
+            PhysicalLayer::RegisterPrototype(type.prototypeIndex, prototype);
+        }
+        VXPhysicalLayer::RegisterByNumber(&primary, 0);
+        VXPhysicalLayer::RegisterByNumber(&reversedView, 1);
+        primary.AttachToBus(&battle.battle.fixture.app);
+        reversedView.AttachToBus(&battle.battle.fixture.app);
+        battle.figures.DetachFromBus();
+    }
+    ~FiguresInABattle() override {
+        primary.CloseGame();
+        reversedView.CloseGame();
+        primary.DetachFromBus();
+        reversedView.DetachFromBus();
+        VXPhysicalLayer::RegisterByNumber(nullptr, 0);
+        VXPhysicalLayer::RegisterByNumber(nullptr, 1);
+        VXPhysicalObject::FreeSharedBitmaps();
+    }
+
+    aitest::WholeBattle battle{aitest::BattleVariants().front(), false};
+    bool loaded = false;
+    VXPhysicalLayer primary{0};
+    VXPhysicalLayer reversedView{4};
+};
+
+// Unwatched, the primary view's figures play for the battle; watched on the reversed view, that view's
+// figures walk and fight at their pace and carry the completions while the primary's play along unseen.
+TEST_P(FiguresInABattle, TheComputerOpponentsFightItToItsEndAndEveryCompletionArrives) {
+    ASSERT_TRUE(loaded);
+    if (GetParam()) reversedView.AddViewport(new Viewport(new MapWindow));
+    ASSERT_TRUE(battle.Start(7));
+    ASSERT_GT(primary.Objects().Count(), 0);
+    EXPECT_EQ(primary.Objects().Count(), reversedView.Objects().Count());
+    const bool ended = battle.Run();
+    EXPECT_TRUE(ended) << battle.trace.Tail();
+    EXPECT_EQ(battle.OpenWaits(), std::vector<std::string>());
+    EXPECT_EQ(battle.BrokenInvariants(), std::vector<std::string>());
+    EXPECT_TRUE(primary.MovingFigures().IsEmpty());
+    EXPECT_TRUE(reversedView.MovingFigures().IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FiguresInABattle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WatchedOnTheReversedView" : "Unwatched";
+                         });
 
 }  // namespace
