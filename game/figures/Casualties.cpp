@@ -85,6 +85,19 @@ const StrokeFrames& StrokesOf(int32_t variant) {
     return table[variant >= 0 && variant < 4 ? static_cast<size_t>(variant) : 4];
 }
 
+// Item `item` of a group of the walking data for a facing; all zero where the data lack it.
+DirectionOffsets WalkingSteps(const char* groupName, int16_t item, uint32_t facing) {
+    DirectionOffsets steps;
+    Tessel<FacingOffsets>& walking = VXPhysicalObject::WalkingAnimationData();
+    const int16_t group = walking.FindGroup(groupName);
+    if (group < 0 || facing < 1 || facing > 8) return steps;
+    if (FacingOffsets* offsets = walking.GetItemAt(item, group)) {
+        steps = offsets->facings[facing];
+        walking.ReleaseItemAt(item, group);
+    }
+    return steps;
+}
+
 std::string NameOfGroup(Tessel<Bitmap>& set, int16_t group) {
     const int16_t current = set.CurrentGroup();
     set.SetCurrentGroup(group);
@@ -240,15 +253,7 @@ void VXPhysicalObject::DriftSprite(VXSprite& sprite, const List<FrameInfo>& fram
     int16_t slow = 0;
     const List<short> path = Ground().BuildDriftPath(region, slow);
     if (path.IsEmpty()) return;
-    DirectionOffsets steps;
-    {
-        Tessel<FacingOffsets>& walking = WalkingAnimationData();
-        const int16_t group = walking.FindGroup("Foot");
-        if (FacingOffsets* item = group >= 0 ? walking.GetItemAt(0, group) : nullptr) {
-            if (facing >= 1 && facing <= 8) steps = item->facings[facing];
-            walking.ReleaseItemAt(0, group);
-        }
-    }
+    const DirectionOffsets steps = WalkingSteps("Foot", 0, facing);
     const float speed = slow != 0 ? 0.5F : 1.5F;
     const auto scaled = [&](int32_t time) { return static_cast<int32_t>(static_cast<float>(time) * speed); };
     int16_t from = -1;
@@ -373,30 +378,19 @@ void VXPhysicalObject::TerminalRout(const List<short>& path) {
         if (!busySprites.Contains(flag)) busySprites.Append(flag);
     }
     if (imageSet.FindGroup("StandingR") < 0 || path.IsEmpty()) return;
-    Tessel<FacingOffsets>& walking = WalkingAnimationData();
-    const int16_t group = walking.FindGroup(WalkingGroupOf(figureType));
     const int16_t rout = imageSet.FindGroup("RoutN");
     if (rout >= 0) walkGroup = rout;
-    short first = 0, second = 0, last = 0;
-    path.PeekFirst(first);
-    path.PeekLast(last);
-    {
-        int16_t n = 0;
-        for (const short hex : path)
-            if (n++ == 1) second = hex;
-        if (n < 2) second = first;
-    }
-    const int32_t heading = second != first ? StepDirectionBetween(first, second) : 0;
+    // The helmet flies the way of the rout's first step.
+    std::vector<short> hexes;
+    for (const short hex : path) hexes.push_back(hex);
+    const int32_t heading =
+        hexes.size() > 1 && hexes[1] != hexes[0] ? StepDirectionBetween(hexes[0], hexes[1]) : 0;
     const int16_t drop = imageSet.FindGroup("DropN");
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
         const int16_t slot = SlotOf(i);
-        DirectionOffsets steps;
-        if (FacingOffsets* item = group >= 0 && slot >= 0 ? walking.GetItemAt(slot, group) : nullptr) {
-            if (facing >= 1 && facing <= 8) steps = item->facings[facing];
-            walking.ReleaseItemAt(slot, group);
-        }
+        const DirectionOffsets steps = WalkingSteps(WalkingGroupOf(figureType), slot, facing);
         sprite->AddTypedEvent(kEventDrawMode1);
         sprite->AddTypedEvent(kEventDrawMode1);
         if (routed == 0) {
@@ -429,7 +423,7 @@ void VXPhysicalObject::TerminalRout(const List<short>& path) {
         WalkFigure(slot, *sprite, path, Ground(), steps, 1, routed == 0 ? 1 : 0);
         if (!busySprites.Contains(sprite)) busySprites.Append(sprite);
     }
-    region = last;
+    region = hexes.back();
     flagDue = 1;
     routed = 1;
 }
