@@ -336,6 +336,20 @@ TEST_F(VXMapWindowTest, AnAnimatedCursorIsTheEightBitFileFromTheDataFolderUntilT
     EXPECT_EQ(nullptr, platform::CursorImageOf(sword)) << "the file's cursor was destroyed";
 }
 
+TEST_F(VXMapWindowTest, TheArrowKeysScrollTheViewAUnitAtATime) {
+    VXMapWindow& window = field.Open();
+    window.OnCommand(VXMapWindow::kZoomIn, 0);
+    const VXLandscapeTile& tile = *window.GetTile();
+    const Point start = tile.GetOrigin();
+    SendMessage(window.GetHwnd(), WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessage(window.GetHwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(Point(static_cast<int16_t>(start.x + 65), static_cast<int16_t>(start.y + 32)),
+              tile.GetOrigin());
+    SendMessage(window.GetHwnd(), WM_KEYDOWN, VK_LEFT, 0);
+    SendMessage(window.GetHwnd(), WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(start, tile.GetOrigin());
+}
+
 TEST_F(VXMapWindowTest, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     VXMapWindow& window = field.Open();
     // The build's cursors load; a file that is not there leaves the arrow.
