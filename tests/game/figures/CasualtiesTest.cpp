@@ -286,6 +286,18 @@ TEST_F(CasualtyTest, AFallenRiderLeavesAHorseThatTheLayerAdopts) {
         }
     }
     EXPECT_EQ(fled, art.ground->headings.size());
+    // Riders now and then rear after a forward stroke: the rearing frames towards the enemy (north-east),
+    // the middle one again, then standing that way.
+    int rearing = 0;
+    for (int16_t i = 0; i < lancers.FigureCount(); ++i) {
+        if (lancers.FigureSprite(i) == nullptr) continue;
+        for (const std::string& line : fixtures::QueuedEvents::Of(*lancers.FigureSprite(i))) {
+            if (line.find(" RNE/") == std::string::npos) continue;
+            EXPECT_EQ(line, "r505 (0,0) 0ms T2 d-1 RNE/0x7");
+            ++rearing;
+        }
+    }
+    EXPECT_GT(rearing, 0);
 }
 
 TEST_F(CasualtyTest, ARoutDropsSpearsShieldsAndHelmetsAndRunsOff) {
