@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kSpinnerY = 48, kFirstCentre = 80, kSecondCentre = 240, kSpinnerMargin = 40;
 constexpr int kFirstNameX = 79, kSecondNameX = 236, kNameY = 20, kDifficultyX = 157, kDifficultyY = 101;
+// The dialog's width in the pixels its places are given in.
+constexpr int kPageWidth = 368;
 
 int16_t Scaled(int16_t level, double factor) {
     return static_cast<int16_t>(level * factor);
@@ -76,6 +78,7 @@ void ArmyRoutDlg::RegisterHandlers() {
 
 void ArmyRoutDlg::OnInitDialog() {
     Centre();
+    const shell::PageScale at(GetWidth(), kPageWidth);
     const Dim arrow = firstSpinner->GetArrowSize();
     const int width = arrow.width + kSpinnerMargin, height = 2 * arrow.height;
     for (const auto& [spinner, centre] :
@@ -97,12 +100,17 @@ void ArmyRoutDlg::OnInitDialog() {
 
 void ArmyRoutDlg::DrawBackground() {
     Dialog::DrawBackground();
+    DrawTexts();
+}
+
+void ArmyRoutDlg::DrawTexts() {
+    const shell::PageScale at(GetWidth(), kPageWidth);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
     const std::string first = firstName != nullptr ? *firstName : std::string();
     const std::string second = secondName != nullptr ? *secondName : std::string();
-    text.DrawCentred(kFirstNameX, kNameY, first);
-    text.DrawCentred(kSecondNameX, kNameY, second);
-    text.DrawCentred(kDifficultyX, kDifficultyY,
+    text.DrawCentred(at(kFirstNameX), at(kNameY), first);
+    text.DrawCentred(at(kSecondNameX), at(kNameY), second);
+    text.DrawCentred(at(kDifficultyX), at(kDifficultyY),
                      (playerIsFirstSide != 0 ? first : second) + " Difficulty Level");
 }
 
@@ -211,6 +219,7 @@ void ArmyRoutDlg::OnMirror(const DialogEvent& event) {
 void ArmyRoutDlg::Redraw() {
     if (background != nullptr)
         for (const Box& box : DirtyBoxes()) DrawPart(box.Origin(), *background, box, 1);
+    DrawTexts();
     Dialog::Redraw();
 }
 

@@ -54,6 +54,8 @@ class ArmyRoutDlg : public Dialog {
     void Mirror(int16_t control, int16_t action, int16_t value);
     void ApplyDifficulty();
     void SetLevel(Spinner& spinner, int32_t value);
+    // The armies' names and the player's difficulty line.
+    void DrawTexts();
     void DetachSpinners();
 
     const std::string* firstName;

@@ -30,35 +30,43 @@ std::vector<T> Values(const List<T>& list) {
     return std::vector<T>(list.begin(), list.end());
 }
 
-// One side's columns: the label's x and the three numbers' x.
+// One side's columns in dialog units of the template, under its headers: the label's x and the three
+// numbers' x. The page is 314 units wide and 135 high; the first row stands 56 units down.
 struct Columns {
     int label, current, total, toRout;
 };
-constexpr Columns kAttackers{23, 170, 210, 243};
-constexpr Columns kDefenders{295, 445, 485, 520};
-constexpr int kFirstRow = 100;
-constexpr int kSecondLineIndent = 10;
+constexpr Columns kAttackers{13, 90, 116, 137};
+constexpr Columns kDefenders{169, 247, 273, 294};
+constexpr int kPageUnitsWide = 314, kPageUnitsHigh = 135, kFirstRowUnits = 56;
+constexpr int kLabelUnits = 74, kSecondLineIndentUnits = 5;
 
-void DrawSide(const shell::PageText& text, const Columns& columns, const List<std::string>& names,
-              const List<short>& current, const List<short>& total, const List<short>& toRout,
-              const List<short>& routs, const List<short>& markers) {
+// A place in dialog units as pixels of the page as it was laid out.
+struct Units {
+    int width, height;
+    int X(int units) const { return units * width / kPageUnitsWide; }
+    int Y(int units) const { return units * height / kPageUnitsHigh; }
+};
+
+void DrawSide(const shell::PageText& text, const Units& at, const Columns& columns,
+              const List<std::string>& names, const List<short>& current, const List<short>& total,
+              const List<short>& toRout, const List<short>& routs, const List<short>& markers) {
     const std::vector<std::string> name = Values(names);
     const std::vector<short> hits = Values(current), totals = Values(total), margins = Values(toRout),
                              routed = Values(routs), marked = Values(markers);
     // A record whose lists disagree in length shows the units all of them describe.
     const size_t units =
         std::min({name.size(), hits.size(), totals.size(), margins.size(), routed.size(), marked.size()});
-    int y = kFirstRow;
+    int y = at.Y(kFirstRowUnits);
     for (size_t i = 0; i < units; ++i) {
         const std::string label = CombatResultsDlg::Label(name[i], routed[i], marked[i]);
-        const std::vector<std::string> lines =
-            CombatResultsDlg::Lines(label, CombatResultsDlg::kLabelWidth,
-                                    [&text](const std::string& line) { return text.Width(line); });
-        text.Draw(columns.label, y, lines[0]);
-        if (lines.size() > 1) text.Draw(columns.label + kSecondLineIndent, y + text.LineHeight(), lines[1]);
-        text.Draw(columns.current, y, std::to_string(hits[i]));
-        text.Draw(columns.total, y, std::to_string(totals[i]));
-        text.Draw(columns.toRout, y, std::to_string(std::max<short>(margins[i], 0)));
+        const std::vector<std::string> lines = CombatResultsDlg::Lines(
+            label, at.X(kLabelUnits), [&text](const std::string& line) { return text.Width(line); });
+        text.Draw(at.X(columns.label), y, lines[0]);
+        if (lines.size() > 1)
+            text.Draw(at.X(columns.label + kSecondLineIndentUnits), y + text.LineHeight(), lines[1]);
+        text.Draw(at.X(columns.current), y, std::to_string(hits[i]));
+        text.Draw(at.X(columns.total), y, std::to_string(totals[i]));
+        text.Draw(at.X(columns.toRout), y, std::to_string(std::max<short>(margins[i], 0)));
         y += text.LineHeight() * static_cast<int>(lines.size());
     }
 }
@@ -194,9 +202,10 @@ void CombatResultsDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (result == nullptr || GetWingDC() == nullptr) return;
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
+    const Units at{GetWidth(), GetHeight()};
     const SingleCombatResult& r = *result;
-    DrawSide(text, kAttackers, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits, r.attackerMargins,
-             r.attackerRouts, r.attackerSpare);
-    DrawSide(text, kDefenders, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits, r.defenderMargins,
-             r.defenderRouts, r.defenderSpare);
+    DrawSide(text, at, kAttackers, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits,
+             r.attackerMargins, r.attackerRouts, r.attackerSpare);
+    DrawSide(text, at, kDefenders, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits,
+             r.defenderMargins, r.defenderRouts, r.defenderSpare);
 }

@@ -44,7 +44,6 @@ class OverallCombatResultsDlg : public Dialog {
 class CombatResultsDlg : public Dialog {
   public:
     static constexpr const char* kTemplate = "ShowCombatResults";
-    static constexpr int kLabelWidth = 140;
 
     explicit CombatResultsDlg(const SingleCombatResult* result);
     ~CombatResultsDlg() override;

@@ -16,6 +16,16 @@ std::string LoadText(uint32_t id);
 // The text with its first "%d" replaced by the number and "%%" by "%"; nothing else is read as a format.
 std::string WithNumber(const std::string& format, int32_t value);
 
+// The pages give their places in the pixels of a dialog two pixels a dialog unit wide; a dialog laid out at
+// another size draws them in proportion to its width.
+struct PageScale {
+    PageScale(int surfaceWidth, int referenceWidth)
+        : factor(surfaceWidth > 0 && referenceWidth > 0 ? static_cast<double>(surfaceWidth) / referenceWidth
+                                                        : 1) {}
+    int operator()(int at) const { return static_cast<int>(at * factor + (at >= 0 ? 0.5 : -0.5)); }
+    double factor;
+};
+
 // The checked state of a drawn check box or radio button of the dialog: 1 or 0, 0 without one.
 int16_t IsChecked(Dialog& dialog, int16_t id);
 void SetChecked(Dialog& dialog, int16_t id, int16_t on);

@@ -24,6 +24,8 @@ constexpr int kTableX = 18, kTableY = 275, kTableWidth = 310, kTableHeight = 132
 constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
 constexpr LONG kTableTextHeight = 160;  // 8 points in twips
 constexpr Point kPicturePlace{9, 71};
+// The pages' widths in the pixels their places are given in.
+constexpr int kOverviewWidth = 614, kDetailsWidth = 394, kEndOfGameWidth = 524;
 
 const char* const kNationPictures[] = {"Macedonian",   "Persian",   "Indian",    "Greek",
                                        "Greek",        "Persian",   "Roman",     "Carthaginian",
@@ -113,23 +115,25 @@ void EndTurnDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (results == nullptr) return;
     const int width = GetWidth();
-    titleFont.DrawText(
-        this, Point(static_cast<int16_t>(width / 4 - titleFont.TextWidth(results->firstName) / 2), kTitleY),
-        results->firstName, 2);
-    titleFont.DrawText(
-        this,
-        Point(static_cast<int16_t>(3 * width / 4 - titleFont.TextWidth(results->secondName) / 2), kTitleY),
-        results->secondName, 2);
+    const shell::PageScale at(width, kOverviewWidth);
+    const auto title = [&](int centre, const std::string& name) {
+        titleFont.DrawText(this,
+                           Point(static_cast<int16_t>(centre - titleFont.TextWidth(name) / 2),
+                                 static_cast<int16_t>(at(kTitleY))),
+                           name, 2);
+    };
+    title(width / 4, results->firstName);
+    title(3 * width / 4, results->secondName);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
     const int h = text.LineHeight();
     const auto side = [&](int x, int32_t level, int32_t lost) {
-        text.Draw(x, kFirstLineY, shell::LoadText(kRoutLevelText) + std::to_string(level));
-        text.Draw(x, kFirstLineY + h, shell::LoadText(kPointsLostText) + std::to_string(lost));
-        text.Draw(x, kFirstLineY + 2 * h,
-                  shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)));
+        const int y = at(kFirstLineY);
+        text.Draw(x, y, shell::LoadText(kRoutLevelText) + std::to_string(level));
+        text.Draw(x, y + h, shell::LoadText(kPointsLostText) + std::to_string(lost));
+        text.Draw(x, y + 2 * h, shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)));
     };
-    side(kFirstSideX, results->firstLevel, results->firstLost);
-    side(kSecondSideX, results->secondLevel, results->secondLost);
+    side(at(kFirstSideX), results->firstLevel, results->firstLost);
+    side(at(kSecondSideX), results->secondLevel, results->secondLost);
 }
 
 ArmyDetailsDlg::ArmyDetailsDlg(const EndTurnDlg* source, const List<Combat*>& units,
@@ -169,9 +173,10 @@ void ArmyDetailsDlg::OnInitDialog() {
     GetWindowRect(GetHwnd(), &box);
     SetWindowPos(GetHwnd(), nullptr, width / 2 - (box.right - box.left) / 2,
                  height / 2 - (box.bottom - box.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const shell::PageScale at(GetWidth(), kDetailsWidth);
     table = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
-                           WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, kTableX, kTableY,
-                           kTableWidth, kTableHeight, GetHwnd(),
+                           WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, at(kTableX), at(kTableY),
+                           at(kTableWidth), at(kTableHeight), GetHwnd(),
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(kTable)), AppInstance, nullptr);
     Fill();
     ShowWindow(table, SW_SHOW);
@@ -195,13 +200,15 @@ void ArmyDetailsDlg::Fill() {
 
 void ArmyDetailsDlg::DrawBackground() {
     Dialog::DrawBackground();
+    const shell::PageScale at(GetWidth(), kDetailsWidth);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
-    text.DrawCentred(kDetailTitleX, kDetailTitleY, title);
-    text.Draw(kDetailX, 76, shell::WithNumber(shell::LoadText(kDetailLevelText), routLevel));
-    text.Draw(kDetailX, 100,
+    text.DrawCentred(at(kDetailTitleX), at(kDetailTitleY), title);
+    const int x = at(kDetailX);
+    text.Draw(x, at(76), shell::WithNumber(shell::LoadText(kDetailLevelText), routLevel));
+    text.Draw(x, at(100),
               shell::WithNumber(shell::LoadText(kPercentageText), LostPercentage(pointsLost, routLevel)));
-    text.Draw(kDetailX, 124, shell::WithNumber(shell::LoadText(kTqRoutingText), std::max(tqRouting, 0)));
-    text.Draw(kDetailX, 148, shell::WithNumber(shell::LoadText(kEliminatedText), std::max(pointsLost, 0)));
+    text.Draw(x, at(124), shell::WithNumber(shell::LoadText(kTqRoutingText), std::max(tqRouting, 0)));
+    text.Draw(x, at(148), shell::WithNumber(shell::LoadText(kEliminatedText), std::max(pointsLost, 0)));
 }
 
 LRESULT ArmyDetailsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -247,7 +254,9 @@ void EndOfGameDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (pictureName.empty()) return;
     if (Bitmap* picture = art.GetItem(pictureName, group)) {
-        Draw(kPicturePlace, *picture, 1);
+        const shell::PageScale at(GetWidth(), kEndOfGameWidth);
+        Draw(Point(static_cast<int16_t>(at(kPicturePlace.x)), static_cast<int16_t>(at(kPicturePlace.y))),
+             *picture, 1);
         art.ReleaseItem(pictureName, group);
     }
 }

@@ -12,6 +12,8 @@ constexpr uint32_t kUsedText = 48, kYes = 49, kNo = 50, kConditionText = 51, kGo
                    kRemainingText = 58, kSizeText = 59, kMissilesText = 60, kTypeText = 61, kRangeText = 62,
                    kNotApplicable = 63, kColon = 68;
 constexpr int kTitleY = 30;
+// The page's width in the pixels its places are given in.
+constexpr int kPageWidth = 484;
 constexpr int kLabelX = 60, kIndentX = 83, kValueX = 170, kMissileLabelX = 241, kMissileValueX = 322;
 
 }  // namespace
@@ -55,27 +57,30 @@ std::array<std::string, 4> ViewUnitDlg::MissileColumn(const Combat& unit) {
 void ViewUnitDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (unit == nullptr) return;
+    const shell::PageScale at(GetWidth(), kPageWidth);
     const std::string name = unit->Name();
-    titleFont.DrawText(
-        this, Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(name) / 2), kTitleY), name, 2);
+    titleFont.DrawText(this,
+                       Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(name) / 2),
+                             static_cast<int16_t>(at(kTitleY))),
+                       name, 2);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
     const std::string colon = shell::LoadText(kColon);
     const auto line = [&](int x, int y, uint32_t label, const std::string& value, int valueX) {
-        text.Draw(x, y, shell::LoadText(label) + colon);
-        text.Draw(valueX, y, value);
+        text.Draw(at(x), at(y), shell::LoadText(label) + colon);
+        text.Draw(at(valueX), at(y), value);
     };
     line(kLabelX, 79, kUsedText, shell::LoadText(unit->IsUsedThisTurn() != 0 ? kYes : kNo), kValueX);
     const bool routing = unit->IsCombatUnit() != 0 && unit->IsRouting() != 0;
     line(kLabelX, 96, kConditionText, shell::LoadText(routing ? kRouting : kGood), kValueX);
     line(kLabelX, 113, kTroopQualityText, std::to_string(unit->GetTroopQuality()), kValueX);
     line(kLabelX, 130, kHitsText, std::to_string(unit->GetCohesionHits()), kValueX);
-    text.Draw(kLabelX, 147, shell::LoadText(kMovementText));
+    text.Draw(at(kLabelX), at(147), shell::LoadText(kMovementText));
     line(kIndentX, 164, kAllowanceText, std::to_string(static_cast<int16_t>(unit->GetMovementAllowance())),
          kValueX);
     line(kIndentX, 181, kRemainingText, std::to_string(static_cast<int16_t>(unit->GetMovementRemaining())),
          kValueX);
     line(kLabelX, 198, kSizeText, std::to_string(unit->GetSize()), kValueX);
-    text.Draw(kMissileLabelX, 79, shell::LoadText(kMissilesText));
+    text.Draw(at(kMissileLabelX), at(79), shell::LoadText(kMissilesText));
     const std::array<std::string, 4> missiles = MissileColumn(*unit);
     const uint32_t labels[] = {kTypeText, kRangeText, kAllowanceText, kRemainingText};
     for (size_t i = 0; i < missiles.size(); ++i)

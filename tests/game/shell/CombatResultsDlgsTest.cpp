@@ -182,10 +182,10 @@ TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortes
         CombatResultsDlg page(&result);
         std::vector<uint8_t> column;
         driver.Then([&](HWND) {
-            for (int y = 100; y < 118; ++y)
-                for (int x = 240; x < 270; ++x) column.push_back(fixtures::PixelAt(page, x, y));
-            for (int y = 100; y < 118; ++y)
-                for (int x = 295; x < 400; ++x) column.push_back(fixtures::PixelAt(page, x, y));
+            // The attackers' half, then the defenders', along the first row.
+            const int top = 56 * page.GetHeight() / 135;
+            for (int y = top; y < top + 16; ++y)
+                for (int x = 0; x < page.GetWidth(); ++x) column.push_back(fixtures::PixelAt(page, x, y));
         });
         driver.Click(IDOK);
         EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);

@@ -11,6 +11,7 @@
 #include "framework/bus/Bus.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "game/shell/DialogText.h"
 #include "game/shell/EndOfBattleDlgs.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
@@ -177,7 +178,11 @@ TEST_F(EndOfBattleTest, TheEndOfGameShowsTheNationsPictureAndEveryButtonButOverv
         EndOfGameDlg dialog(&c.nation, 1);
         dialog.AttachToBus(&*app);
         uint8_t at = 0;
-        driver.Then([&](HWND) { at = fixtures::PixelAt(dialog, 12, 74); });
+        driver.Then([&](HWND) {
+            // Inside the picture, placed at (9, 71) of a page 524 pixels wide.
+            const shell::PageScale place(dialog.GetWidth(), 524);
+            at = fixtures::PixelAt(dialog, place(9) + 3, place(71) + 3);
+        });
         driver.Click(EndOfGameDlg::kOverview);
         if (c.press == IDCANCEL) {
             driver.Key(VK_ESCAPE);
