@@ -59,7 +59,7 @@ void VXPhysicalLayer::RegisterHandlers() {
     Subscribe<&VXPhysicalLayer::OnToggleWalkingAnimation>(msg::ToggleWalkingAnimation);
     Subscribe<&VXPhysicalLayer::OnToggleCombatAnimation>(msg::ToggleCombatAnimation);
     Subscribe<&VXPhysicalLayer::OnBeginElephantRampage>(msg::BeginElephantRampage);
-    Subscribe<&VXPhysicalLayer::OnRampagingActions>(msg::RampagingActions);
+    Subscribe<&VXPhysicalLayer::SetRampageActions>(msg::RampagingActions);
     Subscribe<&VXPhysicalLayer::AdoptFigure>(msg::PhysicalObjectCreated);
     Subscribe<&VXPhysicalLayer::FigureMoving>(msg::PhysicalObjectMoving);
     Subscribe<&VXPhysicalLayer::FigureStopped>(msg::PhysicalObjectNotMoving);

@@ -131,6 +131,8 @@ class VXPhysicalLayer : public PhysicalLayer {
     void DropUnitFlags(short unit);
     // The hexes the unit's figure stands on; none for a unit without a figure.
     List<short> GetUnitRegions(short unit);
+    // The steps of the next elephant's rampage, kept until the next steps come.
+    void SetRampageActions(const List<RampageStruct>& steps) { rampageSteps = steps; }
     // The colour of a side's dots; sides outside the table are white.
     static int32_t SideColour(int32_t side);
     int16_t SelectionSeen() const { return selectionSeen; }
@@ -214,7 +216,6 @@ class VXPhysicalLayer : public PhysicalLayer {
     void OnToggleWalkingAnimation(short on) { walkingAnimationOff = on == 0 ? 1 : 0; }
     void OnToggleCombatAnimation(short on) { combatAnimationOff = on == 0 ? 1 : 0; }
     void OnBeginElephantRampage() { rampagePending = 1; }
-    void OnRampagingActions(const List<RampageStruct>& steps) { rampageSteps = steps; }
     void OnIgnored(short) {}
     void OnUnitMovement(const LogicalCommandInfo&) {}
     Bitmap* OnGetUnitBitmap(const Dim& size) { return GetUnitBitmap(size); }
