@@ -178,11 +178,11 @@ void ArmyDetailsDlg::OnInitDialog() {
                            WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, at(kTableX), at(kTableY),
                            at(kTableWidth), at(kTableHeight), GetHwnd(),
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(kTable)), AppInstance, nullptr);
-    Fill();
+    FillTable();
     ShowWindow(table, SW_SHOW);
 }
 
-void ArmyDetailsDlg::Fill() {
+void ArmyDetailsDlg::FillTable() {
     for (const TableLine& line : TableLines(units, leaders)) {
         Replace(table, line.name, true);
         Replace(table, line.rest, false);

@@ -69,7 +69,7 @@ class ArmyDetailsDlg : public Dialog {
     HWND Table() const { return table; }
 
   private:
-    void Fill();
+    void FillTable();
 
     std::string title;
     int32_t routLevel = 0;
