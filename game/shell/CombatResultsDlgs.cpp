@@ -47,7 +47,43 @@ struct Units {
     int Y(int units) const { return units * height / kPageUnitsHigh; }
 };
 
-void DrawSide(const shell::PageText& text, const Units& at, const Columns& columns,
+// Where a side is drawn, in pixels of the page.
+struct Layout {
+    Columns columns;
+    int firstRow, labelWidth, indent;
+};
+
+// The side's columns under the headings of the page as laid out; from the template's units when a heading
+// is missing.
+Layout SideLayout(const List<TextTile*>& tiles, const Units& at, bool defenders) {
+    const Columns units = defenders ? kDefenders : kAttackers;
+    Layout layout{{at.X(units.label), at.X(units.current), at.X(units.total), at.X(units.toRout)},
+                  at.Y(kFirstRowUnits),
+                  at.X(kLabelUnits),
+                  at.X(kSecondLineIndentUnits)};
+    // Every column under its heading, or all of them where the units put them when a heading is missing or
+    // laid out beyond the page's edge.
+    const auto find = [&](const std::string& heading, size_t which) {
+        std::vector<int> found;
+        for (const TextTile* tile : tiles)
+            if (tile != nullptr && tile->GetText() == heading) found.push_back(tile->GetPlacement().x);
+        std::sort(found.begin(), found.end());
+        return which < found.size() && found[which] < at.width - at.X(8) ? found[which] : -1;
+    };
+    const size_t which = defenders ? 1 : 0;
+    const Columns under{find(defenders ? "DEFENDERS" : "ATTACKERS", 0), find("Current", which),
+                        find("Total", which), find("To", which)};
+    if (under.label >= 0 && under.current >= 0 && under.total >= 0 && under.toRout >= 0)
+        layout.columns = under;
+    // The rows start below the headings' second line.
+    for (const TextTile* tile : tiles)
+        if (tile != nullptr && (tile->GetText() == "Hits" || tile->GetText() == "Rout"))
+            layout.firstRow = std::max(layout.firstRow, tile->GetPlacement().y + tile->GetHeight() + at.Y(6));
+    layout.labelWidth = std::max(0, layout.columns.current - layout.columns.label - at.X(2));
+    return layout;
+}
+
+void DrawSide(const shell::PageText& text, const Layout& at, const Columns& columns,
               const List<std::string>& names, const List<short>& current, const List<short>& total,
               const List<short>& toRout, const List<short>& routs, const List<short>& markers) {
     const std::vector<std::string> name = Values(names);
@@ -56,17 +92,16 @@ void DrawSide(const shell::PageText& text, const Units& at, const Columns& colum
     // A record whose lists disagree in length shows the units all of them describe.
     const size_t units =
         std::min({name.size(), hits.size(), totals.size(), margins.size(), routed.size(), marked.size()});
-    int y = at.Y(kFirstRowUnits);
+    int y = at.firstRow;
     for (size_t i = 0; i < units; ++i) {
         const std::string label = CombatResultsDlg::Label(name[i], routed[i], marked[i]);
         const std::vector<std::string> lines = CombatResultsDlg::Lines(
-            label, at.X(kLabelUnits), [&text](const std::string& line) { return text.Width(line); });
-        text.Draw(at.X(columns.label), y, lines[0]);
-        if (lines.size() > 1)
-            text.Draw(at.X(columns.label + kSecondLineIndentUnits), y + text.LineHeight(), lines[1]);
-        text.Draw(at.X(columns.current), y, std::to_string(hits[i]));
-        text.Draw(at.X(columns.total), y, std::to_string(totals[i]));
-        text.Draw(at.X(columns.toRout), y, std::to_string(std::max<short>(margins[i], 0)));
+            label, at.labelWidth, [&text](const std::string& line) { return text.Width(line); });
+        text.Draw(columns.label, y, lines[0]);
+        if (lines.size() > 1) text.Draw(columns.label + at.indent, y + text.LineHeight(), lines[1]);
+        text.Draw(columns.current, y, std::to_string(hits[i]));
+        text.Draw(columns.total, y, std::to_string(totals[i]));
+        text.Draw(columns.toRout, y, std::to_string(std::max<short>(margins[i], 0)));
         y += text.LineHeight() * static_cast<int>(lines.size());
     }
 }
@@ -204,8 +239,10 @@ void CombatResultsDlg::DrawBackground() {
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
     const Units at{GetWidth(), GetHeight()};
     const SingleCombatResult& r = *result;
-    DrawSide(text, at, kAttackers, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits,
+    const Layout attackers = SideLayout(TextTiles(), at, false),
+                 defenders = SideLayout(TextTiles(), at, true);
+    DrawSide(text, attackers, attackers.columns, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits,
              r.attackerMargins, r.attackerRouts, r.attackerSpare);
-    DrawSide(text, at, kDefenders, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits,
+    DrawSide(text, defenders, defenders.columns, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits,
              r.defenderMargins, r.defenderRouts, r.defenderSpare);
 }

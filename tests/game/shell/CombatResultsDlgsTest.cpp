@@ -182,9 +182,8 @@ TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortes
         CombatResultsDlg page(&result);
         std::vector<uint8_t> column;
         driver.Then([&](HWND) {
-            // The attackers' half, then the defenders', along the first row.
-            const int top = 56 * page.GetHeight() / 135;
-            for (int y = top; y < top + 16; ++y)
+            // The rows under the headings, above the button.
+            for (int y = 50 * page.GetHeight() / 135; y < 110 * page.GetHeight() / 135; ++y)
                 for (int x = 0; x < page.GetWidth(); ++x) column.push_back(fixtures::PixelAt(page, x, y));
         });
         driver.Click(IDOK);
