@@ -23,6 +23,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/GlyphFiles.h"
+#include "tests/game/model/TestUnits.h"
 
 namespace {
 
@@ -179,6 +180,23 @@ TEST_F(VXToolbarTest, BlockingAndMovementSwitchTheSaveLeaderViewAndUndoCommands)
                                "-224", "-212", "-248", "-259", "-260",          // leader blocked
                                "-226", "-227", "-223", "+226", "+227", "+223",  // Finish Leader stays off
                                "-226", "-227"}));
+}
+
+TEST_F(VXToolbarTest, UndoIsHeldWhileFiguresMoveOnlyWhenThereIsSomethingToUndo) {
+    menus.trace.clear();
+    Send(msg::Movement);
+    Send(msg::NoMovement);
+    EXPECT_EQ(menus.trace, (std::vector<std::string>{"-223", "+223"})) << "nothing to undo";
+    doubles::UnitOptions options;
+    options.hex = 1204;
+    doubles::StubCombat unit(options);
+    unit.PushUndoState();
+    ASSERT_EQ(VXUnit::GetUndoCount(), 1);
+    menus.trace.clear();
+    Send(msg::Movement);
+    Send(msg::NoMovement);
+    VXUnit::ClearUndoList();
+    EXPECT_EQ(menus.trace, (std::vector<std::string>{"-223", "-255", "+223", "+255"}));
 }
 
 TEST_F(VXToolbarTest, TheOverviewButtonAlternatesBetweenItsTwoCommands) {
