@@ -4,11 +4,13 @@
 #include <cctype>
 
 #include "framework/bus/FrameworkMessages.h"
+#include "framework/bus/SuperString.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/net/InformationDialogs.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSoundManager.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/CommentaryDlg.h"
@@ -178,6 +180,7 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
     scenarioFile = header.scenarioFile;
     gameType = header.gameType;
     Commentary().RestoreText(header.commentary);
+    savedMapWindows = header.mapWindows;
     if (gameType == 2) {
         Post(msg::LoadNetworkGame, saveFile);
         return;
@@ -237,9 +240,15 @@ CommentaryDlg& VXApp::Commentary() {
 }
 
 void VXApp::OpenDisplayWindows(short loadingSaved) {
-    // LATER(map windows): a saved game's windows are made again from its window lists, and the commentary
-    // window reads its text, before it opens.
-    if (loadingSaved == 0) Query(msg::MapOpen);
+    // A saved game's windows are made again from its window lists; a damaged list opens the first window
+    // as a new battle does, so that the battle is seen.
+    bool reopened = false;
+    if (loadingSaved != 0 && physicalLayer0 && physicalLayer1) {
+        SuperString windows(static_cast<int32_t>(savedMapWindows.size()));
+        windows.Append(savedMapWindows.data(), static_cast<int32_t>(savedMapWindows.size()));
+        reopened = physicalLayer0->ReadMapWindows(windows) && physicalLayer1->ReadMapWindows(windows);
+    }
+    if (!reopened) Query(msg::MapOpen);
     if (!Commentary().IsActive()) Commentary().Toggle();
     if (MainWindow() != nullptr && MainWindowHandle != nullptr) SetFocus(MainWindowHandle);
 }

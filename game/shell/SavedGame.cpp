@@ -83,8 +83,12 @@ std::string HeaderBytes(const Header& header, uint32_t version) {
     PutU32(out, static_cast<uint32_t>(header.scenarioIndex));
     PutText16(out, header.scenarioFile.substr(0, kMaxScenarioFileLength));
     PutU32(out, static_cast<uint32_t>(header.gameType));
-    PutU16(out, 0);  // map windows of layer 0
-    PutU16(out, 0);  // map windows of layer 1
+    if (header.mapWindows.empty()) {
+        PutU16(out, 0);  // map windows of layer 0
+        PutU16(out, 0);  // map windows of layer 1
+    } else {
+        out += header.mapWindows;
+    }
     PutText16(out, header.commentary.substr(0, 0xFFFF));
     return out;
 }
@@ -103,7 +107,9 @@ ReadResult ReadHeader(const std::string& path, uint32_t version, Header& header,
     const uint16_t fileLength = cursor.U16();
     read.scenarioFile = cursor.Text(fileLength);
     read.gameType = static_cast<int32_t>(cursor.U32());
+    const size_t windowsAt = cursor.Offset();
     for (int layer = 0; layer < 2; ++layer) cursor.Skip(cursor.U16() * kWindowRecordBytes);
+    if (cursor.Ok()) read.mapWindows = bytes.substr(windowsAt, cursor.Offset() - windowsAt);
     read.commentary = cursor.Text(cursor.U16());
     const bool sound = cursor.Ok() && read.scenarioIndex >= 0 && read.scenarioIndex <= 9 &&
                        fileLength <= kMaxScenarioFileLength && platform::IsPlainFileName(read.scenarioFile) &&

@@ -27,6 +27,8 @@ struct Header {
     int32_t gameType = 0;
     // The commentary window's last lines, each ended by a line feed.
     std::string commentary{};
+    // Both layers' lists of map windows as the layers write them, the primary's first; empty for none.
+    std::string mapWindows{};
 };
 
 // The header as it starts a saved game: the directory all zero, the version word, the description, the

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "framework/bus/MessageRegistry.h"
+#include "framework/bus/SuperString.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/net/InformationDialogs.h"
 #include "game/ai/ComputerOpponentMaker.h"
@@ -474,10 +475,15 @@ bool VXApp::WriteSaveGame() {
     bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string header =
-            savegame::HeaderBytes(savegame::Header{saveDescription, scenarioIndex, scenarioFile, gameType,
-                                                   commentary ? commentary->SavedText() : std::string()},
-                                  version);
+        savegame::Header fields{saveDescription, scenarioIndex, scenarioFile, gameType,
+                                commentary ? commentary->SavedText() : std::string()};
+        if (physicalLayer0 && physicalLayer1) {
+            SuperString windows(static_cast<int32_t>(savegame::kMaxHeaderBytes));
+            physicalLayer0->WriteMapWindows(windows);
+            physicalLayer1->WriteMapWindows(windows);
+            fields.mapWindows = windows.Bytes();
+        }
+        const std::string header = savegame::HeaderBytes(fields, version);
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
         out.close();
         written = !out.fail();

@@ -221,6 +221,8 @@ class VXApp : public WinApp {
     std::string scenarioFile;
     std::string saveFile;
     std::string saveDescription;
+    // The map windows of the saved game being opened, as its header holds them.
+    std::string savedMapWindows;
     int16_t exitRequested = 0;
     std::thread soundThread;
     std::mutex soundStopMutex;

@@ -64,6 +64,25 @@ TEST_F(SavedGameTest, AHeaderReadsBackAndItsEndIsFound) {
     EXPECT_EQ(end, bytes.size());
 }
 
+TEST_F(SavedGameTest, TheLayersMapWindowsTravelInTheHeaderAsTheLayersWroteThem) {
+    // One window on the primary layer (its placement and record), none on the reversed view.
+    fixtures::FieldBytes windows;
+    windows.Short(1);
+    for (int32_t field : {44, 0, 1, -1, -1, -1, -1, 10, 20, 310, 220}) windows.Long(field);
+    windows.Shorts({0, 1, 666, 310}).Short(0);
+    savegame::Header written{"Alpha", 4, "zama.scn", 2, "", windows.Bytes()};
+    const std::string bytes = savegame::HeaderBytes(written, kVersion);
+    const std::string path = Write("windows.vx", bytes);
+    savegame::Header header;
+    uint32_t end = 0;
+    ASSERT_EQ(savegame::ReadHeader(path, kVersion, header, &end), savegame::ReadResult::kRead);
+    EXPECT_EQ(header.mapWindows, windows.Bytes());
+    EXPECT_EQ(end, bytes.size());
+    Write("cut.vx", bytes.substr(0, bytes.size() - 20));
+    EXPECT_EQ(savegame::ReadHeader(folder + "/cut.vx", kVersion, header, &end),
+              savegame::ReadResult::kDamaged);
+}
+
 struct Refusal {
     const char* what;
     std::string bytes;
