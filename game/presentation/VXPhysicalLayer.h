@@ -143,7 +143,8 @@ class VXPhysicalLayer : public PhysicalLayer {
     // the first layer to save makes. 1 when written, 0 when the file cannot be written.
     short SaveGame(const std::string& path);
     // Reads the layer's block back into the figures the loaded scenario made. A damaged block is refused
-    // whole (the primary layer says so) and the layer stays as it was; 1 when read, 0 when refused.
+    // whole with the damaged-game message and the layer stays as it was (a damaged directory is told by
+    // the primary layer alone); 1 when read or when the game holds no layers, 0 when refused.
     short LoadGame(const std::string& path);
     // The block: hex grid, selection, the first slots of the unit map, the figure count and every figure.
     void WriteState(SuperString& stream) const;
