@@ -9,6 +9,7 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/SuperString.h"
+#include "framework/display/Dialog.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/net/InformationDialogs.h"
 #include "game/ai/ComputerOpponentMaker.h"
@@ -388,6 +389,17 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::ChooseScenario>(msg::GameStart);
     Subscribe<&VXApp::OpenDisplayWindows>(msg::OpenDisplayWindows);
     Subscribe<&VXApp::StartBattlePresentation>(msg::BeginGame);
+    Subscribe<&VXApp::PreloadArt>(msg::PreloadArt);
+}
+
+void VXApp::PreloadArt(const List<short>& unitTypes) {
+    // With every file on the hard disk the art is read as the figures first need it.
+    if (installType == 2) return;
+    Dialog wait("Dialog Bitmaps", "Intro");
+    static_cast<void>(wait.Run("PreloadDlg", Dialog::kModeless));
+    soundManager->StopMusic();
+    physicalLayer0->PreloadArt(unitTypes, wait);
+    wait.End(0);
 }
 
 void VXApp::BroadcastPreferences() {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/bus/List.h"
 #include "framework/bus/WinApp.h"
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
@@ -153,9 +154,13 @@ class VXApp : public WinApp {
     // rout levels, the windows, and the battle's start; stops when the game was left meanwhile or the
     // program is closing.
     void ScenarioLoaded(const TeamInfoStruct& team);
-    // "OpenDisplayWindows": the battle's map windows, through the presentation when it is there ("MapOpen"
-    // answers nobody without it).
+    // "OpenDisplayWindows": a new battle's first map window through the presentation ("MapOpen"), a saved
+    // game's windows made again from the lists in its header (a damaged list opens the first window as a
+    // new battle does); then the commentary window.
     void OpenDisplayWindows(short loadingSaved);
+    // "PreloadArt": the art of the battle's unit types is read before the battle while a wait dialog shows,
+    // the music stopped; nothing when every file is on the hard disk (install type 2).
+    void PreloadArt(const List<short>& unitTypes);
     // BEGIN_GAME: the palette cycle, the scenario's ambient sound and the battle's menu commands.
     void StartBattlePresentation();
     void SetGameType(int32_t type) { gameType = type; }

@@ -2,11 +2,15 @@
 #include "game/shell/WinMain.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "framework/bus/Utils.h"
 #include "framework/bus/WinApp.h"
+#include "framework/display/WindowsStatusBar.h"
+#include "game/presentation/VXMainWindow.h"
 #include "game/shell/VXApp.h"
+#include "game/shell/VXToolbar.h"
 #include "platform/core/win32.h"
 #include "platform/core/win32/modules.h"
 #include "platform/core/win32/sync.h"
@@ -65,6 +69,53 @@ bool MemoryReserveHeld() {
     return memoryReserve != nullptr;
 }
 
+namespace {
+
+constexpr uint32_t kTitleString = 1;
+constexpr int16_t kPaneWidth = 150;
+
+// The game's frame around the application: the main window with the status bar across its bottom and the
+// battle toolbar across its top, made before the run and deleted after it, before the application.
+class GameFrame {
+  public:
+    explicit GameFrame(VXApp& app) : app(app) {
+        window = std::make_unique<VXMainWindow>(Point(50, 50), Dim(700, 500),
+                                                app.LoadString(kTitleString).c_str(), SW_SHOWMAXIMIZED);
+        window->AttachToBus(&app);
+        app.SetMainWindow(window.get());
+        statusBar = std::make_unique<WindowsStatusBar>("StatusBarArt", window->GetHwnd(), Point(20, 11), 2,
+                                                       "VX Status Bar");
+        statusBar->AddPane(BusMessage(1), kPaneWidth);
+        statusBar->AddPane(BusMessage(2), kPaneWidth);
+        statusBar->AttachToBus(&app);
+        window->SetStatusBar(statusBar.get());
+        toolbar = std::make_unique<VXToolbar>(window->GetHwnd());
+        toolbar->AttachToBus(&app);
+        window->SetToolbar(toolbar.get());
+    }
+    ~GameFrame() {
+        window->SetStatusBar(nullptr);
+        statusBar->DetachFromBus();
+        statusBar.reset();
+        window->SetToolbar(nullptr);
+        toolbar->DetachFromBus();
+        toolbar.reset();
+        app.SetMainWindow(nullptr);
+        window->DetachFromBus();
+        window.reset();
+    }
+    GameFrame(const GameFrame&) = delete;
+    GameFrame& operator=(const GameFrame&) = delete;
+
+  private:
+    VXApp& app;
+    std::unique_ptr<VXMainWindow> window;
+    std::unique_ptr<WindowsStatusBar> statusBar;
+    std::unique_ptr<VXToolbar> toolbar;
+};
+
+}  // namespace
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HANDLE mutex = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -78,8 +129,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int result = 0;
     try {
         VXApp app;
-        // LATER(main window, status bar, toolbar): the game's frame is made here, before the run, and
-        // deleted after it, before the application.
+        GameFrame frame(app);
         app.Run();
     } catch (const StartupError& error) {
         MessageBox(nullptr, error.what(), "Vexillor", MB_OK | MB_ICONSTOP);
