@@ -140,7 +140,11 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR path) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     for (const std::string& argument : m_arguments) {
-        if (argument.empty() || argument.front() == '/' || argument.front() == '-') continue;
+        // An option is "-x" or "/x"; a path from the root ("/folder/file") names a file.
+        const bool option =
+            !argument.empty() && (argument.front() == '-' ||
+                                  (argument.front() == '/' && argument.find('/', 1) == std::string::npos));
+        if (argument.empty() || option) continue;
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = argument;
         return;

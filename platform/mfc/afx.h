@@ -68,7 +68,8 @@ class CWinApp {
     // it cannot be opened.
     virtual CDocument* OpenDocumentFile(LPCSTR path);
 
-    // Reads m_arguments: the first argument that is no option ('/' or '-') names a file to open.
+    // Reads m_arguments: the first argument that is no option ("-x", or "/x" with no further '/') names a
+    // file to open.
     void ParseCommandLine(CCommandLineInfo& info) const;
     // Carries out the command line; FALSE when it failed. A new document refused does not fail while the
     // main window exists.

@@ -38,6 +38,12 @@ CDocument* CDocTemplate::FindDocument(const std::string& path) const {
     return nullptr;
 }
 
+CView* CDocTemplate::GetView(const CDocument* document) const {
+    for (const Entry& entry : documents_)
+        if (entry.document.get() == document) return entry.view.get();
+    return nullptr;
+}
+
 CDocument* CDocTemplate::MakeDocument(LPCSTR path) {
     if (!makeDocument_) return nullptr;
     Entry entry{makeDocument_(), nullptr};

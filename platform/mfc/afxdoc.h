@@ -48,6 +48,8 @@ class CDocTemplate {
     CDocument* GetDocument(int index) const;
     // The open document of that path (letters compared without regard to case), or null.
     CDocument* FindDocument(const std::string& path) const;
+    // The view made with the template's document, or null for one it does not hold.
+    CView* GetView(const CDocument* document) const;
     // Closes and destroys the document; FALSE for one the template does not hold.
     BOOL CloseDocument(CDocument* document);
     // Closes and destroys every document, newest first.

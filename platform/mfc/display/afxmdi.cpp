@@ -56,7 +56,8 @@ LRESULT MdiChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         child->OnWindowGone();
         return result;
     }
-    return DefMDIChildProc(window, message, wParam, lParam);
+    if (child == nullptr) return DefMDIChildProc(window, message, wParam, lParam);
+    return child->WindowProc(message, wParam, lParam);
 }
 
 namespace {
@@ -86,8 +87,10 @@ BOOL CMDIFrameWnd::Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMen
     RegisterClasses();
     windowMenu_ = windowMenu;
     creating = this;
-    HWND window = CreateWindow(kFrameClass, title, style | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, nullptr, nullptr);
+    // The frame covers the screen, as a program's main window opens.
+    HWND window =
+        CreateWindow(kFrameClass, title, style | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                     GetSystemMetrics(SM_CYSCREEN), nullptr, menu, nullptr, nullptr);
     creating = nullptr;
     if (window == nullptr) ForgetObject(this);
     return window != nullptr ? TRUE : FALSE;
@@ -165,6 +168,10 @@ BOOL CMDIChildWnd::Create(LPCSTR title, CMDIFrameWnd* frame, DWORD style) {
     creating = nullptr;
     if (window == nullptr) ForgetObject(this);
     return window != nullptr ? TRUE : FALSE;
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefMDIChildProc(m_hWnd, message, wParam, lParam);
 }
 
 void CMDIChildWnd::MDIDestroy() {

@@ -16,9 +16,9 @@ class CMDIFrameWnd : public CWnd {
     // Destroys the window and its children's windows.
     ~CMDIFrameWnd() override;
 
-    // Makes the frame window with `title`, `style` and the menu bar `menu`, then its MDI client listing the
-    // children in `windowMenu` (may be null), then OnCreate. FALSE, with no window left, when a window
-    // cannot be made or OnCreate answers -1.
+    // Makes the frame window over the whole screen with `title`, `style` and the menu bar `menu`, then its
+    // MDI client listing the children in `windowMenu` (may be null), then OnCreate. FALSE, with no window
+    // left, when a window cannot be made or OnCreate answers -1.
     BOOL Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMenu);
     // Called once the client exists: 0 to go on, -1 to fail the creation.
     virtual int OnCreate() { return 0; }
@@ -40,9 +40,13 @@ class CMDIFrameWnd : public CWnd {
 
     HWND m_hWndMDIClient = nullptr;
 
+  protected:
+    // Every message of the frame's window; the default makes the client, routes commands to OnCommand and
+    // hands the rest to the platform's frame default.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
   private:
     friend LRESULT MdiFrameProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     HMENU windowMenu_ = nullptr;
 };
@@ -60,6 +64,10 @@ class CMDIChildWnd : public CWnd {
     CMDIFrameWnd* GetMDIFrame() const { return frame_; }
     // Called when the window is gone (closed by the user or destroyed).
     virtual void OnWindowGone() {}
+
+  protected:
+    // Every message of the child's window but its last; the default is the platform's child default.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
     friend LRESULT MdiChildProc(HWND, UINT, WPARAM, LPARAM);

@@ -191,13 +191,16 @@ TEST_F(Application, CarriesOutTheCommandLine) {
         bool mainWindow;
         BOOL carriedOut;
         int documents;
+        std::string opened = "";
     };
     const std::vector<Case> cases = {
         {{}, false, false, TRUE, 1},
         // The editor's document refuses to be new at start-up: no failure once the main window exists.
         {{}, true, true, TRUE, 0},
         {{}, true, false, FALSE, 0},
-        {{"/dde", "-x", "a.scn", "b.scn"}, false, false, TRUE, 1},
+        {{"/dde", "-x", "a.scn", "b.scn"}, false, false, TRUE, 1, "a.scn"},
+        // A path from the root names a file, not an option.
+        {{"/p", "/home/maps/a.scn"}, false, false, TRUE, 1, "/home/maps/a.scn"},
         {{"missing.scn"}, false, true, FALSE, 0},
     };
     for (const Case& test : cases) {
@@ -211,8 +214,8 @@ TEST_F(Application, CarriesOutTheCommandLine) {
         app.ParseCommandLine(info);
         EXPECT_EQ(test.carriedOut, app.ProcessShellCommand(info)) << testing::PrintToString(test.arguments);
         EXPECT_EQ(test.documents, app.GetDocTemplate(0)->GetDocumentCount());
-        if (test.arguments.size() == 4) {
-            EXPECT_EQ("a.scn", app.GetDocTemplate(0)->GetDocument(0)->GetPathName());
+        if (!test.opened.empty()) {
+            EXPECT_EQ(test.opened, app.GetDocTemplate(0)->GetDocument(0)->GetPathName());
         }
     }
 }

@@ -1,0 +1,110 @@
+#include "editor/app/CChildFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/display/gdi.h"
+#include "platform/display/window.h"
+
+namespace {
+
+// The nearest system palette entry of each 15-bit colour.
+std::vector<uint8_t> NearestEntries(HDC dc) {
+    std::array<PALETTEENTRY, 256> entries{};
+    GetSystemPaletteEntries(dc, 0, 256, entries.data());
+    std::vector<uint8_t> nearest(32768);
+    for (int colour = 0; colour < 32768; ++colour) {
+        const int red = ((colour >> 10) & 31) * 255 / 31;
+        const int green = ((colour >> 5) & 31) * 255 / 31;
+        const int blue = (colour & 31) * 255 / 31;
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int index = 0; index < 256; ++index) {
+            const PALETTEENTRY& entry = entries[static_cast<std::size_t>(index)];
+            const int dr = red - entry.peRed, dg = green - entry.peGreen, db = blue - entry.peBlue;
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) bestDistance = distance, best = index;
+        }
+        nearest[static_cast<std::size_t>(colour)] = static_cast<uint8_t>(best);
+    }
+    return nearest;
+}
+
+}  // namespace
+
+void DrawImage(HDC dc, const CDIB& image, int x, int y) {
+    const int width = image.GetWidth(), height = image.GetHeight();
+    if (width <= 0 || height <= 0) return;
+    static const std::vector<uint8_t> nearest = NearestEntries(dc);
+    const int stride = (width + 1) & ~1;
+    std::vector<uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            bits[static_cast<std::size_t>(row * stride + column)] =
+                nearest[image.GetPixel(column, row) & 0x7FFF];
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 8, bits.data());
+    if (bitmap == nullptr) return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+void CChildFrame::OnWindowGone() {
+    if (GetMDIFrame() != nullptr && GetMDIFrame()->m_hWnd != nullptr)
+        PostMessage(GetMDIFrame()->m_hWnd, kChildGone, 0, 0);
+}
+
+POINT CChildFrame::ImagePoint(LPARAM lParam) const {
+    return {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+}
+
+void CChildFrame::Paint() {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (dc == nullptr) return;
+    const CDIB& image = view_.GetViewImage();
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    // Beyond the image the window's own background.
+    HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
+    const RECT right{image.GetWidth(), 0, client.right, client.bottom};
+    const RECT below{0, image.GetHeight(), client.right, client.bottom};
+    FillRect(dc, &right, background);
+    FillRect(dc, &below, background);
+    DrawImage(dc, image, 0, 0);
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetCapture(m_hWnd);
+            view_.OnLButtonDown((wParam & MK_CONTROL) != 0, ImagePoint(lParam));
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+            return 0;
+        case WM_MOUSEMOVE:
+            view_.OnMouseMove((wParam & MK_CONTROL) != 0, ImagePoint(lParam));
+            if ((wParam & MK_LBUTTON) != 0) InvalidateRect(m_hWnd, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONUP:
+            ReleaseCapture();
+            view_.OnLButtonUp(ImagePoint(lParam));
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+            return 0;
+        case WM_MDIACTIVATE:
+            if (reinterpret_cast<HWND>(lParam) == m_hWnd && view_.GetDocument() != nullptr)
+                view_.OnActivateView();
+            break;
+        default:
+            break;
+    }
+    return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}

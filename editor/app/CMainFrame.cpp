@@ -1,0 +1,205 @@
+#include "editor/app/CMainFrame.h"
+
+#include <algorithm>
+
+#include "editor/app/CAboutDlg.h"
+#include "platform/display/menus.h"
+#include "platform/display/window.h"
+#include "platform/mfc/display/afxdlgs.h"
+
+namespace {
+
+enum : UINT {
+    kFileNew = 57600,
+    kFileOpen = 57601,
+    kFileClose = 57602,
+    kAppAbout = 57664,
+    kAppExit = 57665,
+    kWindowArrange = 57649,
+    kWindowCascade = 57650,
+    kWindowTile = 57651,
+    kClearHexProperties = 32794,
+};
+
+// The window menu is the second-last popup of the scenario menu.
+HMENU WindowMenu(HMENU menu) {
+    const int count = GetMenuItemCount(menu);
+    return count >= 2 ? GetSubMenu(menu, count - 2) : nullptr;
+}
+
+}  // namespace
+
+CMainFrame::~CMainFrame() {
+    children_.clear();
+    if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+    if (documentMenu_ != nullptr && GetMenu(m_hWnd) != documentMenu_) DestroyMenu(documentMenu_);
+    if (noDocumentMenu_ != nullptr) DestroyMenu(noDocumentMenu_);
+}
+
+BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
+    noDocumentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(128));
+    documentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(129));
+    if (noDocumentMenu_ == nullptr || documentMenu_ == nullptr) return FALSE;
+    if (!Create("VXLR vxedit", WS_OVERLAPPEDWINDOW, noDocumentMenu_, nullptr)) return FALSE;
+    if (!m_wndMapBar.Create(m_hWnd, CMapPainterBar::kTemplate, CMapPainterBar::kBarId) ||
+        !m_wndUnitBar.Create(m_hWnd, CUnitPainterBar::kTemplate, CUnitPainterBar::kBarId))
+        return FALSE;
+    m_wndMapBar.Init(this);
+    m_wndUnitBar.Init(this);
+    Layout();
+    return TRUE;
+}
+
+void CMainFrame::Layout() {
+    if (m_hWnd == nullptr || m_hWndMDIClient == nullptr) return;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    int top = 0, right = client.right;
+    if (m_wndMapBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndMapBar.m_hWnd)) {
+        RECT bar{};
+        GetWindowRect(m_wndMapBar.m_hWnd, &bar);
+        top = bar.bottom - bar.top;
+        MoveWindow(m_wndMapBar.m_hWnd, 0, 0, client.right, top, TRUE);
+    }
+    if (m_wndUnitBar.m_hWnd != nullptr) {
+        RECT bar{};
+        GetWindowRect(m_wndUnitBar.m_hWnd, &bar);
+        right = std::max(0, client.right - (bar.right - bar.left));
+        MoveWindow(m_wndUnitBar.m_hWnd, right, top, client.right - right, client.bottom - top, TRUE);
+    }
+    MoveWindow(m_hWndMDIClient, 0, top, right, std::max(0, client.bottom - top), TRUE);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE: {
+            const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            Layout();
+            return result;
+        }
+        case CChildFrame::kChildGone:
+            ShowDocuments();
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(m_hWnd);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            break;
+        default:
+            break;
+    }
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::ShowDocuments() {
+    // Children whose window or scenario went.
+    std::erase_if(children_, [&](const std::unique_ptr<CChildFrame>& child) {
+        bool held = false;
+        for (int i = 0; i < scenarios_.GetDocumentCount(); ++i)
+            held = held || scenarios_.GetDocument(i) == child->GetDocument();
+        if (held && child->m_hWnd != nullptr) return false;
+        if (held) scenarios_.CloseDocument(child->GetDocument());
+        return true;
+    });
+    for (int i = 0; i < scenarios_.GetDocumentCount(); ++i) {
+        CDocument* document = scenarios_.GetDocument(i);
+        auto* view = dynamic_cast<CVxeditView*>(scenarios_.GetView(document));
+        if (view == nullptr || std::ranges::any_of(children_, [&](const auto& child) {
+                return child->GetDocument() == document;
+            }))
+            continue;
+        auto child = std::make_unique<CChildFrame>(*view);
+        view->OnInitialUpdate();
+        if (!child->Create(document->GetTitle().c_str(), this)) {
+            scenarios_.CloseDocument(document);
+            --i;
+            continue;
+        }
+        view->OnActivateView();
+        children_.push_back(std::move(child));
+    }
+    ShowMenu();
+}
+
+void CMainFrame::ShowMenu() {
+    HMENU wanted = children_.empty() ? noDocumentMenu_ : documentMenu_;
+    if (GetMenu(m_hWnd) != wanted) MDISetMenu(wanted, children_.empty() ? nullptr : WindowMenu(wanted));
+    DrawMenuBar(m_hWnd);
+}
+
+CChildFrame* CMainFrame::GetActiveChild() const {
+    return dynamic_cast<CChildFrame*>(MDIGetActive());
+}
+
+void CMainFrame::OpenFile() {
+    CFileDialog dialog(TRUE, "scn", nullptr, OFN_HIDEREADONLY, "Scenario Files (*.scn)|*.scn||", m_hWnd);
+    if (dialog.DoModal() != IDOK) return;
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(dialog.GetPathName().c_str());
+}
+
+BOOL CMainFrame::OnCommand(UINT id, UINT code) {
+    (void)code;
+    CChildFrame* active = GetActiveChild();
+    auto* document = active != nullptr ? dynamic_cast<CVxeditDoc*>(active->GetDocument()) : nullptr;
+    switch (id) {
+        case kFileNew:
+            scenarios_.OpenDocumentFile(nullptr);
+            break;
+        case kFileOpen:
+            OpenFile();
+            break;
+        case kFileClose:
+            if (active != nullptr) active->MDIDestroy();
+            break;
+        case kAppAbout: {
+            CAboutDlg about(m_hWnd);
+            about.DoModal();
+            break;
+        }
+        case kAppExit:
+            PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        case CMapPainterBar::kBarId:
+            ::ShowWindow(m_wndMapBar.m_hWnd, ::IsWindowVisible(m_wndMapBar.m_hWnd) ? SW_HIDE : SW_SHOW);
+            CheckMenuItem(documentMenu_, id,
+                          ::IsWindowVisible(m_wndMapBar.m_hWnd) ? MF_CHECKED : MF_UNCHECKED);
+            CheckMenuItem(noDocumentMenu_, id,
+                          ::IsWindowVisible(m_wndMapBar.m_hWnd) ? MF_CHECKED : MF_UNCHECKED);
+            Layout();
+            return TRUE;
+        case kWindowArrange:
+            MDIIconArrange();
+            return TRUE;
+        case kWindowCascade:
+            MDICascade();
+            return TRUE;
+        case kWindowTile:
+            MDITile();
+            return TRUE;
+        case kClearHexProperties:
+            if (active == nullptr) return FALSE;
+            active->GetView().OnClearHexProperties();
+            break;
+        default:
+            if (document == nullptr || !document->IsCommandEnabled(id) || !document->OnCommand(id))
+                return FALSE;
+            break;
+    }
+    ShowDocuments();
+    if (CChildFrame* shown = GetActiveChild()) InvalidateRect(shown->m_hWnd, nullptr, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::SetStatusText(int pane, const std::string& text) {
+    if (pane < 0 || pane >= static_cast<int>(status_.size())) return;
+    status_[static_cast<std::size_t>(pane)] = text;
+}
+
+void CMainFrame::EnablePainters() {
+    if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.Enable();
+}
+
+void CMainFrame::DisablePainters() {
+    if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.Disable();
+}

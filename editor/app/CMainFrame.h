@@ -1,0 +1,68 @@
+// The editor's main frame: the menus, the map painter along the top and the unit painter on the right
+// of the scenario windows, the commands of the menus routed to the frame, the active scenario and its
+// view, and a child frame for each scenario the template holds.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/CChildFrame.h"
+#include "editor/bars/CMapPainterBar.h"
+#include "editor/bars/CUnitPainterBar.h"
+#include "editor/dialogs/DialogQuestions.h"
+#include "platform/mfc/afxdoc.h"
+
+class CMainFrame : public CMDIFrameWnd,
+                   public DialogQuestionsAs<DocumentFrame>,
+                   public ViewFrame,
+                   public PainterFrame {
+  public:
+    // The scenarios of `scenarios` are shown in the frame's child windows.
+    explicit CMainFrame(CDocTemplate& scenarios) : scenarios_(scenarios) {}
+    ~CMainFrame() override;
+
+    // Makes the window with menu 128 and the painter bars; FALSE when a window cannot be made.
+    BOOL LoadFrame(HINSTANCE resources);
+    // A child frame for every scenario that has none, and none left for a scenario that is gone.
+    void ShowDocuments();
+    // Destroys the child frames, leaving the scenarios open.
+    void DestroyChildren() { children_.clear(); }
+
+    BOOL OnCommand(UINT id, UINT code) override;
+    CChildFrame* GetActiveChild() const;
+
+    int GetMapPaintMode() override { return m_wndMapBar.GetMode(); }
+    int GetPaintAltitude() override { return m_wndMapBar.GetTypedAltitude(); }
+    const CBaseUnit* GetUnitToDrop() override { return m_wndUnitBar.GetUnitToDrop(); }
+    bool IsDropOn() override { return m_wndUnitBar.IsDropOn(); }
+    void SetStatusText(int pane, const std::string& text) override;
+    const std::string& GetStatusText(int pane) const { return status_[static_cast<std::size_t>(pane)]; }
+    void SetUnitPainterList(CUnitList& units) override { m_wndUnitBar.SetUnitList(&units); }
+    void ForgetUnitPainterList(CUnitList& units) override { m_wndUnitBar.ForgetUnitList(units); }
+    void EnablePainters() override;
+    void DisablePainters() override;
+    void ClearUnitDrop() override { m_wndUnitBar.ClearDrop(); }
+    void ResetMapPainter() override { m_wndMapBar.Reset(); }
+
+    CMapPainterBar m_wndMapBar;
+    CUnitPainterBar m_wndUnitBar;
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND DialogOwner() override { return m_hWnd; }
+
+  private:
+    // The client between the bars.
+    void Layout();
+    // Menu 129 while a scenario is active, 128 otherwise.
+    void ShowMenu();
+    void OpenFile();
+
+    CDocTemplate& scenarios_;
+    HMENU noDocumentMenu_ = nullptr;
+    HMENU documentMenu_ = nullptr;
+    std::vector<std::unique_ptr<CChildFrame>> children_;
+    std::array<std::string, 3> status_;
+};

@@ -1,0 +1,28 @@
+// The editor application: the scenario template, the view's images, the main frame, the command line, and
+// the message loop that runs until the frame is closed.
+#pragma once
+
+#include <memory>
+
+#include "editor/app/CMainFrame.h"
+#include "platform/mfc/afxdoc.h"
+
+class CVxeditApp : public CWinApp {
+  public:
+    // Reads the installation folder.
+    explicit CVxeditApp(HINSTANCE resources);
+    ~CVxeditApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // The messages of the program until WM_QUIT; answers ExitInstance's code.
+    int Run();
+    void OnAppAbout();
+
+    CMainFrame* GetMainFrame() const { return frame_.get(); }
+
+  private:
+    HINSTANCE resources_;
+    CDocTemplate* scenarios_ = nullptr;
+    std::unique_ptr<CMainFrame> frame_;
+};

@@ -1,0 +1,181 @@
+// The editor as a person starts it: the main frame with its bars, a scenario named on the command line
+// shown in a child window under the scenario menu, a click with the map painter painting the hex under the
+// pointer, and closing the window letting the scenario go.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "editor/app/CVxeditApp.h"
+#include "editor/app/InstallPath.h"
+#include "editor/model/HexDirections.h"
+#include "platform/core/testing.h"
+#include "platform/display/menus.h"
+#include "platform/display/screen.h"
+#include "platform/display/sdl.h"
+#include "platform/display/window.h"
+#include "resources/editor/EditorResources.h"
+#include "tests/editor/bars/BarClicks.h"
+#include "tests/editor/document/Unasked.h"
+#include "tests/editor/model/MapSheets.h"
+#include "tests/fixtures/XServer.h"
+
+namespace {
+
+class Editor : public ::testing::Test {
+  protected:
+    Editor() {
+        // A small scenario saved as the editor saves one.
+        editortest::UnaskedAs<DocumentFrame> questions;
+        CVxeditDoc document(questions);
+        CScenario& scenario = document.GetScenario();
+        scenario.homeNation = 0;
+        scenario.visitorNation = 6;
+        scenario.scenarioInfoEntered = scenario.mapInfoEntered = true;
+        scenario.map.Resize(5, 7);
+        scenario.map.SetFileName(install.PathOf("small.map"));
+        EXPECT_TRUE(document.OnSaveDocument(path.c_str()));
+    }
+
+    // Starts the editor with `arguments`, in the scratch installation.
+    bool Start(std::vector<std::string> arguments) {
+        const std::string folder = InstallPath;
+        app = std::make_unique<CVxeditApp>(EditorResources);
+        InstallPath = folder;
+        app->m_arguments = std::move(arguments);
+        return app->InitInstance() != FALSE;
+    }
+    CMainFrame& Frame() { return *app->GetMainFrame(); }
+    bool ShowsMenu(UINT command) {
+        return GetMenuState(GetMenu(Frame().m_hWnd), command, MF_BYCOMMAND) != static_cast<UINT>(-1);
+    }
+    // The screen point of a hex's centre in the active child window.
+    POINT Centre(CChildFrame& child, int column, int row) {
+        const CGameMap& map = static_cast<CVxeditDoc*>(child.GetDocument())->GetScenario().map;
+        POINT point{40 * (map.GetWidth() - 1 - row) - (column % 2 != 0 ? 20 : 0) + 21, 56 * column + 38};
+        ClientToScreen(child.m_hWnd, &point);
+        return point;
+    }
+
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    editortest::ScratchInstall install;
+    std::string path = install.PathOf("small.scn");
+    std::unique_ptr<CVxeditApp> app;
+};
+
+TEST_F(Editor, StartsWithoutAScenarioUnderTheFrameMenu) {
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(nullptr, Frame().GetActiveChild());
+    EXPECT_TRUE(ShowsMenu(57600));
+    EXPECT_FALSE(ShowsMenu(32772)) << "no map menu without a scenario";
+    EXPECT_TRUE(IsWindowVisible(Frame().m_wndMapBar.m_hWnd));
+}
+
+TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    EXPECT_TRUE(ShowsMenu(32772));
+    auto& document = *static_cast<CVxeditDoc*>(child->GetDocument());
+    CGameMap& map = document.GetScenario().map;
+    const int hex = map.GetStartNumber() + HexNumber(2, 3);
+    ASSERT_EQ(1, map.GetHex(hex).GetAltitude());
+
+    editortest::ClickBarControl(test, Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kAltitude);
+    SetDlgItemText(Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kAltitudeBox, "2");
+    test.DispatchPending();
+    ASSERT_EQ(1, Frame().GetMapPaintMode());
+    const POINT at = Centre(*child, 2, 3);
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_MOUSEMOVE, at, 0);
+    platform::SendMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, at, 0);
+    test.DispatchPending();
+    EXPECT_EQ(2, map.GetHex(hex).GetAltitude());
+    EXPECT_EQ(std::to_string(hex), Frame().GetStatusText(1));
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Editor, ClosingTheScenarioWindowLetsTheScenarioGoAndBringsBackTheFrameMenu) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    SendMessage(child->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(0, app->GetDocTemplate(0)->GetDocumentCount());
+    EXPECT_EQ(nullptr, Frame().GetActiveChild());
+    EXPECT_FALSE(ShowsMenu(32772));
+}
+
+TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
+    test.ScriptMessageBox(IDOK);
+    EXPECT_FALSE(Start({install.PathOf("none.scn")}));
+}
+
+// Pumps the backend's events and the queue until `done`, for at most `most`.
+template <class Done>
+bool Await(platform::TestPlatform& test, platform::SdlScreen& screen, Done done,
+           std::chrono::milliseconds most = std::chrono::seconds(10)) {
+    for (auto until = std::chrono::steady_clock::now() + most; std::chrono::steady_clock::now() < until;) {
+        screen.PumpEvents();
+        test.DispatchPending();
+        screen.Present();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(Editor, OnARealScreenAClickWithTheMapPainterPaintsTheHexUnderThePointer) {
+    if (!fixtures::XServer::Installed())
+        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+    fixtures::XServer server;
+    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    CGameMap& map = static_cast<CVxeditDoc*>(child->GetDocument())->GetScenario().map;
+    const int hex = map.GetStartNumber() + HexNumber(2, 3);
+    editortest::ClickBarControl(test, Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kBlueHex);
+    ASSERT_EQ(2, Frame().GetMapPaintMode());
+    RECT frame{};
+    GetWindowRect(Frame().m_hWnd, &frame);
+    {
+#ifdef VX_LEAK_CHECK
+        // SDL's video and the X libraries keep buffers past their end.
+        __lsan::ScopedDisabler untracked;
+#endif
+        std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(Await(test, *screen, [&] {
+            return fixtures::XScreenshot(server.Connection(), frame) ==
+                   fixtures::HeadlessPicture(Frame().m_hWnd);
+        })) << "the X server never showed the editor as the headless picture";
+        const std::vector<uint32_t> before = fixtures::XScreenshot(server.Connection(), frame);
+        fixtures::XMovePointer(server.Connection(), Centre(*child, 2, 3));
+        Await(
+            test, *screen, [] { return false; }, std::chrono::milliseconds(200));
+        fixtures::XClick(server.Connection(), 1);
+        EXPECT_TRUE(Await(test, *screen, [&] { return map.GetHex(hex).GetAltitude() == 0; }))
+            << "the hex was not painted";
+        std::vector<uint32_t> after;
+        Await(test, *screen, [&] {
+            after = fixtures::XScreenshot(server.Connection(), frame);
+            return after == fixtures::HeadlessPicture(Frame().m_hWnd);
+        });
+        EXPECT_NE(before, after) << "the painted hex was not shown";
+        // The screen after the click, for a person to look at.
+        std::ofstream shot(::testing::TempDir() + "vxedit-click.ppm", std::ios::binary);
+        shot << "P6\n" << frame.right - frame.left << " " << frame.bottom - frame.top << "\n255\n";
+        for (uint32_t pixel : after)
+            shot << static_cast<char>(pixel >> 16) << static_cast<char>(pixel >> 8)
+                 << static_cast<char>(pixel);
+        screen->Present();
+    }
+}
+
+}  // namespace
