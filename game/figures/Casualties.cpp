@@ -562,19 +562,7 @@ void VXPhysicalObject::CombatAnimate(const List<short>& enemies, int16_t attackH
     fallenCount = target;
 }
 
-void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen,
-                                           std::vector<int32_t>& replaceTime,
-                                           std::vector<int16_t>& replaceFrom, int16_t k,
-                                           const List<FrameInfo>& standing, int16_t preferred,
-                                           int16_t casualties, int16_t attackHex) {
-    VXSprite* sprite = FigureSprite(m);
-    if (sprite == nullptr) return;
-    const size_t at = facing >= 1 && facing <= 8 ? facing : 1;
-    Point3D rest = SlotOffset(SlotOf(m), static_cast<int32_t>(at));
-    const int16_t depth = SlotDepth(SlotOf(m), static_cast<int32_t>(at));
-    std::string suffix;
-    int32_t deathTime = 0;
-    FrameInfo death;
+std::string VXPhysicalObject::LeaveMount(int16_t where) {
     const auto sendOff = [&](const char* art, bool flees) {
         auto* horse = new PHorse(art, where, 1, kFigureMounted, 7);
         AnnounceFigure(horse);
@@ -594,24 +582,47 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
                 msg::CohesionHit.Id()));
         }
     };
+    if (IsMounted()) {
+        const bool flees = crt::rand() % 100 < 15;
+        sendOff(figureType == kFigureLancerB ? "Cataphracted Horse" : "Horse", flees);
+    } else if (figureType == kFigureChariot && crt::rand() % 100 < 25) {
+        sendOff("Running Chariot", true);
+        return " A";
+    }
+    return "";
+}
+
+int32_t VXPhysicalObject::MarkTakeOver(int16_t m, int16_t k, int16_t casualties,
+                                       std::vector<int32_t>& replaceTime,
+                                       std::vector<int16_t>& replaceFrom) const {
+    const int32_t n = std::max<int32_t>(casualties, 1);
+    const int32_t deathTime = ((k - fallenCount) * 2 + 1) * kCombatLength / (n * 2);
+    const bool noPartners =
+        figureType == kFigureChariot || figureType == kFigureElephant || figureType == kFigureBoltThrower;
+    const int16_t rear = noPartners ? -1 : RearPartner(m);
+    if (rear >= 0 && rear < static_cast<int16_t>(replaceTime.size())) {
+        replaceTime[static_cast<size_t>(rear)] = deathTime;
+        replaceFrom[static_cast<size_t>(rear)] = m;
+    }
+    return deathTime;
+}
+
+void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen,
+                                           std::vector<int32_t>& replaceTime,
+                                           std::vector<int16_t>& replaceFrom, int16_t k,
+                                           const List<FrameInfo>& standing, int16_t preferred,
+                                           int16_t casualties, int16_t attackHex) {
+    VXSprite* sprite = FigureSprite(m);
+    if (sprite == nullptr) return;
+    const size_t at = facing >= 1 && facing <= 8 ? facing : 1;
+    Point3D rest = SlotOffset(SlotOf(m), static_cast<int32_t>(at));
+    const int16_t depth = SlotDepth(SlotOf(m), static_cast<int32_t>(at));
+    int32_t deathTime = 0;
+    FrameInfo death;
     if (chosen) {
-        if (IsMounted()) {
-            const bool flees = crt::rand() % 100 < 15;
-            sendOff(figureType == kFigureLancerB ? "Cataphracted Horse" : "Horse", flees);
-        } else if (figureType == kFigureChariot && crt::rand() % 100 < 25) {
-            suffix = " A";
-            sendOff("Running Chariot", true);
-        }
-        const int32_t n = std::max<int32_t>(casualties, 1);
-        deathTime = ((k - fallenCount) * 2 + 1) * kCombatLength / (n * 2);
+        const std::string suffix = LeaveMount(where);
+        deathTime = MarkTakeOver(m, k, casualties, replaceTime, replaceFrom);
         death = PickDeathFrame(suffix);
-        const bool noPartners =
-            figureType == kFigureChariot || figureType == kFigureElephant || figureType == kFigureBoltThrower;
-        const int16_t rear = noPartners ? -1 : RearPartner(m);
-        if (rear >= 0 && rear < static_cast<int16_t>(replaceTime.size())) {
-            replaceTime[static_cast<size_t>(rear)] = deathTime;
-            replaceFrom[static_cast<size_t>(rear)] = m;
-        }
     }
     const auto fall = [&]() {
         sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundDeath), static_cast<int16_t>(figureType), 0);

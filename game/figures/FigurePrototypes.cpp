@@ -3,10 +3,17 @@
 
 #include "framework/bus/WinApp.h"
 #include "framework/physical/display/PhysicalLayer.h"
+#include "game/figures/MissileImages.h"
+#include "game/figures/PArcher.h"
+#include "game/figures/PAxeman.h"
 #include "game/figures/PInfantry.h"
+#include "game/figures/PJavelinist.h"
 #include "game/figures/PLancer.h"
 #include "game/figures/PLeader.h"
+#include "game/figures/PMountedJavelinist.h"
+#include "game/figures/POxybeles.h"
 #include "game/figures/PPhalanx.h"
+#include "game/figures/PSlinger.h"
 #include "game/rules/UnitTypeTable.h"
 #include "platform/core/win32.h"
 
@@ -31,7 +38,26 @@ std::unique_ptr<VXPhysicalObject> MakeFigurePrototype(int32_t row) {
     if (figure == "PInfantry" && type->figureArgumentCount == 2)
         return std::make_unique<PInfantry>(art, type->figureArguments[0], type->figureArguments[1], kNowhere,
                                            kFacing);
-    // LATER(missile, javelin and elephant figures): their classes draw the other types.
+    // The missile figures take their missile kind from the table; the archers, slingers and bolt-throwers
+    // their own.
+    const int16_t kind =
+        type->figureArgumentCount >= 1 ? type->figureArguments[0] : int16_t{missiles::kArrows};
+    if (figure == "PArcher") return std::make_unique<PArcher>(art, kind, kNowhere, kFacing);
+    if (figure == "PMountedArcher") return std::make_unique<PMountedArcher>(art, kind, kNowhere, kFacing);
+    if (figure == "PChariotArcher") return std::make_unique<PChariotArcher>(art, kind, kNowhere, kFacing);
+    if (figure == "PSlinger") return std::make_unique<PSlinger>(art, kind, kNowhere, kFacing);
+    if (figure == "POxybeles") return std::make_unique<POxybeles>(art, kind, kNowhere, kFacing);
+    if (figure == "PJavelinist") return std::make_unique<PJavelinist>(art, kind, kNowhere, kFacing);
+    if (figure == "PShockingJavelinist")
+        return std::make_unique<PShockingJavelinist>(art, kind, kNowhere, kFacing);
+    if (figure == "PCohort") return std::make_unique<PCohort>(art, kind, kNowhere, kFacing);
+    if (figure == "PLegionnaire") return std::make_unique<PLegionnaire>(art, kind, kNowhere, kFacing);
+    if (figure == "PAxeman") return std::make_unique<PAxeman>(art, kind, kNowhere, kFacing);
+    if (figure == "PMountedJavelinist")
+        return std::make_unique<PMountedJavelinist>(art, kind, kNowhere, kFacing);
+    if (figure == "PChariotJavelinist")
+        return std::make_unique<PChariotJavelinist>(art, kind, kNowhere, kFacing);
+    // LATER(elephant figures): their class draws the elephants.
     return nullptr;
 }
 

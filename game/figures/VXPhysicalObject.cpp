@@ -7,6 +7,7 @@
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
+#include "game/figures/MissileImages.h"
 #include "game/presentation/HexDirections.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXPhysicalLayer.h"
@@ -75,7 +76,7 @@ class LayerGround : public WalkGround {
 
 bool VXPhysicalObject::LoadSharedBitmaps() {
     const bool flags = Flag::LoadBitmaps();
-    // LATER(missiles): the missile figures' shared bitmaps load here too.
+    missiles::LoadMissileBitmaps();
     auto& debris = Shared().routDebris;
     debris[0] = std::make_unique<Tessel<Bitmap>>("Generic Rout Debris");
     debris[1] = std::make_unique<Tessel<Bitmap>>("Generic Rout Debris (Half size)");
@@ -85,6 +86,7 @@ bool VXPhysicalObject::LoadSharedBitmaps() {
 
 void VXPhysicalObject::FreeSharedBitmaps() {
     Flag::FreeBitmaps();
+    missiles::FreeMissileBitmaps();
     Shared().walking.reset();
     for (auto& set : Shared().routDebris) set.reset();
 }

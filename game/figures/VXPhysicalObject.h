@@ -134,8 +134,9 @@ class VXPhysicalObject : public LayerFigure {
     void WalkFigure(int16_t slot, VXSprite& sprite, const List<short>& path, const WalkGround& ground,
                     const DirectionOffsets& steps, int16_t routing, int16_t firstRoutStep);
 
-    // At program start: the flag frames and the three "Generic Rout Debris" image sets, whose spears,
-    // shields and helmets stand in for those a figure type's art lacks. False when the flag art is refused.
+    // At program start: the flag frames, the missile kinds' image sets and the three "Generic Rout Debris"
+    // image sets, whose spears, shields and helmets stand in for those a figure type's art lacks. False when
+    // the flag art is refused.
     [[nodiscard]] static bool LoadSharedBitmaps();
     // At program end: those and the walking animation data.
     static void FreeSharedBitmaps();
@@ -278,6 +279,13 @@ class VXPhysicalObject : public LayerFigure {
     void FallFigure(int16_t figure, const FrameInfo& death, bool animate);
     // Announces a figure made during play (a riderless horse, a running chariot) to the layer.
     void AnnounceFigure(VXPhysicalObject* figure);
+    // What a chosen figure leaves in an animated combat: a rider's horse runs off or falls, a chariot now
+    // and then runs away (the answer is then the suffix of the wreck's death frames).
+    std::string LeaveMount(int16_t where);
+    // The moment a chosen figure dies in an animated combat; its rear partner is marked to take its slot
+    // then.
+    int32_t MarkTakeOver(int16_t figure, int16_t casualtyIndex, int16_t casualties,
+                         std::vector<int32_t>& replaceTime, std::vector<int16_t>& replaceFrom) const;
 
     // Only the archer, javelin and slinger figures themselves (not the kinds built on them) keep an enemy
     // on both front corners apart instead of counting it as one in front.

@@ -98,6 +98,7 @@ inline GroupCounts RoutDebrisCounts() {
     AddDirections(counts, "Spear", 2);
     counts.emplace_back("Shield", 3);
     counts.emplace_back("Shield U", 3);
+    counts.emplace_back("Bow", 3);
     return counts;
 }
 
@@ -183,17 +184,19 @@ class GroundLandscape : public GridLandscape, public WalkGround {
 // layers under a root bus.
 class CasualtyFixture : public ArtFixture {
   public:
-    CasualtyFixture()
-        : ArtFixture({{"Activation Unit Flags", FlagCounts(4, {})},
-                      {"Generic Rout Debris", RoutDebrisCounts()},
-                      {"Warrior", WarriorCounts()},
-                      {"Pikeman", PikemanCounts()},
-                      {"Levy", LevyCounts()},
-                      {"Rider", RiderCounts()},
-                      {"Chief", ChiefCounts()},
-                      {"Horse", HorseCounts()},
-                      {"Cataphracted Horse", HorseCounts()},
-                      {"Running Chariot", HorseCounts()}},
+    // `more` adds image sets of the tests' own.
+    explicit CasualtyFixture(const std::vector<std::pair<std::string, GroupCounts>>& more = {})
+        : ArtFixture(WithSets({{"Activation Unit Flags", FlagCounts(4, {})},
+                               {"Generic Rout Debris", RoutDebrisCounts()},
+                               {"Warrior", WarriorCounts()},
+                               {"Pikeman", PikemanCounts()},
+                               {"Levy", LevyCounts()},
+                               {"Rider", RiderCounts()},
+                               {"Chief", ChiefCounts()},
+                               {"Horse", HorseCounts()},
+                               {"Cataphracted Horse", HorseCounts()},
+                               {"Running Chariot", HorseCounts()}},
+                              WithMissileSets(more)),
                      {{PatternWalkingContainer(), "Walking Animation Data"}}),
           loaded(VXPhysicalObject::LoadSharedBitmaps()) {
         auto owned = std::make_unique<GroundLandscape>();
@@ -214,6 +217,14 @@ class CasualtyFixture : public ArtFixture {
     Bus root{"root"};
     bool loaded;
     GroundLandscape* ground = nullptr;
+
+  private:
+    static std::vector<std::pair<std::string, GroupCounts>> WithSets(
+        std::vector<std::pair<std::string, GroupCounts>> sets,
+        const std::vector<std::pair<std::string, GroupCounts>>& more) {
+        sets.insert(sets.end(), more.begin(), more.end());
+        return sets;
+    }
 };
 
 // The events queued on a sprite, one line each: a sound as "sound <code>,<figure kind>"; a draw mode, pause,

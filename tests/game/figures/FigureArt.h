@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/figures/MissileImages.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace fixtures {
@@ -67,6 +68,22 @@ inline void WriteFigureArt(const std::string& folder,
         index.emplace_back(file, raw[r].second);
     }
     std::ofstream(folder + "/tesselfile.map", std::ios::binary) << IndexFile(index);
+}
+
+// A missile kind's pictures: at rest, flying in each direction, and the sling stone.
+inline GroupCounts MissileCounts() {
+    GroupCounts counts{{"Default", 1}};
+    for (const char* d : {"N", "NE", "E", "SE", "S", "SW", "W", "NW"}) counts.emplace_back(d, 3);
+    counts.emplace_back("Stone", 1);
+    return counts;
+}
+
+// `sets` and the image sets of the eight missile kinds, which the shared figure bitmaps open.
+inline std::vector<std::pair<std::string, GroupCounts>> WithMissileSets(
+    std::vector<std::pair<std::string, GroupCounts>> sets) {
+    for (int16_t kind = 0; kind < missiles::kKinds; ++kind)
+        sets.emplace_back(missiles::KindName(kind), MissileCounts());
+    return sets;
 }
 
 // The image sets named, each at three sizes ("<name>", "<name> (Half size)", "<name> (Quarter size)").

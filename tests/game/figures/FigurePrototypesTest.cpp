@@ -7,12 +7,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <typeinfo>
 
 #include "framework/physical/display/PhysicalLayer.h"
 #include "game/figures/FigurePrototypes.h"
 #include "game/figures/PInfantry.h"
 #include "game/figures/PLancer.h"
 #include "game/figures/PLeader.h"
+#include "game/figures/PMissileUnit.h"
 #include "game/figures/PPhalanx.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/UnitTypeTable.h"
@@ -32,7 +34,7 @@ TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
         SCOPED_TRACE(type.name);
         const std::unique_ptr<VXPhysicalObject> prototype = figures::MakeFigurePrototype(row);
         const std::string figure = type.figureClass;
-        if (figure != "PLeader" && figure != "PLancer" && figure != "PInfantry" && figure != "PPhalanx") {
+        if (figure == "PElephant") {
             EXPECT_EQ(prototype, nullptr);
             continue;
         }
@@ -45,14 +47,34 @@ TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
         if (kinds.count(figure) != 0) {
             EXPECT_EQ(prototype->FigureType(), kinds.at(figure));
         }
+        if (auto* shooter = dynamic_cast<PMissileUnit*>(prototype.get())) {
+            // The class of the type's own name, shooting the type's missiles.
+            const PMissileUnit& drawn = *shooter;
+            EXPECT_TRUE(std::string(typeid(drawn).name()).ends_with(figure)) << typeid(drawn).name();
+            EXPECT_EQ(shooter->MissileKind(), type.figureArguments[0]);
+        }
         if (figure == "PInfantry") {
             ASSERT_NE(dynamic_cast<PInfantry*>(prototype.get()), nullptr);
             EXPECT_EQ(prototype->FigureType(), type.figureArguments[0]);
             EXPECT_EQ(KindOf::Variant(*prototype), type.figureArguments[1]);
         }
     }
-    EXPECT_EQ(made, (std::map<std::string, int>{
-                        {"PInfantry", 17}, {"PLancer", 19}, {"PLeader", 18}, {"PPhalanx", 2}}));
+    EXPECT_EQ(made, (std::map<std::string, int>{{"PArcher", 9},
+                                                {"PAxeman", 1},
+                                                {"PChariotArcher", 1},
+                                                {"PChariotJavelinist", 2},
+                                                {"PCohort", 6},
+                                                {"PInfantry", 17},
+                                                {"PJavelinist", 5},
+                                                {"PLancer", 19},
+                                                {"PLeader", 18},
+                                                {"PLegionnaire", 3},
+                                                {"PMountedArcher", 3},
+                                                {"PMountedJavelinist", 5},
+                                                {"POxybeles", 7},
+                                                {"PPhalanx", 2},
+                                                {"PShockingJavelinist", 12},
+                                                {"PSlinger", 7}}));
     EXPECT_EQ(figures::MakeFigurePrototype(-1), nullptr);
     EXPECT_EQ(figures::MakeFigurePrototype(rules::kUnitTypeCount), nullptr);
 }

@@ -338,7 +338,8 @@ TEST(SharedFigureDataTest, LoadedAtStartAndFreedAtEnd) {
     const std::vector<std::pair<std::string, std::string>> walkingFile = {
         {WalkingContainer(), "Walking Animation Data"}};
     fixtures::ArtFixture art(
-        {{"Activation Unit Flags", fixtures::FlagCounts(4, {})}, {"Generic Rout Debris", {{"SpearN", 1}}}},
+        fixtures::WithMissileSets({{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
+                                   {"Generic Rout Debris", {{"SpearN", 1}}}}),
         walkingFile);
     EXPECT_TRUE(VXPhysicalObject::LoadSharedBitmaps());
     EXPECT_EQ(Flag::ShadowFrames().Count(), 4);
@@ -346,6 +347,8 @@ TEST(SharedFigureDataTest, LoadedAtStartAndFreedAtEnd) {
     EXPECT_EQ(VXPhysicalObject::RoutDebris(0)->Name(), "Generic Rout Debris");
     EXPECT_EQ(VXPhysicalObject::RoutDebris(2)->Name(), "Generic Rout Debris (Quarter size)");
     EXPECT_TRUE(VXPhysicalObject::RoutDebris(1)->HasGroup("SpearN"));
+    ASSERT_NE(missiles::MissileImages(missiles::kStone, 2), nullptr);
+    EXPECT_EQ(missiles::MissileImages(missiles::kStone, 2)->Name(), "Stone (Quarter size)");
     // Every group shares one copy of the walking data.
     EXPECT_FALSE(VXPhysicalObject::HasWalkingAnimationData());
     Tessel<FacingOffsets>& walking = VXPhysicalObject::WalkingAnimationData();
@@ -354,13 +357,15 @@ TEST(SharedFigureDataTest, LoadedAtStartAndFreedAtEnd) {
 
     VXPhysicalObject::FreeSharedBitmaps();
     EXPECT_EQ(VXPhysicalObject::RoutDebris(0), nullptr);
+    EXPECT_EQ(missiles::MissileImages(missiles::kArrows, 0), nullptr);
     EXPECT_FALSE(VXPhysicalObject::HasWalkingAnimationData());
     EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
 }
 
 TEST(SharedFigureDataTest, RefusedFlagArtIsAnswered) {
-    fixtures::ArtFixture art({{"Activation Unit Flags", fixtures::FlagCounts(4, {"Shadow"})},
-                              {"Generic Rout Debris", {{"SpearN", 1}}}});
+    fixtures::ArtFixture art(
+        fixtures::WithMissileSets({{"Activation Unit Flags", fixtures::FlagCounts(4, {"Shadow"})},
+                                   {"Generic Rout Debris", {{"SpearN", 1}}}}));
     EXPECT_FALSE(VXPhysicalObject::LoadSharedBitmaps());
     VXPhysicalObject::FreeSharedBitmaps();
 }

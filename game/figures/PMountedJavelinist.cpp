@@ -1,0 +1,48 @@
+// The riders' and chariots' javelin groups: their layouts, quick turns and hand-to-hand combat.
+#include "game/figures/PMountedJavelinist.h"
+
+namespace {
+
+constexpr std::array<Point, 9> kMountedLaunch{
+    {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
+constexpr std::array<Point, 9> kChariotLaunch{
+    {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
+
+}  // namespace
+
+PMountedJavelinist::PMountedJavelinist(const std::string& imageSetName, int16_t missileKind, int16_t region,
+                                       uint32_t facing)
+    : PJavelinist(imageSetName, missileKind, region, facing) {
+    figureType = kFigureMounted;
+    layoutVariant = 0;
+    mounted = 1;
+    standingCount = 2;
+}
+
+void PMountedJavelinist::BuildLayout() {
+    BuildMountedLayout();
+    SetLaunchOffsets(kMountedLaunch);
+    AddMissileSprites(6);
+    LinkRanksOfThree();
+}
+
+VXPhysicalObject* PMountedJavelinist::CloneFigure(int16_t newRegion, uint32_t newFacing) {
+    return new PMountedJavelinist(imageSet.Name(), missileKind, newRegion, newFacing);
+}
+
+PChariotJavelinist::PChariotJavelinist(const std::string& imageSetName, int16_t missileKind, int16_t region,
+                                       uint32_t facing)
+    : PJavelinist(imageSetName, missileKind, region, facing) {
+    figureType = kFigureChariot;
+    mounted = 1;
+    standingCount = 1;
+}
+
+void PChariotJavelinist::BuildLayout() {
+    SetLaunchOffsets(kChariotLaunch);
+    BuildChariotLayout();
+}
+
+VXPhysicalObject* PChariotJavelinist::CloneFigure(int16_t newRegion, uint32_t newFacing) {
+    return new PChariotJavelinist(imageSet.Name(), missileKind, newRegion, newFacing);
+}
