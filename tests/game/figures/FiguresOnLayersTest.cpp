@@ -64,14 +64,15 @@ struct MapWindow : fixtures::RootWindow, ChildWindow {
 class FiguresInABattle : public ::testing::TestWithParam<bool> {
   protected:
     FiguresInABattle() {
-        fixtures::WriteFigureArt(battle.battle.folder,
-                                 {{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
-                                  {"Generic Rout Debris", fixtures::RoutDebrisCounts()},
-                                  {"Warrior", fixtures::WarriorCounts()},
-                                  {"Rider", fixtures::RiderCounts()},
-                                  {"Chief", fixtures::ChiefCounts()},
-                                  {"Horse", fixtures::HorseCounts()}},
-                                 {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
+        fixtures::WriteFigureArt(
+            battle.battle.folder,
+            fixtures::WithMissileSets({{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
+                                       {"Generic Rout Debris", fixtures::RoutDebrisCounts()},
+                                       {"Warrior", fixtures::WarriorCounts()},
+                                       {"Rider", fixtures::RiderCounts()},
+                                       {"Chief", fixtures::ChiefCounts()},
+                                       {"Horse", fixtures::HorseCounts()}}),
+            {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
         loaded = VXPhysicalObject::LoadSharedBitmaps();
         for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
             const rules::UnitTypeRow& type = *rules::UnitTypeAt(row);
