@@ -1,10 +1,12 @@
 #include "editor/app/CChildFrame.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "platform/display/controls.h"
 #include "platform/display/gdi.h"
 #include "platform/display/window.h"
 
@@ -60,23 +62,92 @@ void CChildFrame::OnWindowGone() {
 }
 
 POINT CChildFrame::ImagePoint(LPARAM lParam) const {
-    return {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    return {static_cast<int16_t>(LOWORD(lParam)) + scroll_.x,
+            static_cast<int16_t>(HIWORD(lParam)) + scroll_.y};
+}
+
+RECT CChildFrame::ViewArea() const {
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    client.right = std::max<LONG>(0, client.right - GetSystemMetrics(SM_CXVSCROLL));
+    client.bottom = std::max<LONG>(0, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+    return client;
+}
+
+void CChildFrame::UpdateScrollBars() {
+    if (m_hWnd == nullptr) return;
+    if (horizontal_ == nullptr) {
+        horizontal_ = CreateWindow(WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, m_hWnd,
+                                   nullptr, nullptr, nullptr);
+        vertical_ = CreateWindow(WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, m_hWnd,
+                                 nullptr, nullptr, nullptr);
+        if (horizontal_ == nullptr || vertical_ == nullptr) return;
+    }
+    const RECT area = ViewArea();
+    MoveWindow(horizontal_, 0, area.bottom, area.right, GetSystemMetrics(SM_CYHSCROLL), TRUE);
+    MoveWindow(vertical_, area.right, 0, GetSystemMetrics(SM_CXVSCROLL), area.bottom, TRUE);
+    const CDIB& image = view_.GetViewImage();
+    const LONG lastX = std::max<LONG>(0, image.GetWidth() - area.right);
+    const LONG lastY = std::max<LONG>(0, image.GetHeight() - area.bottom);
+    scroll_.x = std::clamp<LONG>(scroll_.x, 0, lastX);
+    scroll_.y = std::clamp<LONG>(scroll_.y, 0, lastY);
+    ::SendMessage(horizontal_, SBM_SETRANGE, 0, lastX);
+    ::SendMessage(vertical_, SBM_SETRANGE, 0, lastY);
+    ::SendMessage(horizontal_, SBM_SETPOS, static_cast<WPARAM>(scroll_.x), TRUE);
+    ::SendMessage(vertical_, SBM_SETPOS, static_cast<WPARAM>(scroll_.y), TRUE);
+}
+
+void CChildFrame::Scroll(bool vertical, int code, int thumb) {
+    const RECT area = ViewArea();
+    const int page = vertical ? area.bottom : area.right;
+    constexpr int kLine = 16;
+    int position = static_cast<int>(vertical ? scroll_.y : scroll_.x);
+    switch (code) {
+        case SB_LINEUP:
+            position -= kLine;
+            break;
+        case SB_LINEDOWN:
+            position += kLine;
+            break;
+        case SB_PAGEUP:
+            position -= page;
+            break;
+        case SB_PAGEDOWN:
+            position += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            position = thumb;
+            break;
+        case SB_TOP:
+            position = 0;
+            break;
+        case SB_BOTTOM:
+            position = std::numeric_limits<int>::max() / 2;
+            break;
+        default:
+            return;
+    }
+    (vertical ? scroll_.y : scroll_.x) = std::max(0, position);
+    UpdateScrollBars();
+    InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CChildFrame::Paint() {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(m_hWnd, &paint);
     if (dc == nullptr) return;
+    // The image may have changed its size since the last paint.
+    UpdateScrollBars();
     const CDIB& image = view_.GetViewImage();
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
+    const RECT area = ViewArea();
     // Beyond the image the window's own background.
     HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
-    const RECT right{image.GetWidth(), 0, client.right, client.bottom};
-    const RECT below{0, image.GetHeight(), client.right, client.bottom};
+    const RECT right{image.GetWidth() - scroll_.x, 0, area.right, area.bottom};
+    const RECT below{0, image.GetHeight() - scroll_.y, area.right, area.bottom};
     FillRect(dc, &right, background);
     FillRect(dc, &below, background);
-    DrawImage(dc, image, 0, 0);
+    DrawImage(dc, image, -scroll_.x, -scroll_.y);
     EndPaint(m_hWnd, &paint);
 }
 
@@ -84,6 +155,15 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
+            return 0;
+        case WM_SIZE: {
+            const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+            UpdateScrollBars();
+            return result;
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            Scroll(message == WM_VSCROLL, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)));
             return 0;
         case WM_LBUTTONDOWN:
             SetCapture(m_hWnd);

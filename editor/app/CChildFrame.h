@@ -1,5 +1,6 @@
-// The child frame of one scenario view: its window shows the view's image at the scroll position and hands
-// the view the mouse, the point taken in the image.
+// The child frame of one scenario view: its window shows the view's image at the scroll position, with a
+// scroll bar along the right and the bottom edge for an image larger than the window, and hands the view
+// the mouse, the point taken in the image.
 #pragma once
 
 #include "editor/view/CVxeditView.h"
@@ -16,15 +17,27 @@ class CChildFrame : public CMDIChildWnd {
 
     static constexpr UINT kChildGone = 0x8001;  // the first of the program's own messages
 
+    // The point of the image at the client area's top-left corner.
+    POINT GetScrollPosition() const { return scroll_; }
+
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    // How far each bar may scroll for the image's size and the client area's, the bars placed along the
+    // edges and the position held inside.
+    void UpdateScrollBars();
+    // The area the image shows in: the client area without the bars.
+    RECT ViewArea() const;
+    void Scroll(bool vertical, int code, int thumb);
     void Paint();
     // The point of the view image under a client point of a mouse message.
     POINT ImagePoint(LPARAM lParam) const;
 
     CVxeditView& view_;
+    HWND horizontal_ = nullptr;
+    HWND vertical_ = nullptr;
+    POINT scroll_{0, 0};
 };
 
 // Draws the 16-bit image at (x, y) of the device context, each colour shown as the nearest one of the

@@ -27,17 +27,19 @@ namespace {
 
 class Editor : public ::testing::Test {
   protected:
-    Editor() {
-        // A small scenario saved as the editor saves one.
+    Editor() { SaveScenario(path, 5, 7); }
+
+    // A scenario of a map of `width` x `height` hexes saved as the editor saves one.
+    void SaveScenario(const std::string& where, int width, int height) {
         editortest::UnaskedAs<DocumentFrame> questions;
         CVxeditDoc document(questions);
         CScenario& scenario = document.GetScenario();
         scenario.homeNation = 0;
         scenario.visitorNation = 6;
         scenario.scenarioInfoEntered = scenario.mapInfoEntered = true;
-        scenario.map.Resize(5, 7);
-        scenario.map.SetFileName(install.PathOf("small.map"));
-        EXPECT_TRUE(document.OnSaveDocument(path.c_str()));
+        scenario.map.Resize(width, height);
+        scenario.map.SetFileName(where + ".map");
+        EXPECT_TRUE(document.OnSaveDocument(where.c_str()));
     }
 
     // Starts the editor with `arguments`, in the scratch installation.
@@ -55,7 +57,9 @@ class Editor : public ::testing::Test {
     // The screen point of a hex's centre in the active child window.
     POINT Centre(CChildFrame& child, int column, int row) {
         const CGameMap& map = static_cast<CVxeditDoc*>(child.GetDocument())->GetScenario().map;
-        POINT point{40 * (map.GetWidth() - 1 - row) - (column % 2 != 0 ? 20 : 0) + 21, 56 * column + 38};
+        const POINT scroll = child.GetScrollPosition();
+        POINT point{40 * (map.GetWidth() - 1 - row) - (column % 2 != 0 ? 20 : 0) + 21 - scroll.x,
+                    56 * column + 38 - scroll.y};
         ClientToScreen(child.m_hWnd, &point);
         return point;
     }
@@ -98,6 +102,42 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     EXPECT_EQ(2, map.GetHex(hex).GetAltitude());
     EXPECT_EQ(std::to_string(hex), Frame().GetStatusText(1));
     EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Editor, AMapLargerThanTheWindowScrollsAndAClickPaintsTheHexShownUnderThePointer) {
+    const std::string large = install.PathOf("large.scn");
+    SaveScenario(large, 20, 30);
+    ASSERT_TRUE(Start({large}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    CGameMap& map = static_cast<CVxeditDoc*>(child->GetDocument())->GetScenario().map;
+    SendMessage(child->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessage(child->m_hWnd, WM_HSCROLL, SB_LINEDOWN, 0);
+    const POINT scroll = child->GetScrollPosition();
+    EXPECT_GT(scroll.y, 100);
+    EXPECT_EQ(16, scroll.x);
+    SendMessage(child->m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(
+        map.GetPicture().GetHeight(), child->GetScrollPosition().y +
+                                          [&] {
+                                              RECT client{};
+                                              GetClientRect(child->m_hWnd, &client);
+                                              return client.bottom - GetSystemMetrics(SM_CYHSCROLL);
+                                          }())
+        << "scrolled to the bottom, the image's last row is the area's last";
+    SendMessage(child->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scroll.y), 0);
+    ASSERT_EQ(scroll.y, child->GetScrollPosition().y);
+
+    editortest::ClickBarControl(test, Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kBlueHex);
+    const int column = (scroll.y + 60) / 56, row = map.GetWidth() - 2;
+    const int hex = map.GetStartNumber() + HexNumber(column, row);
+    ASSERT_TRUE(map.IsOnMap(hex));
+    const POINT at = Centre(*child, column, row);
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, at, 0);
+    test.DispatchPending();
+    EXPECT_EQ(0, map.GetHex(hex).GetAltitude());
 }
 
 TEST_F(Editor, ClosingTheScenarioWindowLetsTheScenarioGoAndBringsBackTheFrameMenu) {
