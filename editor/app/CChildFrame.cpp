@@ -179,6 +179,13 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             view_.OnLButtonUp(ImagePoint(lParam));
             InvalidateRect(m_hWnd, nullptr, FALSE);
             return 0;
+        case WM_RBUTTONUP: {
+            // The units commands at the pointer, chosen ones going to the main frame.
+            POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+            ClientToScreen(m_hWnd, &at);
+            if (GetMDIFrame() != nullptr) view_.OnContextMenu(GetMDIFrame()->m_hWnd, at);
+            return 0;
+        }
         case WM_MDIACTIVATE:
             if (reinterpret_cast<HWND>(lParam) == m_hWnd && view_.GetDocument() != nullptr)
                 view_.OnActivateView();

@@ -21,6 +21,8 @@ enum : UINT {
     kClearHexProperties = 32794,
 };
 
+constexpr int kStatusHeight = 20;
+
 // The window menu is the second-last popup of the scenario menu.
 HMENU WindowMenu(HMENU menu) {
     const int count = GetMenuItemCount(menu);
@@ -46,6 +48,10 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
         return FALSE;
     m_wndMapBar.Init(this);
     m_wndUnitBar.Init(this);
+    statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
+                              nullptr, nullptr);
+    if (statusBar_ == nullptr) return FALSE;
+    SetStatusText(0, status_[0]);
     Layout();
     return TRUE;
 }
@@ -54,6 +60,10 @@ void CMainFrame::Layout() {
     if (m_hWnd == nullptr || m_hWndMDIClient == nullptr) return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    if (statusBar_ != nullptr) {
+        client.bottom = std::max<LONG>(0, client.bottom - kStatusHeight);
+        MoveWindow(statusBar_, 0, client.bottom, client.right, kStatusHeight, TRUE);
+    }
     int top = 0, right = client.right;
     if (m_wndMapBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndMapBar.m_hWnd)) {
         RECT bar{};
@@ -77,6 +87,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Layout();
             return result;
         }
+        case WM_INITMENUPOPUP:
+            UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            break;
         case CChildFrame::kChildGone:
             ShowDocuments();
             return 0;
@@ -191,9 +204,22 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
     return TRUE;
 }
 
+void CMainFrame::UpdateMenu(HMENU popup) {
+    CChildFrame* active = GetActiveChild();
+    auto* document = active != nullptr ? dynamic_cast<CVxeditDoc*>(active->GetDocument()) : nullptr;
+    for (UINT id :
+         {CVxeditDoc::ID_HEX_PROPERTIES, CVxeditDoc::ID_CLEAR_HEX_PROPERTIES, CVxeditDoc::ID_ADD_TO_GROUP}) {
+        const bool enabled = document != nullptr && document->IsCommandEnabled(id);
+        EnableMenuItem(popup, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
 void CMainFrame::SetStatusText(int pane, const std::string& text) {
     if (pane < 0 || pane >= static_cast<int>(status_.size())) return;
     status_[static_cast<std::size_t>(pane)] = text;
+    // The panes side by side: the message, the hex number and the altitude.
+    if (statusBar_ != nullptr)
+        ::SetWindowText(statusBar_, (status_[0] + "    " + status_[1] + "    " + status_[2]).c_str());
 }
 
 void CMainFrame::EnablePainters() {

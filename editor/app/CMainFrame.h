@@ -39,6 +39,7 @@ class CMainFrame : public CMDIFrameWnd,
     bool IsDropOn() override { return m_wndUnitBar.IsDropOn(); }
     void SetStatusText(int pane, const std::string& text) override;
     const std::string& GetStatusText(int pane) const { return status_[static_cast<std::size_t>(pane)]; }
+    HWND GetStatusBar() const { return statusBar_; }
     void SetUnitPainterList(CUnitList& units) override { m_wndUnitBar.SetUnitList(&units); }
     void ForgetUnitPainterList(CUnitList& units) override { m_wndUnitBar.ForgetUnitList(units); }
     void EnablePainters() override;
@@ -54,7 +55,9 @@ class CMainFrame : public CMDIFrameWnd,
     HWND DialogOwner() override { return m_hWnd; }
 
   private:
-    // The client between the bars.
+    // The document's commands it enables greyed or not in a menu about to open.
+    void UpdateMenu(HMENU popup);
+    // The client between the bars and the status bar.
     void Layout();
     // Menu 129 while a scenario is active, 128 otherwise.
     void ShowMenu();
@@ -64,5 +67,6 @@ class CMainFrame : public CMDIFrameWnd,
     HMENU noDocumentMenu_ = nullptr;
     HMENU documentMenu_ = nullptr;
     std::vector<std::unique_ptr<CChildFrame>> children_;
-    std::array<std::string, 3> status_;
+    std::array<std::string, 3> status_{"Ready", "", ""};
+    HWND statusBar_ = nullptr;
 };

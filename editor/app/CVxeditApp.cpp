@@ -3,6 +3,7 @@
 #include "editor/app/CAboutDlg.h"
 #include "editor/app/InstallPath.h"
 #include "editor/document/CVxeditDoc.h"
+#include "platform/core/win32/input.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxcmn.h"
 
@@ -44,6 +45,7 @@ BOOL CVxeditApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame_.get();
+    accelerators_ = LoadAccelerators(resources_, MAKEINTRESOURCE(128));
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine)) return FALSE;
@@ -61,10 +63,16 @@ int CVxeditApp::ExitInstance() {
 int CVxeditApp::Run() {
     MSG message{};
     while (GetMessage(&message, nullptr, 0, 0)) {
+        if (PreTranslateMessage(&message)) continue;
         TranslateMessage(&message);
         DispatchMessage(&message);
     }
     return ExitInstance();
+}
+
+BOOL CVxeditApp::PreTranslateMessage(MSG* message) {
+    if (frame_ == nullptr || frame_->m_hWnd == nullptr || accelerators_ == nullptr) return FALSE;
+    return TranslateAccelerator(frame_->m_hWnd, accelerators_, message) != 0 ? TRUE : FALSE;
 }
 
 void CVxeditApp::OnAppAbout() {

@@ -17,6 +17,9 @@ class CVxeditApp : public CWinApp {
     int ExitInstance() override;
     // The messages of the program until WM_QUIT; answers ExitInstance's code.
     int Run();
+    // A key of the accelerator table becomes its command for the main frame: TRUE when the message was
+    // taken so.
+    BOOL PreTranslateMessage(MSG* message);
     void OnAppAbout();
 
     CMainFrame* GetMainFrame() const { return frame_.get(); }
@@ -24,5 +27,6 @@ class CVxeditApp : public CWinApp {
   private:
     HINSTANCE resources_;
     CDocTemplate* scenarios_ = nullptr;
+    HACCEL accelerators_ = nullptr;
     std::unique_ptr<CMainFrame> frame_;
 };

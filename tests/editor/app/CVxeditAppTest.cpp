@@ -101,7 +101,40 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     test.DispatchPending();
     EXPECT_EQ(2, map.GetHex(hex).GetAltitude());
     EXPECT_EQ(std::to_string(hex), Frame().GetStatusText(1));
+    char shown[128] = {};
+    GetWindowText(Frame().GetStatusBar(), shown, sizeof shown);
+    EXPECT_NE(std::string::npos, std::string(shown).find(std::to_string(hex) + "    Alt:")) << shown;
     EXPECT_TRUE(document.IsModified());
+
+    // Ctrl+S saves it.
+    test.PressKey(VK_CONTROL);
+    MSG key{Frame().m_hWnd, WM_KEYDOWN, 'S', 0, 0, {}};
+    EXPECT_TRUE(app->PreTranslateMessage(&key));
+    test.ReleaseKey(VK_CONTROL);
+    test.DispatchPending();
+    EXPECT_FALSE(document.IsModified());
+    MSG plain{Frame().m_hWnd, WM_KEYDOWN, 'S', 0, 0, {}};
+    EXPECT_FALSE(app->PreTranslateMessage(&plain)) << "S alone is no command";
+}
+
+TEST_F(Editor, TheMapMenuGreysTheHexCommandsUntilAHexIsSelected) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    HMENU mapMenu = GetSubMenu(GetMenu(Frame().m_hWnd), 2);
+    auto greyed = [&](UINT id) {
+        SendMessage(Frame().m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(mapMenu), 2);
+        return (GetMenuState(mapMenu, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    EXPECT_TRUE(greyed(CVxeditDoc::ID_HEX_PROPERTIES));
+    EXPECT_TRUE(greyed(CVxeditDoc::ID_CLEAR_HEX_PROPERTIES));
+    const POINT at = Centre(*child, 1, 1);
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, at, 0);
+    test.DispatchPending();
+    EXPECT_FALSE(greyed(CVxeditDoc::ID_HEX_PROPERTIES));
+    EXPECT_FALSE(greyed(CVxeditDoc::ID_CLEAR_HEX_PROPERTIES));
 }
 
 TEST_F(Editor, AMapLargerThanTheWindowScrollsAndAClickPaintsTheHexShownUnderThePointer) {
