@@ -24,7 +24,7 @@ constexpr uint32_t kChooseSessionName = 208;
 constexpr uint32_t kSessionNamePrompt = 209;
 constexpr uint32_t kNoGameFound = 226;
 constexpr uint32_t kGameInProgress = 232;
-constexpr uint32_t kHostAddressPrompt = 238;
+constexpr uint32_t kHostAddressPrompt = 300;
 
 // The mark this machine keeps for a player refused after the game started, with its terminator.
 constexpr char kIgnore[] = "IGNORE";

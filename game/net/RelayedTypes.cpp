@@ -7,6 +7,7 @@
 #include "framework/bus/Payload.h"
 #include "framework/bus/SetTextData.h"
 #include "framework/landscape/Direction.h"
+#include "framework/net/ChatMsg.h"
 #include "framework/net/ConnectionRecords.h"
 #include "framework/net/SerialIO.h"
 #include "framework/physical/LogicalCommandInfo.h"
@@ -15,13 +16,15 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/PayloadRegistry.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/shell/DialogEvent.h"
 
 void RegisterRelayedTypes() {
-    payloads::RegisterTypes<
-        short, unsigned short, long, unsigned long, std::string, List<short>, List<unsigned short>,
-        List<long>, List<unsigned long>, List<RampageStruct>, DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE,
-        COMBATTYPE, MOVE_RESULT, LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
-        ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult, UnitLocationStruct,
-        ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo, RestoreCohesionInfo, RoutInfo,
-        DoRampageStruct, TQHitInfo, WoundedLeaderInfo, UndoStruct, PursuitInfo, BattleArrowStruct>();
+    payloads::RegisterTypes<short, unsigned short, long, unsigned long, std::string, List<short>,
+                            List<unsigned short>, List<long>, List<unsigned long>, List<RampageStruct>,
+                            DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE, COMBATTYPE, MOVE_RESULT,
+                            LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
+                            ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult,
+                            UnitLocationStruct, ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo,
+                            RestoreCohesionInfo, RoutInfo, DoRampageStruct, TQHitInfo, WoundedLeaderInfo,
+                            UndoStruct, PursuitInfo, BattleArrowStruct, ChatMsg, DialogEvent>();
 }

@@ -52,6 +52,8 @@ const std::vector<std::string> kWireNames = {"short",
                                              "UndoStruct",
                                              "PursuitInfo",
                                              "BattleArrowStruct",
+                                             "ChatMsg",
+                                             "DialogEvent",
                                              "long"};
 
 // A fresh run of the program: empty registries, then the relayed types; the wire names with their ids.

@@ -1,0 +1,64 @@
+// NetComponent: the framework's component for network play. It owns the links of a network game and its
+// chat window, registers on every link the relays each network game needs, and leaves the role's relay
+// tables to its subclass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Component.h"
+#include "framework/net/SerialIO.h"
+#include "platform/core/win32.h"
+
+class NetComponent : public Component {
+  public:
+    explicit NetComponent(const GUID& application, const std::string& name = "Testing Component");
+    // Deletes the links left and the chat window.
+    ~NetComponent() override;
+
+    // "StartGameClient", "StartGameServer", "StartNetworkGame", "CloseGame".
+    void RegisterHandlers() override;
+
+    // The relays every network game has, apart from the role's own tables: the host forwards
+    // "ScenarioChange" (a string) and "ConnectionEvent"; a client accepts both.
+    static void AddCommonHostRelays(SerialIO& link);
+    static void AddCommonClientRelays(SerialIO& link);
+
+    // Deletes the links from the last and the chat window; CONNECTION_CLOSED is no longer heard.
+    virtual void OnCloseGame();
+    // A player's link is gone; nothing here.
+    virtual void OnConnectionClosed(const std::string& name, uint32_t id);
+    // The role's relay tables on a new link; non-zero on success.
+    virtual int16_t SetUpClientRelays(SerialIO& link) = 0;
+    virtual int16_t SetUpServerRelays(SerialIO& link) = 0;
+
+    // Takes a link into the game: owned from now on, attached to this component's bus when it has one.
+    SerialIO& AdoptLink(std::unique_ptr<SerialIO> link);
+    const std::vector<std::unique_ptr<SerialIO>>& Links() const { return links; }
+    // Starts hearing CONNECTION_CLOSED, once per game.
+    void ListenForDepartures();
+    bool ListensForDepartures() const { return listening; }
+
+    bool IsServer() const { return isServer != 0; }
+    const std::string& PlayerName() const { return playerName; }
+    uint32_t LocalPlayerId() const { return localPlayerId; }
+
+  protected:
+    // Takes the local player's name and id from a link that has opened.
+    void TakeIdentity(const SerialIO& link);
+    // The bus handler of CONNECTION_CLOSED.
+    void OnConnectionClosedInfo(const ConnectionInfo& info) { OnConnectionClosed(info.name, info.id); }
+    void OnCloseGameMessage() { OnCloseGame(); }
+
+    GUID applicationGuid;
+    int16_t isServer = 0;
+    std::string playerName;
+    uint32_t localPlayerId = 0;
+    std::unique_ptr<Component> chat;
+    std::vector<std::unique_ptr<SerialIO>> links;
+
+  private:
+    bool listening = false;
+};

@@ -1,0 +1,17 @@
+// The messages of network play that the framework's network component sends and hears.
+#pragma once
+
+#include <string>
+
+#include "framework/bus/Message.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/net/ConnectionRecords.h"
+
+namespace msg {
+inline constexpr Message<ConnectionInfo> ConnectionClosed{CONNECTION_CLOSED};
+inline constexpr Message<NoData> CloseConnectionNow{CLOSE_CONNECTION};
+inline constexpr Message<short> StartNetworkGameRequest{"StartNetworkGame"};
+inline constexpr Message<NoData> StartGameServer{"StartGameServer"};
+inline constexpr Message<NoData> StartGameClient{"StartGameClient"};
+inline constexpr Message<NoData> NetCloseGame{"CloseGame"};
+}  // namespace msg

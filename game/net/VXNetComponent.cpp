@@ -1,0 +1,270 @@
+// VXNetComponent: the relay tables, the departure rules, the leader assignments and the saved block.
+#include "game/net/VXNetComponent.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/MessageRegistry.h"
+#include "framework/bus/Stream.h"
+#include "framework/bus/Utils.h"
+#include "framework/net/DirectPlayIO.h"
+#include "framework/net/NetMessages.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/net/RelayedTypes.h"
+#include "game/presentation/MapViewMessages.h"
+#include "game/rules/RulesMessages.h"
+
+namespace {
+using enum RelayRow::Way;
+
+// The application's fixed identifier of its sessions.
+constexpr GUID kApplicationGuid{0x5e1c4a37, 0x0b9d, 0x4f62, {0x9a, 0x1e, 0x3c, 0x77, 0x20, 0xd4, 0x81, 0x6b}};
+
+constexpr RelayRow Named(const char* message, const char* type, RelayRow::Way host, RelayRow::Way client) {
+    return RelayRow{message, 0, type, host, client};
+}
+constexpr RelayRow Fixed(MessageId id, const char* type, RelayRow::Way host, RelayRow::Way client) {
+    return RelayRow{nullptr, id, type, host, client};
+}
+
+// What the host sends the client takes; what every machine does goes both ways.
+constexpr std::array<RelayRow, VXNetComponent::kRelayRowCount> kRelayTable{{
+    Named("ScenarioChange", "ScenarioInfoStruct", FORWARDS, ACCEPTS),
+    Named("ConnectionEvent", "ConnectionEvent", BOTH, BOTH),
+    Named("DialogEvent", "DialogEvent", FORWARDS, ACCEPTS),
+    Fixed(BEGIN_GAME, "short", FORWARDS, ACCEPTS),
+    Fixed(END_GAME, "short", ACCEPTS, FORWARDS),
+    Named("BeginDeploymentPhase", "short", FORWARDS, ACCEPTS),
+    Named("ShowDeployments", "short", FORWARDS, ACCEPTS),
+    Named("ReinitializeLeader", "LeaderInfo", FORWARDS, ACCEPTS),
+    Named("FirstEliteInitiative", "short", FORWARDS, ACCEPTS),
+    Named("EliteInitiative", "short", FORWARDS, ACCEPTS),
+    Named("CanAttemptMomentum", "short", ACCEPTS, FORWARDS),
+    Named("ActivateLeader", "unsigned short", FORWARDS, ACCEPTS),
+    Named("ResumeActiveLeader", "unsigned short", FORWARDS, ACCEPTS),
+    Named("LeaderActivated", "string", BOTH, BOTH),
+    Named("LeaderResumed", "string", BOTH, BOTH),
+    Named("BeginLeaderOrdersPhase", "short", FORWARDS, ACCEPTS),
+    Named("BeginTurn", "short", FORWARDS, ACCEPTS),
+    Named("EndOfTurn", "EndOfGameResults", FORWARDS, ACCEPTS),
+    Named("EndOfGame", "EndOfGameResults", FORWARDS, ACCEPTS),
+    Named("GameEnded", "short", FORWARDS, ACCEPTS),
+    Named("SynchronizeGame", "string", ACCEPTS, FORWARDS),
+    Named("GameSynchronized", "short", FORWARDS, ACCEPTS),
+    Named("Combat Center On Region", "short", BOTH, BOTH),
+    Named("StartCombat", "short", BOTH, BOTH),
+    Named("UnitCombat", "LogicalCommandInfo", BOTH, BOTH),
+    Named("CombatResults", "SingleCombatResult", BOTH, BOTH),
+    Named("CombatDone", "short", BOTH, BOTH),
+    Named("UsedThisTurn", "short", BOTH, BOTH),
+    Named("UnitMovement", "LogicalCommandInfo", BOTH, BOTH),
+    Named("UnitMovementDone", "UnitLocationStruct", BOTH, BOTH),
+    Named("UnitRemoved", "UnitLocationStruct", BOTH, BOTH),
+    Named("UnitInserted", "UnitLocationStruct", BOTH, BOTH),
+    Named("LockLocation", "UnitLocationStruct", BOTH, BOTH),
+    Named("UnlockLocation", "UnitLocationStruct", BOTH, BOTH),
+    Named("ChangeFacing", "ChangeFacingStruct", BOTH, BOTH),
+    Named("DoMissileFire", "MissileFireStruct", BOTH, BOTH),
+    Named("ReplenishMissiles", "ReplenishMissilesInfo", BOTH, BOTH),
+    Named("DoRestoreCohesion", "RestoreCohesionInfo", BOTH, BOTH),
+    Named("DoRout", "RoutInfo", BOTH, BOTH),
+    Named("ZoomOutForRout", "short", FORWARDS, ACCEPTS),
+    Named("ZoomInAfterRout", "short", FORWARDS, ACCEPTS),
+    Named("BeginElephantRampage", "short", BOTH, BOTH),
+    Named("RampagingActions", "List<RampageStruct>", BOTH, BOTH),
+    Named("DoRampagingActions", "DoRampageStruct", BOTH, BOTH),
+    Named("TQHit", "TQHitInfo", BOTH, BOTH),
+    Named("WoundedLeader", "WoundedLeaderInfo", BOTH, BOTH),
+    Named("FinishedLeader", "short", BOTH, BOTH),
+    Named("EliminateUnit", "short", BOTH, BOTH),
+    Named("Undo", "UndoStruct", BOTH, BOTH),
+    Named("PursuitOffMap", "PursuitInfo", BOTH, BOTH),
+    Named("AddCommentary", "string", BOTH, BOTH),
+    Named("ChatMessage", "ChatMsg", BOTH, BOTH),
+    Named("SetItemText", "SetTextData", BOTH, BOTH),
+    Named("AddBattleArrow", "BattleArrowStruct", BOTH, BOTH),
+    Named("RemoveBattleArrow", "BattleArrowStruct", BOTH, BOTH),
+    Named("RemoveAllBattleArrows", "short", BOTH, BOTH),
+    Named("ChangeMainCaption", "string", FORWARDS, ACCEPTS),
+    Named("GetGameResults", "short", ACCEPTS, FORWARDS),
+}};
+
+std::string Text(uint32_t id) {
+    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
+}
+}  // namespace
+
+MessageId RelayRow::Id() const {
+    return message ? RegisterMessageName(message) : fixedId;
+}
+
+const std::array<RelayRow, VXNetComponent::kRelayRowCount>& VXNetComponent::RelayTable() {
+    return kRelayTable;
+}
+
+VXNetComponent::VXNetComponent() : NetComponent(kApplicationGuid) {
+    RegisterRelayedTypes();
+}
+
+void VXNetComponent::RegisterHandlers() {
+    Subscribe<&VXNetComponent::OnSaveGameMessage>(msg::SaveGame);
+    Subscribe<&VXNetComponent::OnReinitializeLeader>(msg::ReinitializeLeader);
+    Subscribe<&VXNetComponent::OnExitGame>(msg::ExitGame);
+    NetComponent::RegisterHandlers();
+}
+
+int16_t VXNetComponent::SetUpRelays(SerialIO& link, bool host) {
+    for (const RelayRow& row : kRelayTable) {
+        if (!FindTypeInfoByName(row.type)) {
+            ReportFailure("A relayed message's payload type is not registered.", SourceName(__FILE__),
+                          __LINE__);
+            return 0;
+        }
+    }
+    for (const RelayRow& row : kRelayTable) {
+        const TypeInfoBase& info = *FindTypeInfoByName(row.type);
+        const RelayRow::Way way = host ? row.host : row.client;
+        if (way & FORWARDS) link.ForwardById(row.Id(), info);
+        if (way & ACCEPTS) link.AcceptById(row.Id(), info);
+    }
+    return 1;
+}
+
+int16_t VXNetComponent::SetUpServerRelays(SerialIO& link) {
+    return SetUpRelays(link, true);
+}
+
+int16_t VXNetComponent::SetUpClientRelays(SerialIO& link) {
+    return SetUpRelays(link, false);
+}
+
+void VXNetComponent::SetPlayers(const std::string& server, const List<std::string>& names,
+                                const List<unsigned long>& ids) {
+    serverName = server;
+    playerNames = names;
+    playerIds = ids;
+    playerCount = playerNames.Count();
+}
+
+void VXNetComponent::ShowDeparture(uint32_t text) {
+    AppMessageBox(Text(kCommunicationsErrorCaption), Text(text), MB_ICONINFORMATION);
+    Post(msg::GameEnded, short{0});
+}
+
+void VXNetComponent::OnConnectionClosed(const std::string&, uint32_t id) {
+    if (choosingLeaders == 1) {
+        ShowDeparture(kLeftWhileChoosingText);
+        choosingLeaders = 0;
+        return;
+    }
+    // Walk the ids and the names side by side to the departed player's entry.
+    auto name = playerNames.begin();
+    auto entry = playerIds.begin();
+    for (; entry != playerIds.end() && name != playerNames.end(); ++entry, ++name)
+        if (*entry == id) break;
+    // A connection that was never a player of this game changes nothing.
+    if (entry == playerIds.end() || name == playerNames.end()) return;
+    const std::string departed = *name;
+    playerIds.RemoveItem(&*entry);
+    playerNames.RemoveItem(&*name);
+    --playerCount;
+    if (isServer) {
+        if (playerCount < 2)
+            ShowDeparture(kLastClientLeftText);
+        else
+            Post(msg::PlayerDeleted, departed);
+    } else if (departed == serverName) {
+        ShowDeparture(kServerLeftText);
+    } else {
+        Post(msg::PlayerDeleted, departed);
+    }
+}
+
+void VXNetComponent::OnReinitializeLeader(const LeaderInfo& pair) {
+    for (LeaderInfo& entry : leaderAssignments) {
+        if (entry.leader == pair.leader) {
+            leaderAssignments.RemoveItem(&entry);
+            break;
+        }
+    }
+    leaderAssignments.Append(pair);
+}
+
+void VXNetComponent::OnCloseGame() {
+    choosingLeaders = 0;
+    playerNames.Clear();
+    playerIds.Clear();
+    NetComponent::OnCloseGame();
+}
+
+void VXNetComponent::WriteBlock(SuperString& stream, const NetworkBlock& block) {
+    bus::WriteFields(stream, block);
+}
+
+bool VXNetComponent::ReadBlock(SuperString& stream, NetworkBlock& block) {
+    NetworkBlock read;
+    bus::ReadFields(stream, read);
+    if (stream.Failed()) return false;
+    block = std::move(read);
+    return true;
+}
+
+int16_t VXNetComponent::OnSaveGame(const std::string& path) {
+    if (links.empty()) return 1;
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file) return 0;
+    file.seekp(0, std::ios::end);
+    const std::streamoff end = file.tellp();
+    if (end < kNetworkBlockWord + 4 || end > INT32_MAX) return 0;
+
+    SuperString bytes(SuperString::kDefaultSizeLimit);
+    WriteUnsignedInt(bytes, static_cast<uint32_t>(end));
+    const std::string position = bytes.Bytes();
+    file.seekp(kNetworkBlockWord);
+    file.write(position.data(), static_cast<std::streamsize>(position.size()));
+
+    SuperString block(SuperString::kDefaultSizeLimit);
+    WriteBlock(block, NetworkBlock{scenarioIndex, scenarioFile, playerCount, links.front()->ConnectionName(),
+                                   leaderAssignments});
+    if (const auto* session = dynamic_cast<const DirectPlayIO*>(links.front().get())) session->Save(block);
+    if (block.Failed()) return 0;
+    const std::string written = block.Bytes();
+    file.seekp(end);
+    file.write(written.data(), static_cast<std::streamsize>(written.size()));
+    return file ? 1 : 0;
+}
+
+bool VXNetComponent::ReadSavedBlock(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || bytes.size() < kNetworkBlockWord + 4) {
+        error = "The saved game " + path + " cannot be read.";
+        return false;
+    }
+    uint32_t position = 0;
+    for (int i = 3; i >= 0; --i)
+        position = (position << 8) | static_cast<uint8_t>(bytes[kNetworkBlockWord + static_cast<size_t>(i)]);
+    if (position < kNetworkBlockWord + 4 || position >= bytes.size()) {
+        error = "The saved game " + path + " holds no network block.";
+        return false;
+    }
+    SuperString stream(static_cast<int32_t>(std::min<size_t>(bytes.size() - position + 1, INT32_MAX)));
+    stream.Append(bytes.data() + position, static_cast<int32_t>(bytes.size() - position));
+    NetworkBlock block;
+    if (!ReadBlock(stream, block)) {
+        error = "The network block of the saved game " + path + " is damaged.";
+        return false;
+    }
+    resumingSavedGame = 1;
+    savedGamePath = path;
+    scenarioIndex = block.scenarioIndex;
+    scenarioFile = block.scenarioFile;
+    playerCount = block.playerCount;
+    playerName = block.playerName;
+    leaderAssignments = block.assignments;
+    return true;
+}

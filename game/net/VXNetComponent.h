@@ -1,0 +1,119 @@
+// VXNetComponent: the game's network component. It gives each role its relay table, applies the rules when
+// a player leaves, keeps the leader assignments of every machine alike, and writes and reads the network
+// block of a saved game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/bus/SuperString.h"
+#include "framework/net/NetComponent.h"
+#include "game/control/payloads/SetupRecords.h"
+
+// One message of the relay tables: what the host and a client do with it.
+struct RelayRow {
+    enum Way : uint8_t { FORWARDS = 1, ACCEPTS = 2, BOTH = 3 };
+
+    const char* message;  // the wire name, or null for a framework id
+    MessageId fixedId;    // the framework id when `message` is null
+    const char* type;     // the registered name of the payload type
+    Way host;
+    Way client;
+
+    MessageId Id() const;
+};
+
+// The network block of a saved game, after the rest of the file: the scenario, the player count, the saving
+// player's own name and who leads which leader. Strings are a 16-bit length and their bytes.
+struct NetworkBlock {
+    int32_t scenarioIndex = -1;
+    std::string scenarioFile;
+    int16_t playerCount = 0;
+    std::string playerName;
+    List<LeaderInfo> assignments;
+
+    static void Fields(auto& f, auto& r) {
+        f(r.scenarioIndex, r.scenarioFile, r.playerCount, r.playerName, r.assignments);
+    }
+};
+
+class VXNetComponent : public NetComponent {
+  public:
+    static constexpr size_t kRelayRowCount = 58;
+    static const std::array<RelayRow, kRelayRowCount>& RelayTable();
+    // Where the saved game's directory keeps the position of the network block.
+    static constexpr int32_t kNetworkBlockWord = 16;
+    // The string table's texts of a departure, and their caption.
+    static constexpr uint32_t kLeftWhileChoosingText = 147;
+    static constexpr uint32_t kLastClientLeftText = 148;
+    static constexpr uint32_t kServerLeftText = 149;
+    static constexpr uint32_t kCommunicationsErrorCaption = 201;
+
+    VXNetComponent();
+
+    // "ReinitializeLeader", "ExitGame" and "SaveGame", then the base's.
+    void RegisterHandlers() override;
+
+    // Register the host's or the client's column of the relay table; 0 when a payload type of the table is
+    // not known on this machine.
+    int16_t SetUpServerRelays(SerialIO& link) override;
+    int16_t SetUpClientRelays(SerialIO& link) override;
+
+    // The departure rules: a player leaving during the leader assignment ends the game on every machine; the
+    // host goes on while a client remains, a client while the host remains. An id of no player is ignored.
+    void OnConnectionClosed(const std::string& name, uint32_t id) override;
+    // The leader's pair is replaced by the new one, at the end of the assignments.
+    void OnReinitializeLeader(const LeaderInfo& pair);
+    // Forgets the players, then closes the links and the chat window.
+    void OnCloseGame() override;
+
+    // Appends the network block to the saved game at `path` and writes its position into the directory;
+    // nothing without a link. 1 on success, 0 when the file could not be written.
+    int16_t OnSaveGame(const std::string& path);
+    // Reads the network block of the saved game at `path` into this component; false with `error` set when
+    // the file holds none that reads whole.
+    bool ReadSavedBlock(const std::string& path, std::string& error);
+
+    static void WriteBlock(SuperString& stream, const NetworkBlock& block);
+    // All or nothing: false, and `block` unchanged, when the stream does not hold a whole block.
+    static bool ReadBlock(SuperString& stream, NetworkBlock& block);
+
+    // The game's players, as the lobby left them.
+    void SetPlayers(const std::string& server, const List<std::string>& names,
+                    const List<unsigned long>& ids);
+    void SetScenario(int32_t index, const std::string& file) {
+        scenarioIndex = index;
+        scenarioFile = file;
+    }
+    void SetChoosingLeaders(int16_t value) { choosingLeaders = value; }
+    void SetServer(int16_t value) { isServer = value; }
+
+    const List<std::string>& PlayerNames() const { return playerNames; }
+    const List<unsigned long>& PlayerIds() const { return playerIds; }
+    int16_t PlayerCount() const { return playerCount; }
+    int16_t ChoosingLeaders() const { return choosingLeaders; }
+    const List<LeaderInfo>& LeaderAssignments() const { return leaderAssignments; }
+    int32_t ScenarioIndex() const { return scenarioIndex; }
+    const std::string& ScenarioFile() const { return scenarioFile; }
+    int16_t ResumingSavedGame() const { return resumingSavedGame; }
+
+  private:
+    int16_t SetUpRelays(SerialIO& link, bool host);
+    void ShowDeparture(uint32_t text);
+    void OnExitGame() { OnCloseGame(); }
+    short OnSaveGameMessage(const std::string& path) { return OnSaveGame(path); }
+
+    std::string serverName;
+    List<std::string> playerNames;
+    List<unsigned long> playerIds;
+    int16_t playerCount = 0;
+    int32_t scenarioIndex = -1;
+    std::string scenarioFile;
+    int16_t choosingLeaders = 0;
+    int16_t resumingSavedGame = 0;
+    List<LeaderInfo> leaderAssignments;
+    std::string savedGamePath;
+};
