@@ -8,7 +8,9 @@
 #include "framework/net/ConnectionRecords.h"
 
 namespace msg {
+inline constexpr Message<ConnectionInfo> ConnectionOpened{CONNECTION_OPENED};
 inline constexpr Message<ConnectionInfo> ConnectionClosed{CONNECTION_CLOSED};
+inline constexpr Message<NoData> SetCommDestination{SET_COMM_DESTINATION};
 inline constexpr Message<NoData> CloseConnectionNow{CLOSE_CONNECTION};
 inline constexpr Message<short> StartNetworkGameRequest{"StartNetworkGame"};
 inline constexpr Message<NoData> StartGameServer{"StartGameServer"};
