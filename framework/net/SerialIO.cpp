@@ -7,6 +7,7 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/PayloadStream.h"
 #include "framework/bus/Stream.h"
+#include "framework/net/Agent.h"
 #include "platform/core/win32.h"
 
 namespace {
@@ -72,7 +73,10 @@ SerialIO::SerialIO(Mode mode, const std::string& connectionName, uint32_t connec
     TypeInfo<MessageResponse>();
 }
 
-SerialIO::~SerialIO() = default;
+SerialIO::~SerialIO() {
+    for (Agent* agent : urgentAgents) delete agent;
+    for (Agent* agent : agents) delete agent;
+}
 
 uint32_t SerialIO::NextSequenceNumber() {
     return sequenceCounter;
@@ -83,6 +87,8 @@ void SerialIO::Init() {
     Subscribe<&SerialIO::OnCloseConnection>(Message<NoData>(CLOSE_CONNECTION));
     Subscribe<&SerialIO::OnSetCommProtocol>(Message<short>(SET_COMM_PROTOCOL));
     Subscribe<&SerialIO::OnCommCancel>(Message<NoData>("CommCancel"));
+    Subscribe(AGENT, &SerialIO::AgentHandler);
+    Subscribe(URGENT_AGENT, &SerialIO::AgentHandler);
     for (const MessageType& type : forwardList) SubscribeForwarder(type.message.Id());
     if (connected)
         Post(CONNECTION_OPENED, Container<ConnectionInfo>(ConnectionInfo(connectionName, connectionValue)));
@@ -254,26 +260,91 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
     return result.release();
 }
 
-bool SerialIO::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText) {
+bool SerialIO::Pump(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText,
+                    int16_t& cancelFlag) {
     Application* app = GlobalApplication;
     bool found = done();
     if (found || !app) return found;
-    BeginWait(0);
     const uint32_t start = app->TickCount();
-    while (!found && !cancelled) {
+    while (!found && !cancelFlag) {
         const uint32_t elapsed = app->TickCount() - start;
         if (elapsed > timeoutMs) break;
         if (app->PendingTasks() == 0 && !app->IsMessageWaiting())
             app->WaitForMessage(timeoutMs - elapsed + 1);
-        if (!app->PumpOnce()) {
-            EndWait();
-            throw CommError(haltText, CommError::APPLICATION_HALT);
-        }
+        if (!app->PumpOnce()) throw CommError(haltText, CommError::APPLICATION_HALT);
         found = done();
     }
-    EndWait();
-    if (!found) cancelled = 0;
+    if (!found) cancelFlag = 0;
     return found;
+}
+
+bool SerialIO::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText) {
+    if (done() || !GlobalApplication) return done();
+    BeginWait(0);
+    try {
+        const bool found = Pump(done, timeoutMs, haltText, cancelled);
+        EndWait();
+        return found;
+    } catch (...) {
+        EndWait();
+        throw;
+    }
+}
+
+ContainerBase* SerialIO::AgentHandler(void* object, int32_t id, const ContainerBase* data) {
+    auto* link = static_cast<SerialIO*>(static_cast<Component*>(object));
+    Agent* agent = nullptr;
+    if (!ExtractPayload(data, agent) || !agent) {
+        ReportFailure("Bad data passed in bus message to function", SourceName(__FILE__), __LINE__);
+        return nullptr;
+    }
+    link->OnAgent(agent, MessageIdOf(id) == URGENT_AGENT);
+    return nullptr;
+}
+
+void SerialIO::OnAgent(Agent* agent, bool urgent) {
+    bool loggedIn = false;
+    if (auto* login = dynamic_cast<LoginAgent*>(agent)) {
+        std::unique_ptr<Agent> owned(login);
+        if (!Open()) return;
+        try {
+            RunAgent(*login, *this, receiveBuffer, nullptr);
+        } catch (const CommError&) {
+            AppMessageBox("Communications Error", "Unexpected problem during login.  Please try again.",
+                          MB_OK | MB_ICONINFORMATION);
+            Close();
+            return;
+        }
+        postReceivedText = 1;
+        loggedIn = true;
+    } else {
+        (urgent ? urgentAgents : agents).push_back(agent);
+    }
+    if (agentsRunning || !connected) return;
+    if (!loggedIn && urgentAgents.empty() && agents.empty()) return;
+    agentsRunning = true;
+    while (!urgentAgents.empty() || !agents.empty()) {
+        std::deque<Agent*>& queue = urgentAgents.empty() ? agents : urgentAgents;
+        Agent* next = queue.front();
+        try {
+            RunAgent(*next, *this, receiveBuffer, nullptr);
+        } catch (const CommError& error) {
+            if (error.kind == CommError::APPLICATION_HALT) {
+                // The application is closing: the agents not yet run stay queued.
+                postReceivedText = 1;
+                queue.pop_front();
+                delete next;
+                agentsRunning = false;
+                return;
+            }
+            AppMessageBox("Communications Error", "Could not complete action!", MB_OK | MB_ICONINFORMATION);
+        }
+        postReceivedText = 1;
+        queue.pop_front();
+        next->DetachFromBus();
+        delete next;
+    }
+    agentsRunning = false;
 }
 
 int16_t SerialIO::WaitForText(int16_t, const List<std::string>& texts) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@
 #include "framework/net/ConnectionRecords.h"
 
 // The exception of the link operations.
+class Agent;
+
 class CommError {
   public:
     enum Kind : int32_t {
@@ -180,6 +183,18 @@ class SerialIO : public Component {
 
     static ContainerBase* Forwarder(void* object, int32_t id, const ContainerBase* data);
 
+    // Pumps the application's messages and tasks until `done` holds, `timeoutMs` passes or `cancelFlag` is
+    // set; answers whether it held, clearing the flag when not. Raises CommError APPLICATION_HALT (spelt
+    // `haltText`) when the application must close.
+    static bool Pump(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText,
+                     int16_t& cancelFlag);
+
+    // AGENT and URGENT_AGENT: the link takes the agent, queues it (the urgent ones first) and, when it is
+    // connected and not already at it, runs the queued agents one by one, deleting each after its run. A
+    // login agent opens the link and runs at once.
+    void OnAgent(Agent* agent, bool urgent);
+    size_t QueuedAgents() const { return urgentAgents.size() + agents.size(); }
+
   protected:
     // The handlers of the link's messages.
     void OnStringOut(const std::string& text);
@@ -215,7 +230,12 @@ class SerialIO : public Component {
     bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
     void SubscribeForwarder(int32_t id);
 
+    static ContainerBase* AgentHandler(void* object, int32_t id, const ContainerBase* data);
+
     int32_t refusedFrames = 0;
+    std::deque<Agent*> urgentAgents;
+    std::deque<Agent*> agents;
+    bool agentsRunning = false;
     // The answers received for this link's queries that are still waiting, and what they wait for; an
     // answer nobody waits for is dropped on arrival.
     std::vector<MessageResponse> responses;

@@ -1,6 +1,7 @@
 // Tests of the connection directory: its file read back as written (the hidden text never stored, a file
 // claiming more entries than the slots clamped), adding, deleting, and its answers on the bus.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -51,6 +52,7 @@ DirectoryEntry Entry(const std::string& name, const std::string& number, const s
 }
 
 struct DirectoryFile : ::testing::Test {
+    DirectoryFile() { std::remove(path.c_str()); }
     ~DirectoryFile() override { std::remove(path.c_str()); }
     std::string Contents() const {
         std::ifstream file(path, std::ios::binary);
@@ -61,7 +63,7 @@ struct DirectoryFile : ::testing::Test {
         file << bytes;
     }
     fixtures::AppFixture fixture;
-    std::string path = ::testing::TempDir() + "vx_directory.dat";
+    std::string path = ::testing::TempDir() + "vx_directory_" + std::to_string(getpid()) + ".dat";
 };
 
 TEST_F(DirectoryFile, EntriesReadBackAsWrittenWithoutTheHiddenText) {

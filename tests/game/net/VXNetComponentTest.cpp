@@ -2,6 +2,7 @@
 // client in its own direction only, the departure rules, the leader assignments and the network block of
 // a saved game.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -386,7 +387,7 @@ struct SavedGameFile : ::testing::Test {
     }
 
     fixtures::AppFixture fixture;
-    std::string path = ::testing::TempDir() + "vx_net_saved_game.sav";
+    std::string path = ::testing::TempDir() + "vx_net_saved_game_" + std::to_string(getpid()) + ".sav";
 };
 
 TEST_F(SavedGameFile, ABattleOnOneMachineWritesNoBlock) {
