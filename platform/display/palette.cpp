@@ -96,11 +96,19 @@ UINT RealizePalette(HDC handle) {
     palette->realised = true;
     state.foreground = dc->palette;
     if (std::memcmp(system.data(), state.system.data(), sizeof system) != 0) {
-        SendToTopLevelWindows(WM_PALETTEISCHANGING, dc->window);
+        // Windows that repaint on hearing of the change realise their palettes again meanwhile: those
+        // realisations take the new colours without telling anyone again, or the telling would never end.
+        thread_local bool telling = false;
+        const bool tell = !telling;
+        telling = true;
+        if (tell) SendToTopLevelWindows(WM_PALETTEISCHANGING, dc->window);
         platform::gdi::State& now = Current();
         now.system = system;
         ++now.paletteVersion;
-        SendToTopLevelWindows(WM_PALETTECHANGED, dc->window);
+        if (tell) {
+            SendToTopLevelWindows(WM_PALETTECHANGED, dc->window);
+            telling = false;
+        }
     }
     return count;
 }

@@ -84,6 +84,50 @@ TEST_F(PaletteTest, TheApplicationPaletteRealisesAsTheIdentityAndTellsTheTopLeve
     EXPECT_TRUE(DeleteObject(palette));
 }
 
+// A window that repaints, and so realises the palette again, as soon as it hears the palette is changing.
+struct Repainter {
+    static HDC& Dc() {
+        static HDC dc = nullptr;
+        return dc;
+    }
+    static int& Heard() {
+        static int heard = 0;
+        return heard;
+    }
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_PALETTEISCHANGING || message == WM_PALETTECHANGED) {
+            if (++Heard() > 10) return 0;  // the recursion this test is about; stop before the stack goes
+            RealizePalette(Dc());
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+};
+
+TEST_F(PaletteTest, AWindowRealisingThePaletteWhileItChangesIsToldOnceOfEachStep) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = &Repainter::Proc;
+    windowClass.lpszClassName = "PaletteRepainter";
+    RegisterClass(&windowClass);
+    HWND window =
+        CreateWindow("PaletteRepainter", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    Canvas canvas(1, 1);
+    Repainter::Dc() = platform::CreateSurfaceDC(canvas.view, window);
+    Repainter::Heard() = 0;
+    HPALETTE palette = MakeApplicationPalette();
+    SelectPalette(Repainter::Dc(), palette, FALSE);
+
+    EXPECT_EQ(236u, RealizePalette(Repainter::Dc()));
+    EXPECT_EQ(2, Repainter::Heard());
+    SetPixel(Repainter::Dc(), 0, 0, PALETTEINDEX(100));
+    EXPECT_EQ(100, canvas.At(0, 0));
+
+    SelectPalette(Repainter::Dc(), static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteDC(Repainter::Dc());
+    DeleteObject(palette);
+    DestroyWindow(window);
+}
+
 TEST_F(PaletteTest, ABackgroundPaletteMapsToTheNearestColoursThere) {
     PaletteBlock block{};
     block.header.palVersion = 0x300;
