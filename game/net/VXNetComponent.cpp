@@ -17,6 +17,7 @@
 #include "game/net/RelayedTypes.h"
 #include "game/presentation/MapViewMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "game/shell/ShellMessages.h"
 
 namespace {
 using enum RelayRow::Way;
@@ -114,6 +115,7 @@ void VXNetComponent::RegisterHandlers() {
     Subscribe<&VXNetComponent::OnSaveGameMessage>(msg::SaveGame);
     Subscribe<&VXNetComponent::OnReinitializeLeader>(msg::ReinitializeLeader);
     Subscribe<&VXNetComponent::OnExitGame>(msg::ExitGame);
+    Subscribe<&VXNetComponent::OnLoadNetworkGame>(msg::LoadNetworkGame);
     NetComponent::RegisterHandlers();
 }
 
@@ -238,7 +240,7 @@ int16_t VXNetComponent::OnSaveGame(const std::string& path) {
     return file ? 1 : 0;
 }
 
-bool VXNetComponent::ReadSavedBlock(const std::string& path, std::string& error) {
+bool VXNetComponent::ReadSavedBlock(const std::string& path, std::string& error, SuperString* rest) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file.is_open() || bytes.size() < kNetworkBlockWord + 4) {
@@ -259,6 +261,10 @@ bool VXNetComponent::ReadSavedBlock(const std::string& path, std::string& error)
         error = "The network block of the saved game " + path + " is damaged.";
         return false;
     }
+    if (rest) {
+        const std::string record = stream.Bytes().substr(static_cast<size_t>(stream.GetReadPosition()));
+        rest->Append(record.data(), static_cast<int32_t>(record.size()));
+    }
     resumingSavedGame = 1;
     savedGamePath = path;
     scenarioIndex = block.scenarioIndex;
@@ -267,4 +273,45 @@ bool VXNetComponent::ReadSavedBlock(const std::string& path, std::string& error)
     playerName = block.playerName;
     leaderAssignments = block.assignments;
     return true;
+}
+
+std::unique_ptr<SerialIO> VXNetComponent::ReopenSession(SuperString& record) {
+    auto link = std::make_unique<DirectPlayIO>(applicationGuid, playerName, int16_t{1});
+    if (!link->Load(record)) return nullptr;
+    return link;
+}
+
+void VXNetComponent::FailResume(const std::string& reason) {
+    AppMessageBox(Text(kCommunicationsErrorCaption), reason, MB_ICONINFORMATION);
+    if (!links.empty()) {
+        if (GetBus()) static_cast<void>(Query(msg::CloseConnectionNow));
+        links.pop_back();
+    }
+    resumingSavedGame = 0;
+    Post(msg::ShowMainDlg);
+}
+
+void VXNetComponent::OnLoadNetworkGame(const std::string& path) {
+    SuperString record(SuperString::kDefaultSizeLimit);
+    std::string error;
+    if (!ReadSavedBlock(path, error, &record)) {
+        FailResume(error);
+        return;
+    }
+    std::unique_ptr<SerialIO> reopened = ReopenSession(record);
+    if (!reopened) {
+        FailResume("The network game of " + path + " could not be joined again: its session is not open.");
+        return;
+    }
+    SerialIO& link = AdoptLink(std::move(reopened));
+    TakeIdentity(link);
+    const auto* session = dynamic_cast<const DirectPlayIO*>(&link);
+    isServer = session && session->IsHost() ? 1 : 0;
+    if (!(isServer ? SetUpServerRelays(link) : SetUpClientRelays(link))) {
+        FailResume("The network game of " + path + " could not be set up on this machine.");
+        return;
+    }
+    // LATER(network lobby): the host's lobby with the saved scenario and players, the client's lobby.
+    ListenForDepartures();
+    if (auto* started = dynamic_cast<DirectPlayIO*>(&link)) started->RefuseNewPlayers(1);
 }

@@ -74,8 +74,12 @@ class VXNetComponent : public NetComponent {
     // nothing without a link. 1 on success, 0 when the file could not be written.
     int16_t OnSaveGame(const std::string& path);
     // Reads the network block of the saved game at `path` into this component; false with `error` set when
-    // the file holds none that reads whole.
-    bool ReadSavedBlock(const std::string& path, std::string& error);
+    // the file holds none that reads whole. `rest`, when given, receives what follows the block (the
+    // session record).
+    bool ReadSavedBlock(const std::string& path, std::string& error, SuperString* rest = nullptr);
+    // Resumes a saved network game: reads its block, re-opens the saved session as the saving player and
+    // sets up the role's relays. A failure tells the player why, closes the link and shows the main menu.
+    void OnLoadNetworkGame(const std::string& path);
 
     static void WriteBlock(SuperString& stream, const NetworkBlock& block);
     // All or nothing: false, and `block` unchanged, when the stream does not hold a whole block.
@@ -100,8 +104,14 @@ class VXNetComponent : public NetComponent {
     const std::string& ScenarioFile() const { return scenarioFile; }
     int16_t ResumingSavedGame() const { return resumingSavedGame; }
 
+  protected:
+    // The link of a resumed game, re-opened from the session record that follows the block; null when the
+    // session cannot be opened again.
+    virtual std::unique_ptr<SerialIO> ReopenSession(SuperString& record);
+
   private:
     int16_t SetUpRelays(SerialIO& link, bool host);
+    void FailResume(const std::string& reason);
     void ShowDeparture(uint32_t text);
     void OnExitGame() { OnCloseGame(); }
     short OnSaveGameMessage(const std::string& path) { return OnSaveGame(path); }

@@ -449,4 +449,72 @@ TEST_F(SavedGameFile, ADamagedBlockOrPositionIsNamedInTheError) {
     }
 }
 
+// A machine resuming a saved network game, whose saved session re-opens as a pipe link when `reopens`.
+class ResumingMachine : public VXNetComponent {
+  public:
+    explicit ResumingMachine(fixtures::PipeHub& hub) : hub(hub) {}
+    std::unique_ptr<SerialIO> ReopenSession(SuperString& record) override {
+        if (!reopens) return VXNetComponent::ReopenSession(record);
+        return std::make_unique<fixtures::PipeLink>(hub, "Bo");
+    }
+    fixtures::PipeHub& hub;
+    bool reopens = false;
+};
+
+TEST_F(SavedGameFile, AResumeThatFailsTellsThePlayerWhyAndShowsTheMainMenu) {
+    AppInstance = GameResources;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << std::string(16, 'h') << fixtures::FieldBytes().Long(24).Bytes() << "hhhh"
+             << "\x05";
+    }
+    Bus bus("machine");
+    fixtures::PipeHub hub;
+    ResumingMachine net(hub);
+    net.AttachToBus(&bus);
+    fixtures::PayloadLog log("log", {"ShowMainDlg"});
+    log.AttachToBus(&bus);
+    fixtures::Sender shell;
+    shell.AttachToBus(&bus);
+
+    fixture.platform.ScriptMessageBox(IDOK);
+    shell.PostNamed("LoadNetworkGame", Container<std::string>(path));
+    fixture.platform.DispatchPending();
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Communications Error");
+    EXPECT_NE(fixture.platform.MessageBoxes()[0].text.find("is damaged"), std::string::npos);
+    EXPECT_EQ(log.names, std::vector<std::string>{"ShowMainDlg"});
+    EXPECT_TRUE(net.Links().empty());
+    EXPECT_EQ(net.ResumingSavedGame(), 0);
+
+    // A whole block without a session record behind it.
+    {
+        VXNetComponent saving;
+        saving.AdoptLink(std::make_unique<fixtures::PipeLink>(hub, "Bo"));
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << std::string(24, 'h');
+        file.close();
+        ASSERT_EQ(saving.OnSaveGame(path), 1);
+    }
+    fixture.platform.ScriptMessageBox(IDOK);
+    net.OnLoadNetworkGame(path);
+    fixture.platform.DispatchPending();
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 2u);
+    EXPECT_NE(fixture.platform.MessageBoxes()[1].text.find("could not be joined again"), std::string::npos);
+    EXPECT_TRUE(net.Links().empty());
+    EXPECT_FALSE(net.ListensForDepartures());
+
+    // The session open again: the saving player's link with its role's relays, hearing departures.
+    net.reopens = true;
+    net.OnLoadNetworkGame(path);
+    fixture.platform.DispatchPending();
+    EXPECT_EQ(fixture.platform.MessageBoxes().size(), 2u);
+    ASSERT_EQ(net.Links().size(), 1u);
+    EXPECT_EQ(net.PlayerName(), "Bo");
+    EXPECT_FALSE(net.IsServer());
+    EXPECT_TRUE(net.ListensForDepartures());
+    EXPECT_EQ(net.ResumingSavedGame(), 1);
+    AppInstance = nullptr;
+}
+
 }  // namespace
