@@ -177,7 +177,9 @@ std::vector<GroupRun> RunsOf(const std::string& figureClass) {
         runs.push_back(One("StandingR", 8, Action::kStandBare));
         runs.push_back(Eight("Rout", kWalkFrames, Action::kRun));
     }
-    if (missile) runs.push_back(Eight("M", kShotFrames, Action::kShoot));
+    // The axe's throw has a fifth phase, the follow-through after the release.
+    if (missile)
+        runs.push_back(Eight("M", figureClass == "PAxeman" ? kShotFrames + 1 : kShotFrames, Action::kShoot));
     if (figureClass == "PLancer" || figureClass == "PMountedJavelinist" || figureClass == "PMountedArcher" ||
         figureClass == "PElephant")
         runs.push_back(Eight("R", 5, Action::kRear));
@@ -272,8 +274,9 @@ std::vector<Container> Containers() {
         for (int kind = 0; kind < 8; ++kind) {
             Container& c = shared(kMissileSets[kind], "missil" + std::to_string(kind), Drawing::kMissile);
             c.missile = kind;
-            // Flight frames: arrows rise, level and fall; a bolt flies flat; the others rise and fall.
-            const int flight = kind == 0 ? 3 : kind == 1 || kind == 7 ? 1 : 2;
+            // Flight frames: arrows rise, level and fall; an axe turns over twice rising and falls; a bolt
+            // flies flat; the others rise and fall.
+            const int flight = kind == 0 || kind == 3 ? 3 : kind == 1 || kind == 7 ? 1 : 2;
             c.runs = {One("Default", 1, Action::kMissileRest), Eight("", flight, Action::kMissileFly)};
             if (kind == 7) c.runs.push_back(One("Stone", 1, Action::kMissileFly));
         }

@@ -430,8 +430,9 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
                 m.weaponPitch = m.rightArm + 0.6;
                 m.lean = frame >= 2 ? 0.2 : 0.0;
             } else {
-                static const double kArm[4] = {2.6, 3.2, 1.9, 1.0};
-                m.rightArm = kArm[std::clamp(frame, 0, 3)];
+                // Raised, drawn back, released, thrown, and (an axe's fifth) followed through.
+                static const double kArm[5] = {2.6, 3.2, 1.9, 1.0, 0.7};
+                m.rightArm = kArm[std::clamp(frame, 0, 4)];
                 m.rightElbow = frame < 2 ? 0.9 : 0.2;
                 m.lean = frame >= 2 ? 0.22 : -0.08;
                 m.hold = frame < 2 ? Hold::kRaised : Hold::kNone;
@@ -851,10 +852,11 @@ Scene MissileFrame(int kind, Action action, int direction, int frame) {
         scene.Sphere({0, 0, 0}, 1.3, kStone);
         return scene;
     }
-    // Rising, level, falling (arrows); rising, falling (javelins and axes); flat (the bolt).
+    // Rising, level, falling (arrows); rising twice and falling (axes); rising, falling (javelins); flat
+    // (the bolt).
     double pitch = 0;
     if (kind == 0) pitch = 0.45 * (1 - frame);
-    if (kind >= 2) pitch = frame == 0 ? 0.4 : -0.4;
+    if (kind >= 2) pitch = frame == 0 || (kind == 3 && frame == 1) ? 0.4 : -0.4;
     const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction), pitch);
     const Painter p{scene, f};
     switch (kind) {

@@ -55,6 +55,23 @@ class Shooter : public GroupProbe<Base> {
     bool IsTowerHex(int16_t hex) const override { return towers.count(hex) != 0; }
 };
 
+// The frame numbers of the event at `index` of a sprite's queue, as digits.
+struct EventFrames : Sprite {
+    static std::string Of(const Sprite& sprite, size_t index) {
+        size_t k = 0;
+        for (const SpriteEvent& event : sprite.*(&EventFrames::events)) {
+            if (k++ != index) continue;
+            auto* container = dynamic_cast<const ::Container<VXSpriteEvent>*>(event.payload.get());
+            std::string digits;
+            if (container != nullptr)
+                for (const FrameInfo& frame : container->Data()->frames)
+                    digits += std::to_string(frame.frame);
+            return digits;
+        }
+        return "";
+    }
+};
+
 // The events of a sprite without the idle ticks a delayed shooter and his missile wait.
 inline std::vector<std::string> Undelayed(std::vector<std::string> trace) {
     std::erase(trace, "T9");

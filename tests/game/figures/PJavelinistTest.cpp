@@ -128,16 +128,29 @@ TEST_F(ThrowerTest, TheVolleyVariesWithTheDirectionTheTowerAndTheThrowers) {
     }
 }
 
-TEST_F(ThrowerTest, RidersWithFourThrowingFramesThrowTwoFourOneFour) {
-    for (const std::string art : {"Horse Archer", "Light Rider"}) {
-        SCOPED_TRACE(art);
-        auto riders = Make<PMountedJavelinist>(art, missiles::kMountedJavelins);
-        riders->ExecuteCommand(Volley(3, 905));
-        const Trace figure = Undelayed(QueuedEvents::Of(*riders->FigureSprite(0)));
-        ASSERT_EQ(figure.size(), 3U);
-        // The first phase shown is the 0 frame either way; its run shows in the count of the first frame
-        // only through the list, so the rule is read off the frames the art has.
-        EXPECT_EQ(figure[1], "r505 (0,0) 0ms T2 d-1 ME/0x11");
+TEST_F(ThrowerTest, EachThrowerThrowsInItsOwnPhases) {
+    struct Case {
+        std::string what, phases;
+    };
+    // Riders whose art has four throwing frames throw 2-4-1-4, with fewer 4-1-6; foot and chariots
+    // 5-1-6 from the second frame, axemen 5-1-1-5.
+    const Case cases[] = {{"Horse Archer", "00111123333"},
+                          {"Light Rider", "00001222222"},
+                          {"Archer", "111112333333"},
+                          {"Chariot", "111112333333"},
+                          {"Axeman", "111112344444"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PMissileUnit> group;
+        if (c.what == "Horse Archer" || c.what == "Light Rider")
+            group = Make<PMountedJavelinist>(c.what, missiles::kMountedJavelins);
+        if (c.what == "Archer") group = Make<PJavelinist>(c.what);
+        if (c.what == "Chariot") group = Make<PChariotJavelinist>(c.what);
+        if (c.what == "Axeman") group = Make<PAxeman>(c.what, missiles::kAxes);
+        group->ExecuteCommand(Volley(3, 905));
+        const VXSprite& figure = *group->FigureSprite(0);
+        const size_t throwAt = QueuedEvents::Of(figure).front() == "T9" ? 2 : 1;
+        EXPECT_EQ(fixtures::EventFrames::Of(figure, throwAt), c.phases);
     }
 }
 
