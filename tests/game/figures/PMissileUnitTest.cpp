@@ -3,6 +3,7 @@
 // a direction does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/MissileImages.h"
 #include "game/figures/PArcher.h"
+#include "game/figures/PHorse.h"
 #include "game/figures/POxybeles.h"
 #include "game/figures/PSlinger.h"
 #include "game/presentation/PresentationMessages.h"
@@ -347,6 +349,51 @@ TEST_F(MissileFigureTest, AFallingFigureWithoutDeathFramesVanishesButAnEngineKee
         EXPECT_EQ(trace.back(), "r505 (0,0) 0ms T2 d0");
         EXPECT_TRUE(engine->fallingSprites.Contains(engine->FigureSprite(0)));
     }
+}
+
+TEST_F(MissileFigureTest, AFallenHorseArcherLeavesAHorseAndAFallenChariotNowAndThenRunsAway) {
+    const auto horses = [&]() {
+        std::vector<PHorse*> found;
+        for (PhysicalObject* object : art.primary.Objects())
+            if (auto* horse = dynamic_cast<PHorse*>(object)) found.push_back(horse);
+        return found;
+    };
+    const auto fall = [&](PMissileUnit& group) {
+        group.SetLayer(&art.primary);
+        group.AttachToBus(&art.primary);
+        for (int16_t f = 0; f < group.FigureCount(); ++f) CombatStep(group, f, 2, true);
+    };
+    Shooter<PArcher> archers("Archer", 0, kRegion, 1);
+    fall(archers);
+    EXPECT_TRUE(horses().empty());
+    archers.DetachFromBus();
+
+    Shooter<PMountedArcher> riders("Horse Archer", 0, kRegion, 1);
+    fall(riders);
+    // One horse for every fallen rider, each running off or falling on the spot.
+    EXPECT_EQ(horses().size(), 6U);
+    riders.DetachFromBus();
+
+    // Three chariots fall in turn until one of them runs away and leaves its wreck behind.
+    size_t before = horses().size();
+    bool wreck = false;
+    for (int attempt = 0; attempt < 20 && !wreck; ++attempt) {
+        Shooter<PChariotArcher> chariots("Chariot", 0, kRegion, 1);
+        fall(chariots);
+        for (int16_t f = 0; f < 3; ++f) {
+            const Trace trace = QueuedEvents::Of(*chariots.FigureSprite(f));
+            const bool ran = std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+                return line.find("General A/") != std::string::npos;
+            });
+            wreck = wreck || ran;
+        }
+        const size_t after = horses().size();
+        EXPECT_EQ(after > before, wreck);
+        before = after;
+        chariots.DetachFromBus();
+    }
+    EXPECT_TRUE(wreck);
+    for (PHorse* horse : horses()) EXPECT_EQ(horse->GetRegion(), kRegion);
 }
 
 TEST_F(MissileFigureTest, ClonesShootTheirOwnMissilesAndARoutingArcherDropsHisBow) {
