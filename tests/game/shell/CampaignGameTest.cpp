@@ -379,3 +379,35 @@ TEST(CampaignGameTest, AnswersThePenaltyAndSavesItsBlockOnTheBus) {
     loaded.DetachFromBus();
     asker.DetachFromBus();
 }
+
+TEST(CampaignGameTest, AWonBattleLeadsToTheNextAcrossASaveAndLoadBetweenBattles) {
+    const auto file = std::filesystem::temp_directory_path() / "campaign_between_battles_test.vx";
+    // Each battle is fought by a campaign freshly loaded from the block saved after the one before.
+    const auto saveAndLoad = [&file](CampaignGame& from, CampaignGame& into) {
+        { std::ofstream(file, std::ios::binary) << SavedGameStart(); }
+        ASSERT_EQ(from.WriteSaveBlock(file.string()), 1);
+        ASSERT_EQ(into.ReadSaveBlock(file.string()), 1);
+    };
+    Played played{{kHispania}};
+    CampaignGame first(played.Screens());
+    first.SetPosition(2, kHispania);
+    platform::DiceScript dice{kStay, kStay};
+    ASSERT_EQ(first.NextBattle(1), ArmyBattle(2));
+
+    CampaignGame second(played.Screens());
+    saveAndLoad(first, second);
+    EXPECT_EQ(second.NextBattle(1), ArmyBattle(3));
+    EXPECT_EQ(played.maps, 1);
+
+    CampaignGame third(played.Screens());
+    saveAndLoad(second, third);
+    dice.Add(kStay);
+    played.mapAnswer = 0;
+    EXPECT_EQ(third.NextBattle(1), -1);
+    EXPECT_EQ(third.Position(2), kDestroyed);
+    EXPECT_EQ(third.Position(3), kDestroyed);
+    EXPECT_EQ(third.Turn(), 2);
+    EXPECT_EQ(Joined(third.Log()),
+              "Orlath moves his forces into Hispania\nOrlath defeats Drevanian forces in Hispania\n");
+    std::filesystem::remove(file);
+}
