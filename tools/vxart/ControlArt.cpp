@@ -9,12 +9,14 @@ namespace {
 
 // A stone push button: a face shaded from top to bottom, a bevel lit from the top left (from the bottom
 // right when pressed) and a dark outline.
-vximageset::Picture PushButton(bool pressed) {
-    constexpr int kWidth = 80, kHeight = 24;
-    Canvas canvas(kWidth, kHeight);
-    StoneButton(canvas, kWidth, kHeight, 4, pressed);
+vximageset::Picture PushButton(bool pressed, int width = 80, int height = 24) {
+    Canvas canvas(width, height);
+    StoneButton(canvas, width, height, 4, pressed);
     return canvas.Picture();
 }
+
+// The main menu's large buttons: the same stone, as wide as the menu's button boxes.
+constexpr int kBigWidth = 134, kBigHeight = 24;
 
 constexpr int kBox = 13;
 
@@ -52,10 +54,12 @@ void DrawControlArt(vximageset::Manifest& manifest, std::vector<std::vector<vxim
     manifest = vximageset::Manifest{"DialogButtons",
                                     {{"Pushbutton", {item("Up"), item("Down")}},
                                      {"CheckBox", {item("Up"), item("Down"), item("Check")}},
-                                     {"Radio", {item("Up"), item("Down"), item("Check")}}}};
+                                     {"Radio", {item("Up"), item("Down"), item("Check")}},
+                                     {"Big Pushbutton", {item("Up"), item("Down")}}}};
     pictures = {{PushButton(false), PushButton(true)},
                 {Box(false, false), Box(false, true), Check(false)},
-                {Box(true, false), Box(true, true), Check(true)}};
+                {Box(true, false), Box(true, true), Check(true)},
+                {PushButton(false, kBigWidth, kBigHeight), PushButton(true, kBigWidth, kBigHeight)}};
 }
 
 }  // namespace vxart

@@ -19,7 +19,7 @@ TEST(ControlArt, DrawsEveryItemOfTheGroupsTheControlsRead) {
     vximageset::Manifest manifest;
     std::vector<std::vector<vximageset::Picture>> pictures;
     vxart::DrawControlArt(manifest, pictures);
-    ASSERT_EQ(manifest.groups.size(), 3u);
+    ASSERT_EQ(manifest.groups.size(), 4u);
     EXPECT_EQ(manifest.container, "DialogButtons");
     for (size_t g = 0; g < manifest.groups.size(); ++g)
         for (size_t k = 0; k < manifest.groups[g].items.size(); ++k) {
