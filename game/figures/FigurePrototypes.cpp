@@ -6,6 +6,7 @@
 #include "game/figures/MissileImages.h"
 #include "game/figures/PArcher.h"
 #include "game/figures/PAxeman.h"
+#include "game/figures/PElephant.h"
 #include "game/figures/PInfantry.h"
 #include "game/figures/PJavelinist.h"
 #include "game/figures/PLancer.h"
@@ -57,7 +58,7 @@ std::unique_ptr<VXPhysicalObject> MakeFigurePrototype(int32_t row) {
         return std::make_unique<PMountedJavelinist>(art, kind, kNowhere, kFacing);
     if (figure == "PChariotJavelinist")
         return std::make_unique<PChariotJavelinist>(art, kind, kNowhere, kFacing);
-    // LATER(elephant figures): their class draws the elephants.
+    if (figure == "PElephant") return std::make_unique<PElephant>(art, kind, kNowhere, kFacing);
     return nullptr;
 }
 

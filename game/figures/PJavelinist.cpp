@@ -24,6 +24,10 @@ VXPhysicalObject* PJavelinist::CloneFigure(int16_t newRegion, uint32_t newFacing
     return new PJavelinist(imageSet.Name(), missileKind, newRegion, newFacing);
 }
 
+const std::array<Point, 9>& PJavelinist::FootLaunchOffsets() {
+    return kLaunch;
+}
+
 void PJavelinist::BuildLayout() {
     BuildFootLayout();
     SetLaunchOffsets(kLaunch);

@@ -3,6 +3,7 @@
 // their javelins in a volley.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class PJavelinist : public PMissileUnit {
     void QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t compass) override;
     void QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D rest, int32_t compass, Point3D from,
                             Point3D launch) override;
+
+    // Where the foot's javelins leave the hand, by screen direction; the elephants' crews throw from there
+    // too.
+    static const std::array<Point, 9>& FootLaunchOffsets();
 
     // 1 for the riders, chariots and elephants, whose volley differs from the foot's.
     int16_t mounted = 0;

@@ -509,8 +509,11 @@ void VXPhysicalObject::RunObjectMoved(const LogicalCommandInfo& command) {
 void VXPhysicalObject::AboutFace(int16_t n) {
     for (int16_t turn = 0; turn < n; ++turn) {
         List<short> path;
-        // Nothing held back: nothing to replay.
-        if (deferredPaths.TakeFirst(path) == 0) continue;
+        // Nothing held back yet: the hold is let go, so the move plays when it comes.
+        if (deferredPaths.TakeFirst(path) == 0) {
+            if (pendingRampageEvents > 0) --pendingRampageEvents;
+            continue;
+        }
         if (deferredPaths.IsEmpty()) {
             if (pendingAboutFaces > 0)
                 QueueCommand(LogicalCommandInfo(0, new Container<short>(0), region, Named("AboutFace"), 0,

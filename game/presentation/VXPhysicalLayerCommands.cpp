@@ -132,6 +132,8 @@ void VXPhysicalLayer::ForwardCommand(const LogicalCommandInfo& info) {
                                          0, Named("RampageEvent"), 0, new Container<short>(0)));
         }
         rampagePending = 0;
+        // The steps went to this elephant; another rampage brings its own.
+        rampageSteps.Clear();
     }
     if (id == CHANGE_UNIT_FACING || id == msg::ChangeFacingNA.Id()) {
         DIRECTION facing = DIRECTION_NONE;

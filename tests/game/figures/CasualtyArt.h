@@ -121,15 +121,15 @@ inline DirectionOffsets PatternSteps() {
     return steps;
 }
 
-// "Walking Animation Data" with the groups "Foot" (8 items), "Mounted" (6), "Leader" (1) and "Phalanx" (20),
-// every item the pattern for every facing.
+// "Walking Animation Data" with the groups "Foot" (8 items), "Mounted" (6), "Leader" (1), "Phalanx" (20) and
+// "Elephant" (3), every item the pattern for every facing.
 inline std::string PatternWalkingContainer() {
     FacingOffsets item;
     for (size_t f = 1; f <= 8; ++f) item.facings[f] = PatternSteps();
     std::string record;
     item.Write(record);
     const std::vector<std::pair<std::string, int>> groups = {
-        {"Foot", 8}, {"Mounted", 6}, {"Leader", 1}, {"Phalanx", 20}};
+        {"Foot", 8}, {"Mounted", 6}, {"Leader", 1}, {"Phalanx", 20}, {"Elephant", 3}};
     int items = 0;
     for (const auto& group : groups) items += group.second;
     FieldBytes bytes;

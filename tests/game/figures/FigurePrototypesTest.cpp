@@ -34,16 +34,13 @@ TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
         SCOPED_TRACE(type.name);
         const std::unique_ptr<VXPhysicalObject> prototype = figures::MakeFigurePrototype(row);
         const std::string figure = type.figureClass;
-        if (figure == "PElephant") {
-            EXPECT_EQ(prototype, nullptr);
-            continue;
-        }
         ASSERT_NE(prototype, nullptr);
         ++made[figure];
         EXPECT_EQ(prototype->ImageSet()->Name(), type.name);
         EXPECT_EQ(prototype->GetRegion(), -1);
         EXPECT_EQ(prototype->Facing(), 1U);
-        const std::map<std::string, int32_t> kinds = {{"PLeader", 4}, {"PLancer", 9}, {"PPhalanx", 3}};
+        const std::map<std::string, int32_t> kinds = {
+            {"PLeader", 4}, {"PLancer", 9}, {"PPhalanx", 3}, {"PElephant", 13}};
         if (kinds.count(figure) != 0) {
             EXPECT_EQ(prototype->FigureType(), kinds.at(figure));
         }
@@ -64,6 +61,7 @@ TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
                                                 {"PChariotArcher", 1},
                                                 {"PChariotJavelinist", 2},
                                                 {"PCohort", 6},
+                                                {"PElephant", 3},
                                                 {"PInfantry", 17},
                                                 {"PJavelinist", 5},
                                                 {"PLancer", 19},

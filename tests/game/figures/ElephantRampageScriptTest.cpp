@@ -1,0 +1,192 @@
+// An elephant rampage played through both physical layers: the rules announce it, a cohesion hit sent
+// meanwhile is held, the steps go to the herd with the rampage, and each unit met reacts in the tick the
+// elephants reach it: the trampled take their hits, the pushed foot plays the move it held back, and a herd
+// pushed aside starts its own rampage. Afterwards nobody holds anything back.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/display/Viewport.h"
+#include "framework/display/WindowsPalette.h"
+#include "framework/landscape/LandscapeMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "platform/core/random.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/figures/ElephantArt.h"
+#include "tests/game/presentation/LayerFixture.h"
+
+namespace {
+
+constexpr int32_t kTick = 100;
+// 505's neighbour in screen direction 8 is 406, and 406's in direction 2 is 305.
+constexpr int16_t kStart = 505, kMiddle = 406, kEnd = 305;
+
+enum Unit : uint16_t { kHerd = 1, kTrampled, kFlanked, kPushed, kOtherHerd };
+const std::map<Unit, std::string> kNames = {{kHerd, "herd"},
+                                            {kTrampled, "trampled"},
+                                            {kFlanked, "flanked"},
+                                            {kPushed, "pushed"},
+                                            {kOtherHerd, "other"}};
+const char* const kCompletions[] = {"HeldHit", "HerdDone", "PushedMoved", "OtherDone"};
+
+class RampageScript {
+  public:
+    RampageScript() {
+        crt::srand(3);
+        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
+        palette = std::make_unique<WindowsPalette>("palette.pal");
+        art.fixture.app.SetPalette(palette.get());
+        // Each unit has a type of its own, so that its figure groups note under its name.
+        for (const auto& [unit, name] : kNames) {
+            fixtures::NotingFoot* foot = nullptr;
+            fixtures::NotingElephant* herd = nullptr;
+            if (unit == kHerd || unit == kOtherHerd) {
+                herd = new fixtures::NotingElephant("Tusker", 4, -1, 1);
+                herd->name = name;
+                herd->log = &log;
+                PhysicalLayer::RegisterPrototype(static_cast<int16_t>(unit), herd);
+            } else {
+                foot = new fixtures::NotingFoot("Warrior", 1, 3, -1, 1);
+                foot->name = name;
+                foot->log = &log;
+                PhysicalLayer::RegisterPrototype(static_cast<int16_t>(unit), foot);
+            }
+        }
+        sender.AttachToBus(&art.root);
+        hears.AttachToBus(&art.root);
+        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
+        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
+        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
+        Flag::ClearWaving();
+    }
+    ~RampageScript() {
+        art.primary.CloseGame();
+        art.reversedView.CloseGame();
+        hears.DetachFromBus();
+        sender.DetachFromBus();
+        art.fixture.app.SetPalette(nullptr);
+        for (const auto& entry : kNames)
+            PhysicalLayer::RegisterPrototype(static_cast<int16_t>(entry.first), nullptr);
+    }
+
+    void Create(Unit unit, int16_t hex) {
+        sender.Post(msg::LogicalUnitCreated,
+                    LogicalCommandInfo(unit,
+                                       new Container<LOCreateInfo>(LOCreateInfo(static_cast<int16_t>(unit),
+                                                                                DIRECTION_NORTH, NATION(1))),
+                                       hex, LOGICAL_UNIT_CREATED));
+    }
+    void Command(Unit unit, BusMessage id, ContainerBase* data, int16_t hex, const char* done) {
+        sender.Post(msg::LogicalCommand,
+                    LogicalCommandInfo(unit, data, hex, id, Done(done), new Container<short>(7)));
+    }
+    VXPhysicalObject* Group(VXPhysicalLayer& layer, Unit unit) {
+        return dynamic_cast<VXPhysicalObject*>(layer.ObjectOf(unit));
+    }
+    bool Busy() {
+        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView})
+            for (PhysicalObject* object : layer->Objects())
+                if (auto* group = dynamic_cast<VXPhysicalObject*>(object))
+                    if (group->CommandCount() > 0 || !group->FallingSprites().IsEmpty()) return true;
+        return false;
+    }
+    void TickToQuiescence() {
+        for (log.tick = 1; log.tick < 1000 && Busy(); ++log.tick) {
+            art.primary.AnimateFrame(now);
+            art.reversedView.AnimateFrame(now);
+            now += kTick;
+        }
+    }
+    size_t Heard(const char* name) const {
+        const std::string prefix = "root " + std::to_string(done.at(name)) + "/";
+        size_t heard = 0;
+        for (const std::string& line : trace) heard += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return heard;
+    }
+
+    fixtures::ElephantFixture art;
+    fixtures::RampageLog log;
+    std::unique_ptr<WindowsPalette> palette;
+    fixtures::Sender sender{"root sender"};
+    fixtures::Trace trace;
+    std::map<std::string, MessageId> done = [] {
+        std::map<std::string, MessageId> ids;
+        for (const char* name : kCompletions) ids[name] = RegisterMessageName(name);
+        return ids;
+    }();
+    fixtures::Recorder hears{"root", &trace, [this] {
+                                 std::vector<int32_t> ids;
+                                 for (const auto& entry : done) ids.push_back(entry.second);
+                                 return ids;
+                             }()};
+    long now = 1000;
+
+  private:
+    MessageId Done(const char* name) const { return done.at(name); }
+};
+
+TEST(ElephantRampageScript, EveryUnitMetReactsWhenTheElephantsReachItAndNoneIsLeftHeld) {
+    RampageScript script;
+    script.Create(kHerd, kStart);
+    script.Create(kTrampled, kMiddle);
+    script.Create(kFlanked, kMiddle);
+    script.Create(kPushed, kEnd);
+    script.Create(kOtherHerd, kEnd);
+
+    script.sender.Post(msg::BeginElephantRampage);
+    List<RampageStruct> steps;
+    steps.Append(RampageStruct(kTrampled, 30, kMiddle, 0, 0));
+    steps.Append(RampageStruct(kFlanked, 20, kMiddle, 0, 0));
+    steps.Append(RampageStruct(kPushed, 10, kEnd, 0, 1));
+    steps.Append(RampageStruct(kOtherHerd, 0, kEnd, 0, 1));
+    script.sender.Post(msg::RampagingActions, steps);
+    // The rules' own hit while the rampage is announced: the rampage shows it instead.
+    script.Command(kTrampled, msg::CohesionHit.Id(),
+                   new Container<MethodOfDeathStruct>(MethodOfDeathStruct(30, DEATH_DEFAULT, kTrampled)),
+                   kMiddle, "HeldHit");
+    script.Command(kHerd, msg::ElephantRampage.Id(),
+                   new Container<List<short>>(fixtures::ListOf({kStart, kMiddle, kEnd})), kEnd, "HerdDone");
+    // The steps went with that rampage: another one sends none of them again.
+    for (VXPhysicalLayer* layer : {&script.art.primary, &script.art.reversedView})
+        EXPECT_TRUE(layer->RampageSteps().IsEmpty());
+    // The pushed foot's withdrawal and the pushed herd's own rampage wait for the elephants to reach them.
+    script.Command(kPushed, LOGICAL_OBJECT_MOVED,
+                   new Container<List<short>>(fixtures::ListOf({kEnd, kMiddle})), kMiddle, "PushedMoved");
+    script.sender.Post(msg::BeginElephantRampage);
+    script.sender.Post(msg::RampagingActions, List<RampageStruct>());
+    script.Command(kOtherHerd, msg::ElephantRampage.Id(),
+                   new Container<List<short>>(fixtures::ListOf({kEnd, kMiddle})), kMiddle, "OtherDone");
+    script.TickToQuiescence();
+
+    // The herd takes its four steps a tick each, then its elephants walk side by side. Elephant 0 strikes the
+    // first unit at 406 as it arrives there and elephant 1 the second, in the same tick; after their strikes
+    // and trampling they reach 305, where elephant 0 lets the pushed foot go and elephant 1 the pushed herd,
+    // which starts its own rampage.
+    EXPECT_EQ(script.log.lines, (std::vector<std::string>{"trampled hit 30 @11", "flanked hit 20 @11",
+                                                          "pushed about 1 @35", "other about 1 @35"}));
+    for (VXPhysicalLayer* layer : {&script.art.primary, &script.art.reversedView}) {
+        SCOPED_TRACE(layer->LayerNumber());
+        EXPECT_EQ(script.Group(*layer, kHerd)->GetRegion(), kEnd);
+        EXPECT_EQ(script.Group(*layer, kPushed)->GetRegion(), kMiddle);
+        EXPECT_EQ(script.Group(*layer, kOtherHerd)->GetRegion(), kMiddle);
+        EXPECT_GT(script.Group(*layer, kTrampled)->FallenCount(), 0);
+        for (const auto& [unit, name] : kNames) {
+            SCOPED_TRACE(name);
+            VXPhysicalObject* group = script.Group(*layer, unit);
+            EXPECT_EQ(group->PendingRampageEvents(), 0);
+            EXPECT_TRUE(group->DeferredPaths().IsEmpty());
+            EXPECT_EQ(group->CommandCount(), 0);
+        }
+    }
+    for (const char* name : kCompletions) EXPECT_EQ(script.Heard(name), 1U) << name;
+    EXPECT_LT(script.log.tick, 1000);
+}
+
+}  // namespace
