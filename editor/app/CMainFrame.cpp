@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/app/CAboutDlg.h"
+#include "editor/dialogs/CAIPlanDlg.h"
 #include "platform/display/menus.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxdlgs.h"
@@ -44,10 +45,12 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     if (noDocumentMenu_ == nullptr || documentMenu_ == nullptr) return FALSE;
     if (!Create("VXLR vxedit", WS_OVERLAPPEDWINDOW, noDocumentMenu_, nullptr)) return FALSE;
     if (!m_wndMapBar.Create(m_hWnd, CMapPainterBar::kTemplate, CMapPainterBar::kBarId) ||
-        !m_wndUnitBar.Create(m_hWnd, CUnitPainterBar::kTemplate, CUnitPainterBar::kBarId))
+        !m_wndUnitBar.Create(m_hWnd, CUnitPainterBar::kTemplate, CUnitPainterBar::kBarId) ||
+        !m_wndGroupBar.Create(m_hWnd, CGroupPainterBar::kTemplate, CGroupPainterBar::kBarId))
         return FALSE;
     m_wndMapBar.Init(this);
     m_wndUnitBar.Init(this);
+    m_wndGroupBar.Init();
     statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
                               nullptr, nullptr);
     if (statusBar_ == nullptr) return FALSE;
@@ -65,17 +68,21 @@ void CMainFrame::Layout() {
         MoveWindow(statusBar_, 0, client.bottom, client.right, kStatusHeight, TRUE);
     }
     int top = 0, right = client.right;
-    if (m_wndMapBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndMapBar.m_hWnd)) {
-        RECT bar{};
-        GetWindowRect(m_wndMapBar.m_hWnd, &bar);
-        top = bar.bottom - bar.top;
-        MoveWindow(m_wndMapBar.m_hWnd, 0, 0, client.right, top, TRUE);
-    }
+    // The unit painter down the whole right edge, for its list is tall.
     if (m_wndUnitBar.m_hWnd != nullptr) {
         RECT bar{};
         GetWindowRect(m_wndUnitBar.m_hWnd, &bar);
         right = std::max(0, client.right - (bar.right - bar.left));
-        MoveWindow(m_wndUnitBar.m_hWnd, right, top, client.right - right, client.bottom - top, TRUE);
+        MoveWindow(m_wndUnitBar.m_hWnd, right, 0, client.right - right, client.bottom, TRUE);
+    }
+    // The map and group painters one under the other along the top, left of it.
+    for (HWND bar : {m_wndMapBar.m_hWnd, m_wndGroupBar.m_hWnd}) {
+        if (bar == nullptr || !::IsWindowVisible(bar)) continue;
+        RECT box{};
+        GetWindowRect(bar, &box);
+        const int height = box.bottom - box.top;
+        MoveWindow(bar, 0, top, right, height, TRUE);
+        top += height;
     }
     MoveWindow(m_hWndMDIClient, 0, top, right, std::max(0, client.bottom - top), TRUE);
 }
@@ -224,8 +231,46 @@ void CMainFrame::SetStatusText(int pane, const std::string& text) {
 
 void CMainFrame::EnablePainters() {
     if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.Enable();
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.Enable();
 }
 
 void CMainFrame::DisablePainters() {
     if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.Disable();
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.Disable();
+}
+
+void CMainFrame::SetGroupBarDocView(CVxeditDoc* document, CView* view) {
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.SetDocView(document, view);
+}
+
+void CMainFrame::SetGroupList(std::vector<std::unique_ptr<CGroup>>* groups) {
+    if (m_wndGroupBar.m_hWnd == nullptr) return;
+    if (groups != nullptr)
+        m_wndGroupBar.SetGroupList(groups);
+    else
+        m_wndGroupBar.ClearGroupList();
+}
+
+void CMainFrame::HighlightGroup() {
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.Highlight();
+}
+
+void CMainFrame::RefreshGroups() {
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.RefreshGroups();
+}
+
+void CMainFrame::SelectGroupOfLeader(const CLeader* leader) {
+    if (m_wndGroupBar.m_hWnd != nullptr) m_wndGroupBar.SelectGroupOfLeader(leader);
+}
+
+void CMainFrame::RefreshUnitPainter() {
+    if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.Refill();
+}
+
+void CMainFrame::RunPlanDialog(CGroup& group) {
+    (void)group;  // the dialog shows the scenario's active group, which this is
+    if (planDocument_ == nullptr) return;
+    CAIPlanDlg plan(m_hWnd);
+    plan.SetDocument(&planDocument_->GetScenario());
+    plan.DoModal();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/app/CChildFrame.h"
+#include "editor/bars/CGroupPainterBar.h"
 #include "editor/bars/CMapPainterBar.h"
 #include "editor/bars/CUnitPainterBar.h"
 #include "editor/dialogs/DialogQuestions.h"
@@ -44,11 +45,22 @@ class CMainFrame : public CMDIFrameWnd,
     void ForgetUnitPainterList(CUnitList& units) override { m_wndUnitBar.ForgetUnitList(units); }
     void EnablePainters() override;
     void DisablePainters() override;
+    void SetGroupBarDocView(CVxeditDoc* document, CView* view) override;
+    void SetGroupList(std::vector<std::unique_ptr<CGroup>>* groups) override;
+    void HighlightGroup() override;
+    void RefreshGroups() override;
+    void SelectGroupOfLeader(const CLeader* leader) override;
+    void RefreshUnitPainter() override;
+    void AttachPlanDialog(CVxeditDoc* document) override { planDocument_ = document; }
+    void DestroyPlanDialog() override { planDocument_ = nullptr; }
+    // The A/I Plan dialog over the attached scenario's active group, modal.
+    void RunPlanDialog(CGroup& group) override;
     void ClearUnitDrop() override { m_wndUnitBar.ClearDrop(); }
     void ResetMapPainter() override { m_wndMapBar.Reset(); }
 
     CMapPainterBar m_wndMapBar;
     CUnitPainterBar m_wndUnitBar;
+    CGroupPainterBar m_wndGroupBar;
 
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -69,4 +81,5 @@ class CMainFrame : public CMDIFrameWnd,
     std::vector<std::unique_ptr<CChildFrame>> children_;
     std::array<std::string, 3> status_{"Ready", "", ""};
     HWND statusBar_ = nullptr;
+    CVxeditDoc* planDocument_ = nullptr;
 };

@@ -1,15 +1,11 @@
 // The editor's half of the contract test of a scenario made through the editor's dialogs.
 #include <string>
 
-#include "editor/dialogs/CAIOrderDlg.h"
-#include "editor/dialogs/CAIPlanDlg.h"
-#include "editor/dialogs/CMapInfoDlg.h"
-#include "editor/dialogs/CScenarioInfoDlg.h"
 #include "editor/dialogs/DialogQuestions.h"
 #include "platform/display/screen.h"
 #include "resources/editor/EditorResources.h"
+#include "tests/contract/EditorDialogSteps.h"
 #include "tests/contract/EditorScenarios.h"
-#include "tests/editor/dialogs/DialogFixture.h"
 
 namespace contract {
 
@@ -52,18 +48,7 @@ std::string MakeThroughTheEditorsDialogs(platform::TestPlatform& test, const std
     CScenario::skipFirstNew = false;
     CScenario scenario(painters);
 
-    driver.Type(CScenarioInfoDlg::kTitle, "Ford Fight");
-    editortest::ChooseRow(driver, CScenarioInfoDlg::kHomeNation, "Carthaginian");
-    editortest::ChooseRow(driver, CScenarioInfoDlg::kVisitorNation, "Roman");
-    driver.Click(CScenarioInfoDlg::kHomeWest);
-    driver.Click(IDOK);
-    editortest::Retype(driver, CMapInfoDlg::kHeight, "5");
-    editortest::Retype(driver, CMapInfoDlg::kWidth, "7");
-    editortest::Retype(driver, CMapInfoDlg::kMapName, "Ford");
-    driver.Then([map = folder + "/ford.map"](HWND dialog) {
-        SetDlgItemText(dialog, CMapInfoDlg::kFileName, map.c_str());
-    });
-    driver.Click(IDOK);
+    AnswerNewScenario(driver, folder);
     if (!scenario.OnNewDocument()) return {};
 
     const int start = scenario.map.GetStartNumber();
@@ -93,15 +78,7 @@ std::string MakeThroughTheEditorsDialogs(platform::TestPlatform& test, const std
 
     CAIPlanDlg plan;
     plan.SetDocument(&scenario);
-    editortest::ChooseRow(driver, CAIPlanDlg::kOrders, "1 - Default Behavior");
-    driver.Then([](HWND dialog) {
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CAIPlanDlg::kOrders, LBN_DBLCLK),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, CAIPlanDlg::kOrders)));
-    });
-    editortest::ChooseRow(driver, CAIOrderDlg::kOrderList, "Group Defend");
-    editortest::Retype(driver, CAIOrderDlg::kDuration, "3");
-    driver.Click(IDOK);
-    driver.Click(IDOK);
+    AnswerDefendPlan(driver);
     if (plan.DoModal() != IDOK) return {};
 
     test.ScriptOpenFile(folder + "/ford.scn");

@@ -70,4 +70,11 @@ namespace contract {
 // scenario saved as "ford.scn". Answers the scenario file's path, or "" when the save failed.
 std::string MakeThroughTheEditorsDialogs(platform::TestPlatform& test, const std::string& folder);
 
+// The same scenario made in the editor program's windows: File New with its dialogs, the map painter's
+// altitude and woods clicked onto hexes, two leaders and two units dropped from the unit painter, the home
+// unit added to its leader's group, the group's plan set through the group painter's Customize, and File
+// Save. `editorData` is the editor's data folder (with its unit templates).
+std::string MakeThroughTheEditorsWindows(platform::TestPlatform& test, const std::string& folder,
+                                         const std::string& editorData);
+
 }  // namespace contract
