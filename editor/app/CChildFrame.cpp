@@ -179,6 +179,10 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             view_.OnLButtonUp(ImagePoint(lParam));
             InvalidateRect(m_hWnd, nullptr, FALSE);
             return 0;
+        case WM_CLOSE:
+            // A modified scenario asks first; Cancel keeps the window.
+            if (view_.GetDocument() != nullptr && !view_.GetDocument()->SaveModified()) return 0;
+            break;
         case WM_RBUTTONUP: {
             // The units commands at the pointer, chosen ones going to the main frame.
             POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};

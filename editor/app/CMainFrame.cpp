@@ -101,6 +101,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowDocuments();
             return 0;
         case WM_CLOSE:
+            // Every modified scenario asks first; Cancel keeps the program.
+            for (const auto& child : children_)
+                if (child->GetDocument() != nullptr && !child->GetDocument()->SaveModified()) return 0;
             DestroyWindow(m_hWnd);
             return 0;
         case WM_DESTROY:
@@ -170,7 +173,7 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
             OpenFile();
             break;
         case kFileClose:
-            if (active != nullptr) active->MDIDestroy();
+            if (active != nullptr) ::SendMessage(active->m_hWnd, WM_CLOSE, 0, 0);
             break;
         case kAppAbout: {
             CAboutDlg about(m_hWnd);

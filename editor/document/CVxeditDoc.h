@@ -79,6 +79,8 @@ class CVxeditDoc : public CDocument, private ScenarioViews {
     bool OpenScenario(const std::string& path);
     // Saves to `path`; FALSE, reported and still modified, when the save failed.
     BOOL OnSaveDocument(LPCSTR path) override;
+    // Saves as File Save does, asking for a file name for a scenario that has none.
+    BOOL DoFileSave() override { return SaveScenario() ? TRUE : FALSE; }
     BOOL IsModified() override { return scenario_.IsModified() ? TRUE : FALSE; }
     void SetModifiedFlag(BOOL modified = TRUE) override { scenario_.SetModifiedFlag(modified != FALSE); }
 

@@ -277,6 +277,23 @@ BOOL CDocument::OnSaveDocument(LPCSTR path) {
     return TRUE;
 }
 
+BOOL CDocument::SaveModified() {
+    if (!IsModified()) return TRUE;
+    switch (
+        AfxMessageBox(("Save changes to " + GetTitle() + "?").c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDYES:
+            return DoFileSave();
+        case IDNO:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CDocument::DoFileSave() {
+    return !path_.empty() && OnSaveDocument(path_.c_str()) ? TRUE : FALSE;
+}
+
 void CDocument::OnCloseDocument() {
     while (!views_.empty()) RemoveView(views_.back());
 }

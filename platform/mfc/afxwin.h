@@ -258,6 +258,11 @@ class CDocument {
     virtual BOOL OnSaveDocument(LPCSTR path);
     // Closes the document: its views leave it.
     virtual void OnCloseDocument();
+    // Before a modified document is closed: "Save changes to <title>?" with Yes, No and Cancel. Yes saves it
+    // (DoFileSave); TRUE when it may close (saved, unmodified, or No).
+    virtual BOOL SaveModified();
+    // Saves the document under its path; FALSE when it has none or the save failed.
+    virtual BOOL DoFileSave();
 
     virtual BOOL IsModified() { return modified_; }
     virtual void SetModifiedFlag(BOOL modified = TRUE) { modified_ = modified; }

@@ -184,6 +184,27 @@ TEST_F(Editor, ClosingTheScenarioWindowLetsTheScenarioGoAndBringsBackTheFrameMen
     EXPECT_FALSE(ShowsMenu(32772));
 }
 
+TEST_F(Editor, AModifiedScenarioAsksBeforeItsWindowOrTheProgramClosesAndCancelKeepsThem) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    child->GetDocument()->SetModifiedFlag();
+    test.ScriptMessageBox(IDCANCEL);
+    SendMessage(child->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(child, Frame().GetActiveChild());
+    test.ScriptMessageBox(IDCANCEL);
+    SendMessage(Frame().m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_NE(nullptr, Frame().m_hWnd) << "the program stays";
+    EXPECT_EQ(1, app->GetDocTemplate(0)->GetDocumentCount());
+    test.ScriptMessageBox(IDNO);
+    SendMessage(child->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(0, app->GetDocTemplate(0)->GetDocumentCount());
+    EXPECT_EQ(2u + 1u, test.MessageBoxes().size());
+}
+
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
     test.ScriptMessageBox(IDOK);
     EXPECT_FALSE(Start({install.PathOf("none.scn")}));

@@ -234,3 +234,36 @@ TEST_F(Application, ExitClosesEveryDocumentViewsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClosingADocument, AsksToSaveOnlyWhenModifiedAndCancelKeepsItOpen) {
+    platform::TestPlatform test;
+    struct Case {
+        bool modified;
+        std::string path;
+        int answer;  // 0: no question
+        BOOL mayClose;
+        bool stillModified;
+    };
+    const Case cases[] = {
+        {false, "", 0, TRUE, false},       {true, "a.scn", IDYES, TRUE, false},
+        {true, "", IDYES, FALSE, true},  // nowhere to save it
+        {true, "a.scn", IDNO, TRUE, true}, {true, "a.scn", IDCANCEL, FALSE, true},
+    };
+    for (const Case& c : cases) {
+        CDocument document;
+        if (!c.path.empty()) document.SetPathName(c.path);
+        document.SetModifiedFlag(c.modified ? TRUE : FALSE);
+        if (c.answer != 0) test.ScriptMessageBox(c.answer);
+        const std::size_t asked = test.MessageBoxes().size();
+        EXPECT_EQ(c.mayClose, document.SaveModified()) << c.answer;
+        EXPECT_EQ(c.stillModified, document.IsModified() != FALSE) << c.answer;
+        ASSERT_EQ(asked + (c.answer != 0 ? 1 : 0), test.MessageBoxes().size());
+        if (c.answer != 0) {
+            EXPECT_EQ("Save changes to " + document.GetTitle() + "?", test.MessageBoxes().back().text);
+        }
+    }
+}
+
+}  // namespace
