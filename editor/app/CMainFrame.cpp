@@ -69,7 +69,7 @@ void CMainFrame::Layout() {
     }
     int top = 0, right = client.right;
     // The unit painter down the whole right edge, for its list is tall.
-    if (m_wndUnitBar.m_hWnd != nullptr) {
+    if (m_wndUnitBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndUnitBar.m_hWnd)) {
         RECT bar{};
         GetWindowRect(m_wndUnitBar.m_hWnd, &bar);
         right = std::max(0, client.right - (bar.right - bar.left));
@@ -184,13 +184,19 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
             PostMessage(m_hWnd, WM_CLOSE, 0, 0);
             return TRUE;
         case CMapPainterBar::kBarId:
-            ::ShowWindow(m_wndMapBar.m_hWnd, ::IsWindowVisible(m_wndMapBar.m_hWnd) ? SW_HIDE : SW_SHOW);
-            CheckMenuItem(documentMenu_, id,
-                          ::IsWindowVisible(m_wndMapBar.m_hWnd) ? MF_CHECKED : MF_UNCHECKED);
-            CheckMenuItem(noDocumentMenu_, id,
-                          ::IsWindowVisible(m_wndMapBar.m_hWnd) ? MF_CHECKED : MF_UNCHECKED);
+        case CUnitPainterBar::kBarId:
+        case CGroupPainterBar::kBarId: {
+            // Shows or hides the bar, checking its item while it shows.
+            HWND bar = id == CMapPainterBar::kBarId    ? m_wndMapBar.m_hWnd
+                       : id == CUnitPainterBar::kBarId ? m_wndUnitBar.m_hWnd
+                                                       : m_wndGroupBar.m_hWnd;
+            ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
+            const UINT check = ::IsWindowVisible(bar) ? MF_CHECKED : MF_UNCHECKED;
+            CheckMenuItem(documentMenu_, id, MF_BYCOMMAND | check);
+            CheckMenuItem(noDocumentMenu_, id, MF_BYCOMMAND | check);
             Layout();
             return TRUE;
+        }
         case kWindowArrange:
             MDIIconArrange();
             return TRUE;

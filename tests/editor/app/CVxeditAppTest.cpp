@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -77,6 +78,30 @@ TEST_F(Editor, StartsWithoutAScenarioUnderTheFrameMenu) {
     EXPECT_TRUE(ShowsMenu(57600));
     EXPECT_FALSE(ShowsMenu(32772)) << "no map menu without a scenario";
     EXPECT_TRUE(IsWindowVisible(Frame().m_wndMapBar.m_hWnd));
+}
+
+TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
+    ASSERT_TRUE(Start({path}));
+    for (CDialogBar* bar : std::initializer_list<CDialogBar*>{&Frame().m_wndMapBar, &Frame().m_wndUnitBar,
+                                                              &Frame().m_wndGroupBar}) {
+        const UINT id = bar->GetBarId();
+        auto area = [&] {
+            RECT client{};
+            GetClientRect(Frame().m_hWndMDIClient, &client);
+            return client.right * client.bottom;
+        };
+        const int before = area();
+        HMENU menu = GetMenu(Frame().m_hWnd);
+        EXPECT_NE(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
+        SendMessage(Frame().m_hWnd, WM_COMMAND, id, 0);
+        EXPECT_FALSE(IsWindowVisible(bar->m_hWnd)) << id;
+        EXPECT_EQ(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
+        EXPECT_GT(area(), before) << id;
+        SendMessage(Frame().m_hWnd, WM_COMMAND, id, 0);
+        EXPECT_TRUE(IsWindowVisible(bar->m_hWnd)) << id;
+        EXPECT_NE(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
+        EXPECT_EQ(before, area()) << id;
+    }
 }
 
 TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
