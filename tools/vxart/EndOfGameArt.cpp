@@ -282,7 +282,8 @@ vximageset::Picture Standard(const Nation& nation, bool victory) {
     return canvas.Picture();
 }
 
-// The page: a sheet with a double border, the word, and a wreath or a broken blade above it.
+// The page: a sheet with a double border, a wreath or a broken blade at the top, and the word below the
+// place where the dialog draws the nation's standard.
 vximageset::Picture Page(bool victory) {
     Canvas canvas(kPageWidth, kPageHeight);
     const Rgb sheet = victory ? Rgb{236, 220, 178} : Rgb{178, 166, 140};
@@ -302,7 +303,7 @@ vximageset::Picture Page(bool victory) {
                             {inset, inset}},
                            inset == 6.0 ? 3 : 1.5),
                     Solid(line));
-    canvas.Fill(Word(victory ? "VICTORY" : "DEFEAT", kPageWidth / 2.0, 70, 34, 5), Solid(ink));
+    canvas.Fill(Word(victory ? "VICTORY" : "DEFEAT", kPageWidth / 2.0, 290, 34, 5), Solid(ink));
     if (victory) {
         canvas.Fill(Laurel(kPageWidth / 2.0, 40, 26), Solid(Rgb{70, 120, 50}));
     } else {
