@@ -4,6 +4,7 @@
 
 #include "editor/app/CAboutDlg.h"
 #include "editor/dialogs/CAIPlanDlg.h"
+#include "editor/package/CPackage.h"
 #include "platform/display/menus.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxdlgs.h"
@@ -20,6 +21,7 @@ enum : UINT {
     kWindowCascade = 57650,
     kWindowTile = 57651,
     kClearHexProperties = 32794,
+    kFileUnpack = 32796,
 };
 
 constexpr int kStatusHeight = 20;
@@ -161,6 +163,15 @@ void CMainFrame::OpenFile() {
     if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(dialog.GetPathName().c_str());
 }
 
+void CMainFrame::OnFileUnpack() {
+    CFileDialog dialog(TRUE, "psf", nullptr, OFN_HIDEREADONLY, "Packed Scenario Files|*.psf||", m_hWnd);
+    if (dialog.DoModal() != IDOK) return;
+    CPackage package;
+    package.SetFiles(dialog.GetPathName(), "", "", "", "");
+    package.SetMode(false);
+    package.DoModal();
+}
+
 BOOL CMainFrame::OnCommand(UINT id, UINT code) {
     (void)code;
     CChildFrame* active = GetActiveChild();
@@ -172,6 +183,9 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
         case kFileOpen:
             OpenFile();
             break;
+        case kFileUnpack:
+            OnFileUnpack();
+            return TRUE;
         case kFileClose:
             if (active != nullptr) ::SendMessage(active->m_hWnd, WM_CLOSE, 0, 0);
             break;

@@ -74,6 +74,8 @@ class CMainFrame : public CMDIFrameWnd,
     // Menu 129 while a scenario is active, 128 otherwise.
     void ShowMenu();
     void OpenFile();
+    // Asks for a packed scenario file and unpacks it beside itself; Cancel does nothing.
+    void OnFileUnpack();
 
     CDocTemplate& scenarios_;
     HMENU noDocumentMenu_ = nullptr;

@@ -5,14 +5,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "editor/app/CVxeditApp.h"
 #include "editor/app/InstallPath.h"
 #include "editor/model/HexDirections.h"
+#include "editor/package/CPackage.h"
 #include "platform/core/testing.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
@@ -46,6 +49,8 @@ class Editor : public ::testing::Test {
     // Starts the editor with `arguments`, in the scratch installation.
     bool Start(std::vector<std::string> arguments) {
         const std::string folder = InstallPath;
+        // As the program starts once: its empty command line's new scenario is refused.
+        CScenario::skipFirstNew = true;
         app = std::make_unique<CVxeditApp>(EditorResources);
         InstallPath = folder;
         app->m_arguments = std::move(arguments);
@@ -228,6 +233,41 @@ TEST_F(Editor, AModifiedScenarioAsksBeforeItsWindowOrTheProgramClosesAndCancelKe
     test.DispatchPending();
     EXPECT_EQ(0, app->GetDocTemplate(0)->GetDocumentCount());
     EXPECT_EQ(2u + 1u, test.MessageBoxes().size());
+}
+
+TEST_F(Editor, UnpackAsksForAPackageAndWritesItsFilesBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(install.PathOf("packed"));
+    fs::create_directories(folder);
+    const std::vector<std::pair<std::string, std::string>> files = {{"ford.scn", "scenario"},
+                                                                    {"ford.map", "map bytes"},
+                                                                    {"ford_H1.AI", "home"},
+                                                                    {"ford_V1.AI", "visitor"}};
+    for (const auto& [name, text] : files) std::ofstream(folder / name, std::ios::binary) << text;
+    {
+        CPackage pack;
+        pack.SetFiles((folder / "ford.psf").string(), (folder / "ford.scn").string(),
+                      (folder / "ford.map").string(), (folder / "ford_H1.AI").string(),
+                      (folder / "ford_V1.AI").string());
+        pack.SetMode(true);
+        pack.DoModal();
+    }
+    ASSERT_TRUE(fs::exists(folder / "ford.psf"));
+    for (const auto& file : files) fs::remove(folder / file.first);
+
+    ASSERT_TRUE(Start({}));
+    test.ScriptOpenFileCancel();
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 32796, 0);
+    EXPECT_FALSE(fs::exists(folder / "ford.scn")) << "Cancel unpacks nothing";
+    ASSERT_FALSE(test.FileDialogs().empty());
+    EXPECT_EQ("Packed Scenario Files|*.psf|", test.FileDialogs().back().filter);
+    test.ScriptOpenFile((folder / "ford.psf").string());
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 32796, 0);
+    for (const auto& [name, text] : files) {
+        std::ifstream file(folder / name, std::ios::binary);
+        EXPECT_EQ(text, std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()))
+            << name;
+    }
 }
 
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
