@@ -25,6 +25,12 @@ enum : UINT {
 };
 
 constexpr int kStatusHeight = 20;
+constexpr int kToolHeight = 24;
+
+// The tool bar's buttons: New, Open, Save, About, Hex Properties and Clear Hex Properties.
+constexpr std::pair<UINT, const char*> kToolButtons[] = {{57600, "New"},       {57601, "Open"},
+                                                         {57603, "Save"},      {57664, "About"},
+                                                         {32790, "Hex Props"}, {32794, "Clear Props"}};
 
 // The window menu is the second-last popup of the scenario menu.
 HMENU WindowMenu(HMENU menu) {
@@ -53,6 +59,15 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     m_wndMapBar.Init(this);
     m_wndUnitBar.Init(this);
     m_wndGroupBar.Init();
+    int x = 2;
+    for (const auto& [command, text] : kToolButtons) {
+        // Buttons of the frame itself, so that their clicks reach OnCommand.
+        toolBar_ =
+            CreateWindow("BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 2, 72, kToolHeight - 4,
+                         m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(command)), nullptr, nullptr);
+        if (toolBar_ == nullptr) return FALSE;
+        x += 74;
+    }
     statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
                               nullptr, nullptr);
     if (statusBar_ == nullptr) return FALSE;
@@ -77,7 +92,8 @@ void CMainFrame::Layout() {
         right = std::max(0, client.right - (bar.right - bar.left));
         MoveWindow(m_wndUnitBar.m_hWnd, right, 0, client.right - right, client.bottom, TRUE);
     }
-    // The map and group painters one under the other along the top, left of it.
+    // The tool bar's row, then the map and group painters one under the other along the top, left of it.
+    if (toolBar_ != nullptr) top = kToolHeight;
     for (HWND bar : {m_wndMapBar.m_hWnd, m_wndGroupBar.m_hWnd}) {
         if (bar == nullptr || !::IsWindowVisible(bar)) continue;
         RECT box{};

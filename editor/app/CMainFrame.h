@@ -41,6 +41,7 @@ class CMainFrame : public CMDIFrameWnd,
     void SetStatusText(int pane, const std::string& text) override;
     const std::string& GetStatusText(int pane) const { return status_[static_cast<std::size_t>(pane)]; }
     HWND GetStatusBar() const { return statusBar_; }
+
     void SetUnitPainterList(CUnitList& units) override { m_wndUnitBar.SetUnitList(&units); }
     void ForgetUnitPainterList(CUnitList& units) override { m_wndUnitBar.ForgetUnitList(units); }
     void EnablePainters() override;
@@ -83,5 +84,7 @@ class CMainFrame : public CMDIFrameWnd,
     std::vector<std::unique_ptr<CChildFrame>> children_;
     std::array<std::string, 3> status_{"Ready", "", ""};
     HWND statusBar_ = nullptr;
+    // The last of the tool bar's row of buttons along the top, each of them sending its command to the frame.
+    HWND toolBar_ = nullptr;
     CVxeditDoc* planDocument_ = nullptr;
 };

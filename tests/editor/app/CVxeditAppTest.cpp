@@ -145,6 +145,11 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     EXPECT_FALSE(document.IsModified());
     MSG plain{Frame().m_hWnd, WM_KEYDOWN, 'S', 0, 0, {}};
     EXPECT_FALSE(app->PreTranslateMessage(&plain)) << "S alone is no command";
+
+    // So does the tool bar's Save button.
+    document.SetModifiedFlag();
+    editortest::ClickBarControl(test, Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE);
+    EXPECT_FALSE(document.IsModified());
 }
 
 TEST_F(Editor, TheMapMenuGreysTheHexCommandsUntilAHexIsSelected) {
