@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/SuperString.h"
@@ -15,6 +16,7 @@
 #include "game/ai/ComputerOpponentMaker.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/FigurePrototypes.h"
+#include "game/figures/VXPhysicalObject.h"
 #include "game/model/Leader.h"
 #include "game/model/ResultTables.h"
 #include "game/presentation/VXPhysicalLayer.h"
@@ -147,13 +149,16 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         physicalLayer1->AttachToBus(this);
         paletteAnimator->AttachToBus(this);
         FillPaletteCycle();
-        // The figure of every unit type whose artwork the data holds.
-        figures::RegisterFigurePrototypes(
-            [art = figures::IndexedArtwork(std::string(DataPath(1)) + "\\" + kIndexFileName)](
-                const std::string& name) { return art.count(name) != 0; });
-        // LATER(shared figure bitmaps): loaded here, the loading dialog's second logo after the 78th.
+        // The figure of every unit type whose artwork the data holds, and the flags, rout debris and
+        // missiles all figure groups share.
+        const std::set<std::string> art =
+            figures::IndexedArtwork(std::string(DataPath(1)) + "\\" + kIndexFileName);
+        figures::RegisterFigurePrototypes([&art](const std::string& name) { return art.count(name) != 0; });
+        if (art.count("Activation Unit Flags") != 0) sharedBitmaps = VXPhysicalObject::LoadSharedBitmaps();
+        // LATER(loading dialog): its second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
+        if (sharedBitmaps) VXPhysicalObject::FreeSharedBitmaps();
         StopSoundService();
         VXPhysicalLayer::RegisterByNumber(nullptr, 0);
         VXPhysicalLayer::RegisterByNumber(nullptr, 1);
@@ -173,6 +178,7 @@ VXApp::~VXApp() {
     logicalLayer.reset();
     physicalLayer0.reset();
     physicalLayer1.reset();
+    if (sharedBitmaps) VXPhysicalObject::FreeSharedBitmaps();
     InitSpriteSoundEvents(nullptr);
     soundManager.reset();
     paletteAnimator.reset();

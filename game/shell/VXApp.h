@@ -233,6 +233,8 @@ class VXApp : public WinApp {
     std::mutex soundStopMutex;
     std::condition_variable soundStopSignal;
     bool soundStop = false;
+    // Whether the figures' shared flags, debris and missiles were loaded at start-up.
+    bool sharedBitmaps = false;
     std::atomic<uint32_t> soundSteps{0};
     int16_t headerImageCount = 0;
     std::vector<std::unique_ptr<Tessel<Bitmap>>> headerImages;
