@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
@@ -267,11 +268,19 @@ const List<Sprite*>& VXPhysicalLayer::GridCell(int16_t row, int16_t column) cons
 
 void VXPhysicalLayer::AddSprite(Sprite* sprite) {
     if (sprite == nullptr) return;
+    const CellRange range = TakeRange(sprite);
+    if (range.firstRow > range.lastRow) return;
+    for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+        for (int32_t c = range.lastColumn; c >= range.firstColumn; --c)
+            InsertInDrawOrder(spriteGrid[static_cast<size_t>(r)][static_cast<size_t>(c)], sprite);
+}
+
+VXPhysicalLayer::CellRange VXPhysicalLayer::TakeRange(Sprite* sprite) {
     if ((layerNumber & kReversed) != 0) {
         if (auto* game = dynamic_cast<VXSprite*>(sprite)) game->MoveToReversedLayer();
     }
     sprite->SetDirty(false);
-    if (spriteGrid.empty()) return;
+    if (spriteGrid.empty()) return CellRange{0, -1, 0, -1};
     const Box box = sprite->GetBox();
     // A box off the map is filed in the border cells, never outside the grid.
     const int32_t maxColumn = spriteGridSize.width - 1, maxRow = spriteGridSize.height - 1;
@@ -279,13 +288,75 @@ void VXPhysicalLayer::AddSprite(Sprite* sprite) {
     const int32_t firstRow = std::clamp(CellOf(box.y, kCellHeight) + 1, 0, maxRow);
     const int32_t lastColumn = std::clamp((box.x + box.width) / kCellWidth, 0, maxColumn);
     const int32_t lastRow = std::clamp((box.y + box.height) / kCellHeight + 1, 0, maxRow);
-    for (int32_t r = firstRow; r <= lastRow; ++r)
-        for (int32_t c = lastColumn; c >= firstColumn; --c)
-            InsertInDrawOrder(spriteGrid[static_cast<size_t>(r)][static_cast<size_t>(c)], sprite);
+    const CellRange range{firstRow, lastRow, firstColumn, lastColumn};
+    filedCells[sprite].push_back(range);
+    return range;
 }
+
+namespace {
+
+// The order of a game sprite as VXSprite::IsInFrontOf compares it, a sprite being in front of every sprite of
+// a smaller key; false for a sprite that is not a game sprite or that is compared by another point when
+// it is the one filed than when it is one already there.
+bool DrawOrderKey(const Sprite* sprite, std::pair<int32_t, int32_t>& key) {
+    const auto* game = dynamic_cast<const VXSprite*>(sprite);
+    if (game == nullptr) return false;
+    const Point at = game->GetZoomPosition(0);
+    if (!(sprite->DrawOrderPoint() == at)) return false;
+    key = {at.y / 2, -at.x};
+    return true;
+}
+
+// Files `incoming`, in its order, into `cell` as InsertInDrawOrder would one by one. When every sprite is a
+// game sprite and the cell is in draw order already, one merging walk does it.
+void FileAll(List<Sprite*>& cell, const std::vector<Sprite*>& incoming,
+             void (*insert)(List<Sprite*>&, Sprite*)) {
+    std::vector<std::pair<std::pair<int32_t, int32_t>, Sprite*>> keyed(incoming.size());
+    bool ordered = true;
+    for (size_t i = 0; i < incoming.size() && ordered; ++i) {
+        keyed[i].second = incoming[i];
+        ordered = DrawOrderKey(incoming[i], keyed[i].first);
+    }
+    std::pair<int32_t, int32_t> last{INT32_MIN, INT32_MIN};
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    keys.reserve(static_cast<size_t>(cell.Count()));
+    for (Sprite* sprite : cell) {
+        std::pair<int32_t, int32_t> key{};
+        if (!ordered || !DrawOrderKey(sprite, key) || last > key) {
+            ordered = false;
+            break;
+        }
+        keys.push_back(key);
+        last = key;
+    }
+    if (!ordered) {
+        for (Sprite* sprite : incoming) insert(cell, sprite);
+        return;
+    }
+    // Each goes behind the first sprite of a greater key, after those of an equal key: in key order, the
+    // earlier of equal keys first.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ListIterator<Sprite*> walk(&cell);
+    size_t at = 0;
+    for (const auto& [key, sprite] : keyed) {
+        while (at < keys.size() && !(keys[at] > key)) {
+            walk.Advance();
+            ++at;
+        }
+        if (at == keys.size()) {
+            cell.Append(sprite);
+        } else if (!walk.InsertHere(sprite)) {
+            cell.Prepend(sprite);
+        }
+    }
+}
+
+}  // namespace
 
 void VXPhysicalLayer::RemoveSprite(Sprite* sprite) {
     PhysicalLayer::RemoveSprite(sprite);
+    filedCells.erase(sprite);
 }
 
 void VXPhysicalLayer::SetTickRate(int32_t rate) {
@@ -333,27 +404,54 @@ void VXPhysicalLayer::AnimateFrame(long time) {
         }
     }
     DeleteResponses(answers);
-    // Every sprite that moved leaves all its cells, then is filed anew by its new box.
+    // Every sprite that moved leaves all its cells, then is filed anew by its new box. The cells are
+    // walked in grid order, so the sprites are filed anew in the order they are met there; only the cells
+    // a moved sprite was filed in hold one.
+    const size_t cellCount = static_cast<size_t>(spriteGridSize.width) * spriteGrid.size();
+    std::vector<char> visit(cellCount, 0);
+    for (auto& [sprite, ranges] : filedCells) {
+        if (!sprite->IsDirty()) continue;
+        for (const CellRange& range : ranges)
+            for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+                for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
+                    visit[static_cast<size_t>(r * spriteGridSize.width + c)] = 1;
+        // The walk below takes it out of all of them.
+        ranges.clear();
+    }
     std::vector<Sprite*> refile;
     std::unordered_set<Sprite*> taken;
-    for (auto& row : spriteGrid)
-        for (List<Sprite*>& cell : row) {
-            ListIterator<Sprite*> walk(&cell);
-            Sprite* sprite = nullptr;
-            while (walk.Next(sprite)) {
-                if (taken.contains(sprite)) {
-                    walk.RemovePrevious();
-                } else if (sprite->IsDirty()) {
-                    sprite->SetDirty(false);
-                    walk.RemovePrevious();
-                    taken.insert(sprite);
-                    refile.push_back(sprite);
-                }
+    for (size_t index = 0; index < cellCount; ++index) {
+        if (visit[index] == 0) continue;
+        List<Sprite*>& cell = spriteGrid[index / static_cast<size_t>(spriteGridSize.width)]
+                                        [index % static_cast<size_t>(spriteGridSize.width)];
+        ListIterator<Sprite*> walk(&cell);
+        Sprite* sprite = nullptr;
+        while (walk.Next(sprite)) {
+            if (taken.contains(sprite)) {
+                walk.RemovePrevious();
+            } else if (sprite->IsDirty()) {
+                sprite->SetDirty(false);
+                walk.RemovePrevious();
+                taken.insert(sprite);
+                refile.push_back(sprite);
             }
         }
+    }
     std::unique_ptr<Dialog> wait;
     if (refile.size() > static_cast<size_t>(kWaitDialogRefiles)) wait = OpenWaitDialog();
-    for (Sprite* sprite : refile) AddSprite(sprite);
+    // Each cell takes its share of the moved sprites in the order they were met.
+    std::vector<std::vector<Sprite*>> incoming(cellCount);
+    for (Sprite* sprite : refile) {
+        const CellRange range = TakeRange(sprite);
+        for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+            for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
+                incoming[static_cast<size_t>(r * spriteGridSize.width + c)].push_back(sprite);
+    }
+    for (size_t index = 0; index < cellCount; ++index)
+        if (!incoming[index].empty())
+            FileAll(spriteGrid[index / static_cast<size_t>(spriteGridSize.width)]
+                              [index % static_cast<size_t>(spriteGridSize.width)],
+                    incoming[index], &PhysicalLayer::InsertInDrawOrder);
     if (wait != nullptr) wait->End(0);
     for (int16_t z = 0; z < 3; ++z)
         if (ZoomLandscape* landscape = GetLandscape(z)) landscape->RedrawBoxes(dirty[static_cast<size_t>(z)]);
@@ -387,6 +485,7 @@ void VXPhysicalLayer::FigureStopped(short slot) {
 
 void VXPhysicalLayer::FreeGrid() {
     spriteGrid.clear();
+    filedCells.clear();
     // Without a grid nothing is filed or looked up until the next map sizes one.
     spriteGridSize = Dim(0, 0);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/landscape/Direction.h"
@@ -223,6 +224,13 @@ class VXPhysicalLayer : public PhysicalLayer {
     // (Re)registers the tick at the rate the viewports call for, when it runs; 0 stops it.
     void SetTickRate(int32_t rate);
     void FreeGrid();
+    // Grid cells a sprite was filed in, first to last row and column.
+    struct CellRange {
+        int32_t firstRow, lastRow, firstColumn, lastColumn;
+    };
+    // The cells the sprite's box covers now, recorded as filed; on the reversed view a game sprite is first
+    // moved there. Its dirty flag is cleared. No cells (first row past the last) without a grid.
+    CellRange TakeRange(Sprite* sprite);
     // A figure group takes this layer's view and this layer.
     void JoinLayer(LayerFigure& figure);
     // A logical facing turned to this view's screen: two steps clockwise, or counter-clockwise reversed.
@@ -253,6 +261,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     std::unique_ptr<Bitmap> unitBitmap;
     // Two entries a cell: the first slots, then the second slots; -1 for none.
     std::vector<int32_t> unitPositions;
+    // Every grid cell range each sprite was filed in since it last left the grid: a tick visits only the
+    // cells of the sprites that moved.
+    std::unordered_map<Sprite*, std::vector<CellRange>> filedCells;
     int16_t regionCount = 0;
     int16_t rows = 0;
     int16_t columns = 0;

@@ -211,6 +211,7 @@ bool VXPhysicalLayer::ReadState(SuperString& stream) {
             while (cell.TakeFirst(sprite))
                 if (seen.insert(sprite).second) filed.push_back(sprite);
         }
+    filedCells.clear();
     for (Sprite* sprite : filed) AddSprite(sprite);
     return true;
 }

@@ -315,9 +315,7 @@ void VXSprite::FinishEvent() {
 }
 
 bool VXSprite::IsInFrontOf(const Sprite& other) const {
-    const auto* game = dynamic_cast<const VXSprite*>(&other);
-    const Point o =
-        game != nullptr ? game->DrawOrderPoint() : Point(other.GetPosition().x, other.GetPosition().y);
+    const Point o = other.DrawOrderPoint();
     const int a = positions[0].y / 2;
     const int b = o.y / 2;
     if (a == b) return positions[0].x < o.x;

@@ -120,7 +120,7 @@ class VXSprite : public Sprite {
   protected:
     // The point that orders this sprite among others: positions[0]; a flag's cloth orders by its framework
     // position.
-    virtual Point DrawOrderPoint() const { return positions[0]; }
+    Point DrawOrderPoint() const override { return positions[0]; }
 
   private:
     static size_t Zoom(int16_t zoom) {

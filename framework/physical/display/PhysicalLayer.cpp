@@ -122,16 +122,16 @@ void PhysicalLayer::AddSprite(Sprite* sprite) {
 }
 
 void PhysicalLayer::InsertInDrawOrder(List<Sprite*>& list, Sprite* sprite) {
-    // `behind` has passed every sprite before the one `ahead` looks at, so it inserts right before it.
-    ListIterator<Sprite*> ahead(&list);
-    ListIterator<Sprite*> behind(&list);
-    Sprite* other = nullptr;
-    while (ahead.Next(other)) {
+    // The walk stands on the sprite it looks at, so it inserts right before it.
+    ListIterator<Sprite*> walk(&list);
+    for (int16_t left = list.Count(); left > 0; --left) {
+        Sprite* other = nullptr;
+        walk.Current(other);
         if (other->IsInFrontOf(*sprite)) {
-            if (!behind.InsertHere(sprite)) list.Prepend(sprite);
+            if (!walk.InsertHere(sprite)) list.Prepend(sprite);
             return;
         }
-        behind.Next(other);
+        walk.Advance();
     }
     list.Append(sprite);
 }

@@ -32,6 +32,8 @@ class Sprite {
     // Among sprites of one owner that both have a depth, the deeper one is in front; otherwise the one
     // lower on the screen (the greater y). Equal keys answer false both ways.
     virtual bool IsInFrontOf(const Sprite& other) const;
+    // The point a derived sprite orders itself by among others; the position's x and y here.
+    virtual Point DrawOrderPoint() const { return Point(position.x, position.y); }
     // Draws the image at position - origin in the draw mode; nothing and the empty box while hidden.
     virtual Box Draw(Display& display, Point origin);
     // Queues an event of those values without a payload (through PostEvent).

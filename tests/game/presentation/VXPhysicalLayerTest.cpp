@@ -23,6 +23,7 @@
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXPhysicalLayer.h"
+#include "game/presentation/VXSprite.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
@@ -127,6 +128,30 @@ TEST_F(VXPhysicalLayerTest, ASpriteFiledOnTheReversedViewIsMovedThereOnce) {
     art.reversedView.AddSprite(&sprite);
     EXPECT_EQ(sprite.GetZoomPosition(0), Point(1050, 860));
     art.reversedView.RemoveSprite(&sprite);
+}
+
+TEST_F(VXPhysicalLayerTest, ATickFilesMovedGameSpritesBehindThoseInFrontAndAfterThoseOfTheirPlace) {
+    // Three at one spot, one higher on the screen and one lower, filed in a shuffled order.
+    const auto make = [&](int16_t y) {
+        return std::make_unique<VXSprite>(1203, Point3D(10, y, 0), FrameInfo("Standing", 0), 1, nullptr, 1,
+                                          &art.normal, &art.half, &art.quarter, 0);
+    };
+    std::unique_ptr<VXSprite> a = make(-20), b = make(-20), c = make(-20), high = make(-24), low = make(-16);
+    for (VXSprite* sprite : {a.get(), low.get(), b.get(), high.get(), c.get()}) art.primary.AddSprite(sprite);
+    const auto [row, column] = CellsOf(art.primary, a.get()).front();
+    const auto cell = [&] {
+        std::vector<Sprite*> listed;
+        for (Sprite* sprite : art.primary.GridCell(static_cast<int16_t>(row), static_cast<int16_t>(column)))
+            listed.push_back(sprite);
+        return listed;
+    };
+    ASSERT_EQ(cell(), (std::vector<Sprite*>{high.get(), a.get(), b.get(), c.get(), low.get()}));
+    // Re-filed in the order the tick meets them, each after the sprites of its place left standing.
+    for (VXSprite* sprite : {c.get(), a.get(), low.get(), high.get()}) sprite->SetDirty(true);
+    art.primary.AnimateFrame(1000);
+    EXPECT_EQ(cell(), (std::vector<Sprite*>{high.get(), b.get(), a.get(), c.get(), low.get()}));
+    for (VXSprite* sprite : {a.get(), b.get(), c.get(), high.get(), low.get()})
+        art.primary.RemoveSprite(sprite);
 }
 
 TEST_F(VXPhysicalLayerTest, MoreThan4000SpritesToRefileShowTheWaitWindow) {
