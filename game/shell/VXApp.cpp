@@ -12,6 +12,7 @@
 #include "framework/bus/SuperString.h"
 #include "framework/display/Dialog.h"
 #include "framework/display/PaletteAnimator.h"
+#include "framework/display/WindowsPalette.h"
 #include "framework/net/InformationDialogs.h"
 #include "game/ai/ComputerOpponentMaker.h"
 #include "game/control/payloads/GameMessages.h"
@@ -117,6 +118,12 @@ const PALETTEENTRY VXApp::kPaletteCycle[kCycleLastIndex - kCycleFirstIndex + 1][
 };
 
 VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
+    // The application's palette, from the file the installation names: every window realises it when it
+    // paints and the palette cycle animates it.
+    if (!PaletteSetting().empty()) {
+        palette = std::make_unique<WindowsPalette>(PaletteSetting());
+        SetPalette(palette.get());
+    }
     BindCommandNames();
     ReadInstallationValues();
     // LATER(loading dialog): shown here with its first logo.
@@ -182,6 +189,8 @@ VXApp::~VXApp() {
     InitSpriteSoundEvents(nullptr);
     soundManager.reset();
     paletteAnimator.reset();
+    SetPalette(nullptr);
+    palette.reset();
 }
 
 void VXApp::BindCommandNames() {

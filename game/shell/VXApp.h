@@ -27,6 +27,7 @@
 class BattleDialogs;
 class CommentaryDlg;
 class PaletteAnimator;
+class WindowsPalette;
 class VXSoundManager;
 class VXLogicalLayer;
 class VXPhysicalLayer;
@@ -214,6 +215,7 @@ class VXApp : public WinApp {
     // offset.
     std::unique_ptr<VXSoundManager> soundManager;
     // LATER(network component, campaign, commentary window): made here once they exist.
+    std::unique_ptr<WindowsPalette> palette;
     std::unique_ptr<PaletteAnimator> paletteAnimator;
     int32_t installType = 2;
     std::string secondaryFolder;

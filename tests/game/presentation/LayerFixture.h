@@ -25,6 +25,7 @@
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/PaletteFile.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/game/presentation/SpriteArt.h"
@@ -57,20 +58,7 @@ class CountingLayer : public VXPhysicalLayer {
     }
 };
 
-// Palette entries 1 to 5 are red, blue, green, white and purple; the rest black.
-inline std::string PaletteBytes() {
-    fixtures::FieldBytes bytes;
-    bytes.Raw("Merovin Palette");
-    const uint8_t colours[6][3] = {{0, 0, 0},   {255, 0, 0},     {0, 0, 255},
-                                   {0, 255, 0}, {255, 255, 255}, {128, 0, 128}};
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = colours[i < 6 ? i : 0];
-        bytes.Byte(c[2]).Byte(c[1]).Byte(c[0]).Byte(0);
-    }
-    for (int k = 1; k <= 5; ++k)
-        for (int i = 0; i < 256; ++i) bytes.Byte(static_cast<uint8_t>(i));
-    return bytes.Bytes();
-}
+using fixtures::PaletteBytes;
 
 // Both layers of the fixture under a root bus, a map of 20 rows and 30 columns begun on both, a figure
 // prototype, and a recorder on the root for the completion "MoveDone" and the movement messages.

@@ -10,6 +10,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/fixtures/PaletteFile.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/framework/display/ScrollFixture.h"
@@ -41,6 +42,7 @@ class DataFolder {
         fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", primary());
         fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
         fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", "disc");
+        Write(primary(), "palette.pal", fixtures::PaletteBytes());
     }
     ~DataFolder() { std::filesystem::remove_all(root); }
 

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "framework/bus/MessageRegistry.h"
+#include "framework/display/PaletteAnimator.h"
+#include "framework/display/WindowsPalette.h"
 #include "game/shell/VXApp.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/game/shell/ShellData.h"
@@ -61,6 +63,19 @@ TEST_F(VXAppTest, AFirstStartWritesThePreferenceDefaultsAndALaterStartReadsTheSt
     EXPECT_EQ(app->Preferences()[VXPreferences::Volume], 1234) << "the low 16 bits are kept";
     EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kPreferencesKey, "Last A/I Type"), 3u)
         << "written at first start only";
+}
+
+// Every window realises the application's palette when it paints, and the palette cycle animates it:
+// without it the game's art showed in the system's twenty colours, mostly black.
+TEST_F(VXAppTest, TheApplicationsPaletteIsReadFromTheFileTheInstallationNames) {
+    data.WriteStandard();
+    app.emplace();
+    ASSERT_NE(app->Palette(), nullptr);
+    EXPECT_NE(app->Palette()->Handle(), nullptr);
+    ASSERT_NE(app->Palette()->RemapTable1(), nullptr) << "the file's remap tables";
+    EXPECT_EQ((*app->Palette()->RemapTable1())[77], 77);
+    EXPECT_TRUE(platform.MessageBoxes().empty());
+    app.reset();
 }
 
 TEST_F(VXAppTest, StartUpBindsTheCommandNumbersLeavingAnIdAlreadyBound) {
