@@ -420,6 +420,8 @@ INT_PTR Dialog::InitDialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
 
 void Dialog::InitDialog(HWND window) {
     SetWindowLongPtr(window, kPointerOffset, reinterpret_cast<LONG_PTR>(this));
+    // The drawn surface leaves the controls that stay windows of their own (lists, edits) alone.
+    SetWindowLongPtr(window, GWL_STYLE, GetWindowLongPtr(window, GWL_STYLE) | WS_CLIPCHILDREN);
     hwnd = window;
     const Dim client = ClientSize(window);
     RECT outer{};

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t kAllFacings = 9;
 // The rest and launch point of a figure in a tower.
 constexpr Point kTowerRest{0, 10};
 // A javelin thrown at a tower comes down this much higher, among its defenders.

@@ -11,6 +11,7 @@
 
 #include "framework/display/Dialog.h"
 #include "platform/display/screen.h"
+#include "platform/display/window.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/FixedPalette.h"
@@ -204,6 +205,31 @@ TEST_F(DialogTest, RadioGroupsRunFromOneWsGroupToTheNext) {
     // Numidia stood past the edit field, in Rome's group; Britain's group is the last one, closed after the
     // walk over the children.
     EXPECT_EQ(states, (std::vector<int16_t>{0, 1, 0, 0, 1}));
+}
+
+// A list stays a window of its own: the drawn surface, copied to the window whenever it changes, must
+// leave the list's pixels alone, or the list vanishes under the background.
+TEST_F(DialogTest, TheDrawnSurfaceLeavesTheListsThatStayWindowsShowing) {
+    Dialog dialog("Dialog Bitmaps");
+    RunWith(dialog, "Choices", [&dialog](HWND window) {
+        HWND list = GetDlgItem(window, 41);
+        ASSERT_NE(list, nullptr);
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Gaul"));
+        UpdateWindow(window);
+        // The dialog alone draws again, as when its drawn controls change.
+        dialog.Redraw();
+        RECT rect{};
+        GetWindowRect(list, &rect);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        const std::optional<platform::SurfaceView> shown = platform::WindowSurface(window);
+        ASSERT_TRUE(shown.has_value());
+        // The list's border and its line of text show where the plain dialog is all 255.
+        int marked = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) marked += shown->top[y * shown->stride + x] != 255;
+        EXPECT_GT(marked, 0);
+        dialog.End(IDOK);
+    });
 }
 
 TEST_F(DialogTest, DrawnControlsArePaintedFromTheSurfaceWithTheDefaultButtonFramed) {
