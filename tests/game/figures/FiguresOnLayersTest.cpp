@@ -15,6 +15,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/game/ai/WholeBattle.h"
+#include "tests/game/figures/BattleLayers.h"
 #include "tests/game/figures/CasualtyArt.h"
 
 namespace {
@@ -73,7 +74,6 @@ class FiguresInABattle : public ::testing::TestWithParam<bool> {
                                        {"Chief", fixtures::ChiefCounts()},
                                        {"Horse", fixtures::HorseCounts()}}),
             {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
-        loaded = VXPhysicalObject::LoadSharedBitmaps();
         for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
             const rules::UnitTypeRow& type = *rules::UnitTypeAt(row);
             const std::string figure = type.figureClass;
@@ -88,26 +88,14 @@ class FiguresInABattle : public ::testing::TestWithParam<bool> {
             prototype->SetTypeId(type.prototypeIndex);
             PhysicalLayer::RegisterPrototype(type.prototypeIndex, prototype);
         }
-        VXPhysicalLayer::RegisterByNumber(&primary, 0);
-        VXPhysicalLayer::RegisterByNumber(&reversedView, 1);
-        primary.AttachToBus(&battle.battle.fixture.app);
-        reversedView.AttachToBus(&battle.battle.fixture.app);
-        battle.figures.DetachFromBus();
-    }
-    ~FiguresInABattle() override {
-        primary.CloseGame();
-        reversedView.CloseGame();
-        primary.DetachFromBus();
-        reversedView.DetachFromBus();
-        VXPhysicalLayer::RegisterByNumber(nullptr, 0);
-        VXPhysicalLayer::RegisterByNumber(nullptr, 1);
-        VXPhysicalObject::FreeSharedBitmaps();
+        loaded = layers.Open(battle);
     }
 
     aitest::WholeBattle battle{aitest::BattleVariants().front(), false};
+    fixtures::BattleLayers layers;
+    VXPhysicalLayer& primary = layers.primary;
+    VXPhysicalLayer& reversedView = layers.reversedView;
     bool loaded = false;
-    VXPhysicalLayer primary{0};
-    VXPhysicalLayer reversedView{4};
 };
 
 // Unwatched, the primary view's figures play for the battle; watched on the reversed view, that view's
