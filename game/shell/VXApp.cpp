@@ -24,6 +24,7 @@
 #include "game/presentation/VXSoundManager.h"
 #include "game/presentation/VXSprite.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeRegistry.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/BattleDialogs.h"
 #include "game/shell/CommentaryDlg.h"
@@ -130,6 +131,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     LoadTesselHeader();
 
     logicalLayer = std::make_unique<VXLogicalLayer>();
+    unitTypes = std::make_unique<rules::UnitTypeRegistry>();
     ai::InstallComputerOpponent(*logicalLayer);
     battleDialogs = std::make_unique<BattleDialogs>(this);
     logicalLayer->SetShell(battleDialogs.get());
@@ -156,6 +158,13 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         physicalLayer1->AttachToBus(this);
         paletteAnimator->AttachToBus(this);
         FillPaletteCycle();
+        // The unit types by name, and the rules' prototype of every one, which the battles' units are
+        // built from.
+        unitTypes->RegisterTable();
+        unitTypes->AttachToBus(this);
+        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row)
+            logicalLayer->SetPrototype(rules::kUnitTypeTable[static_cast<size_t>(row)].prototypeIndex,
+                                       rules::MakeUnitPrototype(row));
         // The figure of every unit type whose artwork the data holds, and the flags, rout debris and
         // missiles all figure groups share.
         const std::set<std::string> art =
@@ -165,6 +174,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         // LATER(loading dialog): its second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
+        unitTypes->DetachFromBus();
         if (sharedBitmaps) VXPhysicalObject::FreeSharedBitmaps();
         StopSoundService();
         VXPhysicalLayer::RegisterByNumber(nullptr, 0);
@@ -180,6 +190,7 @@ VXApp::~VXApp() {
     VXPhysicalLayer::RegisterByNumber(nullptr, 0);
     VXPhysicalLayer::RegisterByNumber(nullptr, 1);
     commentary.reset();
+    unitTypes->DetachFromBus();
     logicalLayer->SetShell(nullptr);
     battleDialogs.reset();
     logicalLayer.reset();

@@ -28,6 +28,9 @@ class BattleDialogs;
 class CommentaryDlg;
 class PaletteAnimator;
 class WindowsPalette;
+namespace rules {
+class UnitTypeRegistry;
+}
 class VXSoundManager;
 class VXLogicalLayer;
 class VXPhysicalLayer;
@@ -215,6 +218,7 @@ class VXApp : public WinApp {
     // offset.
     std::unique_ptr<VXSoundManager> soundManager;
     // LATER(network component, campaign, commentary window): made here once they exist.
+    std::unique_ptr<rules::UnitTypeRegistry> unitTypes;
     std::unique_ptr<WindowsPalette> palette;
     std::unique_ptr<PaletteAnimator> paletteAnimator;
     int32_t installType = 2;

@@ -7,6 +7,9 @@
 #include "framework/bus/MessageRegistry.h"
 #include "framework/display/PaletteAnimator.h"
 #include "framework/display/WindowsPalette.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeTable.h"
+#include "game/rules/VXLogicalLayer.h"
 #include "game/shell/VXApp.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/game/shell/ShellData.h"
@@ -75,6 +78,23 @@ TEST_F(VXAppTest, TheApplicationsPaletteIsReadFromTheFileTheInstallationNames) {
     ASSERT_NE(app->Palette()->RemapTable1(), nullptr) << "the file's remap tables";
     EXPECT_EQ((*app->Palette()->RemapTable1())[77], 77);
     EXPECT_TRUE(platform.MessageBoxes().empty());
+    app.reset();
+}
+
+// A battle's units are built from the rules' prototypes of their types, looked up by name: without them
+// every scenario was refused as missing or damaged.
+TEST_F(VXAppTest, StartUpGivesTheRulesEveryUnitTypeByNameAndItsPrototype) {
+    data.WriteStandard();
+    app.emplace();
+    VXLogicalLayer& layer = *app->LogicalLayer();
+    EXPECT_EQ(layer.GetPrototypeCount(), rules::kUnitTypeCount);
+    for (int32_t row : {0, 8, 60, rules::kUnitTypeCount - 1}) {
+        const rules::UnitTypeRow& type = rules::kUnitTypeTable[static_cast<size_t>(row)];
+        const std::optional<short> index = app->DirectQuery(msg::GetIndexOfUnitType, std::string(type.name));
+        ASSERT_TRUE(index.has_value()) << type.name;
+        EXPECT_NE(*index, -1) << type.name;
+        EXPECT_NE(layer.GetPrototype(type.prototypeIndex), nullptr) << type.name;
+    }
     app.reset();
 }
 
