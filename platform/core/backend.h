@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// Decides the answer of a message box. The default one writes caption and text to stderr and answers
+// Decides the answer of a message box. Without one installed, a display's own window shows it (see
+// DisplayDialogs); otherwise the default one writes caption and text to stderr and answers
 // the choice that goes on safely (SafeMessageBoxAnswer); in a test run (VX_TEST set) it throws
 // platform::TestError instead, so that an unexpected box fails the test.
 using MessageBoxPolicy =
@@ -23,10 +24,23 @@ MessageBoxPolicy SetMessageBoxPolicy(MessageBoxPolicy policy);
 // OK for MB_OK, No for Yes/No, Abort for Abort/Retry/Ignore, otherwise Cancel.
 int SafeMessageBoxAnswer(UINT flags);
 
-// Decides the open-file dialog: a path, or nothing for Cancel. The default one cancels (and throws
-// platform::TestError in a test run).
+// Decides the open-file dialog: a path, or nothing for Cancel. Without one installed, a display's own
+// window shows it; otherwise the default one cancels (and throws platform::TestError in a test run).
 using OpenFilePolicy = std::function<std::optional<std::string>(const OPENFILENAME& dialog)>;
 OpenFilePolicy SetOpenFilePolicy(OpenFilePolicy policy);
+
+// How a display shows message boxes and file dialogs as windows of its own. Where no policy is installed
+// they come before the default one. Each answers false when it cannot show its window (no display on the
+// calling thread), leaving the box to the default policy; otherwise it sets the answer: the button, or the
+// chosen path (nothing for Cancel).
+struct DisplayDialogs {
+    std::function<bool(HWND owner, const std::string& text, const std::string& caption, UINT flags,
+                       int* answer)>
+        messageBox;
+    std::function<bool(const OPENFILENAME& dialog, bool save, std::optional<std::string>* path)> chooseFile;
+};
+// Installs them (empty ones: none) and answers those installed before.
+DisplayDialogs SetDisplayDialogs(DisplayDialogs dialogs);
 
 // Key state as GetKeyState reports it: a press sets the down bit and flips the toggle bit.
 void SetKeyDown(int virtualKey, bool down);

@@ -1,4 +1,5 @@
-// Message boxes and the open-file dialog, answered by the installed policies (no display yet).
+// Message boxes and the open-file dialog, answered by the installed policies, else by a display's own
+// windows, else by the default policies.
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace {
 std::mutex policyMutex;
 MessageBoxPolicy messageBoxPolicy;
 OpenFilePolicy openFilePolicy;
+DisplayDialogs displayDialogs;
 
 int DefaultMessageBox(HWND, const std::string& text, const std::string& caption, UINT flags) {
     if (detail::InTestRun())
@@ -32,14 +34,19 @@ std::optional<std::string> DefaultOpenFile(const OPENFILENAME& dialog) {
 
 int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     MessageBoxPolicy policy;
+    DisplayDialogs display;
     {
         std::lock_guard lock(policyMutex);
         policy = messageBoxPolicy;
+        display = displayDialogs;
     }
     std::string shownText = text != nullptr ? text : "";
     std::string shownCaption = caption != nullptr ? caption : "Error";
-    if (!policy) return DefaultMessageBox(owner, shownText, shownCaption, flags);
-    return policy(owner, shownText, shownCaption, flags);
+    if (policy) return policy(owner, shownText, shownCaption, flags);
+    int answer = 0;
+    if (display.messageBox && display.messageBox(owner, shownText, shownCaption, flags, &answer))
+        return answer;
+    return DefaultMessageBox(owner, shownText, shownCaption, flags);
 }
 
 }  // namespace
@@ -69,6 +76,12 @@ OpenFilePolicy SetOpenFilePolicy(OpenFilePolicy policy) {
     return policy;
 }
 
+DisplayDialogs SetDisplayDialogs(DisplayDialogs dialogs) {
+    std::lock_guard lock(policyMutex);
+    std::swap(dialogs, displayDialogs);
+    return dialogs;
+}
+
 }  // namespace platform
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
@@ -84,11 +97,17 @@ namespace {
 BOOL ChooseFile(OPENFILENAME* dialog, bool save) {
     if (dialog == nullptr) return FALSE;
     platform::OpenFilePolicy policy;
+    platform::DisplayDialogs display;
     {
         std::lock_guard lock(platform::policyMutex);
         policy = platform::openFilePolicy;
+        display = platform::displayDialogs;
     }
-    std::optional<std::string> path = policy ? policy(*dialog) : platform::DefaultOpenFile(*dialog);
+    std::optional<std::string> path;
+    if (policy)
+        path = policy(*dialog);
+    else if (!display.chooseFile || !display.chooseFile(*dialog, save, &path))
+        path = platform::DefaultOpenFile(*dialog);
     if (path && save && dialog->lpstrDefExt != nullptr && *dialog->lpstrDefExt != '\0') {
         const std::size_t slash = path->find_last_of("\\/");
         if (path->find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)

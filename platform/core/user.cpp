@@ -52,6 +52,14 @@ int CharacterOf(UserState& s, int key) {
             return '\t';
         case VK_ESCAPE:
             return 0x1B;
+        case VK_OEM_MINUS:
+            return shift ? '_' : '-';
+        case VK_OEM_PERIOD:
+            return shift ? '>' : '.';
+        case VK_OEM_2:
+            return shift ? '?' : '/';
+        case VK_OEM_5:
+            return shift ? '|' : '\\';
         default:
             return 0;
     }

@@ -129,6 +129,14 @@ int VirtualKeyOf(SDL_Keycode key) {
             return VK_SUBTRACT;
         case SDLK_KP_DIVIDE:
             return VK_DIVIDE;
+        case SDLK_MINUS:
+            return VK_OEM_MINUS;
+        case SDLK_PERIOD:
+            return VK_OEM_PERIOD;
+        case SDLK_SLASH:
+            return VK_OEM_2;
+        case SDLK_BACKSLASH:
+            return VK_OEM_5;
         default:
             return 0;
     }

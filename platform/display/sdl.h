@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/win32.h"
+#include "platform/display/boxwindows.h"
 
 namespace platform {
 
@@ -15,7 +16,9 @@ class SdlScreen {
     // Opens the display through SDL2's video; null when none can be opened. In a test run (VX_TEST set)
     // it stays headless and answers null unless `inTests`. The screen is the input source of the calling
     // thread's message waits (GetMessage, MsgWaitForMultipleObjects and the modal loops) until it is
-    // destroyed: a wait with nothing to take shows the windows and takes the display's events.
+    // destroyed: a wait with nothing to take shows the windows and takes the display's events. Meanwhile
+    // the message boxes and file dialogs of that thread that no policy answers show as windows of their
+    // own (ScreenDialogs).
     static std::unique_ptr<SdlScreen> Open(bool inTests = false);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
@@ -41,6 +44,7 @@ class SdlScreen {
     void PresentCursor();
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
+    ScreenDialogs dialogs_;
 };
 
 }  // namespace platform

@@ -33,6 +33,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 int BWCCMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 
 #define OFN_READONLY 0x00000001
+#define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
 #define OFN_PATHMUSTEXIST 0x00000800

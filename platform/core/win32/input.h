@@ -39,6 +39,11 @@
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+// The punctuation keys that file names need, as on a US keyboard.
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_5 0xDC
 
 // High bit: the key is down; low bit: toggled by each press.
 SHORT GetKeyState(int virtualKey);

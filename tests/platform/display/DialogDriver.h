@@ -37,14 +37,35 @@ class DialogDriver {
     void Key(int virtualKey, bool shift = false, bool alt = false) {
         Then([virtualKey, shift, alt](HWND) { Press(virtualKey, shift, alt); });
     }
-    // Clicks into the control and types the text (letters, digits and spaces).
+    // Clicks into the control and types the text (letters, digits, spaces and the punctuation of file
+    // names: . - _ / \).
     void Type(int id, const std::string& text) {
         Click(id);
         Then([text](HWND) {
             for (char c : text) {
-                bool upper = c >= 'A' && c <= 'Z';
-                int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c == ' ' ? VK_SPACE : c;
-                Press(key, upper, false);
+                bool shift = (c >= 'A' && c <= 'Z') || c == '_';
+                int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+                switch (c) {
+                    case ' ':
+                        key = VK_SPACE;
+                        break;
+                    case '.':
+                        key = VK_OEM_PERIOD;
+                        break;
+                    case '-':
+                    case '_':
+                        key = VK_OEM_MINUS;
+                        break;
+                    case '/':
+                        key = VK_OEM_2;
+                        break;
+                    case '\\':
+                        key = VK_OEM_5;
+                        break;
+                    default:
+                        break;
+                }
+                Press(key, shift, false);
             }
         });
     }
