@@ -416,6 +416,17 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             return TRUE;
+        case WM_ERASEBKGND: {
+            // A dialog's ground is the brush it answers for WM_CTLCOLORDLG, whatever its class gives.
+            auto dc = reinterpret_cast<HDC>(wParam);
+            auto brush = reinterpret_cast<HBRUSH>(
+                SendMessage(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (dc == nullptr || brush == nullptr) break;
+            RECT client{};
+            GetClientRect(dialog, &client);
+            FillRect(dc, &client, brush);
+            return 1;
+        }
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (cancel == nullptr || IsWindowEnabled(cancel)) Command(dialog, IDCANCEL, cancel);

@@ -8,7 +8,9 @@
 #include "framework/net/EnumDialog.h"
 #include "framework/net/InformationDialogs.h"
 #include "platform/display/screen.h"
+#include "platform/display/window.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/platform/display/DialogDriver.h"
@@ -95,6 +97,19 @@ TEST_F(DialogsTest, MessageBoxShowsTheFirstThreeLinesAndOnlyOkWithoutCancel) {
                                                      " lost while the battle was", " saved."}));
     EXPECT_FALSE(shown.cancelVisible);
     EXPECT_EQ(dialog.Lines().size(), 5u);
+}
+
+TEST_F(DialogsTest, TheMessageBoxShowsItsLinesAndButtons) {
+    InformationDlg dialog("This will close the current battle.", 1);
+    driver.Then([](HWND window) {
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
+        ASSERT_TRUE(view.has_value());
+        std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+        platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+        EXPECT_TRUE(fixtures::MatchesGoldenPicture("information_dialog", view->width, view->height, rgb));
+    });
+    driver.Click(IDOK);
+    EXPECT_EQ(dialog.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
 }
 
 TEST_F(DialogsTest, ConfirmationKeepsTheTemplateCaptionAndShowsLinesAddedWhileOpen) {

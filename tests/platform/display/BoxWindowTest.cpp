@@ -319,3 +319,48 @@ TEST_F(FileChooserTest, SavingThroughTheScreenFillsTheRequestAsTheScriptDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+INT_PTR RedGround(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    return message == WM_CTLCOLORDLG ? reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_HIGHLIGHT)) : FALSE;
+}
+
+TEST(DialogGround, ADialogOfAClassWithoutABrushIsErasedWithItsDialogColour) {
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DefDlgProc;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
+    windowClass.lpszClassName = "Groundless";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    std::vector<WORD> words{static_cast<WORD>(WS_POPUP | WS_VISIBLE),
+                            static_cast<WORD>((WS_POPUP | WS_VISIBLE) >> 16),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            40,
+                            20,
+                            0};
+    for (char c : std::string("Groundless")) words.push_back(static_cast<WORD>(c));
+    words.insert(words.end(), {0, 0});  // the class's end and an empty title
+    struct Case {
+        DLGPROC proc;
+        int colour;
+    };
+    for (Case c : {Case{nullptr, COLOR_BTNFACE}, Case{RedGround, COLOR_HIGHLIGHT}}) {
+        HWND dialog = CreateDialogIndirectParam(nullptr, reinterpret_cast<LPCDLGTEMPLATE>(words.data()),
+                                                nullptr, c.proc, 0);
+        ASSERT_NE(nullptr, dialog);
+        test.DispatchPending();
+        HDC dc = GetDC(dialog);
+        EXPECT_EQ(GetSysColor(c.colour), GetPixel(dc, 5, 5)) << c.colour;
+        ReleaseDC(dialog, dc);
+        DestroyWindow(dialog);
+    }
+}
+
+}  // namespace
