@@ -1,60 +1,13 @@
 #include "editor/app/CChildFrame.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
+#include "platform/display/viewport.h"
 #include "platform/display/window.h"
-
-namespace {
-
-// The nearest system palette entry of each 15-bit colour.
-std::vector<uint8_t> NearestEntries(HDC dc) {
-    std::array<PALETTEENTRY, 256> entries{};
-    GetSystemPaletteEntries(dc, 0, 256, entries.data());
-    std::vector<uint8_t> nearest(32768);
-    for (int colour = 0; colour < 32768; ++colour) {
-        const int red = ((colour >> 10) & 31) * 255 / 31;
-        const int green = ((colour >> 5) & 31) * 255 / 31;
-        const int blue = (colour & 31) * 255 / 31;
-        int best = 0;
-        int bestDistance = std::numeric_limits<int>::max();
-        for (int index = 0; index < 256; ++index) {
-            const PALETTEENTRY& entry = entries[static_cast<std::size_t>(index)];
-            const int dr = red - entry.peRed, dg = green - entry.peGreen, db = blue - entry.peBlue;
-            const int distance = dr * dr + dg * dg + db * db;
-            if (distance < bestDistance) bestDistance = distance, best = index;
-        }
-        nearest[static_cast<std::size_t>(colour)] = static_cast<uint8_t>(best);
-    }
-    return nearest;
-}
-
-}  // namespace
-
-void DrawImage(HDC dc, const CDIB& image, int x, int y) {
-    const int width = image.GetWidth(), height = image.GetHeight();
-    if (width <= 0 || height <= 0) return;
-    static const std::vector<uint8_t> nearest = NearestEntries(dc);
-    const int stride = (width + 1) & ~1;
-    std::vector<uint8_t> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-            bits[static_cast<std::size_t>(row * stride + column)] =
-                nearest[image.GetPixel(column, row) & 0x7FFF];
-    HBITMAP bitmap = CreateBitmap(width, height, 1, 8, bits.data());
-    if (bitmap == nullptr) return;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-}
 
 void CChildFrame::OnWindowGone() {
     if (GetMDIFrame() != nullptr && GetMDIFrame()->m_hWnd != nullptr)
@@ -86,9 +39,9 @@ void CChildFrame::UpdateScrollBars() {
     const RECT area = ViewArea();
     MoveWindow(horizontal_, 0, area.bottom, area.right, GetSystemMetrics(SM_CYHSCROLL), TRUE);
     MoveWindow(vertical_, area.right, 0, GetSystemMetrics(SM_CXVSCROLL), area.bottom, TRUE);
-    const CDIB& image = view_.GetViewImage();
-    const LONG lastX = std::max<LONG>(0, image.GetWidth() - area.right);
-    const LONG lastY = std::max<LONG>(0, image.GetHeight() - area.bottom);
+    const SIZE total = view_.GetTotalSize();
+    const LONG lastX = std::max<LONG>(0, total.cx - area.right);
+    const LONG lastY = std::max<LONG>(0, total.cy - area.bottom);
     scroll_.x = std::clamp<LONG>(scroll_.x, 0, lastX);
     scroll_.y = std::clamp<LONG>(scroll_.y, 0, lastY);
     ::SendMessage(horizontal_, SBM_SETRANGE, 0, lastX);
@@ -139,15 +92,16 @@ void CChildFrame::Paint() {
     if (dc == nullptr) return;
     // The image may have changed its size since the last paint.
     UpdateScrollBars();
-    const CDIB& image = view_.GetViewImage();
     const RECT area = ViewArea();
-    // Beyond the image the window's own background.
+    // Beyond the picture the window's own background; with no picture the view writes its text on it.
+    const SIZE total = view_.GetViewImage().GetSize();
     HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
-    const RECT right{image.GetWidth() - scroll_.x, 0, area.right, area.bottom};
-    const RECT below{0, image.GetHeight() - scroll_.y, area.right, area.bottom};
+    const RECT right{total.cx - scroll_.x, 0, area.right, area.bottom};
+    const RECT below{0, total.cy - scroll_.y, area.right, area.bottom};
     FillRect(dc, &right, background);
     FillRect(dc, &below, background);
-    DrawImage(dc, image, -scroll_.x, -scroll_.y);
+    SetViewportOrgEx(dc, -scroll_.x, -scroll_.y, nullptr);
+    view_.OnDraw(dc);
     EndPaint(m_hWnd, &paint);
 }
 

@@ -39,7 +39,3 @@ class CChildFrame : public CMDIChildWnd {
     HWND vertical_ = nullptr;
     POINT scroll_{0, 0};
 };
-
-// Draws the 16-bit image at (x, y) of the device context, each colour shown as the nearest one of the
-// system palette.
-void DrawImage(HDC dc, const CDIB& image, int x, int y);

@@ -20,6 +20,8 @@ enum : UINT {
     kWindowArrange = 57649,
     kWindowCascade = 57650,
     kWindowTile = 57651,
+    kFilePrint = 57607,
+    kFilePrintDirect = 57608,
     kClearHexProperties = 32794,
     kFileUnpack = 32796,
 };
@@ -235,6 +237,12 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
             return TRUE;
         case kWindowTile:
             MDITile();
+            return TRUE;
+        case kFilePrint:
+        case kFilePrintDirect:
+            // The active scenario's picture, to a file.
+            if (active == nullptr) return FALSE;
+            active->GetView().OnFilePrint(id == kFilePrintDirect, m_hWnd);
             return TRUE;
         case kClearHexProperties:
             if (active == nullptr) return FALSE;

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/files.h"
+#include "platform/display/dibsection.h"
+#include "platform/display/window.h"
 
 namespace {
 
@@ -29,14 +32,59 @@ void CDIB::ComputeStride() {
     stride_ = width_ + (width_ & 1);
 }
 
+CDIB::~CDIB() {
+    Free();
+}
+
+CDIB::CDIB(CDIB&& other) noexcept {
+    *this = std::move(other);
+}
+
+CDIB& CDIB::operator=(CDIB&& other) noexcept {
+    if (this == &other) return *this;
+    Free();
+    stride_ = std::exchange(other.stride_, 0);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::exchange(other.pixels_, nullptr);
+    memory_ = std::move(other.memory_);
+    other.memory_.clear();
+    section_ = other.section_;
+    handle_ = std::exchange(other.handle_, nullptr);
+    return *this;
+}
+
+void CDIB::Free() {
+    if (handle_ != nullptr) DeleteObject(handle_);
+    handle_ = nullptr;
+    pixels_ = nullptr;
+    memory_.clear();
+}
+
 void CDIB::Create() {
+    Free();
     if (width_ <= 0 || height_ <= 0) {
         width_ = height_ = stride_ = 0;
-        pixels_.clear();
         return;
     }
     ComputeStride();
-    pixels_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+    if (section_) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 16;
+        info.bmiHeader.biCompression = BI_RGB;
+        HDC screen = GetDC(nullptr);
+        void* bits = nullptr;
+        handle_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        pixels_ = static_cast<uint16_t*>(bits);
+        if (pixels_ != nullptr) return;
+    }
+    memory_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+    pixels_ = memory_.data();
 }
 
 void CDIB::Resize(SIZE size) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/image/CColor555.h"
-#include "platform/core/win32.h"
+#include "platform/display/gdi.h"
 
 class CDIB {
   public:
@@ -16,11 +16,11 @@ class CDIB {
     CDIB() = default;
     // An image of `size`, black. `section` asks for pixels that can be handed to the screen.
     CDIB(SIZE size, bool section);
-    virtual ~CDIB() = default;
+    virtual ~CDIB();
     CDIB(const CDIB&) = delete;
     CDIB& operator=(const CDIB&) = delete;
-    CDIB(CDIB&&) noexcept = default;
-    CDIB& operator=(CDIB&&) noexcept = default;
+    CDIB(CDIB&& other) noexcept;
+    CDIB& operator=(CDIB&& other) noexcept;
 
     // Replaces the image with the one in a .dib file: a bitmap file of 16 or 24 bits per pixel, uncompressed,
     // rows bottom-up (positive height) or top-down (negative height). A file that is missing, no bitmap,
@@ -28,7 +28,8 @@ class CDIB {
     // A depth above 16 other than 24 gives a black image of the file's size.
     bool Load(const std::string& path, bool section);
 
-    // Sets the stride from the width; allocates stride x height pixels, black.
+    // Sets the stride from the width; allocates stride x height pixels, black: a top-down 16-bit DIB section
+    // when the image is to be a section (plain memory when the screen cannot make one that large).
     void ComputeStride();
     void Create();
     // Frees the pixels and creates them anew at `size`, black.
@@ -40,6 +41,8 @@ class CDIB {
     // Pixels per row in memory: the width rounded up to an even number.
     int GetStride() const { return stride_; }
     bool IsSection() const { return section_; }
+    // The DIB section holding the pixels, to select into a memory device context; null for plain memory.
+    HBITMAP GetSectionHandle() const { return handle_; }
     // The pixel, or 0 outside the image.
     uint16_t GetPixel(int x, int y) const;
     // Does nothing outside the image.
@@ -60,11 +63,14 @@ class CDIB {
     template <class Pixel>
     void CopyEach(const CDIB& source, int left, int top, int right, int bottom, int x, int y, Pixel pixel);
 
+    void Free();
+
     int stride_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint16_t> pixels_;
-    // LATER(editor view): a section's pixels live in plain memory until the display platform gives the editor
-    // DIB sections to select into a device context.
+    // The pixels: those of the section, or of `memory`.
+    uint16_t* pixels_ = nullptr;
+    std::vector<uint16_t> memory_;
     bool section_ = false;
+    HBITMAP handle_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "editor/model/HexDirections.h"
 #include "platform/display/menus.h"
+#include "platform/display/text.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void CVxeditView::FreeImages() {
 
 void CVxeditView::OnInitialUpdate() {
     map_ = &Document().GetScenario().map;
-    scrollSize_ = {100, 100};
+    SetScrollSizes(MM_TEXT, SIZE{100, 100});
     if (map_->GetWidth() > 0 && map_->GetHeight() > 0) RebuildAll();
 }
 
@@ -97,6 +98,19 @@ void CVxeditView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
         RedrawHex(hex->hex);
     else
         RebuildAll();
+}
+
+void CVxeditView::OnDraw(HDC dc) {
+    if (map_ == nullptr || map_->GetWidth() == 0 || map_->GetHeight() == 0) {
+        TextOut(dc, 0, 0, "No map available", 16);
+        return;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    if (memory == nullptr) return;
+    HGDIOBJ old = SelectObject(memory, viewImage_.GetSectionHandle());
+    BitBlt(dc, 0, 0, viewImage_.GetWidth(), viewImage_.GetHeight(), memory, 0, 0, SRCCOPY);
+    if (old != nullptr) SelectObject(memory, old);
+    DeleteDC(memory);
 }
 
 POINT CVxeditView::BoxCorner(int hex) const {
@@ -111,7 +125,7 @@ void CVxeditView::RebuildAll() {
     viewImage_.Resize(picture.GetSize());
     viewImage_.Copy(picture, 0, 0, picture.GetWidth(), picture.GetHeight(), 0, 0);
     DrawAllUnits();
-    scrollSize_ = viewImage_.GetSize();
+    SetScrollSizes(MM_TEXT, viewImage_.GetSize());
 }
 
 void CVxeditView::RedrawHex(int hex) {

@@ -11,6 +11,7 @@
 #include "editor/document/CVxeditDoc.h"
 #include "editor/image/CDIB.h"
 #include "platform/display/gdi.h"
+#include "platform/mfc/display/afxview.h"
 
 // What the view asks of the main frame: the painters' state and the status bar.
 class ViewFrame {
@@ -22,7 +23,7 @@ class ViewFrame {
     virtual void SetStatusText(int pane, const std::string& text) = 0;
 };
 
-class CVxeditView : public CView {
+class CVxeditView : public CScrollView {
   public:
     explicit CVxeditView(ViewFrame* frame);
 
@@ -31,6 +32,8 @@ class CVxeditView : public CView {
     static void FreeImages();
 
     void OnInitialUpdate();
+    // "No map available" for a map without size, else the whole view image at the origin.
+    void OnDraw(HDC dc) override;
     // Hint 1 redraws the hex the hint object names; any other rebuilds the whole image.
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void ToggleHexSelection(int hex, bool add);
@@ -53,7 +56,6 @@ class CVxeditView : public CView {
 
     const std::vector<int>& GetSelection() const { return selection_; }
     const CDIB& GetViewImage() const { return viewImage_; }
-    SIZE GetScrollSize() const { return scrollSize_; }
 
   private:
     CVxeditDoc& Document() const { return *static_cast<CVxeditDoc*>(GetDocument()); }
@@ -71,7 +73,6 @@ class CVxeditView : public CView {
     CDIB viewImage_{SIZE{0, 0}, true};
     CGameMap* map_ = nullptr;
     ViewFrame* frame_;
-    SIZE scrollSize_{0, 0};
     bool buttonDown_ = false;
     bool painting_ = false;
     CBaseUnit* grabbed_ = nullptr;

@@ -497,6 +497,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
             swap(dc->bitmap);
             if (!bitmap->stock) bitmap->selectedInto = handle;
             dc->view = bitmap->View();
+            dc->viewportOrg = POINT{0, 0};
             break;
         }
         default:
@@ -738,6 +739,7 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
     Dc* src = FindDc(srcHandle);
     if (dst == nullptr || src == nullptr) return FALSE;
     if (width <= 0 || height <= 0) return TRUE;
+    platform::gdi::ShowHighColour(*src, *dst);
     if (dst->hidden.empty()) {
         CopyBox(*dst, x, y, width, height, *src, srcX, srcY);
         return TRUE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,6 +44,9 @@ struct Bitmap : Object {
     std::vector<BYTE> pixels;
     std::array<RGBQUAD, 256> colours{};
     HDC selectedInto = nullptr;
+    // A 16-bit DIB section's own pixels, in the caller's row order; `pixels` then holds them as the
+    // indices a blit from the section last showed (see ShowHighColour).
+    std::vector<uint16_t> highColour;
 
     SurfaceView View();
 };
@@ -62,6 +66,8 @@ struct Dc {
     COLORREF bkColour = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     POINT position{0, 0};
+    // The offset SetViewportOrgEx added to the surface's own origin.
+    POINT viewportOrg{0, 0};
     // A window's device context leaves alone the places of the windows that clip it (its children and
     // the siblings above it, by their WS_CLIPCHILDREN and WS_CLIPSIBLINGS), in view coordinates.
     std::vector<RECT> hidden;
@@ -135,6 +141,9 @@ inline bool Inside(const std::vector<RECT>& parts, int x, int y) {
 inline bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
+
+// Before a blit from a 16-bit DIB section: turns its pixels into the indices they show in `dst`.
+void ShowHighColour(const Dc& src, const Dc& dst);
 
 // The text services' part of a new state: the stock fonts.
 void MakeStockFonts(State& state);

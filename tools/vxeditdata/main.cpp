@@ -1,5 +1,5 @@
-// vxeditdata: makes the editor's data folder: the two unit template files from the unit table, and the hex
-// and road sheets.
+// vxeditdata: makes the editor's data folder: the two unit template files from the unit table, the hex
+// and road sheets, the view's sprites and the unit editor's artwork.
 //   vxeditdata <unit table> <output folder>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "tools/vxeditdata/DibBytes.h"
 #include "tools/vxeditdata/Sheets.h"
 #include "tools/vxeditdata/UnitTable.h"
+#include "tools/vxeditdata/ViewSheets.h"
 
 namespace {
 
@@ -62,7 +63,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vxeditdata: cannot write the template files in %s\n", folder.c_str());
         return 1;
     }
-    const bool sheets = WriteFile(folder + "/hexes.dib", vxeditdata::DibBytes(vxeditdata::DrawHexSheet())) &&
-                        WriteFile(folder + "/roads.dib", vxeditdata::DibBytes(vxeditdata::DrawRoadSheet()));
+    bool sheets = WriteFile(folder + "/hexes.dib", vxeditdata::DibBytes(vxeditdata::DrawHexSheet())) &&
+                  WriteFile(folder + "/roads.dib", vxeditdata::DibBytes(vxeditdata::DrawRoadSheet())) &&
+                  WriteFile(folder + "/outline.dib", vxeditdata::DibBytes(vxeditdata::DrawOutline())) &&
+                  WriteFile(folder + "/nation.dib", vxeditdata::DibBytes(vxeditdata::DrawNationSheet())) &&
+                  WriteFile(folder + "/units.dib", vxeditdata::DibBytes(vxeditdata::DrawUnitSheet()));
+    for (int direction = 1; sheets && direction <= 8; ++direction)
+        if (const char* file = vxeditdata::FacingFile(direction))
+            sheets = WriteFile(folder + "/" + file, vxeditdata::DibBytes(vxeditdata::DrawFacing(direction)));
+    for (int artwork = 0; sheets && artwork < editor::kArtworkCount; ++artwork)
+        sheets = WriteFile(folder + "/" + ArtworkFiles[artwork],
+                           vxeditdata::DibBytes(vxeditdata::DrawArtwork(ArtworkNames[artwork])));
     return sheets ? 0 : 1;
 }

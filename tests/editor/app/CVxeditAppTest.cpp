@@ -275,6 +275,45 @@ TEST_F(Editor, UnpackAsksForAPackageAndWritesItsFilesBesideIt) {
     }
 }
 
+TEST_F(Editor, CtrlPPrintsTheScenariosPictureToTheFileChosenAndCancelPrintsNothing) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    const std::string printed = install.PathOf("printed.bmp");
+    test.ScriptOpenFileCancel();
+    test.PressKey(VK_CONTROL);
+    MSG key{Frame().m_hWnd, WM_KEYDOWN, 'P', 0, 0, {}};
+    EXPECT_TRUE(app->PreTranslateMessage(&key));
+    test.ReleaseKey(VK_CONTROL);
+    test.DispatchPending();
+    EXPECT_FALSE(fs::exists(printed));
+    ASSERT_FALSE(test.FileDialogs().empty());
+    EXPECT_EQ("Print Files (*.bmp)|*.bmp|", test.FileDialogs().back().filter);
+
+    test.ScriptOpenFile(printed);
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57607, 0);
+    // A 24-bit bitmap file of the whole picture, its colours those the window shows.
+    std::ifstream file(printed, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 54u);
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<uint32_t>(
+            static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+            static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint8_t>(bytes[at + 3]) << 24);
+    };
+    const CDIB& image = child->GetView().GetViewImage();
+    EXPECT_EQ("BM", bytes.substr(0, 2));
+    EXPECT_EQ(static_cast<uint32_t>(image.GetWidth()), word(18));
+    EXPECT_EQ(static_cast<uint32_t>(image.GetHeight()), word(22));
+    EXPECT_EQ(24, bytes[28]);
+    EXPECT_EQ(54 + ((image.GetWidth() * 3 + 3) & ~3) * image.GetHeight(), static_cast<int>(bytes.size()));
+    // The top left corner lies outside every hex: black on the page as in the window.
+    const std::size_t topLeft = 54 + static_cast<std::size_t>((image.GetWidth() * 3 + 3) & ~3) *
+                                         static_cast<std::size_t>(image.GetHeight() - 1);
+    EXPECT_EQ(std::string(3, '\0'), bytes.substr(topLeft, 3));
+}
+
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
     test.ScriptMessageBox(IDOK);
     EXPECT_FALSE(Start({install.PathOf("none.scn")}));

@@ -3,6 +3,7 @@
 // texts and the highlight of a group.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,10 +14,16 @@
 #include "platform/core/testing.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
+#include "platform/display/viewport.h"
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
+#include "tests/platform/display/Canvas.h"
+#include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/ViewSheets.h"
 
 namespace {
+
+using platform::testing::Canvas;
 
 // The frame as the view and the document see it: the painters' state set by the test, the status panes
 // recorded.
@@ -261,6 +268,68 @@ TEST_F(View, TheContextMenuGreysWhatNeedsASelectedUnitOrAGroupAndShowsTheRefaceA
     EXPECT_NE(nullptr, CVxeditView::RefaceBitmap(CVxeditDoc::ID_REFACE_SW));
     EXPECT_EQ(nullptr, CVxeditView::RefaceBitmap(CVxeditDoc::ID_REMOVE_UNITS));
     CVxeditView::FreeImages();
+}
+
+// The view's images as the build draws them, in the scratch installation.
+void InstallViewImages() {
+    const auto write = [](const std::string& name, const CDIB& image) {
+        std::ofstream(InstallPath + "/vxedit/" + name, std::ios::binary) << vxeditdata::DibBytes(image);
+    };
+    write("outline.dib", vxeditdata::DrawOutline());
+    write("nation.dib", vxeditdata::DrawNationSheet());
+    write("units.dib", vxeditdata::DrawUnitSheet());
+    for (int direction = 1; direction <= 8; ++direction)
+        if (const char* file = vxeditdata::FacingFile(direction))
+            write(file, vxeditdata::DrawFacing(direction));
+}
+
+TEST_F(View, UnitsAreDrawnAsTheirNationsPlateAndSymbolWithTheirFacingAndADoubleSizeUnitsConnector) {
+    InstallViewImages();
+    CVxeditView::LoadImages();
+    Place<CHeavyInfantry>(Hex(2, 2), "Foot");  // facing 3, down on the screen
+    CPhalanx* phalanx = Place<CPhalanx>(Hex(4, 1), "Pikes");
+    phalanx->doubleSize = 1;
+    view.OnUpdate(nullptr, CScenario::kHintAll, nullptr);
+    const CDIB& image = view.GetViewImage();
+    const uint16_t blue = CColor555(40, 90, 220).GetValue();  // nation 0
+    const uint16_t white = 0x7FFF;
+    // A hex's plate lies 4 pixels right of its box's corner and 6 below.
+    const auto at = [this, &image](int hex, int dx, int dy) {
+        const POINT centre = Centre(hex);
+        return image.GetPixel(centre.x - 21 + dx, centre.y - 38 + dy);
+    };
+    EXPECT_EQ(blue, at(Hex(2, 2), 4 + 16, 6 + 3)) << "the plate above the symbol";
+    EXPECT_EQ(white, at(Hex(2, 2), 4 + 24, 6 + 30)) << "the symbol's box";
+    EXPECT_EQ(white, at(Hex(2, 2), 21, 66)) << "the facing marker at the bottom of the hex";
+    // The phalanx's second hex lies left of its main hex, the straight connector between their plates.
+    ASSERT_EQ(Hex(4, 2), phalanx->SecondHex());
+    EXPECT_EQ(blue, at(Hex(4, 1), 1, 6 + 30)) << "the connector";
+    EXPECT_EQ(blue, at(Hex(4, 2), 4 + 16, 6 + 3)) << "the second hex's plate";
+    EXPECT_EQ(0x1000 + 0x100 * 0 + 1, at(Hex(1, 1), 4 + 16, 6 + 3)) << "a hex without a unit";
+
+    // The window shows the image through the section: white stays white, the plate shows the nearest
+    // colour the screen has, and the origin the scrolling view set decides what lies at the corner.
+    const POINT corner{Centre(Hex(2, 2)).x - 21, Centre(Hex(2, 2)).y - 38};
+    Canvas canvas(60, 80, 7);
+    SetViewportOrgEx(canvas.dc, -corner.x, -corner.y, nullptr);
+    view.OnDraw(canvas.dc);
+    EXPECT_EQ(255, canvas.At(4 + 24, 6 + 30));
+    EXPECT_EQ(252, canvas.At(4 + 16, 6 + 3)) << "blue";
+    CVxeditView::FreeImages();
+}
+
+TEST_F(View, AMapWithoutSizeSaysSoAndScrollsNoFurtherThanAHundredPixels) {
+    CVxeditDoc empty{frame};
+    CVxeditView bare{&frame};
+    empty.AddView(&bare);
+    bare.OnInitialUpdate();
+    EXPECT_EQ(100, bare.GetTotalSize().cx);
+    EXPECT_EQ(100, bare.GetTotalSize().cy);
+    Canvas canvas(200, 30, 255);
+    bare.OnDraw(canvas.dc);
+    const std::string picture = canvas.Picture();
+    EXPECT_NE(std::string::npos, picture.find('.')) << "the text is written in black";
+    empty.RemoveView(&bare);
 }
 
 }  // namespace

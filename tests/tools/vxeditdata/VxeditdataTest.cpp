@@ -106,6 +106,21 @@ TEST(EditorData, TheBuildsDataFolderLoadsIntoTheEditor) {
     map.Resize(3, 2);
     map.RedrawAll();
     EXPECT_NE(map.GetPicture().GetPixel(61, 38), 0) << "the hex sheet was found and drawn from";
+    // The view's sprites and every artwork the unit editor shows.
+    const std::pair<const char*, SIZE> sprites[] = {
+        {"outline.dib", {41, 77}},   {"nation.dib", {396, 164}}, {"units.dib", {231, 1188}},
+        {"facing-ne.dib", {43, 77}}, {"facing-e.dib", {43, 77}}, {"facing-se.dib", {43, 77}},
+        {"facing-sw.dib", {43, 77}}, {"facing-w.dib", {43, 77}}, {"facing-nw.dib", {43, 77}}};
+    for (const auto& [file, size] : sprites) {
+        CDIB sprite;
+        EXPECT_TRUE(sprite.Load(InstallPath + "\\vxedit\\" + file, false)) << file;
+        EXPECT_EQ(size.cx, sprite.GetWidth()) << file;
+        EXPECT_EQ(size.cy, sprite.GetHeight()) << file;
+    }
+    for (const char* file : ArtworkFiles) {
+        CDIB artwork;
+        EXPECT_TRUE(artwork.Load(InstallPath + "\\vxedit\\" + file, false)) << file;
+    }
     InstallPath = previous;
     EXPECT_TRUE(platform.MessageBoxes().empty());
 }
