@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/display/contextmenu.h"
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
 #include "platform/display/viewport.h"
@@ -137,10 +138,10 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // A modified scenario asks first; Cancel keeps the window.
             if (view_.GetDocument() != nullptr && !view_.GetDocument()->SaveModified()) return 0;
             break;
-        case WM_RBUTTONUP: {
-            // The units commands at the pointer, chosen ones going to the main frame.
-            POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-            ClientToScreen(m_hWnd, &at);
+        case WM_CONTEXTMENU: {
+            // The units commands at the pointer (or, from the keyboard, where the view puts them), chosen
+            // ones going to the main frame.
+            const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
             if (GetMDIFrame() != nullptr) view_.OnContextMenu(GetMDIFrame()->m_hWnd, at);
             return 0;
         }

@@ -5,6 +5,7 @@
 #include "editor/app/CAboutDlg.h"
 #include "editor/dialogs/CAIPlanDlg.h"
 #include "editor/package/CPackage.h"
+#include "platform/display/dropfiles.h"
 #include "platform/display/menus.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxdlgs.h"
@@ -21,6 +22,8 @@ enum : UINT {
     kWindowCascade = 57650,
     kWindowTile = 57651,
     kFilePrint = 57607,
+    kFileRecentFirst = 57616,
+    kFileRecentLast = 57631,
     kFilePrintDirect = 57608,
     kClearHexProperties = 32794,
     kFileUnpack = 32796,
@@ -117,6 +120,23 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_INITMENUPOPUP:
             UpdateMenu(reinterpret_cast<HMENU>(wParam));
             break;
+        case WM_DROPFILES: {
+            // Each scenario file let go on the frame opens as a scenario of its own.
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+            std::vector<std::string> paths;
+            for (UINT i = 0; i < count; ++i) {
+                std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+                DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+                paths.push_back(std::move(path));
+            }
+            DragFinish(drop);
+            SetForegroundWindow(m_hWnd);
+            for (const std::string& path : paths)
+                if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
+            ShowDocuments();
+            return 0;
+        }
         case CChildFrame::kChildGone:
             ShowDocuments();
             return 0;
@@ -238,6 +258,12 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
         case kWindowTile:
             MDITile();
             return TRUE;
+        case kFileRecentFirst:
+        case kFileRecentFirst + 1:
+        case kFileRecentFirst + 2:
+        case kFileRecentFirst + 3:
+            OpenRecentFile(static_cast<int>(id - kFileRecentFirst));
+            break;
         case kFilePrint:
         case kFilePrintDirect:
             // The active scenario's picture, to a file.
@@ -258,7 +284,39 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
     return TRUE;
 }
 
+void CMainFrame::UpdateRecentFiles(HMENU popup) {
+    // The entries (or the greyed placeholder) stand where the first of them stands.
+    int at = -1;
+    for (int position = GetMenuItemCount(popup) - 1; position >= 0; --position) {
+        const UINT id = GetMenuItemID(popup, position);
+        if (id < kFileRecentFirst || id > kFileRecentLast) continue;
+        DeleteMenu(popup, static_cast<UINT>(position), MF_BYPOSITION);
+        at = position;
+    }
+    if (at == -1) return;
+    CWinApp* app = AfxGetApp();
+    const int count = app != nullptr ? app->GetRecentFileCount() : 0;
+    if (count == 0) {
+        InsertMenu(popup, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, kFileRecentFirst,
+                   "Recent File");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "&" + std::to_string(i + 1) + " " + app->GetRecentFile(i);
+        InsertMenu(popup, static_cast<UINT>(at + i), MF_BYPOSITION | MF_STRING,
+                   kFileRecentFirst + static_cast<UINT>(i), text.c_str());
+    }
+}
+
+void CMainFrame::OpenRecentFile(int index) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || index >= app->GetRecentFileCount()) return;
+    // A file that no longer opens leaves the list.
+    if (app->OpenDocumentFile(app->GetRecentFile(index).c_str()) == nullptr) app->RemoveRecentFile(index);
+}
+
 void CMainFrame::UpdateMenu(HMENU popup) {
+    UpdateRecentFiles(popup);
     CChildFrame* active = GetActiveChild();
     auto* document = active != nullptr ? dynamic_cast<CVxeditDoc*>(active->GetDocument()) : nullptr;
     for (UINT id :

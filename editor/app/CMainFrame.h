@@ -70,6 +70,10 @@ class CMainFrame : public CMDIFrameWnd,
   private:
     // The document's commands it enables greyed or not in a menu about to open.
     void UpdateMenu(HMENU popup);
+    // The recent files in place of the File menu's recent-file items, or a greyed "Recent File" while the
+    // list is empty.
+    void UpdateRecentFiles(HMENU popup);
+    void OpenRecentFile(int index);
     // The client between the bars and the status bar.
     void Layout();
     // Menu 129 while a scenario is active, 128 otherwise.

@@ -4,6 +4,7 @@
 #include "editor/app/InstallPath.h"
 #include "editor/document/CVxeditDoc.h"
 #include "platform/core/win32/input.h"
+#include "platform/display/dropfiles.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxcmn.h"
 
@@ -45,6 +46,8 @@ BOOL CVxeditApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = frame_.get();
+    // Scenario files let go on the frame open as scenarios.
+    DragAcceptFiles(frame_->m_hWnd, TRUE);
     accelerators_ = LoadAccelerators(resources_, MAKEINTRESOURCE(128));
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);

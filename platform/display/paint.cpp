@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/contextmenu.h"
 #include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
@@ -233,8 +234,9 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             *result = 0;
             return true;
         case WM_SYSKEYUP:
-            // Alt or F10 alone enter the menu bar.
+            // Alt or F10 alone enter the menu bar; Shift+F10 asked for the context menu.
             if ((wParam != VK_MENU && wParam != VK_F10) || GetMenu(window) == nullptr) return false;
+            if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) return false;
             SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
             *result = 0;
             return true;
@@ -274,7 +276,7 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         default:
-            return false;
+            return platform::ContextMenuDefaults(window, message, wParam, lParam, result);
     }
 }
 

@@ -8,7 +8,9 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
+#include "platform/display/contextmenu.h"
 #include "platform/display/cursors.h"
+#include "platform/display/dropfiles.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
 
@@ -137,6 +139,8 @@ int VirtualKeyOf(SDL_Keycode key) {
             return VK_OEM_2;
         case SDLK_BACKSLASH:
             return VK_OEM_5;
+        case SDLK_APPLICATION:
+            return VK_APPS;
         default:
             return 0;
     }
@@ -278,6 +282,15 @@ int SdlScreen::PumpEvents() {
             case SDL_KEYUP:
                 if (int key = VirtualKeyOf(event.key.keysym.sym))
                     SendKeyInput(key, event.type == SDL_KEYDOWN);
+                continue;
+            case SDL_DROPFILE:
+                // A file from the desktop, let go where the pointer is.
+                if (event.drop.file != nullptr) {
+                    int x = 0, y = 0;
+                    SDL_GetGlobalMouseState(&x, &y);
+                    DropFiles(POINT{x, y}, {event.drop.file});
+                    SDL_free(event.drop.file);
+                }
                 continue;
             default:
                 continue;

@@ -108,6 +108,11 @@ void CWinApp::AddToRecentFileList(LPCSTR path) {
     if (recentFiles_.size() > maxRecentFiles_) recentFiles_.resize(maxRecentFiles_);
 }
 
+void CWinApp::RemoveRecentFile(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= recentFiles_.size()) return;
+    recentFiles_.erase(recentFiles_.begin() + index);
+}
+
 std::string CWinApp::GetRecentFile(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < recentFiles_.size()
                ? recentFiles_[static_cast<std::size_t>(index)]

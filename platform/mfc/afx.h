@@ -58,6 +58,8 @@ class CWinApp {
     int GetRecentFileCount() const { return static_cast<int>(recentFiles_.size()); }
     // Most recent first; "" outside the list.
     std::string GetRecentFile(int index) const;
+    // Takes entry `index` out of the list (a file that would not open); nothing outside the list.
+    void RemoveRecentFile(int index);
 
     // The application owns its templates; the first one makes new documents.
     void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);

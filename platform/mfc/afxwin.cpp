@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/mfc/afx.h"
+
 CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID param)
     : thread_([this, proc, param] { exitCode_ = proc(param); }) {}
 
@@ -300,6 +302,7 @@ void CDocument::OnCloseDocument() {
 
 void CDocument::SetPathName(const std::string& path) {
     path_ = path;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && !path.empty()) app->AddToRecentFileList(path.c_str());
     const std::size_t separator = path.find_last_of("\\/");
     SetTitle(separator == std::string::npos ? path : path.substr(separator + 1));
 }

@@ -269,7 +269,8 @@ class CDocument {
     const std::string& GetTitle() const { return title_; }
     virtual void SetTitle(const std::string& title) { title_ = title; }
     const std::string& GetPathName() const { return path_; }
-    // Also sets the title to the path's file name.
+    // Also sets the title to the path's file name and puts the path first in the application's recent
+    // files.
     virtual void SetPathName(const std::string& path);
 
     // A view joins or leaves the document; a view is in one document at a time.

@@ -17,6 +17,7 @@
 #include "editor/model/HexDirections.h"
 #include "editor/package/CPackage.h"
 #include "platform/core/testing.h"
+#include "platform/display/dropfiles.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
@@ -312,6 +313,69 @@ TEST_F(Editor, CtrlPPrintsTheScenariosPictureToTheFileChosenAndCancelPrintsNothi
     const std::size_t topLeft = 54 + static_cast<std::size_t>((image.GetWidth() * 3 + 3) & ~3) *
                                          static_cast<std::size_t>(image.GetHeight() - 1);
     EXPECT_EQ(std::string(3, '\0'), bytes.substr(topLeft, 3));
+}
+
+TEST_F(Editor, AScenarioFileLetGoOnTheFrameOpensAsAScenarioOfItsOwn) {
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(nullptr, Frame().GetActiveChild());
+    RECT frame{};
+    GetWindowRect(Frame().m_hWnd, &frame);
+    const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    ASSERT_TRUE(platform::DropFiles(middle, {path}));
+    test.DispatchPending();
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(path, child->GetDocument()->GetPathName());
+    EXPECT_TRUE(ShowsMenu(32772)) << "the scenario menu";
+
+    // A frame that takes no files is not given them.
+    DragAcceptFiles(Frame().m_hWnd, FALSE);
+    EXPECT_FALSE(platform::DropFiles(middle, {path}));
+}
+
+TEST_F(Editor, TheFileMenuListsTheRecentScenariosAndOpensTheOneChosen) {
+    const std::string other = install.PathOf("other.scn");
+    SaveScenario(other, 4, 4);
+    ASSERT_TRUE(Start({}));
+    HMENU file = GetSubMenu(GetMenu(Frame().m_hWnd), 0);
+    const auto items = [&] {
+        SendMessage(Frame().m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        std::vector<std::pair<UINT, std::string>> recent;
+        for (int position = 0; position < GetMenuItemCount(file); ++position) {
+            const UINT id = GetMenuItemID(file, position);
+            if (id < 57616 || id > 57631) continue;
+            char text[512] = {};
+            GetMenuString(file, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+            recent.emplace_back(GetMenuState(file, id, MF_BYCOMMAND) & MF_GRAYED, text);
+        }
+        return recent;
+    };
+    const auto none = std::vector<std::pair<UINT, std::string>>{{MF_GRAYED, "Recent File"}};
+    EXPECT_EQ(none, items());
+
+    AfxGetApp()->OpenDocumentFile(path.c_str());
+    AfxGetApp()->OpenDocumentFile(other.c_str());
+    Frame().ShowDocuments();
+    file = GetSubMenu(GetMenu(Frame().m_hWnd), 0);
+    EXPECT_EQ((std::vector<std::pair<UINT, std::string>>{{0, "&1 " + other}, {0, "&2 " + path}}), items());
+
+    // Closing both and choosing the second entry opens that scenario again, and puts it first.
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57602, 0);
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57602, 0);
+    test.DispatchPending();
+    ASSERT_EQ(nullptr, Frame().GetActiveChild());
+    file = GetSubMenu(GetMenu(Frame().m_hWnd), 0);
+    items();
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57617, 0);
+    ASSERT_NE(nullptr, Frame().GetActiveChild());
+    EXPECT_EQ(path, Frame().GetActiveChild()->GetDocument()->GetPathName());
+    EXPECT_EQ(path, AfxGetApp()->GetRecentFile(0));
+
+    // A scenario gone from its folder is reported and leaves the list.
+    std::filesystem::remove(other);
+    test.ScriptMessageBox(IDOK);
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57617, 0);
+    EXPECT_EQ(1, AfxGetApp()->GetRecentFileCount());
 }
 
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
