@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "editor/app/CAboutDlg.h"
+#include "editor/app/ToolBarImages.h"
 #include "editor/dialogs/CAIPlanDlg.h"
 #include "editor/package/CPackage.h"
+#include "platform/display/controls.h"
 #include "platform/display/dropfiles.h"
 #include "platform/display/menus.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxdlgs.h"
 
@@ -30,12 +33,54 @@ enum : UINT {
 };
 
 constexpr int kStatusHeight = 20;
-constexpr int kToolHeight = 24;
+constexpr int kToolHeight = 28;
+constexpr int kToolButtonWidth = 23;
+constexpr int kToolButtonHeight = 22;
+constexpr int kToolSeparator = 8;
 
-// The tool bar's buttons: New, Open, Save, About, Hex Properties and Clear Hex Properties.
-constexpr std::pair<UINT, const char*> kToolButtons[] = {{57600, "New"},       {57601, "Open"},
-                                                         {57603, "Save"},      {57664, "About"},
-                                                         {32790, "Hex Props"}, {32794, "Clear Props"}};
+// The tool bar's buttons: each one's command, its picture's place in the strip, its tip and the prompt
+// the status bar shows while the pointer is over it. A separator follows Save.
+struct ToolButton {
+    UINT command;
+    int image;
+    const char* tip;
+    const char* prompt;
+};
+constexpr ToolButton kToolButtons[] = {
+    {57600, 0, "New", "Create a new document"},
+    {57601, 1, "Open", "Open an existing document"},
+    {57603, 2, "Save", "Save the active document"},
+    {57664, 3, "About", "Display program information, version number and copyright"},
+    {32790, 4, "Hex Properties", "Show hex properties"},
+    {32794, 5, "Clear Properties", "Clear hex properties"},
+};
+
+// The tip's window: its text on the tips' colour. A window class of its own, for a label control is no
+// window of the top level.
+constexpr const char* kTipClass = "VxeditToolTip";
+
+LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    if (dc == nullptr) return 0;
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
+    char text[64] = {};
+    GetWindowText(window, text, sizeof text);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    DrawText(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+const ToolButton* ToolButtonOf(UINT command) {
+    for (const ToolButton& button : kToolButtons)
+        if (button.command == command) return &button;
+    return nullptr;
+}
 
 // The window menu is the second-last popup of the scenario menu.
 HMENU WindowMenu(HMENU menu) {
@@ -47,7 +92,9 @@ HMENU WindowMenu(HMENU menu) {
 
 CMainFrame::~CMainFrame() {
     children_.clear();
+    if (toolTip_ != nullptr && IsWindow(toolTip_)) DestroyWindow(toolTip_);
     if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+    if (toolImages_ != nullptr) DeleteObject(toolImages_);
     if (documentMenu_ != nullptr && GetMenu(m_hWnd) != documentMenu_) DestroyMenu(documentMenu_);
     if (noDocumentMenu_ != nullptr) DestroyMenu(noDocumentMenu_);
 }
@@ -64,14 +111,16 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     m_wndMapBar.Init(this);
     m_wndUnitBar.Init(this);
     m_wndGroupBar.Init();
-    int x = 2;
-    for (const auto& [command, text] : kToolButtons) {
-        // Buttons of the frame itself, so that their clicks reach OnCommand.
+    toolImages_ = vxedit::DrawToolBarImages();
+    int x = 4;
+    for (const ToolButton& button : kToolButtons) {
+        // Buttons of the frame itself, so that their clicks reach OnCommand; the frame draws them.
         toolBar_ =
-            CreateWindow("BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 2, 72, kToolHeight - 4,
-                         m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(command)), nullptr, nullptr);
+            CreateWindow("BUTTON", button.tip, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, kToolButtonWidth,
+                         kToolButtonHeight, m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.command)), nullptr, nullptr);
         if (toolBar_ == nullptr) return FALSE;
-        x += 74;
+        x += kToolButtonWidth + (button.command == 57603 ? kToolSeparator : 0);
     }
     statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
                               nullptr, nullptr);
@@ -117,6 +166,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             Layout();
             return result;
         }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item == nullptr || item->CtlType != ODT_BUTTON || ToolButtonOf(item->CtlID) == nullptr) break;
+            DrawToolButton(*item);
+            return TRUE;
+        }
+        case WM_SETCURSOR:
+            ShowToolTip(reinterpret_cast<HWND>(wParam));
+            break;
         case WM_INITMENUPOPUP:
             UpdateMenu(reinterpret_cast<HMENU>(wParam));
             break;
@@ -282,6 +340,68 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
     ShowDocuments();
     if (CChildFrame* shown = GetActiveChild()) InvalidateRect(shown->m_hWnd, nullptr, FALSE);
     return TRUE;
+}
+
+void CMainFrame::DrawToolButton(const DRAWITEMSTRUCT& item) {
+    const ToolButton* button = ToolButtonOf(item.CtlID);
+    HDC dc = item.hDC;
+    const RECT box = item.rcItem;
+    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    // A raised edge, sunk while pushed.
+    const auto line = [dc](int x0, int y0, int x1, int y1, int colour) {
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(colour));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    };
+    const int light = pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+    const int dark = pushed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW;
+    line(box.left, box.bottom - 1, box.left, box.top, light);
+    line(box.left, box.top, box.right - 1, box.top, light);
+    line(box.right - 1, box.top, box.right - 1, box.bottom - 1, dark);
+    line(box.right - 1, box.bottom - 1, box.left - 1, box.bottom - 1, dark);
+    if (toolImages_ == nullptr || button == nullptr) return;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, toolImages_);
+    const int shift = pushed ? 1 : 0;
+    BitBlt(dc, box.left + (box.right - box.left - vxedit::kToolImageWidth) / 2 + shift,
+           box.top + (box.bottom - box.top - vxedit::kToolImageHeight) / 2 + shift, vxedit::kToolImageWidth,
+           vxedit::kToolImageHeight, memory, button->image * vxedit::kToolImageWidth, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+void CMainFrame::ShowToolTip(HWND under) {
+    const bool tool = under != nullptr && GetParent(under) == m_hWnd &&
+                      ToolButtonOf(static_cast<UINT>(::GetDlgCtrlID(under))) != nullptr;
+    if (under == tipButton_) return;
+    tipButton_ = tool ? under : nullptr;
+    if (!tool) {
+        if (toolTip_ != nullptr) ::ShowWindow(toolTip_, SW_HIDE);
+        SetStatusText(0, "Ready");
+        return;
+    }
+    const ToolButton* button = ToolButtonOf(static_cast<UINT>(::GetDlgCtrlID(under)));
+    // Fly-by help in the status bar, and the tip just below the button.
+    SetStatusText(0, button->prompt);
+    RECT box{};
+    GetWindowRect(under, &box);
+    const int width = 8 + 7 * static_cast<int>(std::string(button->tip).size());
+    if (toolTip_ == nullptr) {
+        WNDCLASS tipClass{};
+        tipClass.lpfnWndProc = TipProc;
+        tipClass.lpszClassName = kTipClass;
+        RegisterClass(&tipClass);
+        toolTip_ =
+            CreateWindow(kTipClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+    }
+    if (toolTip_ == nullptr) return;
+    ::SetWindowText(toolTip_, button->tip);
+    SetWindowPos(toolTip_, nullptr, box.left, box.bottom + 2, width, 18, SWP_NOACTIVATE | SWP_NOZORDER);
+    ::ShowWindow(toolTip_, SW_SHOWNOACTIVATE);
 }
 
 void CMainFrame::UpdateRecentFiles(HMENU popup) {

@@ -13,6 +13,7 @@
 #include "editor/bars/CMapPainterBar.h"
 #include "editor/bars/CUnitPainterBar.h"
 #include "editor/dialogs/DialogQuestions.h"
+#include "platform/display/controls.h"
 #include "platform/mfc/afxdoc.h"
 
 class CMainFrame : public CMDIFrameWnd,
@@ -73,6 +74,11 @@ class CMainFrame : public CMDIFrameWnd,
     // The recent files in place of the File menu's recent-file items, or a greyed "Recent File" while the
     // list is empty.
     void UpdateRecentFiles(HMENU popup);
+    // A tool button's picture on its face, raised or pushed.
+    void DrawToolButton(const DRAWITEMSTRUCT& item);
+    // The pointer is over `under`: a tool button shows its tip and its prompt in the status bar, any other
+    // window hides them.
+    void ShowToolTip(HWND under);
     void OpenRecentFile(int index);
     // The client between the bars and the status bar.
     void Layout();
@@ -90,5 +96,9 @@ class CMainFrame : public CMDIFrameWnd,
     HWND statusBar_ = nullptr;
     // The last of the tool bar's row of buttons along the top, each of them sending its command to the frame.
     HWND toolBar_ = nullptr;
+    HBITMAP toolImages_ = nullptr;
+    // The tip under the tool button the pointer is over (tipButton_), or hidden.
+    HWND toolTip_ = nullptr;
+    HWND tipButton_ = nullptr;
     CVxeditDoc* planDocument_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <typeinfo>
 
 #include "editor/dialogs/CChooseUnitType.h"
+#include "platform/core/win32/modules.h"
+#include "platform/display/window.h"
 
 namespace {
 
@@ -188,7 +190,13 @@ BOOL CUnitEditorDlg::OnInitDialog() {
     Enable({kCopy, kDelete, kRestore, kChangeArtwork}, false);
     RefillUnitList();
     RECT area{};
-    GetClientRect(GetDlgItem(kPicture)->m_hWnd, &area);
+    HWND pictureArea = GetDlgItem(kPicture)->m_hWnd;
+    GetClientRect(pictureArea, &area);
+    if (pictureArea != nullptr) {
+        SetWindowLongPtr(pictureArea, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        pictureAreaProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(pictureArea, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PictureAreaProc)));
+    }
     picture_ = std::make_unique<CDIB>(
         SIZE{std::max<LONG>(0, area.right - 4), std::max<LONG>(0, area.bottom - 4)}, true);
     SetArtwork(-1);
@@ -289,8 +297,30 @@ void CUnitEditorDlg::SetArtwork(SCENARIO_ARTWORK artwork) {
     picture_->CopyGreyed(*artworkImage_, 0, 0, artworkImage_->GetWidth(), artworkImage_->GetHeight(),
                          picture_->GetWidth() / 2 - artworkImage_->GetWidth() / 2,
                          picture_->GetHeight() / 2 - artworkImage_->GetHeight() / 2);
-    // LATER(editor view): the picture reaches the picture area's window once the display platform gives
-    // the editor DIB sections to copy from.
+    DrawArtwork();
+}
+
+void CUnitEditorDlg::DrawArtwork() {
+    if (picture_ == nullptr || artwork_ < 0 || picture_->GetSectionHandle() == nullptr) return;
+    CWnd* area = m_hWnd != nullptr ? GetDlgItem(kPicture) : nullptr;
+    if (area == nullptr || area->m_hWnd == nullptr) return;
+    HDC dc = GetDC(area->m_hWnd);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture_->GetSectionHandle());
+    BitBlt(dc, 1, 1, picture_->GetWidth(), picture_->GetHeight(), memory, 0, 0, SRCCOPY);
+    if (old != nullptr) SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(area->m_hWnd, dc);
+}
+
+LRESULT CUnitEditorDlg::PictureAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<CUnitEditorDlg*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    if (dialog == nullptr || dialog->pictureAreaProc_ == nullptr)
+        return DefWindowProc(window, message, wParam, lParam);
+    const LRESULT result = CallWindowProc(dialog->pictureAreaProc_, window, message, wParam, lParam);
+    // The area paints as the label it is, then shows the picture over it.
+    if (message == WM_PAINT) dialog->DrawArtwork();
+    return result;
 }
 
 BOOL CUnitEditorDlg::OnCommand(UINT id, UINT code) {

@@ -76,6 +76,8 @@ class CUnitEditorDlg : public CDialog {
     // Shows the artwork greyed in the picture, or the text of no artwork for -1.
     void SetArtwork(SCENARIO_ARTWORK artwork);
     const CDIB* GetPicture() const { return picture_.get(); }
+    // Copies the picture into the picture area's window; nothing without an artwork or a window.
+    void DrawArtwork();
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -138,6 +140,9 @@ class CUnitEditorDlg : public CDialog {
     SCENARIO_ARTWORK artwork_ = -1;
     std::unique_ptr<CDIB> artworkImage_;
     std::unique_ptr<CDIB> picture_;
+    // The picture area's own procedure, under ours that draws the picture after it paints.
+    WNDPROC pictureAreaProc_ = nullptr;
+    static LRESULT PictureAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     CComboBox nationFilter_, typeFilter_, missileFilter_, typeList_, nationList_, missileList_;
     CListBox unitList_;
 };

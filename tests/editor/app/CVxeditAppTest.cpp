@@ -27,6 +27,8 @@
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
 #include "tests/fixtures/XServer.h"
+#include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/ViewSheets.h"
 
 namespace {
 
@@ -378,6 +380,49 @@ TEST_F(Editor, TheFileMenuListsTheRecentScenariosAndOpensTheOneChosen) {
     EXPECT_EQ(1, AfxGetApp()->GetRecentFileCount());
 }
 
+TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPrompt) {
+    ASSERT_TRUE(Start({}));
+    test.DispatchPending();
+    HWND save = GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE);
+    HWND clear = GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_CLEAR_HEX_PROPERTIES);
+    ASSERT_NE(nullptr, save);
+    ASSERT_NE(nullptr, clear);
+    UpdateWindow(Frame().m_hWnd);
+    // The disk's blue body and the cross's red, each in the middle of its 23 x 22 button.
+    const auto colourAt = [](HWND button, int x, int y) {
+        HDC dc = GetDC(button);
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(button, dc);
+        return colour;
+    };
+    EXPECT_EQ(RGB(0, 0, 128), colourAt(save, 3 + 2, 3 + 7));
+    EXPECT_EQ(RGB(255, 0, 0), colourAt(clear, 3 + 4, 3 + 3));
+
+    RECT box{};
+    GetWindowRect(clear, &box);
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{box.left + 5, box.top + 5}, 0);
+    test.DispatchPending();
+    EXPECT_EQ("Clear hex properties", Frame().GetStatusText(0));
+    const auto shownTips = [] {
+        std::vector<std::string> tips;
+        for (HWND window : platform::TopLevelWindows()) {
+            char text[64] = {};
+            GetWindowText(window, text, sizeof text);
+            if (IsWindowVisible(window) && (GetWindowLongPtr(window, GWL_STYLE) & WS_POPUP) != 0)
+                tips.push_back(text);
+        }
+        return tips;
+    };
+    EXPECT_EQ(std::vector<std::string>{"Clear Properties"}, shownTips());
+    // Away from the buttons the tip goes and the status bar is ready again.
+    RECT client{};
+    GetWindowRect(Frame().m_hWndMDIClient, &client);
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{client.left + 50, client.top + 50}, 0);
+    test.DispatchPending();
+    EXPECT_EQ("Ready", Frame().GetStatusText(0));
+    EXPECT_TRUE(shownTips().empty());
+}
+
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
     test.ScriptMessageBox(IDOK);
     EXPECT_FALSE(Start({install.PathOf("none.scn")}));
@@ -407,6 +452,30 @@ TEST_F(Editor, OnARealScreenAClickWithTheMapPainterPaintsTheHexUnderThePointer) 
     ASSERT_NE(nullptr, child);
     CGameMap& map = static_cast<CVxeditDoc*>(child->GetDocument())->GetScenario().map;
     const int hex = map.GetStartNumber() + HexNumber(2, 3);
+    // Units of both sides on the map, one of them double size, drawn with the sprites the build draws.
+    const auto write = [](const std::string& name, const CDIB& image) {
+        std::ofstream(InstallPath + "/vxedit/" + name, std::ios::binary) << vxeditdata::DibBytes(image);
+    };
+    write("outline.dib", vxeditdata::DrawOutline());
+    write("nation.dib", vxeditdata::DrawNationSheet());
+    write("units.dib", vxeditdata::DrawUnitSheet());
+    write("facing-e.dib", vxeditdata::DrawFacing(3));
+    CVxeditView::LoadImages();
+    CScenario& scenario = static_cast<CVxeditDoc*>(child->GetDocument())->GetScenario();
+    const auto place = [&](CBaseUnit* unit, NATION nation, int column, int row) {
+        unit->name = "Placed";
+        unit->nation = nation;
+        unit->facing = 3;
+        unit->hex = static_cast<int16_t>(map.GetStartNumber() + HexNumber(column, row));
+        scenario.unitList.AddScenarioUnit(unit);
+        map.PlaceUnit(unit, unit->hex);
+        return unit;
+    };
+    place(new CHeavyInfantry, 0, 1, 1);
+    place(new CLeader, 0, 0, 2);
+    static_cast<CPhalanx*>(place(new CPhalanx, 6, 3, 1))->doubleSize = 1;
+    child->GetView().OnUpdate(nullptr, CScenario::kHintAll, nullptr);
+    InvalidateRect(child->m_hWnd, nullptr, FALSE);
     editortest::ClickBarControl(test, Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kBlueHex);
     ASSERT_EQ(2, Frame().GetMapPaintMode());
     RECT frame{};
@@ -435,7 +504,18 @@ TEST_F(Editor, OnARealScreenAClickWithTheMapPainterPaintsTheHexUnderThePointer) 
             return after == fixtures::HeadlessPicture(Frame().m_hWnd);
         });
         EXPECT_NE(before, after) << "the painted hex was not shown";
+        // With the pointer resting on the Save button its tip shows below it and its prompt in the status
+        // bar.
+        RECT save{};
+        GetWindowRect(GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE), &save);
+        fixtures::XMovePointer(server.Connection(), POINT{save.left + 5, save.top + 5});
+        EXPECT_TRUE(Await(test, *screen, [&] {
+            return Frame().GetStatusText(0) == "Save the active document";
+        })) << "no fly-by help for the Save button";
+        Await(
+            test, *screen, [] { return false; }, std::chrono::milliseconds(200));
         // The screen after the click, for a person to look at.
+        after = fixtures::XScreenshot(server.Connection(), frame);
         std::ofstream shot(::testing::TempDir() + "vxedit-click.ppm", std::ios::binary);
         shot << "P6\n" << frame.right - frame.left << " " << frame.bottom - frame.top << "\n255\n";
         for (uint32_t pixel : after)

@@ -8,8 +8,11 @@
 
 #include "editor/dialogs/CChooseUnitType.h"
 #include "editor/dialogs/CUnitEditorDlg.h"
+#include "platform/display/window.h"
 #include "tests/editor/dialogs/DialogFixture.h"
 #include "tests/editor/model/MapSheets.h"
+#include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/ViewSheets.h"
 
 namespace {
 
@@ -172,6 +175,34 @@ TEST_F(UnitEditor, RestoreGivesTheTemplatesValuesToTheChosenUnitAloneKeepingItsP
     EXPECT_EQ(5, placed[0]->templateId);
     EXPECT_EQ(3, placed[1]->troopQuality) << "the other unit of the template";
     EXPECT_EQ("Beta", placed[1]->name);
+}
+
+TEST_F(UnitEditor, TheChosenUnitsArtworkShowsGreyedInThePictureArea) {
+    std::ofstream(InstallPath + "/vxedit/" + ArtworkFiles[45], std::ios::binary)
+        << vxeditdata::DibBytes(vxeditdata::DrawArtwork(ArtworkNames[45]));
+    Template<CHeavyInfantry>("Foot", 0);
+    CUnitEditorDlg dialog(units);
+    Choose(CUnitEditorDlg::kUnits, "Foot");
+    COLORREF margin = 0, around = 0;
+    Look([&](HWND window) {
+        HWND area = GetDlgItem(window, CUnitEditorDlg::kPicture);
+        // Painting the area again shows the picture again.
+        InvalidateRect(area, nullptr, TRUE);
+        UpdateWindow(area);
+        RECT client{};
+        GetClientRect(area, &client);
+        const CDIB artwork = vxeditdata::DrawArtwork(ArtworkNames[45]);
+        const int left = 1 + (client.right - 4) / 2 - artwork.GetWidth() / 2;
+        const int top = 1 + (client.bottom - 4) / 2 - artwork.GetHeight() / 2;
+        HDC dc = GetDC(area);
+        margin = GetPixel(dc, left + 2, top + 2);
+        around = GetPixel(dc, left - 2, top + 2);
+        ReleaseDC(area, dc);
+    });
+    driver.Click(IDOK);
+    dialog.DoModal();
+    EXPECT_EQ(RGB(128, 128, 128), margin) << "the artwork's white, greyed";
+    EXPECT_EQ(RGB(192, 192, 192), around) << "the picture's own grey";
 }
 
 }  // namespace
