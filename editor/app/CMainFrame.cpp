@@ -437,6 +437,11 @@ void CMainFrame::OpenRecentFile(int index) {
 
 void CMainFrame::UpdateMenu(HMENU popup) {
     UpdateRecentFiles(popup);
+    // The Reface items show as arrows, each time their menu opens.
+    for (UINT id = CVxeditDoc::ID_REFACE_W; id < CVxeditDoc::ID_REFACE_W + 6; ++id)
+        if (HBITMAP arrow = CVxeditView::RefaceBitmap(id);
+            arrow != nullptr && GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            ModifyMenu(popup, id, MF_BYCOMMAND | MF_BITMAP, id, reinterpret_cast<LPCSTR>(arrow));
     CChildFrame* active = GetActiveChild();
     auto* document = active != nullptr ? dynamic_cast<CVxeditDoc*>(active->GetDocument()) : nullptr;
     for (UINT id :

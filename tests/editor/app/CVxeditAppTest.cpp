@@ -423,6 +423,28 @@ TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPr
     EXPECT_TRUE(shownTips().empty());
 }
 
+TEST_F(Editor, TheRefaceItemsOfTheUnitsMenuShowTheirArrowsWhenTheMenuOpens) {
+    ASSERT_TRUE(Start({path}));
+    ASSERT_NE(nullptr, Frame().GetActiveChild());
+    HMENU menu = GetMenu(Frame().m_hWnd);
+    HMENU units = nullptr;
+    for (int position = 0; position < GetMenuItemCount(menu) && units == nullptr; ++position) {
+        char text[32] = {};
+        GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "Units") units = GetSubMenu(menu, position);
+    }
+    ASSERT_NE(nullptr, units);
+    HMENU reface = GetSubMenu(units, GetMenuItemCount(units) - 1);
+    ASSERT_NE(nullptr, reface);
+    SendMessage(Frame().m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(reface), 0);
+    for (int i = 0; i < 6; ++i) {
+        const UINT id = CVxeditDoc::ID_REFACE_W + static_cast<UINT>(i);
+        EXPECT_NE(nullptr, platform::MenuItemBitmap(reface, i)) << id;
+        EXPECT_EQ(CVxeditView::RefaceBitmap(id), platform::MenuItemBitmap(reface, i)) << id;
+        EXPECT_EQ(id, GetMenuItemID(reface, i));
+    }
+}
+
 TEST_F(Editor, AMissingScenarioOnTheCommandLineIsReportedAndEndsTheStart) {
     test.ScriptMessageBox(IDOK);
     EXPECT_FALSE(Start({install.PathOf("none.scn")}));
