@@ -216,6 +216,9 @@ void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
         }
         if (exitRequested != 0) return;
     }
+    // The battle ended or was closed while it was set up: its close has been or will be made, so nothing of
+    // it opens or starts after that.
+    if (gameType == 3) return;
     OpenDisplayWindows(loadingSavedGame);
     if (loadingSavedGame != 0) {
         std::string lower = saveFile;
