@@ -435,20 +435,26 @@ class WholeBattle {
         if (loaded.empty()) return false;
         static_cast<void>(input.Query(msg::CreateGameControl, scenario));
         if (input.Query(msg::LeaderControl).value_or(0) != 1) return false;
-        seat = std::make_unique<ComputerSeat>(battle.layer.GetLandscape());
-        seat->AttachToBus(&battle.layer);
-        seat->ai.AttachToBus(seat.get());
-        seat->ai.SetUnitList(const_cast<List<Combat*>*>(battle.layer.AllCombatUnits()));
-        seat->ai.SetLeaderList(const_cast<List<Leader*>*>(&battle.layer.Leaders()));
-        seat->ai.SetGroupList(const_cast<List<Group*>*>(&battle.layer.Groups()));
-        const std::vector<std::string>& homeScripts = battle.layer.HomeScripts();
-        if (homeScripts.empty() ||
-            !seat->ai.CompileScript((std::filesystem::path(battle.folder) / homeScripts.front()).string()))
-            return false;
-        for (Leader* leader : battle.layer.HomeLeaders()) leader->SetComputerControlled();
+        if (!SeatHomeSide()) return false;
         static_cast<void>(input.Query(msg::InitializeUnits, loaded.front()));
         static_cast<void>(input.Query(msg::RoutLevels, 1L));
         input.Post(msg::BeginGame, short{0});
+        return true;
+    }
+
+    // Opens the saved game at `path` as the shell opens a saved battle: the scenario loaded again, the turn
+    // control, the battle's block read back, the home side's opponent seated anew, the units set up; then
+    // seeds the dice and resumes the battle. False when the load was refused.
+    bool Resume(const std::string& path, unsigned seed) {
+        battle.Request("battle.scn");
+        const std::vector<TeamInfoStruct> loaded = battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
+        if (loaded.empty()) return false;
+        static_cast<void>(input.Query(msg::CreateGameControl, scenario));
+        if (input.Query(msg::LoadGame, path).value_or(0) != 1) return false;
+        if (!SeatHomeSide()) return false;
+        static_cast<void>(input.Query(msg::InitializeUnits, loaded.front()));
+        crt::srand(seed);
+        input.Post(msg::BeginGame, short{1});
         return true;
     }
 
@@ -619,6 +625,23 @@ class WholeBattle {
             return 0;
         }
         return DefWindowProc(window, message, wParam, lParam);
+    }
+
+    // The home side's computer opponent on its seat, with the side's first script; false when it does not
+    // compile.
+    bool SeatHomeSide() {
+        seat = std::make_unique<ComputerSeat>(battle.layer.GetLandscape());
+        seat->AttachToBus(&battle.layer);
+        seat->ai.AttachToBus(seat.get());
+        seat->ai.SetUnitList(const_cast<List<Combat*>*>(battle.layer.AllCombatUnits()));
+        seat->ai.SetLeaderList(const_cast<List<Leader*>*>(&battle.layer.Leaders()));
+        seat->ai.SetGroupList(const_cast<List<Group*>*>(&battle.layer.Groups()));
+        const std::vector<std::string>& homeScripts = battle.layer.HomeScripts();
+        if (homeScripts.empty() ||
+            !seat->ai.CompileScript((std::filesystem::path(battle.folder) / homeScripts.front()).string()))
+            return false;
+        for (Leader* leader : battle.layer.HomeLeaders()) leader->SetComputerControlled();
+        return true;
     }
 
     HWND mainWindow = nullptr;
