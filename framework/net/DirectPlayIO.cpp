@@ -345,6 +345,9 @@ void DirectPlayIO::Close() {
     ReleaseSessionObject();
     StopReceiveThread();
     ignored.clear();
+    players.clear();
+    partial.clear();
+    fresh.clear();
 }
 
 LRESULT DirectPlayIO::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -379,7 +382,7 @@ int16_t DirectPlayIO::Receive() {
         if (type == 0) {
             // A player refused after the game started takes no part in it.
             if (ignored.count(from) == 0)
-                TakeReceived(receiveBuffer.data() + 4, static_cast<int32_t>(size - 4));
+                TakeFrom(from, receiveBuffer.data() + 4, static_cast<int32_t>(size - 4));
         } else if (type == dp::kSysCreatePlayer && size >= sizeof(dp::MsgCreatePlayer)) {
             dp::MsgCreatePlayer created;
             std::memcpy(&created, receiveBuffer.data(), sizeof created);
@@ -393,6 +396,7 @@ int16_t DirectPlayIO::Receive() {
             } else {
                 ++peerCount;
                 const std::string name = created.name.shortName ? created.name.shortName : "";
+                players[created.player] = name;
                 if (GetBus())
                     Post(CONNECTION_OPENED, Container<ConnectionInfo>(ConnectionInfo(name, created.player)));
             }
@@ -402,6 +406,9 @@ int16_t DirectPlayIO::Receive() {
             const bool refused = destroyed.localData && destroyed.localDataSize == sizeof kIgnore &&
                                  std::memcmp(destroyed.localData, kIgnore, sizeof kIgnore) == 0;
             ignored.erase(destroyed.player);
+            players.erase(destroyed.player);
+            partial.erase(destroyed.player);
+            fresh.erase(destroyed.player);
             if (!refused) {
                 --peerCount;
                 if (GetBus())
@@ -414,14 +421,69 @@ int16_t DirectPlayIO::Receive() {
     return 1;
 }
 
+void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
+    partial[from].append(bytes, static_cast<std::size_t>(n));
+    fresh.insert(from);
+    // A frame delivered below may run a nested loop that receives again: its bytes wait their turn here.
+    if (taking) return;
+    taking = true;
+    SuperString& buffer = ReceiveBuffer();
+    while (!fresh.empty() && session) {
+        const dp::PlayerId id = *fresh.begin();
+        fresh.erase(fresh.begin());
+        std::string waiting;
+        waiting.swap(partial[id]);
+        buffer.Clear();
+        sender = id;
+        TakeReceived(waiting.data(), static_cast<int32_t>(waiting.size()));
+        sender = 0;
+        // What stays is the start of the sender's next frame, before anything that came meanwhile.
+        auto kept = partial.find(id);
+        if (kept != partial.end()) kept->second.insert(0, buffer.Bytes());
+        buffer.Clear();
+    }
+    taking = false;
+}
+
+bool DirectPlayIO::IsHostPlayer(dp::PlayerId player) const {
+    if (!session) return false;
+    dp::Caps caps{sizeof(dp::Caps), 0};
+    return session->GetPlayerCaps(player, &caps, 0) == S_OK && (caps.flags & dp::kCapsIsHost) != 0;
+}
+
+bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) {
+    if (sender == 0) return true;
+    if (!host) return IsHostPlayer(sender);
+    static const int32_t connectionEvent = RegisterMessageName("ConnectionEvent");
+    if (message.Id() == connectionEvent) {
+        ConnectionEvent event;
+        auto name = players.find(sender);
+        if (!ExtractPayload(&payload, event) || event.kind != ConnectionEvent::LOBBY_MESSAGE ||
+            name == players.end() || !event.name.starts_with(name->second + ": "))
+            return false;
+    }
+    if (Forwards(MessageType(message, static_cast<int16_t>(payload.TypeId())))) {
+        const std::string bytes = frame.Bytes();
+        for (const auto& [player, name] : players)
+            if (player != sender && ignored.count(player) == 0)
+                WriteTo(player, bytes.data(), static_cast<uint16_t>(bytes.size()));
+    }
+    return true;
+}
+
 int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {
     if ((host && peerCount <= 1) || !session) return 0;
+    return WriteTo(dp::kAllPlayers, bytes, length);
+}
+
+int16_t DirectPlayIO::WriteTo(dp::PlayerId player, const char* bytes, uint16_t length) {
+    if (!session) return 0;
     bool sent = false;
     std::vector<char> message(4 + kPieceSize, 0);
     for (uint16_t at = 0; at < length && session;) {
         const uint16_t piece = std::min<uint16_t>(kPieceSize, static_cast<uint16_t>(length - at));
         std::memcpy(message.data() + 4, bytes + at, piece);
-        const HRESULT result = session->Send(static_cast<dp::PlayerId>(connectionValue), dp::kAllPlayers,
+        const HRESULT result = session->Send(static_cast<dp::PlayerId>(connectionValue), player,
                                              dp::kSendGuaranteed, message.data(), 4u + piece);
         if (result == static_cast<HRESULT>(0x8877010Eu)) continue;
         const uint32_t failure = TextOf(result,
@@ -439,14 +501,17 @@ int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {
     return sent ? 1 : 0;
 }
 
-std::string DirectPlayIO::DerivePassword(const GUID& instance, int16_t peers) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X%02X%02X%02X%02X%02X%02X %i",
-                  static_cast<unsigned long>(instance.Data1), instance.Data2, instance.Data3,
-                  instance.Data4[0], instance.Data4[1], instance.Data4[2], instance.Data4[3],
-                  instance.Data4[4], instance.Data4[5], instance.Data4[6], instance.Data4[7],
-                  static_cast<int>(peers));
+std::string DirectPlayIO::GuidText(const GUID& guid) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X%02X%02X%02X%02X%02X%02X",
+                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6],
+                  guid.Data4[7]);
     return text;
+}
+
+std::string DirectPlayIO::DerivePassword(const GUID& instance, int16_t peers) {
+    return GuidText(instance) + " " + std::to_string(peers);
 }
 
 int16_t DirectPlayIO::Save(SuperString& stream) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,6 +44,8 @@ class DirectPlayIO : public WinSerialIO {
     // Sends the bytes to every other player in pieces of at most kPieceSize; non-zero when the last piece
     // went. A host alone in its session sends nothing.
     int16_t Write(const char* bytes, uint16_t length, int16_t flag) override;
+    // Sends the bytes to one player in pieces; non-zero when the last piece went.
+    int16_t WriteTo(dp::PlayerId player, const char* bytes, uint16_t length);
     // The receive thread's registered message runs Receive.
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -60,6 +63,8 @@ class DirectPlayIO : public WinSerialIO {
     const GUID& SessionInstance() const { return sessionInstance; }
     const std::string& SessionName() const { return sessionName; }
     const std::string& SessionPassword() const { return sessionPassword; }
+    // The identifier as upper-case hexadecimal text: 8-4-4 digits, a dash, then the last eight bytes.
+    static std::string GuidText(const GUID& guid);
     // The password of a session re-opened from a saved game: its instance and peer count as text.
     static std::string DerivePassword(const GUID& instance, int16_t peerCount);
 
@@ -68,7 +73,18 @@ class DirectPlayIO : public WinSerialIO {
     static BOOL EnumSessionsCallback(const dp::SessionDesc* session, DWORD* timeoutMs, DWORD flags,
                                      void* link);
 
+  protected:
+    // Who may say what: a client takes only the host's frames (and answers to its own queries from
+    // anybody); the host takes a client's "ConnectionEvent" only when it is that client's own lobby message
+    // under its connection's name, and sends on to the other clients what it takes of a message it
+    // forwards itself, so that the clients, deaf to each other, hear each other through the host.
+    bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) override;
+
   private:
+    // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new
+    // bytes, one sender at a time, so that pieces of frames from two players never mix.
+    void TakeFrom(dp::PlayerId from, const char* bytes, int32_t n);
+    bool IsHostPlayer(dp::PlayerId player) const;
     // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
     // "Communications Error" box.
     void ShowError(uint32_t id, HRESULT result = 0) const;
@@ -107,4 +123,12 @@ class DirectPlayIO : public WinSerialIO {
     std::vector<char> receiveBuffer;
     // Players refused after the game started: what they send is dropped.
     std::set<dp::PlayerId> ignored;
+    // The other players of the session by id, with their names (the host learns every one).
+    std::map<dp::PlayerId, std::string> players;
+    // What each sender has sent of frames not yet whole, and the senders with bytes not yet cut.
+    std::map<dp::PlayerId, std::string> partial;
+    std::set<dp::PlayerId> fresh;
+    bool taking = false;
+    // The sender of the frame being cut and delivered; 0 outside.
+    dp::PlayerId sender = 0;
 };

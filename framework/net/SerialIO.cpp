@@ -511,7 +511,12 @@ void SerialIO::HandleFrame(SuperString& frame) {
         if (awaitedSequences.count(response.sequence) != 0) responses.push_back(std::move(response));
         return;
     }
+    if (!Admits(message, *payload, frame)) throw CommError("", CommError::SILENT_DROP);
     Deliver(message, sequence, *payload);
+}
+
+bool SerialIO::Admits(BusMessage, const ContainerBase&, const SuperString&) {
+    return true;
 }
 
 void SerialIO::Deliver(BusMessage message, uint32_t sequence, const ContainerBase& payload) {

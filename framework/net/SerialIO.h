@@ -201,6 +201,10 @@ class SerialIO : public Component {
     void OnCloseConnection();
     void OnSetCommProtocol(short protocol);
     void OnCommCancel();
+    // Whether a frame that passed every check may be delivered: a transport that knows who sent it decides
+    // here whether that peer may say it. Answers to this link's queries are not asked about.
+    virtual bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame);
+    bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
 
     List<MessageType> acceptList;
     List<MessageType> forwardList;
@@ -227,7 +231,6 @@ class SerialIO : public Component {
     void HandleFrame(SuperString& frame);
     void Deliver(BusMessage message, uint32_t sequence, const ContainerBase& payload);
     void Refuse(const std::string& reason);
-    bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
     void SubscribeForwarder(int32_t id);
 
     static ContainerBase* AgentHandler(void* object, int32_t id, const ContainerBase* data);

@@ -296,6 +296,7 @@ class SessionObject : public IDirectPlay2A {
     HRESULT Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD flags, void* buffer, DWORD* size) override;
     HRESULT Send(dp::PlayerId from, dp::PlayerId to, DWORD flags, const void* data, DWORD size) override;
     HRESULT SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) override;
+    HRESULT GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD flags) override;
 
     // See platform::FeedSessionWire.
     static bool Feed(const std::string& bytes, bool asHost);
@@ -935,6 +936,15 @@ HRESULT SessionObject::CreatePlayer(dp::PlayerId* player, const dp::Name* name, 
     }
     event = playerEvent;
     *player = localPlayer;
+    return S_OK;
+}
+
+HRESULT SessionObject::GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD) {
+    if (!caps || caps->size != sizeof(dp::Caps)) return dp::kErrInvalidParams;
+    if (role == NONE || localPlayer == 0) return dp::kErrNoConnection;
+    const dp::PlayerId hosting = role == HOST ? localPlayer : hostPlayer;
+    if (player == 0) return dp::kErrInvalidPlayer;
+    caps->flags = player == hosting ? dp::kCapsIsHost : 0;
     return S_OK;
 }
 

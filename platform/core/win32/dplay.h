@@ -77,6 +77,13 @@ struct Name {
     LPSTR longName;
 };
 
+// What GetPlayerCaps tells of a player: kCapsIsHost for the player of the machine hosting the session.
+struct Caps {
+    DWORD size;  // sizeof(Caps)
+    DWORD flags;
+};
+inline constexpr DWORD kCapsIsHost = 0x0002;
+
 // The system messages Receive gives (sender kSystem); the texts and data they point at lie in the
 // receiving buffer after the record.
 struct MsgCreatePlayer {
@@ -152,6 +159,8 @@ struct IDirectPlay2A : IDirectPlay {
     // With kSetLocal, data this machine keeps for the player; it comes back with the player's destroy
     // message.
     virtual HRESULT SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) = 0;
+    // The capabilities of a player of the open session; kErrInvalidPlayer for an id of no player known here.
+    virtual HRESULT GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD flags) = 0;
 };
 
 // Calls `callback` for each service there is (here only TCP/IP).

@@ -17,6 +17,7 @@
 #include "framework/net/DirectPlayIO.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Loopback.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
@@ -32,6 +33,8 @@ struct Machine {
     Machine(const std::string& name, int16_t mayHost) : bus(name), link(kGame, name, mayHost) {
         link.ForwardByName("ScenarioChange", TypeInfo<std::string>());
         link.AcceptByName("ScenarioChange", TypeInfo<std::string>());
+        link.ForwardByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
+        link.AcceptByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
         link.AttachToBus(&bus);
         log.AttachToBus(&bus);
         sender.AttachToBus(&bus);
@@ -166,6 +169,47 @@ TEST_F(DirectPlayIOTest, LeavingPlayersAreReportedAndLateJoinersRefusedAndIgnore
     host->link.Close();
     ASSERT_TRUE(Pump([&] { return other->Connections("CONNECTION_CLOSED").size() == 2; }));
     EXPECT_EQ(other->Connections("CONNECTION_CLOSED")[1].id, host->link.ConnectionValue());
+}
+
+TEST_F(DirectPlayIOTest, ClientsHearEachOtherThroughTheHostAndNobodySpeaksForAnother) {
+    auto host = Host();
+    auto hannibal = Client("Hannibal");
+    auto hasdrubal = Client("Hasdrubal");
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 3; }));
+
+    // Frames of several pieces from two clients at once arrive whole, each once everywhere (a machine
+    // hears its own on its bus).
+    const std::vector<std::string> both = {std::string(600, 'a'), std::string(700, 'b')};
+    hannibal->sender.PostNamed("ScenarioChange", Container<std::string>(both[0]));
+    hasdrubal->sender.PostNamed("ScenarioChange", Container<std::string>(both[1]));
+    const auto heard = [&] {
+        return host->Scenarios().size() >= 2 && hannibal->Scenarios().size() >= 2 &&
+               hasdrubal->Scenarios().size() >= 2;
+    };
+    ASSERT_TRUE(Pump(heard));
+    for (Machine* machine : {host.get(), hannibal.get(), hasdrubal.get()})
+        EXPECT_EQ(fixtures::Sorted(machine->Scenarios()), both);
+
+    // A client's lobby events other than its own message under its own name go nowhere.
+    const auto events = [](Machine& machine) { return machine.log.All<ConnectionEvent>("ConnectionEvent"); };
+    for (const ConnectionEvent& forged :
+         {ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, "Scipio: forged"),
+          ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, "Hannibalx: forged"),
+          ConnectionEvent(ConnectionEvent::REFUSED, "forged", hasdrubal->link.ConnectionValue()),
+          ConnectionEvent(ConnectionEvent::GAME_STARTED, "ConnectNetDlg")})
+        hannibal->sender.PostNamed("ConnectionEvent", Container<ConnectionEvent>(forged));
+    const ConnectionEvent own(ConnectionEvent::LOBBY_MESSAGE, "Hannibal: ave");
+    hannibal->sender.PostNamed("ConnectionEvent", Container<ConnectionEvent>(own));
+    ASSERT_TRUE(Pump([&] { return events(*host).size() == 1 && events(*hasdrubal).size() == 1; }));
+    // Whatever was late would come before a last word of the host's.
+    host->sender.PostNamed("ConnectionEvent", Container<ConnectionEvent>(
+                                                  ConnectionEvent(ConnectionEvent::SERVER_NAME, "Scipio")));
+    ASSERT_TRUE(Pump([&] { return events(*hasdrubal).size() == 2; }));
+    EXPECT_EQ(events(*host)[0], own);
+    EXPECT_EQ(events(*hasdrubal)[0], own);
+    EXPECT_EQ(events(*hasdrubal)[1].kind, ConnectionEvent::SERVER_NAME);
+    EXPECT_EQ(fixtures::Sorted(host->Scenarios()), both);
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
 TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatWasTyped) {
