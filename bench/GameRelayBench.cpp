@@ -23,10 +23,7 @@ constexpr int kClients = 14;
 struct Machine {
     Machine(fixtures::PipeHub& hub, const std::string& name, bool host) : bus(name), link(hub, name) {
         net.AttachToBus(&bus);
-        if (host)
-            net.SetUpServerRelays(link);
-        else
-            net.SetUpClientRelays(link);
+        VXNetComponent::RegisterRelays(link, host);
         link.AttachToBus(&bus);
         sender.AttachToBus(&bus);
     }

@@ -18,8 +18,24 @@ class NetComponent : public Component {
     // Deletes the links left and the chat window.
     ~NetComponent() override;
 
+    // The string table's texts of the name dialog.
+    static constexpr uint32_t kEnterNameCaption = 238;
+    static constexpr uint32_t kYourNamePrompt = 239;
+
     // "StartGameClient", "StartGameServer", "StartNetworkGame", "CloseGame".
     void RegisterHandlers() override;
+
+    // Asks the player's name, opens the session link and, by its role, sets up the host (relays, then the
+    // lobby through OnServerReady) or the client (relays, whose subclass runs the lobby). A cancelled name,
+    // a link that does not open or a lobby left without starting closes the link and shows the main menu.
+    virtual void OnStartNetworkGame();
+    // A socket server: asks name and port, makes the server link and lets it listen.
+    virtual void OnStartGameServer();
+    // A socket client: asks name, server and port and makes the link.
+    virtual void OnStartGameClient();
+    // "ServerReady" of the socket server: shows the address, then runs the framework's lobby as host;
+    // no payload. A subclass answers a 16-bit payload, non-zero when the game was started from its lobby.
+    virtual ContainerBase* OnServerReady(const std::string& text);
 
     // The relays every network game has, apart from the role's own tables: the host forwards
     // "ScenarioChange" (a string) and "ConnectionEvent"; a client accepts both.
@@ -46,11 +62,19 @@ class NetComponent : public Component {
     uint32_t LocalPlayerId() const { return localPlayerId; }
 
   protected:
+    // The link of a network game: the session link under the player's name; tests give their own.
+    virtual std::unique_ptr<SerialIO> MakeSessionLink(const std::string& name);
+    // Closes the link's connection, deletes it and shows the main menu.
+    void FailStart(SerialIO& link);
     // Takes the local player's name and id from a link that has opened.
     void TakeIdentity(const SerialIO& link);
     // The bus handler of CONNECTION_CLOSED.
     void OnConnectionClosedInfo(const ConnectionInfo& info) { OnConnectionClosed(info.name, info.id); }
     void OnCloseGameMessage() { OnCloseGame(); }
+    void OnStartNetworkGameMessage(short) { OnStartNetworkGame(); }
+    void OnStartGameServerMessage() { OnStartGameServer(); }
+    void OnStartGameClientMessage() { OnStartGameClient(); }
+    ContainerBase* OnServerReadyMessage(const std::string& text) { return OnServerReady(text); }
 
     GUID applicationGuid;
     int16_t isServer = 0;

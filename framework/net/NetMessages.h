@@ -16,4 +16,8 @@ inline constexpr Message<short> StartNetworkGameRequest{"StartNetworkGame"};
 inline constexpr Message<NoData> StartGameServer{"StartGameServer"};
 inline constexpr Message<NoData> StartGameClient{"StartGameClient"};
 inline constexpr Message<NoData> NetCloseGame{"CloseGame"};
+inline constexpr Message<std::string> ServerReady{"ServerReady"};
+inline constexpr Message<NoData> StartServer{"StartServer"};
+// The game shell's main menu, shown again when a network game does not start.
+inline constexpr Message<NoData> ShowMainMenu{"ShowMainDlg"};
 }  // namespace msg

@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Stream.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/DirectPlayIO.h"
 #include "framework/net/NetMessages.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/LeaderMessages.h"
 #include "game/net/RelayedTypes.h"
 #include "game/presentation/MapViewMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "game/shell/BattleDialogMessages.h"
 #include "game/shell/ShellMessages.h"
+#include "game/shell/VXApp.h"
 
 namespace {
 using enum RelayRow::Way;
@@ -97,6 +101,11 @@ constexpr std::array<RelayRow, VXNetComponent::kRelayRowCount> kRelayTable{{
 std::string Text(uint32_t id) {
     return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
 }
+
+// Who this machine is in the game; nothing in the game hears it.
+const Message<short> kIsServer{"IsServer"};
+// The "Show Chat" command of the battle menus.
+constexpr int32_t kShowChatCommand = 241;
 }  // namespace
 
 MessageId RelayRow::Id() const {
@@ -119,7 +128,7 @@ void VXNetComponent::RegisterHandlers() {
     NetComponent::RegisterHandlers();
 }
 
-int16_t VXNetComponent::SetUpRelays(SerialIO& link, bool host) {
+int16_t VXNetComponent::RegisterRelays(SerialIO& link, bool host) {
     for (const RelayRow& row : kRelayTable) {
         if (!FindTypeInfoByName(row.type)) {
             ReportFailure("A relayed message's payload type is not registered.", SourceName(__FILE__),
@@ -137,11 +146,79 @@ int16_t VXNetComponent::SetUpRelays(SerialIO& link, bool host) {
 }
 
 int16_t VXNetComponent::SetUpServerRelays(SerialIO& link) {
-    return SetUpRelays(link, true);
+    return RegisterRelays(link, true);
 }
 
 int16_t VXNetComponent::SetUpClientRelays(SerialIO& link) {
-    return SetUpRelays(link, false);
+    if (!RegisterRelays(link, false)) return 0;
+    VXConnectNetDlg lobby(0, ConnectionInfo(playerName, localPlayerId), scenarioIndex, scenarioFile, 0);
+    if (GetBus()) lobby.AttachToBus(GetBus());
+    if (RunLobby(lobby) != 1) return 0;
+    TakeLobby(lobby);
+    return 1;
+}
+
+int16_t VXNetComponent::RunLobby(VXConnectNetDlg& lobby) {
+    return lobby.Run(ConnectNetDlg::kTemplate, Dialog::kModelessLoop);
+}
+
+void VXNetComponent::OnStartNetworkGame() {
+    resumingSavedGame = 0;
+    scenarioIndex = -1;
+    playerCount = 0;
+    NetComponent::OnStartNetworkGame();
+}
+
+ContainerBase* VXNetComponent::OnServerReady(const std::string& name) {
+    if (GetBus()) Unsubscribe<&VXNetComponent::OnServerReadyMessage>(msg::ServerReady);
+    VXConnectNetDlg lobby(1, ConnectionInfo(name, localPlayerId), scenarioIndex, scenarioFile, playerCount);
+    if (GetBus()) lobby.AttachToBus(GetBus());
+    if (RunLobby(lobby) != 1) return new Container<short>(0);
+    TakeLobby(lobby);
+    return new Container<short>(1);
+}
+
+void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
+    serverName = lobby.ServerName();
+    playerNames = lobby.PlayerNames();
+    playerIds = lobby.PlayerIds();
+    scenarioIndex = lobby.ScenarioNumber();
+    scenarioFile = lobby.ScenarioFile();
+    playerCount = playerNames.Count();
+    if (auto* app = dynamic_cast<VXApp*>(GlobalApplication)) app->SetScenarioIndex(scenarioIndex);
+    Post(msg::PlayerName, playerName);
+    Post(kIsServer, isServer);
+    Subscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
+    if (GlobalApplication) GlobalApplication->BeginWait();
+    Post(msg::LoadScenario, lobby.ScenarioInfo());
+}
+
+void VXNetComponent::AssignLeaders(TeamInfoStruct&) {}
+
+void VXNetComponent::OnScenarioLoaded(const TeamInfoStruct& loaded) {
+    if (GlobalApplication) GlobalApplication->EndWait();
+    Unsubscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
+    if (isServer) Query(msg::CreateGameControl, static_cast<SCENARIO>(scenarioIndex));
+    // LATER(network chat): the chat window with the players' names and colours opens here.
+    choosingLeaders = 1;
+    TeamInfoStruct team = loaded;
+    if (!resumingSavedGame) {
+        AssignLeaders(team);
+        Query(msg::InitializeUnits, team);
+        Query(msg::RoutLevels, long{isServer ? 1 : 0});
+    } else {
+        Query(msg::LoadGame, savedGamePath);
+        AssignLeaders(team);
+        Query(msg::InitializeUnits, team);
+    }
+    // A player who left while the leaders were assigned has ended the game.
+    if (choosingLeaders != 1) return;
+    choosingLeaders = 0;
+    Query(msg::OpenDisplayWindows, resumingSavedGame);
+    Query(msg::BlockSaveMenu);
+    Query(msg::BlockLeaderMenu);
+    Query(msg::EnableMenuItem, BusMessage(kShowChatCommand));
+    if (isServer) Post(msg::BeginGame, resumingSavedGame);
 }
 
 void VXNetComponent::SetPlayers(const std::string& server, const List<std::string>& names,
@@ -307,11 +384,23 @@ void VXNetComponent::OnLoadNetworkGame(const std::string& path) {
     TakeIdentity(link);
     const auto* session = dynamic_cast<const DirectPlayIO*>(&link);
     isServer = session && session->IsHost() ? 1 : 0;
-    if (!(isServer ? SetUpServerRelays(link) : SetUpClientRelays(link))) {
-        FailResume("The network game of " + path + " could not be set up on this machine.");
+    if (isServer) {
+        if (!SetUpServerRelays(link)) {
+            FailResume("The network game of " + path + " could not be set up on this machine.");
+            return;
+        }
+        // The lobby shows the saved scenario and waits for the saved number of players.
+        const std::unique_ptr<ContainerBase> started(OnServerReady(playerName));
+        short value = 0;
+        if (!started || !ExtractPayload(started.get(), value) || value == 0) {
+            FailResume("The network game of " + path + " was not resumed: its lobby was left.");
+            return;
+        }
+    } else if (!SetUpClientRelays(link)) {
+        FailResume("The network game of " + path +
+                   " was not resumed: it was not set up or its lobby was left.");
         return;
     }
-    // LATER(network lobby): the host's lobby with the saved scenario and players, the client's lobby.
     ListenForDepartures();
     if (auto* started = dynamic_cast<DirectPlayIO*>(&link)) started->RefuseNewPlayers(1);
 }

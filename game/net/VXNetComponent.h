@@ -12,6 +12,7 @@
 #include "framework/bus/SuperString.h"
 #include "framework/net/NetComponent.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/net/VXConnectNetDlg.h"
 
 // One message of the relay tables: what the host and a client do with it.
 struct RelayRow {
@@ -57,10 +58,22 @@ class VXNetComponent : public NetComponent {
     // "ReinitializeLeader", "ExitGame" and "SaveGame", then the base's.
     void RegisterHandlers() override;
 
-    // Register the host's or the client's column of the relay table; 0 when a payload type of the table is
-    // not known on this machine.
+    // Registers the host's or the client's column of the relay table; 0 when a payload type of the table
+    // is not known on this machine.
+    static int16_t RegisterRelays(SerialIO& link, bool host);
+    // The host's column.
     int16_t SetUpServerRelays(SerialIO& link) override;
+    // The client's column, then the client's lobby; 1 when the host started the game from it, after the
+    // scenario load was asked for.
     int16_t SetUpClientRelays(SerialIO& link) override;
+
+    // A new network game: no scenario, no players, not resumed; then the name, the link and the lobby.
+    void OnStartNetworkGame() override;
+    // The host's lobby; a 16-bit 1 when the game was started from it (the scenario load asked for), else 0.
+    ContainerBase* OnServerReady(const std::string& name) override;
+    // The battle is loaded on this machine: the host creates the turn control; every machine opens the
+    // chat, assigns the leaders and opens its windows; the host then begins the game for everybody.
+    void OnScenarioLoaded(const TeamInfoStruct& team);
 
     // The departure rules: a player leaving during the leader assignment ends the game on every machine; the
     // host goes on while a client remains, a client while the host remains. An id of no player is ignored.
@@ -94,6 +107,7 @@ class VXNetComponent : public NetComponent {
     }
     void SetChoosingLeaders(int16_t value) { choosingLeaders = value; }
     void SetServer(int16_t value) { isServer = value; }
+    const std::string& ServerName() const { return serverName; }
 
     const List<std::string>& PlayerNames() const { return playerNames; }
     const List<unsigned long>& PlayerIds() const { return playerIds; }
@@ -105,12 +119,18 @@ class VXNetComponent : public NetComponent {
     int16_t ResumingSavedGame() const { return resumingSavedGame; }
 
   protected:
+    // Runs the lobby (the bus kept running) and answers its end code; tests drive it.
+    virtual int16_t RunLobby(VXConnectNetDlg& lobby);
+    // LATER(leader assignment): the leader-assignment dialog of the network game fills `team`'s leaders
+    // and `leaderAssignments` here; until it is there the battle starts with the leaders the scenario gives.
+    virtual void AssignLeaders(TeamInfoStruct& team);
     // The link of a resumed game, re-opened from the session record that follows the block; null when the
     // session cannot be opened again.
     virtual std::unique_ptr<SerialIO> ReopenSession(SuperString& record);
 
   private:
-    int16_t SetUpRelays(SerialIO& link, bool host);
+    // After a lobby that started the game: the players and the scenario from it, then the load.
+    void TakeLobby(VXConnectNetDlg& lobby);
     void FailResume(const std::string& reason);
     void ShowDeparture(uint32_t text);
     void OnExitGame() { OnCloseGame(); }

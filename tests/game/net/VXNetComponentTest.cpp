@@ -25,6 +25,7 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DialogArt.h"
 #include "tests/framework/net/LinkPipe.h"
 
 namespace {
@@ -140,7 +141,7 @@ struct HostAndClient {
         host.AttachToBus(&hostBus);
         client.AttachToBus(&clientBus);
         EXPECT_EQ(host.SetUpServerRelays(hostLink), 1);
-        EXPECT_EQ(client.SetUpClientRelays(clientLink), 1);
+        EXPECT_EQ(VXNetComponent::RegisterRelays(clientLink, false), 1);
         hostLink.AttachToBus(&hostBus);
         clientLink.AttachToBus(&clientBus);
         hostSender.AttachToBus(&hostBus);
@@ -386,7 +387,13 @@ struct SavedGameFile : ::testing::Test {
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    fixtures::AppFixture fixture;
+    // The data folder holds the lobby's art, for the resumed games that reach their lobby.
+    const std::string folder = [] {
+        std::string made = fixtures::TestFolder("vx-net-saved");
+        fixtures::WriteDialogArt(made, {"Intro", "Scenario Map"});
+        return made;
+    }();
+    fixtures::AppFixture fixture{folder};
     std::string path = ::testing::TempDir() + "vx_net_saved_game_" + std::to_string(getpid()) + ".sav";
 };
 
@@ -449,7 +456,8 @@ TEST_F(SavedGameFile, ADamagedBlockOrPositionIsNamedInTheError) {
     }
 }
 
-// A machine resuming a saved network game, whose saved session re-opens as a pipe link when `reopens`.
+// A machine resuming a saved network game, whose saved session re-opens as a pipe link when `reopens`,
+// and whose lobby ends at once with `lobbyEnd`.
 class ResumingMachine : public VXNetComponent {
   public:
     explicit ResumingMachine(fixtures::PipeHub& hub) : hub(hub) {}
@@ -457,8 +465,14 @@ class ResumingMachine : public VXNetComponent {
         if (!reopens) return VXNetComponent::ReopenSession(record);
         return std::make_unique<fixtures::PipeLink>(hub, "Bo");
     }
+    int16_t RunLobby(VXConnectNetDlg& lobby) override {
+        lobbyScenario = lobby.ScenarioFile();
+        return lobbyEnd;
+    }
     fixtures::PipeHub& hub;
     bool reopens = false;
+    int16_t lobbyEnd = 1;
+    std::string lobbyScenario = "none";
 };
 
 TEST_F(SavedGameFile, AResumeThatFailsTellsThePlayerWhyAndShowsTheMainMenu) {
@@ -504,11 +518,23 @@ TEST_F(SavedGameFile, AResumeThatFailsTellsThePlayerWhyAndShowsTheMainMenu) {
     EXPECT_TRUE(net.Links().empty());
     EXPECT_FALSE(net.ListensForDepartures());
 
-    // The session open again: the saving player's link with its role's relays, hearing departures.
+    // The session open again, but its lobby left: the player is told and sees the main menu.
     net.reopens = true;
+    net.lobbyEnd = 0;
+    fixture.platform.ScriptMessageBox(IDOK);
     net.OnLoadNetworkGame(path);
     fixture.platform.DispatchPending();
-    EXPECT_EQ(fixture.platform.MessageBoxes().size(), 2u);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 3u);
+    EXPECT_NE(fixture.platform.MessageBoxes()[2].text.find("lobby was left"), std::string::npos);
+    EXPECT_TRUE(net.Links().empty());
+
+    // The session open again: the saving player's link with its role's relays and its lobby, hearing
+    // departures.
+    net.lobbyEnd = 1;
+    net.OnLoadNetworkGame(path);
+    fixture.platform.DispatchPending();
+    EXPECT_EQ(fixture.platform.MessageBoxes().size(), 3u);
+    EXPECT_EQ(net.lobbyScenario, "");
     ASSERT_EQ(net.Links().size(), 1u);
     EXPECT_EQ(net.PlayerName(), "Bo");
     EXPECT_FALSE(net.IsServer());

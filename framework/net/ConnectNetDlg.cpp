@@ -1,0 +1,270 @@
+// The lobby: its player list, its messages, and the host's reject, start and cancel.
+#include "framework/net/ConnectNetDlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/Utils.h"
+#include "framework/net/NetMessages.h"
+#include "platform/display/controls.h"
+
+namespace {
+const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
+
+std::string Text(uint32_t id) {
+    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
+}
+
+template <class T>
+void RemoveAt(List<T>& list, int index) {
+    for (T& value : list) {
+        if (index-- != 0) continue;
+        list.RemoveItem(&value);
+        return;
+    }
+}
+}  // namespace
+
+ConnectNetDlg::ConnectNetDlg(int16_t isHost, const ConnectionInfo& self)
+    : Dialog("Dialog Bitmaps", "Intro", "Background"), self(self), isHost(isHost) {}
+
+ConnectNetDlg::~ConnectNetDlg() = default;
+
+bool ConnectNetDlg::SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+void ConnectNetDlg::RegisterHandlers() {
+    if (isHost) {
+        Subscribe<&ConnectNetDlg::OnJoinRequestMessage>(msg::ConnectionOpened);
+        Subscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
+        hearingClosures = true;
+    }
+    Subscribe<&ConnectNetDlg::OnConnectionEventMessage>(kConnectionEvent);
+    hearingEvents = true;
+}
+
+void ConnectNetDlg::OnInitDialog() {
+    Centre();
+    SetItemText(kYourName, self.name);
+    if (isHost) {
+        serverName = self.name;
+        AddPlayer(self.name, self.id);
+        SetItemText(kServerName, serverName);
+    } else {
+        EnableItem(kReject, 0);
+        EnableItem(kChoose, 0);
+    }
+    EnableItem(IDOK, 0);
+    scenarioChosen = 0;
+    SendDlgItemMessage(GetHwnd(), kMessageEdit, EM_LIMITTEXT, kMessageLength, 0);
+}
+
+void ConnectNetDlg::AddPlayer(const std::string& name, uint32_t id) {
+    playerNames.Append(name);
+    playerIds.Append(id);
+    const auto row =
+        SendDlgItemMessage(GetHwnd(), kPlayerList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (row >= 0) SendDlgItemMessage(GetHwnd(), kPlayerList, LB_SETITEMDATA, static_cast<WPARAM>(row), id);
+}
+
+int ConnectNetDlg::FindRow(const std::string& name) {
+    const auto rows = static_cast<int>(SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+        if (SameName(GetListText(kPlayerList, static_cast<int16_t>(row)), name)) return row;
+    return -1;
+}
+
+int ConnectNetDlg::FindPlayer(const std::string& name) const {
+    int index = 0;
+    for (const std::string& listed : playerNames) {
+        if (SameName(listed, name)) return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool ConnectNetDlg::CanStart() {
+    return isHost != 0 && scenarioChosen != 0 && playerNames.Count() >= 2;
+}
+
+void ConnectNetDlg::UpdateStart() {
+    EnableItem(IDOK, CanStart() ? 1 : 0);
+}
+
+void ConnectNetDlg::Say(const std::string& caption, const std::string& text) {
+    AppMessageBox(caption, text, MB_ICONINFORMATION);
+}
+
+void ConnectNetDlg::CloseConnection() {
+    if (GetBus()) static_cast<void>(Query(msg::CloseConnectionNow));
+}
+
+void ConnectNetDlg::FlushPosts() {
+    if (!GlobalApplication) return;
+    // Each task may queue more; the bound keeps a busy bus from holding the lobby.
+    for (int i = 0; i < 256 && GlobalApplication->PendingTasks() > 0; ++i) GlobalApplication->RunTask();
+}
+
+void ConnectNetDlg::OnCommand(int16_t id, int16_t code) {
+    switch (id) {
+        case kPlayerList:
+            if (isHost && code == LBN_SELCHANGE) {
+                const auto row = SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETCURSEL, 0, 0);
+                const auto data =
+                    SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+                EnableItem(kReject, row >= 0 && static_cast<uint32_t>(data) != self.id ? 1 : 0);
+            }
+            break;
+        case kChoose:
+            scenarioChosen = 1;
+            UpdateStart();
+            break;
+        case kReject: {
+            const auto row = SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETCURSEL, 0, 0);
+            if (row < 0) break;
+            const auto data =
+                SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+            Post(kConnectionEvent,
+                 ConnectionEvent(ConnectionEvent::REFUSED, Text(kRejectedText), static_cast<uint32_t>(data)));
+            break;
+        }
+        case kSend: {
+            const std::string text = GetItemText(kMessageEdit);
+            SetItemText(kMessageEdit, "");
+            Post(kConnectionEvent,
+                 ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, self.name + ": " + text, 0));
+            break;
+        }
+        case IDOK:
+            // Returns once the other machines have answered, so that every lobby has ended.
+            static_cast<void>(
+                Query(kConnectionEvent, ConnectionEvent(ConnectionEvent::GAME_STARTED, kStartName)));
+            End(1);
+            break;
+        case IDCANCEL:
+            if (isHost) {
+                if (hearingClosures)
+                    Unsubscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
+                hearingClosures = false;
+                Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::CANCELLED, "", 0));
+                FlushPosts();
+                CloseConnection();
+            }
+            End(0);
+            break;
+        default:
+            break;
+    }
+}
+
+void ConnectNetDlg::OnJoinRequest(const ConnectionInfo& info) {
+    if (FindPlayer(info.name) >= 0) {
+        std::string text =
+            "The name '" + info.name + "' is already being used in this game. You cannot join.";
+        Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::REFUSED, text, info.id));
+        return;
+    }
+    Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::SERVER_NAME, self.name, 0));
+    auto id = playerIds.begin();
+    for (const std::string& name : playerNames) {
+        Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::LOGGED_ON, name, static_cast<uint32_t>(*id)));
+        ++id;
+    }
+    Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::LOGGED_ON, info.name, info.id));
+}
+
+void ConnectNetDlg::OnConnectionClosed(const ConnectionInfo& info) {
+    const auto rows = static_cast<int>(SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        const auto data =
+            SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+        if (static_cast<uint32_t>(data) != info.id) continue;
+        Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::LEFT,
+                                               GetListText(kPlayerList, static_cast<int16_t>(row)), info.id));
+        return;
+    }
+    // A connection of no listed player (one refused before it was listed) leaves the lists as they are.
+}
+
+void ConnectNetDlg::ShowMessage(const std::string& text) {
+    HWND edit = GetDlgItem(GetHwnd(), kMessages);
+    if (!edit) return;
+    SendMessage(edit, EM_SETREADONLY, FALSE, 0);
+    const auto end = static_cast<WPARAM>(GetWindowTextLength(edit));
+    SendMessage(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
+    for (char c : text) SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+    SendMessage(edit, WM_CHAR, '\r', 0);
+    SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+}
+
+std::string ConnectNetDlg::MessagesText() {
+    return GetItemText(kMessages);
+}
+
+void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
+    if (!IsActive()) return;
+    switch (event.kind) {
+        case ConnectionEvent::LOGGED_ON:
+            if (FindRow(event.name) >= 0) break;
+            AddPlayer(event.name, event.value);
+            UpdateStart();
+            break;
+        case ConnectionEvent::LEFT: {
+            const int row = FindRow(event.name);
+            if (row < 0) break;
+            // The name and its id leave together, so the lists stay parallel.
+            const int index = FindPlayer(event.name);
+            if (index >= 0) {
+                RemoveAt(playerNames, index);
+                RemoveAt(playerIds, index);
+            }
+            SendDlgItemMessage(GetHwnd(), kPlayerList, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+            UpdateStart();
+            break;
+        }
+        case ConnectionEvent::REFUSED:
+            if (event.value != self.id) break;
+            // Ended before the box shows, so that nothing arriving meanwhile changes the end.
+            CloseConnection();
+            End(0);
+            Say(Text(kCaption), event.name);
+            break;
+        case ConnectionEvent::LOBBY_MESSAGE:
+            ShowMessage(event.name);
+            break;
+        case ConnectionEvent::SERVER_NAME:
+            serverName = event.name;
+            SetItemText(kServerName, serverName);
+            break;
+        case ConnectionEvent::CANCELLED:
+            if (isHost) break;
+            CloseConnection();
+            End(0);
+            Say(Text(kCaption), Text(kServerLeftText));
+            break;
+        case ConnectionEvent::GAME_STARTED:
+            if (isHost) break;
+            // A close that is not the host's start ends the lobby as not started.
+            if (event.name != kStartName) {
+                End(0);
+                Say(self.name, Text(kBadCloseText));
+                break;
+            }
+            End(1);
+            break;
+        default:
+            Say(self.name, "Bad ConnectionEvent received:" + event.name);
+            break;
+    }
+}
+
+void ConnectNetDlg::End(int16_t result) {
+    if (hearingEvents) Unsubscribe<&ConnectNetDlg::OnConnectionEventMessage>(kConnectionEvent);
+    hearingEvents = false;
+    Dialog::End(result);
+}

@@ -1,0 +1,87 @@
+// ConnectNetDlg: the lobby of a network game. The host sees who joins, may reject a player and starts or
+// cancels the game; every player sees the same list and can send one-line messages. What it tells the
+// other machines travels as "ConnectionEvent", which the link copies to them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/bus/List.h"
+#include "framework/display/Dialog.h"
+#include "framework/net/ConnectionRecords.h"
+
+class ConnectNetDlg : public Dialog {
+  public:
+    static constexpr const char* kTemplate = "ConnectNetDlg";
+    static constexpr int16_t kPlayerList = 101, kChoose = 102, kScenarioName = 103, kServerName = 104,
+                             kReject = 105, kMessages = 106, kMessageEdit = 107, kSend = 108, kYourName = 110,
+                             kHelp = 9;
+    static constexpr int kMessageLength = 128;
+    // The string table's texts of the lobby.
+    static constexpr uint32_t kRejectedText = 240;
+    static constexpr uint32_t kCaption = 241;
+    static constexpr uint32_t kServerLeftText = 242;
+    static constexpr uint32_t kBadCloseText = 243;
+    // The name the host's start carries, so that a client knows it for the lobby's close.
+    static constexpr const char* kStartName = "ConnectNetDlg";
+
+    // `isHost` 1 on the host; `self` the local player's name and id on the link.
+    ConnectNetDlg(int16_t isHost, const ConnectionInfo& self);
+    ~ConnectNetDlg() override;
+
+    // CONNECTION_OPENED and CONNECTION_CLOSED on the host, "ConnectionEvent" everywhere.
+    void RegisterHandlers() override;
+    void OnCommand(int16_t id, int16_t code) override;
+    void OnInitDialog() override;
+    // No more "ConnectionEvent" after the lobby.
+    void End(int16_t result) override;
+
+    // A player asks to join (host): a name already used, in any case, is refused; otherwise everybody
+    // hears the host's name, every player present and the newcomer.
+    virtual void OnJoinRequest(const ConnectionInfo& info);
+    // A connection ended (host): everybody hears that its player left.
+    virtual void OnConnectionClosed(const ConnectionInfo& info);
+    virtual void OnConnectionEvent(const ConnectionEvent& event);
+    // The host may start with a scenario chosen and at least one client.
+    virtual bool CanStart();
+
+    const List<std::string>& PlayerNames() const { return playerNames; }
+    const List<unsigned long>& PlayerIds() const { return playerIds; }
+    const std::string& ServerName() const { return serverName; }
+    bool IsHost() const { return isHost != 0; }
+    const ConnectionInfo& Self() const { return self; }
+    // The lobby messages as shown.
+    std::string MessagesText();
+
+    // Whether two player names are the same name: the comparison ignores case, as the list's does.
+    static bool SameName(const std::string& a, const std::string& b);
+
+  protected:
+    // Sets OK from CanStart.
+    void UpdateStart();
+    // The row of the list showing `name` (compared as SameName), or -1.
+    int FindRow(const std::string& name);
+    // The index of `name` in playerNames, or -1.
+    int FindPlayer(const std::string& name) const;
+    // Sends the posts already queued on to the other machines before the link closes.
+    static void FlushPosts();
+    void Say(const std::string& caption, const std::string& text);
+    void CloseConnection();
+
+    ConnectionInfo self;
+    int16_t isHost;
+    std::string serverName;
+    List<std::string> playerNames;
+    List<unsigned long> playerIds;
+    int16_t scenarioChosen = 0;
+
+  private:
+    void OnJoinRequestMessage(const ConnectionInfo& info) { OnJoinRequest(info); }
+    void OnConnectionClosedMessage(const ConnectionInfo& info) { OnConnectionClosed(info); }
+    void OnConnectionEventMessage(const ConnectionEvent& event) { OnConnectionEvent(event); }
+    void AddPlayer(const std::string& name, uint32_t id);
+    void ShowMessage(const std::string& text);
+
+    bool hearingClosures = false;
+    bool hearingEvents = false;
+};

@@ -1,0 +1,194 @@
+// The game's lobby: the scenario choice and the check of every player's copy of the scenario.
+#include "game/net/VXConnectNetDlg.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+
+#include "framework/bus/Application.h"
+#include "framework/bus/Utils.h"
+#include "framework/net/DirectPlayIO.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/files.h"
+#include "platform/core/win32/modules.h"
+
+namespace {
+const Message<ScenarioInfoStruct> kScenarioChange{"ScenarioChange"};
+
+std::string Text(uint32_t id) {
+    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
+}
+
+// The titles of the scenarios of the table, by number.
+constexpr std::array<uint32_t, 9> kTableTitles{93, 94, 95, 96, 97, 98, 99, 85, 86};
+constexpr int32_t kOutsideTable = 9;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+VXConnectNetDlg::VXConnectNetDlg(int16_t isHost, const ConnectionInfo& self, int32_t scenarioNumber,
+                                 const std::string& scenarioFile, int16_t expectedPlayers,
+                                 const std::string& folder)
+    : ConnectNetDlg(isHost, self),
+      folder(!folder.empty()                                       ? folder
+             : GlobalApplication && GlobalApplication->DataPath(9) ? GlobalApplication->DataPath(9)
+                                                                   : ""),
+      scenarioDlg(this->folder),
+      resuming(scenarioNumber != -1 ? 1 : 0),
+      expectedPlayers(expectedPlayers) {
+    SetScenario(scenarioNumber, scenarioFile);
+}
+
+VXConnectNetDlg::~VXConnectNetDlg() = default;
+
+std::string VXConnectNetDlg::FormatGuidText(const GUID& guid) {
+    return DirectPlayIO::GuidText(guid);
+}
+
+bool VXConnectNetDlg::IsScenarioFileName(const std::string& name) {
+    if (!platform::IsPlainFileName(name)) return false;
+    const std::string lower = Lower(name);
+    if (lower.size() <= 4 || !lower.ends_with(".scn") || lower.find("..") != std::string::npos) return false;
+    // The names Windows keeps for its devices, whatever the extension.
+    std::string stem = lower.substr(0, lower.find('.'));
+    for (const char* device : {"con", "prn", "aux", "nul"})
+        if (stem == device) return false;
+    if (stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' &&
+        stem[3] <= '9')
+        return false;
+    return true;
+}
+
+bool VXConnectNetDlg::ReadScenarioHeader(const std::string& path, GUID& identifier, std::string& title) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char head[25];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (head[0] != 0 || head[1] != 0 || head[2] != 0 || head[3] != 0) return false;
+    const auto word = [&head](int at) {
+        uint32_t value = 0;
+        for (int b = 3; b >= 0; --b) value = (value << 8) | head[at + b];
+        return value;
+    };
+    identifier.Data1 = word(8);
+    identifier.Data2 = static_cast<WORD>(head[12] | head[13] << 8);
+    identifier.Data3 = static_cast<WORD>(head[14] | head[15] << 8);
+    std::copy(head + 16, head + 24, identifier.Data4);
+    std::string read(head[24], '\0');
+    if (!in.read(read.data(), static_cast<std::streamsize>(read.size()))) return false;
+    title = read;
+    return true;
+}
+
+std::string VXConnectNetDlg::PathOf(const std::string& file) const {
+    return platform::MapPath(folder + "/" + file);
+}
+
+bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
+    scenario.scenario = static_cast<SCENARIO>(number);
+    scenario.file = file;
+    if (number == -1) {
+        scenario.title = Text(kNotSelectedText);
+        return true;
+    }
+    if (number == kOutsideTable) {
+        GUID identifier{};
+        std::string title;
+        if (!IsScenarioFileName(file) || !ReadScenarioHeader(PathOf(file), identifier, title)) {
+            scenario.identity.clear();
+            scenario.title = Text(kNotSelectedText);
+            AppMessageBox(Text(kTitleText), Text(kScenarioDamagedText), MB_ICONINFORMATION);
+            return false;
+        }
+        scenario.identity = FormatGuidText(identifier);
+        scenario.title = title;
+        return true;
+    }
+    if (number >= 0 && number < static_cast<int32_t>(kTableTitles.size())) {
+        scenario.title = Text(kTableTitles[static_cast<size_t>(number)]);
+        return true;
+    }
+    scenario.title = Text(kNotSelectedText);
+    return false;
+}
+
+void VXConnectNetDlg::RegisterHandlers() {
+    ConnectNetDlg::RegisterHandlers();
+    Subscribe<&VXConnectNetDlg::OnScenarioChangeMessage>(kScenarioChange);
+    hearingScenarios = true;
+}
+
+void VXConnectNetDlg::StopScenarioChanges() {
+    if (hearingScenarios) Unsubscribe<&VXConnectNetDlg::OnScenarioChangeMessage>(kScenarioChange);
+    hearingScenarios = false;
+}
+
+void VXConnectNetDlg::OnInitDialog() {
+    ConnectNetDlg::OnInitDialog();
+    if (resuming) {
+        scenarioChosen = 1;
+        EnableItem(kReject, 0);
+        EnableItem(kChoose, 0);
+        SetWindowText(GetHwnd(), Text(kResumingCaption).c_str());
+    }
+    SetItemText(kScenarioName, scenario.title);
+}
+
+bool VXConnectNetDlg::CanStart() {
+    if (resuming && playerNames.Count() != expectedPlayers) return false;
+    return ConnectNetDlg::CanStart();
+}
+
+void VXConnectNetDlg::OnCommand(int16_t id, int16_t code) {
+    if (scenarioDlg.IsActive()) return;
+    switch (id) {
+        case IDOK:
+        case IDCANCEL:
+            StopScenarioChanges();
+            ConnectNetDlg::OnCommand(id, code);
+            return;
+        case kHelp:
+            shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
+            return;
+        case kChoose:
+            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop) != 1) return;
+            if (!SetScenario(scenarioDlg.ScenarioIndex(), scenarioDlg.ScenarioFile())) return;
+            Post(kScenarioChange, scenario);
+            ConnectNetDlg::OnCommand(id, code);
+            return;
+        default:
+            ConnectNetDlg::OnCommand(id, code);
+            return;
+    }
+}
+
+void VXConnectNetDlg::OnJoinRequest(const ConnectionInfo& info) {
+    Post(kScenarioChange, scenario);
+    ConnectNetDlg::OnJoinRequest(info);
+}
+
+void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
+    scenario = change;
+    bool accepted = change.scenario == SCENARIO_NONE;
+    if (!accepted && IsScenarioFileName(change.file)) {
+        GUID identifier{};
+        std::string title;
+        accepted = ReadScenarioHeader(PathOf(change.file), identifier, title) &&
+                   FormatGuidText(identifier) == change.identity;
+    }
+    if (accepted) {
+        SetItemText(kScenarioName, scenario.title);
+        InvalidateRect(GetHwnd(), nullptr, TRUE);
+        return;
+    }
+    if (!IsActive()) return;
+    // Ended before the box shows, so that nothing arriving meanwhile (a start above all) changes the end.
+    StopScenarioChanges();
+    CloseConnection();
+    End(0);
+    Say(Text(kTitleText), Text(kScenarioMissingText));
+}

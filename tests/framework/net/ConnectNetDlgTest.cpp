@@ -1,0 +1,213 @@
+// The lobby on one machine: what the host tells everybody when a player asks to join or leaves, how every
+// lobby keeps its list from the events, the messages, and how each kind of close ends it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/net/ConnectNetDlg.h"
+#include "framework/net/NetMessages.h"
+#include "platform/display/controls.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/Lists.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DialogArt.h"
+#include "tests/framework/display/FixedPalette.h"
+
+namespace {
+
+using fixtures::Values;
+
+// A lobby shown without a loop of its own, on the application's bus, beside a log of the events it sends.
+class LobbyTest : public ::testing::Test {
+  protected:
+    LobbyTest() {
+        AppInstance = GameResources;
+        fixture.app.SetPalette(&palette);
+        log.AttachToBus(&fixture.app);
+    }
+    ~LobbyTest() override {
+        fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
+    }
+
+    void Open(ConnectNetDlg& lobby) {
+        lobby.AttachToBus(&fixture.app);
+        ASSERT_EQ(lobby.Run(ConnectNetDlg::kTemplate, Dialog::kModeless), 0);
+    }
+    void RunTasks() {
+        while (fixture.app.PendingTasks() > 0) fixture.app.RunTask();
+    }
+    std::vector<ConnectionEvent> Sent() {
+        std::vector<ConnectionEvent> sent;
+        for (const ConnectionEvent& event : log.All<ConnectionEvent>("ConnectionEvent"))
+            sent.push_back(event);
+        return sent;
+    }
+    bool Enabled(ConnectNetDlg& lobby, int id) {
+        return IsWindowEnabled(GetDlgItem(lobby.GetHwnd(), id)) != 0;
+    }
+
+    const std::string folder = [] {
+        std::string made = fixtures::TestFolder("vx-lobby");
+        fixtures::WriteDialogArt(made, {"Intro"});
+        return made;
+    }();
+    fixtures::AppFixture fixture{folder};
+    fixtures::ShiftPalette palette;
+    platform::TestDisplay display;
+    fixtures::PayloadLog log{"log", {"ConnectionEvent"}, {CLOSE_CONNECTION}};
+};
+
+TEST_F(LobbyTest, TheHostAnnouncesANewcomerToEverybodyAndRefusesANameInUseInAnyCase) {
+    ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
+    Open(host);
+    host.OnJoinRequest(ConnectionInfo("Hannibal", 7));
+    RunTasks();
+    EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::SERVER_NAME, "Scipio", 0},
+                                                    {ConnectionEvent::LOGGED_ON, "Scipio", 1},
+                                                    {ConnectionEvent::LOGGED_ON, "Hannibal", 7}}));
+    EXPECT_EQ(Values(host.PlayerNames()), (std::vector<std::string>{"Scipio", "Hannibal"}));
+    EXPECT_EQ(Values(host.PlayerIds()), (std::vector<unsigned long>{1, 7}));
+
+    log.names.clear();
+    log.payloads.clear();
+    host.OnJoinRequest(ConnectionInfo("hANNIBAL", 8));
+    RunTasks();
+    EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{
+                          {ConnectionEvent::REFUSED,
+                           "The name 'hANNIBAL' is already being used in this game. You cannot join.", 8}}));
+    EXPECT_EQ(Values(host.PlayerNames()), (std::vector<std::string>{"Scipio", "Hannibal"}));
+
+    // A departure goes from every list with its own id, so the lists stay parallel.
+    log.names.clear();
+    log.payloads.clear();
+    host.OnConnectionClosed(ConnectionInfo("", 7));
+    host.OnConnectionClosed(ConnectionInfo("", 99));
+    RunTasks();
+    EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::LEFT, "Hannibal", 7}}));
+    EXPECT_EQ(Values(host.PlayerNames()), (std::vector<std::string>{"Scipio"}));
+    EXPECT_EQ(Values(host.PlayerIds()), (std::vector<unsigned long>{1}));
+}
+
+TEST_F(LobbyTest, OkIsOfferedToTheHostOnlyWithAScenarioAndAClient) {
+    ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
+    Open(host);
+    EXPECT_FALSE(Enabled(host, IDOK));
+    host.OnConnectionEvent({ConnectionEvent::LOGGED_ON, "Hannibal", 7});
+    EXPECT_FALSE(Enabled(host, IDOK));
+    SendMessage(host.GetHwnd(), WM_COMMAND, ConnectNetDlg::kChoose, 0);
+    EXPECT_TRUE(Enabled(host, IDOK));
+    host.OnConnectionEvent({ConnectionEvent::LEFT, "Hannibal", 7});
+    EXPECT_FALSE(Enabled(host, IDOK));
+
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    for (const char* name : {"Scipio", "Hannibal", "Mago"})
+        client.OnConnectionEvent({ConnectionEvent::LOGGED_ON, name, 3});
+    SendMessage(client.GetHwnd(), WM_COMMAND, ConnectNetDlg::kChoose, 0);
+    EXPECT_FALSE(Enabled(client, IDOK));
+    EXPECT_FALSE(Enabled(client, ConnectNetDlg::kReject));
+    EXPECT_FALSE(Enabled(client, ConnectNetDlg::kChoose));
+}
+
+TEST_F(LobbyTest, TheListChangesOnlyForNewNamesAndKnownDepartures) {
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    client.OnConnectionEvent({ConnectionEvent::SERVER_NAME, "Scipio", 0});
+    client.OnConnectionEvent({ConnectionEvent::LOGGED_ON, "Scipio", 1});
+    client.OnConnectionEvent({ConnectionEvent::LOGGED_ON, "Hannibal", 7});
+    client.OnConnectionEvent({ConnectionEvent::LOGGED_ON, "SCIPIO", 4});
+    client.OnConnectionEvent({ConnectionEvent::LEFT, "Hasdrubal", 5});
+    EXPECT_EQ(client.ServerName(), "Scipio");
+    EXPECT_EQ(Values(client.PlayerNames()), (std::vector<std::string>{"Scipio", "Hannibal"}));
+    client.OnConnectionEvent({ConnectionEvent::LEFT, "scipio", 1});
+    EXPECT_EQ(Values(client.PlayerNames()), (std::vector<std::string>{"Hannibal"}));
+    EXPECT_EQ(Values(client.PlayerIds()), (std::vector<unsigned long>{7}));
+    EXPECT_EQ(SendDlgItemMessage(client.GetHwnd(), ConnectNetDlg::kPlayerList, LB_GETCOUNT, 0, 0), 1);
+}
+
+TEST_F(LobbyTest, AMessageReachesTheSendersOwnLobbyUnderItsName) {
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    SetDlgItemText(client.GetHwnd(), ConnectNetDlg::kMessageEdit, "Ave");
+    SendMessage(client.GetHwnd(), WM_COMMAND, ConnectNetDlg::kSend, 0);
+    RunTasks();
+    EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::LOBBY_MESSAGE, "Mago: Ave", 0}}));
+    EXPECT_EQ(client.GetItemText(ConnectNetDlg::kMessageEdit), "");
+    EXPECT_NE(client.MessagesText().find("Mago: Ave"), std::string::npos);
+}
+
+struct Close {
+    const char* name;
+    ConnectionEvent event;
+    int16_t isHost;
+    bool ends;
+    int16_t code;
+    const char* box;  // the text shown, or null
+};
+
+class CloseTest : public LobbyTest, public ::testing::WithParamInterface<Close> {};
+
+TEST_P(CloseTest, EachCloseEndsTheLobbyItIsMeantFor) {
+    const Close& c = GetParam();
+    ConnectNetDlg lobby(c.isHost, ConnectionInfo("Mago", 9));
+    Open(lobby);
+    if (c.box) fixture.platform.ScriptMessageBox(IDOK);
+    lobby.OnConnectionEvent(c.event);
+    EXPECT_EQ(!lobby.IsActive(), c.ends);
+    if (c.ends) {
+        EXPECT_EQ(lobby.GetEndCode(), c.code);
+    }
+    const auto& boxes = fixture.platform.MessageBoxes();
+    ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
+    if (c.box) {
+        EXPECT_EQ(boxes[0].text, c.box);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CloseTest,
+    ::testing::Values(
+        Close{"StartOnAClient", {ConnectionEvent::GAME_STARTED, "ConnectNetDlg", 0}, 0, true, 1, nullptr},
+        // A close that is not the host's start does not start the game.
+        Close{"WrongStartEndsWithZero",
+              {ConnectionEvent::GAME_STARTED, "Other", 0},
+              0,
+              true,
+              0,
+              "Bad dialog-close message received."},
+        Close{"StartIgnoredByTheHost",
+              {ConnectionEvent::GAME_STARTED, "ConnectNetDlg", 0},
+              1,
+              false,
+              0,
+              nullptr},
+        Close{"RejectOfThisPlayer", {ConnectionEvent::REFUSED, "Go away", 9}, 0, true, 0, "Go away"},
+        Close{"RejectOfAnother", {ConnectionEvent::REFUSED, "Go away", 8}, 0, false, 0, nullptr},
+        Close{"HostCancelled",
+              {ConnectionEvent::CANCELLED, "", 0},
+              0,
+              true,
+              0,
+              "The server has left the game."},
+        Close{"UnknownKind",
+              {ConnectionEvent::UNSET, "junk", 0},
+              0,
+              false,
+              0,
+              "Bad ConnectionEvent received:junk"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LobbyTest, TheHostsCancelTellsTheClientsBeforeItClosesTheConnection) {
+    ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
+    Open(host);
+    SendMessage(host.GetHwnd(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(host.IsActive());
+    EXPECT_EQ(host.GetEndCode(), 0);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"ConnectionEvent", "CLOSE_CONNECTION"}));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The lobby of a network game between real processes on loopback: each machine runs the lobby peer
+// program (tests/game/net/peer) with a scenario folder of its own, and the test drives the host and its
+// clients as their players would, reading what each reports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/win32.h"
+#include "tests/fixtures/Loopback.h"
+#include "tests/fixtures/PeerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scenario file's header with its identifier's last byte `mark`.
+void WriteScenario(const fs::path& path, unsigned char mark) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char header[] = {0,    0,    0,    0,    7,    0,    0,    0,    0x3D, 0x2C, 0x1B, 0x0A,
+                                    0x5F, 0x4E, 0xB1, 0xA0, 0xC2, 0xD3, 0xE4, 0xF5, 0x06, 0x17, 0x28, mark,
+                                    6,    'C',  'a',  'n',  'n',  'a',  'e',  0,    0,    0,    0,    0};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+}
+
+fs::path Root() {
+    static const fs::path root = fs::temp_directory_path() / ("vx_lobby_mp_" + std::to_string(getpid()));
+    return root;
+}
+
+// A machine with a data folder of its own holding "Cannae.scn" with the identifier's last byte `mark`.
+struct Machine : fixtures::Peer {
+    Machine(const char* role, const std::string& port, const std::string& name, unsigned char mark = 0x39)
+        : fixtures::Peer(VX_LOBBY_PEER, {role, port, name, Folder(name, mark)}) {}
+
+    static std::string Folder(const std::string& name, unsigned char mark) {
+        WriteScenario(Root() / name / "Cannae.scn", mark);
+        return (Root() / name).string();
+    }
+
+    // Asks for the lobby's list until it is `names`, for about ten seconds; the last list seen.
+    std::string ListUntil(const std::string& names) {
+        std::string last;
+        for (int i = 0; i < 100 && last != names; ++i) {
+            Command("list");
+            std::optional<std::string> line = Expect("list ");
+            if (!line) return last;
+            last = line->substr(5);
+            if (last != names) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // Asks for the lobby's messages until they hold `text`, for about ten seconds; the last seen.
+    std::string MessagesUntil(const std::string& text) {
+        std::string last;
+        for (int i = 0; i < 100; ++i) {
+            Command("messages");
+            std::optional<std::string> line = Expect("messages ");
+            if (!line) return last;
+            last = *line;
+            if (last.find(text) != std::string::npos) return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogether) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const std::string port = std::to_string(fixtures::FreePort(53000));
+    WSACleanup();
+    const std::string identifier = "0A1B2C3D-4E5F-A0B1-C2D3E4F506172839";
+
+    Machine host("host", port, "Scipio");
+    ASSERT_EQ(host.Expect("lobby"), "lobby");
+    Machine hannibal("client", port, "Hannibal");
+    ASSERT_EQ(hannibal.Expect("lobby"), "lobby");
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
+
+    {
+        // The same name in other letters is refused; nobody's list changes.
+        Machine twin("client", port, "HANNIBAL");
+        EXPECT_EQ(twin.Expect("box "),
+                  "box The name 'HANNIBAL' is already being used in this game. You cannot join.");
+        EXPECT_EQ(twin.Expect("stopped"), "stopped");
+    }
+    EXPECT_EQ(hannibal.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
+
+    Machine mago("client", port, "Mago", 0x3A);
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago"), "Scipio,Hannibal,Mago");
+    Machine hasdrubal("client", port, "Hasdrubal");
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago,Hasdrubal"), "Scipio,Hannibal,Mago,Hasdrubal");
+    EXPECT_EQ(hannibal.ListUntil("Scipio,Hannibal,Mago,Hasdrubal"), "Scipio,Hannibal,Mago,Hasdrubal");
+
+    // A client cannot speak for the host: its forged message, rejects and start reach nobody, while what
+    // it says as itself reaches everybody through the host.
+    mago.Command("forge");
+    mago.Command("say marker");
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
+        const std::string messages = machine->MessagesUntil("Mago: marker");
+        EXPECT_NE(messages.find("Mago: marker"), std::string::npos);
+        EXPECT_EQ(messages.find("forged"), std::string::npos);
+    }
+    EXPECT_EQ(hasdrubal.ListUntil("Scipio,Hannibal,Mago,Hasdrubal"), "Scipio,Hannibal,Mago,Hasdrubal");
+
+    // The scenario: a client whose file has another identifier leaves, and everybody sees it go.
+    host.Command("choose");
+    EXPECT_EQ(mago.Expect("box "), "box The scenario for this session was not found on your machine.");
+    EXPECT_EQ(mago.Expect("stopped"), "stopped");
+    EXPECT_EQ(host.ListUntil("Scipio,Hannibal,Hasdrubal"), "Scipio,Hannibal,Hasdrubal");
+    EXPECT_EQ(hasdrubal.ListUntil("Scipio,Hannibal,Hasdrubal"), "Scipio,Hannibal,Hasdrubal");
+
+    // The start: every machine loads the same battle; the host runs the turn control and begins for all.
+    host.Command("ok");
+    for (Machine* machine : {&host, &hannibal, &hasdrubal})
+        EXPECT_EQ(machine->Expect("load "), "load Cannae.scn " + identifier);
+    EXPECT_EQ(host.Expect("control"), "control");
+    EXPECT_EQ(host.Expect("rout "), "rout 1");
+    EXPECT_EQ(host.Expect("begin "), "begin 0");
+    for (Machine* machine : {&hannibal, &hasdrubal}) {
+        EXPECT_EQ(machine->Expect("rout "), "rout 0");
+        EXPECT_EQ(machine->Expect("begin "), "begin 0");
+    }
+
+    {
+        // Once the game is under way, nobody can join it.
+        Machine late("client", port, "Gisco");
+        EXPECT_EQ(late.Expect("box "), "box This game is already in progress and cannot be joined.");
+        EXPECT_EQ(late.Expect("stopped"), "stopped");
+    }
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) machine->CloseInput();
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) EXPECT_TRUE(Has(machine->AllLines(), "started"));
+    // Only the host runs the turn control.
+    for (Machine* machine : {&hannibal, &hasdrubal}) EXPECT_FALSE(Has(machine->AllLines(), "control"));
+    fs::remove_all(Root());
+}
+
+}  // namespace
