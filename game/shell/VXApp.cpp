@@ -15,6 +15,7 @@
 #include "framework/display/WindowsPalette.h"
 #include "framework/net/InformationDialogs.h"
 #include "game/ai/ComputerOpponentMaker.h"
+#include "game/control/GameControl.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/FigurePrototypes.h"
 #include "game/figures/VXPhysicalObject.h"
@@ -132,6 +133,8 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
 
     logicalLayer = std::make_unique<VXLogicalLayer>();
     unitTypes = std::make_unique<rules::UnitTypeRegistry>();
+    // Each battle's turn control, made when the scenario is loaded.
+    logicalLayer->SetTurnControlMaker([] { return std::make_unique<GameControl>(); });
     ai::InstallComputerOpponent(*logicalLayer);
     battleDialogs = std::make_unique<BattleDialogs>(this);
     logicalLayer->SetShell(battleDialogs.get());
@@ -171,6 +174,11 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
             figures::IndexedArtwork(std::string(DataPath(1)) + "\\" + kIndexFileName);
         figures::RegisterFigurePrototypes([&art](const std::string& name) { return art.count(name) != 0; });
         if (art.count("Activation Unit Flags") != 0) sharedBitmaps = VXPhysicalObject::LoadSharedBitmaps();
+        // Each layer's landscapes at the three zooms, when the data holds their art.
+        if (art.count("Landscape Blocks") != 0) {
+            physicalLayer0->CreateLandscapes();
+            physicalLayer1->CreateLandscapes();
+        }
         // LATER(loading dialog): its second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
