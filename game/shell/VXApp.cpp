@@ -119,6 +119,17 @@ const PALETTEENTRY VXApp::kPaletteCycle[kCycleLastIndex - kCycleFirstIndex + 1][
     {kA, kB, kC, kB}, {kD, kE, kF, kG}, {kE, kF, kG, kD}, {kG, kD, kE, kF}, {kF, kG, kD, kE},
 };
 
+namespace {
+VXApp::NetComponentMaker& NetMaker() {
+    static VXApp::NetComponentMaker maker;
+    return maker;
+}
+}  // namespace
+
+void VXApp::SetNetComponentMaker(NetComponentMaker maker) {
+    NetMaker() = std::move(maker);
+}
+
 VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     // The application's palette, from the file the installation names: every window realises it when it
     // paints and the palette cycle animates it.
@@ -143,6 +154,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     // The disc's tracks lie in the folder of its data.
     platform::SetDiscFolder(DataPath(4));
     soundManager = std::make_unique<VXSoundManager>(installType, static_cast<int16_t>(cdTrackOffset));
+    if (NetMaker()) netComponent = NetMaker()();
     InitSpriteSoundEvents(soundManager.get());
     paletteAnimator =
         std::make_unique<PaletteAnimator>(Palette(), kCycleFrames, kCycleFirstIndex, kCycleLastIndex);
@@ -159,6 +171,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         battleDialogs->AttachToBus(logicalLayer.get());
         physicalLayer0->AttachToBus(this);
         physicalLayer1->AttachToBus(this);
+        if (netComponent) netComponent->AttachToBus(this);
         paletteAnimator->AttachToBus(this);
         FillPaletteCycle();
         // The unit types by name, and the rules' prototype of every one, which the battles' units are
@@ -182,6 +195,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         // LATER(loading dialog): its second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
+        if (netComponent) netComponent->DetachFromBus();
         unitTypes->DetachFromBus();
         if (sharedBitmaps) VXPhysicalObject::FreeSharedBitmaps();
         StopSoundService();
@@ -198,6 +212,8 @@ VXApp::~VXApp() {
     VXPhysicalLayer::RegisterByNumber(nullptr, 0);
     VXPhysicalLayer::RegisterByNumber(nullptr, 1);
     commentary.reset();
+    if (netComponent) netComponent->DetachFromBus();
+    netComponent.reset();
     unitTypes->DetachFromBus();
     logicalLayer->SetShell(nullptr);
     battleDialogs.reset();

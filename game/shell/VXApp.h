@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -57,6 +58,11 @@ class VXApp : public WinApp {
     static constexpr int kCycleFirstIndex = 41;
     static constexpr int kCycleLastIndex = 45;
     static const PALETTEENTRY kPaletteCycle[kCycleLastIndex - kCycleFirstIndex + 1][kCycleFrames];
+
+    // The maker of the game's network component, which lives above the shell; the program installs it
+    // before the start-up, which makes the component and attaches it to the application bus.
+    using NetComponentMaker = std::function<std::unique_ptr<Component>()>;
+    static void SetNetComponentMaker(NetComponentMaker maker);
 
     // The start-up; throws StartupError when a data file it cannot do without is missing or damaged.
     VXApp();
@@ -217,7 +223,8 @@ class VXApp : public WinApp {
     // The game's sound manager, with the install type (music from the disc for type 2) and the disc's track
     // offset.
     std::unique_ptr<VXSoundManager> soundManager;
-    // LATER(network component, campaign, commentary window): made here once they exist.
+    // The network component, when the program gave its maker.
+    std::unique_ptr<Component> netComponent;
     std::unique_ptr<rules::UnitTypeRegistry> unitTypes;
     std::unique_ptr<WindowsPalette> palette;
     std::unique_ptr<PaletteAnimator> paletteAnimator;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "game/net/VXNetComponent.h"
+#include "game/shell/VXApp.h"
 #include "game/shell/WinMain.h"
 #include "platform/core/registry.h"
 #include "platform/core/win32.h"
@@ -48,6 +50,7 @@ void UseBuildInstallation() {
 int main(int argc, char** argv) {
     const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
     UseBuildInstallation();
+    VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
     std::unique_ptr<platform::SdlScreen> screen;
     if (!headless) screen = platform::SdlScreen::Open();
     return WinMain(GameResources, nullptr, nullptr, 3);
