@@ -9,8 +9,14 @@
 #include <optional>
 
 #include "game/shell/WinMain.h"
+#include "platform/core/win32/modules.h"
 #include "platform/core/win32/sync.h"
+#include "platform/core/win32/timers.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/TestApp.h"
 #include "tests/game/shell/ShellData.h"
+#include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
@@ -93,6 +99,97 @@ TEST_F(WinMainTest, AbortingAtAFailureBoxEndsTheProgramInOrder) {
     HANDLE again = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the mutex is released";
     CloseHandle(again);
+}
+
+// What a look at the frame found while the main menu showed: the main window with its caption, and its child
+// windows with their places in its client area. Then the main window hands the menu's idle steps to the
+// dialog driver, which answers Exit.
+struct FrameSeen {
+    HWND main = nullptr;
+    std::string caption;
+    RECT client{};
+    std::vector<HWND> children;
+    std::vector<RECT> places;
+    // Whether every child window had its object bound then.
+    bool bound = true;
+    WNDPROC frameProc = nullptr;
+    platform::testing::DialogDriver* driver = nullptr;
+};
+FrameSeen seen;
+
+LRESULT HandIdleStepsToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE) return SendMessage(seen.driver->owner, message, wParam, lParam);
+    return CallWindowProc(seen.frameProc, window, message, wParam, lParam);
+}
+
+void LookAtTheFrame(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    seen.main = MainWindowHandle;
+    if (seen.main == nullptr) return;
+    char caption[64] = {};
+    GetWindowText(seen.main, caption, sizeof caption);
+    seen.caption = caption;
+    GetClientRect(seen.main, &seen.client);
+    EnumChildWindows(
+        seen.main,
+        [](HWND child, LPARAM) -> BOOL {
+            if (GetParent(child) != seen.main) return TRUE;
+            RECT place{};
+            GetWindowRect(child, &place);
+            POINT corners[2] = {{place.left, place.top}, {place.right, place.bottom}};
+            ScreenToClient(seen.main, &corners[0]);
+            ScreenToClient(seen.main, &corners[1]);
+            seen.children.push_back(child);
+            seen.bound = seen.bound && GetWindowLongPtr(child, 0) != 0;
+            seen.places.push_back({corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+            return TRUE;
+        },
+        0);
+    seen.frameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(seen.main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandIdleStepsToTheDriver)));
+}
+
+// The whole program on the data the build makes, its main menu answered with Exit.
+TEST_F(WinMainTest, TheFrameHasItsToolbarAndStatusBarDuringTheRunAndIsGoneAfterIt) {
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    ClearMessageRegistry();
+    fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", VX_GAME_DATA);
+    fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
+    fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", "vxlr");
+    seen = FrameSeen{};
+    seen.driver = &driver;
+    driver.Click(IDCANCEL);  // Exit of the main menu
+    ASSERT_NE(SetTimer(nullptr, 0, 50, &LookAtTheFrame), 0u);
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
+
+    ASSERT_NE(seen.main, nullptr) << "the main window was made before the run";
+    EXPECT_EQ(seen.caption, "Vexillor");
+    // The frame's objects are bound to their windows while they live; the windows themselves are the
+    // platform's and may outlast them.
+    const auto bound = [](HWND window) { return GetWindowLongPtr(window, 0) != 0; };
+    HWND toolbar = nullptr;
+    HWND statusBar = nullptr;
+    std::string places;
+    for (size_t i = 0; i < seen.places.size(); ++i) {
+        const RECT& place = seen.places[i];
+        places += " (" + std::to_string(place.left) + "," + std::to_string(place.top) + ")-(" +
+                  std::to_string(place.right) + "," + std::to_string(place.bottom) + ")";
+        if (place.left > seen.client.left || place.right < seen.client.right) continue;
+        if (place.top == seen.client.top && place.bottom < seen.client.bottom / 2) toolbar = seen.children[i];
+        if (place.bottom == seen.client.bottom && place.top > seen.client.bottom / 2)
+            statusBar = seen.children[i];
+    }
+    ASSERT_NE(toolbar, nullptr) << "a bar across the top of the main window; its children:" << places;
+    ASSERT_NE(statusBar, nullptr) << "a bar across its bottom; its children:" << places;
+    EXPECT_TRUE(seen.bound) << "the frame's objects lived through the run";
+    for (HWND window : {seen.main, toolbar, statusBar})
+        EXPECT_FALSE(bound(window)) << "the frame's objects are deleted after the run";
+    EXPECT_EQ(MainWindowHandle, nullptr);
+    EXPECT_FALSE(MemoryReserveHeld());
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
+    AppInstance = nullptr;
 }
 
 TEST(MemoryErrorTest, RetryTakesANewReserveAndOtherAnswersAndCodesGoToTheDefault) {
