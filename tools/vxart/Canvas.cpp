@@ -17,9 +17,13 @@ Canvas::Canvas(int width, int height)
       alpha(static_cast<size_t>(width * height), 0) {}
 
 void Canvas::Fill(const Shape& inside, const Paint& paint) {
+    FillWithin(0, 0, width, height, inside, paint);
+}
+
+void Canvas::FillWithin(int left, int top, int right, int bottom, const Shape& inside, const Paint& paint) {
     constexpr int kSamples = 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)

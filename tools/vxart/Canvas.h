@@ -30,6 +30,8 @@ class Canvas {
 
     // Lays `paint` over the pixels where `inside` holds, in proportion to the samples inside.
     void Fill(const Shape& inside, const Paint& paint);
+    // The same within the pixels from (left, top) up to (right, bottom), for shapes known to lie there.
+    void FillWithin(int left, int top, int right, int bottom, const Shape& inside, const Paint& paint);
     vximageset::Picture Picture() const;
 
   private:

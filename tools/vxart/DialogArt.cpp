@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tools/vxart/Canvas.h"
+#include "tools/vxart/MenuArt.h"
 
 namespace vxart {
 
@@ -61,8 +62,11 @@ vximageset::Picture Parchment() {
 }  // namespace
 
 void DrawDialogArt(vximageset::Manifest& manifest, std::vector<std::vector<vximageset::Picture>>& pictures) {
-    manifest = vximageset::Manifest{"Dialog Bitmaps", {{"Intro", {{"Background", "", 1, 0, 0}}}}};
-    pictures = {{Parchment()}};
+    manifest = vximageset::Manifest{"Dialog Bitmaps",
+                                    {{"Intro", {{"Background", "", 1, 0, 0}}},
+                                     {"Start Game", {{"Background", "", 1, 0, 0}}},
+                                     {"Scenario Map", {{"Background", "", 1, 0, 0}}}}};
+    pictures = {{Parchment()}, {StartGamePicture()}, {ScenarioMapPicture()}};
 }
 
 }  // namespace vxart

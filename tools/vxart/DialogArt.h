@@ -1,5 +1,5 @@
-// The art of the dialogs' backgrounds: a parchment tile that repeats without a seam, in the
-// "Dialog Bitmaps" container the dialogs name.
+// The art of the dialogs' backgrounds: a parchment tile that repeats without a seam and the two large
+// pictures of the main menu and the scenario chooser, in the "Dialog Bitmaps" container the dialogs name.
 #pragma once
 
 #include <vector>
@@ -8,7 +8,8 @@
 
 namespace vxart {
 
-// Group "Intro" with the opaque item "Background" (pixel type 1), its hot spot at its top left.
+// Groups "Intro" (the tile), "Start Game" and "Scenario Map" (the main menu's and the scenario chooser's
+// pictures), each with the opaque item "Background" (pixel type 1), its hot spot at its top left.
 void DrawDialogArt(vximageset::Manifest& manifest, std::vector<std::vector<vximageset::Picture>>& pictures);
 
 }  // namespace vxart

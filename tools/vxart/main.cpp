@@ -10,6 +10,7 @@
 #include "tools/vxart/ControlArt.h"
 #include "tools/vxart/DialogArt.h"
 #include "tools/vxart/EndOfGameArt.h"
+#include "tools/vxart/LogoArt.h"
 #include "tools/vxart/ScrollArt.h"
 #include "tools/vxart/SpinnerArt.h"
 
@@ -38,6 +39,7 @@ constexpr ArtSet kArtSets[] = {
     {"slider.vxs", vxart::DrawSliderArt},
     {"blocks.vxs", vxart::DrawBlockArt},
     {"bgblocks.vxs", vxart::DrawBackgroundBlocks},
+    {"logos.vxs", vxart::DrawLogoArt},
 };
 // clang-format on
 

@@ -251,6 +251,43 @@ CursorArt Sling() {
     });
 }
 
+// The wait cursor: a round stone sundial seen from above, its bronze gnomon pointing up and its shadow
+// sweeping from morning (left) to evening (right); the hot spot is the dial's centre.
+CursorArt Sundial() {
+    constexpr double cx = 16, cy = 17, radius = 13;
+    return Frames("sundial", cx, cy, [&](Canvas& canvas, int frame) {
+        const Shape dial = vxart::Disc(cx, cy, radius);
+        canvas.Fill(Grown(dial), vxart::Solid(kInk));
+        canvas.Fill(dial, [&](double x, double y) {
+            // Lit from the top left, a rim a shade darker.
+            const double d = std::hypot(x - cx, y - cy) / radius;
+            const double light = std::clamp(0.5 - (x - cx + y - cy) / (4 * radius), 0.0, 1.0);
+            const Rgb face = vxart::Mix(Rgb{176, 170, 156}, Rgb{236, 230, 212}, light);
+            return d > 0.84 ? vxart::Mix(face, Rgb{120, 112, 98}, 0.55) : face;
+        });
+        // The hour lines, from six in the morning to six in the evening across the upper half.
+        for (int hour = 0; hour <= 12; ++hour) {
+            const double a = kPi * hour / 12;
+            const double inner = hour % 3 == 0 ? 6.5 : 8.0;
+            canvas.Fill(vxart::Stroke({{cx - inner * std::cos(a), cy - inner * std::sin(a)},
+                                       {cx - 10.5 * std::cos(a), cy - 10.5 * std::sin(a)}},
+                                      hour % 3 == 0 ? 1.0 : 0.6),
+                        vxart::Solid(Rgb{70, 58, 44}));
+        }
+        // The shadow, from a little after six in the morning to a little before six in the evening.
+        const double a = kPi * (0.12 + 0.76 * frame / (kFrames - 1));
+        canvas.Fill(vxart::Polygon({{cx - 2.6 * std::sin(a), cy + 2.6 * std::cos(a)},
+                                    {cx + 2.6 * std::sin(a), cy - 2.6 * std::cos(a)},
+                                    {cx - 11.5 * std::cos(a), cy - 11.5 * std::sin(a)}}),
+                    vxart::Solid(Rgb{40, 36, 34}));
+        // The gnomon: a short bronze blade standing up from the centre.
+        const Shape gnomon = vxart::Polygon({{cx - 1.3, cy + 1}, {cx + 1.3, cy + 1}, {cx + 0.4, cy - 6}});
+        canvas.Fill(Grown(gnomon), vxart::Solid(kInk));
+        canvas.Fill(gnomon, Glinting(kBronze, Rgb{120, 76, 24}, GlintAt(frame)));
+        canvas.Fill(vxart::Disc(cx, cy, 1.6), vxart::Solid(kBronze));
+    });
+}
+
 }  // namespace
 
 std::vector<CursorArt> DrawAllCursors() {
@@ -263,6 +300,7 @@ std::vector<CursorArt> DrawAllCursors() {
     cursors.push_back(Bolt());
     cursors.push_back(Javelin());
     cursors.push_back(Sling());
+    cursors.push_back(Sundial());
     return cursors;
 }
 

@@ -1,5 +1,6 @@
-// The game's animated cursors, drawn: the eight edge-scroll arrows and the six order cursors (sword, arrow,
-// axe, bolt, javelin, sling), each a few frames of 32 x 32 pixels with its hot spot where its point is.
+// The game's animated cursors, drawn: the eight edge-scroll arrows, the six order cursors (sword, arrow,
+// axe, bolt, javelin, sling) and the sundial wait cursor, each a few frames of 32 x 32 pixels with its hot
+// spot where its point is (the sundial's at its centre).
 #pragma once
 
 #include <string>
@@ -23,7 +24,8 @@ struct CursorArt {
     int rate = 0;  // sixtieths of a second a frame stays
 };
 
-// Every cursor the game loads, in a fixed order: N, NE, E, SE, S, SW, W, NW, then the order cursors.
+// Every cursor the game loads, in a fixed order: N, NE, E, SE, S, SW, W, NW, then the order cursors, then
+// the sundial the game waits with.
 std::vector<CursorArt> DrawAllCursors();
 
 }  // namespace vxcursor

@@ -16,6 +16,8 @@
 #include "tests/platform/display/DialogDriver.h"
 #include "tests/tools/vxart/SurfacePicture.h"
 #include "tools/vxart/DialogArt.h"
+#include "tools/vxart/LogoArt.h"
+#include "tools/vxart/MenuArt.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST(DialogArt, TheBackgroundIsAnOpaqueTileWhoseEdgesRunOnIntoEachOther) {
     std::vector<std::vector<Picture>> pictures;
     vxart::DrawDialogArt(manifest, pictures);
     EXPECT_EQ(manifest.container, "Dialog Bitmaps");
-    ASSERT_EQ(manifest.groups.size(), 1u);
+    ASSERT_EQ(manifest.groups.size(), 3u);
     EXPECT_EQ(manifest.groups[0].name, "Intro");
     ASSERT_EQ(manifest.groups[0].items.size(), 1u);
     EXPECT_EQ(manifest.groups[0].items[0].name, "Background");
@@ -56,6 +58,46 @@ TEST(DialogArt, TheBackgroundIsAnOpaqueTileWhoseEdgesRunOnIntoEachOther) {
         EXPECT_LE(Step(tile, tile.width - 1, k, 0, k), inside) << "row " << k;
     for (int k = 0; k < tile.width; ++k)
         EXPECT_LE(Step(tile, k, tile.height - 1, k, 0), inside) << "column " << k;
+}
+
+// The main menu's and the scenario chooser's pictures are opaque and large enough for the buttons their
+// templates place beyond the templates' edges; the logos are one size, keyed, with their own outlines.
+TEST(DialogArt, TheMenuPicturesAndTheLogos) {
+    vximageset::Manifest manifest;
+    std::vector<std::vector<Picture>> pictures;
+    vxart::DrawDialogArt(manifest, pictures);
+    struct Expected {
+        const char* group;
+        int width, height;
+    } expected[] = {{"Start Game", vxart::kStartGameWidth, vxart::kStartGameHeight},
+                    {"Scenario Map", vxart::kScenarioMapWidth, vxart::kScenarioMapHeight}};
+    for (size_t k = 0; k < std::size(expected); ++k) {
+        ASSERT_EQ(manifest.groups[k + 1].name, expected[k].group);
+        EXPECT_EQ(manifest.groups[k + 1].items[0].type, 1);
+        const Picture& picture = pictures[k + 1][0];
+        EXPECT_EQ(picture.width, expected[k].width);
+        EXPECT_EQ(picture.height, expected[k].height);
+        for (size_t at = 3; at < picture.rgba.size(); at += 4)
+            ASSERT_EQ(picture.rgba[at], 255) << expected[k].group << " opaque at " << at / 4;
+    }
+    // The furthest button of the main menu ends at 466 dialog units, 699 pixels with the dialog font.
+    EXPECT_GE(vxart::kStartGameWidth, 699);
+
+    vxart::DrawLogoArt(manifest, pictures);
+    EXPECT_EQ(manifest.container, "Company Logos");
+    ASSERT_EQ(manifest.groups.size(), 2u);
+    for (size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ(manifest.groups[g].name, g == 0 ? "Kestrow" : "Dunmere");
+        EXPECT_EQ(manifest.groups[g].items[0].name, "Logo");
+        EXPECT_EQ(manifest.groups[g].items[0].type, 2);
+        const Picture& logo = pictures[g][0];
+        EXPECT_EQ(logo.width, vxart::kLogoWidth);
+        EXPECT_EQ(logo.height, vxart::kLogoHeight);
+        size_t clear = 0;
+        for (size_t at = 3; at < logo.rgba.size(); at += 4) clear += logo.rgba[at] == 0 ? 1 : 0;
+        EXPECT_GT(clear, logo.rgba.size() / 40) << "a keyed outline, not a box";
+        EXPECT_LT(clear, logo.rgba.size() * 3 / 16);
+    }
 }
 
 const char* const kOrders = R"(

@@ -22,10 +22,10 @@ struct Point {
     int left, top, right, bottom;
 };
 constexpr Point kPoints[] = {
-    {"N", 12, 0, 19, 5},     {"NE", 24, 2, 31, 9},  {"E", 26, 12, 31, 19}, {"SE", 24, 24, 31, 31},
-    {"S", 12, 26, 19, 31},   {"SW", 0, 24, 7, 31},  {"W", 0, 12, 5, 19},   {"NW", 0, 0, 7, 7},
-    {"sword", 0, 0, 4, 4},   {"arrow", 0, 0, 4, 4}, {"axe", 0, 0, 5, 5},   {"bolt", 0, 0, 4, 4},
-    {"javelin", 0, 0, 4, 4}, {"sling", 2, 2, 8, 8},
+    {"N", 12, 0, 19, 5},     {"NE", 24, 2, 31, 9},  {"E", 26, 12, 31, 19},       {"SE", 24, 24, 31, 31},
+    {"S", 12, 26, 19, 31},   {"SW", 0, 24, 7, 31},  {"W", 0, 12, 5, 19},         {"NW", 0, 0, 7, 7},
+    {"sword", 0, 0, 4, 4},   {"arrow", 0, 0, 4, 4}, {"axe", 0, 0, 5, 5},         {"bolt", 0, 0, 4, 4},
+    {"javelin", 0, 0, 4, 4}, {"sling", 2, 2, 8, 8}, {"sundial", 14, 15, 17, 18},
 };
 
 TEST(CursorFiles, EveryCursorInBothFormsIsAnAnimatedCursorWithItsHotSpotOnItsPoint) {
