@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/shell/StartGameDlg.h"
 #include "platform/core/files.h"
 #include "platform/display/controls.h"
 
 ScenarioDlg::ScenarioDlg(const std::string& folder)
-    : Dialog("Dialog Bitmaps", "Scenario Map"), folder(folder) {}
+    : Dialog("Dialog Bitmaps", "Scenario Map"), folder(folder), font("MS Sans Serif 2") {}
 
 bool ScenarioDlg::ReadHeader(const std::string& path, Entry& entry) {
     std::ifstream in(path, std::ios::binary);
@@ -40,19 +41,24 @@ bool ScenarioDlg::ReadHeader(const std::string& path, Entry& entry) {
     return true;
 }
 
-void ScenarioDlg::OnInitDialog() {
-    Centre();
+std::vector<std::string> ScenarioDlg::ListFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
         std::string name = file.path().filename().string();
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.size() > 4 && lower.ends_with(".scn") && platform::IsPlainFileName(name))
+        if (lower.size() > extension.size() && lower.ends_with(extension) && platform::IsPlainFileName(name))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    return names;
+}
+
+void ScenarioDlg::OnInitDialog() {
+    shell::FitToBackground(*this, art, backgroundGroup);
+    Centre();
+    for (const std::string& name : ListFiles(folder, ".scn")) {
         Entry entry;
         entry.fileName = name;
         // A file that cannot be read, or whose first word is not 0, is left out.
@@ -65,13 +71,31 @@ void ScenarioDlg::OnInitDialog() {
         SendDlgItemMessage(GetHwnd(), kList, LB_SETCURSEL, 0, 0);
         Select(0);
     }
-    // LATER(scenario map art): the selected entry's title, author and description drawn on the background.
+}
+
+void ScenarioDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) return;
+    const Entry& entry = entries[static_cast<size_t>(selected)];
+    // The font draws on baselines: each text starts on a line of its own below the last one drawn, and no
+    // line goes below the box.
+    const int32_t lowest = kTextBox.y + kTextBox.height - font.Descent();
+    int32_t baseline = kTextBox.y + font.Ascent();
+    for (const std::string* text : {&entry.title, &entry.author, &entry.description}) {
+        if (text->empty()) continue;
+        if (baseline > lowest) break;
+        const Box box(kTextBox.x, static_cast<int16_t>(baseline), kTextBox.width,
+                      static_cast<int16_t>(lowest - baseline));
+        baseline = font.DrawTextInBox(this, box, *text, 3) + kLineGap + font.Ascent();
+    }
 }
 
 void ScenarioDlg::Select(int16_t index) {
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) return;
     selected = index;
     chosen = entries[static_cast<size_t>(index)].fileName;
+    DrawBackground();
+    Paint();
 }
 
 void ScenarioDlg::OnCommand(int16_t id, int16_t code) {

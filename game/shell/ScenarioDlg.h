@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "framework/display/Dialog.h"
+#include "framework/display/DialogFont.h"
 
 class ScenarioDlg : public Dialog {
   public:
     static constexpr const char* kTemplate = "Scenario";
     static constexpr int16_t kList = 101;
     static constexpr size_t kMaxDescription = 1023;
+    // The box of the selected entry's texts on the background picture.
+    static constexpr Box kTextBox{41, 200, 382, 133};
+    static constexpr int16_t kLineGap = 2;
 
     struct Entry {
         std::string fileName;
@@ -25,6 +29,8 @@ class ScenarioDlg : public Dialog {
 
     void OnInitDialog() override;
     void OnCommand(int16_t id, int16_t code) override;
+    // The "Scenario Map" picture with the selected entry's title, author and description.
+    void DrawBackground() override;
 
     // Every scenario is played as one outside the scenario table.
     int16_t ScenarioIndex() const { return 9; }
@@ -35,6 +41,8 @@ class ScenarioDlg : public Dialog {
     // The header of a scenario file: its first word 0, 20 bytes, the title and the author (8-bit lengths),
     // the description (32-bit length, its first 1023 characters kept); false for anything else.
     static bool ReadHeader(const std::string& path, Entry& entry);
+    // The plain file names of `folder` ending in `extension` (any case), in name order.
+    static std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 
   private:
     void Select(int16_t index);
@@ -42,5 +50,6 @@ class ScenarioDlg : public Dialog {
     std::string folder;
     std::vector<Entry> entries;
     std::string chosen;
+    DialogFont font;
     int16_t selected = -1;
 };

@@ -1,11 +1,15 @@
 // The main menu's choices, its large buttons and its help.
 #include "game/shell/StartGameDlg.h"
 
+#include <algorithm>
+
 #include "framework/bus/Application.h"
 #include "game/shell/BigDialogButton.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/modules.h"
+#include "platform/display/gdi.h"
+#include "platform/display/window.h"
 
 StartGameDlg::StartGameDlg() : Dialog("Dialog Bitmaps", "Start Game") {}
 
@@ -16,7 +20,18 @@ void StartGameDlg::RegisterHandlers() {
 
 void StartGameDlg::OnInitDialog() {
     command = -1;
-    Centre();
+    shell::FitToBackground(*this, art, backgroundGroup);
+    // Centred on the screen, whatever the size of the main window; a menu wider or higher than the screen
+    // keeps its top left corner on it.
+    HWND window = GetHwnd();
+    RECT box{};
+    GetWindowRect(window, &box);
+    HDC dc = GetDC(window);
+    const int screenWidth = GetDeviceCaps(dc, HORZRES), screenHeight = GetDeviceCaps(dc, VERTRES);
+    ReleaseDC(window, dc);
+    SetWindowPos(window, nullptr, std::max(0, screenWidth / 2 - static_cast<int>(box.right - box.left) / 2),
+                 std::max(0, screenHeight / 2 - static_cast<int>(box.bottom - box.top) / 2), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     EnableItem(kVideo, 0);
 }
 
@@ -50,4 +65,22 @@ DialogControl* StartGameDlg::CreateDefaultButton(int16_t, HWND hwnd, const std::
 
 DialogControl* StartGameDlg::CreatePushButton(int16_t, HWND hwnd, const std::string& text) {
     return new BigDialogButton(hwnd, text, Point(-1, -1), "DialogButtons", 0, 0);
+}
+
+void shell::FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group) {
+    HWND window = dialog.GetHwnd();
+    Bitmap* picture = window != nullptr ? art.GetItem("Background", group) : nullptr;
+    if (picture == nullptr) return;
+    const Dim size = picture->GetSize();
+    art.ReleaseItem("Background", group);
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    if (size.width <= client.right && size.height <= client.bottom) return;
+    const int32_t width =
+        std::max<int32_t>(size.width, client.right) + (outer.right - outer.left) - client.right;
+    const int32_t height =
+        std::max<int32_t>(size.height, client.bottom) + (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(window, nullptr, outer.left, outer.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

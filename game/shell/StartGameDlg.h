@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/display/Dialog.h"
+#include "framework/display/Tessel.h"
 
 class StartGameDlg : public Dialog {
   public:
@@ -33,3 +34,12 @@ class StartGameDlg : public Dialog {
   private:
     int16_t command = -1;
 };
+
+namespace shell {
+
+// Grows a running dialog's window to the picture "Background" of `group`, where the picture is larger than
+// the template: the main menu's and the scenario chooser's pictures hold buttons beyond the templates'
+// edges.
+void FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group);
+
+}  // namespace shell

@@ -30,12 +30,15 @@
 #include "game/shell/BattleDialogs.h"
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/LoadSaveDlg.h"
+#include "game/shell/LoadingDlg.h"
 #include "game/shell/PreferenceDlg.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/core/win32/sync.h"
+#include "platform/display/cursors.h"
 #include "platform/display/mci.h"
+#include "platform/display/window.h"
 
 namespace {
 
@@ -139,7 +142,11 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     }
     BindCommandNames();
     ReadInstallationValues();
-    // LATER(loading dialog): shown here with its first logo.
+    // The loading page stays up until the main menu first comes up, and deletes itself when it closes.
+    auto* loading = new LoadingDlg();
+    loading->AttachToBus(this);
+    loading->Run(LoadingDlg::kTemplate, Dialog::kModeless, 1);
+    loading->ShowFirstLogo();
     LoadTesselHeader();
 
     logicalLayer = std::make_unique<VXLogicalLayer>();
@@ -160,7 +167,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         std::make_unique<PaletteAnimator>(Palette(), kCycleFrames, kCycleFirstIndex, kCycleLastIndex);
 
     crt::srand(static_cast<unsigned>(std::time(nullptr)));
-    // LATER(sundial cursors): the animated wait cursor of the screen's depth replaces the default one.
+    LoadWaitCursor();
     BeginWait();
     StartSoundService();
     // A failure the player aborts at must not leave the thread running behind a half-made application.
@@ -178,9 +185,12 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
         // built from.
         unitTypes->RegisterTable();
         unitTypes->AttachToBus(this);
-        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row)
+        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
             logicalLayer->SetPrototype(rules::kUnitTypeTable[static_cast<size_t>(row)].prototypeIndex,
                                        rules::MakeUnitPrototype(row));
+            if (row == kSecondLogoAfter)
+                if (LoadingDlg* shown = LoadingDlg::Current()) shown->ShowSecondLogo();
+        }
         // The figure of every unit type whose artwork the data holds, and the flags, rout debris and
         // missiles all figure groups share.
         const std::set<std::string> art =
@@ -192,7 +202,6 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
             physicalLayer0->CreateLandscapes();
             physicalLayer1->CreateLandscapes();
         }
-        // LATER(loading dialog): its second logo after the 78th.
         LoadPreferences(preferences);
     } catch (...) {
         if (netComponent) netComponent->DetachFromBus();
@@ -208,6 +217,11 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
 }
 
 VXApp::~VXApp() {
+    if (sundialCursor != nullptr) {
+        waitCursor = LoadCursor(nullptr, IDC_WAIT);
+        if (GetCursor() == sundialCursor) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        DestroyCursor(sundialCursor);
+    }
     StopSoundService();
     VXPhysicalLayer::RegisterByNumber(nullptr, 0);
     VXPhysicalLayer::RegisterByNumber(nullptr, 1);
@@ -226,6 +240,16 @@ VXApp::~VXApp() {
     paletteAnimator.reset();
     SetPalette(nullptr);
     palette.reset();
+}
+
+void VXApp::LoadWaitCursor() {
+    HWND active = GetActiveWindow();
+    HDC dc = GetDC(active);
+    const bool manyColours = GetDeviceCaps(dc, BITSPIXEL) > 8;
+    ReleaseDC(active, dc);
+    const std::string path = dataPath + "\\" + (manyColours ? kWaitCursor : kWaitCursorFewColours);
+    sundialCursor = LoadCursorFromFileA(path.c_str());
+    if (sundialCursor != nullptr) waitCursor = sundialCursor;
 }
 
 void VXApp::BindCommandNames() {

@@ -20,6 +20,7 @@
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/shell/LoadingDlg.h"
 #include "game/shell/SavedGame.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/types.h"
@@ -54,6 +55,10 @@ class VXApp : public WinApp {
     // The string of the version text that saved games carry as their version word.
     static constexpr uint32_t kVersionString = 78;
     // The palette cycle: 4 frames of the entries 41 to 45.
+    // The loading dialog shows its second logo once this unit type's prototype is made.
+    static constexpr int32_t kSecondLogoAfter = 77;
+    static constexpr const char* kWaitCursor = "sundial.ani";
+    static constexpr const char* kWaitCursorFewColours = "sundial8.ani";
     static constexpr int kCycleFrames = 4;
     static constexpr int kCycleFirstIndex = 41;
     static constexpr int kCycleLastIndex = 45;
@@ -208,12 +213,19 @@ class VXApp : public WinApp {
     void ReadInstallationValues();
     void LoadTesselHeader();
     void FillPaletteCycle();
+    // The animated wait cursor of the screen's depth from the primary folder; the system's stays when the
+    // file cannot be read.
+    void LoadWaitCursor();
     void StartSoundService();
     void SoundServiceThread();
     // Opens `fileName` in the kind-1 folder, else in the secondary one (which then makes the install type
     // 1 and stores it); answers the path tried last, and the open file or HFILE_ERROR.
     HFILE OpenInEitherFolder(const std::string& fileName, std::string& path);
 
+    // A loading dialog still there when the application goes (start-up failed, or no main menu came) is
+    // deleted with it.
+    LoadingDlg::Leftover loadingDialog;
+    HCURSOR sundialCursor = nullptr;
     std::unique_ptr<VXLogicalLayer> logicalLayer;
     // The battle's dialogs, on the logical layer's bus, and the commentary window, on this bus.
     std::unique_ptr<BattleDialogs> battleDialogs;

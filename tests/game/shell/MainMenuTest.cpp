@@ -7,6 +7,7 @@
 #include "game/shell/StartGameDlg.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/GlyphFiles.h"
 #include "tests/game/shell/DialogApp.h"
 
 namespace {
@@ -97,6 +98,49 @@ TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
     driver.Click(IDOK);  // the rules' message: the header alone is no battle
     app->ChooseScenario();
     EXPECT_EQ(Names().front(), "LoadScenario=ScenarioInfoStruct");
+}
+
+// The glyphs of the fixture's font are 4 rows above the baseline in the colour of their code, "j" 3 below.
+TEST_F(MainMenuTest, TheChosenBattlesTitleAuthorAndDescriptionAreDrawnInTheirBox) {
+    data.Write(data.primary(), "a.scn", ScenarioHeader(0, "Cannae", "Encircled."));
+    // Title, author and description at their longest are more than the box holds.
+    std::string words;
+    for (int k = 0; k < 300; ++k) words += "www ";
+    data.Write(data.primary(), "b.scn",
+               fixtures::FieldBytes()
+                   .Long(0)
+                   .Padded("", 20)
+                   .ShortString(("Zama " + words).substr(0, 255))
+                   .ShortString(words.substr(0, 255))
+                   .Long(static_cast<int64_t>(words.size()))
+                   .Raw(words)
+                   .Bytes());
+    ScenarioDlg dialog(data.primary());
+    const Box box = ScenarioDlg::kTextBox;
+    const auto colourAt = [&dialog](int x, int y) { return fixtures::PixelAt(dialog, x, y); };
+    driver.Then([&](HWND) {
+        // Title, author and description each from a line of its own: 4 above the baseline, 3 below, 2 apart.
+        EXPECT_EQ(colourAt(box.x, box.y), 'C');
+        EXPECT_EQ(colourAt(box.x, box.y + 9), 'A');
+        EXPECT_EQ(colourAt(box.x, box.y + 18), 'E');
+    });
+    driver.Pick(ScenarioDlg::kList, 1);
+    driver.Then([&](HWND) {
+        EXPECT_EQ(colourAt(box.x, box.y), 'Z');
+        int lowest = 0, rightmost = 0;
+        for (int y = 0; y < dialog.GetHeight(); ++y)
+            for (int x = 0; x < dialog.GetWidth(); ++x) {
+                EXPECT_NE(colourAt(x, y), 'C') << "the last entry's texts are gone";
+                if (colourAt(x, y) != 'w') continue;
+                lowest = std::max(lowest, y);
+                rightmost = std::max(rightmost, x);
+            }
+        EXPECT_GT(lowest, box.y + box.height - 12) << "the description fills the box";
+        EXPECT_LT(lowest, box.y + box.height);
+        EXPECT_LT(rightmost, box.x + box.width);
+    });
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(dialog.Run(ScenarioDlg::kTemplate), 0);
 }
 
 TEST(ScenarioHeaderTest, ADescriptionLongerThan1023CharactersKeepsItsFirst1023) {

@@ -43,6 +43,7 @@ class DataFolder {
         fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
         fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", "disc");
         Write(primary(), "palette.pal", fixtures::PaletteBytes());
+        WriteLoadingArt();
     }
     ~DataFolder() { std::filesystem::remove_all(root); }
 
@@ -55,6 +56,27 @@ class DataFolder {
     void WriteStandard() const {
         Write(primary(), "tesselfile.hed", HeaderRecord("Dialog Bitmaps", "dialogs.vxs"));
         Write(primary(), "dialogs.vxs", std::string(16, '\0'));
+    }
+
+    // What the loading page shows as the start begins: its font, a plain "Intro" background and the two
+    // company logos (13 x 10, of colours 90 and 91), with the index naming them.
+    void WriteLoadingArt() const {
+        const std::string folder = primary() + "/";
+        std::ofstream(folder + "glyphs.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::DialogGlyphs()).file;
+        std::ofstream(folder + "intro.vxs", std::ios::binary)
+            << fixtures::Container({{"Intro", {fixtures::Glyph("Background", 8, 0, 8, 77, 1)}}}).file;
+        WriteLogos();
+        std::ofstream(folder + "tesselfile.map", std::ios::binary)
+            << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
+                                    {"intro.vxs", "Dialog Bitmaps"},
+                                    {"logos.vxs", "Company Logos"}});
+    }
+    void WriteLogos() const {
+        std::ofstream(primary() + "/logos.vxs", std::ios::binary)
+            << fixtures::Container({{"Kestrow", {fixtures::Glyph("Logo", 13, 0, 10, 90, 1)}},
+                                    {"Dunmere", {fixtures::Glyph("Logo", 13, 0, 10, 91, 1)}}})
+                   .file;
     }
 
     // The art of the drawn dialogs: their font (also as the chiseled title font), button art, a plain "Intro"
@@ -80,7 +102,8 @@ class DataFolder {
                                     {"buttons.vxs", "DialogButtons"},
                                     {"dialogs.vxs", "Dialog Bitmaps"},
                                     {"slider.vxs", "Slider"},
-                                    {"spinner.vxs", "Spinner"}});
+                                    {"spinner.vxs", "Spinner"},
+                                    {"logos.vxs", "Company Logos"}});
     }
 
   private:

@@ -10,7 +10,9 @@
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeTable.h"
 #include "game/rules/VXLogicalLayer.h"
+#include "game/shell/ShellMessages.h"
 #include "game/shell/VXApp.h"
+#include "resources/game/GameResources.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/game/shell/ShellData.h"
 
@@ -39,6 +41,11 @@ void WriteDword(HKEY root, const std::string& keyName, const char* value, DWORD 
 
 class VXAppTest : public ::testing::Test {
   protected:
+    VXAppTest() { AppInstance = GameResources; }
+    ~VXAppTest() override {
+        app.reset();
+        AppInstance = nullptr;
+    }
     platform::TestPlatform platform;
     shelltest::DataFolder data;
     std::optional<VXApp> app;
@@ -159,6 +166,9 @@ TEST_F(VXAppTest, TheDescriptionsFileGivesTheContainersOfTheStart) {
     data.Write(data.primary(), "dialogs.vxs", "x");
     data.Write(data.primary(), "sbar.vxs", "x");
     app.emplace();
+    EXPECT_EQ(app->LoadedTesselCount(), 3) << "the loading page's background, logos and font";
+    app->DirectQuery(msg::CloseSplashScreen);
+    platform.RunFor(Dialog::kDeleteDelayMs);
     EXPECT_EQ(app->LoadedTesselCount(), 0) << "the start's own containers are let go at its end";
     EXPECT_EQ(app->InstallType(), 2);
 }

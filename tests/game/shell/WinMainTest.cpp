@@ -72,7 +72,7 @@ TEST_F(WinMainTest, AStartThatCannotGoOnShowsWhyAndReturnsTwo) {
     platform::TestPlatform platform;
     shelltest::DataFolder data;  // no descriptions file
     platform.ScriptMessageBox(IDOK);
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 2);
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 2);
     ASSERT_EQ(platform.MessageBoxes().size(), 1u);
     EXPECT_NE(platform.MessageBoxes()[0].text.find("Can't find "), std::string::npos);
     EXPECT_NE(platform.MessageBoxes()[0].text.find("tesselfile.hed"), std::string::npos);
@@ -94,7 +94,7 @@ TEST_F(WinMainTest, AbortingAtAFailureBoxEndsTheProgramInOrder) {
     RegSetValueEx(key, "Install", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&install), sizeof install);
     RegCloseKey(key);
     platform.ScriptMessageBox(IDYES);  // "Error in the registry ...  Abort?"
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 3);
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 3);
     EXPECT_FALSE(MemoryReserveHeld());
     HANDLE again = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the mutex is released";

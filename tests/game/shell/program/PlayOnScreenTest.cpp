@@ -152,12 +152,12 @@ TEST_F(PlayOnScreen, TheMainMenuLeadsByClicksToABattleInItsMapWindow) {
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";
     WritePng("1-main-menu", menu);
     // Start Battle, the first of the menu's large buttons.
-    Click({170, 432});
+    Click({91, 399});
     const Picture chooser = Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; });
     ASSERT_FALSE(chooser.empty()) << "the scenario chooser never opened";
     WritePng("2-scenario-chooser", Settled());
     // OK takes the first battle of the list.
-    Click({241, 436});
+    Click({178, 432});
     const Picture leaders = Await([&chooser](const Picture& now) {
         return Changed(Part(now, {130, 60, 520, 440}), Part(chooser, {130, 60, 520, 440})) > 0.5;
     });
