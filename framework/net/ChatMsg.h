@@ -5,6 +5,7 @@
 
 #include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
+#include "framework/bus/Message.h"
 #include "framework/bus/Payload.h"
 
 class ChatMsg {
@@ -24,3 +25,7 @@ class ChatMsg {
 VX_TYPE_NAME(ChatMsg);
 template <>
 struct StreamForm<ChatMsg> : FieldsStreamForm<ChatMsg> {};
+
+namespace msg {
+inline constexpr Message<ChatMsg> ChatMessage{"ChatMessage"};
+}  // namespace msg

@@ -13,11 +13,14 @@
 
 namespace {
 
-// The leader names of a player's row, read between its first "(" and its last ")": each starts at a letter
-// and runs to the next "," or to the closing ")". A row without both parentheses names nobody.
-std::vector<std::string> LeaderNamesOf(const std::string& text) {
+// The leader names of a player's row, read between the "(" that follows the player's name and the row's
+// last ")": each starts at a letter and runs to the next "," outside parentheses of its own or to that
+// closing ")", so that a player or leader whose name holds parentheses keeps them. A row without both
+// parentheses names nobody.
+std::vector<std::string> LeaderNamesOf(const std::string& name, const std::string& text) {
     std::vector<std::string> names;
-    const size_t open = text.find('(');
+    const size_t after = text.compare(0, name.size(), name) == 0 ? name.size() : 0;
+    const size_t open = text.find('(', after);
     const size_t close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return names;
     size_t delimiter = open;
@@ -25,8 +28,14 @@ std::vector<std::string> LeaderNamesOf(const std::string& text) {
         size_t start = delimiter + 1;
         while (start < close && !std::isalpha(static_cast<unsigned char>(text[start]))) ++start;
         if (start >= close) break;
-        const size_t comma = text.find(',', start);
-        delimiter = comma != std::string::npos && comma < close ? comma : close;
+        int depth = 0;
+        delimiter = start;
+        for (; delimiter < close; ++delimiter) {
+            const char c = text[delimiter];
+            if (c == '(') ++depth;
+            if (c == ')' && depth > 0) --depth;
+            if (c == ',' && depth == 0) break;
+        }
         names.push_back(text.substr(start, delimiter - start));
     }
     return names;
@@ -54,7 +63,7 @@ void GameControl::CountSynchronizedPlayer(const std::string& doing) {
 void GameControl::ApplyPlayerInfo(const PlyrInfo& info) {
     players.Append(info.name);
     playerCount = players.Count();
-    for (const std::string& leaderName : LeaderNamesOf(info.text)) {
+    for (const std::string& leaderName : LeaderNamesOf(info.name, info.text)) {
         const int16_t index = FindEntryNamed(leaderName);
         if (index >= 0) leaderTable.At(index).playerName = info.name;
     }

@@ -149,7 +149,10 @@ void SetCurrent(HWND window, List& list, int index) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
-LRESULT ListMessage(HWND window, List& list, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+// `sortStyle` is the style bit that sorts this kind of list: a combo box's CBS_DROPDOWN shares LBS_SORT's
+// bit.
+LRESULT ListMessage(HWND window, List& list, UINT message, WPARAM wParam, LPARAM lParam, bool* handled,
+                    LONG sortStyle) {
     *handled = true;
     auto index = static_cast<intptr_t>(wParam);
     auto count = static_cast<intptr_t>(list.entries.size());
@@ -162,7 +165,7 @@ LRESULT ListMessage(HWND window, List& list, UINT message, WPARAM wParam, LPARAM
             if (message == LB_INSERTSTRING && index >= 0) {
                 if (index > count) return LB_ERR;
                 at = static_cast<std::size_t>(index);
-            } else if (message == LB_ADDSTRING && (StyleOf(window) & (LBS_SORT | CBS_SORT)) != 0) {
+            } else if (message == LB_ADDSTRING && (StyleOf(window) & sortStyle) != 0) {
                 std::string key = Lower(entry.text);
                 at = static_cast<std::size_t>(
                     std::upper_bound(list.entries.begin(), list.entries.end(), key,
@@ -279,7 +282,7 @@ namespace platform::controls {
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     List& list = *StateOf<List>(window);
     bool handled = false;
-    LRESULT result = ListMessage(window, list, message, wParam, lParam, &handled);
+    LRESULT result = ListMessage(window, list, message, wParam, lParam, &handled, LBS_SORT);
     if (handled) return result;
     switch (message) {
         case WM_GETDLGCODE:
@@ -552,7 +555,7 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     Combo& c = *StateOf<Combo>(combo);
     if (UINT listMessage = ListMessageOf(message)) {
         bool handled = false;
-        LRESULT result = ListMessage(combo, c.list, listMessage, wParam, lParam, &handled);
+        LRESULT result = ListMessage(combo, c.list, listMessage, wParam, lParam, &handled, CBS_SORT);
         // The list's own top row means nothing here: the dropped list keeps its top row itself.
         ShowDroppedFrom(combo, c, c.top);
         return result == LB_ERR ? CB_ERR : result;

@@ -88,9 +88,7 @@ inline constexpr Message<NoData, short> GetTurnNum{"GetTurnNum"};
 inline constexpr Message<short> SetLeaderOrder{"SetLeaderOrder"};
 // Non-zero: the first side wins; zero: the second.
 inline constexpr Message<short> AutomaticWin{"AutomaticWin"};
-// Players of a network battle: who commands which leaders, who left, a leader handed to another player.
-inline constexpr Message<PlyrInfo> SetPlayerInfo{"SetPlayerInfo"};
-inline constexpr Message<std::string> PlayerDeleted{"PlayerDeleted"};
+// A leader handed to another player of a network battle; the players themselves are in PlyrInfo.h.
 inline constexpr Message<LeaderInfo> ReinitializeLeader{"ReinitializeLeader"};
 // The main window's caption: rebuild it, and the text to show.
 inline constexpr Message<NoData> UpdateMainCaption{"UpdateMainCaption"};

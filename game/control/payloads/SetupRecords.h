@@ -12,6 +12,7 @@
 #include "framework/bus/Fields.h"
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
+#include "framework/bus/PlyrInfo.h"
 #include "framework/bus/SuperString.h"
 #include "framework/bus/Utils.h"
 #include "framework/landscape/Direction.h"
@@ -145,22 +146,6 @@ struct LeaderUnitInfo {
     Leader* leader = nullptr;  // not owned; null for the entry of the free units
 };
 VX_TYPE_NAME(LeaderUnitInfo);
-
-// Payload of "SetPlayerInfo": one player of a network battle and the row the player list shows, the name,
-// " (", the leaders the player commands separated by ", ", and ") ". The turn control reads the leaders back
-// from that text. Never leaves this machine.
-struct PlyrInfo {
-    PlyrInfo() = default;
-    PlyrInfo(const std::string& name, const std::string& text) : name(name), text(text) {}
-    friend bool operator==(const PlyrInfo&, const PlyrInfo&) = default;
-
-    std::string name;
-    std::string text;
-    int16_t friendly = 0;  // on the local player's side
-    int16_t hostile = 0;   // on the other side
-    int16_t custom = 0;
-};
-VX_TYPE_NAME(PlyrInfo);
 
 // Payload of "LegalUnits": the units of `side` in these hexes become legal to order. Never leaves this
 // machine. Every unit looks its own hexes up in it, so the hexes are kept sorted.

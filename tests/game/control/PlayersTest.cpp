@@ -64,6 +64,7 @@ struct RowCase {
     std::string name;
     std::string text;
     std::vector<std::string> commanded;  // the leaders the player commands afterwards, in table order
+    std::string player = "Ann";
 };
 
 class PlayerRow : public testing::TestWithParam<RowCase> {};
@@ -72,11 +73,12 @@ class PlayerRow : public testing::TestWithParam<RowCase> {};
 // or to the ")". Names of nobody in the table are passed over; a row without both parentheses names nobody.
 TEST_P(PlayerRow, NamesTheLeadersBetweenItsParentheses) {
     ControlBattle battle;
-    battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"}, LeaderSketch{3, "Brutus"}});
-    battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Ann", GetParam().text));
+    battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"}, LeaderSketch{3, "Brutus"},
+                       LeaderSketch{4, "Commius (Atrebates)"}});
+    battle.input.Post(msg::SetPlayerInfo, PlyrInfo(GetParam().player, GetParam().text));
     std::vector<std::string> commanded;
     for (int16_t i = 0; i < battle.control.EntryCount(); ++i)
-        if (battle.control.Entry(i).playerName == "Ann")
+        if (battle.control.Entry(i).playerName == GetParam().player)
             commanded.push_back(battle.control.Entry(i).leaderName);
     EXPECT_EQ(commanded, GetParam().commanded);
     EXPECT_EQ(battle.control.PlayerCount(), 1);
@@ -89,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"OneLeader", "Ann (Labienus) ", {"Labienus"}}, RowCase{"NoParenthesis", "Ann  ", {}},
         RowCase{"Empty", "Ann () ", {}}, RowCase{"NobodyOfThatName", "Ann (Pompey, Brutus) ", {"Brutus"}},
         RowCase{"NeverClosed", "Ann (Caesar, Brutus", {}}, RowCase{"ClosedBeforeOpened", "Ann )Caesar( ", {}},
-        RowCase{"DoubledComma", "Ann (Caesar,, Brutus)", {"Caesar", "Brutus"}}, RowCase{"EmptyText", "", {}}),
+        RowCase{"DoubledComma", "Ann (Caesar,, Brutus)", {"Caesar", "Brutus"}}, RowCase{"EmptyText", "", {}},
+        // Parentheses in a leader's or the player's own name stay with that name.
+        RowCase{
+            "LeaderWithParentheses", "Ann (Commius (Atrebates), Brutus) ", {"Brutus", "Commius (Atrebates)"}},
+        RowCase{"PlayerWithParentheses", "Bob (Brutus) (Caesar) ", {"Caesar"}, "Bob (Brutus)"},
+        RowCase{"PlayerWithParenthesesAndNoLeader", "Bob (Brutus)  ", {}, "Bob (Brutus)"}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 // Caesar is acting; Ann and Cyd have reported and the machines wait for Bob, who leaves.

@@ -12,6 +12,7 @@
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/DialogApp.h"
+#include "tests/game/shell/DialogEventRelay.h"
 
 namespace {
 
@@ -34,20 +35,6 @@ TEST(ArmyRoutLevels, TheSpinnersRunFromHalfToOneAndAHalfTimesTheLevelWithinTheAr
     EXPECT_EQ(dialog.SecondSpinner().GetMaximum(), 6);
 }
 
-// Carries the chooser's events to the other machine's bus at once.
-class Relay : public Component {
-  public:
-    explicit Relay(Bus& other) : Component("relay") { out.AttachToBus(&other); }
-    ~Relay() override { out.DetachFromBus(); }
-    void RegisterHandlers() override { Subscribe<&Relay::Forward>(msg::DialogEventMessage); }
-    void Forward(const DialogEvent& event) {
-        sent.push_back(event);
-        static_cast<void>(out.DirectQuery(msg::DialogEventMessage, event));
-    }
-    fixtures::Sender out{"relay out"};
-    std::vector<DialogEvent> sent;
-};
-
 class ArmyRoutMirrorTest : public shelltest::DialogApp {
   protected:
     ArmyRoutMirrorTest() {
@@ -68,7 +55,7 @@ class ArmyRoutMirrorTest : public shelltest::DialogApp {
 
     const std::string first = "Romans", second = "Gauls";
     Bus host{"host"}, client{"client"};
-    Relay relay{client};
+    shelltest::DialogEventRelay relay{client};
     ArmyRoutDlg chooser{&first, &second, 30, 60, 40, 80, 1, 1, 1, 1};
     ArmyRoutDlg clientDialog{&first, &second, 30, 60, 40, 80, 1, 0, 1, 1};
 };

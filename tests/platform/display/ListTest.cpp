@@ -209,4 +209,19 @@ TEST_F(ListBoxTest, AScrolledListAndADroppedComboLookAsTheirGoldenPicture) {
     EXPECT_TRUE(fixtures::MatchesGoldenPicture("lists_scrolled", view->width, view->height, rgb));
 }
 
+// A drop-down combo box keeps its entries in the order they came (its style shares the list box's sort bit);
+// CBS_SORT sorts them.
+TEST_F(ListBoxTest, OnlyASortedComboBoxSortsItsEntries) {
+    for (const LONG style : {CBS_DROPDOWNLIST, CBS_DROPDOWN, CBS_DROPDOWNLIST | CBS_SORT}) {
+        HWND combo = CreateWindow(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | style, 115, 4, 80, 5 * height + 5,
+                                  window, nullptr, nullptr, nullptr);
+        for (const char* name : {"Alice", "Al"})
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        char first[16] = {};
+        SendMessage(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+        EXPECT_STREQ(first, (style & CBS_SORT) != 0 ? "Al" : "Alice") << style;
+        DestroyWindow(combo);
+    }
+}
+
 }  // namespace

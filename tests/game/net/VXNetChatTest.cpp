@@ -1,0 +1,254 @@
+// The chat of a network battle on three machines (three buses joined by a relay of "ChatMessage"): who sees
+// a message, the sender's colour by side, the three recipient groups and the list, a name that is not the
+// sender's own, the window that hides instead of closing and shows itself on a message, and a full view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Bus.h"
+#include "framework/bus/FrameworkMessages.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/net/VXNetChat.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/DialogApp.h"
+
+namespace {
+
+const std::vector<std::string> kPlayers{"Ann", "Bob", "Cyd"};
+
+// Copies every "ChatMessage" posted on one machine's bus to the other machines' buses.
+class Relay {
+  public:
+    void Join(Bus& bus) {
+        auto end = std::make_unique<End>(*this);
+        end->AttachToBus(&bus);
+        ends.push_back(std::move(end));
+    }
+    ~Relay() {
+        for (auto& end : ends) end->DetachFromBus();
+    }
+    std::vector<ChatMsg> carried;
+
+  private:
+    struct End : Component {
+        explicit End(Relay& relay) : Component("relay"), relay(relay) {}
+        void RegisterHandlers() override { Subscribe<&End::Carry>(msg::ChatMessage); }
+        void Carry(const ChatMsg& message) {
+            if (relay.busy) return;
+            relay.busy = true;
+            relay.carried.push_back(message);
+            for (auto& other : relay.ends)
+                if (other.get() != this) other->Post(msg::ChatMessage, message);
+            relay.busy = false;
+        }
+        Relay& relay;
+    };
+    std::vector<std::unique_ptr<End>> ends;
+    bool busy = false;
+};
+
+// One player's machine: its bus, its chat window and a recorder of the menu messages.
+struct Machine {
+    explicit Machine(const std::string& name) : bus(name), chat(name, NATION_ROMAN, NATION_GALLIC) {
+        menus.AttachToBus(&bus);
+        chat.AttachToBus(&bus);
+        int32_t index = 0;
+        for (const std::string& player : kPlayers) {
+            chat.SetPlayerName(index, player);
+            chat.SetPlayerText(index, player);
+            chat.SetPlayerColour(index++, -1);
+        }
+    }
+    ~Machine() {
+        if (chat.IsActive()) chat.End(0);
+        chat.DetachFromBus();
+        menus.DetachFromBus();
+    }
+    // What the leader assignment tells each machine: Ann and Bob lead the Romans, Cyd the Gauls.
+    void Assign() {
+        const bool roman = chat.OwnName() != "Cyd";
+        sender.AttachToBus(&bus);
+        static_cast<void>(sender.Query(msg::LocalIsHome, static_cast<short>(roman ? 1 : 0)));
+        for (const std::string& player : kPlayers) {
+            PlyrInfo info(player, player + (player == "Cyd" ? " (Vercingetorix) " : " (Caesar) "));
+            const bool friendly = (player != "Cyd") == roman;
+            info.friendly = friendly ? 1 : 0;
+            info.hostile = friendly ? 0 : 1;
+            info.custom = 1;
+            static_cast<void>(sender.Query(msg::SetPlayerInfo, info));
+        }
+        sender.DetachFromBus();
+    }
+    void Say(const std::string& text) {
+        SetDlgItemText(chat.GetHwnd(), NetChat::kInput, text.c_str());
+        chat.OnCommand(NetChat::kSend, BN_CLICKED);
+    }
+    void Check(int16_t radio) { SendMessage(GetDlgItem(chat.GetHwnd(), radio), BM_CLICK, 0, 0); }
+    std::vector<std::string> Selected() {
+        std::vector<std::string> rows;
+        HWND list = GetDlgItem(chat.GetHwnd(), NetChat::kPlayers);
+        for (int row = 0; row < SendMessage(list, LB_GETCOUNT, 0, 0); ++row) {
+            if (SendMessage(list, LB_GETSEL, row, 0) <= 0) continue;
+            char text[64] = {};
+            SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+            rows.emplace_back(text);
+        }
+        return rows;
+    }
+    COLORREF ColourAt(LONG position) {
+        CHARRANGE range{position, position + 1};
+        SendMessage(chat.View(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        CHARFORMAT format{};
+        format.cbSize = sizeof format;
+        SendMessage(chat.View(), EM_GETCHARFORMAT, TRUE, reinterpret_cast<LPARAM>(&format));
+        return format.crTextColor;
+    }
+
+    Bus bus;
+    fixtures::Trace trace;
+    fixtures::Recorder menus{
+        "menus", &trace, {ENABLE_MENU_ITEM, DISABLE_MENU_ITEM, CHECK_MENU_ITEM, UNCHECK_MENU_ITEM}};
+    fixtures::Sender sender;
+    VXNetChat chat;
+};
+
+class VXNetChatTest : public shelltest::DialogApp {
+  protected:
+    VXNetChatTest() {
+        for (Machine* machine : {&ann, &bob, &cyd}) {
+            relay.Join(machine->bus);
+            EXPECT_EQ(machine->chat.Run(NetChat::kTemplate, Dialog::kModeless), 0);
+        }
+    }
+    ~VXNetChatTest() override {
+        for (Machine* machine : {&ann, &bob, &cyd})
+            if (machine->chat.IsActive()) machine->chat.End(0);
+    }
+
+    Machine ann{"Ann"}, bob{"Bob"}, cyd{"Cyd"};
+    Relay relay;
+};
+
+TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOfTheSendersSide) {
+    for (Machine* machine : {&ann, &bob, &cyd}) machine->Assign();
+    EXPECT_EQ(ann.Selected(), (std::vector<std::string>{"Ann (Caesar) ", "Bob (Caesar) "})) << "Friendly";
+
+    ann.Say("Hold the ford");
+    EXPECT_EQ(ann.chat.ViewText(), " Ann: Hold the ford\n") << "shown once, when sent";
+    EXPECT_EQ(bob.chat.ViewText(), " Ann: Hold the ford\n");
+    EXPECT_EQ(cyd.chat.ViewText(), "") << "not a recipient";
+    ASSERT_EQ(relay.carried.size(), 1u);
+    EXPECT_EQ(relay.carried[0],
+              ChatMsg("Ann", "Hold the ford", List<std::string>().AppendChained("Ann").AppendChained("Bob")));
+
+    cyd.Say("Surrender");  // Cyd's friendly group is Cyd alone
+    ann.Check(NetChat::kHostile);
+    ann.Say("Never");
+    EXPECT_EQ(cyd.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
+    EXPECT_EQ(bob.chat.ViewText(), " Ann: Hold the ford\n");
+
+    // Names in the colour of the nation the sender commands, texts in black, on every machine.
+    EXPECT_EQ(bob.ColourAt(1), RGB(255, 0, 0)) << "Ann leads the Romans";
+    EXPECT_EQ(bob.ColourAt(7), RGB(0, 0, 0));
+    EXPECT_EQ(cyd.ColourAt(1), RGB(0, 0, 255)) << "Cyd leads the Gauls";
+    EXPECT_EQ(cyd.ColourAt(18), RGB(255, 0, 0)) << "Ann, seen from the other side";
+}
+
+TEST_F(VXNetChatTest, ANameThatIsNotTheSendersOwnOrOfNoPlayerNeverPassesForAnother) {
+    const List<std::string> everyone = List<std::string>().AppendChained("Ann").AppendChained("Bob");
+    // Before any leader assignment every sender is black; a name the chat does not know stays black.
+    ann.sender.AttachToBus(&cyd.bus);
+    ann.sender.Post(msg::ChatMessage, ChatMsg("Bob", "hi", everyone));
+    ann.sender.Post(msg::ChatMessage, ChatMsg("Zed", "who?", everyone));
+    ann.sender.Post(msg::ChatMessage, ChatMsg("Ann", "I am Ann", everyone));
+    ann.sender.DetachFromBus();
+    EXPECT_EQ(ann.chat.ViewText(), " Bob: hi\n Zed: who?\n") << "no other machine speaks as Ann";
+    EXPECT_EQ(ann.ColourAt(1), RGB(0, 0, 0));
+    EXPECT_EQ(ann.ColourAt(10), RGB(0, 0, 0));
+    EXPECT_EQ(bob.chat.ViewText(), " Zed: who?\n Ann: I am Ann\n") << "nor as Bob; the link names the others";
+    EXPECT_EQ(cyd.chat.ViewText(), "");
+}
+
+TEST_F(VXNetChatTest, EachGroupKeepsItsOwnSelectionAndANewAssignmentStartsThemEmpty) {
+    ann.Assign();
+    ann.Check(NetChat::kHostile);
+    EXPECT_EQ(ann.chat.CurrentGroup(), 1);
+    EXPECT_EQ(ann.Selected(), std::vector<std::string>{"Cyd (Vercingetorix) "});
+    HWND list = GetDlgItem(ann.chat.GetHwnd(), NetChat::kPlayers);
+    SendMessage(list, LB_SETSEL, TRUE, 1);  // rows sorted: Ann, Bob, Cyd
+    ann.chat.OnCommand(NetChat::kPlayers, LBN_SELCHANGE);
+    EXPECT_EQ(ann.chat.Group(1).Count(), 2);
+    EXPECT_EQ(ann.chat.Group(0).Count(), 2) << "Friendly unchanged";
+    ann.Check(NetChat::kFriendly);
+    EXPECT_EQ(ann.Selected(), (std::vector<std::string>{"Ann (Caesar) ", "Bob (Caesar) "}));
+
+    // A clear flag takes nobody out; "LocalIsHome" empties every group and the list's selection.
+    PlyrInfo bobAgain("Bob", "Bob  ");
+    ann.sender.AttachToBus(&ann.bus);
+    ann.sender.Post(msg::SetPlayerInfo, bobAgain);
+    EXPECT_EQ(ann.chat.Group(0).Count(), 2);
+    ann.sender.Post(msg::LocalIsHome, short{1});
+    for (int32_t group = 0; group < NetChat::kGroupCount; ++group)
+        EXPECT_TRUE(ann.chat.Group(group).IsEmpty());
+    EXPECT_TRUE(ann.Selected().empty());
+    // A player who left goes from the groups and the list; a name of nobody changes nothing.
+    ann.sender.DetachFromBus();
+    ann.Assign();
+    ann.sender.AttachToBus(&ann.bus);
+    ann.sender.Post(msg::PlayerDeleted, std::string("Bob"));
+    ann.sender.Post(msg::PlayerDeleted, std::string("Zed"));
+    ann.sender.Post(msg::SetPlayerInfo, PlyrInfo("Zed", "Zed (Caesar) "));
+    ann.sender.DetachFromBus();
+    EXPECT_EQ(ann.Selected(), std::vector<std::string>{"Ann (Caesar) "});
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_FALSE(ann.chat.Group(2).Contains(1));
+    EXPECT_EQ(ann.chat.IndexOfName("Bob"), 1) << "the name stays known";
+}
+
+TEST_F(VXNetChatTest, TheWindowHidesInsteadOfClosingAndShowsItselfOnAMessageWhileNotifying) {
+    SendMessage(bob.chat.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    platform.DispatchPending();
+    EXPECT_TRUE(bob.chat.IsActive());
+    EXPECT_FALSE(bob.chat.IsVisible());
+    EXPECT_FALSE(IsWindowVisible(bob.chat.GetHwnd()));
+    EXPECT_TRUE(bob.chat.Notify());
+
+    const List<std::string> toBob = List<std::string>().AppendChained("Bob");
+    ann.sender.AttachToBus(&ann.bus);
+    ann.sender.Post(msg::ChatMessage, ChatMsg("Cyd", "one", toBob));
+    EXPECT_TRUE(IsWindowVisible(bob.chat.GetHwnd())) << "Notify shows it";
+
+    bob.sender.AttachToBus(&bob.bus);
+    bob.sender.Post(msg::WindowShowChat);
+    EXPECT_FALSE(bob.chat.IsVisible());
+    bob.chat.OnCommand(NetChat::kNotify, BN_CLICKED);
+    ann.sender.Post(msg::ChatMessage, ChatMsg("Cyd", "two", toBob));
+    ann.sender.DetachFromBus();
+    bob.sender.DetachFromBus();
+    EXPECT_FALSE(IsWindowVisible(bob.chat.GetHwnd())) << "Notify clear";
+    EXPECT_EQ(bob.chat.ViewText(), " Cyd: one\n Cyd: two\n");
+
+    bob.chat.End(0);
+    // Opening: checked (post) and enabled (direct query); hidden by the close box, shown by the message,
+    // hidden by the menu command; the end disables (direct query) and unchecks (post).
+    EXPECT_EQ(bob.trace,
+              (fixtures::Trace{"menus 63/3=BusMessage", "menus 61/1=BusMessage", "menus 64/2=BusMessage",
+                               "menus 63/3=BusMessage", "menus 64/2=BusMessage", "menus 62/1=BusMessage",
+                               "menus 64/3=BusMessage"}));
+}
+
+TEST_F(VXNetChatTest, AFullViewDropsItsOldestLinesToMakeRoom) {
+    const LRESULT limit = SendMessage(ann.chat.View(), EM_GETLIMITTEXT, 0, 0);
+    std::string full;
+    for (int line = 0; full.size() + 12 < static_cast<size_t>(limit); ++line)
+        full += "line " + std::to_string(line % 10000) + "\r\n";
+    SetWindowText(ann.chat.View(), full.c_str());
+    ann.Say("Advance");
+    const std::string text = ann.chat.ViewText();
+    EXPECT_EQ(text.substr(0, 7), "line 2\n") << "lines 0 and 1 made room for the 14 characters";
+    EXPECT_EQ(text.substr(text.size() - 15), "\n Ann: Advance\n");
+}
+
+}  // namespace
