@@ -106,6 +106,11 @@ void VXNetChat::OnCommand(int16_t id, int16_t code) {
         notify = notify != 0 ? 0 : 1;
         return;
     }
+    // Escape hides the window as its close box does; the chat lasts as long as the battle.
+    if (id == IDCANCEL) {
+        if (visible != 0) ToggleVisible();
+        return;
+    }
     NetChat::OnCommand(id, code);
 }
 

@@ -208,6 +208,11 @@ TEST_F(VXNetChatTest, EachGroupKeepsItsOwnSelectionAndANewAssignmentStartsThemEm
 }
 
 TEST_F(VXNetChatTest, TheWindowHidesInsteadOfClosingAndShowsItselfOnAMessageWhileNotifying) {
+    RECT outer{}, client{};
+    GetWindowRect(bob.chat.GetHwnd(), &outer);
+    GetClientRect(MainWindowHandle, &client);
+    EXPECT_EQ(outer.right, client.right) << "at the main window's right edge";
+    EXPECT_EQ(outer.top, client.top);
     SendMessage(bob.chat.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     platform.DispatchPending();
     EXPECT_TRUE(bob.chat.IsActive());
@@ -229,6 +234,8 @@ TEST_F(VXNetChatTest, TheWindowHidesInsteadOfClosingAndShowsItselfOnAMessageWhil
     bob.sender.DetachFromBus();
     EXPECT_FALSE(IsWindowVisible(bob.chat.GetHwnd())) << "Notify clear";
     EXPECT_EQ(bob.chat.ViewText(), " Cyd: one\n Cyd: two\n");
+    bob.chat.OnCommand(IDCANCEL, BN_CLICKED);
+    EXPECT_TRUE(bob.chat.IsActive()) << "Escape while hidden changes nothing";
 
     bob.chat.End(0);
     // Opening: checked (post) and enabled (direct query); hidden by the close box, shown by the message,
