@@ -13,6 +13,8 @@
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSoundManager.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeTable.h"
+#include "game/shell/CampaignDlg.h"
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/InfoDialogs.h"
 #include "game/shell/LoadSaveDlg.h"
@@ -62,7 +64,7 @@ void VXApp::FinishCloseBattle() {
     Unsubscribe<&VXApp::FinishCloseBattle>(msg::GameClose);
     Subscribe<&VXApp::ConfirmCloseBattle>(msg::GameClose);
     CloseBattle();
-    // LATER(campaign): the running campaign is deleted here.
+    campaign.reset();
     Post(msg::ShowMainDlg);
 }
 
@@ -123,8 +125,8 @@ void VXApp::ShowMainDialog() {
             Post(msg::StartNetworkGame, short{1});
             break;
         case StartGameDlg::kCampaign:
-            // LATER(campaign): the campaign starts with result 1; until then the menu comes back.
-            Post(msg::ShowMainDlg);
+            gameType = 1;
+            StartCampaign(1);
             break;
         case StartGameDlg::kBattle:
             gameType = 0;
@@ -185,8 +187,32 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
         Post(msg::LoadNetworkGame, saveFile);
         return;
     }
-    // LATER(campaign): a campaign's save makes a new campaign, which reads its block on "LoadGame".
+    // A campaign's save makes a new campaign, which reads its block on "LoadGame".
+    campaign.reset();
+    if (gameType == 1) {
+        campaign = std::make_unique<CampaignGame>(campaign::DialogScreens());
+        campaign->AttachToBus(this);
+    }
     loadingSavedGame = 1;
+    LoadScenario();
+}
+
+void VXApp::StartCampaign(short result) {
+    if (!campaign) {
+        campaign = std::make_unique<CampaignGame>(campaign::DialogScreens());
+        campaign->AttachToBus(this);
+        scenarioIndex = -1;
+    }
+    const int32_t next = campaign->NextBattle(result);
+    if (next < 0 || next >= static_cast<int32_t>(rules::kScenarioTable.size())) {
+        campaign.reset();
+        gameType = 3;
+        Post(msg::ShowMainDlg);
+        return;
+    }
+    scenarioIndex = next;
+    scenarioFile = rules::kScenarioTable[static_cast<size_t>(next)].file;
+    loadingSavedGame = 0;
     LoadScenario();
 }
 

@@ -464,6 +464,7 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::OpenDisplayWindows>(msg::OpenDisplayWindows);
     Subscribe<&VXApp::StartBattlePresentation>(msg::BeginGame);
     Subscribe<&VXApp::PreloadArt>(msg::PreloadArt);
+    Subscribe<&VXApp::OnStartCampaign>(msg::StartCampaign);
 }
 
 void VXApp::PreloadArt(const List<short>& unitTypes) {

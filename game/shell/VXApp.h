@@ -20,6 +20,7 @@
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/shell/CampaignGame.h"
 #include "game/shell/LoadingDlg.h"
 #include "game/shell/SavedGame.h"
 #include "game/shell/VXPreferences.h"
@@ -179,6 +180,13 @@ class VXApp : public WinApp {
     // BEGIN_GAME: the palette cycle, the scenario's ambient sound and the battle's menu commands.
     void StartBattlePresentation();
     void SetGameType(int32_t type) { gameType = type; }
+    // "StartCampaign" and the main menu's campaign: the campaign (made first when none runs) goes on from
+    // the battle's result; its next battle is loaded, or, when it is over, the main menu comes back.
+    void StartCampaign(short result);
+    // "StartCampaign": the result of the campaign's battle just ended.
+    void OnStartCampaign(short result) { StartCampaign(result); }
+    // The running campaign, null outside one.
+    CampaignGame* Campaign() const { return campaign.get(); }
     void SetScenarioFile(const std::string& file) { scenarioFile = file; }
 
     // "HelpAbout": the about box.
@@ -237,6 +245,8 @@ class VXApp : public WinApp {
     std::unique_ptr<VXSoundManager> soundManager;
     // The network component, when the program gave its maker.
     std::unique_ptr<Component> netComponent;
+    // On the application bus while a campaign lasts.
+    std::unique_ptr<CampaignGame> campaign;
     std::unique_ptr<rules::UnitTypeRegistry> unitTypes;
     std::unique_ptr<WindowsPalette> palette;
     std::unique_ptr<PaletteAnimator> paletteAnimator;

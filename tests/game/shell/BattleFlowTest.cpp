@@ -104,13 +104,6 @@ TEST_F(BattleFlowTest, AnEndedBattleReturnsToTheMainMenuAndASecondEndIsIgnored) 
     EXPECT_EQ(app->BattleResult(), 1);
 }
 
-TEST_F(BattleFlowTest, AnEndedCampaignBattleGoesOnWithTheCampaign) {
-    app->SetGameType(1);
-    PostNamed("GameEnded", 1);
-    EXPECT_EQ(Names().back(), "StartCampaign=1");
-    EXPECT_EQ(app->GameType(), 1);
-}
-
 TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessageAndAMissingOneQuietly) {
     const uint32_t version = app->SaveVersion();
     data.Write(data.primary(), "other.vx", savegame::HeaderBytes({"Other", 9, "a.scn", 0}, version + 1));

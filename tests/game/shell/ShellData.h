@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/bus/MessageRegistry.h"
 #include "platform/core/testing.h"
@@ -80,8 +82,9 @@ class DataFolder {
     }
 
     // The art of the drawn dialogs: their font (also as the chiseled title font), button art, a plain "Intro"
-    // background, the slider and the spinner's arrows, with the index naming them.
-    void WriteDialogArt() const {
+    // background, the slider and the spinner's arrows, with the index naming them and the `extra` containers
+    // (file and name) a test writes itself.
+    void WriteDialogArt(const std::vector<std::pair<std::string, std::string>>& extra = {}) const {
         const std::string folder = primary() + "/";
         std::ofstream(folder + "glyphs.vxs", std::ios::binary)
             << fixtures::Container(fixtures::DialogGlyphs()).file;
@@ -96,14 +99,13 @@ class DataFolder {
             arrows.push_back(fixtures::Glyph(arrow, 6, 0, 5, 200));
         std::ofstream(folder + "spinner.vxs", std::ios::binary)
             << fixtures::Container({{"Vertical", arrows}}).file;
-        std::ofstream(folder + "tesselfile.map", std::ios::binary)
-            << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
-                                    {"glyphs.vxs", "Chiseled Text"},
-                                    {"buttons.vxs", "DialogButtons"},
-                                    {"dialogs.vxs", "Dialog Bitmaps"},
-                                    {"slider.vxs", "Slider"},
-                                    {"spinner.vxs", "Spinner"},
-                                    {"logos.vxs", "Company Logos"}});
+        std::vector<std::pair<std::string, std::string>> index{
+            {"glyphs.vxs", "MS Sans Serif 2"}, {"glyphs.vxs", "Chiseled Text"},
+            {"buttons.vxs", "DialogButtons"},  {"dialogs.vxs", "Dialog Bitmaps"},
+            {"slider.vxs", "Slider"},          {"spinner.vxs", "Spinner"},
+            {"logos.vxs", "Company Logos"}};
+        index.insert(index.end(), extra.begin(), extra.end());
+        std::ofstream(folder + "tesselfile.map", std::ios::binary) << fixtures::IndexFile(index);
     }
 
   private:
