@@ -10,6 +10,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/figures/FigurePrototypes.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSoundManager.h"
 #include "game/rules/RulesMessages.h"
@@ -125,6 +126,12 @@ void VXApp::ShowMainDialog() {
             Post(msg::StartNetworkGame, short{1});
             break;
         case StartGameDlg::kCampaign:
+            // Without the campaign's map in the data the menu comes back.
+            if (figures::IndexedArtwork(std::string(DataPath(1)) + "\\" + kIndexFileName)
+                    .count("Campaign Game") == 0) {
+                Post(msg::ShowMainDlg);
+                break;
+            }
             gameType = 1;
             StartCampaign(1);
             break;
