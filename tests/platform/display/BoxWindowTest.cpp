@@ -199,8 +199,15 @@ class FileChooserTest : public BoxWindowTest {
         });
     }
 
-    // The same folder name each run, so that the picture of the dialog, which shows it, stays the same.
-    const fs::path folder = fs::temp_directory_path() / "vx-file-dialog";
+    // The test whose picture shows the folder's name has the same name each run; the others have folders of
+    // their own, since the tests run side by side.
+    static fs::path FolderOfThisTest() {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test == "OpensAFileOfTheFilterPickedInTheList")
+            return fs::temp_directory_path() / "vx-file-dialog";
+        return fs::temp_directory_path() / ("vx-file-dialog-" + test + "-" + std::to_string(getpid()));
+    }
+    const fs::path folder = FolderOfThisTest();
     std::string initial = (folder / "").string();
     char file[256] = "";
     OPENFILENAME request{};
