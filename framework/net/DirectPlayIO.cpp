@@ -8,6 +8,7 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/Stream.h"
 #include "framework/bus/Utils.h"
+#include "framework/net/ChatMsg.h"
 #include "framework/net/InformationDialogs.h"
 #include "platform/core/win32/sync.h"
 
@@ -455,6 +456,16 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
     if (sender == 0) return true;
     if (!host) return IsHostPlayer(sender);
     static const int32_t connectionEvent = RegisterMessageName("ConnectionEvent");
+    static const int32_t chatMessage = RegisterMessageName("ChatMessage");
+    if (message.Id() == chatMessage) {
+        // A chat message is its sender's own and goes on to its recipients alone.
+        ChatMsg chat;
+        auto name = players.find(sender);
+        if (!ExtractPayload(&payload, chat) || name == players.end() || chat.sender != name->second)
+            return false;
+        WriteToRecipients(chat, frame.Bytes());
+        return true;
+    }
     if (message.Id() == connectionEvent) {
         ConnectionEvent event;
         auto name = players.find(sender);
@@ -469,6 +480,25 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
                 WriteTo(player, bytes.data(), static_cast<uint16_t>(bytes.size()));
     }
     return true;
+}
+
+int16_t DirectPlayIO::WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame) {
+    static const int32_t chatMessage = RegisterMessageName("ChatMessage");
+    ChatMsg chat;
+    if (message.Id() != chatMessage || !ExtractPayload(&payload, chat))
+        return SerialIO::WriteFrame(message, payload, frame);
+    // A client's chat message goes to the host alone, which passes it on to the recipients.
+    if (!host) return WriteTo(dp::kServerPlayer, frame.data(), static_cast<uint16_t>(frame.size()));
+    return WriteToRecipients(chat, frame);
+}
+
+int16_t DirectPlayIO::WriteToRecipients(const ChatMsg& chat, const std::string& frame) {
+    int16_t sent = 1;
+    for (const auto& [player, name] : players)
+        if (player != sender && ignored.count(player) == 0 && chat.recipients.Contains(name) &&
+            !WriteTo(player, frame.data(), static_cast<uint16_t>(frame.size())))
+            sent = 0;
+    return sent;
 }
 
 int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {

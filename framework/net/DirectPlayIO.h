@@ -16,6 +16,8 @@
 #include "framework/net/WinSerialIO.h"
 #include "platform/core/win32/dplay.h"
 
+class ChatMsg;
+
 class DirectPlayIO : public WinSerialIO {
   public:
     // The most bytes of the outgoing stream one session message carries.
@@ -76,15 +78,21 @@ class DirectPlayIO : public WinSerialIO {
   protected:
     // Who may say what: a client takes only the host's frames (and answers to its own queries from
     // anybody); the host takes a client's "ConnectionEvent" only when it is that client's own lobby message
-    // under its connection's name, and sends on to the other clients what it takes of a message it
-    // forwards itself, so that the clients, deaf to each other, hear each other through the host.
+    // under its connection's name, and a chat message only under that name, passed on to its recipients
+    // alone; it sends on to the other clients what it takes of any other message it forwards itself, so
+    // that the clients, deaf to each other, hear each other through the host.
     bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) override;
+    // A chat message goes only to the machines of its recipients: a client's to the host, the host's to
+    // the recipients' players.
+    int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame) override;
 
   private:
     // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new
     // bytes, one sender at a time, so that pieces of frames from two players never mix.
     void TakeFrom(dp::PlayerId from, const char* bytes, int32_t n);
     bool IsHostPlayer(dp::PlayerId player) const;
+    // Writes the frame to the players among the message's recipients but its sender; 1 when all went.
+    int16_t WriteToRecipients(const ChatMsg& chat, const std::string& frame);
     // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
     // "Communications Error" box.
     void ShowError(uint32_t id, HRESULT result = 0) const;

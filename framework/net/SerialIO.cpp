@@ -224,11 +224,11 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
     block[2] = static_cast<char>(block.size() >> 8);
     const int32_t kind = bus.Kind();
     if (kind != DIRECT_QUERY_KIND && kind != QUERY_KIND) {
-        Write(block.data(), static_cast<uint16_t>(block.size()), 0);
+        WriteFrame(bus, *payload, block);
         return nullptr;
     }
     const AwaitedAnswers awaited(awaitedSequences, responses, sequence);
-    if (!Write(block.data(), static_cast<uint16_t>(block.size()), 0) || !GlobalApplication) return nullptr;
+    if (!WriteFrame(bus, *payload, block) || !GlobalApplication) return nullptr;
 
     std::unique_ptr<ContainerBase> result;
     int32_t answers = 0;
@@ -513,6 +513,10 @@ void SerialIO::HandleFrame(SuperString& frame) {
     }
     if (!Admits(message, *payload, frame)) throw CommError("", CommError::SILENT_DROP);
     Deliver(message, sequence, *payload);
+}
+
+int16_t SerialIO::WriteFrame(BusMessage, const ContainerBase&, const std::string& frame) {
+    return Write(frame.data(), static_cast<uint16_t>(frame.size()), 0);
 }
 
 bool SerialIO::Admits(BusMessage, const ContainerBase&, const SuperString&) {

@@ -204,6 +204,8 @@ class SerialIO : public Component {
     // Whether a frame that passed every check may be delivered: a transport that knows who sent it decides
     // here whether that peer may say it. Answers to this link's queries are not asked about.
     virtual bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame);
+    // Writes a framed message to the peers it is for; every peer unless a transport knows better.
+    virtual int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame);
     bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
 
     List<MessageType> acceptList;

@@ -1020,6 +1020,11 @@ HRESULT SessionObject::Send(dp::PlayerId from, dp::PlayerId to, DWORD, const voi
     if ((!data && size > 0) || size > dp::kMaxMessage)
         return size > dp::kMaxMessage ? dp::kErrSendTooBig : dp::kErrInvalidParams;
     if (role == NONE || localPlayer == 0 || from != localPlayer) return dp::kErrInvalidPlayer;
+    if (to == dp::kServerPlayer) {
+        // The host has nobody to send to as its own server.
+        if (role == HOST) return S_OK;
+        to = hostPlayer;
+    }
     Writer message = Writer(DATA).U32(from).U32(to).Raw(data, size);
     if (role == CLIENT) {
         auto it = connections.find(host);

@@ -18,6 +18,8 @@ using PlayerId = DWORD;
 // The sender of system messages, and the receiver that means every player.
 inline constexpr PlayerId kSystem = 0;
 inline constexpr PlayerId kAllPlayers = 0;
+// The receiver that means the player of the machine hosting the session, whatever its id.
+inline constexpr PlayerId kServerPlayer = 1;
 
 // The results of the session calls.
 inline constexpr HRESULT kErrUnsupported = static_cast<HRESULT>(0x80004001u);
@@ -154,7 +156,8 @@ struct IDirectPlay2A : IDirectPlay {
     // The next message for the local player, oldest first: the sender in `from` (kSystem for a system
     // message). kErrNoMessages when none waits; kErrBufferTooSmall with the size needed, the message kept.
     virtual HRESULT Receive(dp::PlayerId* from, dp::PlayerId* to, DWORD flags, void* buffer, DWORD* size) = 0;
-    // From the local player to one player or to all the others (kAllPlayers), in order.
+    // From the local player to one player, to the host's (kServerPlayer) or to all the others (kAllPlayers),
+    // in order.
     virtual HRESULT Send(dp::PlayerId from, dp::PlayerId to, DWORD flags, const void* data, DWORD size) = 0;
     // With kSetLocal, data this machine keeps for the player; it comes back with the player's destroy
     // message.

@@ -14,6 +14,7 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/bus/Stream.h"
+#include "framework/net/ChatMsg.h"
 #include "framework/net/DirectPlayIO.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
@@ -35,6 +36,8 @@ struct Machine {
         link.AcceptByName("ScenarioChange", TypeInfo<std::string>());
         link.ForwardByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
         link.AcceptByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
+        link.ForwardByName("ChatMessage", TypeInfo<ChatMsg>());
+        link.AcceptByName("ChatMessage", TypeInfo<ChatMsg>());
         link.AttachToBus(&bus);
         log.AttachToBus(&bus);
         sender.AttachToBus(&bus);
@@ -44,11 +47,16 @@ struct Machine {
         return log.All<ConnectionInfo>(message);
     }
     std::vector<std::string> Scenarios() const { return log.All<std::string>("ScenarioChange"); }
+    std::vector<std::string> ChatTexts() const {
+        std::vector<std::string> texts;
+        for (const ChatMsg& chat : log.All<ChatMsg>("ChatMessage")) texts.push_back(chat.text);
+        return texts;
+    }
 
     Bus bus;
     DirectPlayIO link;
     fixtures::PayloadLog log{
-        "log", {"ScenarioChange", "ConnectionEvent"}, {CONNECTION_OPENED, CONNECTION_CLOSED}};
+        "log", {"ScenarioChange", "ConnectionEvent", "ChatMessage"}, {CONNECTION_OPENED, CONNECTION_CLOSED}};
     fixtures::Sender sender;
 };
 
@@ -209,6 +217,38 @@ TEST_F(DirectPlayIOTest, ClientsHearEachOtherThroughTheHostAndNobodySpeaksForAno
     EXPECT_EQ(events(*hasdrubal)[0], own);
     EXPECT_EQ(events(*hasdrubal)[1].kind, ConnectionEvent::SERVER_NAME);
     EXPECT_EQ(fixtures::Sorted(host->Scenarios()), both);
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+TEST_F(DirectPlayIOTest, ChatReachesOnlyTheMachinesOfItsRecipientsUnderItsSendersOwnName) {
+    auto host = Host();
+    auto hannibal = Client("Hannibal");
+    auto hasdrubal = Client("Hasdrubal");
+    auto mago = Client("Mago");
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 4; }));
+
+    const auto chat = [](Machine& from, const std::string& sender, const std::string& text,
+                         const std::vector<std::string>& recipients) {
+        List<std::string> to;
+        for (const std::string& name : recipients) to.Append(name);
+        from.sender.PostNamed("ChatMessage", Container<ChatMsg>(ChatMsg(sender, text, to)));
+    };
+    chat(*hannibal, "Hannibal", "private", {"Hasdrubal"});
+    chat(*hannibal, "Hasdrubal", "forged", {"Scipio", "Mago"});
+    chat(*hannibal, "Hannibal", "both", {"Hasdrubal", "Mago"});
+    chat(*host, "Scipio", "host's", {"Mago"});
+    ASSERT_TRUE(Pump([&] { return host->ChatTexts().size() == 3; }));
+    // The host's last word comes after anything late.
+    host->sender.PostNamed("ScenarioChange", Container<std::string>("Zama"));
+    ASSERT_TRUE(Pump([&] {
+        return hannibal->Scenarios().size() == 1 && hasdrubal->Scenarios().size() == 1 &&
+               mago->Scenarios().size() == 1;
+    }));
+    // Each machine's bus also holds what its own player posted.
+    EXPECT_EQ(host->ChatTexts(), (std::vector<std::string>{"host's", "private", "both"}));
+    EXPECT_EQ(hannibal->ChatTexts(), (std::vector<std::string>{"private", "forged", "both"}));
+    EXPECT_EQ(hasdrubal->ChatTexts(), (std::vector<std::string>{"private", "both"}));
+    EXPECT_EQ(mago->ChatTexts(), (std::vector<std::string>{"host's", "both"}));
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
