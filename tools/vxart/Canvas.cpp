@@ -56,12 +56,14 @@ Shape RoundedBox(double left, double top, double right, double bottom, double ra
     return [=](double x, double y) {
         const double cx = std::clamp(x, left + radius, right - radius);
         const double cy = std::clamp(y, top + radius, bottom - radius);
-        return x >= left && x <= right && y >= top && y <= bottom && std::hypot(x - cx, y - cy) <= radius;
+        return x >= left && x <= right && y >= top && y <= bottom &&
+               (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
     };
 }
 
 Shape Disc(double cx, double cy, double radius) {
-    return [=](double x, double y) { return std::hypot(x - cx, y - cy) <= radius; };
+    // Squared distances: the shapes are sampled millions of times a picture.
+    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
 }
 
 Shape Polygon(std::vector<std::pair<double, double>> points) {
@@ -77,15 +79,50 @@ Shape Polygon(std::vector<std::pair<double, double>> points) {
 }
 
 Shape Stroke(std::vector<std::pair<double, double>> points, double thickness) {
-    return [points = std::move(points), thickness](double x, double y) {
+    // Points beyond the path's box widened by the half thickness are rejected before any segment is tried.
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (const auto& [px, py] : points) {
+        left = std::min(left, px), top = std::min(top, py);
+        right = std::max(right, px), bottom = std::max(bottom, py);
+    }
+    const double half = thickness / 2;
+    left -= half, top -= half, right += half, bottom += half;
+    return [points = std::move(points), thickness, left, top, right, bottom](double x, double y) {
+        if (x < left || x > right || y < top || y > bottom) return false;
         for (size_t k = 0; k + 1 < points.size(); ++k) {
             const auto [ax, ay] = points[k];
             const auto [bx, by] = points[k + 1];
             const double dx = bx - ax, dy = by - ay;
             const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-            if (std::hypot(x - (ax + t * dx), y - (ay + t * dy)) <= thickness / 2) return true;
+            const double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
+            if (ex * ex + ey * ey <= thickness * thickness / 4) return true;
         }
         return false;
+    };
+}
+
+uint32_t LatticeHash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return h;
+}
+
+Shape Union(std::vector<Shape> shapes) {
+    return [shapes](double x, double y) {
+        for (const Shape& shape : shapes)
+            if (shape(x, y)) return true;
+        return false;
+    };
+}
+
+// A shape turned by `degrees` about (cx, cy).
+Shape Turned(const Shape& shape, double cx, double cy, double degrees) {
+    const double a = -degrees * 3.14159265358979 / 180.0, c = std::cos(a), s = std::sin(a);
+    return [=](double x, double y) {
+        const double dx = x - cx, dy = y - cy;
+        return shape(cx + dx * c - dy * s, cy + dx * s + dy * c);
     };
 }
 

@@ -3,6 +3,7 @@
 // widgets' stone-and-ink family.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,14 @@ Shape Disc(double cx, double cy, double radius);
 Shape Polygon(std::vector<std::pair<double, double>> points);
 // Within half `thickness` of the path through the points.
 Shape Stroke(std::vector<std::pair<double, double>> points, double thickness);
+
+// Well-mixed bits for a lattice point and a seed, the same on every run: the seed of the drawers' noise.
+uint32_t LatticeHash(int x, int y, int seed);
+
+// Inside any of the shapes.
+Shape Union(std::vector<Shape> shapes);
+// A shape turned by `degrees` about (cx, cy).
+Shape Turned(const Shape& shape, double cx, double cy, double degrees);
 
 // A stone button's face over the whole canvas: an ink outline with corners rounded by `radius`, a bevel lit
 // from the top left (from the bottom right when pressed) and a face shaded from top to bottom.

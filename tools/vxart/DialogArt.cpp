@@ -21,11 +21,7 @@ const Rgb kFibre{176, 150, 104};
 
 // A value in [0, 1) for a lattice point, the same on every run.
 double Hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return (h & 0xFFFFFF) / static_cast<double>(0x1000000);
+    return (LatticeHash(x, y, seed) & 0xFFFFFF) / static_cast<double>(0x1000000);
 }
 
 // Smooth noise on a lattice of `cells` a side laid over the tile; the lattice wraps, so the noise does.
