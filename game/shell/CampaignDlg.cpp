@@ -9,6 +9,7 @@
 
 #include "framework/bus/WinApp.h"
 #include "game/shell/DialogText.h"
+#include "game/shell/StartGameDlg.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
@@ -97,6 +98,8 @@ CampaignDlg::~CampaignDlg() {
 }
 
 void CampaignDlg::OnInitDialog() {
+    // The template is narrower than the map's view and its frame: the window takes its picture's size.
+    shell::FitToBackground(*this, art, backgroundGroup);
     Centre();
     textBox = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
                              WS_CHILD | WS_VSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL, kTextLeft,
@@ -311,6 +314,8 @@ EndOfCampaignDlg::EndOfCampaignDlg(int16_t victory, int16_t turn, const std::str
 EndOfCampaignDlg::~EndOfCampaignDlg() = default;
 
 void EndOfCampaignDlg::OnInitDialog() {
+    // The picture reaches beyond the template's width: the page takes its background's size.
+    shell::FitToBackground(*this, art, backgroundGroup);
     Centre();
 }
 

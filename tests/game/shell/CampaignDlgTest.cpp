@@ -24,6 +24,8 @@ using campaign::MapPoint;
 namespace {
 
 constexpr int kMapWidth = 700, kMapHeight = 420, kArea = 40, kFlag = 10;
+// The backgrounds are larger than their templates, as the game's are.
+constexpr int kMapPageWidth = 600, kMapPageHeight = 456, kResultWidth = 640, kResultHeight = 450;
 // Every enemy army stays at home: its first draw of a round is 99.
 constexpr long kStay = 99;
 
@@ -39,7 +41,7 @@ std::vector<fixtures::GroupSketch> CampaignArt() {
         blackouts.items.push_back(Item("Blackout", kArea, kArea, 4, 2));
     }
     return {
-        {"Dialog", {Item("Background", 16, 16, 1, 1)}},
+        {"Dialog", {Item("Background", kMapPageWidth, kMapPageHeight, 1, 1)}},
         {"Map", {Item("Map", kMapWidth, kMapHeight, 2, 1)}},
         {"Scroll Ends", {Item("End 1", 4, 4, 11, 2), Item("End 2", 4, 4, 12, 2), Item("End 3", 4, 4, 13, 2)}},
         outlines,
@@ -48,8 +50,9 @@ std::vector<fixtures::GroupSketch> CampaignArt() {
          {Item("Orlathian", kFlag, kFlag, 5, 2), Item("Drevanian", kFlag, kFlag, 6, 2),
           Item("Commander", kFlag, kFlag, 7, 2)}},
         {"Navy", {Item("Galley", 12, 6, 8, 2)}},
-        {"Victory", {Item("Background", 16, 16, 1, 1), Item("Orlathian", 20, 20, 9, 1)}},
-        {"Defeat", {Item("Background", 16, 16, 1, 1), Item("Orlathian", 20, 20, 10, 1)}}};
+        {"Victory", {Item("Background", kResultWidth, kResultHeight, 1, 1), Item("Orlathian", 20, 20, 9, 1)}},
+        {"Defeat",
+         {Item("Background", kResultWidth, kResultHeight, 1, 1), Item("Orlathian", 20, 20, 10, 1)}}};
 }
 
 class CampaignDlgTest : public shelltest::DialogApp {
@@ -110,6 +113,24 @@ TEST_F(CampaignDlgTest, TheArmyEntersOnlyANeighbourOfItsStartAndFinishEndsTheRou
     EXPECT_EQ(map.Run(CampaignDlg::kTemplate), 1);
     EXPECT_EQ(after, (std::vector<PROVINCE>{campaign::kSamnium, campaign::kSamnium, campaign::kSamnium,
                                             campaign::kRoma, campaign::kGraecia}));
+}
+
+TEST_F(CampaignDlgTest, TheMapAndTheResultPageTakeTheSizeOfTheirPicturesToShowTheViewAndThePicture) {
+    CampaignGame game;
+    CampaignDlg map(game, campaign::kSamnium, game.Log());
+    RECT mapClient{}, pageClient{};
+    driver.Then([&](HWND dialog) { GetClientRect(dialog, &mapClient); });
+    driver.Click(CampaignDlg::kFinish);
+    EXPECT_EQ(map.Run(CampaignDlg::kTemplate), 1);
+    EXPECT_EQ(mapClient.right, kMapPageWidth);
+    EXPECT_GE(mapClient.bottom, kMapPageHeight);
+    EXPECT_GT(mapClient.right, campaign::kViewOrigin.x + campaign::kViewSize.x) << "the whole view shows";
+    EndOfCampaignDlg page(1, 4, "ORLATH MAGNVS");
+    driver.Then([&](HWND dialog) { GetClientRect(dialog, &pageClient); });
+    driver.Click(1);
+    EXPECT_EQ(page.Run(EndOfCampaignDlg::kTemplate), 1);
+    EXPECT_EQ(pageClient.right, kResultWidth);
+    EXPECT_GE(pageClient.bottom, kResultHeight);
 }
 
 TEST_F(CampaignDlgTest, TheLogReplaysTheCampaignsTextAndAddsTheRoundsHeaderInBold) {
