@@ -16,4 +16,7 @@ endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Programs that are not position independent: an instrumented test program of this size otherwise spends
+  # most of its start-up relocating itself, and ctest starts a process for every test.
+  add_link_options(-no-pie)
 endif()
