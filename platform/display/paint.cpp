@@ -7,6 +7,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/display/contextmenu.h"
+#include "platform/display/gdidetail.h"
 #include "platform/display/icons.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
@@ -290,6 +291,17 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
 
 namespace platform {
 
+namespace {
+WindowDrawnHook& DrawnHook() {
+    static WindowDrawnHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetWindowDrawnHook(WindowDrawnHook hook) {
+    DrawnHook() = std::move(hook);
+}
+
 std::optional<SurfaceView> WindowSurface(HWND window, bool whole) {
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) return std::nullopt;
@@ -343,7 +355,11 @@ HDC GetWindowDC(HWND window) {
 int ReleaseDC(HWND, HDC dc) {
     if (dc == nullptr) return 0;
     if (dc == platform::ScreenDC()) return 1;
-    return DeleteDC(dc) ? 1 : 0;
+    const platform::gdi::Dc* record = platform::gdi::FindDc(dc);
+    const bool window = record != nullptr && record->window != nullptr;
+    if (!DeleteDC(dc)) return 0;
+    if (window && platform::DrawnHook()) platform::DrawnHook()();
+    return 1;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {

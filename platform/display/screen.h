@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,11 @@ uint64_t SystemPaletteVersion();
 void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out);
 void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, uint32_t* out,
                 std::size_t outStride);
+
+// Called when drawing into a window's device context ends (ReleaseDC, EndPaint), so that a backend that
+// shows windows can show what a program draws while it is busy outside its message loop. Null: none.
+using WindowDrawnHook = std::function<void()>;
+void SetWindowDrawnHook(WindowDrawnHook hook);
 
 // For its lifetime, drawing runs on a fresh state of its own: no objects or device contexts but the
 // stock ones, a 640 x 480 screen cleared to pixel 0, the default system palette. The destructor puts

@@ -186,10 +186,12 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
+    SetWindowDrawnHook([shown = screen.get()] { shown->OnWindowDrawn(); });
     return screen;
 }
 
 SdlScreen::~SdlScreen() {
+    SetWindowDrawnHook(nullptr);
     SetInputSource(nullptr);
     shown_.clear();
     cursor_.reset();
@@ -227,6 +229,16 @@ void SdlScreen::Present() {
     }
     shown_ = std::move(kept);
     PresentCursor();
+    lastPresent_ = SDL_GetTicks();
+    presented_ = true;
+}
+
+void SdlScreen::OnWindowDrawn() {
+    // A loop that waits shows the windows itself, more often than this.
+    constexpr uint32_t kBusyMs = 50;
+    if (std::this_thread::get_id() != owner_) return;
+    if (presented_ && SDL_GetTicks() - lastPresent_ < kBusyMs) return;
+    Present();
 }
 
 void SdlScreen::PresentCursor() {

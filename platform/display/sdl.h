@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/core/win32.h"
 #include "platform/display/boxwindows.h"
@@ -29,6 +30,9 @@ class SdlScreen {
     // shows the cursor SetCursor chose: a system cursor as the display's own of that kind, a loaded one as
     // its picture (an animated one at the frame its sequence has reached), none for a null cursor.
     void Present();
+    // While the program is busy outside its message loop (nothing shown for a while), drawing into a
+    // window shows the windows at once, as a display that shows what is drawn would.
+    void OnWindowDrawn();
     // Hands every waiting display event on as window messages: pointer motion and buttons as mouse
     // input at the screen point, keys as key input, a close request as WM_CLOSE, gaining the focus as
     // WM_QUERYNEWPALETTE. Answers the number of events taken.
@@ -44,6 +48,9 @@ class SdlScreen {
     void PresentCursor();
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
+    std::thread::id owner_ = std::this_thread::get_id();
+    uint32_t lastPresent_ = 0;
+    bool presented_ = false;
     ScreenDialogs dialogs_;
 };
 

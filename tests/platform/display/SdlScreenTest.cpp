@@ -319,14 +319,19 @@ TEST_F(SdlScreen, ARealClickEndsADialogWhoseOwnerDoesNotPump) {
     screen->Present();
 }
 
-TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
+// The white frame of the last tests, shown.
+HWND MakeFrame() {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = FrameProc;
     windowClass.lpszClassName = "SdlFrame";
-    ASSERT_NE(0, RegisterClass(&windowClass));
-    HWND frame = CreateWindow("SdlFrame", "frame", WS_POPUP | WS_VISIBLE, kFrame.left, kFrame.top,
-                              kFrame.right - kFrame.left, kFrame.bottom - kFrame.top, nullptr, nullptr,
-                              nullptr, nullptr);
+    if (RegisterClass(&windowClass) == 0) return nullptr;
+    return CreateWindow("SdlFrame", "frame", WS_POPUP | WS_VISIBLE, kFrame.left, kFrame.top,
+                        kFrame.right - kFrame.left, kFrame.bottom - kFrame.top, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
+    HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
 #ifdef VX_LEAK_CHECK
     __lsan::ScopedDisabler untracked;
@@ -348,6 +353,41 @@ TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
     ASSERT_TRUE(pressed) << "GetMessage never took the click through the X server";
     EXPECT_EQ(frame, msg.hwnd);
     EXPECT_EQ(MAKELPARAM(client.x, client.y), msg.lParam);
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+// A program busy outside its message loop, as at start-up: what it draws into a window is shown although
+// no wait ever comes.
+TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) {
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    Display* x = server.display();
+    const RECT inside{kFrame.left + 20, kFrame.top + 20, kFrame.left + 60, kFrame.top + 50};
+    const auto shows = [&](uint32_t colour) {
+        for (int tries = 0; tries < 100; ++tries) {
+            const std::vector<uint32_t> seen = Screenshot(x, inside);
+            bool all = !seen.empty();
+            for (uint32_t pixel : seen) all = all && (pixel & 0xFFFFFFu) == colour;
+            if (all) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    for (const auto& [brush, colour] : {std::pair{WHITE_BRUSH, 0xFFFFFFu}, std::pair{BLACK_BRUSH, 0u}}) {
+        // Longer than a waiting loop takes to show the windows again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        HDC dc = GetDC(frame);
+        RECT all{0, 0, kFrame.right - kFrame.left, kFrame.bottom - kFrame.top};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
+        ReleaseDC(frame, dc);
+        EXPECT_TRUE(shows(colour)) << "the window drawn " << colour << " was never shown";
+    }
     DestroyWindow(frame);
     screen->Present();
 }
