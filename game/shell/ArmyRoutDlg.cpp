@@ -7,6 +7,8 @@
 #include "framework/display/Layout.h"
 #include "game/control/payloads/PayloadRegistry.h"
 #include "game/shell/DialogText.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
 #include "platform/display/window.h"
 
@@ -176,6 +178,9 @@ void ArmyRoutDlg::OnCommand(int16_t id, int16_t code) {
             useDefaultDeployments = useDefaultDeployments != 0 ? 0 : 1;
             Mirror(kDeployments, DialogEvent::kValue, useDefaultDeployments);
             break;
+        case kHelp:
+            shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
+            return;
         default:
             break;
     }

@@ -18,6 +18,8 @@ class ArmyRoutDlg : public Dialog {
     static constexpr int16_t kEasy = 10, kNormal = 11, kHard = 12, kCustom = 13, kTurnLimits = 14,
                              kDeployments = 101, kNote = 101, kFirstSpinner = 102, kSecondSpinner = 103;
     static constexpr uint32_t kRecommendedText = 134;
+    static constexpr int16_t kHelp = 9;
+    static constexpr uint32_t kHelpContext = 1000001472;
 
     // The names are the rules engine's (not copied); a side's maximum is the sum of its units' rout points.
     ArmyRoutDlg(const std::string* firstName, const std::string* secondName, int16_t firstLevel,

@@ -11,6 +11,8 @@
 #include "game/rules/RulesMessages.h"
 #include "game/shell/BigDialogButton.h"
 #include "game/shell/DialogText.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
 #include "platform/display/window.h"
 
@@ -96,6 +98,10 @@ void EndTurnDlg::OnCommand(int16_t id, int16_t code) {
     }
     if (id == IDCANCEL) {
         End(1);
+        return;
+    }
+    if (id == kHelp) {
+        shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
         return;
     }
     Dialog::OnCommand(id, code);

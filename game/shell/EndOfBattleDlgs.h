@@ -18,6 +18,8 @@ class EndTurnDlg : public Dialog {
   public:
     static constexpr const char* kTemplate = "GameOverviewDlg";
     static constexpr int16_t kSecondArmy = 101, kFirstArmy = 102;
+    static constexpr int16_t kHelp = 9;
+    static constexpr uint32_t kHelpContext = 1000003920;
 
     explicit EndTurnDlg(const EndOfGameResults* results);
     ~EndTurnDlg() override;

@@ -8,6 +8,8 @@
 #include "framework/display/MainWindow.h"
 #include "game/shell/DialogText.h"
 #include "game/shell/VXApp.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
 #include "platform/display/mci.h"
 #include "platform/display/window.h"
@@ -95,6 +97,14 @@ void BattleDetailsDlg::OnInitDialog() {
     ShowWindow(box, SW_SHOW);
     if (!shell::StreamRichText(box, path)) SetWindowText(box, kNoFile);
     SendMessage(box, EM_SETREADONLY, TRUE, 0);
+}
+
+void BattleDetailsDlg::OnCommand(int16_t id, int16_t code) {
+    if (id == kHelp) {
+        shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
+        return;
+    }
+    Dialog::OnCommand(id, code);
 }
 
 VideoDlg::VideoDlg(const char* fileName)

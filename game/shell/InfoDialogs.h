@@ -34,10 +34,13 @@ class BattleDetailsDlg : public Dialog {
     static constexpr const char* kTemplate = "BattleDetailsDlg";
     static constexpr int16_t kText = 101;
     static constexpr const char* kNoFile = "File not found.";
+    static constexpr int16_t kHelp = 9;
+    static constexpr uint32_t kHelpContext = 1000000000;
 
     BattleDetailsDlg(const std::string& path, const std::string& caption);
     ~BattleDetailsDlg() override;
     void OnInitDialog() override;
+    void OnCommand(int16_t id, int16_t code) override;
     HWND TextBox() const { return box; }
 
   private:

@@ -4,6 +4,8 @@
 #include "game/model/Combat.h"
 #include "game/model/MissileCapable.h"
 #include "game/shell/DialogText.h"
+#include "game/shell/VXPreferences.h"
+#include "platform/core/win32/modules.h"
 
 namespace {
 
@@ -22,6 +24,14 @@ ViewUnitDlg::ViewUnitDlg(Combat* unit)
     : Dialog("Dialog Bitmaps", "Unit Overview"), unit(unit), titleFont("Chiseled Text") {}
 
 ViewUnitDlg::~ViewUnitDlg() = default;
+
+void ViewUnitDlg::OnCommand(int16_t id, int16_t code) {
+    if (id == kHelp) {
+        shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
+        return;
+    }
+    Dialog::OnCommand(id, code);
+}
 
 std::string ViewUnitDlg::MissileName(int32_t type) {
     switch (type) {

@@ -14,6 +14,8 @@ class Combat;
 class ViewUnitDlg : public Dialog {
   public:
     static constexpr const char* kTemplate = "ViewUnit";
+    static constexpr int16_t kHelp = 9;
+    static constexpr uint32_t kHelpContext = 1000000336;
 
     explicit ViewUnitDlg(Combat* unit);
     ~ViewUnitDlg() override;
@@ -21,6 +23,7 @@ class ViewUnitDlg : public Dialog {
     // The page keeps the template's position.
     void OnInitDialog() override {}
     void DrawBackground() override;
+    void OnCommand(int16_t id, int16_t code) override;
 
     // The missile column's four values: type, range, allowance and missiles left; "N/A" four times for a
     // unit without missiles.

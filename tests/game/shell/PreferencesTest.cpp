@@ -1,8 +1,19 @@
 // The preferences: the dialog against its record, and what the application does with the dialog's answer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "framework/bus/Component.h"
+#include "game/shell/ArmyRoutDlg.h"
+#include "game/shell/CampaignDlg.h"
+#include "game/shell/EndOfBattleDlgs.h"
+#include "game/shell/InfoDialogs.h"
+#include "game/shell/LeaderTurnDialogs.h"
+#include "game/shell/LoadSaveDlg.h"
 #include "game/shell/PreferenceDlg.h"
+#include "game/shell/StartGameDlg.h"
+#include "game/shell/ViewUnitDlg.h"
+#include "platform/core/win32/modules.h"
 #include "tests/game/shell/DialogApp.h"
 
 namespace {
@@ -110,6 +121,41 @@ TEST_F(PreferencesTest, TheGamePreferencesCommandRunsTheDialogAndCancelChangesNo
     EXPECT_EQ(platform.MessageBoxes()[0].caption, "Preferences") << "the help topic of the dialog";
     EXPECT_TRUE(recorder.posts.empty());
     EXPECT_EQ(app->Preferences()[VXPreferences::MovementAnimation], 1);
+}
+
+// The help file the build puts in the data folder has a topic for the context of every Help button.
+TEST_F(PreferencesTest, EveryHelpButtonOpensItsOwnTopicOfTheGamesHelpFile) {
+    std::filesystem::copy_file(VX_GAME_DATA "/orlath.hlp", data.primary() + "/orlath.hlp");
+    const struct {
+        uint32_t context;
+        const char* title;
+    } kTopics[] = {{PreferenceDlg::kHelpContext, "Preferences"},
+                   {LoadSaveDlg::kSaveHelpContext, "Saving a Game"},
+                   {LoadSaveDlg::kLoadHelpContext, "Loading a Game"},
+                   {StartGameDlg::kTutorialContext, "Tutorial"},
+                   {EliteInitiativeDlg::kHelpContext, "Elite Initiative"},
+                   {BattleDetailsDlg::kHelpContext, "Battle Details"},
+                   {ViewUnitDlg::kHelpContext, "Unit Details"},
+                   {ArmyRoutDlg::kHelpContext, "Army Rout Levels and Deployment"},
+                   {EndTurnDlg::kHelpContext, "Game Overview"},
+                   {CampaignDlg::kHelpContext, "Campaign Map"}};
+    for (const auto& topic : kTopics) {
+        platform.ScriptMessageBox(IDOK);
+        shell::ShowHelp(nullptr, HELP_CONTEXT, topic.context);
+        ASSERT_FALSE(platform.MessageBoxes().empty()) << topic.context;
+        EXPECT_EQ(platform.MessageBoxes().back().caption, topic.title) << topic.context;
+    }
+    EXPECT_EQ(platform.MessageBoxes().size(), std::size(kTopics));
+
+    // The rout levels' Help button lies outside its dialog, as its template places it; its command still
+    // opens the topic.
+    const std::string first = "Romans", second = "Gauls";
+    ArmyRoutDlg levels(&first, &second, 30, 60, 40, 80, 1, 1, 1, 1);
+    platform.ScriptMessageBox(IDOK);
+    driver.Then([](HWND dialog) { SendMessage(dialog, WM_COMMAND, ArmyRoutDlg::kHelp, 0); });
+    driver.Click(IDOK);
+    levels.Run(ArmyRoutDlg::kTemplate);
+    EXPECT_EQ(platform.MessageBoxes().back().caption, "Army Rout Levels and Deployment");
 }
 
 }  // namespace
