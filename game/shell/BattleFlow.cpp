@@ -223,10 +223,14 @@ void VXApp::StartCampaign(short result) {
     LoadScenario();
 }
 
+std::string VXApp::ScenarioTitle() {
+    if (scenarioIndex < 0 || scenarioIndex >= 9) return {};
+    return LoadString(rules::kScenarioTable[static_cast<size_t>(scenarioIndex)].titleString);
+}
+
 void VXApp::LoadScenario() {
     BeginWait();
-    // LATER(scenario table): a battle of the table carries its title; single battles (index 9) have none.
-    const ScenarioInfoStruct request("", static_cast<SCENARIO>(scenarioIndex), "", scenarioFile,
+    const ScenarioInfoStruct request("", static_cast<SCENARIO>(scenarioIndex), ScenarioTitle(), scenarioFile,
                                      static_cast<int16_t>(gameType == 1 ? 1 : 0));
     Subscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
     Post(msg::LoadScenario, request);

@@ -624,7 +624,7 @@ void VXApp::AutoSaveGame(const std::string& text) {
     const std::string playerDescription = saveDescription;
     saveFile = std::string(DataPath(8)) + "/" + kAutomatic[gameType].file;
     saveDescription = LoadString(kAutomatic[gameType].description);
-    // LATER(scenario table): a battle of the table adds its title and "; " here; single battles have none.
+    if (scenarioIndex >= 0 && scenarioIndex < 9) saveDescription += ScenarioTitle() + "; ";
     saveDescription += text;
     static_cast<void>(WriteSaveGame());
     saveFile = playerFile;

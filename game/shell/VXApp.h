@@ -103,6 +103,8 @@ class VXApp : public WinApp {
     int16_t HeaderImageCount() const { return headerImageCount; }
     void SetScenarioIndex(int32_t index) { scenarioIndex = index; }
     int32_t ScenarioIndex() const { return scenarioIndex; }
+    // The title of the scenario table's battle; empty for a scenario outside the table (index 9).
+    std::string ScenarioTitle();
     const std::string& SaveDescription() const { return saveDescription; }
     int32_t GameType() const { return gameType; }
     VXLogicalLayer* LogicalLayer() const { return logicalLayer.get(); }

@@ -109,7 +109,7 @@ TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
     }
 }
 
-TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameAndNetworkGamesAlwaysSave) {
+TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameNamesATableBattleAndNetworkGamesAlwaysSave) {
     app->SetScenarioFile("zama.scn");
     app->SetGameType(0);
     app->SaveAs("mine.vx", "Mine");
@@ -124,9 +124,11 @@ TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameAndNetworkGamesAlway
     EXPECT_EQ(header.gameType, 2);
     app->Preferences()[VXPreferences::AutoSave] = 1;
     app->SetGameType(1);
+    app->SetScenarioIndex(1);
     app->AutoSaveGame("Turn #3; Marcus");
     ASSERT_EQ(savegame::ReadHeader(SavePath("Autocamp.vx"), 0x00322E32, header), savegame::ReadResult::kRead);
-    EXPECT_EQ(header.description, "Autosaved Campaign Game: Turn #3; Marcus");
+    EXPECT_EQ(header.description, "Autosaved Campaign Game: Pharsalus; Turn #3; Marcus")
+        << "a battle of the scenario table is named by its title";
     EXPECT_EQ(app->SaveFile(), SavePath("mine.vx"));
     EXPECT_EQ(app->SaveDescription(), "Mine");
 }
