@@ -1,0 +1,190 @@
+// A whole battle from the main menu and back, headless, on the data the build makes: a scripted player
+// answers every dialog as a person would, chooses a battle, leads its first side and ends each of his
+// leaders' orders with Finish Leader; the computer leads the other side until the battle ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/bus/Application.h"
+#include "game/model/Leader.h"
+#include "game/rules/VXLogicalLayer.h"
+#include "game/shell/ArmyRoutDlg.h"
+#include "game/shell/StartGameDlg.h"
+#include "game/shell/VXApp.h"
+#include "game/shell/VXPreferences.h"
+#include "game/shell/WinMain.h"
+#include "platform/core/registry.h"
+#include "platform/core/win32/modules.h"
+#include "platform/core/win32/timers.h"
+#include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/platform/display/DialogDriver.h"
+
+namespace {
+
+constexpr int16_t kFinishLeader = 224;
+// The leader-control dialog's buttons: the first side's Player, the second side's Computer.
+constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
+// The end-of-game dialog's Overview and View Field buttons.
+constexpr int16_t kOverview = 101, kViewField = 102;
+
+// What the scripted player did and saw.
+struct Player {
+    platform::testing::DialogDriver* driver = nullptr;
+    WNDPROC frameProc = nullptr;
+    // The scenario's row in the chooser.
+    int scenarioRow = 0;
+    // Each dialog answered, named by its caption (or by what it is when it has none).
+    std::vector<std::string> dialogs;
+    int mainMenus = 0;
+    int finishedLeaders = 0;
+    int turnsSeen = 0;
+    bool endOfGame = false;
+};
+Player player;
+
+bool Has(HWND dialog, int id) {
+    return GetDlgItem(dialog, id) != nullptr;
+}
+
+void ClickIfThere(HWND dialog, int id) {
+    HWND button = GetDlgItem(dialog, id);
+    if (button != nullptr && IsWindowEnabled(button)) SendMessage(dialog, WM_COMMAND, id, 0);
+}
+
+// Answers the dialog whose loop waits, and stays ready for the next one.
+void Answer(HWND dialog) {
+    player.driver->Then(&Answer);
+    char text[128] = {};
+    GetWindowText(dialog, text, sizeof text);
+    std::string caption = text;
+    if (caption.empty() && Has(dialog, StartGameDlg::kBattle)) {
+        caption = "Main Menu";
+    } else if (caption.empty() && Has(dialog, kOverview) && Has(dialog, kViewField)) {
+        caption = "End Of Game";
+    } else if (caption.empty()) {
+        caption = "View Battlefield";
+    }
+    if (player.dialogs.empty() || player.dialogs.back() != caption) player.dialogs.push_back(caption);
+
+    if (caption == "Main Menu") {
+        ++player.mainMenus;
+        // Start Battle the first time; Exit when the battle is over.
+        SendMessage(dialog, WM_COMMAND, player.mainMenus == 1 ? StartGameDlg::kBattle : IDCANCEL, 0);
+    } else if (caption == "Choose Scenario") {
+        SendMessage(GetDlgItem(dialog, 101), LB_SETCURSEL, static_cast<WPARAM>(player.scenarioRow), 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, 101)));
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    } else if (caption == "Leader Control") {
+        SendMessage(dialog, WM_COMMAND, kFirstSidePlayer, 0);
+        SendMessage(dialog, WM_COMMAND, kSecondSideComputer, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    } else if (caption == "Army Rout Levels and Deployment") {
+        // Hard: the player's army breaks sooner.
+        SendMessage(dialog, WM_COMMAND, ArmyRoutDlg::kHard, 0);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    } else if (caption == "End Of Game") {
+        player.endOfGame = true;
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    } else if (caption == "Game Overview") {
+        ++player.turnsSeen;
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    } else if (Has(dialog, IDOK)) {
+        ClickIfThere(dialog, IDOK);
+    } else if (Has(dialog, 101)) {
+        ClickIfThere(dialog, 101);
+    } else {
+        SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+LRESULT HandIdleStepsToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE) return SendMessage(player.driver->owner, message, wParam, lParam);
+    return CallWindowProc(player.frameProc, window, message, wParam, lParam);
+}
+
+// Between dialogs: once the frame exists, its idle steps go to the driver; while one of the player's leaders
+// gives orders and no dialog holds the frame, the player ends them with Finish Leader.
+void Look(HWND, UINT, UINT_PTR, DWORD) {
+    if (MainWindowHandle == nullptr) return;
+    if (player.frameProc == nullptr)
+        player.frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+            MainWindowHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandIdleStepsToTheDriver)));
+    auto* app = static_cast<VXApp*>(GlobalApplication);
+    if (app == nullptr || app->LogicalLayer() == nullptr || !IsWindowEnabled(MainWindowHandle)) return;
+    for (Leader* leader : app->LogicalLayer()->Leaders()) {
+        if (leader->IsActive() == 0 || leader->IsComputerControlled() != 0 || leader->IsFinished() != 0)
+            continue;
+        ++player.finishedLeaders;
+        SendMessage(MainWindowHandle, WM_COMMAND, kFinishLeader, 0);
+        return;
+    }
+}
+
+class WholeBattleFromMenu : public ::testing::Test {
+  protected:
+    WholeBattleFromMenu() {
+        std::filesystem::create_directories(folder);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~WholeBattleFromMenu() override {
+        unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(folder);
+    }
+
+    // The build's installation, with quiet preferences and no automatic saves in the build's data.
+    static void Install() {
+        ClearMessageRegistry();
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", VX_GAME_DATA);
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", "vxlr");
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kPreferencesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &key, &disposition),
+                  ERROR_SUCCESS);
+        for (const char* name : {"Movement Animation", "Combat Animation", "Sound", "Ambient Sound", "Music",
+                                 "Auto Save", "Show Intro Video"})
+            shell::WriteDword(key, name, 0);
+        RegCloseKey(key);
+    }
+
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("vxbattle-" + std::to_string(::getpid()))).string();
+};
+
+TEST_F(WholeBattleFromMenu, TheComputerAndAScriptedPlayerFightABattleToItsEndAndTheMainMenuComesBack) {
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    Install();
+    player = Player{};
+    player.driver = &driver;
+    driver.Then(&Answer);
+    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
+
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
+
+    std::string seen;
+    for (const std::string& dialog : player.dialogs) seen += " [" + dialog + "]";
+    EXPECT_EQ(player.mainMenus, 2) << seen;
+    EXPECT_TRUE(player.endOfGame) << seen;
+    EXPECT_GT(player.finishedLeaders, 0) << "the player led his side";
+    EXPECT_GT(player.turnsSeen, 0) << seen;
+    ASSERT_GE(player.dialogs.size(), 4u);
+    EXPECT_EQ(player.dialogs[0], "Main Menu");
+    EXPECT_EQ(player.dialogs[1], "Choose Scenario");
+    EXPECT_EQ(player.dialogs.back(), "Main Menu");
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
+    EXPECT_EQ(MainWindowHandle, nullptr);
+    AppInstance = nullptr;
+}
+
+}  // namespace
