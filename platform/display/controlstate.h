@@ -1,7 +1,7 @@
-// What the standard controls share: their state, kept as the window's extension so that it goes with
-// the window, their style, their notifications to the parent, the colours the parent gives them, and
-// the scroll bar drawn and run alike by the scroll bar control and the own bars of the edit controls
-// and the list box.
+// What the standard controls share: their state, kept as a part of the window's extension so that it goes
+// with the window, their style, their notifications to the parent, the colours the parent gives them, and the
+// scroll bar drawn and run alike by the scroll bar control and the own bars of the edit controls and the list
+// box.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +22,7 @@ State* StateOf(HWND window) {
         scratch = State{};
         return &scratch;
     }
-    auto* state = dynamic_cast<State*>(record->extension.get());
-    if (state == nullptr) {
-        auto fresh = std::make_unique<State>();
-        state = fresh.get();
-        record->extension = std::move(fresh);
-    }
-    return state;
+    return &ExtensionPart<State>(*record);
 }
 
 inline DWORD StyleOf(HWND window) {

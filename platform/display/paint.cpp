@@ -40,11 +40,7 @@ RECT ClientInScreen(HWND window) {
 }
 
 TopLevelPixels& PixelsOf(platform::WindowRecord& top) {
-    auto* pixels = dynamic_cast<TopLevelPixels*>(top.extension.get());
-    if (pixels == nullptr) {
-        top.extension = std::make_unique<TopLevelPixels>();
-        pixels = static_cast<TopLevelPixels*>(top.extension.get());
-    }
+    TopLevelPixels* pixels = &platform::ExtensionPart<TopLevelPixels>(top);
     int width = std::max<LONG>(1, top.rect.right - top.rect.left);
     int height = std::max<LONG>(1, top.rect.bottom - top.rect.top);
     if (width != pixels->width || height != pixels->height) {

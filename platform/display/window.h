@@ -3,8 +3,11 @@
 // Device contexts of windows, painting, and what the default procedure draws.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/display/gdi.h"
 #include "platform/display/surface.h"
 
@@ -44,5 +47,28 @@ namespace platform {
 // `whole` its whole rectangle, clipped to the client areas of its ancestors and to the buffer. Nothing
 // for a dead window.
 std::optional<SurfaceView> WindowSurface(HWND window, bool whole = false);
+
+// The parts a window keeps with it: one of each type asked for, so that a control's state and the
+// pixels of a top-level window live side by side in a window that is both.
+struct ExtensionParts : WindowExtension {
+    std::vector<std::unique_ptr<WindowExtension>> parts;
+};
+
+// The window's part of type T (or of a type derived from it), made on first use; it lives as long as
+// the window and never moves.
+template <typename T>
+T& ExtensionPart(WindowRecord& record) {
+    auto* holder = dynamic_cast<ExtensionParts*>(record.extension.get());
+    if (holder == nullptr) {
+        auto fresh = std::make_unique<ExtensionParts>();
+        holder = fresh.get();
+        if (record.extension) fresh->parts.push_back(std::move(record.extension));
+        record.extension = std::move(fresh);
+    }
+    for (const auto& part : holder->parts)
+        if (auto* found = dynamic_cast<T*>(part.get())) return *found;
+    holder->parts.push_back(std::make_unique<T>());
+    return static_cast<T&>(*holder->parts.back());
+}
 
 }  // namespace platform
