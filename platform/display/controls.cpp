@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/display/bitmaps.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/text.h"
@@ -337,19 +339,67 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Statics.
 
+struct DeleteBitmap {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+
+struct Label : FontHolder {
+    HBITMAP image = nullptr;
+    std::unique_ptr<BitmapObject, DeleteBitmap> own;  // the image when loaded from the module at creation
+};
+
+void FitToImage(HWND label, HBITMAP image) {
+    SIZE size = platform::BitmapSize(image);
+    if (size.cx > 0)
+        SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DrawImage(HDC dc, HBITMAP image) {
+    SIZE size = platform::BitmapSize(image);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, image);
+    BitBlt(dc, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
 LRESULT StaticProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool bitmap = (StyleOf(label) & SS_TYPEMASK) == SS_BITMAP;
     switch (message) {
+        case WM_CREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (!bitmap || create->lpszName == nullptr || create->lpszName[0] == '\0') break;
+            Label& state = *StateOf<Label>(label);
+            state.own.reset(LoadBitmap(create->hInstance, create->lpszName));
+            state.image = state.own.get();
+            FitToImage(label, state.image);
+            break;
+        }
+        case STM_GETIMAGE:
+            return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(StateOf<Label>(label)->image) : 0;
+        case STM_SETIMAGE: {
+            if (wParam != IMAGE_BITMAP || !bitmap) return 0;
+            Label& state = *StateOf<Label>(label);
+            HBITMAP old = state.own ? nullptr : state.image;
+            state.own.reset();
+            state.image = reinterpret_cast<HBITMAP>(lParam);
+            FitToImage(label, state.image);
+            Redraw(label);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_SETTEXT:
+            if (!bitmap) Redraw(label);
+            break;
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case WM_NCHITTEST:
             return (StyleOf(label) & SS_NOTIFY) != 0 ? HTCLIENT : HTTRANSPARENT;
         case WM_SETFONT:
-            StateOf<FontHolder>(label)->font = reinterpret_cast<HFONT>(wParam);
+            StateOf<Label>(label)->font = reinterpret_cast<HFONT>(wParam);
             if (lParam != 0) Redraw(label);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(StateOf<FontHolder>(label)->font);
-        case WM_SETTEXT:
+            return reinterpret_cast<LRESULT>(StateOf<Label>(label)->font);
         case WM_ENABLE:
             Redraw(label);
             break;
@@ -369,9 +419,12 @@ LRESULT StaticProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
                 FillRect(dc, &client, GetSysColorBrush(colour));
             } else if (kind == SS_BLACKFRAME) {
                 FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+            } else if (kind == SS_BITMAP) {
+                if (brush != nullptr) FillRect(dc, &client, brush);
+                if (HBITMAP image = StateOf<Label>(label)->image) DrawImage(dc, image);
             } else {
                 if (brush != nullptr) FillRect(dc, &client, brush);
-                HGDIOBJ oldFont = UseFont(dc, StateOf<FontHolder>(label)->font);
+                HGDIOBJ oldFont = UseFont(dc, StateOf<Label>(label)->font);
                 SetBkMode(dc, TRANSPARENT);
                 if (!IsWindowEnabled(label)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
                 UINT format = kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT;

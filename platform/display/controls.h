@@ -58,10 +58,18 @@
 #define SS_BLACKFRAME 0x00000007L
 #define SS_SIMPLE 0x0000000BL
 #define SS_LEFTNOWORDWRAP 0x0000000CL
+#define SS_BITMAP 0x0000000EL
 #define SS_TYPEMASK 0x0000001FL
 #define SS_NOPREFIX 0x00000080L
 #define SS_NOTIFY 0x00000100L
 #define SS_SUNKEN 0x00001000L
+
+// A static of SS_BITMAP shows a bitmap at its top left and takes its size: the one its text names in
+// the module it was made from ("#n" or a number in a dialog template), which it deletes when it goes,
+// or one given with STM_SETIMAGE (which answers the one it replaces and stays the caller's).
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+#define IMAGE_BITMAP 0
 
 #define ES_LEFT 0x0000L
 #define ES_CENTER 0x0001L

@@ -1,6 +1,8 @@
 // vxeditdata: makes the editor's data folder: the two unit template files from the unit table, the hex
-// and road sheets, the view's sprites and the unit editor's artwork.
+// and road sheets, the view's sprites and the unit editor's artwork; or the map painter's pictures that
+// the editor's resources take in.
 //   vxeditdata <unit table> <output folder>
+//   vxeditdata --pictures <output folder>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "editor/model/CUnitList.h"
 #include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/PainterPictures.h"
 #include "tools/vxeditdata/Sheets.h"
 #include "tools/vxeditdata/UnitTable.h"
 #include "tools/vxeditdata/ViewSheets.h"
@@ -26,8 +29,17 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vxeditdata <unit table> <output folder>\n");
+        std::fprintf(stderr,
+                     "usage: vxeditdata <unit table> <output folder>\n"
+                     "       vxeditdata --pictures <output folder>\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--pictures") {
+        bool written = true;
+        for (int picture = 0; written && picture < 4; ++picture)
+            written = WriteFile(std::string(argv[2]) + "/" + vxeditdata::kPainterPictureFiles[picture],
+                                vxeditdata::PainterPictureBytes(picture));
+        return written ? 0 : 1;
     }
     const std::string table = argv[1], folder = argv[2];
     std::ifstream in(table);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/win32.h"
+#include "platform/display/bitmaps.h"
 #include "platform/display/controls.h"
 #include "platform/display/cursors.h"
 #include "platform/display/dialogs.h"
@@ -114,6 +115,7 @@ const std::map<std::string, uint32_t>& StyleConstants() {
         VX_CONSTANT(SS_CENTER),
         VX_CONSTANT(SS_RIGHT),
         VX_CONSTANT(SS_ICON),
+        VX_CONSTANT(SS_BITMAP),
         VX_CONSTANT(SS_BLACKRECT),
         VX_CONSTANT(SS_GRAYRECT),
         VX_CONSTANT(SS_WHITERECT),
@@ -372,10 +374,13 @@ class Parser {
             } else if (IsKeyword(token_, "MENU")) {
                 Advance();
                 Menu(name);
-            } else if (IsKeyword(token_, "ICON") || IsKeyword(token_, "CURSOR")) {
-                bool cursor = IsKeyword(token_, "CURSOR");
+            } else if (IsKeyword(token_, "ICON") || IsKeyword(token_, "CURSOR") ||
+                       IsKeyword(token_, "BITMAP")) {
+                ImageKind kind = IsKeyword(token_, "CURSOR")   ? ImageKind::kCursor
+                                 : IsKeyword(token_, "BITMAP") ? ImageKind::kBitmap
+                                                               : ImageKind::kIcon;
                 Advance();
-                Image(name, cursor);
+                Image(name, kind);
             } else if (name.kind == Kind::Identifier && token_.kind != Kind::Identifier) {
                 lexer_.Fail(name.line, "unknown statement '" + name.text + "'");
             } else {
@@ -621,12 +626,15 @@ class Parser {
         }
     }
 
-    // An icon or cursor from our own ".ico"/".cur" file, named relative to the script and kept as its
-    // bytes once the loader's checks accept them.
-    void Image(const Token& name, bool cursor) {
-        const char* what = cursor ? "cursor" : "icon";
-        BinaryResource resource = Named(
-            name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(cursor ? RT_CURSOR : RT_ICON)), what);
+    enum class ImageKind { kIcon, kCursor, kBitmap };
+
+    // An icon or cursor from our own ".ico"/".cur" file, or a bitmap from a ".bmp" file, named relative to
+    // the script and kept as its bytes once the loader's checks accept them.
+    void Image(const Token& name, ImageKind kind) {
+        const bool cursor = kind == ImageKind::kCursor;
+        const char* what = cursor ? "cursor" : kind == ImageKind::kBitmap ? "bitmap" : "icon";
+        LPCSTR type = cursor ? RT_CURSOR : kind == ImageKind::kBitmap ? RT_BITMAP : RT_ICON;
+        BinaryResource resource = Named(name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(type)), what);
         int line = token_.line;
         std::filesystem::path file = folder_ / Text("the image file's name");
         // Only a plain file of an image's size is read: a device or a folder named here is refused.
@@ -641,11 +649,19 @@ class Parser {
             lexer_.Fail(line, std::string("cannot read the ") + what + " file " + file.string());
         std::string data = bytes.str();
         resource.data.assign(data.begin(), data.end());
-        platform::CursorRead read =
-            platform::ReadImageResource(resource.data.data(), resource.data.size(), cursor);
-        if (!read.ok)
-            lexer_.Fail(line,
-                        std::string("the ") + what + " file " + file.string() + " is refused: " + read.error);
+        std::string refusal;
+        if (kind == ImageKind::kBitmap) {
+            std::string fault;
+            HBITMAP bitmap = platform::BitmapFromFileBytes(resource.data.data(), resource.data.size(), fault);
+            if (bitmap == nullptr) refusal = "is refused: it " + fault;
+            DeleteObject(bitmap);
+        } else {
+            platform::CursorRead read =
+                platform::ReadImageResource(resource.data.data(), resource.data.size(), cursor);
+            if (!read.ok) refusal = "is refused: " + read.error;
+        }
+        if (!refusal.empty())
+            lexer_.Fail(line, std::string("the ") + what + " file " + file.string() + " " + refusal);
         module_.resources.push_back(std::move(resource));
     }
 

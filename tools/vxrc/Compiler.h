@@ -1,5 +1,6 @@
 // The resource compiler: reads resource scripts (string tables, accelerator tables, dialogs, menus, icons,
-// cursors) into a module and writes it as C++ constant data in the layout of platform/core/resources.h.
+// cursors, bitmaps) into a module and writes it as C++ constant data in the layout of
+// platform/core/resources.h.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +36,9 @@ struct AcceleratorTable {
 };
 
 // A resource kept in its binary form: a DLGTEMPLATE or a menu template, little-endian, texts in 16-bit
-// characters; an icon or cursor as the bytes of its image file.
+// characters; an icon, cursor or bitmap as the bytes of its image file.
 struct BinaryResource {
-    uint16_t type;     // RT_DIALOG, RT_MENU, RT_ICON, RT_CURSOR
+    uint16_t type;     // RT_DIALOG, RT_MENU, RT_ICON, RT_CURSOR, RT_BITMAP
     std::string name;  // upper case; empty when the resource is known by its number
     uint16_t id;
     std::vector<uint8_t> data;
@@ -57,7 +58,8 @@ struct Module {
 //   { LTEXT "Name:", -1, 4, 4, 40, 8   EDITTEXT 101, 48, 4, 60, 12, ES_AUTOHSCROLL | NOT WS_BORDER
 //     DEFPUSHBUTTON "OK", 1, 4, 40, 50, 14   CONTROL "", 102, "msctls_progress32", 0, 4, 24, 100, 8 }
 //   Main MENU { POPUP "&Game" { MENUITEM "&Save\tCtrl+S", 226, CHECKED  MENUITEM SEPARATOR } }
-//   AppIcon ICON "app.ico"   Pointer CURSOR "pointer.cur"   (image files named from the script's folder)
+//   AppIcon ICON "app.ico"   Pointer CURSOR "pointer.cur"   131 BITMAP "water.bmp"
+//   (image files named from the script's folder; a bitmap is an uncompressed file of 8 or 24 bits a pixel)
 // Style expressions join constants and numbers with |; NOT removes bits from the statement's default.
 // BEGIN and END may stand for the braces; keywords and options ignore case; // and /* */ are comments.
 // Texts take the escapes \n \t \r \\ \" and \x followed by two hex digits; no text holds a zero byte,

@@ -3,6 +3,7 @@
 // applying.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "editor/bars/CUnitPainterBar.h"
 #include "platform/core/testing.h"
 #include "platform/display/screen.h"
+#include "platform/display/window.h"
 #include "resources/editor/EditorResources.h"
 #include "tests/editor/bars/BarClicks.h"
 #include "tests/editor/model/MapSheets.h"
@@ -99,6 +101,40 @@ TEST_F(Bars, TheMapPainterStartsOnNoneWithAltitudeOneAndKeepsTheLowByteOfWhatIsT
     EXPECT_EQ(5, mapBar.GetMode());
     Click(mapBar, CMapPainterBar::kNone);
     EXPECT_EQ(0, mapBar.GetMode());
+}
+
+TEST_F(Bars, EachTerrainButtonHasItsPictureBesideIt) {
+    test.DispatchPending();
+    // The pictures follow the buttons in the bar's order; each shows the colour of its terrain: blue
+    // water, bright green trees, grey rocks, a yellow road.
+    std::vector<HWND> pictures;
+    for (HWND child = GetWindow(mapBar.m_hWnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        if (SendMessage(child, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0) pictures.push_back(child);
+    ASSERT_EQ(4u, pictures.size());
+    const struct {
+        int button;
+        BYTE colour;
+    } expected[] = {{CMapPainterBar::kBlueHex, 252},
+                    {CMapPainterBar::kWoods, 250},
+                    {CMapPainterBar::kRocky, 248},
+                    {CMapPainterBar::kRoad, 251}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        RECT button{}, picture{};
+        GetWindowRect(GetDlgItem(mapBar.m_hWnd, expected[i].button), &button);
+        GetWindowRect(pictures[i], &picture);
+        EXPECT_EQ(20, picture.right - picture.left) << i;
+        EXPECT_EQ(20, picture.bottom - picture.top) << i;
+        EXPECT_GE(picture.left, button.right) << i;
+        EXPECT_LT(picture.left, button.right + 8) << i;
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(pictures[i]);
+        ASSERT_TRUE(view.has_value());
+        int shown = 0;
+        for (int y = view->clip.top; y < view->clip.bottom; ++y)
+            for (int x = view->clip.left; x < view->clip.right; ++x)
+                shown += view->top[y * view->stride + x] == expected[i].colour;
+        EXPECT_LT(30, shown) << i;
+    }
 }
 
 TEST_F(Bars, DropAndAPaintModeNeverBothApply) {

@@ -75,3 +75,40 @@ TEST_F(ControlsTest, TopLevelButtonsEditsAndListsKeepTheirStateWhilePainting) {
 }
 
 }  // namespace
+
+extern const HINSTANCE DisplayTestResources;
+
+namespace {
+
+TEST_F(ControlsTest, ABitmapLabelShowsTheModulesBitmapItsTextNamesAndTakesItsSize) {
+    HWND label = CreateWindow(WC_STATIC, "#9", WS_POPUP | WS_VISIBLE | SS_BITMAP, 5, 5, 50, 50, nullptr,
+                              nullptr, DisplayTestResources, nullptr);
+    test.DispatchPending();
+    RECT box{};
+    GetWindowRect(label, &box);
+    EXPECT_EQ(4, box.right - box.left);
+    EXPECT_EQ(2, box.bottom - box.top);
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(label);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(249, view->top[view->clip.top * view->stride + view->clip.left]) << "red above";
+    EXPECT_EQ(252, view->top[(view->clip.top + 1) * view->stride + view->clip.left + 3]) << "blue below";
+
+    // An image given replaces the label's own, which is not handed back; the next gives back the first.
+    const BYTE white[4] = {255, 255, 255, 255};
+    HBITMAP given = CreateBitmap(2, 2, 1, 8, white);
+    EXPECT_EQ(0, SendMessage(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(given)));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(given), SendMessage(label, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(given), SendMessage(label, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    DestroyWindow(label);
+    DeleteObject(given);
+
+    // A name the module does not hold leaves the label empty at the size it was made.
+    HWND missing = CreateWindow(WC_STATIC, "#99", WS_POPUP | WS_VISIBLE | SS_BITMAP, 5, 5, 50, 50, nullptr,
+                                nullptr, DisplayTestResources, nullptr);
+    test.DispatchPending();
+    EXPECT_EQ(0, SendMessage(missing, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    GetWindowRect(missing, &box);
+    EXPECT_EQ(50, box.right - box.left);
+}
+
+}  // namespace

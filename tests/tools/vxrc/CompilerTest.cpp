@@ -131,14 +131,18 @@ TEST(ResourceCompiler, ReportsTheFileLineAndFaultOfABadScript) {
 
 namespace {
 
-// Icons and cursors are named from the script's folder and kept as their files' bytes once the loader
-// accepts them.
-TEST(ResourceCompiler, ReadsIconsAndCursorsFromTheScriptsFolder) {
+// Icons, cursors and bitmaps are named from the script's folder and kept as their files' bytes once the
+// loader accepts them.
+TEST(ResourceCompiler, ReadsIconsCursorsAndBitmapsFromTheScriptsFolder) {
     const std::string folder = VX_IMAGE_FOLDER;
     const std::string script = folder + "/images.rc";
     vxrc::Module module;
-    vxrc::Parse("Shield ICON \"shield.ico\"\n7 CURSOR \"pointer.cur\"", script, module);
-    ASSERT_EQ(2u, module.resources.size());
+    vxrc::Parse("Shield ICON \"shield.ico\"\n7 CURSOR \"pointer.cur\"\n131 BITMAP \"flag.bmp\"", script,
+                module);
+    ASSERT_EQ(3u, module.resources.size());
+    EXPECT_EQ(2, module.resources[2].type);
+    EXPECT_EQ(131, module.resources[2].id);
+    EXPECT_EQ(78u, module.resources[2].data.size());
     EXPECT_EQ(3, module.resources[0].type);
     EXPECT_EQ("SHIELD", module.resources[0].name);
     EXPECT_EQ(318u, module.resources[0].data.size());
@@ -160,6 +164,8 @@ TEST(ResourceCompiler, ReadsIconsAndCursorsFromTheScriptsFolder) {
         {"A ICON \"shield.ico\"\na ICON \"shield.ico\"",
          script + ":2: icon a is defined twice (first at " + script + ":1)"},
         {"A ICON 12", script + ":1: expected the image file's name, found the number 12"},
+        {"131 BITMAP \"shield.ico\"",
+         script + ":1: the bitmap file " + folder + "/shield.ico is refused: it is no bitmap file"},
     };
     for (const Case& c : cases) {
         vxrc::Module refused;
