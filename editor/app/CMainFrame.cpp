@@ -30,6 +30,8 @@ enum : UINT {
     kFilePrintDirect = 57608,
     kClearHexProperties = 32794,
     kFileUnpack = 32796,
+    kViewToolBar = 59392,
+    kViewStatusBar = 59393,
 };
 
 constexpr int kStatusHeight = 20;
@@ -55,8 +57,8 @@ constexpr ToolButton kToolButtons[] = {
     {32794, 5, "Clear Properties", "Clear hex properties"},
 };
 
-// The tip's window: its text on the tips' colour. A window class of its own, for a label control is no
-// window of the top level.
+// The tip's window: its text on the tips' colour. A window class of its own, for a label takes its
+// colours from its parent, which a tip of the top level has not.
 constexpr const char* kTipClass = "VxeditToolTip";
 
 LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -115,11 +117,12 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     int x = 4;
     for (const ToolButton& button : kToolButtons) {
         // Buttons of the frame itself, so that their clicks reach OnCommand; the frame draws them.
-        toolBar_ =
+        HWND made =
             CreateWindow("BUTTON", button.tip, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, kToolButtonWidth,
                          kToolButtonHeight, m_hWnd,
                          reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.command)), nullptr, nullptr);
-        if (toolBar_ == nullptr) return FALSE;
+        if (made == nullptr) return FALSE;
+        toolButtons_.push_back(made);
         x += kToolButtonWidth + (button.command == 57603 ? kToolSeparator : 0);
     }
     statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
@@ -130,11 +133,21 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     return TRUE;
 }
 
+bool CMainFrame::IsToolBarShown() const {
+    return !toolButtons_.empty() && ::IsWindowVisible(toolButtons_.front());
+}
+
+void CMainFrame::CheckViewItem(UINT id, bool shown) {
+    const UINT check = shown ? MF_CHECKED : MF_UNCHECKED;
+    CheckMenuItem(documentMenu_, id, MF_BYCOMMAND | check);
+    CheckMenuItem(noDocumentMenu_, id, MF_BYCOMMAND | check);
+}
+
 void CMainFrame::Layout() {
     if (m_hWnd == nullptr || m_hWndMDIClient == nullptr) return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
-    if (statusBar_ != nullptr) {
+    if (statusBar_ != nullptr && ::IsWindowVisible(statusBar_)) {
         client.bottom = std::max<LONG>(0, client.bottom - kStatusHeight);
         MoveWindow(statusBar_, 0, client.bottom, client.right, kStatusHeight, TRUE);
     }
@@ -147,7 +160,7 @@ void CMainFrame::Layout() {
         MoveWindow(m_wndUnitBar.m_hWnd, right, 0, client.right - right, client.bottom, TRUE);
     }
     // The tool bar's row, then the map and group painters one under the other along the top, left of it.
-    if (toolBar_ != nullptr) top = kToolHeight;
+    if (IsToolBarShown()) top = kToolHeight;
     for (HWND bar : {m_wndMapBar.m_hWnd, m_wndGroupBar.m_hWnd}) {
         if (bar == nullptr || !::IsWindowVisible(bar)) continue;
         RECT box{};
@@ -301,9 +314,19 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
                        : id == CUnitPainterBar::kBarId ? m_wndUnitBar.m_hWnd
                                                        : m_wndGroupBar.m_hWnd;
             ::ShowWindow(bar, ::IsWindowVisible(bar) ? SW_HIDE : SW_SHOW);
-            const UINT check = ::IsWindowVisible(bar) ? MF_CHECKED : MF_UNCHECKED;
-            CheckMenuItem(documentMenu_, id, MF_BYCOMMAND | check);
-            CheckMenuItem(noDocumentMenu_, id, MF_BYCOMMAND | check);
+            CheckViewItem(id, ::IsWindowVisible(bar) != FALSE);
+            Layout();
+            return TRUE;
+        }
+        case kViewToolBar:
+        case kViewStatusBar: {
+            // Shows or hides the bar, checking its item while it shows.
+            const bool show = id == kViewToolBar ? !IsToolBarShown() : !::IsWindowVisible(statusBar_);
+            if (id == kViewToolBar)
+                for (HWND button : toolButtons_) ::ShowWindow(button, show ? SW_SHOW : SW_HIDE);
+            else
+                ::ShowWindow(statusBar_, show ? SW_SHOW : SW_HIDE);
+            CheckViewItem(id, show);
             Layout();
             return TRUE;
         }

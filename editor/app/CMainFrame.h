@@ -82,6 +82,9 @@ class CMainFrame : public CMDIFrameWnd,
     void OpenRecentFile(int index);
     // The client between the bars and the status bar.
     void Layout();
+    bool IsToolBarShown() const;
+    // Checks a View item in both menus while its bar shows.
+    void CheckViewItem(UINT id, bool shown);
     // Menu 129 while a scenario is active, 128 otherwise.
     void ShowMenu();
     void OpenFile();
@@ -94,8 +97,8 @@ class CMainFrame : public CMDIFrameWnd,
     std::vector<std::unique_ptr<CChildFrame>> children_;
     std::array<std::string, 3> status_{"Ready", "", ""};
     HWND statusBar_ = nullptr;
-    // The last of the tool bar's row of buttons along the top, each of them sending its command to the frame.
-    HWND toolBar_ = nullptr;
+    // The tool bar's row of buttons along the top, each of them sending its command to the frame.
+    std::vector<HWND> toolButtons_;
     HBITMAP toolImages_ = nullptr;
     // The tip under the tool button the pointer is over (tipButton_), or hidden.
     HWND toolTip_ = nullptr;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "editor/app/CVxeditApp.h"
 #include "editor/app/InstallPath.h"
@@ -90,9 +91,15 @@ TEST_F(Editor, StartsWithoutAScenarioUnderTheFrameMenu) {
 
 TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
     ASSERT_TRUE(Start({path}));
-    for (CDialogBar* bar : std::initializer_list<CDialogBar*>{&Frame().m_wndMapBar, &Frame().m_wndUnitBar,
-                                                              &Frame().m_wndGroupBar}) {
-        const UINT id = bar->GetBarId();
+    // Each item with a window of its bar: the tool bar's by its New button.
+    const std::pair<UINT, HWND> bars[] = {
+        {59392, GetDlgItem(Frame().m_hWnd, 57600)},
+        {59393, Frame().GetStatusBar()},
+        {CMapPainterBar::kBarId, Frame().m_wndMapBar.m_hWnd},
+        {CUnitPainterBar::kBarId, Frame().m_wndUnitBar.m_hWnd},
+        {CGroupPainterBar::kBarId, Frame().m_wndGroupBar.m_hWnd},
+    };
+    for (const auto& [id, bar] : bars) {
         auto area = [&] {
             RECT client{};
             GetClientRect(Frame().m_hWndMDIClient, &client);
@@ -102,14 +109,21 @@ TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
         HMENU menu = GetMenu(Frame().m_hWnd);
         EXPECT_NE(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
         SendMessage(Frame().m_hWnd, WM_COMMAND, id, 0);
-        EXPECT_FALSE(IsWindowVisible(bar->m_hWnd)) << id;
+        EXPECT_FALSE(IsWindowVisible(bar)) << id;
         EXPECT_EQ(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
         EXPECT_GT(area(), before) << id;
         SendMessage(Frame().m_hWnd, WM_COMMAND, id, 0);
-        EXPECT_TRUE(IsWindowVisible(bar->m_hWnd)) << id;
+        EXPECT_TRUE(IsWindowVisible(bar)) << id;
         EXPECT_NE(0u, GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) << id;
         EXPECT_EQ(before, area()) << id;
     }
+    // The tool bar goes and comes back whole.
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 59392, 0);
+    for (UINT command : {57600u, 57603u, 32794u})
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(Frame().m_hWnd, command)));
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 59392, 0);
+    for (UINT command : {57600u, 57603u, 32794u})
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(Frame().m_hWnd, command)));
 }
 
 TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
