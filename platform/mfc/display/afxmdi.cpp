@@ -67,6 +67,8 @@ namespace {
 void RegisterClasses() {
     WNDCLASS frameClass{};
     frameClass.lpfnWndProc = MdiFrameProc;
+    // What the bars and the client leave of the frame shows the face of the bars.
+    frameClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     frameClass.lpszClassName = kFrameClass;
     RegisterClass(&frameClass);
     WNDCLASS childClass{};

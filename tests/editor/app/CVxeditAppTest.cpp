@@ -411,6 +411,12 @@ TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPr
     };
     EXPECT_EQ(RGB(0, 0, 128), colourAt(save, 3 + 2, 3 + 7));
     EXPECT_EQ(RGB(255, 0, 0), colourAt(clear, 3 + 4, 3 + 3));
+    // The row behind and beside the buttons shows the face of the bars.
+    RECT clearBox{};
+    GetWindowRect(clear, &clearBox);
+    POINT beside{clearBox.right + 20, clearBox.top};
+    ScreenToClient(Frame().m_hWnd, &beside);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), colourAt(Frame().m_hWnd, beside.x, beside.y));
 
     RECT box{};
     GetWindowRect(clear, &box);
