@@ -34,7 +34,9 @@ enum : UINT {
     kViewStatusBar = 59393,
 };
 
-constexpr int kStatusHeight = 20;
+// The status bar's panes: messages, the hex number, the altitude and the scroll-lock indicator, the
+// fixed ones as wide as their strings "8888" and "Alt: 88".
+constexpr UINT kIndicators[] = {ID_SEPARATOR, 105, 109, ID_INDICATOR_SCRL};
 constexpr int kToolHeight = 28;
 constexpr int kToolButtonWidth = 23;
 constexpr int kToolButtonHeight = 22;
@@ -125,10 +127,10 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
         toolButtons_.push_back(made);
         x += kToolButtonWidth + (button.command == 57603 ? kToolSeparator : 0);
     }
-    statusBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr,
-                              nullptr, nullptr);
-    if (statusBar_ == nullptr) return FALSE;
-    SetStatusText(0, status_[0]);
+    if (!m_wndStatusBar.Create(m_hWnd) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return FALSE;
+    for (int pane = 0; pane < 3; ++pane) SetStatusText(pane, status_[static_cast<std::size_t>(pane)]);
     Layout();
     return TRUE;
 }
@@ -147,9 +149,10 @@ void CMainFrame::Layout() {
     if (m_hWnd == nullptr || m_hWndMDIClient == nullptr) return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
-    if (statusBar_ != nullptr && ::IsWindowVisible(statusBar_)) {
-        client.bottom = std::max<LONG>(0, client.bottom - kStatusHeight);
-        MoveWindow(statusBar_, 0, client.bottom, client.right, kStatusHeight, TRUE);
+    if (m_wndStatusBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndStatusBar.m_hWnd)) {
+        const int height = m_wndStatusBar.GetHeight();
+        client.bottom = std::max<LONG>(0, client.bottom - height);
+        MoveWindow(m_wndStatusBar.m_hWnd, 0, client.bottom, client.right, height, TRUE);
     }
     int top = 0, right = client.right;
     // The unit painter down the whole right edge, for its list is tall.
@@ -321,11 +324,12 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
         case kViewToolBar:
         case kViewStatusBar: {
             // Shows or hides the bar, checking its item while it shows.
-            const bool show = id == kViewToolBar ? !IsToolBarShown() : !::IsWindowVisible(statusBar_);
+            const bool show =
+                id == kViewToolBar ? !IsToolBarShown() : !::IsWindowVisible(m_wndStatusBar.m_hWnd);
             if (id == kViewToolBar)
                 for (HWND button : toolButtons_) ::ShowWindow(button, show ? SW_SHOW : SW_HIDE);
             else
-                ::ShowWindow(statusBar_, show ? SW_SHOW : SW_HIDE);
+                ::ShowWindow(m_wndStatusBar.m_hWnd, show ? SW_SHOW : SW_HIDE);
             CheckViewItem(id, show);
             Layout();
             return TRUE;
@@ -477,9 +481,7 @@ void CMainFrame::UpdateMenu(HMENU popup) {
 void CMainFrame::SetStatusText(int pane, const std::string& text) {
     if (pane < 0 || pane >= static_cast<int>(status_.size())) return;
     status_[static_cast<std::size_t>(pane)] = text;
-    // The panes side by side: the message, the hex number and the altitude.
-    if (statusBar_ != nullptr)
-        ::SetWindowText(statusBar_, (status_[0] + "    " + status_[1] + "    " + status_[2]).c_str());
+    m_wndStatusBar.SetPaneText(pane, text);
 }
 
 void CMainFrame::EnablePainters() {

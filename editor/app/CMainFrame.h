@@ -15,6 +15,7 @@
 #include "editor/dialogs/DialogQuestions.h"
 #include "platform/display/controls.h"
 #include "platform/mfc/afxdoc.h"
+#include "platform/mfc/display/afxext.h"
 
 class CMainFrame : public CMDIFrameWnd,
                    public DialogQuestionsAs<DocumentFrame>,
@@ -41,7 +42,7 @@ class CMainFrame : public CMDIFrameWnd,
     bool IsDropOn() override { return m_wndUnitBar.IsDropOn(); }
     void SetStatusText(int pane, const std::string& text) override;
     const std::string& GetStatusText(int pane) const { return status_[static_cast<std::size_t>(pane)]; }
-    HWND GetStatusBar() const { return statusBar_; }
+    HWND GetStatusBar() const { return m_wndStatusBar.m_hWnd; }
 
     void SetUnitPainterList(CUnitList& units) override { m_wndUnitBar.SetUnitList(&units); }
     void ForgetUnitPainterList(CUnitList& units) override { m_wndUnitBar.ForgetUnitList(units); }
@@ -60,6 +61,7 @@ class CMainFrame : public CMDIFrameWnd,
     void ClearUnitDrop() override { m_wndUnitBar.ClearDrop(); }
     void ResetMapPainter() override { m_wndMapBar.Reset(); }
 
+    CStatusBar m_wndStatusBar;
     CMapPainterBar m_wndMapBar;
     CUnitPainterBar m_wndUnitBar;
     CGroupPainterBar m_wndGroupBar;
@@ -96,7 +98,6 @@ class CMainFrame : public CMDIFrameWnd,
     HMENU documentMenu_ = nullptr;
     std::vector<std::unique_ptr<CChildFrame>> children_;
     std::array<std::string, 3> status_{"Ready", "", ""};
-    HWND statusBar_ = nullptr;
     // The tool bar's row of buttons along the top, each of them sending its command to the frame.
     std::vector<HWND> toolButtons_;
     HBITMAP toolImages_ = nullptr;

@@ -148,9 +148,7 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     test.DispatchPending();
     EXPECT_EQ(2, map.GetHex(hex).GetAltitude());
     EXPECT_EQ(std::to_string(hex), Frame().GetStatusText(1));
-    char shown[128] = {};
-    GetWindowText(Frame().GetStatusBar(), shown, sizeof shown);
-    EXPECT_NE(std::string::npos, std::string(shown).find(std::to_string(hex) + "    Alt:")) << shown;
+    EXPECT_EQ(0u, Frame().m_wndStatusBar.GetPaneText(2).rfind("Alt:", 0));
     EXPECT_TRUE(document.IsModified());
 
     // Ctrl+S saves it.
