@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "editor/model/HexDirections.h"
 #include "platform/display/menus.h"
@@ -46,11 +47,29 @@ struct SharedImages {
     CDIB units;
     std::array<CDIB, 9> facing;
     std::array<HBITMAP, 6> reface{};
+    // The colours the scenario windows show the 16-bit image in: six levels of each of red, green and
+    // blue, so that the shades of the ground, the woods and the plates stay apart on a screen of 256
+    // colours rather than falling together on the twenty static ones.
+    HPALETTE palette = nullptr;
     ~SharedImages() {
         for (HBITMAP bitmap : reface)
             if (bitmap != nullptr) DeleteObject(bitmap);
+        if (palette != nullptr) DeleteObject(palette);
     }
 };
+
+HPALETTE MakeColourCube() {
+    constexpr int kLevels = 6;
+    std::vector<BYTE> bytes(sizeof(LOGPALETTE) + kLevels * kLevels * kLevels * sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = kLevels * kLevels * kLevels;
+    for (int i = 0; i < palette->palNumEntries; ++i)
+        palette->palPalEntry[i] =
+            PALETTEENTRY{static_cast<BYTE>(i / 36 * 51), static_cast<BYTE>(i / 6 % 6 * 51),
+                         static_cast<BYTE>(i % 6 * 51), 0};
+    return CreatePalette(palette);
+}
 
 std::unique_ptr<SharedImages>& Images() {
     static std::unique_ptr<SharedImages> images;
@@ -78,6 +97,7 @@ void CVxeditView::LoadImages() {
         images->facing[static_cast<std::size_t>(code)].Load(folder + file, false);
     for (std::size_t i = 0; i < kArrowDirections.size(); ++i)
         images->reface[i] = DrawArrow(kArrowDirections[i]);
+    images->palette = MakeColourCube();
     Images() = std::move(images);
 }
 
@@ -107,9 +127,14 @@ void CVxeditView::OnDraw(HDC dc) {
     }
     HDC memory = CreateCompatibleDC(dc);
     if (memory == nullptr) return;
+    // A window shows the image in the view's colours; a printed page takes them as they are.
+    HPALETTE palette = Images() && WindowFromDC(dc) != nullptr ? Images()->palette : nullptr;
+    HPALETTE oldPalette = palette != nullptr ? SelectPalette(dc, palette, FALSE) : nullptr;
+    if (palette != nullptr) RealizePalette(dc);
     HGDIOBJ old = SelectObject(memory, viewImage_.GetSectionHandle());
     BitBlt(dc, 0, 0, viewImage_.GetWidth(), viewImage_.GetHeight(), memory, 0, 0, SRCCOPY);
     if (old != nullptr) SelectObject(memory, old);
+    if (oldPalette != nullptr) SelectPalette(dc, oldPalette, FALSE);
     DeleteDC(memory);
 }
 

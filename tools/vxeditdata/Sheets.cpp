@@ -52,7 +52,7 @@ void DrawTerrain(CDIB& sheet, int column, int row) {
         for (int x = 0; x < kWidth; ++x) {
             if (!Inside(x, y)) continue;
             CColor555 colour = Ground(altitude);
-            if (row == 1 && (x * 7 + y * 3) % 11 < 4) colour = CColor555(20, 90, 30);
+            if (row == 1 && (x * 7 + y * 3) % 11 < 5) colour = CColor555(10, 60, 10);
             if (row == 2 && (x * 5 + y * 9) % 13 < 3) colour = CColor555(130, 120, 110);
             if (OnOutline(x, y)) colour = CColor555(30, 50, 30);
             sheet.SetPixel(kWidth * column + x, kHeight * row + y, colour);

@@ -323,10 +323,16 @@ TEST_F(Editor, CtrlPPrintsTheScenariosPictureToTheFileChosenAndCancelPrintsNothi
     EXPECT_EQ(static_cast<uint32_t>(image.GetHeight()), word(22));
     EXPECT_EQ(24, bytes[28]);
     EXPECT_EQ(54 + ((image.GetWidth() * 3 + 3) & ~3) * image.GetHeight(), static_cast<int>(bytes.size()));
-    // The top left corner lies outside every hex: black on the page as in the window.
+    // The top left corner on the page as in the window.
     const std::size_t topLeft = 54 + static_cast<std::size_t>((image.GetWidth() * 3 + 3) & ~3) *
                                          static_cast<std::size_t>(image.GetHeight() - 1);
-    EXPECT_EQ(std::string(3, '\0'), bytes.substr(topLeft, 3));
+    test.DispatchPending();
+    HDC window = GetDC(child->m_hWnd);
+    const COLORREF shown = GetPixel(window, 0, 0);
+    ReleaseDC(child->m_hWnd, window);
+    EXPECT_EQ(std::string({static_cast<char>(GetBValue(shown)), static_cast<char>(GetGValue(shown)),
+                           static_cast<char>(GetRValue(shown))}),
+              bytes.substr(topLeft, 3));
 }
 
 TEST_F(Editor, AScenarioFileLetGoOnTheFrameOpensAsAScenarioOfItsOwn) {

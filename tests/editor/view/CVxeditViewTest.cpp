@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/viewport.h"
+#include "platform/display/window.h"
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
 #include "tests/platform/display/Canvas.h"
 #include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/Sheets.h"
 #include "tools/vxeditdata/ViewSheets.h"
 
 namespace {
@@ -316,6 +319,41 @@ TEST_F(View, UnitsAreDrawnAsTheirNationsPlateAndSymbolWithTheirFacingAndADoubleS
     EXPECT_EQ(255, canvas.At(4 + 24, 6 + 30));
     EXPECT_EQ(252, canvas.At(4 + 16, 6 + 3)) << "blue";
     CVxeditView::FreeImages();
+}
+
+TEST_F(View, AWindowShowsTheWoodsAndTheAltitudesApartInTheViewsColours) {
+    // The build's sheet, whose greens of the altitudes the twenty static colours would show as one.
+    std::ofstream(InstallPath + "/vxedit/hexes.dib", std::ios::binary)
+        << vxeditdata::DibBytes(vxeditdata::DrawHexSheet());
+    CVxeditDoc drawn{frame};
+    CVxeditView drawnView{&frame};
+    CGameMap& map = drawn.GetScenario().map;
+    map.Resize(5, 7);
+    ASSERT_TRUE(map.GetHex(Hex(1, 1)).AddAttribute(editor::kWoods));
+    map.GetHex(Hex(1, 3)).SetAltitude(4);
+    map.RedrawAll();
+    drawn.AddView(&drawnView);
+    drawnView.OnInitialUpdate();
+    CVxeditView::LoadImages();
+    HWND window =
+        CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 420, nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(window);
+    drawnView.OnDraw(dc);
+    // The colours a hex's middle shows.
+    const auto shown = [&](int hex) {
+        std::set<COLORREF> colours;
+        const POINT centre = Centre(hex);
+        for (int y = -12; y <= 12; ++y)
+            for (int x = -12; x <= 12; ++x) colours.insert(GetPixel(dc, centre.x + x, centre.y + y));
+        return colours;
+    };
+    EXPECT_EQ(1u, shown(Hex(1, 2)).size());
+    EXPECT_LT(1u, shown(Hex(1, 1)).size()) << "the trees show on the ground";
+    EXPECT_NE(shown(Hex(1, 2)), shown(Hex(1, 3))) << "altitudes 1 and 4 in greens of their own";
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    CVxeditView::FreeImages();
+    drawn.RemoveView(&drawnView);
 }
 
 TEST_F(View, AMapWithoutSizeSaysSoAndScrollsNoFurtherThanAHundredPixels) {
