@@ -1,6 +1,8 @@
 // The loading page: its logos, its text and the dissolve from the first logo to the second.
 #include "game/shell/LoadingDlg.h"
 
+#include <algorithm>
+
 #include "game/shell/DialogText.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/random.h"
@@ -81,24 +83,41 @@ std::vector<int32_t> LoadingDlg::DissolveOrder(int32_t cells) {
 }
 
 void LoadingDlg::ShowSecondLogo() {
+    // The dissolve uncovers the first logo's box as well as the second's, so that none of the first is
+    // left where the second does not reach.
+    RECT area{0, 0, 0, 0};
+    bool first = true;
+    const auto add = [this, &area, &first](const Bitmap& picture) {
+        const Point place = LogoPlace(picture);
+        const Point hot = picture.GetHotSpot();
+        const RECT box{place.x - hot.x, place.y - hot.y, place.x - hot.x + picture.GetWidth(),
+                       place.y - hot.y + picture.GetHeight()};
+        area = first ? box
+                     : RECT{std::min(area.left, box.left), std::min(area.top, box.top),
+                            std::max(area.right, box.right), std::max(area.bottom, box.bottom)};
+        first = false;
+    };
+    if (logo != nullptr) add(*logo);
     SetLogo(kSecondLogo);
     if (logo == nullptr || background == nullptr) {
         DrawBackground();
     } else {
+        add(*logo);
+        const auto width = static_cast<int16_t>(area.right - area.left);
+        const auto height = static_cast<int16_t>(area.bottom - area.top);
+        const auto left = static_cast<int16_t>(area.left);
+        const auto top = static_cast<int16_t>(area.top);
         // The new logo over the background it will lie on, uncovered a cell at a time.
         const Point place = LogoPlace(*logo);
-        const Point hot = logo->GetHotSpot();
-        const Point corner(static_cast<int16_t>(place.x - hot.x), static_cast<int16_t>(place.y - hot.y));
-        Bitmap work(logo->GetSize(), kPixelsOpaque);
-        work.DrawPart(Point(0, 0), *background, Box(corner.x, corner.y, logo->GetWidth(), logo->GetHeight()),
-                      1);
-        work.Draw(hot, *logo, 1);
-        const int32_t columns = logo->GetWidth() / kCellSide + 1;
-        const int32_t rows = logo->GetHeight() / kCellSide + 1;
+        Bitmap work(Dim(width, height), kPixelsOpaque);
+        work.DrawPart(Point(0, 0), *background, Box(left, top, width, height), 1);
+        work.Draw(Point(static_cast<int16_t>(place.x - left), static_cast<int16_t>(place.y - top)), *logo, 1);
+        const int32_t columns = width / kCellSide + 1;
+        const int32_t rows = height / kCellSide + 1;
         for (const int32_t cell : DissolveOrder(columns * rows)) {
             const auto x = static_cast<int16_t>(cell % columns * kCellSide);
             const auto y = static_cast<int16_t>(cell / columns * kCellSide);
-            DrawPart(Point(static_cast<int16_t>(corner.x + x), static_cast<int16_t>(corner.y + y)), work,
+            DrawPart(Point(static_cast<int16_t>(left + x), static_cast<int16_t>(top + y)), work,
                      Box(x, y, kCellSide, kCellSide), 1);
             Paint();
         }

@@ -15,9 +15,9 @@
 
 namespace {
 
-// The fixture's logos are 13 x 10, of colours 90 and 91, on a background of colour 77; the font draws each
-// character in the colour of its code, 4 rows above the baseline.
-constexpr int kLogoWidth = 13, kLogoHeight = 10;
+// The fixture's first logo is 17 x 14 of colour 90 and its second 13 x 10 of colour 91, on a background of
+// colour 77; the font draws each character in the colour of its code, 4 rows above the baseline.
+constexpr int kFirstWidth = 17, kFirstHeight = 14, kLogoWidth = 13, kLogoHeight = 10;
 
 class LoadingDlgTest : public shelltest::DialogApp {
   protected:
@@ -47,6 +47,7 @@ TEST_F(LoadingDlgTest, StartUpLeavesTheSecondLogoAndTheTextAndTheFirstMainMenuCl
     EXPECT_EQ(fixtures::PixelAt(*page, left - 1, top), 77);
     EXPECT_EQ(fixtures::PixelAt(*page, left + kLogoWidth, top + kLogoHeight - 1), 77);
     EXPECT_EQ(fixtures::PixelAt(*page, left, top + kLogoHeight), 77);
+    EXPECT_EQ(fixtures::WhereColour(*page, 90).x, -1) << "the larger first logo is uncovered whole";
     // "Loading.  Please wait..." centred, the bottom of its lowest letters 5 pixels above the edge.
     DialogFont font("MS Sans Serif 2");
     const int textWidth = font.MeasureText(app->LoadString(LoadingDlg::kLoadingText)).width;
@@ -71,8 +72,8 @@ TEST_F(LoadingDlgTest, TheFirstLogoShowsAlone) {
     LoadingDlg& page = *LoadingDlg::Current();
     page.ShowFirstLogo();
     const Point logo = fixtures::WhereColour(page, 90);
-    EXPECT_EQ(logo.x, (page.GetWidth() - kLogoWidth) / 2);
-    EXPECT_EQ(logo.y, page.GetHeight() / 2 - 10 - kLogoHeight / 2);
+    EXPECT_EQ(logo.x, (page.GetWidth() - kFirstWidth) / 2);
+    EXPECT_EQ(logo.y, page.GetHeight() / 2 - 10 - kFirstHeight / 2);
     EXPECT_EQ(fixtures::WhereColour(page, 91).x, -1);
 }
 

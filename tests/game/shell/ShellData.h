@@ -61,7 +61,7 @@ class DataFolder {
     }
 
     // What the loading page shows as the start begins: its font, a plain "Intro" background and the two
-    // company logos (13 x 10, of colours 90 and 91), with the index naming them.
+    // company logos (17 x 14 of colour 90, then 13 x 10 of colour 91), with the index naming them.
     void WriteLoadingArt() const {
         const std::string folder = primary() + "/";
         std::ofstream(folder + "glyphs.vxs", std::ios::binary)
@@ -76,7 +76,7 @@ class DataFolder {
     }
     void WriteLogos() const {
         std::ofstream(primary() + "/logos.vxs", std::ios::binary)
-            << fixtures::Container({{"Kestrow", {fixtures::Glyph("Logo", 13, 0, 10, 90, 1)}},
+            << fixtures::Container({{"Kestrow", {fixtures::Glyph("Logo", 17, 0, 14, 90, 1)}},
                                     {"Dunmere", {fixtures::Glyph("Logo", 13, 0, 10, 91, 1)}}})
                    .file;
     }
