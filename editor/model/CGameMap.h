@@ -25,6 +25,15 @@ inline constexpr uint8_t kImpassable = 14;
 inline constexpr uint8_t kMinorRiver = 6;
 // How the map file writes impassable: the game reads 14 in a hex as a tower and ignores it on a side.
 inline constexpr uint8_t kImpassableInFile = 20;
+// The game's tower, which the map file writes as 14: the editor holds it under the file's impassable code,
+// so that the two codes trade places between the editor and its file and each comes back from a write and
+// a read.
+inline constexpr uint8_t kTower = 20;
+inline constexpr uint8_t kTowerInFile = 14;
+// A code as the file writes it when `code` is the editor's, and as the editor holds it when it is the file's.
+constexpr uint8_t TradedCode(uint8_t code) {
+    return code == kImpassable ? kImpassableInFile : code == kTower ? kTowerInFile : code;
+}
 // The longest map name the file may carry.
 inline constexpr std::size_t kMaxMapName = 79;
 }  // namespace editor

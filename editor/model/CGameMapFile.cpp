@@ -53,8 +53,7 @@ bool Parse(const std::vector<uint8_t>& bytes, Contents& map) {
         for (uint16_t k = 0; k < count; ++k) {
             uint16_t code = 0;
             if (!in.Read(code) || code > 255) return false;
-            if (code == editor::kImpassableInFile) code = editor::kImpassable;
-            const auto byte = static_cast<uint8_t>(code);
+            const uint8_t byte = editor::TradedCode(static_cast<uint8_t>(code));
             if (std::find(kept, kept + map.counts[cell], byte) == kept + map.counts[cell])
                 kept[map.counts[cell]++] = byte;
         }
@@ -122,7 +121,7 @@ bool CGameMap::Write() {
         out.Write(static_cast<uint16_t>(cellCounts_[cell]));
         for (int k = 0; k < cellCounts_[cell]; ++k) {
             const uint8_t code = cellCodes_[cell * editor::kMaxCellCodes + static_cast<std::size_t>(k)];
-            out.Write(static_cast<uint16_t>(code == editor::kImpassable ? editor::kImpassableInFile : code));
+            out.Write(static_cast<uint16_t>(editor::TradedCode(code)));
         }
     }
     if (!editor::ReplaceFile(fileName_, out.Bytes())) {

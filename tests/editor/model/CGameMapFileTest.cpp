@@ -1,6 +1,6 @@
 // The map file: the exact bytes the editor writes (in the layout the game's map reader takes), reading them
-// back, impassable codes between the two programs, and damaged or unwritable files leaving everything as it
-// was.
+// back, the tower and impassable codes between the two programs, and damaged or unwritable files leaving
+// everything as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,16 +121,22 @@ TEST_F(MapFiles, WritesTheGameLayoutAndReadsItBackEqual) {
     EXPECT_TRUE(platform_.MessageBoxes().empty());
 }
 
-TEST_F(MapFiles, ReadsTheGamesImpassableAndItsOwnAsOne) {
+TEST_F(MapFiles, TheGamesTowersAndImpassableHexesComeBackFromAReadAndAWrite) {
+    // The game's tower (14) and impassable (20) in a hex, and impassable on a side.
     const auto bytes = MapFile(1, 1).Terrain(0, {14, 20, 2}).Side(0, 5, {20}).Bytes();
     CGameMap map;
     map.SetFileName(Put("codes.map", std::string(bytes.begin(), bytes.end())));
     ASSERT_TRUE(map.Read());
     const CHex& hex = map.GetHex(1000);
-    ASSERT_EQ(hex.GetAttributeCount(), 2);
-    EXPECT_EQ(hex.GetAttribute(0), editor::kImpassable);
-    EXPECT_EQ(hex.GetAttribute(1), editor::kRocky);
+    ASSERT_EQ(hex.GetAttributeCount(), 3);
+    EXPECT_EQ(hex.GetAttribute(0), editor::kTower);
+    EXPECT_EQ(hex.GetAttribute(1), editor::kImpassable);
+    EXPECT_EQ(hex.GetAttribute(2), editor::kRocky);
     EXPECT_TRUE(hex.HasSideCode(5, editor::kImpassable));
+    // Written again, the tower stays a tower and impassable stays impassable.
+    ASSERT_TRUE(map.Write());
+    EXPECT_EQ(WithoutIdentifier(Contents(map.GetFileName())),
+              WithoutIdentifier(std::string(bytes.begin(), bytes.end())));
 }
 
 TEST_F(MapFiles, ADamagedFileIsRefusedAndTheMapKept) {
