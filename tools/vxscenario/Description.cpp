@@ -208,6 +208,18 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
             h.direction = in.Choice("hexside direction", kHexsides);
             h.block = block(in);
             battle.hexsides.push_back(h);
+        } else if (statement == "tower") {
+            if (!mapGiven) in.Fail("the map must be given before its ground");
+            Block tower;
+            tower.column1 = tower.column2 = in.Number("column", 0, battle.columns - 1);
+            tower.row1 = tower.row2 = in.Number("row", 0, battle.rows - 1);
+            const std::string hex = std::to_string(tower.column1) + " " + std::to_string(tower.row1);
+            if (!IsOnMap(battle.columns, battle.rows, tower.column1, tower.row1))
+                in.Fail("the hex " + hex + " is off the map");
+            for (const Block& other : battle.towers)
+                if (other.column1 == tower.column1 && other.row1 == tower.row1)
+                    in.Fail("the tower at " + hex + " is given twice");
+            battle.towers.push_back(tower);
         } else if (statement == "leader" || statement == "unit") {
             if (!mapGiven) in.Fail("the map must be given before the armies");
             Unit unit;

@@ -14,6 +14,7 @@
 //   elevation <level 0-9> <c1> <r1> <c2> <r2>      level 0 is water
 //   ground <woods|rocky|marsh|berm|river|road> <c1> <r1> <c2> <r2>
 //   hexside <minor-river|wall|ditch> <N|NE|SE|S|SW|NW> <c1> <r1> <c2> <r2>
+//   tower <column> <row>             one of the towers the game draws on this battle's map
 //   leader <home|visitor> <type> <column> <row> <facing> group=<name> [name=<text>] [initiative=<n>]
 //          [command=<n>]
 //   unit <home|visitor> <type> <column> <row> <facing> [group=<name>] [name=<text>] [tq=<n>] [size=<n>]
@@ -102,6 +103,7 @@ struct Battle {
     std::vector<Elevation> elevations;
     std::vector<Ground> ground;
     std::vector<Hexside> hexsides;
+    std::vector<Block> towers;  // one hex each
     std::vector<Unit> units;
     std::vector<GroupPlan> groups;
 };

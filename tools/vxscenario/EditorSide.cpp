@@ -88,6 +88,8 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
         forEach(ground.block, [&](CHex& hex) { hex.AddAttribute(ground.code); });
     for (const Hexside& side : battle.hexsides)
         forEach(side.block, [&](CHex& hex) { hex.AddSideCode(side.direction, side.code); });
+    for (const Block& tower : battle.towers)
+        forEach(tower, [](CHex& hex) { hex.AddAttribute(editor::kTower); });
 
     std::vector<CGroup*> groups;
     for (const GroupPlan& plan : battle.groups) {

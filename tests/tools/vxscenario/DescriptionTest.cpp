@@ -93,6 +93,10 @@ TEST(Description, FaultsAreRefusedWithFileAndLine) {
          "little.txt:2: the map file \"A_MAP_NAME_OF_THIRTY_LETTERS.MAP\" is longer than 29 characters"},
         {"same nation", "visitor Greek", "visitor Roman",
          "little.txt:15: the two sides have the same nation"},
+        {"tower off the map", "plan Phalanx defensive\n", "plan Phalanx defensive\ntower 3 4\n",
+         "little.txt:16: the hex 3 4 is off the map"},
+        {"tower given twice", "plan Phalanx defensive\n", "plan Phalanx defensive\ntower 1 1\ntower 1 1\n",
+         "little.txt:17: the tower at 1 1 is given twice"},
     };
     for (const Fault& fault : faults) {
         std::string text = kSound;

@@ -77,6 +77,30 @@ TEST_F(MakerFolder, ATwoHexUnitNeedsItsSecondHexFreeAndOnTheMap) {
     }
 }
 
+TEST_F(MakerFolder, ABattleOfTheGamesTableGivesTowersExactlyWhereTheGameDrawsThem) {
+    // The game draws two towers on its second battle, at columns 1 and 3 of row 2, and none on a battle
+    // outside its table.
+    const struct {
+        const char* scenario;
+        const char* towers;
+        const char* error;
+    } cases[] = {
+        {"PHARSAL.SCN", "tower 1 2\ntower 3 2\n", ""},
+        {"PHARSAL.SCN", "tower 1 2\n",
+         "LITTLE.MAP: the game draws a tower at column 3 row 2, which the map does not give"},
+        {"PHARSAL.SCN", "tower 1 2\ntower 3 2\ntower 2 2\n",
+         "LITTLE.MAP: the map gives a tower at column 2 row 2, where the game draws none"},
+        {"LITTLE.SCN", "tower 1 2\n",
+         "LITTLE.MAP: the map gives a tower at column 1 row 2, where the game draws none"},
+        {"BIBRAC.SCN", "", "LITTLE.MAP: the game draws a tower at column 29 row 17, off the map"},
+    };
+    for (const auto& made : cases) {
+        const vxscenario::Battle battle = vxscenario::ReadDescription(kBattle + made.towers, "little.txt");
+        ASSERT_EQ(vxscenario::SaveWithEditor(battle, made.scenario), "") << made.scenario << made.towers;
+        EXPECT_EQ(vxscenario::CheckWithGame(made.scenario), made.error) << made.scenario << made.towers;
+    }
+}
+
 TEST_F(MakerFolder, TheGameRefusesAScenarioWhoseScriptIsMissing) {
     const vxscenario::Battle battle = vxscenario::ReadDescription(kBattle, "little.txt");
     ASSERT_EQ(vxscenario::SaveWithEditor(battle, "LITTLE.SCN"), "");
