@@ -39,7 +39,11 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
-    return ::MessageBox(nullptr, prompt, m_pszAppName, type);
+    // Modal over the window active now (a dialog running, or the main window), or else the main window,
+    // so that the program takes no other input while the box is up.
+    HWND owner = GetActiveWindow();
+    if (owner == nullptr && m_pMainWnd != nullptr) owner = m_pMainWnd->m_hWnd;
+    return ::MessageBox(owner, prompt, m_pszAppName, type);
 }
 
 void CWinApp::SetRegistryKey(LPCSTR key) {

@@ -151,6 +151,22 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     EXPECT_EQ(0u, Frame().m_wndStatusBar.GetPaneText(2).rfind("Alt:", 0));
     EXPECT_TRUE(document.IsModified());
 
+    // An altitude out of range is refused in a box held over the frame, which takes no clicks meanwhile.
+    SetDlgItemText(Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kAltitudeBox, "12");
+    test.DispatchPending();
+    const std::size_t boxes = test.MessageBoxes().size();
+    test.ScriptMessageBox(IDOK);
+    const POINT next = Centre(*child, 2, 2);
+    platform::SendMouseInput(WM_MOUSEMOVE, next, 0);
+    platform::SendMouseInput(WM_LBUTTONDOWN, next, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, next, 0);
+    test.DispatchPending();
+    ASSERT_EQ(boxes + 1, test.MessageBoxes().size());
+    EXPECT_EQ("The altitude must be from 0 to 9.", test.MessageBoxes().back().text);
+    EXPECT_EQ(Frame().m_hWnd, test.MessageBoxes().back().owner);
+    EXPECT_EQ(1, map.GetHex(map.GetStartNumber() + HexNumber(2, 2)).GetAltitude());
+    SetDlgItemText(Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kAltitudeBox, "2");
+
     // Ctrl+S saves it.
     test.PressKey(VK_CONTROL);
     MSG key{Frame().m_hWnd, WM_KEYDOWN, 'S', 0, 0, {}};
