@@ -104,6 +104,7 @@ CMainFrame::~CMainFrame() {
 }
 
 BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
+    resources_ = resources;
     noDocumentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(128));
     documentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(129));
     if (noDocumentMenu_ == nullptr || documentMenu_ == nullptr) return FALSE;
@@ -133,6 +134,19 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     for (int pane = 0; pane < 3; ++pane) SetStatusText(pane, status_[static_cast<std::size_t>(pane)]);
     Layout();
     return TRUE;
+}
+
+void CMainFrame::ShowMenuPrompt(UINT item, UINT flags, bool open) {
+    if (!open && flags == 0xFFFF) {
+        SetStatusText(0, "Ready");
+        return;
+    }
+    // A command's prompt is its string's first line; a pop-up, a separator or a command without a string
+    // leaves the pane empty.
+    char text[256] = {};
+    if ((flags & (MF_POPUP | MF_SEPARATOR)) == 0) LoadString(resources_, item, text, sizeof text);
+    std::string prompt = text;
+    SetStatusText(0, prompt.substr(0, prompt.find('\n')));
 }
 
 bool CMainFrame::IsToolBarShown() const {
@@ -194,6 +208,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_INITMENUPOPUP:
             UpdateMenu(reinterpret_cast<HMENU>(wParam));
             break;
+        case WM_MENUSELECT:
+            ShowMenuPrompt(LOWORD(wParam), HIWORD(wParam), lParam != 0);
+            return 0;
         case WM_DROPFILES: {
             // Each scenario file let go on the frame opens as a scenario of its own.
             auto drop = reinterpret_cast<HDROP>(wParam);

@@ -85,6 +85,9 @@ class CMainFrame : public CMDIFrameWnd,
     // The client between the bars and the status bar.
     void Layout();
     bool IsToolBarShown() const;
+    // The status bar's first pane while a menu is open: the prompt of the item the menu stands on, and
+    // "Ready" again once it closes.
+    void ShowMenuPrompt(UINT item, UINT flags, bool open);
     // Checks a View item in both menus while its bar shows.
     void CheckViewItem(UINT id, bool shown);
     // Menu 129 while a scenario is active, 128 otherwise.
@@ -94,6 +97,7 @@ class CMainFrame : public CMDIFrameWnd,
     void OnFileUnpack();
 
     CDocTemplate& scenarios_;
+    HINSTANCE resources_ = nullptr;
     HMENU noDocumentMenu_ = nullptr;
     HMENU documentMenu_ = nullptr;
     std::vector<std::unique_ptr<CChildFrame>> children_;

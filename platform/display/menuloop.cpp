@@ -502,6 +502,8 @@ class MenuLoop {
         barSelected_ = -1;
         if (GetCapture() == capture) ReleaseCapture();
         Repaint();
+        // The loop is over: 0xFFFF in the flags and no menu.
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
         return result_;
     }
 
@@ -511,7 +513,34 @@ class MenuLoop {
     }
 
   private:
+    // WM_MENUSELECT to the owner whenever the item the loop stands on changes: a command by its id, a
+    // pop-up by its position with MF_POPUP, each with its state and MF_HILITE, and the menu holding it.
+    void Announce() {
+        HMENU menu = nullptr;
+        int row = -1;
+        for (std::size_t l = levels_.size(); l-- > 0 && menu == nullptr;)
+            if (levels_[l].selected >= 0) {
+                menu = levels_[l].menu;
+                row = levels_[l].selected;
+            }
+        if (menu == nullptr && barSelected_ >= 0 && bar_ != nullptr) {
+            menu = GetMenu(bar_);
+            row = barSelected_;
+        }
+        if (menu == announcedMenu_ && row == announcedRow_) return;
+        announcedMenu_ = menu;
+        announcedRow_ = row;
+        if (menu == nullptr) return;
+        const UINT state = GetMenuState(menu, static_cast<UINT>(row), MF_BYPOSITION);
+        const bool popup = GetSubMenu(menu, row) != nullptr;
+        const UINT id = popup ? static_cast<UINT>(row) : GetMenuItemID(menu, row);
+        const UINT flags = (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_BITMAP | MF_SEPARATOR)) |
+                           (popup ? MF_POPUP : 0) | MF_HILITE;
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
+    }
+
     void Repaint() {
+        Announce();
         for (const Level& level : levels_) PaintPopup(level.window, level.menu, level.selected);
         trackedBar = barSelected_ >= 0 ? bar_ : nullptr;
         trackedItem = barSelected_;
@@ -533,6 +562,8 @@ class MenuLoop {
     int barSelected_ = -1;
     UINT result_ = 0;
     bool done_ = false;
+    HMENU announcedMenu_ = nullptr;
+    int announcedRow_ = -1;
 };
 
 }  // namespace

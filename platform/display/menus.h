@@ -46,6 +46,7 @@
 
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+// Sent to the owner as a menu loop moves from item to item, and with 0xFFFF in the flags when it ends.
 #define WM_MENUSELECT 0x011F
 #define WM_MENUCHAR 0x0120
 #define WM_ENTERMENULOOP 0x0211

@@ -463,6 +463,29 @@ TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPr
     EXPECT_TRUE(shownTips().empty());
 }
 
+TEST_F(Editor, TheStatusBarShowsThePromptOfTheMenuItemTheMenuStandsOn) {
+    ASSERT_TRUE(Start({path}));
+    HMENU menu = GetMenu(Frame().m_hWnd);
+    const auto select = [&](UINT item, UINT flags, HMENU in) {
+        SendMessage(Frame().m_hWnd, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(in));
+        return Frame().GetStatusText(0);
+    };
+    const struct {
+        UINT item;
+        UINT flags;
+        const char* prompt;
+    } items[] = {
+        {57600, MF_HILITE, "Create a new document"},
+        {32790, MF_HILITE, "Show hex properties"},
+        {59393, MF_HILITE | MF_CHECKED, "Show or hide the status bar"},
+        {32804, MF_HILITE | MF_CHECKED, "Show or hide Group Bar"},
+        {32797, MF_HILITE | MF_BITMAP, ""},  // a Reface arrow has none
+        {0, MF_HILITE | MF_POPUP, ""},
+    };
+    for (const auto& item : items) EXPECT_EQ(item.prompt, select(item.item, item.flags, menu)) << item.item;
+    EXPECT_EQ("Ready", select(0, 0xFFFF, nullptr)) << "the menu closed";
+}
+
 TEST_F(Editor, TheRefaceItemsOfTheUnitsMenuShowTheirArrowsWhenTheMenuOpens) {
     ASSERT_TRUE(Start({path}));
     ASSERT_NE(nullptr, Frame().GetActiveChild());

@@ -25,6 +25,14 @@ namespace {
 std::deque<std::function<void(HWND popup)>> steps;
 std::vector<UINT> commands;
 std::vector<HMENU> initialised;
+// What WM_MENUSELECT said: the item, its flags and whether a menu came with it.
+struct Selection {
+    UINT item;
+    UINT flags;
+    bool menu;
+    bool operator==(const Selection&) const = default;
+};
+std::vector<Selection> selections;
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -41,6 +49,9 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_INITMENUPOPUP:
             initialised.push_back(reinterpret_cast<HMENU>(wParam));
+            return 0;
+        case WM_MENUSELECT:
+            selections.push_back(Selection{LOWORD(wParam), HIWORD(wParam), lParam != 0});
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
@@ -90,6 +101,7 @@ class MenuTest : public ::testing::Test {
         steps.clear();
         commands.clear();
         initialised.clear();
+        selections.clear();
         WNDCLASS windowClass{};
         windowClass.lpfnWndProc = FrameProc;
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
@@ -145,6 +157,23 @@ TEST_F(MenuTest, TheKeyboardWalksTheBarAndThePopupsAndMnemonicsChoose) {
     platform::SendKeyInput(VK_MENU, false);
     test.DispatchPending();
     EXPECT_EQ((std::vector<UINT>{212, 101}), commands);
+}
+
+TEST_F(MenuTest, TheOwnerHearsOfEachItemTheLoopStandsOnAndOfItsEnd) {
+    steps.push_back([](HWND) { Key(VK_DOWN); });
+    steps.push_back([](HWND) { Key(VK_DOWN); });
+    steps.push_back([](HWND) {
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    });
+    Key(VK_MENU);
+    test.DispatchPending();
+    ASSERT_LE(4u, selections.size());
+    EXPECT_EQ((Selection{0, MF_POPUP | MF_HILITE, true}), selections[0]) << "the bar's Game";
+    EXPECT_EQ((Selection{201, MF_HILITE, true}), selections[1]);
+    EXPECT_EQ((Selection{226, MF_CHECKED | MF_HILITE, true}), selections[2]);
+    EXPECT_EQ((Selection{0, 0xFFFF, false}), selections.back());
+    EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(MenuTest, TrackPopupMenuAnswersTheChoiceOrNothing) {
