@@ -33,6 +33,12 @@ class CDialogBar : public CDialog {
     UINT barId_ = 0;
 };
 
+// A page of a property sheet: a dialog of its own template, its controls exchanged as any dialog's.
+class CPropertyPage : public CDialog {
+  public:
+    explicit CPropertyPage(UINT templateId) : CDialog(templateId) {}
+};
+
 using DWORD_PTR = uintptr_t;
 
 class CButton : public CWnd {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/dialogs/CScenarioInfoDlg.h"
+#include "editor/dialogs/CTitleInfoPage.h"
 #include "editor/document/CScenario.h"
 #include "tests/editor/dialogs/DialogFixture.h"
 #include "tests/editor/document/Unasked.h"
@@ -156,6 +157,24 @@ TEST_F(ScenarioInfo, LockedNationsAreShownInDisabledLists) {
     });
     driver.Click(IDOK);
     EXPECT_EQ(IDOK, dialog.DoModal());
+}
+
+}  // namespace
+
+namespace {
+
+class TitlePage : public editortest::DialogFixture {};
+
+TEST_F(TitlePage, ShowsItsTitleAndTakesTheOneTyped) {
+    CTitleInfoPage page;
+    EXPECT_EQ("", page.m_title);
+    page.m_title = "Zama";
+    Look([&](HWND dialog) { EXPECT_EQ("Zama", Text(dialog, CTitleInfoPage::kTitle)); });
+    Retype(CTitleInfoPage::kTitle, "The Trebia");
+    // A page has no buttons of its own: its sheet's OK ends it.
+    Look([](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(IDOK, page.DoModal());
+    EXPECT_EQ("The Trebia", page.m_title);
 }
 
 }  // namespace
