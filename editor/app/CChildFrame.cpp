@@ -4,11 +4,17 @@
 #include <cstdint>
 #include <limits>
 
+#include "editor/app/CMainFrame.h"
 #include "platform/display/contextmenu.h"
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
 #include "platform/display/viewport.h"
 #include "platform/display/window.h"
+
+bool CChildFrame::HasSiblingWindow() const {
+    const auto* frame = dynamic_cast<const CMainFrame*>(GetMDIFrame());
+    return frame != nullptr && frame->CountWindowsOf(GetDocument()) > 1;
+}
 
 void CChildFrame::OnWindowGone() {
     if (GetMDIFrame() != nullptr && GetMDIFrame()->m_hWnd != nullptr)
@@ -135,8 +141,9 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(m_hWnd, nullptr, FALSE);
             return 0;
         case WM_CLOSE:
-            // A modified scenario asks first; Cancel keeps the window.
-            if (view_.GetDocument() != nullptr && !view_.GetDocument()->SaveModified()) return 0;
+            // A modified scenario asks first when this is its last window; Cancel keeps the window.
+            if (view_.GetDocument() != nullptr && !HasSiblingWindow() && !view_.GetDocument()->SaveModified())
+                return 0;
             break;
         case WM_CONTEXTMENU: {
             // The units commands at the pointer (or, from the keyboard, where the view puts them), chosen

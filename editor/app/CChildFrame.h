@@ -14,6 +14,8 @@ class CChildFrame : public CMDIChildWnd {
     CDocument* GetDocument() const { return view_.GetDocument(); }
     // Tells the frame (kChildGone) so that it lets the scenario go.
     void OnWindowGone() override;
+    // Another window of the main frame shows the same scenario.
+    bool HasSiblingWindow() const;
 
     static constexpr UINT kChildGone = 0x8001;  // the first of the program's own messages
 

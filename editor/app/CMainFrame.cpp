@@ -24,6 +24,7 @@ enum : UINT {
     kWindowArrange = 57649,
     kWindowCascade = 57650,
     kWindowTile = 57651,
+    kWindowNew = 57648,
     kFilePrint = 57607,
     kFileRecentFirst = 57616,
     kFileRecentLast = 57631,
@@ -231,12 +232,19 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case CChildFrame::kChildGone:
             ShowDocuments();
             return 0;
-        case WM_CLOSE:
-            // Every modified scenario asks first; Cancel keeps the program.
-            for (const auto& child : children_)
-                if (child->GetDocument() != nullptr && !child->GetDocument()->SaveModified()) return 0;
+        case WM_CLOSE: {
+            // Every modified scenario asks first, once however many windows show it; Cancel keeps the
+            // program.
+            std::vector<CDocument*> asked;
+            for (const auto& child : children_) {
+                CDocument* document = child->GetDocument();
+                if (document == nullptr || std::ranges::find(asked, document) != asked.end()) continue;
+                asked.push_back(document);
+                if (!document->SaveModified()) return 0;
+            }
             DestroyWindow(m_hWnd);
             return 0;
+        }
         case WM_DESTROY:
             PostQuitMessage(0);
             break;
@@ -247,13 +255,18 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::ShowDocuments() {
-    // Children whose window or scenario went.
+    // Children whose window or scenario went. A scenario goes with the last of its windows; a window
+    // closed beside others of its scenario takes only its own view.
     std::erase_if(children_, [&](const std::unique_ptr<CChildFrame>& child) {
         bool held = false;
         for (int i = 0; i < scenarios_.GetDocumentCount(); ++i)
             held = held || scenarios_.GetDocument(i) == child->GetDocument();
         if (held && child->m_hWnd != nullptr) return false;
-        if (held) scenarios_.CloseDocument(child->GetDocument());
+        if (!held) return true;
+        if (CountWindowsOf(child->GetDocument()) > 0)
+            scenarios_.RemoveView(&child->GetView());
+        else
+            scenarios_.CloseDocument(child->GetDocument());
         return true;
     });
     for (int i = 0; i < scenarios_.GetDocumentCount(); ++i) {
@@ -280,6 +293,29 @@ void CMainFrame::ShowMenu() {
     HMENU wanted = children_.empty() ? noDocumentMenu_ : documentMenu_;
     if (GetMenu(m_hWnd) != wanted) MDISetMenu(wanted, children_.empty() ? nullptr : WindowMenu(wanted));
     DrawMenuBar(m_hWnd);
+}
+
+int CMainFrame::CountWindowsOf(const CDocument* document) const {
+    return static_cast<int>(std::ranges::count_if(children_, [&](const std::unique_ptr<CChildFrame>& child) {
+        return child->m_hWnd != nullptr && child->GetDocument() == document;
+    }));
+}
+
+void CMainFrame::OpenNewWindow() {
+    CChildFrame* active = GetActiveChild();
+    CDocument* document = active != nullptr ? active->GetDocument() : nullptr;
+    if (document == nullptr) return;
+    auto* view = dynamic_cast<CVxeditView*>(scenarios_.CreateNewView(document));
+    if (view == nullptr) return;
+    view->OnInitialUpdate();
+    auto child = std::make_unique<CChildFrame>(*view);
+    const std::string title = document->GetTitle() + ":" + std::to_string(CountWindowsOf(document) + 1);
+    if (!child->Create(title.c_str(), this)) {
+        scenarios_.RemoveView(view);
+        return;
+    }
+    view->OnActivateView();
+    children_.push_back(std::move(child));
 }
 
 CChildFrame* CMainFrame::GetActiveChild() const {
@@ -351,6 +387,9 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code) {
             Layout();
             return TRUE;
         }
+        case kWindowNew:
+            OpenNewWindow();
+            return TRUE;
         case kWindowArrange:
             MDIIconArrange();
             return TRUE;

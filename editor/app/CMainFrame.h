@@ -35,6 +35,8 @@ class CMainFrame : public CMDIFrameWnd,
 
     BOOL OnCommand(UINT id, UINT code) override;
     CChildFrame* GetActiveChild() const;
+    // The scenario's windows that are open.
+    int CountWindowsOf(const CDocument* document) const;
 
     int GetMapPaintMode() override { return m_wndMapBar.GetMode(); }
     int GetPaintAltitude() override { return m_wndMapBar.GetTypedAltitude(); }
@@ -93,6 +95,8 @@ class CMainFrame : public CMDIFrameWnd,
     // Menu 129 while a scenario is active, 128 otherwise.
     void ShowMenu();
     void OpenFile();
+    // Another window on the active scenario, with a view of its own.
+    void OpenNewWindow();
     // Asks for a packed scenario file and unpacks it beside itself; Cancel does nothing.
     void OnFileUnpack();
 

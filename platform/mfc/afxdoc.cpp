@@ -44,9 +44,32 @@ CView* CDocTemplate::GetView(const CDocument* document) const {
     return nullptr;
 }
 
+CView* CDocTemplate::CreateNewView(CDocument* document) {
+    for (Entry& entry : documents_) {
+        if (entry.document.get() != document) continue;
+        std::unique_ptr<CView> view = makeView_ ? makeView_() : nullptr;
+        if (view == nullptr) return nullptr;
+        document->AddView(view.get());
+        entry.moreViews.push_back(std::move(view));
+        return entry.moreViews.back().get();
+    }
+    return nullptr;
+}
+
+BOOL CDocTemplate::RemoveView(CView* view) {
+    for (Entry& entry : documents_) {
+        const auto found = std::ranges::find_if(
+            entry.moreViews, [&](const std::unique_ptr<CView>& more) { return more.get() == view; });
+        if (found == entry.moreViews.end()) continue;
+        entry.moreViews.erase(found);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 CDocument* CDocTemplate::MakeDocument(LPCSTR path) {
     if (!makeDocument_) return nullptr;
-    Entry entry{makeDocument_(), nullptr};
+    Entry entry{makeDocument_(), nullptr, {}};
     if (entry.document == nullptr) return nullptr;
     if (makeView_) {
         entry.view = makeView_();
@@ -75,7 +98,8 @@ BOOL CDocTemplate::CloseDocument(CDocument* document) {
     Entry closed = std::move(*found);
     documents_.erase(found);
     closed.document->OnCloseDocument();
-    // The view goes first, leaving its document, then the document.
+    // The views go first, leaving their document, then the document.
+    closed.moreViews.clear();
     closed.view.reset();
     closed.document.reset();
     return TRUE;

@@ -50,6 +50,11 @@ class CDocTemplate {
     CDocument* FindDocument(const std::string& path) const;
     // The view made with the template's document, or null for one it does not hold.
     CView* GetView(const CDocument* document) const;
+    // Another view of a document the template holds (a second window on it), kept with the document until
+    // RemoveView or its closing; null for a document it does not hold.
+    CView* CreateNewView(CDocument* document);
+    // Destroys a view CreateNewView made; FALSE for any other view.
+    BOOL RemoveView(CView* view);
     // Closes and destroys the document; FALSE for one the template does not hold.
     BOOL CloseDocument(CDocument* document);
     // Closes and destroys every document, newest first.
@@ -63,6 +68,7 @@ class CDocTemplate {
     struct Entry {
         std::unique_ptr<CDocument> document;
         std::unique_ptr<CView> view;
+        std::vector<std::unique_ptr<CView>> moreViews;
     };
 
     UINT resourceId_;

@@ -271,6 +271,49 @@ TEST_F(Editor, AModifiedScenarioAsksBeforeItsWindowOrTheProgramClosesAndCancelKe
     EXPECT_EQ(2u + 1u, test.MessageBoxes().size());
 }
 
+TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGo) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* first = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, first);
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57648, 0);
+    test.DispatchPending();
+    CChildFrame* second = Frame().GetActiveChild();
+    ASSERT_NE(first, second);
+    ASSERT_NE(nullptr, second);
+    auto& document = *static_cast<CVxeditDoc*>(first->GetDocument());
+    EXPECT_EQ(&document, second->GetDocument());
+    EXPECT_NE(&first->GetView(), &second->GetView());
+    char title[64] = {};
+    GetWindowText(second->m_hWnd, title, sizeof title);
+    EXPECT_EQ(document.GetTitle() + ":2", std::string(title));
+
+    // A hex painted shows in both windows' pictures.
+    CGameMap& map = document.GetScenario().map;
+    const int hex = map.GetStartNumber() + HexNumber(1, 1);
+    SendMessage(Frame().m_wndMapBar.m_hWnd, WM_COMMAND, MAKEWPARAM(CMapPainterBar::kBlueHex, BN_CLICKED), 0);
+    ASSERT_TRUE(document.PaintHex(hex));
+    const POINT middle{40 * (map.GetWidth() - 1 - 1) - 20 + 21, 56 + 38};
+    EXPECT_EQ(map.GetPicture().GetPixel(middle.x, middle.y),
+              first->GetView().GetViewImage().GetPixel(middle.x, middle.y));
+    EXPECT_EQ(map.GetPicture().GetPixel(middle.x, middle.y),
+              second->GetView().GetViewImage().GetPixel(middle.x, middle.y));
+
+    // Closing one window of a modified scenario asks nothing and keeps it; its last window asks.
+    ASSERT_TRUE(document.IsModified());
+    const std::size_t boxes = test.MessageBoxes().size();
+    SendMessage(second->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(boxes, test.MessageBoxes().size());
+    EXPECT_EQ(1, app->GetDocTemplate(0)->GetDocumentCount());
+    EXPECT_EQ(first, Frame().GetActiveChild());
+    test.ScriptMessageBox(IDNO);
+    SendMessage(first->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(boxes + 1, test.MessageBoxes().size());
+    EXPECT_EQ(0, app->GetDocTemplate(0)->GetDocumentCount());
+    EXPECT_EQ(nullptr, Frame().GetActiveChild());
+}
+
 TEST_F(Editor, UnpackAsksForAPackageAndWritesItsFilesBesideIt) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(install.PathOf("packed"));
