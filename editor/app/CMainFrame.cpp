@@ -43,22 +43,15 @@ constexpr int kToolButtonWidth = 23;
 constexpr int kToolButtonHeight = 22;
 constexpr int kToolSeparator = 8;
 
-// The tool bar's buttons: each one's command, its picture's place in the strip, its tip and the prompt
-// the status bar shows while the pointer is over it. A separator follows Save.
+// The tool bar's buttons: each one's command and its picture's place in the strip; the string of the
+// command gives the prompt the status bar shows while the pointer is over it and, on its second line,
+// the tip. A separator follows Save.
 struct ToolButton {
     UINT command;
     int image;
-    const char* tip;
-    const char* prompt;
 };
-constexpr ToolButton kToolButtons[] = {
-    {57600, 0, "New", "Create a new document"},
-    {57601, 1, "Open", "Open an existing document"},
-    {57603, 2, "Save", "Save the active document"},
-    {57664, 3, "About", "Display program information, version number and copyright"},
-    {32790, 4, "Hex Properties", "Show hex properties"},
-    {32794, 5, "Clear Properties", "Clear hex properties"},
-};
+constexpr ToolButton kToolButtons[] = {{57600, 0}, {57601, 1}, {57603, 2},
+                                       {57664, 3}, {32790, 4}, {32794, 5}};
 
 // The tip's window: its text on the tips' colour. A window class of its own, for a label takes its
 // colours from its parent, which a tip of the top level has not.
@@ -121,10 +114,10 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     int x = 4;
     for (const ToolButton& button : kToolButtons) {
         // Buttons of the frame itself, so that their clicks reach OnCommand; the frame draws them.
-        HWND made =
-            CreateWindow("BUTTON", button.tip, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, kToolButtonWidth,
-                         kToolButtonHeight, m_hWnd,
-                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.command)), nullptr, nullptr);
+        HWND made = CreateWindow(
+            "BUTTON", CommandText(button.command, 1).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3,
+            kToolButtonWidth, kToolButtonHeight, m_hWnd,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.command)), nullptr, nullptr);
         if (made == nullptr) return FALSE;
         toolButtons_.push_back(made);
         x += kToolButtonWidth + (button.command == 57603 ? kToolSeparator : 0);
@@ -137,6 +130,17 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     return TRUE;
 }
 
+std::string CMainFrame::CommandText(UINT command, int line) const {
+    char text[256] = {};
+    LoadString(resources_, command, text, sizeof text);
+    std::string lines = text;
+    for (; line > 0; --line) {
+        const std::size_t end = lines.find('\n');
+        lines = end == std::string::npos ? std::string() : lines.substr(end + 1);
+    }
+    return lines.substr(0, lines.find('\n'));
+}
+
 void CMainFrame::ShowMenuPrompt(UINT item, UINT flags, bool open) {
     if (!open && flags == 0xFFFF) {
         SetStatusText(0, "Ready");
@@ -144,10 +148,7 @@ void CMainFrame::ShowMenuPrompt(UINT item, UINT flags, bool open) {
     }
     // A command's prompt is its string's first line; a pop-up, a separator or a command without a string
     // leaves the pane empty.
-    char text[256] = {};
-    if ((flags & (MF_POPUP | MF_SEPARATOR)) == 0) LoadString(resources_, item, text, sizeof text);
-    std::string prompt = text;
-    SetStatusText(0, prompt.substr(0, prompt.find('\n')));
+    SetStatusText(0, (flags & (MF_POPUP | MF_SEPARATOR)) == 0 ? CommandText(item, 0) : std::string());
 }
 
 bool CMainFrame::IsToolBarShown() const {
@@ -469,10 +470,11 @@ void CMainFrame::ShowToolTip(HWND under) {
     }
     const ToolButton* button = ToolButtonOf(static_cast<UINT>(::GetDlgCtrlID(under)));
     // Fly-by help in the status bar, and the tip just below the button.
-    SetStatusText(0, button->prompt);
+    SetStatusText(0, CommandText(button->command, 0));
+    const std::string tip = CommandText(button->command, 1);
     RECT box{};
     GetWindowRect(under, &box);
-    const int width = 8 + 7 * static_cast<int>(std::string(button->tip).size());
+    const int width = 8 + 7 * static_cast<int>(tip.size());
     if (toolTip_ == nullptr) {
         WNDCLASS tipClass{};
         tipClass.lpfnWndProc = TipProc;
@@ -482,7 +484,7 @@ void CMainFrame::ShowToolTip(HWND under) {
             CreateWindow(kTipClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
     }
     if (toolTip_ == nullptr) return;
-    ::SetWindowText(toolTip_, button->tip);
+    ::SetWindowText(toolTip_, tip.c_str());
     SetWindowPos(toolTip_, nullptr, box.left, box.bottom + 2, width, 18, SWP_NOACTIVATE | SWP_NOZORDER);
     ::ShowWindow(toolTip_, SW_SHOWNOACTIVATE);
 }

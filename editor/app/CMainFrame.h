@@ -90,6 +90,8 @@ class CMainFrame : public CMDIFrameWnd,
     // The status bar's first pane while a menu is open: the prompt of the item the menu stands on, and
     // "Ready" again once it closes.
     void ShowMenuPrompt(UINT item, UINT flags, bool open);
+    // A line of the command's string: 0 its prompt, 1 its tip; empty when it has none.
+    std::string CommandText(UINT command, int line) const;
     // Checks a View item in both menus while its bar shows.
     void CheckViewItem(UINT id, bool shown);
     // Menu 129 while a scenario is active, 128 otherwise.
