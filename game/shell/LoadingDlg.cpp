@@ -6,6 +6,7 @@
 #include "game/shell/DialogText.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/random.h"
+#include "platform/display/window.h"
 
 LoadingDlg* LoadingDlg::current = nullptr;
 
@@ -63,6 +64,8 @@ void LoadingDlg::ShowFirstLogo() {
     DrawBackground();
     DrawLoadingText();
     Paint();
+    // Start-up goes on busy: the page is shown before it does.
+    GdiFlush();
 }
 
 std::vector<int32_t> LoadingDlg::DissolveOrder(int32_t cells) {
@@ -124,4 +127,5 @@ void LoadingDlg::ShowSecondLogo() {
     }
     DrawLoadingText();
     Paint();
+    GdiFlush();
 }

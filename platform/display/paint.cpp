@@ -354,7 +354,7 @@ int ReleaseDC(HWND, HDC dc) {
     const platform::gdi::Dc* record = platform::gdi::FindDc(dc);
     const bool window = record != nullptr && record->window != nullptr;
     if (!DeleteDC(dc)) return 0;
-    if (window && platform::DrawnHook()) platform::DrawnHook()();
+    if (window && platform::DrawnHook()) platform::DrawnHook()(false);
     return 1;
 }
 
@@ -381,5 +381,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (paint == nullptr) return FALSE;
     ReleaseDC(window, paint->hdc);
+    return TRUE;
+}
+
+BOOL GdiFlush() {
+    if (platform::DrawnHook()) platform::DrawnHook()(true);
     return TRUE;
 }

@@ -44,8 +44,9 @@ void ComposeRgb(const SurfaceView& view, const SystemPaletteColours& colours, ui
                 std::size_t outStride);
 
 // Called when drawing into a window's device context ends (ReleaseDC, EndPaint), so that a backend that
-// shows windows can show what a program draws while it is busy outside its message loop. Null: none.
-using WindowDrawnHook = std::function<void()>;
+// shows windows can show what a program draws while it is busy outside its message loop; `now` when
+// GdiFlush asks for it to be shown at once. Null: none.
+using WindowDrawnHook = std::function<void(bool now)>;
 void SetWindowDrawnHook(WindowDrawnHook hook);
 
 // For its lifetime, drawing runs on a fresh state of its own: no objects or device contexts but the

@@ -186,7 +186,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
-    SetWindowDrawnHook([shown = screen.get()] { shown->OnWindowDrawn(); });
+    SetWindowDrawnHook([shown = screen.get()](bool now) { shown->OnWindowDrawn(now); });
     return screen;
 }
 
@@ -233,11 +233,11 @@ void SdlScreen::Present() {
     presented_ = true;
 }
 
-void SdlScreen::OnWindowDrawn() {
+void SdlScreen::OnWindowDrawn(bool now) {
     // A loop that waits shows the windows itself, more often than this.
     constexpr uint32_t kBusyMs = 50;
     if (std::this_thread::get_id() != owner_) return;
-    if (presented_ && SDL_GetTicks() - lastPresent_ < kBusyMs) return;
+    if (!now && presented_ && SDL_GetTicks() - lastPresent_ < kBusyMs) return;
     Present();
 }
 

@@ -31,8 +31,9 @@ class SdlScreen {
     // its picture (an animated one at the frame its sequence has reached), none for a null cursor.
     void Present();
     // While the program is busy outside its message loop (nothing shown for a while), drawing into a
-    // window shows the windows at once, as a display that shows what is drawn would.
-    void OnWindowDrawn();
+    // window shows the windows at once, as a display that shows what is drawn would; GdiFlush (`now`)
+    // shows them whenever it comes.
+    void OnWindowDrawn(bool now);
     // Hands every waiting display event on as window messages: pointer motion and buttons as mouse
     // input at the screen point, keys as key input, a close request as WM_CLOSE, gaining the focus as
     // WM_QUERYNEWPALETTE. Answers the number of events taken.

@@ -40,6 +40,9 @@ int ReleaseDC(HWND window, HDC dc);
 // bounding box. Null for a dead window.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+// Has what was drawn into windows shown now, where a display would otherwise show it when the program
+// next waits for messages or a while after the drawing before. TRUE.
+BOOL GdiFlush();
 
 namespace platform {
 

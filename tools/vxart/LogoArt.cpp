@@ -159,7 +159,7 @@ vximageset::Picture Dunmere() {
         }
         engrave(Stroke(wave, 1.6));
     }
-    const SetWords name = Letters("DejaVuSerif-Bold.ttf", "DUNMERE", 20, 200, 102, 2);
+    const SetWords name = Letters("DejaVuSerif-Bold.ttf", "DUNMERE", 17, 200, 102, 1);
     engrave(name.shape);
     engrave([](double x, double y) { return x >= 138 && x <= 262 && y >= 112 && y <= 113.6; });
     const SetWords studio = Letters("DejaVuSans.ttf", "STUDIO", 11, 200, 132, 7);

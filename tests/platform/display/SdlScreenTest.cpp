@@ -379,15 +379,22 @@ TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) 
         }
         return false;
     };
-    for (const auto& [brush, colour] : {std::pair{WHITE_BRUSH, 0xFFFFFFu}, std::pair{BLACK_BRUSH, 0u}}) {
-        // Longer than a waiting loop takes to show the windows again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    const auto draw = [frame](int brush) {
         HDC dc = GetDC(frame);
         RECT all{0, 0, kFrame.right - kFrame.left, kFrame.bottom - kFrame.top};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
         ReleaseDC(frame, dc);
+    };
+    for (const auto& [brush, colour] : {std::pair{WHITE_BRUSH, 0xFFFFFFu}, std::pair{BLACK_BRUSH, 0u}}) {
+        // Longer than a waiting loop takes to show the windows again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        draw(brush);
         EXPECT_TRUE(shows(colour)) << "the window drawn " << colour << " was never shown";
     }
+    // Drawn again at once, the window shows when GdiFlush asks for it.
+    draw(WHITE_BRUSH);
+    GdiFlush();
+    EXPECT_TRUE(shows(0xFFFFFFu)) << "the last drawing was never shown";
     DestroyWindow(frame);
     screen->Present();
 }
