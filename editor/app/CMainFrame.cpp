@@ -1,6 +1,7 @@
 #include "editor/app/CMainFrame.h"
 
 #include <algorithm>
+#include <map>
 
 #include "editor/app/CAboutDlg.h"
 #include "editor/app/ToolBarImages.h"
@@ -287,6 +288,7 @@ void CMainFrame::ShowDocuments() {
         view->OnActivateView();
         children_.push_back(std::move(child));
     }
+    UpdateFrameTitles();
     ShowMenu();
 }
 
@@ -317,6 +319,7 @@ void CMainFrame::OpenNewWindow() {
     }
     view->OnActivateView();
     children_.push_back(std::move(child));
+    UpdateFrameTitles();
 }
 
 CChildFrame* CMainFrame::GetActiveChild() const {
@@ -339,6 +342,27 @@ void CMainFrame::OnFileUnpack() {
 }
 
 BOOL CMainFrame::OnCommand(UINT id, UINT code) {
+    const BOOL handled = RouteCommand(id, code);
+    // A command may have renamed a scenario (Save As) or opened or closed its windows.
+    UpdateFrameTitles();
+    return handled;
+}
+
+void CMainFrame::UpdateFrameTitles() {
+    std::map<const CDocument*, int> numbers;
+    for (const auto& child : children_) {
+        const CDocument* document = child->GetDocument();
+        if (child->m_hWnd == nullptr || document == nullptr) continue;
+        // Each window of a scenario shown in several is numbered in the order they were opened.
+        std::string title = document->GetTitle();
+        if (CountWindowsOf(document) > 1) title += ":" + std::to_string(++numbers[document]);
+        char shown[256] = {};
+        ::GetWindowText(child->m_hWnd, shown, sizeof shown);
+        if (title != shown) ::SetWindowText(child->m_hWnd, title.c_str());
+    }
+}
+
+BOOL CMainFrame::RouteCommand(UINT id, UINT code) {
     (void)code;
     CChildFrame* active = GetActiveChild();
     auto* document = active != nullptr ? dynamic_cast<CVxeditDoc*>(active->GetDocument()) : nullptr;

@@ -99,6 +99,10 @@ class CMainFrame : public CMDIFrameWnd,
     void OpenFile();
     // Another window on the active scenario, with a view of its own.
     void OpenNewWindow();
+    // The commands of the menus, the tool bar and the accelerators; TRUE when handled.
+    BOOL RouteCommand(UINT id, UINT code);
+    // Each scenario window titled with its scenario's name, numbered ":1", ":2"... while it has several.
+    void UpdateFrameTitles();
     // Asks for a packed scenario file and unpacks it beside itself; Cancel does nothing.
     void OnFileUnpack();
 

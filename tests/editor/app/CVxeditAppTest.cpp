@@ -271,7 +271,7 @@ TEST_F(Editor, AModifiedScenarioAsksBeforeItsWindowOrTheProgramClosesAndCancelKe
     EXPECT_EQ(2u + 1u, test.MessageBoxes().size());
 }
 
-TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGo) {
+TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGoAndTitlesFollowIt) {
     ASSERT_TRUE(Start({path}));
     CChildFrame* first = Frame().GetActiveChild();
     ASSERT_NE(nullptr, first);
@@ -283,9 +283,13 @@ TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGo
     auto& document = *static_cast<CVxeditDoc*>(first->GetDocument());
     EXPECT_EQ(&document, second->GetDocument());
     EXPECT_NE(&first->GetView(), &second->GetView());
-    char title[64] = {};
-    GetWindowText(second->m_hWnd, title, sizeof title);
-    EXPECT_EQ(document.GetTitle() + ":2", std::string(title));
+    const auto titleOf = [](HWND window) {
+        char title[64] = {};
+        GetWindowText(window, title, sizeof title);
+        return std::string(title);
+    };
+    EXPECT_EQ(document.GetTitle() + ":1", titleOf(first->m_hWnd));
+    EXPECT_EQ(document.GetTitle() + ":2", titleOf(second->m_hWnd));
 
     // A hex painted shows in both windows' pictures.
     CGameMap& map = document.GetScenario().map;
@@ -306,10 +310,21 @@ TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGo
     EXPECT_EQ(boxes, test.MessageBoxes().size());
     EXPECT_EQ(1, app->GetDocTemplate(0)->GetDocumentCount());
     EXPECT_EQ(first, Frame().GetActiveChild());
-    test.ScriptMessageBox(IDNO);
+    EXPECT_EQ(document.GetTitle(), titleOf(first->m_hWnd)) << "alone again";
+    test.ScriptMessageBox(IDCANCEL);
     SendMessage(first->m_hWnd, WM_CLOSE, 0, 0);
     test.DispatchPending();
     EXPECT_EQ(boxes + 1, test.MessageBoxes().size());
+    EXPECT_EQ(first, Frame().GetActiveChild()) << "Cancel keeps it";
+
+    // A scenario saved under a new name gives its window that name after the command.
+    document.SetPathName(install.PathOf("renamed.scn"));
+    document.SetModifiedFlag(false);
+    for (int twice = 0; twice < 2; ++twice) SendMessage(Frame().m_hWnd, WM_COMMAND, 59393, 0);
+    EXPECT_EQ("renamed.scn", titleOf(first->m_hWnd));
+    SendMessage(first->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    EXPECT_EQ(boxes + 1, test.MessageBoxes().size()) << "saved, it closes without asking";
     EXPECT_EQ(0, app->GetDocTemplate(0)->GetDocumentCount());
     EXPECT_EQ(nullptr, Frame().GetActiveChild());
 }
