@@ -425,10 +425,15 @@ int16_t DirectPlayIO::Receive() {
 void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
     partial[from].append(bytes, static_cast<std::size_t>(n));
     fresh.insert(from);
-    // A frame delivered below may run a nested loop that receives again: its bytes wait their turn here.
-    if (taking) return;
-    taking = true;
     SuperString& buffer = ReceiveBuffer();
+    // Called while a frame is delivered, whose handler may wait for an answer among these bytes: the
+    // unfinished bytes of the sender being cut go back in front of its own, and everything is cut now.
+    const dp::PlayerId outer = sender;
+    if (outer != 0 && buffer.GetLength() > 0) {
+        partial[outer].insert(0, buffer.Bytes());
+        fresh.insert(outer);
+    }
+    buffer.Clear();
     while (!fresh.empty() && session) {
         const dp::PlayerId id = *fresh.begin();
         fresh.erase(fresh.begin());
@@ -437,13 +442,22 @@ void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
         buffer.Clear();
         sender = id;
         TakeReceived(waiting.data(), static_cast<int32_t>(waiting.size()));
-        sender = 0;
         // What stays is the start of the sender's next frame, before anything that came meanwhile.
         auto kept = partial.find(id);
         if (kept != partial.end()) kept->second.insert(0, buffer.Bytes());
         buffer.Clear();
     }
-    taking = false;
+    // The delivery below goes on cutting what is left of its sender's bytes.
+    sender = outer;
+    auto kept = partial.find(outer);
+    if (outer != 0 && kept != partial.end()) {
+        buffer.Append(kept->second.data(), static_cast<int32_t>(kept->second.size()));
+        kept->second.clear();
+    }
+}
+
+int16_t DirectPlayIO::WaitForLength(int16_t, int32_t length) {
+    return ReceiveBuffer().GetLength() >= length ? 1 : 0;
 }
 
 bool DirectPlayIO::IsHostPlayer(dp::PlayerId player) const {

@@ -85,10 +85,13 @@ class DirectPlayIO : public WinSerialIO {
     // A chat message goes only to the machines of its recipients: a client's to the host, the host's to
     // the recipients' players.
     int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame) override;
+    // A frame not yet whole waits for its sender's next bytes, which come by themselves: no wait here.
+    int16_t WaitForLength(int16_t flag, int32_t length) override;
 
   private:
     // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new
-    // bytes, one sender at a time, so that pieces of frames from two players never mix.
+    // bytes, one sender at a time, so that pieces of frames from two players never mix. Called again from
+    // a frame's delivery (a nested wait for answers), it cuts what came then and there.
     void TakeFrom(dp::PlayerId from, const char* bytes, int32_t n);
     bool IsHostPlayer(dp::PlayerId player) const;
     // Writes the frame to the players among the message's recipients but its sender; 1 when all went.
@@ -136,7 +139,6 @@ class DirectPlayIO : public WinSerialIO {
     // What each sender has sent of frames not yet whole, and the senders with bytes not yet cut.
     std::map<dp::PlayerId, std::string> partial;
     std::set<dp::PlayerId> fresh;
-    bool taking = false;
     // The sender of the frame being cut and delivered; 0 outside.
     dp::PlayerId sender = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/bus/List.h"
+#include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/SetTextData.h"
 #include "framework/landscape/Direction.h"
@@ -19,12 +20,17 @@
 #include "game/shell/DialogEvent.h"
 
 void RegisterRelayedTypes() {
-    payloads::RegisterTypes<short, unsigned short, long, unsigned long, std::string, List<short>,
-                            List<unsigned short>, List<long>, List<unsigned long>, List<RampageStruct>,
-                            DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE, COMBATTYPE, MOVE_RESULT,
-                            LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
-                            ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult,
-                            UnitLocationStruct, ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo,
-                            RestoreCohesionInfo, RoutInfo, DoRampageStruct, TQHitInfo, WoundedLeaderInfo,
-                            UndoStruct, PursuitInfo, BattleArrowStruct, ChatMsg, DialogEvent>();
+    payloads::RegisterTypes<
+        short, unsigned short, long, unsigned long, std::string, List<short>, List<unsigned short>,
+        List<long>, List<unsigned long>, List<RampageStruct>, DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE,
+        COMBATTYPE, MOVE_RESULT, LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
+        ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult, UnitLocationStruct,
+        ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo, RestoreCohesionInfo, RoutInfo,
+        DoRampageStruct, TQHitInfo, WoundedLeaderInfo, UndoStruct, PursuitInfo, BattleArrowStruct, ChatMsg,
+        DialogEvent, MoveReturnStruct, CombatInfo>();
+    // What a unit's move or a shock combat names inside its command, to be sent on when the figures are done:
+    // a machine reads a name it has not registered as no message at all and refuses the whole command.
+    for (const char* name : {"UnitCombat", "MovementDone", "OWMovementDone", "AdvancingDone", "PursuitDone",
+                             "ContinuePursuit", "GroupMovementDone", "MLEMovementDone", "RoutingDone"})
+        RegisterMessageName(name);
 }

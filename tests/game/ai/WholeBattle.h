@@ -41,10 +41,21 @@
 
 namespace aitest {
 
+// The minimal battle with a script a side, ending at its turn limit after ten turns.
+inline fixtures::ScenarioFile MinimalScripted() {
+    fixtures::ScenarioFile file = fixtures::MinimalBattle();
+    file.homeScripts = {"minimal_H1.AI"};
+    file.visitorScripts = {"minimal_V1.AI"};
+    file.turnLimitOn = 1;
+    file.lastTurn = 9;
+    return file;
+}
+
 // The side the battle bus leaves to its player, played by a computer opponent of its own: when one of
 // that side's leaders starts his orders ("InitLeader"), the seat hands the active group to its opponent.
 // The opponent sits on a bus of its own below the battle bus, so that its ordering steps and those of the
-// battle bus's opponent never reach each other.
+// battle bus's opponent never reach each other. With `leads` set, the seat hands over only the groups it
+// answers true for.
 class ComputerSeat : public AsynchronousBus {
   public:
     explicit ComputerSeat(VXLogicalLandscape* map) : AsynchronousBus("computer seat"), ai(map) {}
@@ -63,12 +74,13 @@ class ComputerSeat : public AsynchronousBus {
     }
 
     VXAI ai;
+    std::function<bool(const Group&)> leads;
 
   private:
     static ContainerBase* OnInitLeader(void* object, int32_t, const ContainerBase*) {
         auto* self = static_cast<ComputerSeat*>(static_cast<Component*>(object));
         const std::optional<Group*> group = self->DirectQuery(msg::ActiveGroup);
-        if (group && *group) {
+        if (group && *group && (!self->leads || self->leads(**group))) {
             const Container<Group*> payload(*group);
             self->AsynchronousBus::Post(self, msg::InitAILeader.Id(), &payload);
         }

@@ -15,12 +15,7 @@ constexpr unsigned kMinimalSeeds = 12;
 constexpr unsigned kLargerSeeds = 24;
 
 fixtures::ScenarioFile Minimal() {
-    fixtures::ScenarioFile file = fixtures::MinimalBattle();
-    file.homeScripts = {"minimal_H1.AI"};
-    file.visitorScripts = {"minimal_V1.AI"};
-    file.turnLimitOn = 1;
-    file.lastTurn = 9;
-    return file;
+    return MinimalScripted();
 }
 
 struct Outcome {

@@ -8,6 +8,9 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/bus/PayloadStream.h"
+#include "framework/physical/LogicalCommandInfo.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/MovementRecords.h"
 #include "game/net/RelayedTypes.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Lists.h"
@@ -54,6 +57,8 @@ const std::vector<std::string> kWireNames = {"short",
                                              "BattleArrowStruct",
                                              "ChatMsg",
                                              "DialogEvent",
+                                             "MoveReturnStruct",
+                                             "CombatInfo",
                                              "long"};
 
 // A fresh run of the program: empty registries, then the relayed types; the wire names with their ids.
@@ -73,6 +78,10 @@ TEST(RelayedTypesTest, EveryWireNameHasItsSerialiser) {
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->TypeName(), name);
     }
+    // The messages a move or a combat names inside its command are known before any command comes.
+    for (const char* name : {"UnitCombat", "MovementDone", "OWMovementDone", "AdvancingDone", "PursuitDone",
+                             "ContinuePursuit", "GroupMovementDone", "MLEMovementDone", "RoutingDone"})
+        EXPECT_NE(FindMessageId(name), 0) << name;
     EXPECT_EQ(FindTypeInfoByName("unsigned  short"), nullptr);
     EXPECT_EQ(FindTypeInfoByName("List< short >"), nullptr);
 }
@@ -85,27 +94,67 @@ TEST(RelayedTypesTest, EveryMachineRegistersTheSameSetInTheSameOrder) {
     EXPECT_EQ(FreshMachine(), first);
 }
 
-TEST(RelayedTypesTest, ListOfLongsCrossesALinkWithItsElements) {
-    fixtures::AppFixture fixture;
-    RegisterRelayedTypes();
-    fixtures::PipeHub hub;
-    Bus busA("A"), busB("B");
-    fixtures::PipeLink a(hub, "A"), b(hub, "B");
-    a.ForwardByName("Casualties", TypeInfo<List<long>>());
-    b.AcceptByName("Casualties", TypeInfo<List<long>>());
-    a.AttachToBus(&busA);
-    b.AttachToBus(&busB);
-    fixtures::PayloadLog log("log", {"Casualties"});
-    log.AttachToBus(&busB);
-    fixtures::Sender sender;
-    sender.AttachToBus(&busA);
+// Two machines' buses joined by links in memory: what A's sender posts of `names` crosses to B's log.
+struct TwoMachines {
+    TwoMachines(const std::vector<std::string>& names, const TypeInfoBase& type) : log("log", names) {
+        RegisterRelayedTypes();
+        for (const std::string& name : names) {
+            a.ForwardByName(name, type);
+            b.AcceptByName(name, type);
+        }
+        a.AttachToBus(&busA);
+        b.AttachToBus(&busB);
+        log.AttachToBus(&busB);
+        sender.AttachToBus(&busA);
+    }
 
-    sender.PostNamed("Casualties", Container<List<long>>(fixtures::ListOf<long>({70000, -5})));
-    fixture.platform.DispatchPending();
-    const std::vector<List<long>> received = log.All<List<long>>("Casualties");
+    fixtures::AppFixture fixture;
+    fixtures::PipeHub hub;
+    Bus busA{"A"}, busB{"B"};
+    fixtures::PipeLink a{hub, "A"}, b{hub, "B"};
+    fixtures::PayloadLog log;
+    fixtures::Sender sender;
+};
+
+TEST(RelayedTypesTest, ListOfLongsCrossesALinkWithItsElements) {
+    TwoMachines machines({"Casualties"}, TypeInfo<List<long>>());
+    machines.sender.PostNamed("Casualties", Container<List<long>>(fixtures::ListOf<long>({70000, -5})));
+    machines.fixture.platform.DispatchPending();
+    const std::vector<List<long>> received = machines.log.All<List<long>>("Casualties");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(fixtures::Values(received[0]), (std::vector<long>{70000, -5}));
-    EXPECT_EQ(b.RefusedFrames(), 0);
+    EXPECT_EQ(machines.b.RefusedFrames(), 0);
+}
+
+// A unit's move and a shock combat as the figures are told them: each carries a payload of its own inside.
+TEST(RelayedTypesTest, CommandsWithTheirInnerPayloadsCrossALinkWhole) {
+    TwoMachines machines({"UnitMovement", "UnitCombat"}, TypeInfo<LogicalCommandInfo>());
+    const BusMessage done(RegisterMessageName("MovementDone"));
+    machines.sender.PostNamed("UnitMovement",
+                     Container<LogicalCommandInfo>(LogicalCommandInfo(
+                         7, new Container<List<short>>(fixtures::ListOf<short>({1205, 1305})), 1305,
+                         RegisterMessageName("UnitMovement"), done,
+                         new Container<MoveReturnStruct>(MoveReturnStruct(MOVE_REACHES, 7)))));
+    machines.sender.PostNamed("UnitCombat", Container<LogicalCommandInfo>(LogicalCommandInfo(
+                                       0,
+                                       new Container<CombatInfo>(CombatInfo(
+                                           fixtures::ListOf<short>({2}), fixtures::ListOf<short>({4}),
+                                           fixtures::ListOf<MethodOfDeathStruct>({MethodOfDeathStruct()}))),
+                                       0, RegisterMessageName("UnitCombat"))));
+    machines.fixture.platform.DispatchPending();
+    const std::vector<LogicalCommandInfo> moves = machines.log.All<LogicalCommandInfo>("UnitMovement");
+    const std::vector<LogicalCommandInfo> combats = machines.log.All<LogicalCommandInfo>("UnitCombat");
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_EQ(combats.size(), 1u);
+    MoveReturnStruct moved;
+    ASSERT_TRUE(ExtractPayload(moves[0].extra.get(), moved));
+    EXPECT_EQ(moved.unit, 7);
+    EXPECT_EQ(moves[0].followUp.Id(), done.Id());
+    CombatInfo combat;
+    ASSERT_TRUE(ExtractPayload(combats[0].data.get(), combat));
+    EXPECT_EQ(combat.defenders.Count(), 1);
+    EXPECT_EQ(machines.b.RefusedFrames(), 0);
+    EXPECT_TRUE(machines.fixture.platform.MessageBoxes().empty());
 }
 
 }  // namespace
