@@ -426,9 +426,14 @@ void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
     partial[from].append(bytes, static_cast<std::size_t>(n));
     fresh.insert(from);
     SuperString& buffer = ReceiveBuffer();
-    // Called while a frame is delivered, whose handler may wait for an answer among these bytes: the
-    // unfinished bytes of the sender being cut go back in front of its own, and everything is cut now.
+    // Called again while a frame is delivered, whose handler may wait for answers among these bytes: the
+    // unfinished bytes of the sender being cut go back in front of its own and everything is cut now; the
+    // answers and queries are taken at once (a query after the posts before it), the other posts once the
+    // delivery under way has ended, so that the game does not run on inside it.
     const dp::PlayerId outer = sender;
+    const bool nested = taking > 0;
+    ++taking;
+    if (nested) ++deferring;
     if (outer != 0 && buffer.GetLength() > 0) {
         partial[outer].insert(0, buffer.Bytes());
         fresh.insert(outer);
@@ -454,6 +459,9 @@ void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
         buffer.Append(kept->second.data(), static_cast<int32_t>(kept->second.size()));
         kept->second.clear();
     }
+    if (nested) --deferring;
+    if (!nested) DeliverDeferred();
+    --taking;
 }
 
 int16_t DirectPlayIO::WaitForLength(int16_t, int32_t length) {

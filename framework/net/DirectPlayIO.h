@@ -139,6 +139,8 @@ class DirectPlayIO : public WinSerialIO {
     // What each sender has sent of frames not yet whole, and the senders with bytes not yet cut.
     std::map<dp::PlayerId, std::string> partial;
     std::set<dp::PlayerId> fresh;
+    // How deep the cutting runs: above 1 when a delivered frame's handler received again.
+    int32_t taking = 0;
     // The sender of the frame being cut and delivered; 0 outside.
     dp::PlayerId sender = 0;
 };

@@ -512,7 +512,22 @@ void SerialIO::HandleFrame(SuperString& frame) {
         return;
     }
     if (!Admits(message, *payload, frame)) throw CommError("", CommError::SILENT_DROP);
+    if (deferring) {
+        deferred.push_back(DeferredFrame{message, sequence, std::move(payload)});
+        // A query is answered at once, since its asker may be what this machine waits for: it comes with
+        // what came before it.
+        if (kind == QUERY_KIND || kind == DIRECT_QUERY_KIND) DeliverDeferred(true);
+        return;
+    }
     Deliver(message, sequence, *payload);
+}
+
+void SerialIO::DeliverDeferred(bool now) {
+    while ((now || !deferring) && !deferred.empty()) {
+        DeferredFrame next = std::move(deferred.front());
+        deferred.pop_front();
+        Deliver(next.message, next.sequence, *next.payload);
+    }
 }
 
 int16_t SerialIO::WriteFrame(BusMessage, const ContainerBase&, const std::string& frame) {

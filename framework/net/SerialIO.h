@@ -207,6 +207,8 @@ class SerialIO : public Component {
     // Writes a framed message to the peers it is for; every peer unless a transport knows better.
     virtual int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame);
     bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
+    // Delivers, in order, the frames kept while `deferring` was set, until it is set again (unless `now`).
+    void DeliverDeferred(bool now = false);
 
     List<MessageType> acceptList;
     List<MessageType> forwardList;
@@ -220,6 +222,9 @@ class SerialIO : public Component {
     std::string connectionName;
     uint32_t connectionValue;
     int16_t peerCount = 0;
+    // While set, an admitted post is kept for DeliverDeferred; an answer is taken at once, and so is a query,
+    // after the posts kept before it.
+    int16_t deferring = 0;
 
   private:
     // Pumps until `done` holds or `timeoutMs` passes; answers whether it held. Raises APPLICATION_HALT
@@ -245,4 +250,10 @@ class SerialIO : public Component {
     // answer nobody waits for is dropped on arrival.
     std::vector<MessageResponse> responses;
     std::multiset<uint32_t> awaitedSequences;
+    struct DeferredFrame {
+        BusMessage message;
+        uint32_t sequence;
+        std::unique_ptr<ContainerBase> payload;
+    };
+    std::deque<DeferredFrame> deferred;
 };
