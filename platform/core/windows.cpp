@@ -140,6 +140,14 @@ void PlaceInZOrder(UserState& s, HWND window, HWND after) {
     if (after == HWND_TOP || after == HWND_TOPMOST || Record(s, after) == nullptr ||
         Record(s, after)->parent != record->parent) {
         order.insert(order.begin(), window);
+        // The windows it owns, and theirs, stay above it in their own order.
+        const auto ownedByWindow = [&s, window](HWND other) {
+            for (const WindowRecord* at = Record(s, other); at != nullptr && at->owner != nullptr;
+                 at = Record(s, at->owner))
+                if (at->owner == window) return true;
+            return false;
+        };
+        std::stable_partition(order.begin(), order.end(), ownedByWindow);
         return;
     }
     auto at = std::find(order.begin(), order.end(), after);

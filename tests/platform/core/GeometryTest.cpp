@@ -201,6 +201,21 @@ TEST_F(GeometryTest, PopupsAnswerTheirOwnerAsParentAndDieWithIt) {
     EXPECT_EQ(nullptr, Make(WS_CHILD, 0, 0, 1, 1));
 }
 
+// An owner brought to the top, as when a modal dialog it owned ends and hands it the activation, stays below
+// the windows it owns (and theirs), which keep the pointer; a window it does not own falls below it.
+TEST_F(GeometryTest, AnOwnerActivatedStaysBelowTheWindowsItOwns) {
+    HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND list = Make(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, owner);
+    HWND page = Make(WS_POPUP | WS_VISIBLE, 200, 10, 100, 100, list);
+    HWND stranger = Make(WS_POPUP | WS_VISIBLE, 10, 150, 100, 100);
+    SetActiveWindow(owner);
+    EXPECT_EQ(list, WindowFromPoint(POINT{50, 50}));
+    EXPECT_EQ(page, WindowFromPoint(POINT{250, 50}));
+    EXPECT_EQ(owner, WindowFromPoint(POINT{50, 200}));
+    SetWindowPos(stranger, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(stranger, WindowFromPoint(POINT{50, 200}));
+}
+
 TEST_F(GeometryTest, MinimiseMaximiseAndRestore) {
     HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
     HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
