@@ -24,6 +24,10 @@ constexpr int kTitleY = 30, kFirstLineY = 75, kFirstSideX = 46, kSecondSideX = 3
 constexpr int kDetailTitleX = 170, kDetailTitleY = 52, kDetailX = 28;
 constexpr int kTableX = 18, kTableY = 275, kTableWidth = 310, kTableHeight = 132;
 constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
+// The table, its tab stops and the headings over its columns are placed for a page of 197 x 289 template
+// units at 1.75 x 1.625 pixels a unit, the rate the headings come from the template at; a page laid out
+// narrower or lower takes them in proportion.
+constexpr int kTableDesignWidth = 345, kTableDesignHeight = 470;
 constexpr LONG kTableTextHeight = 160;  // 8 points in twips
 constexpr Point kPicturePlace{9, 71};
 // The pages' widths in the pixels their places are given in.
@@ -167,6 +171,13 @@ std::string ArmyDetailsDlg::TableText(const List<Combat*>& units, const List<Lea
     return text;
 }
 
+std::vector<LONG> ArmyDetailsDlg::TableTabs(int32_t dialogWidth) {
+    const shell::PageScale across(dialogWidth, kTableDesignWidth);
+    std::vector<LONG> stops;
+    for (LONG stop : kTableTabs) stops.push_back(across(stop));
+    return stops;
+}
+
 void ArmyDetailsDlg::OnInitDialog() {
     int32_t width = 0, height = 0;
     if (MainWindowHandle != nullptr && IsWindow(MainWindowHandle)) {
@@ -179,10 +190,20 @@ void ArmyDetailsDlg::OnInitDialog() {
     GetWindowRect(GetHwnd(), &box);
     SetWindowPos(GetHwnd(), nullptr, width / 2 - (box.right - box.left) / 2,
                  height / 2 - (box.bottom - box.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const shell::PageScale at(GetWidth(), kDetailsWidth);
+    const shell::PageScale across(GetWidth(), kTableDesignWidth), down(GetHeight(), kTableDesignHeight);
+    for (TextTile* heading : TextTiles()) {
+        LayoutMetrics metrics;
+        if (heading == nullptr || !GetTileMetrics(heading, &metrics)) continue;
+        metrics.Constraint(0).value = static_cast<int16_t>(across(metrics.Constraint(0).value));
+        metrics.Constraint(1).value = static_cast<int16_t>(down(metrics.Constraint(1).value));
+        SetTileMetrics(heading, metrics);
+    }
+    // The page is drawn again under the headings in their places.
+    Clear();
+    Redraw();
     table = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
-                           WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, at(kTableX), at(kTableY),
-                           at(kTableWidth), at(kTableHeight), GetHwnd(),
+                           WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, across(kTableX),
+                           down(kTableY), across(kTableWidth), down(kTableHeight), GetHwnd(),
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(kTable)), AppInstance, nullptr);
     FillTable();
     ShowWindow(table, SW_SHOW);
@@ -197,8 +218,9 @@ void ArmyDetailsDlg::FillTable() {
     PARAFORMAT paragraph{};
     paragraph.cbSize = sizeof paragraph;
     paragraph.dwMask = PFM_TABSTOPS;
-    paragraph.cTabCount = static_cast<SHORT>(std::size(kTableTabs));
-    std::copy(std::begin(kTableTabs), std::end(kTableTabs), paragraph.rgxTabs);
+    const std::vector<LONG> stops = TableTabs(GetWidth());
+    paragraph.cTabCount = static_cast<SHORT>(stops.size());
+    std::copy(stops.begin(), stops.end(), paragraph.rgxTabs);
     SendMessage(table, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
     SendMessage(table, EM_SETSEL, 0, 0);
     SendMessage(table, EM_SETREADONLY, TRUE, 0);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/display/Dialog.h"
@@ -66,6 +67,8 @@ class ArmyDetailsDlg : public Dialog {
     // The percentage of the rout level lost, truncated; a level of 0 or below shows 100 once any point was
     // lost, else 0.
     static int32_t LostPercentage(int32_t lost, int32_t level);
+    // The table's tab stops in twips on a dialog laid out `dialogWidth` pixels wide.
+    static std::vector<LONG> TableTabs(int32_t dialogWidth);
 
     const std::string& Title() const { return title; }
     HWND Table() const { return table; }

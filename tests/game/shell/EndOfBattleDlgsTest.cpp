@@ -148,6 +148,19 @@ TEST_F(EndOfBattleTest, TheArmyTableCutsNamesMarksTheFallenAndFollowsReplacedLea
             char shown[512] = {};
             GetWindowText(details->Table(), shown, sizeof shown);
             EXPECT_EQ(std::count(shown, shown + std::strlen(shown), 'X'), 2);
+            // Every heading stands inside the page above the table, and the table is wide enough for a
+            // row's last column (two digits) after its last tab stop (twips at 15 a pixel), so no row wraps.
+            RECT table{};
+            GetWindowRect(details->Table(), &table);
+            MapWindowPoints(nullptr, details->GetHwnd(), reinterpret_cast<POINT*>(&table), 2);
+            for (const TextTile* heading : details->TextTiles()) {
+                EXPECT_LE(heading->GetX() + heading->GetWidth(), details->GetWidth()) << heading->GetText();
+                EXPECT_LE(heading->GetY() + heading->GetHeight(), table.top) << heading->GetText();
+            }
+            EXPECT_LE(table.right, details->GetWidth());
+            RECT inside{};
+            GetClientRect(details->Table(), &inside);
+            EXPECT_GE(inside.right, ArmyDetailsDlg::TableTabs(details->GetWidth()).back() / 15 + 14);
         });
         driver.Click(IDOK);
         EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
