@@ -30,6 +30,7 @@ enum : UINT {
     kFileRecentFirst = 57616,
     kFileRecentLast = 57631,
     kFilePrintDirect = 57608,
+    kFilePrintPreview = 57609,
     kClearHexProperties = 32794,
     kFileUnpack = 32796,
     kViewToolBar = 59392,
@@ -190,6 +191,7 @@ void CMainFrame::Layout() {
         top += height;
     }
     MoveWindow(m_hWndMDIClient, 0, top, right, std::max(0, client.bottom - top), TRUE);
+    for (const auto& child : children_) child->GetView().PlacePrintPreview();
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -435,6 +437,10 @@ BOOL CMainFrame::RouteCommand(UINT id, UINT code) {
             // The active scenario's picture, to a file.
             if (active == nullptr) return FALSE;
             active->GetView().OnFilePrint(id == kFilePrintDirect, m_hWnd);
+            return TRUE;
+        case kFilePrintPreview:
+            if (active == nullptr) return FALSE;
+            active->GetView().OnFilePrintPreview(m_hWnd);
             return TRUE;
         case kClearHexProperties:
             if (active == nullptr) return FALSE;

@@ -409,6 +409,79 @@ TEST_F(Editor, CtrlPPrintsTheScenariosPictureToTheFileChosenAndCancelPrintsNothi
               bytes.substr(topLeft, 3));
 }
 
+TEST_F(Editor, PrintPreviewShowsThePictureOverTheFrameAndPrintsOrClosesFromItsButtons) {
+    namespace fs = std::filesystem;
+    SaveScenario(path, 9, 6);
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    CVxeditView& view = child->GetView();
+    // The picture as the view draws it, on a white page of its size.
+    const SIZE size = view.GetTotalSize();
+    HDC drawn = CreateCompatibleDC(nullptr);
+    HBITMAP sheet = CreateBitmap(size.cx, size.cy, 1, 8, nullptr);
+    HGDIOBJ old = SelectObject(drawn, sheet);
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(drawn, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    view.OnDraw(drawn);
+
+    const std::size_t dialogs = test.FileDialogs().size();
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57609, 0);
+    test.DispatchPending();
+    HWND preview = view.GetPreviewWindow();
+    ASSERT_NE(nullptr, preview);
+    EXPECT_EQ(dialogs, test.FileDialogs().size()) << "a preview asks for no file";
+    // Over the whole frame, its bars and scenario windows.
+    RECT frame{}, shown{};
+    GetClientRect(Frame().m_hWnd, &frame);
+    GetClientRect(preview, &shown);
+    EXPECT_EQ(frame.right, shown.right);
+    EXPECT_EQ(frame.bottom, shown.bottom);
+    POINT middle{frame.right / 2, frame.bottom / 2};
+    ClientToScreen(Frame().m_hWnd, &middle);
+    EXPECT_EQ(preview, WindowFromPoint(middle));
+    // The page scaled to fit: in proportion, inside the window, and each pixel the picture's under it.
+    const RECT page = view.GetPreviewPageRect();
+    const int width = page.right - page.left, height = page.bottom - page.top;
+    EXPECT_TRUE(page.left >= 0 && page.right <= shown.right && page.bottom <= shown.bottom);
+    EXPECT_NEAR(static_cast<double>(size.cx) / size.cy, static_cast<double>(width) / height, 0.02);
+    EXPECT_TRUE(width == shown.right - 16 || height == shown.bottom - 30 - 16) << "fills one side's room";
+    HDC window = GetDC(preview);
+    int differences = 0;
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width; x += 5) {
+            const int sourceX = static_cast<int>((2LL * x + 1) * size.cx / (2LL * width));
+            const int sourceY = static_cast<int>((2LL * y + 1) * size.cy / (2LL * height));
+            differences += GetPixel(window, page.left + x, page.top + y) != GetPixel(drawn, sourceX, sourceY);
+        }
+    EXPECT_EQ(0, differences);
+    EXPECT_NE(GetPixel(window, page.left + width / 3, page.top + height / 3),
+              GetPixel(window, 2, frame.bottom - 2))
+        << "the page stands out of the grey around it";
+    ReleaseDC(preview, window);
+    SelectObject(drawn, old);
+    DeleteDC(drawn);
+    DeleteObject(sheet);
+
+    // Close goes back to the frame as it was.
+    editortest::ClickBarControl(test, preview, AFX_ID_PREVIEW_CLOSE);
+    EXPECT_EQ(nullptr, view.GetPreviewWindow());
+    EXPECT_FALSE(IsWindow(preview));
+    EXPECT_NE(preview, WindowFromPoint(middle));
+    EXPECT_EQ(child, Frame().GetActiveChild());
+
+    // Print goes on to printing: the file asked for, the picture written, the preview gone.
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57609, 0);
+    test.DispatchPending();
+    preview = view.GetPreviewWindow();
+    ASSERT_NE(nullptr, preview);
+    const std::string printed = install.PathOf("preview.bmp");
+    test.ScriptOpenFile(printed);
+    editortest::ClickBarControl(test, preview, AFX_ID_PREVIEW_PRINT);
+    EXPECT_EQ(nullptr, view.GetPreviewWindow());
+    EXPECT_EQ(54 + ((size.cx * 3 + 3) & ~3) * size.cy, static_cast<int>(fs::file_size(printed)));
+}
+
 TEST_F(Editor, AScenarioFileLetGoOnTheFrameOpensAsAScenarioOfItsOwn) {
     ASSERT_TRUE(Start({}));
     ASSERT_EQ(nullptr, Frame().GetActiveChild());
