@@ -40,10 +40,8 @@ enum : UINT {
 // The status bar's panes: messages, the hex number, the altitude and the scroll-lock indicator, the
 // fixed ones as wide as their strings "8888" and "Alt: 88".
 constexpr UINT kIndicators[] = {ID_SEPARATOR, 105, 109, ID_INDICATOR_SCRL};
-constexpr int kToolHeight = 28;
-constexpr int kToolButtonWidth = 23;
-constexpr int kToolButtonHeight = 22;
-constexpr int kToolSeparator = 8;
+// The width of the gripper beside each docked bar.
+constexpr int kGrip = 6;
 
 // The tool bar's buttons: each one's command and its picture's place in the strip; the string of the
 // command gives the prompt the status bar shows while the pointer is over it and, on its second line,
@@ -54,6 +52,8 @@ struct ToolButton {
 };
 constexpr ToolButton kToolButtons[] = {{57600, 0}, {57601, 1}, {57603, 2},
                                        {57664, 3}, {32790, 4}, {32794, 5}};
+constexpr UINT kToolBarLayout[] = {57600, 57601, 57603, ID_SEPARATOR, 57664, 32790, 32794};
+constexpr DWORD kHorizontalSides = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
 
 // The tip's window: its text on the tips' colour. A window class of its own, for a label takes its
 // colours from its parent, which a tip of the top level has not.
@@ -113,17 +113,17 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     m_wndUnitBar.Init(this);
     m_wndGroupBar.Init();
     toolImages_ = vxedit::DrawToolBarImages();
-    int x = 4;
-    for (const ToolButton& button : kToolButtons) {
-        // Buttons of the frame itself, so that their clicks reach OnCommand; the frame draws them.
-        HWND made = CreateWindow(
-            "BUTTON", CommandText(button.command, 1).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3,
-            kToolButtonWidth, kToolButtonHeight, m_hWnd,
-            reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.command)), nullptr, nullptr);
-        if (made == nullptr) return FALSE;
-        toolButtons_.push_back(made);
-        x += kToolButtonWidth + (button.command == 57603 ? kToolSeparator : 0);
-    }
+    // The tool bar's buttons send their commands to the frame, which draws them.
+    if (!m_wndToolBar.Create(m_hWnd) ||
+        !m_wndToolBar.SetButtons(kToolBarLayout, static_cast<int>(std::size(kToolBarLayout))))
+        return FALSE;
+    for (const ToolButton& button : kToolButtons)
+        ::SetWindowText(::GetDlgItem(m_wndToolBar.m_hWnd, static_cast<int>(button.command)),
+                        CommandText(button.command, 1).c_str());
+    DockControlBar(m_wndToolBar.m_hWnd, CBRS_ALIGN_ANY, CBRS_ALIGN_TOP);
+    DockControlBar(m_wndMapBar.m_hWnd, kHorizontalSides, CBRS_ALIGN_TOP);
+    DockControlBar(m_wndGroupBar.m_hWnd, kHorizontalSides, CBRS_ALIGN_TOP);
+    DockControlBar(m_wndUnitBar.m_hWnd, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT, CBRS_ALIGN_RIGHT);
     if (!m_wndStatusBar.Create(m_hWnd) ||
         !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
         return FALSE;
@@ -154,7 +154,52 @@ void CMainFrame::ShowMenuPrompt(UINT item, UINT flags, bool open) {
 }
 
 bool CMainFrame::IsToolBarShown() const {
-    return !toolButtons_.empty() && ::IsWindowVisible(toolButtons_.front());
+    return m_wndToolBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndToolBar.m_hWnd);
+}
+
+void CMainFrame::DockControlBar(HWND bar, DWORD allowed, DWORD side) {
+    docks_.push_back(Dock{bar, allowed, side, RECT{}});
+}
+
+DWORD CMainFrame::GetDockSide(HWND bar) const {
+    for (const Dock& dock : docks_)
+        if (dock.window == bar) return dock.side;
+    return 0;
+}
+
+DWORD CMainFrame::SideAt(POINT client) const {
+    RECT room{};
+    GetClientRect(m_hWnd, &room);
+    if (m_wndStatusBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndStatusBar.m_hWnd))
+        room.bottom = std::max<LONG>(0, room.bottom - m_wndStatusBar.GetHeight());
+    const std::pair<LONG, DWORD> distances[] = {{client.x - room.left, CBRS_ALIGN_LEFT},
+                                                {client.y - room.top, CBRS_ALIGN_TOP},
+                                                {room.right - client.x, CBRS_ALIGN_RIGHT},
+                                                {room.bottom - client.y, CBRS_ALIGN_BOTTOM}};
+    return std::ranges::min(distances, {}, &std::pair<LONG, DWORD>::first).second;
+}
+
+void CMainFrame::PaintGrips() {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (dc == nullptr) return;
+    // Two raised ridges along each gripper.
+    for (const Dock& dock : docks_) {
+        if (dock.window == nullptr || !::IsWindowVisible(dock.window)) continue;
+        const RECT& grip = dock.grip;
+        const bool across = (dock.side & kHorizontalSides) != 0;
+        for (int ridge = 0; ridge < 2; ++ridge) {
+            const int at = 1 + 3 * ridge;
+            const RECT light = across
+                                   ? RECT{grip.left + at, grip.top + 2, grip.left + at + 1, grip.bottom - 2}
+                                   : RECT{grip.left + 2, grip.top + at, grip.right - 2, grip.top + at + 1};
+            const RECT dark = across ? RECT{light.left + 1, light.top, light.right + 1, light.bottom}
+                                     : RECT{light.left, light.top + 1, light.right, light.bottom + 1};
+            FillRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            FillRect(dc, &dark, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
+    }
+    EndPaint(m_hWnd, &paint);
 }
 
 void CMainFrame::CheckViewItem(UINT id, bool shown) {
@@ -167,31 +212,67 @@ void CMainFrame::Layout() {
     if (m_hWnd == nullptr || m_hWndMDIClient == nullptr) return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
+    const RECT whole = client;
     if (m_wndStatusBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndStatusBar.m_hWnd)) {
         const int height = m_wndStatusBar.GetHeight();
         client.bottom = std::max<LONG>(0, client.bottom - height);
         MoveWindow(m_wndStatusBar.m_hWnd, 0, client.bottom, client.right, height, TRUE);
     }
-    int top = 0, right = client.right;
-    // The unit painter down the whole right edge, for its list is tall.
-    if (m_wndUnitBar.m_hWnd != nullptr && ::IsWindowVisible(m_wndUnitBar.m_hWnd)) {
-        RECT bar{};
-        GetWindowRect(m_wndUnitBar.m_hWnd, &bar);
-        right = std::max(0, client.right - (bar.right - bar.left));
-        MoveWindow(m_wndUnitBar.m_hWnd, right, 0, client.right - right, client.bottom, TRUE);
-    }
-    // The tool bar's row, then the map and group painters one under the other along the top, left of it.
-    if (IsToolBarShown()) top = kToolHeight;
-    for (HWND bar : {m_wndMapBar.m_hWnd, m_wndGroupBar.m_hWnd}) {
-        if (bar == nullptr || !::IsWindowVisible(bar)) continue;
-        RECT box{};
-        GetWindowRect(bar, &box);
-        const int height = box.bottom - box.top;
-        MoveWindow(bar, 0, top, right, height, TRUE);
-        top += height;
-    }
-    MoveWindow(m_hWndMDIClient, 0, top, right, std::max(0, client.bottom - top), TRUE);
-    for (const auto& child : children_) child->GetView().PlacePrintPreview();
+    // The bars of the left and right sides down the whole height, then those of the top and bottom across
+    // the width they leave, each beside its gripper; the scenario windows take the room in the middle.
+    RECT room{0, 0, client.right, client.bottom};
+    const auto place = [&](Dock& dock) {
+        const bool across = (dock.side & kHorizontalSides) != 0;
+        SIZE size{};
+        if (dock.window == m_wndToolBar.m_hWnd) {
+            m_wndToolBar.SetHorizontal(across);
+            size = m_wndToolBar.CalcFixedLayout(across);
+        } else {
+            RECT box{};
+            GetWindowRect(dock.window, &box);
+            size = SIZE{box.right - box.left, box.bottom - box.top};
+        }
+        const LONG thick = across ? size.cy : size.cx;
+        RECT band{};
+        switch (dock.side) {
+            case CBRS_ALIGN_TOP:
+                band = RECT{room.left, room.top, room.right, room.top + thick};
+                room.top = band.bottom;
+                break;
+            case CBRS_ALIGN_BOTTOM:
+                band = RECT{room.left, room.bottom - thick, room.right, room.bottom};
+                room.bottom = band.top;
+                break;
+            case CBRS_ALIGN_LEFT:
+                band = RECT{room.left, room.top, room.left + thick, room.bottom};
+                room.left = band.right;
+                break;
+            default:
+                band = RECT{room.right - thick, room.top, room.right, room.bottom};
+                room.right = band.left;
+                break;
+        }
+        dock.grip = across ? RECT{band.left, band.top, band.left + kGrip, band.bottom}
+                           : RECT{band.left, band.top, band.right, band.top + kGrip};
+        if (across)
+            MoveWindow(dock.window, band.left + kGrip, band.top,
+                       std::max<LONG>(0, band.right - band.left - kGrip), band.bottom - band.top, TRUE);
+        else
+            MoveWindow(dock.window, band.left, band.top + kGrip, band.right - band.left,
+                       std::max<LONG>(0, band.bottom - band.top - kGrip), TRUE);
+    };
+    for (const bool across : {false, true})
+        for (Dock& dock : docks_)
+            if (dock.window != nullptr && ::IsWindowVisible(dock.window) &&
+                ((dock.side & kHorizontalSides) != 0) == across)
+                place(dock);
+    MoveWindow(m_hWndMDIClient, room.left, room.top, std::max<LONG>(0, room.right - room.left),
+               std::max<LONG>(0, room.bottom - room.top), TRUE);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+
+    // A print preview covers the whole client.
+    if (previewWindow_ != nullptr && IsWindow(previewWindow_))
+        MoveWindow(previewWindow_, 0, 0, whole.right, whole.bottom, TRUE);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -210,6 +291,40 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             ShowToolTip(reinterpret_cast<HWND>(wParam));
             break;
+        case WM_PAINT:
+            PaintGrips();
+            return 0;
+        case WM_LBUTTONDOWN: {
+            // A press on a bar's gripper takes the bar up until the button is let go.
+            const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+            for (std::size_t i = 0; i < docks_.size(); ++i)
+                if (::IsWindowVisible(docks_[i].window) && at.x >= docks_[i].grip.left &&
+                    at.x < docks_[i].grip.right && at.y >= docks_[i].grip.top &&
+                    at.y < docks_[i].grip.bottom) {
+                    dragging_ = static_cast<int>(i);
+                    SetCapture(m_hWnd);
+                    return 0;
+                }
+            break;
+        }
+        case WM_LBUTTONUP: {
+            if (dragging_ < 0) break;
+            // Let go near a side the bar may dock on, it docks there; elsewhere it stays where it was.
+            Dock& dock = docks_[static_cast<std::size_t>(dragging_)];
+            dragging_ = -1;
+            ReleaseCapture();
+            const DWORD side =
+                SideAt(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+            if ((dock.allowed & side) != 0 && side != dock.side) {
+                // The bar goes outermost on its new side.
+                Dock moved = dock;
+                moved.side = side;
+                std::erase_if(docks_, [&](const Dock& each) { return each.window == moved.window; });
+                docks_.insert(docks_.begin(), moved);
+                Layout();
+            }
+            return 0;
+        }
         case WM_INITMENUPOPUP:
             UpdateMenu(reinterpret_cast<HMENU>(wParam));
             break;
@@ -406,10 +521,8 @@ BOOL CMainFrame::RouteCommand(UINT id, UINT code) {
             // Shows or hides the bar, checking its item while it shows.
             const bool show =
                 id == kViewToolBar ? !IsToolBarShown() : !::IsWindowVisible(m_wndStatusBar.m_hWnd);
-            if (id == kViewToolBar)
-                for (HWND button : toolButtons_) ::ShowWindow(button, show ? SW_SHOW : SW_HIDE);
-            else
-                ::ShowWindow(m_wndStatusBar.m_hWnd, show ? SW_SHOW : SW_HIDE);
+            ::ShowWindow(id == kViewToolBar ? m_wndToolBar.m_hWnd : m_wndStatusBar.m_hWnd,
+                         show ? SW_SHOW : SW_HIDE);
             CheckViewItem(id, show);
             Layout();
             return TRUE;
@@ -441,6 +554,7 @@ BOOL CMainFrame::RouteCommand(UINT id, UINT code) {
         case kFilePrintPreview:
             if (active == nullptr) return FALSE;
             active->GetView().OnFilePrintPreview(m_hWnd);
+            previewWindow_ = active->GetView().GetPreviewWindow();
             return TRUE;
         case kClearHexProperties:
             if (active == nullptr) return FALSE;
@@ -489,7 +603,7 @@ void CMainFrame::DrawToolButton(const DRAWITEMSTRUCT& item) {
 }
 
 void CMainFrame::ShowToolTip(HWND under) {
-    const bool tool = under != nullptr && GetParent(under) == m_hWnd &&
+    const bool tool = under != nullptr && GetParent(under) == m_wndToolBar.m_hWnd &&
                       ToolButtonOf(static_cast<UINT>(::GetDlgCtrlID(under))) != nullptr;
     if (under == tipButton_) return;
     tipButton_ = tool ? under : nullptr;

@@ -63,7 +63,12 @@ class CMainFrame : public CMDIFrameWnd,
     void ClearUnitDrop() override { m_wndUnitBar.ClearDrop(); }
     void ResetMapPainter() override { m_wndMapBar.Reset(); }
 
+    // The side (CBRS_ALIGN_LEFT, _TOP, _RIGHT or _BOTTOM) the bar whose window is `bar` is docked on; 0
+    // for another window.
+    DWORD GetDockSide(HWND bar) const;
+
     CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
     CMapPainterBar m_wndMapBar;
     CUnitPainterBar m_wndUnitBar;
     CGroupPainterBar m_wndGroupBar;
@@ -112,8 +117,24 @@ class CMainFrame : public CMDIFrameWnd,
     HMENU documentMenu_ = nullptr;
     std::vector<std::unique_ptr<CChildFrame>> children_;
     std::array<std::string, 3> status_{"Ready", "", ""};
-    // The tool bar's row of buttons along the top, each of them sending its command to the frame.
-    std::vector<HWND> toolButtons_;
+    // A bar docked on a side of the frame, the sides it may dock on, and the gripper beside it by which
+    // it is dragged to another side.
+    struct Dock {
+        HWND window = nullptr;
+        DWORD allowed = 0;
+        DWORD side = 0;
+        RECT grip{0, 0, 0, 0};
+    };
+    void DockControlBar(HWND bar, DWORD allowed, DWORD side);
+    // The side of the frame's room nearest to a client point.
+    DWORD SideAt(POINT client) const;
+    void PaintGrips();
+    // The bars in docking order: along a side the first is outermost.
+    std::vector<Dock> docks_;
+    // The print preview's window last opened, which follows the frame's size while it is open.
+    HWND previewWindow_ = nullptr;
+    // The bar being dragged by its gripper, or -1.
+    int dragging_ = -1;
     HBITMAP toolImages_ = nullptr;
     // The tip under the tool button the pointer is over (tipButton_), or hidden.
     HWND toolTip_ = nullptr;

@@ -170,3 +170,75 @@ void CStatusBar::Paint() {
     SelectObject(dc, old);
     EndPaint(m_hWnd, &paint);
 }
+
+namespace {
+constexpr const char* kToolBarClass = "VxToolBar";
+}  // namespace
+
+LRESULT ToolBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* bar = reinterpret_cast<CToolBar*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    // The buttons' commands and drawing are the parent's.
+    if (bar != nullptr && (message == WM_COMMAND || message == WM_DRAWITEM))
+        return SendMessage(GetParent(window), message, wParam, lParam);
+    if (bar != nullptr && message == WM_NCDESTROY) bar->m_hWnd = nullptr;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+CToolBar::~CToolBar() {
+    if (m_hWnd != nullptr && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+}
+
+BOOL CToolBar::Create(HWND parent, UINT id) {
+    if (m_hWnd != nullptr) return FALSE;
+    {
+        // Once a platform: registering again leaves the class as it is.
+        WNDCLASS barClass{};
+        barClass.lpfnWndProc = ToolBarProc;
+        barClass.lpszClassName = kToolBarClass;
+        barClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+        RegisterClass(&barClass);
+    }
+    m_hWnd = CreateWindow(kToolBarClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    if (m_hWnd == nullptr) return FALSE;
+    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return TRUE;
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+    if (m_hWnd == nullptr || ids == nullptr || count < 0) return FALSE;
+    ids_.assign(ids, ids + count);
+    for (UINT id : ids_) {
+        if (id == ID_SEPARATOR) continue;
+        if (CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, kButtonWidth,
+                         kButtonHeight, m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr,
+                         nullptr) == nullptr)
+            return FALSE;
+    }
+    SetHorizontal(horizontal_);
+    return TRUE;
+}
+
+SIZE CToolBar::CalcFixedLayout(bool horizontal) const {
+    int along = 2 * kBorder;
+    for (UINT id : ids_)
+        along += id == ID_SEPARATOR ? kSeparator : (horizontal ? kButtonWidth : kButtonHeight);
+    return horizontal ? SIZE{along, kButtonHeight + 2 * kBorder} : SIZE{kButtonWidth + 2 * kBorder, along};
+}
+
+void CToolBar::SetHorizontal(bool horizontal) {
+    horizontal_ = horizontal;
+    int at = kBorder;
+    for (UINT id : ids_) {
+        if (id == ID_SEPARATOR) {
+            at += kSeparator;
+            continue;
+        }
+        HWND button = GetDlgItem(m_hWnd, static_cast<int>(id));
+        if (horizontal)
+            MoveWindow(button, at, kBorder, kButtonWidth, kButtonHeight, TRUE);
+        else
+            MoveWindow(button, kBorder, at, kButtonWidth, kButtonHeight, TRUE);
+        at += horizontal ? kButtonWidth : kButtonHeight;
+    }
+}

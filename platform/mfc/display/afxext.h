@@ -12,6 +12,14 @@
 #define ID_INDICATOR_SCRL 0xE703
 #define AFX_IDW_STATUS_BAR 0xE801
 #define VK_SCROLL 0x91
+#define AFX_IDW_TOOLBAR 0xE800
+
+// The sides of a frame a bar docks on.
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
 
 class CStatusBar : public CWnd {
   public:
@@ -47,4 +55,35 @@ class CStatusBar : public CWnd {
     HFONT Font() const;
 
     std::vector<Pane> panes_;
+};
+
+// The frame's tool bar: a row of buttons, or a column while it is docked on a left or right side, each
+// sending its command to the bar's parent, which also draws them (WM_DRAWITEM) and answers the pointer
+// over them (WM_SETCURSOR).
+class CToolBar : public CWnd {
+  public:
+    static constexpr int kButtonWidth = 23;
+    static constexpr int kButtonHeight = 22;
+    static constexpr int kSeparator = 8;
+    static constexpr int kBorder = 3;
+
+    CToolBar() = default;
+    // Destroys the window.
+    ~CToolBar() override;
+
+    // The bar's window, a child of `parent` with the id `id`; FALSE when it cannot be made or is made
+    // already.
+    BOOL Create(HWND parent, UINT id = AFX_IDW_TOOLBAR);
+    // One owner-drawn button a command id, with a gap for ID_SEPARATOR; FALSE when a button cannot be made.
+    BOOL SetButtons(const UINT* ids, int count);
+    // The buttons in a row (horizontal) or a column, and the size the bar then takes.
+    void SetHorizontal(bool horizontal);
+    bool IsHorizontal() const { return horizontal_; }
+    SIZE CalcFixedLayout(bool horizontal) const;
+
+  private:
+    friend LRESULT ToolBarProc(HWND, UINT, WPARAM, LPARAM);
+
+    std::vector<UINT> ids_;
+    bool horizontal_ = true;
 };

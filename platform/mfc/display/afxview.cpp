@@ -149,13 +149,13 @@ BOOL CScrollView::OnFilePrintPreview(HWND frame) {
     CPrintInfo info;
     info.m_bPreview = TRUE;
     if (frame == nullptr || !OnPreparePrinting(&info) || !DrawPage(info, previewPage_)) return FALSE;
-    static const bool registered = [] {
+    {
+        // Once a platform: registering again leaves the class as it is.
         WNDCLASS previewClass{};
         previewClass.lpfnWndProc = PreviewProc;
         previewClass.lpszClassName = kPreviewClass;
-        return RegisterClass(&previewClass) != 0;
-    }();
-    (void)registered;
+        RegisterClass(&previewClass);
+    }
     previewFrame_ = frame;
     RECT client{};
     GetClientRect(frame, &client);
@@ -178,13 +178,6 @@ BOOL CScrollView::OnFilePrintPreview(HWND frame) {
     SetWindowPos(preview_, HWND_TOP, 0, 0, client.right, client.bottom, SWP_SHOWWINDOW);
     SetFocus(preview_);
     return TRUE;
-}
-
-void CScrollView::PlacePrintPreview() {
-    if (preview_ == nullptr) return;
-    RECT client{};
-    GetClientRect(previewFrame_, &client);
-    MoveWindow(preview_, 0, 0, client.right, client.bottom, TRUE);
 }
 
 void CScrollView::ClosePrintPreview() {

@@ -53,8 +53,6 @@ class CScrollView : public CView {
     // Where the page shows in the preview's client.
     RECT GetPreviewPageRect() const { return scaledBox_; }
     void ClosePrintPreview();
-    // Follows the frame's client after it changed size.
-    void PlacePrintPreview();
 
     // The default asks for the output file (DoPreparePrinting).
     virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }

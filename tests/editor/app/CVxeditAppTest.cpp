@@ -93,7 +93,7 @@ TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
     ASSERT_TRUE(Start({path}));
     // Each item with a window of its bar: the tool bar's by its New button.
     const std::pair<UINT, HWND> bars[] = {
-        {59392, GetDlgItem(Frame().m_hWnd, 57600)},
+        {59392, GetDlgItem(Frame().m_wndToolBar.m_hWnd, 57600)},
         {59393, Frame().GetStatusBar()},
         {CMapPainterBar::kBarId, Frame().m_wndMapBar.m_hWnd},
         {CUnitPainterBar::kBarId, Frame().m_wndUnitBar.m_hWnd},
@@ -120,10 +120,94 @@ TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
     // The tool bar goes and comes back whole.
     SendMessage(Frame().m_hWnd, WM_COMMAND, 59392, 0);
     for (UINT command : {57600u, 57603u, 32794u})
-        EXPECT_FALSE(IsWindowVisible(GetDlgItem(Frame().m_hWnd, command)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(Frame().m_wndToolBar.m_hWnd, command)));
     SendMessage(Frame().m_hWnd, WM_COMMAND, 59392, 0);
     for (UINT command : {57600u, 57603u, 32794u})
-        EXPECT_TRUE(IsWindowVisible(GetDlgItem(Frame().m_hWnd, command)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(Frame().m_wndToolBar.m_hWnd, command)));
+}
+
+TEST_F(Editor, ABarDraggedByItsGripperDocksOnAnotherSideItMayTakeAndTheScenariosTakeTheRoomLeft) {
+    ASSERT_TRUE(Start({path}));
+    CMainFrame& frame = Frame();
+    HWND tools = frame.m_wndToolBar.m_hWnd, map = frame.m_wndMapBar.m_hWnd;
+    HWND units = frame.m_wndUnitBar.m_hWnd, groups = frame.m_wndGroupBar.m_hWnd;
+    const auto box = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    };
+    RECT room{};
+    GetClientRect(frame.m_hWnd, &room);
+    room.bottom -= box(frame.GetStatusBar()).bottom - box(frame.GetStatusBar()).top;
+    const auto screen = [&](LONG x, LONG y) {
+        POINT point{x, y};
+        ClientToScreen(frame.m_hWnd, &point);
+        return point;
+    };
+    const POINT sides[] = {screen(4, room.bottom / 2), screen(room.right / 2, 4),
+                           screen(room.right - 4, room.bottom / 2), screen(room.right / 2, room.bottom - 4)};
+    enum { kLeft, kTop, kRight, kBottom };
+    // Pressed on the gripper beside the bar (before a row, above a column), let go near a side.
+    const auto drag = [&](HWND bar, int side) {
+        const RECT at = box(bar);
+        const bool row =
+            frame.GetDockSide(bar) == CBRS_ALIGN_TOP || frame.GetDockSide(bar) == CBRS_ALIGN_BOTTOM;
+        const POINT grip =
+            row ? POINT{at.left - 3, (at.top + at.bottom) / 2} : POINT{(at.left + at.right) / 2, at.top - 3};
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_MOUSEMOVE, grip, 0);
+        platform::SendMouseInput(WM_LBUTTONDOWN, grip, MK_LBUTTON);
+        test.DispatchPending();
+        platform::SendMouseInput(
+            WM_MOUSEMOVE, POINT{(grip.x + sides[side].x) / 2, (grip.y + sides[side].y) / 2}, MK_LBUTTON);
+        platform::SendMouseInput(WM_MOUSEMOVE, sides[side], MK_LBUTTON);
+        test.DispatchPending();
+        platform::SendMouseInput(WM_LBUTTONUP, sides[side], 0);
+        test.DispatchPending();
+    };
+    EXPECT_EQ(DWORD{CBRS_ALIGN_TOP}, frame.GetDockSide(tools));
+    EXPECT_EQ(DWORD{CBRS_ALIGN_RIGHT}, frame.GetDockSide(units));
+
+    const struct {
+        HWND bar;
+        int side;
+        DWORD docked;  // where the bar is after the drag
+    } drags[] = {
+        {tools, kLeft, CBRS_ALIGN_LEFT},   {tools, kBottom, CBRS_ALIGN_BOTTOM},
+        {map, kBottom, CBRS_ALIGN_BOTTOM}, {map, kLeft, CBRS_ALIGN_BOTTOM},
+        {units, kLeft, CBRS_ALIGN_LEFT},   {units, kTop, CBRS_ALIGN_LEFT},
+        {groups, kRight, CBRS_ALIGN_TOP},  {groups, kBottom, CBRS_ALIGN_BOTTOM},
+        {tools, kRight, CBRS_ALIGN_RIGHT},
+    };
+    for (const auto& [bar, side, docked] : drags) {
+        drag(bar, side);
+        EXPECT_EQ(docked, frame.GetDockSide(bar)) << GetDlgCtrlID(bar) << " to side " << side;
+        // On its side's edge of the room, and no bar under another or under the scenario windows.
+        const RECT at = box(bar);
+        const POINT corner = screen(0, 0), far = screen(room.right, room.bottom);
+        EXPECT_TRUE(docked == CBRS_ALIGN_LEFT    ? at.left == corner.x
+                    : docked == CBRS_ALIGN_RIGHT ? at.right == far.x
+                    : docked == CBRS_ALIGN_TOP   ? at.top == corner.y
+                                                 : at.bottom == far.y)
+            << GetDlgCtrlID(bar);
+        const HWND all[] = {tools, map, units, groups, frame.m_hWndMDIClient};
+        for (HWND one : all)
+            for (HWND other : all) {
+                const RECT a = box(one), b = box(other);
+                const bool overlap =
+                    a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_TRUE(one == other || !overlap) << GetDlgCtrlID(one) << " over " << GetDlgCtrlID(other);
+            }
+    }
+    // The tool bar stands its buttons in a column on a side, in a row along the top or bottom.
+    const RECT newButton = box(GetDlgItem(tools, 57600)), openButton = box(GetDlgItem(tools, 57601));
+    EXPECT_EQ(newButton.left, openButton.left);
+    EXPECT_GT(openButton.top, newButton.top);
+    // Hidden and shown again, a bar comes back on its side.
+    SendMessage(frame.m_hWnd, WM_COMMAND, CUnitPainterBar::kBarId, 0);
+    SendMessage(frame.m_hWnd, WM_COMMAND, CUnitPainterBar::kBarId, 0);
+    EXPECT_EQ(DWORD{CBRS_ALIGN_LEFT}, frame.GetDockSide(units));
+    EXPECT_EQ(screen(0, 0).x, box(units).left);
 }
 
 TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
@@ -179,7 +263,7 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
 
     // So does the tool bar's Save button.
     document.SetModifiedFlag();
-    editortest::ClickBarControl(test, Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE);
+    editortest::ClickBarControl(test, Frame().m_wndToolBar.m_hWnd, CVxeditDoc::ID_FILE_SAVE);
     EXPECT_FALSE(document.IsModified());
 }
 
@@ -548,8 +632,8 @@ TEST_F(Editor, TheFileMenuListsTheRecentScenariosAndOpensTheOneChosen) {
 TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPrompt) {
     ASSERT_TRUE(Start({}));
     test.DispatchPending();
-    HWND save = GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE);
-    HWND clear = GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_CLEAR_HEX_PROPERTIES);
+    HWND save = GetDlgItem(Frame().m_wndToolBar.m_hWnd, CVxeditDoc::ID_FILE_SAVE);
+    HWND clear = GetDlgItem(Frame().m_wndToolBar.m_hWnd, CVxeditDoc::ID_CLEAR_HEX_PROPERTIES);
     ASSERT_NE(nullptr, save);
     ASSERT_NE(nullptr, clear);
     UpdateWindow(Frame().m_hWnd);
@@ -723,7 +807,7 @@ TEST_F(Editor, OnARealScreenAClickWithTheMapPainterPaintsTheHexUnderThePointer) 
         // With the pointer resting on the Save button its tip shows below it and its prompt in the status
         // bar.
         RECT save{};
-        GetWindowRect(GetDlgItem(Frame().m_hWnd, CVxeditDoc::ID_FILE_SAVE), &save);
+        GetWindowRect(GetDlgItem(Frame().m_wndToolBar.m_hWnd, CVxeditDoc::ID_FILE_SAVE), &save);
         fixtures::XMovePointer(server.Connection(), POINT{save.left + 5, save.top + 5});
         EXPECT_TRUE(Await(test, *screen, [&] {
             return Frame().GetStatusText(0) == "Save the active document";
