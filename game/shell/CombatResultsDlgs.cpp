@@ -66,7 +66,7 @@ Layout SideLayout(const List<TextTile*>& tiles, const Units& at, bool defenders)
     const auto find = [&](const std::string& heading, size_t which) {
         std::vector<int> found;
         for (const TextTile* tile : tiles)
-            if (tile != nullptr && tile->GetText() == heading) found.push_back(tile->GetPlacement().x);
+            if (tile != nullptr && tile->GetText() == heading) found.push_back(tile->GetX());
         std::sort(found.begin(), found.end());
         return which < found.size() && found[which] < at.width - at.X(8) ? found[which] : -1;
     };
@@ -78,7 +78,7 @@ Layout SideLayout(const List<TextTile*>& tiles, const Units& at, bool defenders)
     // The rows start below the headings' second line.
     for (const TextTile* tile : tiles)
         if (tile != nullptr && (tile->GetText() == "Hits" || tile->GetText() == "Rout"))
-            layout.firstRow = std::max(layout.firstRow, tile->GetPlacement().y + tile->GetHeight() + at.Y(6));
+            layout.firstRow = std::max(layout.firstRow, tile->GetY() + tile->GetHeight() + at.Y(6));
     layout.labelWidth = std::max(0, layout.columns.current - layout.columns.label - at.X(2));
     return layout;
 }
@@ -204,6 +204,7 @@ void CombatResultsDlg::RegisterHandlers() {
 }
 
 void CombatResultsDlg::OnInitDialog() {
+    shell::FitTextTiles(*this, kPageUnitsWide, kPageUnitsHigh);
     HWND client = MDIClientHandle;
     if (client == nullptr || !IsWindow(client)) return;
     RECT area{}, box{};

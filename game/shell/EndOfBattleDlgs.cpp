@@ -27,7 +27,9 @@ constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
 // The table, its tab stops and the headings over its columns are placed for a page of 197 x 289 template
 // units at 1.75 x 1.625 pixels a unit, the rate the headings come from the template at; a page laid out
 // narrower or lower takes them in proportion.
-constexpr int kTableDesignWidth = 345, kTableDesignHeight = 470;
+constexpr int kTemplateUnitsWide = 197, kTemplateUnitsHigh = 289;
+constexpr int kTableDesignWidth = kTemplateUnitsWide * 7 / 4,
+              kTableDesignHeight = kTemplateUnitsHigh * 13 / 8;
 constexpr LONG kTableTextHeight = 160;  // 8 points in twips
 constexpr Point kPicturePlace{9, 71};
 // The pages' widths in the pixels their places are given in.
@@ -190,17 +192,8 @@ void ArmyDetailsDlg::OnInitDialog() {
     GetWindowRect(GetHwnd(), &box);
     SetWindowPos(GetHwnd(), nullptr, width / 2 - (box.right - box.left) / 2,
                  height / 2 - (box.bottom - box.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    shell::FitTextTiles(*this, kTemplateUnitsWide, kTemplateUnitsHigh);
     const shell::PageScale across(GetWidth(), kTableDesignWidth), down(GetHeight(), kTableDesignHeight);
-    for (TextTile* heading : TextTiles()) {
-        LayoutMetrics metrics;
-        if (heading == nullptr || !GetTileMetrics(heading, &metrics)) continue;
-        metrics.Constraint(0).value = static_cast<int16_t>(across(metrics.Constraint(0).value));
-        metrics.Constraint(1).value = static_cast<int16_t>(down(metrics.Constraint(1).value));
-        SetTileMetrics(heading, metrics);
-    }
-    // The page is drawn again under the headings in their places.
-    Clear();
-    Redraw();
     table = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
                            WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, across(kTableX),
                            down(kTableY), across(kTableWidth), down(kTableHeight), GetHwnd(),

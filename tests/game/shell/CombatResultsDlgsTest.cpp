@@ -173,6 +173,19 @@ TEST(CombatResultLabels, MarkRoutsAndBreakLongNamesAtTheirLastBlanks) {
         << "a blank at the start is no place to cut";
 }
 
+// The headings stand where the page as laid out puts them, both sides' inside it.
+TEST_F(CombatResultsTest, EveryHeadingStandsInsideThePage) {
+    SingleCombatResult result = Combat({1203}, {1304});
+    CombatResultsDlg page(&result);
+    driver.Then([&](HWND) {
+        ASSERT_EQ(page.TextTiles().Count(), 14);
+        for (const TextTile* heading : page.TextTiles())
+            EXPECT_LE(heading->GetX() + heading->GetWidth(), page.GetWidth()) << heading->GetText();
+    });
+    driver.Click(IDOK);
+    EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);
+}
+
 TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortestList) {
     const auto drawn = [&](short toRout, bool shortLists) {
         SingleCombatResult result = Combat({1203}, {1304});
