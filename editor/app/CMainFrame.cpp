@@ -307,6 +307,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             break;
         }
+        case WM_BARCAPTIONDOWN:
+            // A painter's caption takes it up as its gripper does.
+            for (std::size_t i = 0; i < docks_.size(); ++i)
+                if (docks_[i].window == reinterpret_cast<HWND>(wParam)) {
+                    dragging_ = static_cast<int>(i);
+                    SetCapture(m_hWnd);
+                    return TRUE;
+                }
+            return FALSE;
         case WM_LBUTTONUP: {
             if (dragging_ < 0) break;
             // Let go near a side the bar may dock on, it docks there; elsewhere it stays where it was.

@@ -39,6 +39,14 @@ INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             dialog->OnTimer(wParam);
             return TRUE;
+        case WM_NCLBUTTONDOWN:
+            // A bar's caption moves the bar as its frame docks it, not as a window of its own.
+            if (wParam == HTCAPTION && dynamic_cast<CDialogBar*>(dialog) != nullptr)
+                if (HWND frame = GetParent(window);
+                    frame != nullptr &&
+                    SendMessage(frame, WM_BARCAPTIONDOWN, reinterpret_cast<WPARAM>(window), lParam) != 0)
+                    return TRUE;
+            return FALSE;
         case WM_ENTERIDLE:
             // The loop of a dialog this one owns waits: its owners hear of it too.
             if (HWND owner = GetWindow(window, GW_OWNER)) SendMessage(owner, WM_ENTERIDLE, wParam, lParam);

@@ -16,6 +16,10 @@ void AfxEnableDialogWindows(HINSTANCE resources);
 // The module dialogs and the editor's other windows take their resources from; null when none.
 HINSTANCE AfxGetResourceHandle();
 
+// Sent to a dialog bar's parent when the bar's caption is pressed, the bar's window in wParam: a parent that
+// takes the bar up to dock it elsewhere answers nonzero, and the bar's window then stays where it is.
+#define WM_BARCAPTIONDOWN 0x0363
+
 // A bar of controls made from a dialog template (WS_CHILD) as a child of its frame window; its controls'
 // notifications reach its OnCommand, and the button clicks it leaves go on to the frame as commands. Its
 // window goes with it.

@@ -203,6 +203,22 @@ TEST_F(Editor, ABarDraggedByItsGripperDocksOnAnotherSideItMayTakeAndTheScenarios
     const RECT newButton = box(GetDlgItem(tools, 57600)), openButton = box(GetDlgItem(tools, 57601));
     EXPECT_EQ(newButton.left, openButton.left);
     EXPECT_GT(openButton.top, newButton.top);
+    // The unit painter's caption takes it up as its gripper does: it docks, and its window moves only so.
+    const RECT units0 = box(units);
+    const POINT caption{(units0.left + units0.right) / 2, units0.top + 4};
+    ASSERT_EQ(HTCAPTION, SendMessage(units, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_MOUSEMOVE, caption, 0);
+    platform::SendMouseInput(WM_LBUTTONDOWN, caption, MK_LBUTTON);
+    test.DispatchPending();
+    platform::SendMouseInput(WM_MOUSEMOVE, sides[kRight], MK_LBUTTON);
+    test.DispatchPending();
+    platform::SendMouseInput(WM_LBUTTONUP, sides[kRight], 0);
+    test.DispatchPending();
+    EXPECT_EQ(DWORD{CBRS_ALIGN_RIGHT}, frame.GetDockSide(units));
+    EXPECT_EQ(screen(room.right, 0).x, box(units).right);
+    EXPECT_EQ(units0.top, box(units).top);
+    drag(units, kLeft);
     // Hidden and shown again, a bar comes back on its side.
     SendMessage(frame.m_hWnd, WM_COMMAND, CUnitPainterBar::kBarId, 0);
     SendMessage(frame.m_hWnd, WM_COMMAND, CUnitPainterBar::kBarId, 0);
