@@ -131,16 +131,17 @@ TEST(RelayedTypesTest, CommandsWithTheirInnerPayloadsCrossALinkWhole) {
     TwoMachines machines({"UnitMovement", "UnitCombat"}, TypeInfo<LogicalCommandInfo>());
     const BusMessage done(RegisterMessageName("MovementDone"));
     machines.sender.PostNamed("UnitMovement",
-                     Container<LogicalCommandInfo>(LogicalCommandInfo(
-                         7, new Container<List<short>>(fixtures::ListOf<short>({1205, 1305})), 1305,
-                         RegisterMessageName("UnitMovement"), done,
-                         new Container<MoveReturnStruct>(MoveReturnStruct(MOVE_REACHES, 7)))));
-    machines.sender.PostNamed("UnitCombat", Container<LogicalCommandInfo>(LogicalCommandInfo(
-                                       0,
-                                       new Container<CombatInfo>(CombatInfo(
-                                           fixtures::ListOf<short>({2}), fixtures::ListOf<short>({4}),
-                                           fixtures::ListOf<MethodOfDeathStruct>({MethodOfDeathStruct()}))),
-                                       0, RegisterMessageName("UnitCombat"))));
+                              Container<LogicalCommandInfo>(LogicalCommandInfo(
+                                  7, new Container<List<short>>(fixtures::ListOf<short>({1205, 1305})), 1305,
+                                  RegisterMessageName("UnitMovement"), done,
+                                  new Container<MoveReturnStruct>(MoveReturnStruct(MOVE_REACHES, 7)))));
+    machines.sender.PostNamed(
+        "UnitCombat", Container<LogicalCommandInfo>(LogicalCommandInfo(
+                          0,
+                          new Container<CombatInfo>(
+                              CombatInfo(fixtures::ListOf<short>({2}), fixtures::ListOf<short>({4}),
+                                         fixtures::ListOf<MethodOfDeathStruct>({MethodOfDeathStruct()}))),
+                          0, RegisterMessageName("UnitCombat"))));
     machines.fixture.platform.DispatchPending();
     const std::vector<LogicalCommandInfo> moves = machines.log.All<LogicalCommandInfo>("UnitMovement");
     const std::vector<LogicalCommandInfo> combats = machines.log.All<LogicalCommandInfo>("UnitCombat");
