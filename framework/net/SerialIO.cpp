@@ -478,39 +478,44 @@ void SerialIO::HandleFrame(SuperString& frame) {
     ReadString(ReadUnsignedInt(ReadInt(frame, kind), sequence), name);
     if (frame.Failed()) return Refuse("its header is damaged");
     if (kind < NO_KIND || kind > POST_KIND) return Refuse("Communications message-type error");
-    BusMessage message;
-    if (name.empty()) {
-        if (ReadBusMessageNumber(frame, message).Failed()) return Refuse("its message number is damaged");
-    } else {
-        message = FindMessageId(name);
-        if (message.Id() == 0) return Refuse("the message \"" + name + "\" is not known here");
-    }
-    message = BusMessage(WithKind(message.Id(), kind));
-    std::string typeName;
-    if (ReadString(frame, typeName).Failed()) return Refuse("its payload type is damaged");
-    const TypeInfoBase* info = FindTypeInfoByName(typeName);
-    if (!info) return Refuse("the payload type \"" + typeName + "\" is not known here");
-    const MessageType type(message, info->TypeId());
-    const bool isAnswer = message.Id() == MESSAGE_RESPONSE;
-    if (!isAnswer && !acceptList.Contains(type)) {
-        // Not taken here: the asker still gets its (empty) answer, so that it is not left waiting.
+    // A query turned away here still gets its (empty) answer at once, so that its asker is not left waiting.
+    const auto turnAway = [&](const std::string& reason) {
         if (kind == DIRECT_QUERY_KIND || kind == QUERY_KIND) {
             const Container<MessageResponse> empty(MessageResponse(sequence, nullptr));
             delete SendToRemote(MESSAGE_RESPONSE, &empty);
         }
-        throw CommError("", CommError::SILENT_DROP);
+        if (reason.empty()) throw CommError("", CommError::SILENT_DROP);
+        Refuse(reason);
+    };
+    BusMessage message;
+    if (name.empty()) {
+        if (ReadBusMessageNumber(frame, message).Failed()) return turnAway("its message number is damaged");
+    } else {
+        message = FindMessageId(name);
+        if (message.Id() == 0) return turnAway("the message \"" + name + "\" is not known here");
     }
+    message = BusMessage(WithKind(message.Id(), kind));
+    std::string typeName;
+    if (ReadString(frame, typeName).Failed()) return turnAway("its payload type is damaged");
+    const TypeInfoBase* info = FindTypeInfoByName(typeName);
+    if (!info) return turnAway("the payload type \"" + typeName + "\" is not known here");
+    const MessageType type(message, info->TypeId());
+    const bool isAnswer = message.Id() == MESSAGE_RESPONSE;
+    // Not taken here: dropped without a word.
+    if (!isAnswer && !acceptList.Contains(type)) return turnAway("");
     std::unique_ptr<ContainerBase> payload(info->ReadPayload(frame));
     uint8_t end = 0;
     ReadUnsignedChar(frame, end);
     if (!payload || frame.Failed() || frame.GetReadPosition() != length || end != kEndMarker)
-        return Refuse("its payload of type \"" + typeName + "\" does not fill it exactly");
+        return turnAway("its payload of type \"" + typeName + "\" does not fill it exactly");
     if (isAnswer) {
         MessageResponse response;
         if (!ExtractPayload(payload.get(), response)) return Refuse("its answer is not an answer");
         if (awaitedSequences.count(response.sequence) != 0) responses.push_back(std::move(response));
         return;
     }
+    // Not from a peer that may send it: no answer, since what the accept list takes reaches this machine
+    // again from the peer that may send it (the host passes it on), and is answered then.
     if (!Admits(message, *payload, frame)) throw CommError("", CommError::SILENT_DROP);
     if (deferring) {
         deferred.push_back(DeferredFrame{message, sequence, std::move(payload)});

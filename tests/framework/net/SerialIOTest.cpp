@@ -17,6 +17,20 @@
 #include "tests/framework/net/Frames.h"
 #include "tests/framework/net/LinkPipe.h"
 
+// A payload that its sender writes but its receiver cannot read: an odd value fails the read, as a record
+// whose field is out of its range does.
+struct EvenOnly {
+    short value = 0;
+};
+VX_TYPE_NAME(EvenOnly);
+template <>
+struct StreamForm<EvenOnly> {
+    static void Write(SuperString& stream, const EvenOnly& in) { WriteShort(stream, in.value); }
+    static void Read(SuperString& stream, EvenOnly& out) {
+        if (ReadShort(stream, out.value).Failed() || out.value % 2 != 0) stream.SetFailed();
+    }
+};
+
 namespace {
 
 using fixtures::FieldBytes;
@@ -291,6 +305,34 @@ TEST_P(QueryTest, PeerThatDoesNotAcceptTheQueryAnswersEmpty) {
     EXPECT_EQ(Ask(a), std::nullopt);
     EXPECT_EQ(a.link.closes, 0);
     EXPECT_EQ(b.link.written.size(), 1u);
+}
+
+TEST_P(QueryTest, PeerThatCannotReadTheQueryAnswersEmptyAtOnce) {
+    fixture.platform.ScriptMessageBox(IDOK);
+    Machine a(hub, "A", 2), b(hub, "B", 2);
+    const Message<EvenOnly, short> odd{"Odd"};
+    a.link.ForwardByName("Odd", TypeInfo<EvenOnly>());
+    b.link.AcceptByName("Odd", TypeInfo<EvenOnly>());
+    fixtures::Recorder answerer("answer", &trace, {RegisterMessageName("Odd")}, short{5});
+    answerer.AttachToBus(&b.bus);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(GetParam() ? a.sender.DirectQuery(odd, EvenOnly{3}) : a.sender.Query(odd, EvenOnly{3}),
+              std::nullopt);
+    EXPECT_LT(GetTickCount() - start, SerialIO::kAnswerTimeoutMs);
+    EXPECT_EQ(a.link.closes, 0);
+    EXPECT_EQ(b.link.RefusedFrames(), 1);
+    EXPECT_TRUE(trace.empty());
+    // A query B cannot take for what it names is answered empty as well.
+    const std::vector<std::string> unknown = {
+        Frame(QUERY_KIND, 41, FieldBytes().String("NoSuchMessage").String("short").Short(1)),
+        Frame(DIRECT_QUERY_KIND, 42, FieldBytes().String("Odd").String("strung").Short(1))};
+    for (const std::string& frame : unknown)
+        b.link.TakeReceived(frame.data(), static_cast<int32_t>(frame.size()));
+    ASSERT_EQ(b.link.written.size(), 3u);
+    for (uint32_t sequence : {41u, 42u})
+        EXPECT_TRUE(
+            b.link.written[sequence - 40].ends_with(FieldBytes().Long(sequence).Short(0).Byte(0xFE).Bytes()))
+            << "the answer to " << sequence << " carries nothing";
 }
 
 TEST_P(QueryTest, SilentPeerIsTakenForGoneAfterTheTimeOut) {
