@@ -13,21 +13,16 @@
 #include "framework/net/SerialIO.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/CombatRecords.h"
-#include "game/control/payloads/MovementRecords.h"
-#include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/PayloadRegistry.h"
-#include "game/control/payloads/SetupRecords.h"
 #include "game/shell/DialogEvent.h"
 
 void RegisterRelayedTypes() {
-    payloads::RegisterTypes<
-        short, unsigned short, long, unsigned long, std::string, List<short>, List<unsigned short>,
-        List<long>, List<unsigned long>, List<RampageStruct>, DIRECTION, TURN_DIRECTION, NATION, MISSILETYPE,
-        COMBATTYPE, MOVE_RESULT, LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
-        ScenarioInfoStruct, LeaderInfo, EndOfGameResults, SingleCombatResult, UnitLocationStruct,
-        ChangeFacingStruct, MissileFireStruct, ReplenishMissilesInfo, RestoreCohesionInfo, RoutInfo,
-        DoRampageStruct, TQHitInfo, WoundedLeaderInfo, UndoStruct, PursuitInfo, BattleArrowStruct, ChatMsg,
-        DialogEvent, MoveReturnStruct, CombatInfo>();
+    // The rules' records and enumerations, which relayed messages carry or hold inside them.
+    RegisterPayloadTypes();
+    payloads::RegisterTypes<short, unsigned short, long, unsigned long, std::string, List<short>,
+                            List<unsigned short>, List<long>, List<unsigned long>, List<RampageStruct>,
+                            DIRECTION, LogicalCommandInfo, SetTextData, ConnectionEvent, MessageResponse,
+                            ChatMsg, DialogEvent>();
     // What a unit's move or a shock combat names inside its command, to be sent on when the figures are done:
     // a machine reads a name it has not registered as no message at all and refuses the whole command.
     for (const char* name : {"UnitCombat", "MovementDone", "OWMovementDone", "AdvancingDone", "PursuitDone",

@@ -61,6 +61,11 @@ const std::vector<std::string> kWireNames = {"short",
                                              "CombatInfo",
                                              "long"};
 
+// The rest of the rules' catalogue: no relay row names them, but relayed records hold them.
+const std::vector<std::string> kHeldNames = {"METHOD_DEATH",     "SCENARIO",          "LEGIONSUBTYPE",
+                                             "MoveResultStruct", "EliminateUnitData", "MethodOfDeathStruct",
+                                             "RampageStruct"};
+
 // A fresh run of the program: empty registries, then the relayed types; the wire names with their ids.
 std::map<std::string, MessageId> FreshMachine() {
     DeleteAllTypeInfos();
@@ -73,7 +78,9 @@ std::map<std::string, MessageId> FreshMachine() {
 
 TEST(RelayedTypesTest, EveryWireNameHasItsSerialiser) {
     FreshMachine();
-    for (const std::string& name : kWireNames) {
+    std::vector<std::string> names = kWireNames;
+    names.insert(names.end(), kHeldNames.begin(), kHeldNames.end());
+    for (const std::string& name : names) {
         const TypeInfoBase* info = FindTypeInfoByName(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->TypeName(), name);
@@ -156,6 +163,30 @@ TEST(RelayedTypesTest, CommandsWithTheirInnerPayloadsCrossALinkWhole) {
     EXPECT_EQ(combat.defenders.Count(), 1);
     EXPECT_EQ(machines.b.RefusedFrames(), 0);
     EXPECT_TRUE(machines.fixture.platform.MessageBoxes().empty());
+}
+
+// On machines that registered nothing else, a command holding records of the rules that no relay row names
+// still crosses whole: the sender finds their serialisers, so nothing is left out of the frame.
+TEST(RelayedTypesTest, RecordsOfTheRulesInsideACommandCrossWhole) {
+    DeleteAllTypeInfos();
+    ClearMessageRegistry();
+    TwoMachines machines({"UnitCombat"}, TypeInfo<LogicalCommandInfo>());
+    const EliminateUnitData gone(NATION_ROMAN, 12, COMBAT_HEAVY_INFANTRY, 31);
+    const MethodOfDeathStruct hit(40, DEATH_SHOCK_ENTRY, 31);
+    machines.sender.PostNamed(
+        "UnitCombat", Container<LogicalCommandInfo>(LogicalCommandInfo(
+                          31, new Container<EliminateUnitData>(gone), 1205, RegisterMessageName("UnitCombat"),
+                          0, new Container<MethodOfDeathStruct>(hit))));
+    machines.fixture.platform.DispatchPending();
+    EXPECT_TRUE(machines.fixture.platform.MessageBoxes().empty());
+    const std::vector<LogicalCommandInfo> combats = machines.log.All<LogicalCommandInfo>("UnitCombat");
+    ASSERT_EQ(combats.size(), 1u);
+    EliminateUnitData receivedGone;
+    MethodOfDeathStruct receivedHit;
+    ASSERT_TRUE(ExtractPayload(combats[0].data.get(), receivedGone));
+    ASSERT_TRUE(ExtractPayload(combats[0].extra.get(), receivedHit));
+    EXPECT_EQ(receivedGone, gone);
+    EXPECT_EQ(receivedHit, hit);
 }
 
 }  // namespace
