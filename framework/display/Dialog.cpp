@@ -183,6 +183,8 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
     hwnd = made;
     if (WinApp* app = TheWinApp()) app->AddModelessDialog(hwnd);
     if (mode == kModeless) return 0;
+    // The caller waits for it as for a modal dialog, which shows itself whatever its template says.
+    if (running != 0 && IsWindow(hwnd) && !IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOWNORMAL);
     if (!RunDialogLoop(hwnd, this->owner, [this] { return running != 0 && IsWindow(hwnd); })) {
         End(0);
         return 0;

@@ -55,6 +55,12 @@ CLASS "MerovinDialog"
 {
   DEFPUSHBUTTON "OK", 1, 10, 10, 40, 14
 }
+Hidden DIALOG 0, 0, 100, 60
+STYLE WS_POPUP
+CLASS "MerovinDialog"
+{
+  DEFPUSHBUTTON "OK", 1, 10, 10, 40, 14
+}
 )";
 
 // The templates with a damaged copy of "Plain" that ends inside its header.
@@ -344,6 +350,15 @@ TEST_F(DialogTest, LoopDialogRunsBusTasksWhileItsCallerWaitsAndGivesTheOwnerBack
         EXPECT_EQ(GetFocus(), driver.owner);
         EXPECT_FALSE(IsWindow(dialog.GetHwnd()));
     }
+}
+
+TEST_F(DialogTest, LoopDialogShowsItselfAsAModalOneWhateverItsTemplateSays) {
+    Dialog dialog("Dialog Bitmaps");
+    bool shown = false;
+    driver.Then([&](HWND window) { shown = IsWindowVisible(window) != FALSE; });
+    driver.Click(IDOK);
+    EXPECT_EQ(dialog.Run("Hidden", Dialog::kModelessLoop, 0, driver.owner), 1);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(DialogTest, ADialogWhoseWindowIsDestroyedWithoutEndHasEndedAndRunsAgain) {
