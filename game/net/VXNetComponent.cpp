@@ -5,6 +5,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "framework/bus/Application.h"
@@ -16,7 +17,9 @@
 #include "framework/net/NetMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/net/NetChooseLeadersDlg.h"
 #include "game/net/RelayedTypes.h"
+#include "game/net/VXNetChat.h"
 #include "game/presentation/MapViewMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/BattleDialogMessages.h"
@@ -104,8 +107,6 @@ std::string Text(uint32_t id) {
 
 // Who this machine is in the game; nothing in the game hears it.
 const Message<short> kIsServer{"IsServer"};
-// The "Show Chat" command of the battle menus.
-constexpr int32_t kShowChatCommand = 241;
 }  // namespace
 
 MessageId RelayRow::Id() const {
@@ -193,31 +194,64 @@ void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
     Post(msg::LoadScenario, lobby.ScenarioInfo());
 }
 
-void VXNetComponent::AssignLeaders(TeamInfoStruct&) {}
+VXNetChat* VXNetComponent::Chat() const {
+    return dynamic_cast<VXNetChat*>(chat.get());
+}
+
+void VXNetComponent::CloseChat() {
+    // The window ends as a window of the battle, taking its menu command with it, before it is deleted.
+    if (VXNetChat* window = Chat(); window && window->IsActive()) window->End(0);
+    chat.reset();
+}
+
+void VXNetComponent::OpenChat(const TeamInfoStruct& team) {
+    // A window left from an earlier game goes before the new one takes its place.
+    CloseChat();
+    auto window = std::make_unique<VXNetChat>(playerName, team.firstNation, team.secondNation);
+    if (GetBus()) window->AttachToBus(GetBus());
+    int32_t index = 0;
+    for (const std::string& name : playerNames) {
+        window->SetPlayerName(index, name);
+        window->SetPlayerText(index, name);
+        window->SetPlayerColour(index++, VXNetChat::kNoSide);
+    }
+    VXNetChat& opened = *window;
+    chat = std::move(window);
+    opened.Run(NetChat::kTemplate, Dialog::kModeless);
+}
+
+void VXNetComponent::AssignLeaders(TeamInfoStruct& team) {
+    std::optional<NetChooseLeadersDlg> dialog;
+    if (resumingSavedGame)
+        dialog.emplace(team, playerNames, isServer, playerName, leaderAssignments);
+    else
+        dialog.emplace(team, playerNames, isServer, playerName);
+    if (GetBus()) dialog->AttachToBus(GetBus());
+    if (dialog->Run(NetChooseLeadersDlg::kTemplate, Dialog::kModelessLoop) != 1) return;
+    team = dialog->TeamInfo();
+    leaderAssignments = dialog->Assignments();
+}
 
 void VXNetComponent::OnScenarioLoaded(const TeamInfoStruct& loaded) {
     if (GlobalApplication) GlobalApplication->EndWait();
     Unsubscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
     if (isServer) Query(msg::CreateGameControl, static_cast<SCENARIO>(scenarioIndex));
-    // LATER(network chat): the chat window with the players' names and colours opens here.
+    OpenChat(loaded);
     choosingLeaders = 1;
     TeamInfoStruct team = loaded;
-    if (!resumingSavedGame) {
-        AssignLeaders(team);
-        Query(msg::InitializeUnits, team);
-        Query(msg::RoutLevels, long{isServer ? 1 : 0});
-    } else {
-        Query(msg::LoadGame, savedGamePath);
-        AssignLeaders(team);
-        Query(msg::InitializeUnits, team);
-    }
-    // A player who left while the leaders were assigned has ended the game.
+    if (resumingSavedGame) Query(msg::LoadGame, savedGamePath);
+    AssignLeaders(team);
+    // A player who left while the leaders were assigned has ended the game, and its close may have come
+    // already: nothing of the battle is set up or opened after that.
     if (choosingLeaders != 1) return;
+    Query(msg::InitializeUnits, team);
+    if (!resumingSavedGame) Query(msg::RoutLevels, long{isServer ? 1 : 0});
     choosingLeaders = 0;
     Query(msg::OpenDisplayWindows, resumingSavedGame);
     Query(msg::BlockSaveMenu);
     Query(msg::BlockLeaderMenu);
-    Query(msg::EnableMenuItem, BusMessage(kShowChatCommand));
+    Query(msg::EnableMenuItem, BusMessage(VXNetChat::kShowCommand));
+    if (Chat() && Chat()->IsVisible()) Query(msg::CheckMenuItem, BusMessage(VXNetChat::kShowCommand));
     if (isServer) Post(msg::BeginGame, resumingSavedGame);
 }
 
@@ -277,6 +311,7 @@ void VXNetComponent::OnCloseGame() {
     choosingLeaders = 0;
     playerNames.Clear();
     playerIds.Clear();
+    CloseChat();
     NetComponent::OnCloseGame();
 }
 

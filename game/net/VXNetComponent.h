@@ -14,6 +14,8 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/net/VXConnectNetDlg.h"
 
+class VXNetChat;
+
 // One message of the relay tables: what the host and a client do with it.
 struct RelayRow {
     enum Way : uint8_t { FORWARDS = 1, ACCEPTS = 2, BOTH = 3 };
@@ -117,12 +119,15 @@ class VXNetComponent : public NetComponent {
     int32_t ScenarioIndex() const { return scenarioIndex; }
     const std::string& ScenarioFile() const { return scenarioFile; }
     int16_t ResumingSavedGame() const { return resumingSavedGame; }
+    // The chat window of the battle, from the scenario's load to the game's close; null otherwise.
+    VXNetChat* Chat() const;
 
   protected:
     // Runs the lobby (the bus kept running) and answers its end code; tests drive it.
     virtual int16_t RunLobby(VXConnectNetDlg& lobby);
-    // LATER(leader assignment): the leader-assignment dialog of the network game fills `team`'s leaders
-    // and `leaderAssignments` here; until it is there the battle starts with the leaders the scenario gives.
+    // The leader-assignment dialog (the bus kept running), with the saved pairs as its start when the game
+    // is resumed: `team` becomes the leaders of this machine's player and `leaderAssignments` every pair.
+    // A game closed meanwhile leaves both as they were.
     virtual void AssignLeaders(TeamInfoStruct& team);
     // The link of a resumed game, re-opened from the session record that follows the block; null when the
     // session cannot be opened again.
@@ -132,6 +137,9 @@ class VXNetComponent : public NetComponent {
     // After a lobby that started the game: the players and the scenario from it, then the load.
     void TakeLobby(VXConnectNetDlg& lobby);
     void FailResume(const std::string& reason);
+    // The chat window with every player's name, opened beside the battle and kept until the game closes.
+    void OpenChat(const TeamInfoStruct& team);
+    void CloseChat();
     void ShowDeparture(uint32_t text);
     void OnExitGame() { OnCloseGame(); }
     short OnSaveGameMessage(const std::string& path) { return OnSaveGame(path); }

@@ -2,17 +2,25 @@
 // game network component asks of the game once the battle is loaded, on the host and on a client.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/bus/MessageRegistry.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/PayloadEnums.h"
+#include "game/net/VXNetChat.h"
 #include "game/net/VXNetComponent.h"
+#include "game/shell/DialogEvent.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DialogArt.h"
+#include "tests/framework/display/FixedPalette.h"
+#include "tests/framework/display/ImageFiles.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace {
@@ -40,25 +48,24 @@ class Machine : public VXNetComponent {
         madeFor = name;
         return std::make_unique<DeadLink>(&opened);
     }
-    // A player leaving while the leaders are being assigned.
-    void AssignLeaders(TeamInfoStruct&) override {
-        if (leaveWhileChoosing) OnConnectionClosed("Mago", 8);
-    }
+    void SetName(const std::string& name) { playerName = name; }
 
     std::string madeFor;
     int opened = 0;
-    bool leaveWhileChoosing = false;
 };
 
 class NetworkStartTest : public ::testing::Test {
   protected:
     NetworkStartTest() {
         AppInstance = GameResources;
+        fixture.app.SetPalette(&palette);
         MainWindowHandle = driver.owner;
         machine.AttachToBus(&fixture.app);
         log.AttachToBus(&fixture.app);
     }
     ~NetworkStartTest() override {
+        fixture.app.SetPalette(nullptr);
+        std::filesystem::remove_all(folder);
         MainWindowHandle = nullptr;
         AppInstance = nullptr;
     }
@@ -66,7 +73,14 @@ class NetworkStartTest : public ::testing::Test {
         while (fixture.app.PendingTasks() > 0) fixture.app.RunTask();
     }
 
-    fixtures::AppFixture fixture;
+    // The application's data folder holds the art of the dialogs and the chat.
+    const std::string folder = [] {
+        std::string made = fixtures::TestFolder("vx-network-start");
+        fixtures::WriteDialogArt(made, {"Intro", "Chat"});
+        return made;
+    }();
+    fixtures::AppFixture fixture{folder};
+    fixtures::ShiftPalette palette;
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{fixture.platform};
     Machine machine;
@@ -98,21 +112,45 @@ TEST_F(NetworkStartTest, ALinkThatDoesNotOpenIsClosedAndTheMainMenuShown) {
     EXPECT_FALSE(machine.ListensForDepartures());
 }
 
-// What the machine asks once its battle is loaded, named as the game names the messages.
+// What the machine asks once its battle is loaded, named as the game names the messages, and what its
+// chat and its leader assignment show. Scipio hosts, Hannibal and Mago join.
 class LoadedTest : public NetworkStartTest {
   protected:
     LoadedTest() {
-        const std::vector<std::string> names = {"CreateGameControl",  "InitializeUnits", "RoutLevels",
-                                                "OpenDisplayWindows", "BlockSaveMenu",   "BlockLeaderMenu",
-                                                "GameEnded"};
-        for (const std::string& name : names) ids.push_back(RegisterMessageName(name));
-        ids.push_back(ENABLE_MENU_ITEM);
-        ids.push_back(BEGIN_GAME);
-        game.ids = ids;
+        for (const char* name : {"CreateGameControl", "InitializeUnits", "RoutLevels", "OpenDisplayWindows",
+                                 "BlockSaveMenu", "BlockLeaderMenu", "GameEnded"})
+            game.ids.push_back(RegisterMessageName(name));
+        for (int32_t id : {ENABLE_MENU_ITEM, DISABLE_MENU_ITEM, CHECK_MENU_ITEM, BEGIN_GAME})
+            game.ids.push_back(id);
         game.AttachToBus(&fixture.app);
+        sender.AttachToBus(&fixture.app);
         machine.SetPlayers("Scipio", fixtures::ListOf<std::string>({"Scipio", "Hannibal", "Mago"}),
                            fixtures::ListOf<unsigned long>({1, 7, 8}));
     }
+    ~LoadedTest() override {
+        // The game closes as the shell closes it; the chat window goes with it.
+        static_cast<void>(sender.Query(msg::CloseGame));
+        EXPECT_EQ(machine.Chat(), nullptr);
+    }
+    // The battle of the test: two leaders a side, the first side Roman, the second Carthaginian.
+    static TeamInfoStruct Team() {
+        return TeamInfoStruct(NATION_ROMAN, "Romans", fixtures::ListOf<std::string>({"Varro", "Paullus"}),
+                              NATION_CARTHAGINIAN, "Carthaginians",
+                              fixtures::ListOf<std::string>({"Barca", "Maharbal (cavalry)"}));
+    }
+    static std::string Joined(const List<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+        return text;
+    }
+    static std::vector<std::string> Pairs(const List<LeaderInfo>& pairs) {
+        std::vector<std::string> texts;
+        for (const LeaderInfo& pair : pairs) texts.push_back(pair.leader + ":" + pair.player);
+        return texts;
+    }
+
+    // Every message with its payload: numbers, a menu command, the leaders of each side. On "GameEnded" it
+    // closes the game as the shell does.
     struct Game : Component {
         Game() : Component("game") {}
         void RegisterHandlers() override {
@@ -124,45 +162,107 @@ class LoadedTest : public NetworkStartTest {
             if (name.empty()) name = PredefinedMessageName(MessageIdOf(id));
             long value = -1;
             short small = -1;
+            BusMessage command;
+            TeamInfoStruct team;
             if (ExtractPayload(data, value)) name += " " + std::to_string(value);
             if (ExtractPayload(data, small)) name += " " + std::to_string(small);
+            if (ExtractPayload(data, command)) name += " " + std::to_string(command.Id());
+            if (ExtractPayload(data, team))
+                name += " " + Joined(team.firstLeaders) + "/" + Joined(team.secondLeaders);
             self->asked.push_back(name);
+            if (name.starts_with("GameEnded")) static_cast<void>(self->Query(msg::CloseGame));
             return nullptr;
         }
         std::vector<std::string> asked;
         std::vector<int32_t> ids;
     } game;
-    std::vector<int32_t> ids;
+    fixtures::Sender sender;
 };
 
-TEST_F(LoadedTest, TheHostCreatesTheTurnControlAndBeginsTheGameForEverybody) {
+TEST_F(LoadedTest, TheHostAssignsTheLeadersInItsChatsCompanyAndBeginsTheGameForEverybody) {
     machine.SetServer(1);
-    machine.OnScenarioLoaded(TeamInfoStruct());
+    machine.SetName("Scipio");
+    bool chatShown = false, okOffered = true;
+    driver.Then([&](HWND dialog) {
+        // The chat is open beside the dialog with every player; OK waits for a leader given away.
+        const VXNetChat* chat = machine.Chat();
+        chatShown = chat && chat->IsActive() && chat->IsVisible() && chat->IndexOfName("Mago") == 2;
+        okOffered = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    });
+    driver.Pick(321, 1);  // Barca to Hannibal
+    driver.Pick(302, 2);  // Paullus to Mago
+    driver.Click(IDOK);
+    machine.OnScenarioLoaded(Team());
     RunTasks();
-    EXPECT_EQ(game.asked, (std::vector<std::string>{
-                              "CreateGameControl", "InitializeUnits", "RoutLevels 1", "OpenDisplayWindows 0",
-                              "BlockSaveMenu 0", "BlockLeaderMenu 0", "ENABLE_MENU_ITEM", "BEGIN_GAME 0"}));
+    EXPECT_TRUE(chatShown);
+    EXPECT_FALSE(okOffered);
+    // The chat shows itself and its command; the units are those of the host's own leaders.
+    EXPECT_EQ(game.asked,
+              (std::vector<std::string>{"CreateGameControl", "CHECK_MENU_ITEM 241", "ENABLE_MENU_ITEM 241",
+                                        "InitializeUnits Varro/Maharbal (cavalry)", "RoutLevels 1",
+                                        "OpenDisplayWindows 0", "BlockSaveMenu 0", "BlockLeaderMenu 0",
+                                        "ENABLE_MENU_ITEM 241", "CHECK_MENU_ITEM 241", "BEGIN_GAME 0"}));
+    EXPECT_EQ(Pairs(machine.LeaderAssignments()),
+              (std::vector<std::string>{"Varro:Scipio", "Paullus:Mago", "Barca:Hannibal",
+                                        "Maharbal (cavalry):Scipio"}));
     EXPECT_EQ(machine.ChoosingLeaders(), 0);
+    // The chat took the assignment; the host, leading on both sides, counts with the second.
+    const VXNetChat* chat = machine.Chat();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->PlayerColour(1), NATION_CARTHAGINIAN) << "Hannibal leads a Carthaginian";
+    EXPECT_EQ(chat->PlayerColour(2), NATION_ROMAN) << "Mago leads a Roman";
+
+    // The close ends the chat and takes its command from the menu.
+    game.asked.clear();
+    static_cast<void>(sender.Query(msg::CloseGame));
+    RunTasks();
+    EXPECT_EQ(machine.Chat(), nullptr);
+    EXPECT_EQ(game.asked, std::vector<std::string>{"DISABLE_MENU_ITEM 241"});
 }
 
-TEST_F(LoadedTest, AClientFollowsTheHostsTurnControlAndWaitsForItsBeginning) {
+TEST_F(LoadedTest, AClientTakesTheHostsChoicesAndWaitsForItsBeginning) {
     machine.SetServer(0);
-    machine.OnScenarioLoaded(TeamInfoStruct());
+    machine.SetName("Hannibal");
+    // The host's moves as the link delivers them: Barca to Hannibal, then OK.
+    driver.Then([&](HWND) { sender.Post(msg::DialogEventMessage, DialogEvent(321, 0, 1)); });
+    driver.Then([&](HWND) { sender.Post(msg::DialogEventMessage, DialogEvent(IDOK, 4, 1)); });
+    machine.OnScenarioLoaded(Team());
     RunTasks();
-    EXPECT_EQ(game.asked,
-              (std::vector<std::string>{"InitializeUnits", "RoutLevels 0", "OpenDisplayWindows 0",
-                                        "BlockSaveMenu 0", "BlockLeaderMenu 0", "ENABLE_MENU_ITEM"}));
+    EXPECT_EQ(game.asked, (std::vector<std::string>{
+                              "CHECK_MENU_ITEM 241", "ENABLE_MENU_ITEM 241", "InitializeUnits /Barca",
+                              "RoutLevels 0", "OpenDisplayWindows 0", "BlockSaveMenu 0", "BlockLeaderMenu 0",
+                              "ENABLE_MENU_ITEM 241", "CHECK_MENU_ITEM 241"}));
+    EXPECT_EQ(Pairs(machine.LeaderAssignments()),
+              (std::vector<std::string>{"Varro:Scipio", "Paullus:Scipio", "Barca:Hannibal",
+                                        "Maharbal (cavalry):Scipio"}));
 }
 
 TEST_F(LoadedTest, APlayerLeavingWhileLeadersAreAssignedStopsTheBattleBeforeItBegins) {
     machine.SetServer(1);
-    machine.leaveWhileChoosing = true;
+    machine.SetName("Scipio");
     fixture.platform.ScriptMessageBox(IDOK);
-    machine.OnScenarioLoaded(TeamInfoStruct());
+    driver.Then([&](HWND) { machine.OnConnectionClosed("", 8); });
+    machine.OnScenarioLoaded(Team());
     RunTasks();
-    // The game ends at once; nothing of the battle's opening follows.
-    EXPECT_EQ(game.asked, (std::vector<std::string>{"CreateGameControl", "GameEnded 0", "InitializeUnits",
-                                                    "RoutLevels 1"}));
+    // The game ends and closes at once, its chat with it; nothing of the battle is set up after that.
+    EXPECT_EQ(game.asked,
+              (std::vector<std::string>{"CreateGameControl", "CHECK_MENU_ITEM 241", "ENABLE_MENU_ITEM 241",
+                                        "GameEnded 0", "DISABLE_MENU_ITEM 241"}));
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(machine.Chat(), nullptr);
+    EXPECT_EQ(machine.ChoosingLeaders(), 0);
+
+    // The next game on the same machine opens a chat of its own and starts.
+    game.asked.clear();
+    machine.SetPlayers("Scipio", fixtures::ListOf<std::string>({"Scipio", "Hannibal"}),
+                       fixtures::ListOf<unsigned long>({1, 7}));
+    driver.Pick(321, 1);
+    driver.Click(IDOK);
+    machine.OnScenarioLoaded(Team());
+    RunTasks();
+    ASSERT_NE(machine.Chat(), nullptr);
+    EXPECT_EQ(machine.Chat()->IndexOfName("Mago"), -1);
+    EXPECT_EQ(game.asked.back(), "BEGIN_GAME 0");
 }
 
 }  // namespace
