@@ -4,11 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
 
 constexpr int kTimedRuns = 51;
+
+// The timed runs of each side of a ratio: 51, or VX_BENCH_TIMED_RUNS when it is set to a number from 1 to
+// 51 (CI's quick pass over every benchmark takes 5).
+inline int TimedRuns() {
+    const char* runs = std::getenv("VX_BENCH_TIMED_RUNS");
+    const int asked = runs ? std::atoi(runs) : 0;
+    return asked >= 1 && asked <= kTimedRuns ? asked : kTimedRuns;
+}
 
 // The nanoseconds one run of `body` takes.
 template <class Body>
@@ -19,25 +28,27 @@ double Nanoseconds(Body& body) {
 }
 
 inline double Median(std::vector<double> times) {
-    std::nth_element(times.begin(), times.begin() + kTimedRuns / 2, times.end());
-    return times[kTimedRuns / 2];
+    if (times.empty()) return 0;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
 }
 
-// The median nanoseconds of `body` over 51 runs.
+// The median nanoseconds of `body` over the timed runs.
 template <class Body>
 double MedianNanoseconds(Body body) {
     std::vector<double> times;
-    for (int run = 0; run < kTimedRuns; ++run) times.push_back(Nanoseconds(body));
+    for (int run = 0, runs = TimedRuns(); run < runs; ++run) times.push_back(Nanoseconds(body));
     return Median(times);
 }
 
-// The median time of `body` as a multiple of the median time of `baseline`, over 51 runs of each taken
-// in turns, so that a machine busy with other work slows both alike. Each timed run follows an untimed
+// The median time of `body` as a multiple of the median time of `baseline`, over the timed runs of each,
+// taken in turns, so that a machine busy with other work slows both alike. Each timed run follows an untimed
 // one of the same work, so that each finds its data in the caches as it would in a loop of its own.
 template <class Body, class Baseline>
 double MedianRatio(Body body, Baseline baseline) {
     std::vector<double> bodyTimes, baselineTimes;
-    for (int run = 0; run < kTimedRuns; ++run) {
+    for (int run = 0, runs = TimedRuns(); run < runs; ++run) {
         baseline();
         baselineTimes.push_back(Nanoseconds(baseline));
         body();

@@ -77,7 +77,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         size_t bytes = ReadStartupFiles();
         benchmark::DoNotOptimize(bytes);
     };
-    for (int run = 0; run < bench::kTimedRuns; ++run) {
+    for (int run = 0, runs = bench::TimedRuns(); run < runs; ++run) {
         read();
         readTimes.push_back(bench::Nanoseconds(read));
         startTimes.push_back(startUp());
