@@ -1,32 +1,49 @@
 // A machine of a network battle for the multi-process battle tests: the host leads the home side, the
 // client the visitors, each side ordered by the computer opponent of its own machine; the game's messages
-// cross by the relay tables over the session link on loopback. It plays the minimal battle from the seed
-// given (the host's turn control decides), reports "joined" when its link is open, "turn <n>" as each turn
-// begins and, at the battle's end, "end <result> <turns> <state>": the result, the turns played and a
+// cross by the relay tables over the session link on loopback, and the game's network component keeps the
+// players, saves the network block and applies the departure rules. It plays the minimal battle from the
+// seed given (the host's turn control decides), reports "joined" when its link is open, "turn <n>" as each
+// turn begins and, at the battle's end, "end <result> <turns> <state>": the result, the turns played and a
 // digest of every unit's state; "stalled after <n> turns" when it has not ended within 100 s, and "box
 // <text>" for each message box. It then waits for its input to close.
-//   battle_peer host|client|alone <port> <seed>
+//   battle_peer host|client|alone <port> <seed> [save <turn> <file> | resume <file> | leave <turn>]
 // Alone, it plays both sides on one machine without a link, as the same battle would be played there.
+// With "save", every machine writes the saved game at the first leader of the turn, says "saved", takes
+// the dice of a save and plays on. With "resume", it opens that saved game as the game does, through the
+// network component, which opens the saved session again ("reopened" on the host, whose client may then
+// start). With "leave", it leaves the game as the turn begins ("left") and ends.
 // The benchmark of the networked battle plays its machines with the same code.
 #pragma once
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "framework/net/ChatMsg.h"
+#include "framework/net/ConnectNetDlg.h"
 #include "framework/net/DirectPlayIO.h"
+#include "framework/net/NetMessages.h"
 #include "game/net/RelayedTypes.h"
 #include "game/net/VXNetComponent.h"
+#include "game/shell/SavedGame.h"
+#include "game/shell/ShellMessages.h"
 #include "platform/core/detail.h"
 #include "platform/display/screen.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/platform/display/DialogDriver.h"
+// Last: its art fixtures would hide the bus's payload container from the headers above.
+#include "tests/framework/display/DialogArt.h"
 
 namespace battlepeer {
 
@@ -95,6 +112,132 @@ inline bool InputClosed() {
     return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
 }
 
+// The dice after a save: the saved game does not carry them, so a machine that saves and plays on and a
+// machine that opens the save both take these there.
+constexpr unsigned kSeedAfterSave = 3;
+// The version word of the machines' saved games.
+constexpr uint32_t kSaveVersion = 0x00322E32;
+// What a client says to the host once its battle is loaded again.
+inline const std::string kReady = "ready";
+inline const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
+
+// The lobby as the machines stand in for it without its window: the host tells every machine the host's
+// name and every player with the lobby's own events, then starts the game; a client takes those events
+// until the start. The players, in the lobby's order, then go to the machine's network component. It also
+// hears a client's word that it is ready, the end of the game and the main menu.
+class LobbyStandIn : public Component {
+  public:
+    explicit LobbyStandIn(bool host) : Component("lobby stand-in"), host(host) {}
+    void RegisterHandlers() override {
+        Subscribe<&LobbyStandIn::OnOpened>(msg::ConnectionOpened);
+        Subscribe<&LobbyStandIn::OnEvent>(kConnectionEvent);
+        Subscribe<&LobbyStandIn::OnChat>(msg::ChatMessage);
+        Subscribe<&LobbyStandIn::OnEnded>(msg::GameEnded);
+        Subscribe<&LobbyStandIn::OnMainMenu>(msg::ShowMainDlg);
+    }
+
+    // The host: itself first, then the players who joined; then the start.
+    void Start(const std::string& self, uint32_t id) {
+        server = self;
+        names.Append(self);
+        ids.Append(id);
+        for (const ConnectionInfo& player : joined) {
+            if (player.id == id) continue;
+            names.Append(player.name);
+            ids.Append(player.id);
+        }
+        Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::SERVER_NAME, self));
+        auto player = ids.begin();
+        for (const std::string& name : names)
+            Post(kConnectionEvent,
+                 ConnectionEvent(ConnectionEvent::LOGGED_ON, name, static_cast<uint32_t>(*player++)));
+        Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::GAME_STARTED, ConnectNetDlg::kStartName));
+        started = true;
+    }
+
+    // The players who joined but this one.
+    int Others(uint32_t self) const {
+        return static_cast<int>(
+            std::count_if(joined.begin(), joined.end(),
+                          [self](const ConnectionInfo& player) { return player.id != self; }));
+    }
+
+    const bool host;
+    std::vector<ConnectionInfo> joined;
+    std::string server;
+    List<std::string> names;
+    List<unsigned long> ids;
+    bool started = false;
+    bool ready = false;
+    std::optional<short> ended;
+    bool mainMenu = false;
+
+  private:
+    // The link's own opening is heard here too; Start leaves it out.
+    void OnOpened(const ConnectionInfo& info) { joined.push_back(info); }
+    void OnEvent(const ConnectionEvent& event) {
+        if (host) return;
+        if (event.kind == ConnectionEvent::SERVER_NAME) server = event.name;
+        if (event.kind == ConnectionEvent::LOGGED_ON) {
+            names.Append(event.name);
+            ids.Append(event.value);
+        }
+        if (event.kind == ConnectionEvent::GAME_STARTED) started = true;
+    }
+    void OnChat(const ChatMsg& chat) {
+        if (host && chat.text == kReady) ready = true;
+    }
+    void OnEnded(short result) { ended = result; }
+    void OnMainMenu() { mainMenu = true; }
+};
+
+// The game's network component of this machine; the peer stands in for its lobby and its leader
+// assignment.
+class PeerNet : public VXNetComponent {
+  public:
+    std::function<int16_t()> lobby;
+    std::function<void(TeamInfoStruct&)> assign;
+
+  protected:
+    int16_t RunLobby(VXConnectNetDlg&) override { return lobby ? lobby() : 0; }
+    void AssignLeaders(TeamInfoStruct& team) override {
+        if (assign) assign(team);
+    }
+};
+
+// Saves the battle as the game's shell saves a network game at the first leader of a turn: the shell's
+// header, then every owner's block through "SaveGame", the network component's among them; then the dice
+// of a save.
+class TurnSaver : public Component {
+  public:
+    TurnSaver(Component& shell, const aitest::BattleTrace& trace, int turn, std::string path)
+        : Component("turn saver"), shell(shell), trace(trace), turn(turn), path(std::move(path)) {}
+    void RegisterHandlers() override { Subscribe<&TurnSaver::OnLeader>(msg::LeaderActivated); }
+
+  private:
+    void OnLeader(const std::string& name) {
+        if (saved || trace.turns != turn) return;
+        saved = true;
+        const std::string text = "Turn #" + std::to_string(turn) + "; " + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << savegame::HeaderBytes({text, 9, "battle.scn", 2}, kSaveVersion);
+        const bool written = shell.Query(msg::SaveGame, path).value_or(1) != 0 &&
+                             savegame::IsWholeSavedGame(path, kSaveVersion);
+        Say(written ? "saved" : "not saved");
+        crt::srand(kSeedAfterSave);
+    }
+
+    Component& shell;
+    const aitest::BattleTrace& trace;
+    const int turn;
+    const std::string path;
+    bool saved = false;
+};
+
+inline bool Before(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::steady_clock::now() < deadline;
+}
+
 // Plays one machine of the battle as the program `battle_peer` does; its exit code.
 inline int PlayBattlePeer(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -102,6 +245,12 @@ inline int PlayBattlePeer(int argc, char** argv) {
     const bool alone = std::strcmp(argv[1], "alone") == 0;
     const bool host = alone || std::strcmp(argv[1], "host") == 0;
     const auto seed = static_cast<unsigned>(std::atoi(argv[3]));
+    const std::string action = argc > 4 ? argv[4] : "";
+    const bool resume = action == "resume" && argc > 5;
+    const int saveTurn = action == "save" && argc > 6 ? std::atoi(argv[5]) : 0;
+    const int leaveTurn = action == "leave" && argc > 5 ? std::atoi(argv[5]) : 0;
+    const std::string file = resume ? argv[5] : saveTurn > 0 ? argv[6] : "";
+    if (!action.empty() && (alone || (!resume && saveTurn < 1 && leaveTurn < 1))) return 2;
 
     aitest::WholeBattle battle(aitest::MinimalScripted(), fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")});
@@ -125,83 +274,172 @@ inline int PlayBattlePeer(int argc, char** argv) {
     settings.port = static_cast<uint16_t>(std::atoi(argv[2]));
     platform::SetSessionSettings(settings);
 
-    // The battle is loaded and set up on every machine before the link opens: the host's turn control
-    // begins it as soon as its client is there.
-    crt::srand(seed);
-    battle.battle.Request("battle.scn");
-    const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
-    if (loaded.empty()) return 3;
+    fixtures::AppFixture& fixture = battle.battle.fixture;
     fixtures::Sender& input = battle.input;
-    if (host) static_cast<void>(input.Query(msg::CreateGameControl, SCENARIO_NONE));
-    TeamInfoStruct team = loaded.front();
-    if (!alone) (host ? team.secondLeaders : team.firstLeaders).Clear();
-    static_cast<void>(input.Query(msg::InitializeUnits, team));
     VXLogicalLayer& layer = battle.Layer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    PeerNet net;
+    LobbyStandIn lobby(host);
+    fixtures::Sender shell("shell");
+    shell.AttachToBus(&fixture.app);
+    if (!alone) {
+        net.AttachToBus(&fixture.app);
+        lobby.AttachToBus(&fixture.app);
+        net.SetServer(host ? 1 : 0);
+    }
+
     // This machine's side, ordered by its computer opponent; a leader of the other machine gives his
     // orders there.
     std::vector<std::unique_ptr<aitest::ComputerSeat>> seats;
-    for (bool home : {true, false}) {
-        if (!alone && home != host) continue;
-        auto& seat = *seats.emplace_back(std::make_unique<aitest::ComputerSeat>(layer.GetLandscape()));
-        const List<Leader*>& leaders = home ? layer.HomeLeaders() : layer.VisitorLeaders();
-        seat.leads = [&leaders](const Group& group) {
-            for (const Leader* leader : leaders)
-                if (leader->GetGroupId() == group.GetId()) return true;
-            return false;
+    const auto seat = [&]() {
+        for (bool home : {true, false}) {
+            if (!alone && home != host) continue;
+            auto& side = *seats.emplace_back(std::make_unique<aitest::ComputerSeat>(layer.GetLandscape()));
+            const List<Leader*>& leaders = home ? layer.HomeLeaders() : layer.VisitorLeaders();
+            side.leads = [&leaders](const Group& group) {
+                for (const Leader* leader : leaders)
+                    if (leader->GetGroupId() == group.GetId()) return true;
+                return false;
+            };
+            side.AttachToBus(&layer);
+            side.ai.AttachToBus(&side);
+            side.ai.SetUnitList(const_cast<List<Combat*>*>(layer.AllCombatUnits()));
+            side.ai.SetLeaderList(const_cast<List<Leader*>*>(&layer.Leaders()));
+            side.ai.SetGroupList(const_cast<List<Group*>*>(&layer.Groups()));
+            const std::vector<std::string>& scripts = home ? layer.HomeScripts() : layer.VisitorScripts();
+            if (scripts.empty() ||
+                !side.ai.CompileScript(
+                    (std::filesystem::path(battle.battle.folder) / scripts.front()).string()))
+                return false;
+            for (Leader* leader : leaders) leader->SetComputerControlled();
+        }
+        return true;
+    };
+
+    DirectPlayIO* link = nullptr;
+    if (!resume) {
+        // The battle is loaded and set up on every machine before the link opens: the host's turn control
+        // begins it as soon as its client is there.
+        crt::srand(seed);
+        battle.battle.Request("battle.scn");
+        const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
+        if (loaded.empty()) return 3;
+        if (host) static_cast<void>(input.Query(msg::CreateGameControl, SCENARIO_NONE));
+        TeamInfoStruct team = loaded.front();
+        if (!alone) (host ? team.secondLeaders : team.firstLeaders).Clear();
+        static_cast<void>(input.Query(msg::InitializeUnits, team));
+        if (!seat()) return 4;
+        static_cast<void>(input.Query(msg::RoutLevels, long{host ? 1 : 0}));
+
+        // The link: the service chooser's only service and the session chooser's first choice.
+        if (!alone) {
+            platform::testing::DialogDriver driver{fixture.platform};
+            const HWND mainWindow = MainWindowHandle;
+            MainWindowHandle = driver.owner;
+            for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+            auto made = std::make_unique<DirectPlayIO>(kBattleGame, host ? "Scipio" : "Hannibal",
+                                                       static_cast<int16_t>(host ? 1 : 0));
+            if (!VXNetComponent::RegisterRelays(*made, host)) return 5;
+            link = made.get();
+            net.AdoptLink(std::move(made));
+            if (link->Open() != 1) return 6;
+            MainWindowHandle = mainWindow;
+            net.SetScenario(9, "battle.scn");
+            net.ListenForDepartures();
+        }
+    } else {
+        // The saved game is opened as the shell opens a network game: its header, then the network
+        // component, which opens the saved session again and has the battle loaded, its blocks read and the
+        // leaders assigned; the host begins the battle once its client is ready.
+        savegame::Header header;
+        if (savegame::ReadHeader(file, kSaveVersion, header) != savegame::ReadResult::kRead ||
+            header.gameType != 2)
+            return 7;
+        // The art of the lobby, which shows the saved game's scenario.
+        fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro", "Scenario Map"});
+        net.lobby = [&]() -> int16_t {
+            SerialIO& opened = *net.Links().front();
+            if (host) {
+                Say("reopened");
+                // Every player of the saved game, this one among them.
+                while (lobby.Others(opened.ConnectionValue()) + 1 < net.PlayerCount() && Before(deadline))
+                    Step(fixture.app);
+                if (!Before(deadline)) return 0;
+                lobby.Start(opened.ConnectionName(), opened.ConnectionValue());
+                return 1;
+            }
+            while (!lobby.started && Before(deadline)) Step(fixture.app);
+            return lobby.started ? 1 : 0;
         };
-        seat.AttachToBus(&layer);
-        seat.ai.AttachToBus(&seat);
-        seat.ai.SetUnitList(const_cast<List<Combat*>*>(layer.AllCombatUnits()));
-        seat.ai.SetLeaderList(const_cast<List<Leader*>*>(&layer.Leaders()));
-        seat.ai.SetGroupList(const_cast<List<Group*>*>(&layer.Groups()));
-        const std::vector<std::string>& scripts = home ? layer.HomeScripts() : layer.VisitorScripts();
-        if (scripts.empty() ||
-            !seat.ai.CompileScript((std::filesystem::path(battle.battle.folder) / scripts.front()).string()))
-            return 4;
+        net.assign = [&](TeamInfoStruct& team) {
+            (host ? team.secondLeaders : team.firstLeaders).Clear();
+            if (!seat()) Say("no seat");
+            if (host) {
+                while (!lobby.ready && Before(deadline)) Step(fixture.app);
+            } else {
+                List<std::string> to;
+                to.Append(lobby.server);
+                shell.Post(msg::ChatMessage, ChatMsg(net.PlayerName(), kReady, to));
+            }
+            crt::srand(kSeedAfterSave);
+        };
+        shell.Post(msg::LoadNetworkGame, file);
     }
-    for (Leader* leader : layer.LocalLeaders()) leader->SetComputerControlled();
-    static_cast<void>(input.Query(msg::RoutLevels, long{host ? 1 : 0}));
 
-    // The link: the service chooser's only service and the session chooser's first choice.
-    std::unique_ptr<DirectPlayIO> link;
-    if (!alone) {
-        platform::testing::DialogDriver driver{battle.battle.fixture.platform};
-        const HWND mainWindow = MainWindowHandle;
-        MainWindowHandle = driver.owner;
-        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-        link = std::make_unique<DirectPlayIO>(kBattleGame, host ? "Scipio" : "Hannibal",
-                                              static_cast<int16_t>(host ? 1 : 0));
-        if (!VXNetComponent::RegisterRelays(*link, host)) return 5;
-        link->AttachToBus(&battle.battle.fixture.app);
-        if (link->Open() != 1) return 6;
-        MainWindowHandle = mainWindow;
+    std::unique_ptr<TurnSaver> saver;
+    if (saveTurn > 0) {
+        saver = std::make_unique<TurnSaver>(shell, battle.trace, saveTurn, file);
+        saver->AttachToBus(&layer);
     }
-    Say("joined");
-
-    fixtures::AppFixture& fixture = battle.battle.fixture;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    battle.trace.onTurn = [&battle] { Say("turn " + std::to_string(battle.trace.turns)); };
+    bool leaving = false;
+    battle.trace.onTurn = [&] {
+        Say("turn " + std::to_string(battle.trace.turns));
+        if (battle.trace.turns == leaveTurn) leaving = true;
+    };
+    if (!resume) Say("joined");
     fixtures::Sender starter;
     starter.AttachToBus(&fixture.app);
-    bool begun = !host;
-    while (!battle.trace.result && std::chrono::steady_clock::now() < deadline) {
-        if (!begun && (alone || link->PeerCount() >= 2)) {
-            if (link) link->RefuseNewPlayers(1);
+    bool begun = !host || resume;
+    bool given = alone;
+    while (!battle.trace.result && !lobby.ended && !lobby.mainMenu && Before(deadline)) {
+        if (!begun && (alone || (link->PeerCount() >= 2 && lobby.Others(link->ConnectionValue()) > 0))) {
+            if (link) {
+                link->RefuseNewPlayers(1);
+                lobby.Start(link->ConnectionName(), link->ConnectionValue());
+            }
             // As the network component does, on the application's bus: the battle's bus keeps its own
             // beginning from the other machines.
             starter.Post(msg::BeginGame, short{0});
             begun = true;
         }
+        if (!given && lobby.started) {
+            net.SetPlayers(lobby.server, lobby.names, lobby.ids);
+            given = true;
+            if (resume) Say("joined");
+        }
+        if (leaving) {
+            // The machine leaves as the game closes a network game.
+            Say("left");
+            net.OnCloseGame();
+            std::_Exit(0);
+        }
         Step(fixture.app);
     }
     fixture.app.RunAllTasks();
-    if (!battle.trace.result) {
+    if (lobby.mainMenu) {
+        Say("mainmenu");
+        std::_Exit(0);
+    }
+    const std::optional<short> result = battle.trace.result ? battle.trace.result : lobby.ended;
+    if (!result) {
         Say("stalled after " + std::to_string(battle.trace.turns) + " turns");
         std::fprintf(stderr, "%s\nrefused %d peers %d\n", battle.trace.Tail().c_str(),
                      link ? link->RefusedFrames() : 0, link ? link->PeerCount() : 0);
         std::_Exit(0);
     }
-    Say("end " + std::to_string(*battle.trace.result) + " " + std::to_string(battle.trace.turns) + " " +
+    // A battle that goes on after its end here (a departure) is no longer told.
+    battle.trace.onTurn = nullptr;
+    Say("end " + std::to_string(*result) + " " + std::to_string(battle.trace.turns) + " " +
         std::to_string(StateDigest(battle)));
     // The host stays in its session until the test lets both go, so its client hears the end first.
     while (!InputClosed()) Step(fixture.app);

@@ -1,0 +1,141 @@
+// A network battle saved on every machine and opened again by the same players in new processes, and
+// machines leaving a battle: real processes on loopback, each running the battle peer program
+// (tests/game/net/peer) with the game's network component.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "framework/bus/SuperString.h"
+#include "game/net/VXNetComponent.h"
+#include "platform/core/win32.h"
+#include "tests/fixtures/Loopback.h"
+#include "tests/fixtures/PeerProcess.h"
+
+namespace {
+
+std::string FreshPort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const std::string port = std::to_string(fixtures::FreePort(56000));
+    WSACleanup();
+    return port;
+}
+
+// The battle from this seed is saved at the first leader of this turn, where both machines' battles are
+// alike; it changes after that.
+const std::string kSeed = "5";
+const std::string kSaveTurn = "3";
+
+// The network block of a machine's save, read as the game reads it to resume: the saving player's name, the
+// number of players, and the session record after them (with whatever blocks follow it in the file).
+struct SavedBlock {
+    std::string player;
+    int16_t players = 0;
+    std::string record;
+
+    // The record's host flag and peer count, after the service's and the session's identifiers.
+    int HostFlag() const { return record.size() >= 36 ? record[32] | record[33] << 8 : -1; }
+    int PeerCount() const { return record.size() >= 36 ? record[34] | record[35] << 8 : -1; }
+    // The session's name, which only the host's record holds.
+    std::string SessionName() const {
+        if (record.size() < 38) return {};
+        const size_t length = static_cast<uint8_t>(record[36]) | static_cast<uint8_t>(record[37]) << 8;
+        return record.substr(38, length);
+    }
+};
+
+SavedBlock ReadBlock(const std::string& path) {
+    VXNetComponent net;
+    SuperString record(SuperString::kDefaultSizeLimit);
+    std::string error;
+    SavedBlock block;
+    EXPECT_TRUE(net.ReadSavedBlock(path, error, &record)) << error;
+    block.player = net.PlayerName();
+    block.players = net.PlayerCount();
+    block.record = record.Bytes();
+    return block;
+}
+
+TEST(SavedNetworkBattle, EveryMachineSavesAndTheSamePlayersResumeToTheEndOfTheBattleThatWentOn) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vx-saved-network-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string hostFile = (folder / "host.vx").string();
+    const std::string clientFile = (folder / "client.vx").string();
+
+    // Each machine saves its own game and plays on.
+    std::optional<std::string> wentOn;
+    {
+        const std::string port = FreshPort();
+        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, "save", kSaveTurn, hostFile});
+        ASSERT_EQ(host.Expect("joined"), "joined");
+        fixtures::Peer client(VX_BATTLE_PEER, {"client", port, kSeed, "save", kSaveTurn, clientFile});
+        ASSERT_EQ(client.Expect("joined"), "joined");
+        EXPECT_EQ(host.Expect("saved"), "saved");
+        EXPECT_EQ(client.Expect("saved"), "saved");
+        wentOn = host.Expect("end ");
+        EXPECT_EQ(client.Expect("end "), wentOn);
+    }
+    ASSERT_TRUE(wentOn && wentOn->starts_with("end 0 10 ")) << wentOn.value_or("(silence)");
+
+    // Each save holds its own player's name and the record of its own link: the host's names the session.
+    const SavedBlock hosted = ReadBlock(hostFile);
+    const SavedBlock joined = ReadBlock(clientFile);
+    EXPECT_EQ(hosted.player, "Scipio");
+    EXPECT_EQ(joined.player, "Hannibal");
+    EXPECT_EQ(hosted.players, 2);
+    EXPECT_EQ(joined.players, 2);
+    EXPECT_EQ(hosted.HostFlag(), 1);
+    EXPECT_EQ(joined.HostFlag(), 0);
+    EXPECT_EQ(hosted.PeerCount(), 2);
+    EXPECT_EQ(joined.PeerCount(), 2);
+    EXPECT_EQ(hosted.SessionName(), "Scipio's Game");
+
+    // New processes open the saves: the host makes the session again, the client joins it, and the battle
+    // goes on from the save to the same end.
+    {
+        const std::string port = FreshPort();
+        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, "resume", hostFile});
+        ASSERT_EQ(host.Expect("reopened"), "reopened");
+        fixtures::Peer client(VX_BATTLE_PEER, {"client", port, kSeed, "resume", clientFile});
+        EXPECT_EQ(host.Expect("joined"), "joined");
+        EXPECT_EQ(client.Expect("joined"), "joined");
+        EXPECT_EQ(host.Expect("end "), wentOn);
+        EXPECT_EQ(client.Expect("end "), wentOn);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SavedNetworkBattle, AMachineLeavingEndsTheBattleOnTheOtherWithTheDepartureText) {
+    const struct {
+        bool hostLeaves;
+        std::string text;
+    } cases[] = {
+        {false, "The last client has left the game.  The game cannot continue from this point."},
+        {true, "The server has left the game.  The game cannot continue from this point."},
+    };
+    for (const auto& departure : cases) {
+        SCOPED_TRACE(departure.hostLeaves ? "the host leaves" : "the client leaves");
+        const std::string port = FreshPort();
+        const auto arguments = [&](const std::string& role, bool leaves) {
+            std::vector<std::string> list{role, port, kSeed};
+            if (leaves) list.insert(list.end(), {"leave", "2"});
+            return list;
+        };
+        fixtures::Peer host(VX_BATTLE_PEER, arguments("host", departure.hostLeaves));
+        ASSERT_EQ(host.Expect("joined"), "joined");
+        fixtures::Peer client(VX_BATTLE_PEER, arguments("client", !departure.hostLeaves));
+        fixtures::Peer& leaver = departure.hostLeaves ? host : client;
+        fixtures::Peer& stayer = departure.hostLeaves ? client : host;
+        EXPECT_EQ(leaver.Expect("left"), "left");
+        EXPECT_EQ(stayer.Expect("box "), "box " + departure.text);
+        const std::optional<std::string> end = stayer.Expect("end ");
+        EXPECT_TRUE(end && end->starts_with("end 0 2 ")) << end.value_or("(silence)");
+    }
+}
+
+}  // namespace
