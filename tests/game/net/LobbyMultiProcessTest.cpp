@@ -1,6 +1,6 @@
-// The lobby of a network game between real processes on loopback: each machine runs the lobby peer
-// program (tests/game/net/peer) with a scenario folder of its own, and the test drives the host and its
-// clients as their players would, reading what each reports.
+// The lobby and the leader assignment of a network game between real processes on loopback: each machine
+// runs the lobby peer program (tests/game/net/peer) with a scenario folder of its own, and the test drives
+// the host and its clients as their players would, reading what each reports.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -46,18 +46,24 @@ struct Machine : fixtures::Peer {
         return (Root() / name).string();
     }
 
-    // Asks for the lobby's list until it is `names`, for about ten seconds; the last list seen.
-    std::string ListUntil(const std::string& names) {
+    // Gives `command` until its answer, the line after `prefix`, is `wanted`, for about ten seconds; the
+    // last answer.
+    std::string AnswerUntil(const std::string& command, const std::string& prefix,
+                            const std::string& wanted) {
         std::string last;
-        for (int i = 0; i < 100 && last != names; ++i) {
-            Command("list");
-            std::optional<std::string> line = Expect("list ");
+        for (int i = 0; i < 100 && last != wanted; ++i) {
+            Command(command);
+            std::optional<std::string> line = Expect(prefix);
             if (!line) return last;
-            last = line->substr(5);
-            if (last != names) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            last = line->substr(prefix.size());
+            if (last != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return last;
     }
+    // The lobby's list of players.
+    std::string ListUntil(const std::string& names) { return AnswerUntil("list", "list ", names); }
+    // The players the leader assignment's lists show.
+    std::string ShownUntil(const std::string& players) { return AnswerUntil("shown", "shown ", players); }
     // Asks for the lobby's messages until they hold `text`, for about ten seconds; the last seen.
     std::string MessagesUntil(const std::string& text) {
         std::string last;
@@ -123,16 +129,42 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     EXPECT_EQ(host.ListUntil("Scipio,Hannibal,Hasdrubal"), "Scipio,Hannibal,Hasdrubal");
     EXPECT_EQ(hasdrubal.ListUntil("Scipio,Hannibal,Hasdrubal"), "Scipio,Hannibal,Hasdrubal");
 
-    // The start: every machine loads the same battle; the host runs the turn control and begins for all.
+    // The start: every machine loads the same battle and assigns its leaders; the host runs the turn
+    // control.
     host.Command("ok");
-    for (Machine* machine : {&host, &hannibal, &hasdrubal})
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
         EXPECT_EQ(machine->Expect("load "), "load Cannae.scn " + identifier);
-    EXPECT_EQ(host.Expect("control"), "control");
+        if (machine == &host) {
+            EXPECT_EQ(host.Expect("control"), "control");
+        }
+        EXPECT_EQ(machine->Expect("leaders"), "leaders");
+    }
+
+    // Every leader starts with the host. Only the host chooses: a client's click changes nothing, and the
+    // host's choices show in every client's lists. OK waits for a leader given to someone else.
+    hannibal.Command("pick 321 1");
+    hannibal.Command("shown");
+    EXPECT_EQ(hannibal.Expect("shown "), "shown Scipio,Scipio|Scipio,Scipio");
+    host.Command("ok");
+    EXPECT_EQ(host.Expect("ok "), "ok not offered");
+    host.Command("pick 321 1");  // Barca to Hannibal
+    host.Command("pick 302 2");  // Paullus to Hasdrubal
+    const std::string chosen = "Scipio,Hasdrubal|Hannibal,Scipio";
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) EXPECT_EQ(machine->ShownUntil(chosen), chosen);
+
+    // The host's OK starts the battle everywhere with the same pairs; each machine's units are its own
+    // player's leaders, and its chat is open beside the battle.
+    host.Command("ok");
+    EXPECT_EQ(host.Expect("units "), "units Varro/Maharbal (cavalry)");
+    EXPECT_EQ(hannibal.Expect("units "), "units /Barca");
+    EXPECT_EQ(hasdrubal.Expect("units "), "units Paullus/");
     EXPECT_EQ(host.Expect("rout "), "rout 1");
-    EXPECT_EQ(host.Expect("begin "), "begin 0");
-    for (Machine* machine : {&hannibal, &hasdrubal}) {
-        EXPECT_EQ(machine->Expect("rout "), "rout 0");
+    for (Machine* machine : {&hannibal, &hasdrubal}) EXPECT_EQ(machine->Expect("rout "), "rout 0");
+    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
         EXPECT_EQ(machine->Expect("begin "), "begin 0");
+        EXPECT_EQ(machine->Expect("pairs "),
+                  "pairs Varro:Scipio,Paullus:Hasdrubal,Barca:Hannibal,Maharbal (cavalry):Scipio");
+        EXPECT_EQ(machine->Expect("chat "), "chat shown");
     }
 
     {
@@ -145,6 +177,36 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     for (Machine* machine : {&host, &hannibal, &hasdrubal}) EXPECT_TRUE(Has(machine->AllLines(), "started"));
     // Only the host runs the turn control.
     for (Machine* machine : {&hannibal, &hasdrubal}) EXPECT_FALSE(Has(machine->AllLines(), "control"));
+    fs::remove_all(Root());
+}
+
+TEST(LobbyMultiProcessTest, APlayerLeavingDuringTheLeaderAssignmentEndsTheGameOnEveryOtherMachine) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const std::string port = std::to_string(fixtures::FreePort(53500));
+    WSACleanup();
+    Machine host("host", port, "Scipio");
+    ASSERT_EQ(host.Expect("lobby"), "lobby");
+    Machine hannibal("client", port, "Hannibal");
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
+    Machine mago("client", port, "Mago");
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago"), "Scipio,Hannibal,Mago");
+    host.Command("choose");
+    host.Command("ok");
+    for (Machine* machine : {&host, &hannibal, &mago}) EXPECT_EQ(machine->Expect("leaders"), "leaders");
+
+    mago.Command("quit");
+    for (Machine* machine : {&host, &hannibal}) {
+        EXPECT_EQ(machine->Expect("box "),
+                  "box A client has left the game.  The game cannot continue from this point.");
+        EXPECT_EQ(machine->Expect("ended "), "ended 0");
+    }
+    for (Machine* machine : {&host, &hannibal}) machine->CloseInput();
+    // The battle never begins: no units, no rout levels, no beginning.
+    for (Machine* machine : {&host, &hannibal})
+        for (const std::string& line : machine->AllLines())
+            EXPECT_FALSE(line.starts_with("units") || line.starts_with("rout") || line.starts_with("begin"))
+                << line;
     fs::remove_all(Root());
 }
 

@@ -1,15 +1,20 @@
 // A machine of a network game for the multi-process lobby tests: it runs the game network component from
-// the player's name through the session link and the lobby to the start of the battle, with a stand-in
-// for the rules that answers the scenario load at once. It reports on its standard output, one line an
-// event, and takes commands from its standard input while its lobby is open, until the input closes or
-// 60 s have passed.
+// the player's name through the session link, the lobby and the leader assignment to the start of the
+// battle, with a stand-in for the rules that answers the scenario load at once (Romans: Varro, Paullus;
+// Carthaginians: Barca, Maharbal (cavalry)) and for the shell, which closes the game when it has ended. It
+// reports on its standard output, one line an event, and takes commands from its standard input while its
+// lobby or its leader assignment is open, until the input closes or 60 s have passed.
 //   lobby_peer host|client <port> <name> <scenario folder>
 // Reports: "lobby" when its lobby opens; "list <name>,<name>..." and "messages <text>" when asked; "box
-// <text>" for each message box; "load <file> <identifier>", "control", "units", "rout <n>", "windows",
-// "begin <n>" as the battle starts; "started" or "stopped" when the start is over; "mainmenu".
+// <text>" for each message box; "load <file> <identifier>", "control"; "leaders" when the leader
+// assignment opens, "shown <players of the Romans>|<players of the Carthaginians>" when asked; "units
+// <own Romans>/<own Carthaginians>", "rout <n>", "windows", "begin <n>", "pairs <leader>:<player>,...",
+// "chat shown|none" as the battle starts; "ended <n>" when the game ends; "started" or "stopped" when the
+// start is over; "mainmenu".
 // Commands in the lobby: "list", "messages", "say <text>", "choose", "ok", "cancel", and "forge", which
 // makes this player speak for the host to the others: a lobby message under the host's name, a reject of
-// every other player and the start of the game.
+// every other player and the start of the game. In the leader assignment: "pick <list> <row>" (clicks the
+// list open and its row, as a person), "shown", "ok" and "quit" (the program ends on the spot).
 #include <poll.h>
 #include <unistd.h>
 
@@ -24,15 +29,21 @@
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/DirectPlayIO.h"
+#include "framework/net/NetMessages.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/net/NetChooseLeadersDlg.h"
+#include "game/net/VXNetChat.h"
 #include "game/net/VXNetComponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/BattleDialogMessages.h"
 #include "game/shell/ShellMessages.h"
+#include "platform/core/backend.h"
 #include "platform/core/detail.h"
 #include "platform/display/controls.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/FixedPalette.h"
@@ -106,8 +117,16 @@ class Machine : public VXNetComponent {
     std::unique_ptr<SerialIO> MakeSessionLink(const std::string& name) override {
         return std::make_unique<DirectPlayIO>(applicationGuid, name, static_cast<int16_t>(host ? 1 : 0));
     }
+    void OnStartNetworkGame() override {
+        VXNetComponent::OnStartNetworkGame();
+        Say(Links().empty() ? "stopped" : "started");
+    }
     bool host = false;
 };
+
+Commands* commands = nullptr;
+Machine* machine = nullptr;
+std::string playerName;
 
 // What the rules, the turn control and the shell of a real machine would hear.
 class Game : public Component {
@@ -125,23 +144,44 @@ class Game : public Component {
     }
     void OnLoad(const ScenarioInfoStruct& scenario) {
         Say("load " + scenario.file + " " + scenario.identity);
-        TeamInfoStruct team;
-        team.firstName = "Romans";
-        team.secondName = "Carthaginians";
-        Post(msg::ScenarioLoaded, team);
+        List<std::string> romans, carthaginians;
+        romans.Append("Varro");
+        romans.Append("Paullus");
+        carthaginians.Append("Barca");
+        carthaginians.Append("Maharbal (cavalry)");
+        Post(msg::ScenarioLoaded, TeamInfoStruct(NATION_ROMAN, "Romans", romans, NATION_CARTHAGINIAN,
+                                                 "Carthaginians", carthaginians));
     }
     void OnControl(SCENARIO) { Say("control"); }
-    void OnUnits(const TeamInfoStruct&) { Say("units"); }
+    void OnUnits(const TeamInfoStruct& team) {
+        Say("units " + Joined(team.firstLeaders) + "/" + Joined(team.secondLeaders));
+    }
     void OnRout(long value) { Say("rout " + std::to_string(value)); }
     void OnWindows(short) { Say("windows"); }
-    void OnBegin(short value) { Say("begin " + std::to_string(value)); }
+    void OnBegin(short value) {
+        Say("begin " + std::to_string(value));
+        std::string pairs;
+        for (const LeaderInfo& pair : machine->LeaderAssignments())
+            pairs += (pairs.empty() ? "" : ",") + pair.leader + ":" + pair.player;
+        Say("pairs " + pairs);
+        const VXNetChat* chat = machine->Chat();
+        Say(chat && chat->IsActive() && chat->IsVisible() ? "chat shown" : "chat none");
+    }
     void OnMainMenu() { Say("mainmenu"); }
-    void OnEnded(short value) { Say("ended " + std::to_string(value)); }
+    // The shell closes the battle of a game that has ended.
+    void OnEnded(short value) {
+        Say("ended " + std::to_string(value));
+        static_cast<void>(Query(msg::CloseGame));
+    }
 };
 
-Commands* commands = nullptr;
-Machine* machine = nullptr;
-std::string playerName;
+// As a person: only a button that is offered can be pressed.
+void PressOK(HWND dialog) {
+    if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    else
+        Say("ok not offered");
+}
 
 void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
     if (command == "list") {
@@ -157,11 +197,7 @@ void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
     } else if (command == "choose") {
         SendMessage(dialog, WM_COMMAND, ConnectNetDlg::kChoose, 0);
     } else if (command == "ok") {
-        // As a person: only a button that is offered can be pressed.
-        if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
-            SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        else
-            Say("ok not offered");
+        PressOK(dialog);
     } else if (command == "cancel") {
         SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     } else if (command == "forge") {
@@ -176,6 +212,38 @@ void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
         for (unsigned long id : lobby.PlayerIds())
             if (id != lobby.Self().id) send(ConnectionEvent(ConnectionEvent::REFUSED, "forged reject", id));
         send(ConnectionEvent(ConnectionEvent::GAME_STARTED, ConnectNetDlg::kStartName, 0));
+    }
+}
+
+// A click at a point of a control, as the platform's input routing takes a person's.
+void ClickAt(HWND control, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(control, &point);
+    platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, point, 0);
+}
+
+// The row of a list still to click once its drop-down is open: the list's id and the row.
+int pendingList = 0, pendingRow = 0;
+
+void ObeyLeaders(HWND dialog, NetChooseLeadersDlg& leaders, const std::string& command) {
+    if (command.starts_with("pick ")) {
+        // The field opens the list; the row is clicked when the loop is idle again.
+        pendingList = std::atoi(command.c_str() + 5);
+        pendingRow = std::atoi(command.c_str() + command.rfind(' ') + 1);
+        ClickAt(GetDlgItem(dialog, pendingList), 4, 4);
+    } else if (command == "shown") {
+        std::string shown;
+        for (int16_t first : {NetChooseLeadersDlg::kFirstList, NetChooseLeadersDlg::kSecondList}) {
+            if (first == NetChooseLeadersDlg::kSecondList) shown += "|";
+            for (int16_t id = first; id < first + 2; ++id)
+                shown += (id == first ? "" : ",") + leaders.GetComboText(id, -1);
+        }
+        Say("shown " + shown);
+    } else if (command == "ok") {
+        PressOK(dialog);
+    } else if (command == "quit") {
+        std::_Exit(0);
     }
 }
 
@@ -197,6 +265,25 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (commands->Next(command)) Obey(dialog, *lobby, command);
         return 0;
     }
+    if (auto* leaders = dynamic_cast<NetChooseLeadersDlg*>(Dialog::FromWindow(dialog))) {
+        static HWND announced = nullptr;
+        if (announced != dialog) {
+            announced = dialog;
+            Say("leaders");
+        }
+        if (pendingList != 0) {
+            HWND list = GetDlgItem(dialog, pendingList);
+            pendingList = 0;
+            const int field =
+                static_cast<int>(SendMessage(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            const int height = static_cast<int>(SendMessage(list, CB_GETITEMHEIGHT, 0, 0));
+            ClickAt(list, 4, field + pendingRow * height + height / 2);
+            return 0;
+        }
+        std::string command;
+        if (commands->Next(command)) ObeyLeaders(dialog, *leaders, command);
+        return 0;
+    }
     if (title == "Enter Your Name") SetDlgItemText(dialog, 101, playerName.c_str());
     // The name, the service, the session chooser, the address proposed and the scenario chooser.
     PostMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -215,7 +302,7 @@ int main(int argc, char** argv) {
     const bool host = std::strcmp(argv[1], "host") == 0;
     playerName = argv[3];
     const std::string folder = std::string(argv[4]) + "/";
-    fixtures::WriteDialogArt(folder, {"Intro", "Scenario Map"});
+    fixtures::WriteDialogArt(folder, {"Intro", "Scenario Map", "Chat"});
     // The test platform's registry and boxes, but the real clock: a machine waits for its peers' answers
     // in real time.
     platform::TestPlatform platform;
@@ -252,8 +339,11 @@ int main(int argc, char** argv) {
     net.AttachToBus(&app);
     Game game;
     game.AttachToBus(&app);
-    net.OnStartNetworkGame();
-    Say(net.Links().empty() ? "stopped" : "started");
+    // As the main menu starts a network game: its handler runs the lobby, and what the lobby posts comes
+    // after it.
+    fixtures::Sender menu;
+    menu.AttachToBus(&app);
+    menu.Post(msg::StartNetworkGameRequest, short{1});
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!reader.Ended() && std::chrono::steady_clock::now() < deadline) {
