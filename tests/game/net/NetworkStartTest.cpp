@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ class LoadedTest : public NetworkStartTest {
   protected:
     LoadedTest() {
         for (const char* name : {"CreateGameControl", "InitializeUnits", "RoutLevels", "OpenDisplayWindows",
-                                 "BlockSaveMenu", "BlockLeaderMenu", "GameEnded"})
+                                 "BlockSaveMenu", "BlockLeaderMenu", "GameEnded", "LoadGame"})
             game.ids.push_back(RegisterMessageName(name));
         for (int32_t id : {ENABLE_MENU_ITEM, DISABLE_MENU_ITEM, CHECK_MENU_ITEM, BEGIN_GAME})
             game.ids.push_back(id);
@@ -137,6 +138,16 @@ class LoadedTest : public NetworkStartTest {
         return TeamInfoStruct(NATION_ROMAN, "Romans", fixtures::ListOf<std::string>({"Varro", "Paullus"}),
                               NATION_CARTHAGINIAN, "Carthaginians",
                               fixtures::ListOf<std::string>({"Barca", "Maharbal (cavalry)"}));
+    }
+    // Makes the machine's game one resumed from a saved game holding `pairs`.
+    void Resume(const List<LeaderInfo>& pairs) {
+        SuperString block(SuperString::kDefaultSizeLimit);
+        VXNetComponent::WriteBlock(block, NetworkBlock{9, "Cannae.scn", 3, "Scipio", pairs});
+        const std::string path = folder + "resumed.sav";
+        std::ofstream(path, std::ios::binary)
+            << std::string(16, '\0') << std::string("\x14\0\0\0", 4) << block.Bytes();
+        std::string error;
+        ASSERT_TRUE(machine.ReadSavedBlock(path, error)) << error;
     }
     static std::string Joined(const List<std::string>& names) {
         std::string text;
@@ -234,6 +245,33 @@ TEST_F(LoadedTest, AClientTakesTheHostsChoicesAndWaitsForItsBeginning) {
                               "ENABLE_MENU_ITEM 241", "CHECK_MENU_ITEM 241"}));
     EXPECT_EQ(Pairs(machine.LeaderAssignments()),
               (std::vector<std::string>{"Varro:Scipio", "Paullus:Scipio", "Barca:Hannibal",
+                                        "Maharbal (cavalry):Scipio"}));
+}
+
+TEST_F(LoadedTest, AResumedGameReadsItsBlocksAndAssignsTheLeadersFromTheSavedPairs) {
+    machine.SetServer(1);
+    // Gisco left the game that was saved: his leader goes to the host.
+    Resume(fixtures::ListOf<LeaderInfo>({{"Hannibal", "Barca"}, {"Mago", "Paullus"}, {"Gisco", "Varro"}}));
+    std::vector<LRESULT> shown;
+    bool okOffered = false;
+    driver.Then([&](HWND dialog) {
+        for (int id : {301, 302, 321, 322})
+            shown.push_back(SendMessage(GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0));
+        okOffered = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    });
+    driver.Click(IDOK);
+    machine.OnScenarioLoaded(Team());
+    RunTasks();
+    EXPECT_EQ(shown, (std::vector<LRESULT>{0, 2, 1, 0})) << "Scipio, Mago, Hannibal, Scipio";
+    EXPECT_TRUE(okOffered);
+    // No rout levels are asked again; the game begins as a resumed one.
+    EXPECT_EQ(game.asked,
+              (std::vector<std::string>{"CreateGameControl", "CHECK_MENU_ITEM 241", "ENABLE_MENU_ITEM 241",
+                                        "LoadGame", "InitializeUnits Varro/Maharbal (cavalry)",
+                                        "OpenDisplayWindows 1", "BlockSaveMenu 0", "BlockLeaderMenu 0",
+                                        "ENABLE_MENU_ITEM 241", "CHECK_MENU_ITEM 241", "BEGIN_GAME 1"}));
+    EXPECT_EQ(Pairs(machine.LeaderAssignments()),
+              (std::vector<std::string>{"Varro:Scipio", "Paullus:Mago", "Barca:Hannibal",
                                         "Maharbal (cavalry):Scipio"}));
 }
 
