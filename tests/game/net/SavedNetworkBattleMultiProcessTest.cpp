@@ -25,10 +25,11 @@ std::string FreshPort() {
     return port;
 }
 
-// The battle from this seed is saved at the first leader of this turn, where both machines' battles are
-// alike; it changes after that.
+// The battle from this seed, five turns long, is saved as its fifth leader, the first of the third turn,
+// begins his orders; the battle changes after that.
 const std::string kSeed = "5";
-const std::string kSaveTurn = "3";
+const std::string kTurns = "5";
+const std::string kSaveLeader = "5";
 
 // The network block of a machine's save, read as the game reads it to resume: the saving player's name, the
 // number of players, and the session record after them (with whatever blocks follow it in the file).
@@ -71,16 +72,17 @@ TEST(SavedNetworkBattle, EveryMachineSavesAndTheSamePlayersResumeToTheEndOfTheBa
     std::optional<std::string> wentOn;
     {
         const std::string port = FreshPort();
-        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, "save", kSaveTurn, hostFile});
+        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, kTurns, "save", kSaveLeader, hostFile});
         ASSERT_EQ(host.Expect("joined"), "joined");
-        fixtures::Peer client(VX_BATTLE_PEER, {"client", port, kSeed, "save", kSaveTurn, clientFile});
+        fixtures::Peer client(VX_BATTLE_PEER,
+                              {"client", port, kSeed, kTurns, "save", kSaveLeader, clientFile});
         ASSERT_EQ(client.Expect("joined"), "joined");
         EXPECT_EQ(host.Expect("saved"), "saved");
         EXPECT_EQ(client.Expect("saved"), "saved");
         wentOn = host.Expect("end ");
         EXPECT_EQ(client.Expect("end "), wentOn);
     }
-    ASSERT_TRUE(wentOn && wentOn->starts_with("end 0 10 ")) << wentOn.value_or("(silence)");
+    ASSERT_TRUE(wentOn && wentOn->starts_with("end 0 5 ")) << wentOn.value_or("(silence)");
 
     // Each save holds its own player's name and the record of its own link: the host's names the session.
     const SavedBlock hosted = ReadBlock(hostFile);
@@ -99,9 +101,9 @@ TEST(SavedNetworkBattle, EveryMachineSavesAndTheSamePlayersResumeToTheEndOfTheBa
     // goes on from the save to the same end.
     {
         const std::string port = FreshPort();
-        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, "resume", hostFile});
+        fixtures::Peer host(VX_BATTLE_PEER, {"host", port, kSeed, kTurns, "resume", hostFile});
         ASSERT_EQ(host.Expect("reopened"), "reopened");
-        fixtures::Peer client(VX_BATTLE_PEER, {"client", port, kSeed, "resume", clientFile});
+        fixtures::Peer client(VX_BATTLE_PEER, {"client", port, kSeed, kTurns, "resume", clientFile});
         EXPECT_EQ(host.Expect("joined"), "joined");
         EXPECT_EQ(client.Expect("joined"), "joined");
         EXPECT_EQ(host.Expect("end "), wentOn);
@@ -122,7 +124,7 @@ TEST(SavedNetworkBattle, AMachineLeavingEndsTheBattleOnTheOtherWithTheDepartureT
         SCOPED_TRACE(departure.hostLeaves ? "the host leaves" : "the client leaves");
         const std::string port = FreshPort();
         const auto arguments = [&](const std::string& role, bool leaves) {
-            std::vector<std::string> list{role, port, kSeed};
+            std::vector<std::string> list{role, port, kSeed, kTurns};
             if (leaves) list.insert(list.end(), {"leave", "2"});
             return list;
         };
@@ -133,8 +135,10 @@ TEST(SavedNetworkBattle, AMachineLeavingEndsTheBattleOnTheOtherWithTheDepartureT
         fixtures::Peer& stayer = departure.hostLeaves ? client : host;
         EXPECT_EQ(leaver.Expect("left"), "left");
         EXPECT_EQ(stayer.Expect("box "), "box " + departure.text);
+        // The game ends there and then, lost by nobody, before the battle's own end.
         const std::optional<std::string> end = stayer.Expect("end ");
-        EXPECT_TRUE(end && end->starts_with("end 0 2 ")) << end.value_or("(silence)");
+        EXPECT_TRUE(end && end->starts_with("end 0 ") && !end->starts_with("end 0 5 "))
+            << end.value_or("(silence)");
     }
 }
 

@@ -6,19 +6,23 @@
 // turn begins and, at the battle's end, "end <result> <turns> <state>": the result, the turns played and a
 // digest of every unit's state; "stalled after <n> turns" when it has not ended within 100 s, and "box
 // <text>" for each message box. It then waits for its input to close.
-//   battle_peer host|client|alone <port> <seed> [save <turn> <file> | resume <file> | leave <turn>]
+//   battle_peer host|client|alone <port> <seed> [<turns>] [save <leader> <file> | resume <file> |
+//               leave <turn>]
 // Alone, it plays both sides on one machine without a link, as the same battle would be played there.
-// With "save", every machine writes the saved game at the first leader of the turn, says "saved", takes
-// the dice of a save and plays on. With "resume", it opens that saved game as the game does, through the
-// network component, which opens the saved session again ("reopened" on the host, whose client may then
-// start). With "leave", it leaves the game as the turn begins ("left") and ends.
-// The benchmark of the networked battle plays its machines with the same code.
+// With <turns>, the battle ends at its turn limit after that many turns instead of ten.
+// With "save", every machine writes the saved game as the battle's n-th leader begins his orders (counted
+// from 1, each leader as often as he is activated), says "saved", takes the dice of a save and plays on. With
+// "resume", it opens that saved game as the game does, through the network component, which opens the saved
+// session again ("reopened" on the host, whose client may then start). With "leave", it leaves the game as
+// the turn (or a later one) begins, says "left" and ends. The benchmark of the networked battle plays its
+// machines with the same code.
 #pragma once
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +121,9 @@ inline bool InputClosed() {
 constexpr unsigned kSeedAfterSave = 3;
 // The version word of the machines' saved games.
 constexpr uint32_t kSaveVersion = 0x00322E32;
+// The players: the host leads the home side, the client the visitors.
+inline const std::string kHostPlayer = "Scipio";
+inline const std::string kClientPlayer = "Hannibal";
 // What a client says to the host once its battle is loaded again.
 inline const std::string kReady = "ready";
 inline const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
@@ -205,20 +212,19 @@ class PeerNet : public VXNetComponent {
     }
 };
 
-// Saves the battle as the game's shell saves a network game at the first leader of a turn: the shell's
+// Saves the battle as the game's shell saves a network game as a leader begins his orders: the shell's
 // header, then every owner's block through "SaveGame", the network component's among them; then the dice
-// of a save.
-class TurnSaver : public Component {
+// of a save. The leaders are counted as they are activated, which every machine hears in the same order.
+class LeaderSaver : public Component {
   public:
-    TurnSaver(Component& shell, const aitest::BattleTrace& trace, int turn, std::string path)
-        : Component("turn saver"), shell(shell), trace(trace), turn(turn), path(std::move(path)) {}
-    void RegisterHandlers() override { Subscribe<&TurnSaver::OnLeader>(msg::LeaderActivated); }
+    LeaderSaver(Component& shell, int leader, std::string path)
+        : Component("leader saver"), shell(shell), leader(leader), path(std::move(path)) {}
+    void RegisterHandlers() override { Subscribe<&LeaderSaver::OnLeader>(msg::LeaderActivated); }
 
   private:
     void OnLeader(const std::string& name) {
-        if (saved || trace.turns != turn) return;
-        saved = true;
-        const std::string text = "Turn #" + std::to_string(turn) + "; " + name;
+        if (++activated != leader) return;
+        const std::string text = "Leader #" + std::to_string(leader) + "; " + name;
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             << savegame::HeaderBytes({text, 9, "battle.scn", 2}, kSaveVersion);
         const bool written = shell.Query(msg::SaveGame, path).value_or(1) != 0 &&
@@ -228,11 +234,21 @@ class TurnSaver : public Component {
     }
 
     Component& shell;
-    const aitest::BattleTrace& trace;
-    const int turn;
+    const int leader;
     const std::string path;
-    bool saved = false;
+    int activated = 0;
 };
+
+// Who commands which leaders, as the leader assignment tells every machine when it ends: the host's turn
+// control learns from it how many machines it waits for at each step of the battle.
+inline void TellPlayers(Component& sender, const TeamInfoStruct& loaded) {
+    for (const auto& [player, leaders] :
+         {std::pair{kHostPlayer, &loaded.firstLeaders}, std::pair{kClientPlayer, &loaded.secondLeaders}}) {
+        std::string text = player + " (";
+        for (const std::string& leader : *leaders) text += (text.back() == '(' ? "" : ", ") + leader;
+        static_cast<void>(sender.Query(msg::SetPlayerInfo, PlyrInfo(player, text + ") ")));
+    }
+}
 
 inline bool Before(std::chrono::steady_clock::time_point deadline) {
     return std::chrono::steady_clock::now() < deadline;
@@ -245,14 +261,22 @@ inline int PlayBattlePeer(int argc, char** argv) {
     const bool alone = std::strcmp(argv[1], "alone") == 0;
     const bool host = alone || std::strcmp(argv[1], "host") == 0;
     const auto seed = static_cast<unsigned>(std::atoi(argv[3]));
-    const std::string action = argc > 4 ? argv[4] : "";
-    const bool resume = action == "resume" && argc > 5;
-    const int saveTurn = action == "save" && argc > 6 ? std::atoi(argv[5]) : 0;
-    const int leaveTurn = action == "leave" && argc > 5 ? std::atoi(argv[5]) : 0;
-    const std::string file = resume ? argv[5] : saveTurn > 0 ? argv[6] : "";
-    if (!action.empty() && (alone || (!resume && saveTurn < 1 && leaveTurn < 1))) return 2;
+    // The battle's length in turns, when it is not the minimal battle's ten.
+    int next = 4;
+    fixtures::ScenarioFile scenario = aitest::MinimalScripted();
+    if (argc > next && std::isdigit(static_cast<unsigned char>(argv[next][0])) != 0) {
+        const int turns = std::atoi(argv[next++]);
+        if (turns < 1) return 2;
+        scenario.lastTurn = static_cast<decltype(scenario.lastTurn)>(turns - 1);
+    }
+    const std::string action = argc > next ? argv[next] : "";
+    const bool resume = action == "resume" && argc > next + 1;
+    const int saveLeader = action == "save" && argc > next + 2 ? std::atoi(argv[next + 1]) : 0;
+    const int leaveTurn = action == "leave" && argc > next + 1 ? std::atoi(argv[next + 1]) : 0;
+    const std::string file = resume ? argv[next + 1] : saveLeader > 0 ? argv[next + 2] : "";
+    if (!action.empty() && (alone || (!resume && saveLeader < 1 && leaveTurn < 1))) return 2;
 
-    aitest::WholeBattle battle(aitest::MinimalScripted(), fixtures::MapFile(20, 20),
+    aitest::WholeBattle battle(scenario, fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")});
     RegisterRelayedTypes();
     // The real clock, as in the program: a machine waits for its peer's answers in real time.
@@ -326,7 +350,10 @@ inline int PlayBattlePeer(int argc, char** argv) {
         if (loaded.empty()) return 3;
         if (host) static_cast<void>(input.Query(msg::CreateGameControl, SCENARIO_NONE));
         TeamInfoStruct team = loaded.front();
-        if (!alone) (host ? team.secondLeaders : team.firstLeaders).Clear();
+        if (!alone) {
+            TellPlayers(input, team);
+            (host ? team.secondLeaders : team.firstLeaders).Clear();
+        }
         static_cast<void>(input.Query(msg::InitializeUnits, team));
         if (!seat()) return 4;
         static_cast<void>(input.Query(msg::RoutLevels, long{host ? 1 : 0}));
@@ -337,7 +364,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
             const HWND mainWindow = MainWindowHandle;
             MainWindowHandle = driver.owner;
             for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-            auto made = std::make_unique<DirectPlayIO>(kBattleGame, host ? "Scipio" : "Hannibal",
+            auto made = std::make_unique<DirectPlayIO>(kBattleGame, host ? kHostPlayer : kClientPlayer,
                                                        static_cast<int16_t>(host ? 1 : 0));
             if (!VXNetComponent::RegisterRelays(*made, host)) return 5;
             link = made.get();
@@ -372,6 +399,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
             return lobby.started ? 1 : 0;
         };
         net.assign = [&](TeamInfoStruct& team) {
+            TellPlayers(shell, team);
             (host ? team.secondLeaders : team.firstLeaders).Clear();
             if (!seat()) Say("no seat");
             if (host) {
@@ -386,15 +414,15 @@ inline int PlayBattlePeer(int argc, char** argv) {
         shell.Post(msg::LoadNetworkGame, file);
     }
 
-    std::unique_ptr<TurnSaver> saver;
-    if (saveTurn > 0) {
-        saver = std::make_unique<TurnSaver>(shell, battle.trace, saveTurn, file);
+    std::unique_ptr<LeaderSaver> saver;
+    if (saveLeader > 0) {
+        saver = std::make_unique<LeaderSaver>(shell, saveLeader, file);
         saver->AttachToBus(&layer);
     }
     bool leaving = false;
     battle.trace.onTurn = [&] {
         Say("turn " + std::to_string(battle.trace.turns));
-        if (battle.trace.turns == leaveTurn) leaving = true;
+        if (leaveTurn > 0 && battle.trace.turns >= leaveTurn) leaving = true;
     };
     if (!resume) Say("joined");
     fixtures::Sender starter;
