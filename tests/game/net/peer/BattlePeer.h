@@ -4,8 +4,9 @@
 // players, saves the network block and applies the departure rules. It plays the minimal battle from the
 // seed given (the host's turn control decides), reports "joined" when its link is open, "turn <n>" as each
 // turn begins and, at the battle's end, "end <result> <turns> <state>": the result, the turns played and a
-// digest of every unit's state; "stalled after <n> turns" when it has not ended within 100 s, and "box
-// <text>" for each message box. It then waits for its input to close.
+// digest of every unit's state (a client adds how many of the host's steps went on without its report);
+// "stalled after <n> turns" when it has not ended within 100 s, and "box <text>" for each message box. It
+// then waits for its input to close.
 //   battle_peer host|client|alone <port> <seed> [<turns>] [save <leader> <file> | resume <file> |
 //               leave <turn>]
 // Alone, it plays both sides on one machine without a link, as the same battle would be played there.
@@ -250,6 +251,27 @@ inline void TellPlayers(Component& sender, const TeamInfoStruct& loaded) {
     }
 }
 
+// The client's view of the host's steps: each one ends ("GameSynchronized") after every machine has
+// reported ("SynchronizeGame") once, so a step the client has not reported to once is one the host went
+// on without it.
+class StepCheck : public Component {
+  public:
+    StepCheck() : Component("step check") {}
+    void RegisterHandlers() override {
+        Subscribe<&StepCheck::Reported>(msg::SynchronizeGame);
+        Subscribe<&StepCheck::Ended>(msg::GameSynchronized);
+    }
+    int outOfStep = 0;
+
+  private:
+    void Reported(const std::string&) { ++reports; }
+    void Ended() {
+        if (reports != 1) ++outOfStep;
+        reports = 0;
+    }
+    int reports = 0;
+};
+
 inline bool Before(std::chrono::steady_clock::time_point deadline) {
     return std::chrono::steady_clock::now() < deadline;
 }
@@ -414,6 +436,8 @@ inline int PlayBattlePeer(int argc, char** argv) {
         shell.Post(msg::LoadNetworkGame, file);
     }
 
+    StepCheck steps;
+    if (!alone && !host) steps.AttachToBus(&layer);
     std::unique_ptr<LeaderSaver> saver;
     if (saveLeader > 0) {
         saver = std::make_unique<LeaderSaver>(shell, saveLeader, file);
@@ -468,7 +492,8 @@ inline int PlayBattlePeer(int argc, char** argv) {
     // A battle that goes on after its end here (a departure) is no longer told.
     battle.trace.onTurn = nullptr;
     Say("end " + std::to_string(*result) + " " + std::to_string(battle.trace.turns) + " " +
-        std::to_string(StateDigest(battle)));
+        std::to_string(StateDigest(battle)) +
+        (steps.outOfStep > 0 ? " with " + std::to_string(steps.outOfStep) + " steps out of step" : ""));
     // The host stays in its session until the test lets both go, so its client hears the end first.
     while (!InputClosed()) Step(fixture.app);
     std::_Exit(0);
