@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/bus/SuperString.h"
 #include "game/net/VXNetComponent.h"
@@ -113,30 +115,36 @@ TEST(SavedNetworkBattle, EveryMachineSavesAndTheSamePlayersResumeToTheEndOfTheBa
 }
 
 TEST(SavedNetworkBattle, AMachineLeavingEndsTheBattleOnTheOtherWithTheDepartureText) {
-    const struct {
+    struct Departure {
         bool hostLeaves;
         std::string text;
-    } cases[] = {
-        {false, "The last client has left the game.  The game cannot continue from this point."},
-        {true, "The server has left the game.  The game cannot continue from this point."},
+        std::unique_ptr<fixtures::Peer> leaver;
+        std::unique_ptr<fixtures::Peer> stayer;
     };
-    for (const auto& departure : cases) {
-        SCOPED_TRACE(departure.hostLeaves ? "the host leaves" : "the client leaves");
+    Departure cases[] = {
+        {false, "The last client has left the game.  The game cannot continue from this point.", {}, {}},
+        {true, "The server has left the game.  The game cannot continue from this point.", {}, {}},
+    };
+    // Both games are played at once; the machine that leaves does so as the second turn begins.
+    for (Departure& departure : cases) {
         const std::string port = FreshPort();
-        const auto arguments = [&](const std::string& role, bool leaves) {
-            std::vector<std::string> list{role, port, kSeed, kTurns};
-            if (leaves) list.insert(list.end(), {"leave", "2"});
-            return list;
+        const auto start = [&](const std::string& role, bool leaves) {
+            std::vector<std::string> arguments{role, port, kSeed, kTurns};
+            if (leaves) arguments.insert(arguments.end(), {"leave", "2"});
+            return std::make_unique<fixtures::Peer>(VX_BATTLE_PEER, arguments);
         };
-        fixtures::Peer host(VX_BATTLE_PEER, arguments("host", departure.hostLeaves));
-        ASSERT_EQ(host.Expect("joined"), "joined");
-        fixtures::Peer client(VX_BATTLE_PEER, arguments("client", !departure.hostLeaves));
-        fixtures::Peer& leaver = departure.hostLeaves ? host : client;
-        fixtures::Peer& stayer = departure.hostLeaves ? client : host;
-        EXPECT_EQ(leaver.Expect("left"), "left");
-        EXPECT_EQ(stayer.Expect("box "), "box " + departure.text);
+        std::unique_ptr<fixtures::Peer> host = start("host", departure.hostLeaves);
+        ASSERT_EQ(host->Expect("joined"), "joined");
+        std::unique_ptr<fixtures::Peer> client = start("client", !departure.hostLeaves);
+        departure.leaver = std::move(departure.hostLeaves ? host : client);
+        departure.stayer = std::move(departure.hostLeaves ? client : host);
+    }
+    for (Departure& departure : cases) {
+        SCOPED_TRACE(departure.hostLeaves ? "the host leaves" : "the client leaves");
+        EXPECT_EQ(departure.leaver->Expect("left"), "left");
+        EXPECT_EQ(departure.stayer->Expect("box "), "box " + departure.text);
         // The game ends there and then, lost by nobody, before the battle's own end.
-        const std::optional<std::string> end = stayer.Expect("end ");
+        const std::optional<std::string> end = departure.stayer->Expect("end ");
         EXPECT_TRUE(end && end->starts_with("end 0 ") && !end->starts_with("end 0 5 "))
             << end.value_or("(silence)");
     }
