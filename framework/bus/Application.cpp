@@ -2,6 +2,7 @@
 #include "framework/bus/Application.h"
 
 #include <utility>
+#include <vector>
 
 Application* GlobalApplication = nullptr;
 int32_t QuerySequence = 0;
@@ -227,6 +228,18 @@ void Application::ForgetTasksOf(void* object) {
     for (TimerCallback& entry : timers) {
         if (entry.state != 0 && entry.callback.object == object) RemovePeriodicCallback(entry.callback);
     }
+}
+
+void Application::RunQueuedPostsOf(const Callback& callback) {
+    std::vector<CBtask> due;
+    ListIterator<CBtask> it(&taskQueue, 0);
+    CBtask* task = nullptr;
+    while (it.NextRef(task)) {
+        if (task->state == 2 || !(task->callback == callback)) continue;
+        due.push_back(std::move(*task));
+        it.RemovePrevious();
+    }
+    for (const CBtask& next : due) delete next.Invoke();
 }
 
 bool Application::PumpOnce() {

@@ -115,6 +115,9 @@ class Application : public AsynchronousBus {
     int16_t PendingTasks() const { return taskQueue.Count(); }
     // Drops queued tasks and periodic callbacks addressed to `object`, which is going away.
     void ForgetTasksOf(void* object);
+    // Takes the queued post tasks of `callback` out of the queue and runs them in their order, ahead of the
+    // rest: for a component that must pass on what it was posted before what reaches it at once.
+    void RunQueuedPostsOf(const Callback& callback);
 
     // Nested loops of modal dialogs and waits. PumpUntilFlag sleeps while it has nothing to do, so its flag
     // must be raised by a message's or a task's handler.

@@ -203,6 +203,11 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
     const BusMessage bus(message);
     if (bus.Id() != MESSAGE_RESPONSE && !Forwards(MessageType(bus, static_cast<int16_t>(payload->TypeId()))))
         return nullptr;
+    const int32_t kind = bus.Kind();
+    // A query reaches the link at once, while the posts made before it may still wait in the task queue:
+    // they leave first, so that every machine takes them in the order this one made them.
+    if ((kind == DIRECT_QUERY_KIND || kind == QUERY_KIND) && GlobalApplication)
+        GlobalApplication->RunQueuedPostsOf(Callback{static_cast<Component*>(this), &SerialIO::Forwarder});
     const uint32_t sequence = sequenceCounter++;
     SuperString frame;
     WriteUnsignedChar(frame, kStartMarker);
@@ -222,7 +227,6 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
     std::string block = frame.Bytes();
     block[1] = static_cast<char>(block.size() & 0xFF);
     block[2] = static_cast<char>(block.size() >> 8);
-    const int32_t kind = bus.Kind();
     if (kind != DIRECT_QUERY_KIND && kind != QUERY_KIND) {
         WriteFrame(bus, *payload, block);
         return nullptr;

@@ -252,6 +252,40 @@ TEST_F(TwoMachines, MessageNotAcceptedIsDroppedWithoutAWord) {
     EXPECT_TRUE(b.link.written.empty());
 }
 
+const Message<short> kHit{"Hit"};
+const Message<short, short> kFace{"Face"};
+
+// Takes a hit and, handling it, asks at once which way to face, as the rules do.
+class Reactor : public Component {
+  public:
+    Reactor() : Component("reactor") {}
+    void RegisterHandlers() override { Subscribe<&Reactor::OnHit>(kHit); }
+    void OnHit(short) { static_cast<void>(DirectQuery(kFace, short{1})); }
+};
+
+// On the application's bus a post waits in the task queue for the link, while a query that its handler
+// asks reaches the link at once: the post must still leave first, in the order the machine made them.
+TEST_F(LinkTest, APostLeavesBeforeTheQueryItsHandlerAsks) {
+    Reactor reactor;
+    reactor.AttachToBus(&fixture.app);
+    PipeLink a(hub, "A");
+    a.SetPeerCount(2);
+    a.ForwardShortByName("Hit");
+    a.ForwardShortByName("Face");
+    a.AttachToBus(&fixture.app);
+    Machine b(hub, "B", 2);
+    b.link.AcceptShortByName("Hit");
+    b.link.AcceptShortByName("Face");
+    fixtures::PayloadLog heard("heard", {"Hit", "Face"});
+    heard.AttachToBus(&b.bus);
+    fixtures::Sender sender;
+    sender.AttachToBus(&fixture.app);
+    sender.Post(kHit, short{3});
+    Run();
+    EXPECT_EQ(heard.names, (std::vector<std::string>{"Hit", "Face"}));
+    EXPECT_EQ(a.closes, 0);
+}
+
 // Queries travel as kind 2, direct queries as kind 1; both wait for the answers.
 class QueryTest : public LinkTest, public ::testing::WithParamInterface<bool> {
   protected:
