@@ -180,5 +180,7 @@ int16_t Combat::OnAboutFace() {
 int16_t Combat::TurnOneStep(TURN_DIRECTION turnDirection) {
     ClearUndoList();
     model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
-    return ChangeFacing(turnDirection, 1);
+    // Through the message, so that every machine of a network game turns the unit alike.
+    return DirectQuery(msg::ChangeFacing, ChangeFacingStruct(turnDirection, 1, unitNumber))
+        .value_or(model::kTurnDone);
 }

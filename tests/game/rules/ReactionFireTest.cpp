@@ -94,10 +94,19 @@ class RefaceFromCharge : public testing::TestWithParam<RefaceCase> {};
 TEST_P(RefaceFromCharge, TheFlankedUnitTurnsOneStepWhenItsRollPasses) {
     const RefaceCase& c = GetParam();
     FlowBattle flow({Fighting(6, 45, 2, 1710, 7), Fighting(c.code, c.artwork, 1, 1610, 2, 2)});
+    // The turn is made through "ChangeFacing", which the other machines of a network game carry out too.
+    fixtures::PayloadLog turns{"turns", {"ChangeFacing"}};
+    turns.AttachToBus(&flow.battle.layer);
     platform::DiceScript rolls{c.roll};
     static_cast<void>(
         flow.sender.DirectQuery(msg::AttemptRefaceFromCharge, RefaceFromChargeStruct(710, c.points)));
     EXPECT_EQ(flow.Unit(3)->GetFacing(), c.facingAfter);
+    const std::vector<ChangeFacingStruct> sent = turns.All<ChangeFacingStruct>("ChangeFacing");
+    if (c.facingAfter == DIRECTION_NORTH_EAST)
+        EXPECT_TRUE(sent.empty());
+    else
+        EXPECT_EQ(sent, (std::vector<ChangeFacingStruct>{ChangeFacingStruct(TURN_CLOCKWISE, 1, 3)}));
+    turns.DetachFromBus();
 }
 
 // Troop quality 6: a value above 6 fails. Heavy foot adds 1, a chariot 99; a charge of 3 or 4 points takes 1
