@@ -99,6 +99,8 @@ constexpr std::array<RelayRow, VXNetComponent::kRelayRowCount> kRelayTable{{
     Named("RemoveAllBattleArrows", "short", BOTH, BOTH),
     Named("ChangeMainCaption", "string", FORWARDS, ACCEPTS),
     Named("GetGameResults", "short", ACCEPTS, FORWARDS),
+    // A client's computer opponent asks the host's turn control for the turn, as on the host.
+    Named("GetTurnNum", "short", ACCEPTS, FORWARDS),
 }};
 
 std::string Text(uint32_t id) {

@@ -45,7 +45,7 @@ struct NetworkBlock {
 
 class VXNetComponent : public NetComponent {
   public:
-    static constexpr size_t kRelayRowCount = 58;
+    static constexpr size_t kRelayRowCount = 59;
     static const std::array<RelayRow, kRelayRowCount>& RelayTable();
     // Where the saved game's directory keeps the position of the network block.
     static constexpr int32_t kNetworkBlockWord = 16;

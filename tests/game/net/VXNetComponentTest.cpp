@@ -99,6 +99,7 @@ const std::vector<RelayCase> kRelayCases = {
     {"RemoveAllBattleArrows", 0, kBothWays},
     {"ChangeMainCaption", 0, kToClients},
     {"GetGameResults", 0, kToHost},
+    {"GetTurnNum", 0, kToHost},
 };
 
 // A payload of the registered type `type`, as the game would post it.
@@ -217,8 +218,8 @@ TEST(RelayTableTest, HostAndClientColumnsMirrorEachOther) {
         hostRegistrations += (row.host == RelayRow::BOTH) ? 2 : 1;
         clientRegistrations += (row.client == RelayRow::BOTH) ? 2 : 1;
     }
-    EXPECT_EQ(hostRegistrations, 93u);
-    EXPECT_EQ(clientRegistrations, 93u);
+    EXPECT_EQ(hostRegistrations, 94u);
+    EXPECT_EQ(clientRegistrations, 94u);
 }
 
 // The departure rules on one machine of a game with a host and two clients.
