@@ -32,8 +32,11 @@ HCURSOR CurrentCursor();
 const std::vector<UINT>& BeepRecord();
 
 // Polls the sockets that have notifications to come, up to `timeoutMs`, and appends the notifications
-// due (time and point left 0). False when no socket has any to come.
+// due (time and point left 0). False when no socket has any to come. The wait ends at once when another
+// thread calls WakeSocketWait during it or since the last wait: a message posted to a loop that waits on
+// its sockets is taken without waiting out the poll.
 bool CollectSocketEvents(int timeoutMs, std::vector<MSG>* events);
+void WakeSocketWait();
 
 // The registry store; a test installs one kept in memory only.
 struct RegistryStore;

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -108,6 +110,11 @@ int SetBroadcast(int fd, bool on) {
     return setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) < 0 ? LastError() : 0;
 }
 
+int SetNoDelay(int fd, bool on) {
+    int value = on ? 1 : 0;
+    return setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) < 0 ? LastError() : 0;
+}
+
 int SetNonBlocking(int fd) {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return LastError();
@@ -204,9 +211,24 @@ void Close(int fd) {
     ::close(fd);
 }
 
+namespace {
+
+// Rung by Wake; read empty by the wait it ends.
+int WakeFd() {
+    static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+}  // namespace
+
+void Wake() {
+    const uint64_t one = 1;
+    if (WakeFd() >= 0) static_cast<void>(::write(WakeFd(), &one, sizeof one));
+}
+
 void Wait(std::vector<Watch>& watches, int timeoutMs) {
     std::vector<pollfd> fds;
-    fds.reserve(watches.size());
+    fds.reserve(watches.size() + 1);
     for (const Watch& watch : watches) {
         short events = 0;
         if (watch.data) events |= POLLIN;
@@ -214,8 +236,13 @@ void Wait(std::vector<Watch>& watches, int timeoutMs) {
         if (watch.write) events |= POLLOUT;
         fds.push_back(pollfd{watch.fd, events, 0});
     }
+    fds.push_back(pollfd{WakeFd(), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
+    if ((fds.back().revents & POLLIN) != 0) {
+        uint64_t rung = 0;
+        static_cast<void>(::read(WakeFd(), &rung, sizeof rung));
+    }
+    for (std::size_t i = 0; i < watches.size(); ++i) {
         watches[i].gotData = (fds[i].revents & POLLIN) != 0;
         watches[i].gotHangup = (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
         watches[i].gotWrite = (fds[i].revents & POLLOUT) != 0;

@@ -13,6 +13,7 @@ int OpenStream(int* fd);
 int OpenDatagram(int* fd);
 int SetNonBlocking(int fd);
 int SetBroadcast(int fd, bool on);
+int SetNoDelay(int fd, bool on);
 // A datagram port is held by one socket alone; a stream socket may share its port with connections of
 // an earlier run still closing, and only a listening one holds it against others.
 int Bind(int fd, uint32_t address, uint16_t port, bool stream);
@@ -40,8 +41,10 @@ struct Watch {
     bool gotHangup = false;  // also a failed connection
     bool gotWrite = false;
 };
-// Waits up to `timeoutMs` for one of the watched conditions; marks what came.
+// Waits up to `timeoutMs` for one of the watched conditions; marks what came. A call of Wake from any
+// thread ends the wait under way, or else the next one, at once.
 void Wait(std::vector<Watch>& watches, int timeoutMs);
+void Wake();
 
 bool ParseAddress(const char* text, uint32_t* address);
 int ResolveName(const char* name, std::string* canonical, std::vector<uint32_t>* addresses);

@@ -312,6 +312,10 @@ class SessionObject : public IDirectPlay2A {
     void HandleDatagram(const std::string& datagram, uint32_t address, uint16_t port);
     // Connects to the session port at `address`; the connection, or null.
     Connection* Connect(uint32_t address);
+    // Makes `s` the connection's socket, heard through the window. Every message goes out as soon as it
+    // is written: a peer that waits for an answer before it writes again would otherwise hold each
+    // message until the acknowledgement of the one before.
+    void Watch(Connection& connection, SOCKET s);
     void Queue(Connection& connection, const Writer& message);
     // Answers a request with `result` and closes the connection once the answer is sent.
     void Refuse(Connection& connection, HRESULT result);
@@ -375,8 +379,7 @@ void SessionObject::OnSocket(SOCKET s, int event) {
     if (s == listener && event == FD_ACCEPT) {
         const SOCKET accepted = accept(listener, nullptr, nullptr);
         if (accepted == INVALID_SOCKET) return;
-        connections[accepted].socket = accepted;
-        WSAAsyncSelect(accepted, window, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE);
+        Watch(connections[accepted], accepted);
         return;
     }
     auto it = connections.find(s);
@@ -719,6 +722,13 @@ void SessionObject::Drop(SOCKET s) {
     }
 }
 
+void SessionObject::Watch(Connection& connection, SOCKET s) {
+    connection.socket = s;
+    const int on = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    WSAAsyncSelect(s, window, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE);
+}
+
 Connection* SessionObject::Connect(uint32_t address) {
     const platform::SessionSettings settings = platform::GetSessionSettings();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -732,8 +742,7 @@ Connection* SessionObject::Connect(uint32_t address) {
         return nullptr;
     }
     Connection& connection = connections[s];
-    connection.socket = s;
-    WSAAsyncSelect(s, window, kSocketMessage, FD_READ | FD_WRITE | FD_CLOSE);
+    Watch(connection, s);
     return &connection;
 }
 

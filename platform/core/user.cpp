@@ -216,7 +216,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (window != nullptr && s.Find(window) == nullptr) return FALSE;
         s.queue.push_back(MSG{window, message, wParam, lParam, s.Now(), {0, 0}});
     }
-    s.posted.notify_all();
+    s.Notify();
     return TRUE;
 }
 
@@ -227,7 +227,7 @@ void PostQuitMessage(int exitCode) {
         s.quitPending = true;
         s.quitCode = exitCode;
     }
-    s.posted.notify_all();
+    s.Notify();
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -651,7 +651,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     } else {
         s.timers.push_back(platform::detail::Timer{window, id, elapse, proc, now + elapse, false, 0});
     }
-    s.posted.notify_all();
+    s.Notify();
     return window != nullptr && id == 0 ? 1 : id;
 }
 

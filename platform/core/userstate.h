@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -60,6 +61,9 @@ inline bool NotLater(DWORD a, DWORD b) {
 struct UserState {
     std::mutex mutex;
     std::condition_variable posted;
+    // The waits watching the sockets at the moment (counted under the mutex): they hear of a message
+    // queued meanwhile through WakeSocketWait.
+    std::atomic<int> socketWaiters{0};
     bool driven = false;
     DWORD drivenTime = 0;
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
@@ -220,6 +224,11 @@ struct UserState {
         QueueSocketEvents(events);
         return watched;
     }
+    // Wakes the waits for what was just queued, after the mutex was let go.
+    void Notify() {
+        posted.notify_all();
+        if (socketWaiters.load() > 0) WakeSocketWait();
+    }
     void QueueSocketEvents(const std::vector<MSG>& events) {
         for (MSG msg : events) {
             if (Find(msg.hwnd) == nullptr) continue;
@@ -233,7 +242,7 @@ struct UserState {
     // can happen meanwhile, so the wait moves the clock instead: to the filter's next timer or to the
     // deadline, whichever comes first. Sockets are real on either clock: while one has a notification to
     // come and no timer or deadline is nearer (on the driven clock: none at all), the wait watches the
-    // sockets in short slices, which also lets posts from other threads in. A wait that could never end
+    // sockets in short slices, which a post from another thread ends at once. A wait that could never end
     // throws TestError naming `waiter`; so does, in a test run, a wait on the sockets alone that sees
     // nothing for kSocketTestWait. With an input source for this thread the wait hands its time to the
     // source in short slices instead (bounded by the next timer or the deadline) and never throws, since
@@ -274,9 +283,11 @@ struct UserState {
                     throw TestError(std::string(waiter) +
                                     " would wait for ever: no socket notification came within 10 s");
                 std::vector<MSG> events;
+                ++socketWaiters;
                 lock.unlock();
                 CollectSocketEvents(slice, &events);
                 lock.lock();
+                --socketWaiters;
                 QueueSocketEvents(events);
                 continue;
             }

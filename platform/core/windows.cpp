@@ -308,7 +308,7 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
         if (Record(s, target) == nullptr) return;
         s.input.push_back(MSG{target, delivered, keys, MAKELPARAM(point.x, point.y), s.Now(), screen});
     }
-    s.posted.notify_all();
+    s.Notify();
 }
 
 void SendKeyInput(int virtualKey, bool down) {
@@ -336,7 +336,7 @@ void SendKeyInput(int virtualKey, bool down) {
         LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (alt ? (LPARAM{1} << 29) : 0);
         s.input.push_back(MSG{target, message, static_cast<WPARAM>(virtualKey), flags, s.Now(), {0, 0}});
     }
-    s.posted.notify_all();
+    s.Notify();
 }
 
 }  // namespace platform
@@ -937,7 +937,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
         if (record == nullptr) return FALSE;
         Invalidate(s, window, rect != nullptr ? *rect : ClientSize(*record), erase != FALSE);
     }
-    s.posted.notify_all();
+    s.Notify();
     return TRUE;
 }
 

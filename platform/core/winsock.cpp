@@ -216,6 +216,10 @@ bool CollectSocketEvents(int timeoutMs, std::vector<MSG>* events) {
     return true;
 }
 
+void WakeSocketWait() {
+    host::Wake();
+}
+
 }  // namespace platform::detail
 
 using platform::detail::Fail;
@@ -454,11 +458,15 @@ int setsockopt(SOCKET s, int level, int option, const char* value, int valueLeng
     std::lock_guard lock(table.mutex);
     Socket* entry = Find(table, s);
     if (entry == nullptr) return SOCKET_ERROR;
-    if (level != SOL_SOCKET || option != SO_BROADCAST || !entry->datagram) return Fail(WSAENOPROTOOPT);
+    const bool broadcast = level == SOL_SOCKET && option == SO_BROADCAST && entry->datagram;
+    const bool noDelay = level == IPPROTO_TCP && option == TCP_NODELAY && !entry->datagram;
+    if (!broadcast && !noDelay) return Fail(WSAENOPROTOOPT);
     if (value == nullptr || valueLength < static_cast<int>(sizeof(int))) return Fail(WSAEFAULT);
     int on = 0;
     std::memcpy(&on, value, sizeof on);
-    if (int error = host::SetBroadcast(entry->fd, on != 0); error != 0) return Fail(error);
+    const int error =
+        broadcast ? host::SetBroadcast(entry->fd, on != 0) : host::SetNoDelay(entry->fd, on != 0);
+    if (error != 0) return Fail(error);
     return 0;
 }
 

@@ -23,9 +23,12 @@ using u_int = unsigned int;
 #define MAKEWORD(lo, hi) \
     (static_cast<WORD>((static_cast<WORD>(lo) & 0xFF) | ((static_cast<WORD>(hi) & 0xFF) << 8)))
 
-// setsockopt: the one option there is, letting a datagram socket send to a broadcast address.
+// setsockopt: letting a datagram socket send to a broadcast address, and sending a stream socket's small
+// writes at once instead of holding them back until the peer acknowledges what went before.
 #define SOL_SOCKET 0xFFFF
 #define SO_BROADCAST 0x0020
+#define IPPROTO_TCP 6
+#define TCP_NODELAY 0x0001
 
 #define FD_READ 0x01
 #define FD_WRITE 0x02
@@ -163,7 +166,8 @@ int closesocket(SOCKET s);
 // WSAEMSGSIZE. Flags must be 0.
 int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength);
 int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength);
-// Only SO_BROADCAST at SOL_SOCKET, an int, on a datagram socket; anything else fails with WSAENOPROTOOPT.
+// Only SO_BROADCAST at SOL_SOCKET on a datagram socket and TCP_NODELAY at IPPROTO_TCP on a stream socket,
+// each an int; anything else fails with WSAENOPROTOOPT.
 int setsockopt(SOCKET s, int level, int option, const char* value, int valueLength);
 
 // Posts `message` to `window` (wParam the socket, lParam WSAMAKESELECTREPLY) for the chosen FD_ events,

@@ -2,12 +2,15 @@
 // through the message loop, sends continued after a partial write, closes, and the name lookups.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/core/detail.h"
 #include "platform/core/testing.h"
 #include "tests/platform/core/Recorder.h"
 
@@ -148,8 +151,33 @@ TEST_F(WinsockTest, AsyncConnectAcceptReadAndCloseArriveThroughTheLoop) {
     EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
 }
 
+// A message posted by another thread wakes the loop's wait on the sockets at once, whether the wake comes
+// before the wait has begun or during it; nothing arrives on the sockets meanwhile.
+TEST_F(WinsockTest, AWakeEndsTheWaitOnTheSocketsAtOnce) {
+    SOCKET server = Listen();
+    ASSERT_EQ(0, WSAAsyncSelect(server, window, WM_SOCKET, FD_ACCEPT));
+    for (bool beforeTheWait : {true, false}) {
+        SCOPED_TRACE(beforeTheWait ? "before the wait" : "from another thread");
+        std::thread waker;
+        if (beforeTheWait)
+            platform::detail::WakeSocketWait();
+        else
+            waker = std::thread(&platform::detail::WakeSocketWait);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<MSG> events;
+        EXPECT_TRUE(platform::detail::CollectSocketEvents(20000, &events));
+        if (waker.joinable()) waker.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_TRUE(events.empty());
+    }
+}
+
 TEST_F(WinsockTest, ReadComesAgainOnlyAfterARecvThatLeavesData) {
     auto [client, accepted] = ConnectedPair();
+    // Small writes go out at once; the bytes arrive as they would otherwise.
+    const int on = 1;
+    EXPECT_EQ(0,
+              setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on));
     ASSERT_EQ(0, WSAAsyncSelect(client, window, WM_SOCKET, FD_READ | FD_CLOSE));
 
     ASSERT_EQ(6, send(accepted, "abcdef", 6, 0));
@@ -244,6 +272,7 @@ TEST_F(WinsockTest, APeersCloseIsNoDataToRead) {
 
 TEST_F(WinsockTest, BadCallsFailWithTheirErrors) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    SOCKET datagram = socket(AF_INET, SOCK_DGRAM, 0);
     char byte = 0;
     sockaddr_in address = Loopback(1);
     struct Case {
@@ -268,6 +297,11 @@ TEST_F(WinsockTest, BadCallsFailWithTheirErrors) {
          WSAEOPNOTSUPP},
         {"an option other than broadcast", [&] { return setsockopt(s, SOL_SOCKET, 4, &byte, 4); },
          WSAENOPROTOOPT},
+        {"broadcast on a stream", [&] { return setsockopt(s, SOL_SOCKET, SO_BROADCAST, &byte, 4); },
+         WSAENOPROTOOPT},
+        {"no delay on a datagram socket",
+         [&] { return setsockopt(datagram, IPPROTO_TCP, TCP_NODELAY, &byte, 4); }, WSAENOPROTOOPT},
+        {"a short option", [&] { return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &byte, 1); }, WSAEFAULT},
         {"another family", [] { return static_cast<int>(socket(23, SOCK_STREAM, 0)); }, WSAEAFNOSUPPORT},
         {"send flags", [&] { return send(s, &byte, 1, 1); }, WSAEOPNOTSUPP},
     };
