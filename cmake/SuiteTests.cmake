@@ -60,7 +60,8 @@ function(vx_add_suite_tests program)
     COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${program}>" -D "OUTPUT=${output}"
             -D "WORKING=${CMAKE_CURRENT_BINARY_DIR}" -D "LONG=${long}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     VERBATIM)
-  # A program that has not been built yet has no suites to run; ctest then says so rather than failing.
+  # A program that has not been built yet has no suites listed; ctest then runs one test in its place, named
+  # <program>_NOT_BUILT, which fails for want of its program instead of the suites going missing unseen.
   file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake"
        "if(EXISTS [==[${output}]==])\n  include([==[${output}]==])\nelse()\n"
        "  add_test([==[${program}_NOT_BUILT]==] [==[${program}_NOT_BUILT]==])\nendif()\n")
