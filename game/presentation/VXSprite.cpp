@@ -449,7 +449,11 @@ void VXSprite::Read(SuperString& stream) {
     startPositions = saved.startPositions;
     frame = saved.frame;
     SetFrame(frame);
-    loopSound = saved.loopSound;
+    // The handle in the record named a loop of the run that saved it, never one of this run: the sprite
+    // holds none now, and a loop it held ends with the state it belonged to.
+    if (loopSound != -1 && SpriteSoundManager() != nullptr) StopHeldLoop();
+    loopSound = -1;
+    loopStop = 0;
     allSounds = saved.allSounds;
     soundDone = saved.soundDone;
     passive = saved.passive;

@@ -61,7 +61,8 @@ class VXSprite : public Sprite {
     Box GetBox() const override { return GetBoxAtZoom(0); }
     bool Contains(Point point) const override { return ContainsAtZoom(point, 0); }
     // The saved-game form: 66 bytes and the frame name's. Reading is all or nothing: a damaged or short
-    // record fails the stream and leaves the sprite as it was.
+    // record fails the stream and leaves the sprite as it was. The loop handle is written as held but read
+    // as none, since a loop belongs to the run that started it; a loop the sprite held ends when it reads.
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
 
@@ -158,7 +159,7 @@ class VXSprite : public Sprite {
     int16_t removable = 0;
     std::array<int16_t, kZoomLevels> heights{};
     int16_t loopSound = -1;
-    // The stop code of the held loop (11, 16 or 19); 0 when not known, as after reading a saved game.
+    // The stop code of the held loop (11, 16 or 19); 0 while the sprite holds none.
     int16_t loopStop = 0;
     int16_t allSounds = 0;
     int16_t soundDone = 0;

@@ -3,6 +3,7 @@
 // saved-game form and the remote forms of its payload types.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,10 +11,14 @@
 #include "framework/bus/PayloadStream.h"
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
+#include "framework/display/ChildWindow.h"
 #include "framework/display/Display.h"
+#include "framework/display/Viewport.h"
+#include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSprite.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/framework/display/DisplayTree.h"
+#include "tests/game/presentation/RecordingSound.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace {
@@ -29,6 +34,10 @@ List<FrameInfo> Frames(const std::string& name, std::initializer_list<int> numbe
     for (int k : numbers) frames.Append(FrameInfo(name, static_cast<int16_t>(k)));
     return frames;
 }
+
+struct MapWindow : fixtures::RootWindow, ChildWindow {
+    MapWindow() : RootWindow(Dim(8, 8)) {}
+};
 
 class VXSpriteTest : public ::testing::Test {
   protected:
@@ -155,7 +164,7 @@ TEST_F(VXSpriteTest, MovedToTheReversedViewASpriteKeepsItsOffsetFromItsRegionThe
 namespace {
 
 // The saved form of the sprite MakeSprite gives after a jump to (0, 40) with frame "N" 3, hidden, passive.
-fixtures::FieldBytes SavedJumper(int32_t movedWord) {
+fixtures::FieldBytes SavedJumper(int32_t movedWord, int16_t loop = -1) {
     fixtures::FieldBytes bytes;
     bytes
         .Shorts({1, 1203})      // depth, region
@@ -168,8 +177,8 @@ fixtures::FieldBytes SavedJumper(int32_t movedWord) {
         .Short(1)          // hidden
         .Shorts({960, 160, 960, 160, 480, 80, 480, 80, 240, 40, 240, 40})
         .String("N")
-        .Short(3)                // the frame
-        .Shorts({-1, 0, 0, 1});  // loop sound, all sounds, sound done, passive
+        .Short(3)                  // the frame
+        .Shorts({loop, 0, 0, 1});  // loop sound, all sounds, sound done, passive
     return bytes;
 }
 
@@ -258,6 +267,43 @@ TEST_F(VXSpriteTest, ADamagedSavedSpriteIsRefusedWhole) {
         EXPECT_EQ(read.GetRegion(), -1) << damage.what << ": nothing of it is applied";
         EXPECT_FALSE(read.IsHidden()) << damage.what;
     }
+}
+
+TEST_F(VXSpriteTest, ASavedLoopHandleIsNoLoopOfThisRunAndALoopHeldWhenReadingEnds) {
+    sound_test::RecordingSoundManager sounds;
+    InitSpriteSoundEvents(&sounds);
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { InitSpriteSoundEvents(nullptr); });
+    art.primary.AddViewport(new Viewport(new MapWindow));
+    const auto run = [&](VXSprite& sprite, SOUND_EVENT code, int32_t at) {
+        sprite.AddSoundEvent(code, 0, 2);
+        sprite.UpdateAtZooms(at);
+    };
+
+    // Saved while its loop played as group 5 of the run that saved it.
+    VXSprite read;
+    SuperString stream;
+    fixtures::Fill(stream, SavedJumper(0, 5).Bytes());
+    read.Read(stream);
+    ASSERT_FALSE(stream.Failed());
+    SuperString again;
+    read.Write(again);
+    EXPECT_EQ(again.Bytes(), SavedJumper(0).Bytes()) << "it holds no loop";
+    for (SOUND_EVENT stop : {SOUND_STOP_UNIT_LOOPS, SOUND_STOP_COMBAT_LOOPS, SOUND_STOP_LOOP})
+        run(read, stop, 2000);
+    EXPECT_EQ(sounds.Take(), sound_test::Calls{}) << "this run's group 5 is left alone";
+
+    // A sprite playing a loop of this run reads a save: the loop goes with the state it belonged to.
+    VXSprite playing = MakeSprite();
+    playing.EnableAllSoundEvents();
+    run(playing, SOUND_START_COMBAT_LOOP, 1000);
+    ASSERT_EQ(sounds.Take().back(), "play 0");
+    SuperString saved;
+    fixtures::Fill(saved, SavedJumper(0, 0).Bytes());
+    playing.Read(saved);
+    ASSERT_FALSE(saved.Failed());
+    EXPECT_EQ(sounds.Take(), (sound_test::Calls{"delete 0", "stop 0"}));
+    run(playing, SOUND_STOP_COMBAT_LOOPS, 3000);
+    EXPECT_EQ(sounds.Take(), sound_test::Calls{});
 }
 
 TEST_F(VXSpriteTest, DrawOrderGoesByHalfRowsThenFromTheLeft) {
