@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
@@ -15,6 +16,7 @@
 #include "game/presentation/HexDirections.h"
 #include "game/presentation/VXSprite.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/SaveFile.h"
 #include "platform/core/random.h"
 
 namespace {
@@ -86,10 +88,21 @@ class Reader {
     size_t at;
 };
 
+// A saved game is at most this long: a file longer than this is none of ours, and a block that would make
+// it longer is not written.
+constexpr size_t kLongestFile = rules::kMaxSavedGameBytes;
+
 std::optional<std::string> ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad() || bytes.size() > kLongestFile) return std::nullopt;
+    return bytes;
+}
+
+// A count written as an i16: one that does not fit cannot be saved.
+bool FitsI16(size_t count) {
+    return count <= static_cast<size_t>(std::numeric_limits<int16_t>::max());
 }
 
 // One view's part as read: the arrows and the sprites, not yet applied.
@@ -114,9 +127,13 @@ bool ReadViewPart(const std::string& bytes, size_t at, ViewPart& part) {
     int16_t sprites = 0;
     if (!reader.I16(sprites) || sprites < 0) return false;
     if (sprites == 0) return true;
-    SuperString stream;
+    // The sprites are read off the rest of the file, as many as the count says; whatever follows them (the
+    // other view's part, other owners' blocks) is left unread.
     const size_t from = reader.Position();
-    if (!stream.Append(bytes.data() + from, static_cast<int32_t>(bytes.size() - from))) return false;
+    if (from >= bytes.size()) return false;
+    const auto rest = static_cast<int32_t>(bytes.size() - from);
+    SuperString stream(rest);
+    if (!stream.Append(bytes.data() + from, rest)) return false;
     for (int16_t k = 0; k < sprites; ++k) {
         auto sprite = std::make_unique<VXSprite>();
         sprite->ReadImageSets(stream);
@@ -411,11 +428,16 @@ void VXLandscape::OnChangeViewport(const ViewportInfo& info) {
 }
 
 short VXLandscape::OnSaveGame(const std::string& path) {
-    return SaveGame(path);
+    return TellFailure(SaveGame(path));
 }
 
 short VXLandscape::OnLoadGame(const std::string& path) {
-    return LoadGame(path);
+    return TellFailure(LoadGame(path));
+}
+
+short VXLandscape::TellFailure(int16_t done) {
+    if (done == 0) static_cast<void>(DirectQuery(msg::SaveBlockFailed));
+    return done;
 }
 
 int16_t VXLandscape::SaveGame(const std::string& path) {
@@ -427,6 +449,10 @@ int16_t VXLandscape::SaveGame(const std::string& path) {
     const bool first = word0 == 0;
     // A block that does not lie inside the file is not written into.
     if (!first && (word0 > old->size() || old->size() - word0 < 8)) return 0;
+    // Every count is written in 16 bits: a part that outgrew them is not written cut short.
+    if (!FitsI16(static_cast<size_t>(scarredBlocks.Count())) ||
+        !FitsI16(static_cast<size_t>(battleArrows.Count())))
+        return 0;
     const auto end = static_cast<uint32_t>(old->size());
     std::string tail;
     uint32_t block = word0;
@@ -452,13 +478,17 @@ int16_t VXLandscape::SaveGame(const std::string& path) {
         const auto* game = dynamic_cast<const VXSprite*>(sprite);
         if (game != nullptr && arrowSprites.count(sprite) == 0) saved.push_back(game);
     }
+    if (!FitsI16(saved.size())) return 0;
     PutI16(tail, static_cast<int32_t>(saved.size()));
-    SuperString stream;
+    // The sprites take what they need: the part is written at its own length or not at all.
+    SuperString stream(static_cast<int32_t>(kLongestFile));
     for (const VXSprite* sprite : saved) {
         sprite->WriteImageSets(stream);
         sprite->Write(stream);
     }
+    if (stream.Failed()) return 0;
     tail += stream.Bytes();
+    if (tail.size() > kLongestFile - old->size()) return 0;
 
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) return 0;
@@ -474,6 +504,7 @@ int16_t VXLandscape::SaveGame(const std::string& path) {
         file.seekp(0);
         file.write(word.data(), 4);
     }
+    file.close();
     return file ? 1 : 0;
 }
 

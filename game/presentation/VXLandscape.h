@@ -81,11 +81,12 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     void AddMissileDebris(const MissileDebrisStruct& debris);
     // The scars of the hexes, last first, on every block above the water.
     void AddBattleScars(const List<short>& hexes);
-    // Writes this view's part of the landscape block (and the block's head when it is the first writer).
-    // 1 when written.
+    // Writes this view's part of the landscape block (and the block's head when it is the first writer), at
+    // its own length. 1 when written whole; 0 when the file cannot be written or the part would not fit its
+    // counts or the longest saved game.
     int16_t SaveGame(const std::string& path);
-    // Reads the scars, and on the normal size this view's arrows and sprites; a damaged block is refused
-    // whole. 1 when read (or when the game has no block), 0 when refused.
+    // Reads the scars, and on the normal size this view's arrows and sprites, and nothing after them; a
+    // damaged block is refused whole. 1 when read (or when the game has no block), 0 when refused.
     int16_t LoadGame(const std::string& path);
 
     // The map's questions in screen terms.
@@ -111,8 +112,11 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     void OnShowHexToMoveTo(short hex);
     void OnHideHexToMoveTo(short hex);
     void OnRemoveAllBattleArrows();
+    // The block's messages; a block not written whole or refused is also said to the shell
+    // ("SaveBlockFailed"), which tells the player.
     short OnSaveGame(const std::string& path);
     short OnLoadGame(const std::string& path);
+    short TellFailure(int16_t done);
     void MarkHexToMoveTo(int16_t hex, int16_t on);
     // A sprite of the three sets for the hex, owned by this landscape and announced.
     VXSprite* PlaceSprite(int16_t hex, Point3D offset, const std::string& group, int16_t frame,

@@ -89,5 +89,8 @@ inline constexpr Message<EndTurnDlg*> ArmyDetails{"ArmyDetails"};
 // loaded again: 1 when written or read, 0 when the file could not be written or the block was refused.
 inline constexpr Message<std::string, short> SaveGame{"SaveGame"};
 inline constexpr Message<std::string, short> LoadGame{"LoadGame"};
+// Asked by an owner, as it answers 0, whose block could not be written whole or is refused on reading: the
+// whole save or open fails, and the shell alone tells the player, once however many owners ask.
+inline constexpr Message<NoData> SaveBlockFailed{"SaveBlockFailed"};
 
 }  // namespace msg

@@ -21,6 +21,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXSprite.h"
+#include "game/rules/RulesMessages.h"
 #include "platform/core/random.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/FieldBytes.h"
@@ -253,6 +254,66 @@ TEST_F(VXLandscapeTest, DebrisSavedWithTheBattleIsClearedOffTheMapAfterALoad) {
     ASSERT_EQ(loaded.RemovableSprites().Count(), 1);
     EXPECT_EQ(dynamic_cast<VXSprite*>(fixtures::Values(loaded.RemovableSprites()).front())->GetFrame(),
               FrameInfo("Arrow", 2));
+}
+
+// Each of the landscape's free sprites as the saved game keeps it: its hex, frame and place at every zoom.
+std::vector<std::string> Debris(const VXLandscape& landscape) {
+    std::vector<std::string> seen;
+    for (Sprite* sprite : landscape.OwnedSprites()) {
+        const auto* game = dynamic_cast<const VXSprite*>(sprite);
+        if (game == nullptr) continue;
+        std::string line = std::to_string(game->GetRegion()) + " " + game->GetFrame().name + " " +
+                           std::to_string(game->GetFrame().frame);
+        for (int16_t z = 0; z < 3; ++z)
+            line += " " + std::to_string(game->GetZoomPosition(z).x) + "," +
+                    std::to_string(game->GetZoomPosition(z).y);
+        seen.push_back(line);
+    }
+    return seen;
+}
+
+TEST_F(VXLandscapeTest, ALateBattlesDebrisIsSavedWholeAndReadBackWhateverFollowsTheBlock) {
+    VXLandscape& normal = Make(0);
+    VXLandscape& reversed = Make(kViewReversed);
+    // Far more debris on both views than a frame or record of the bus may hold.
+    for (int k = 0; k < 1200; ++k)
+        for (VXLandscape* view : {&normal, &reversed})
+            view->AddMissileDebris(MissileDebrisStruct(static_cast<int16_t>(101 + 100 * (k % 5) + k % 4),
+                                                       static_cast<MISSILETYPE>(1 + k % 7), 3,
+                                                       static_cast<COMBATTYPE>(k % 17)));
+    ASSERT_GT(normal.OwnedSprites().Count(), 1000);
+    const std::string path = WriteSave(fixtures::FieldBytes().Long(0).Long(0).Long(0).Long(0).Bytes());
+    ASSERT_EQ(normal.SaveGame(path), 1);
+    ASSERT_EQ(reversed.SaveGame(path), 1);
+    // The other owners' blocks follow the landscape's.
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(300000, '\x5a');
+
+    VXLandscape& normalRead = Make(0);
+    VXLandscape& reversedRead = Make(kViewReversed);
+    EXPECT_EQ(normalRead.LoadGame(path), 1);
+    EXPECT_EQ(reversedRead.LoadGame(path), 1);
+    EXPECT_EQ(Debris(normalRead), Debris(normal));
+    EXPECT_EQ(Debris(reversedRead), Debris(reversed));
+}
+
+// The shell alone tells the player about a saved game that fails: a landscape that cannot write or read its
+// block says so on the bus and shows nothing.
+TEST_F(VXLandscapeTest, ABlockNotWrittenOrRefusedIsSaidToTheShell) {
+    Make(0);
+    fixtures::Sender& sender = *senders.back();
+    fixtures::Recorder failures("shell", &trace, {msg::SaveBlockFailed.Id()});
+    failures.AttachToBus(buses.back().get());
+    trace.clear();
+    EXPECT_EQ(sender.Query(msg::SaveGame, folder + "absent/game.sav"), std::optional<short>(0));
+    EXPECT_EQ(trace.size(), 1u);
+    EXPECT_EQ(sender.Query(msg::LoadGame, WriteSave(fixtures::FieldBytes().Long(400).Long(0).Bytes())),
+              std::optional<short>(0));
+    EXPECT_EQ(trace.size(), 2u);
+    EXPECT_EQ(sender.Query(msg::LoadGame, WriteSave(fixtures::FieldBytes().Long(0).Long(0).Bytes())),
+              std::optional<short>(1));
+    EXPECT_EQ(trace.size(), 2u) << "a game saved without landscapes is no failure";
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+    failures.DetachFromBus();
 }
 
 TEST_F(VXLandscapeTest, ADamagedBlockIsRefusedWhole) {
