@@ -89,7 +89,8 @@ class VXPhysicalObject : public LayerFigure {
     // while nothing falls.
     ContainerBase* Update(int32_t time) override;
     // The group's saved form (after its layer built and connected it, for Read); Read refuses a damaged or
-    // short record whole: the stream fails and the group stays as it was.
+    // short record, or one with a standing figure that has no sprite, whole: the stream fails and the group
+    // stays as it was.
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
     // Fetches the walking, combat and standing frames before play when the art lies in the disc folder.

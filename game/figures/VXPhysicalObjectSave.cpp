@@ -118,8 +118,9 @@ void VXPhysicalObject::Read(SuperString& stream) {
         tail.cohesionLoss < 0 || tail.cohesionLoss > 100 || tail.fallenCount < 0 ||
         tail.fallenCount > savedCount)
         return refuse();
-    for (int16_t state : states)
-        if (state < 0 || state > 2) return refuse();
+    // A standing figure is drawn, fought with and taken down through its sprite: it must have one.
+    for (size_t i = 0; i < savedCount; ++i)
+        if (states[i] < 0 || states[i] > 2 || (states[i] == 0 && present[i] == 0)) return refuse();
     auto* banner = IsLeader() ? nullptr : dynamic_cast<Flag*>(flag);
     if (hasFlag == 1) {
         if (banner == nullptr) return refuse();
@@ -147,6 +148,8 @@ void VXPhysicalObject::Read(SuperString& stream) {
             continue;
         }
         if (sprite == nullptr) continue;
+        // A leader waving holds his own figure as his flag.
+        if (flag == sprite) flag = nullptr;
         if (GetBus() != nullptr) DirectQuery(msg::SpriteDestroyed, sprite);
         busySprites.Remove(sprite);
         fallingSprites.Remove(sprite);
