@@ -19,6 +19,7 @@
 #include "game/presentation/VXMapWindow.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXViewport.h"
+#include "game/rules/RulesMessages.h"
 #include "platform/core/win32/dialogs.h"
 #include "platform/core/win32/windows.h"
 
@@ -28,10 +29,8 @@ namespace {
 constexpr int32_t kDirectoryWord = 4;
 // A layer's block may be as long as its figures need; a file longer than this is no saved game of ours.
 constexpr int32_t kLongestFile = 64 * 1024 * 1024;
-// The string of the wait dialog and the text that says a saved game is damaged.
+// The string of the wait dialog.
 constexpr uint32_t kPleaseWaitString = 109;
-constexpr uint32_t kTitleString = 1;
-constexpr uint32_t kDamagedSaveString = 187;
 constexpr int16_t kWaitTextItem = 100;
 
 // The whole file in a stream; nothing when it cannot be read or is too long.
@@ -138,10 +137,8 @@ short VXPhysicalLayer::LoadGame(const std::string& path) {
         stream.SetReadPosition(static_cast<int32_t>(blocks[(layerNumber & kReversed) != 0 ? 1 : 0]));
         if (ReadState(stream)) return 1;
     }
-    // A damaged directory is told once, by the primary layer; a damaged block by its own layer.
-    if ((!directorySound && layerNumber != 0) || GlobalApplication == nullptr) return 0;
-    GlobalApplication->MessageBox(GlobalApplication->LoadString(kTitleString),
-                                  GlobalApplication->LoadString(kDamagedSaveString), MB_OK);
+    // A damaged directory or block fails the whole open, which the shell tells the player.
+    static_cast<void>(DirectQuery(msg::SaveBlockFailed));
     return 0;
 }
 

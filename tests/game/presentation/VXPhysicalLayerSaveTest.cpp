@@ -1,6 +1,6 @@
 // The layers' blocks of a saved game: the directory the first layer makes, the block byte for byte, the
-// figures and their sprites as they were after a load, a damaged game refused whole with its message, and
-// the art fetched before a battle with the wait dialog's dots.
+// figures and their sprites as they were after a load, a damaged game refused whole and said to the shell,
+// and the art fetched before a battle with the wait dialog's dots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,7 +138,7 @@ TEST_F(LayerSaveTest, BothLayersAppendTheirBlocksBehindOneDirectoryAndReadBackTh
     EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
 }
 
-TEST_F(LayerSaveTest, ADamagedGameIsRefusedWholeWithItsMessageAndChangesNothing) {
+TEST_F(LayerSaveTest, ADamagedGameIsRefusedWholeSaidToTheShellAndChangesNothing) {
     ASSERT_EQ(Save(), 1);
     const std::string good = File();
     const uint32_t directory = Word(good, 4);
@@ -166,17 +166,20 @@ TEST_F(LayerSaveTest, ADamagedGameIsRefusedWholeWithItsMessageAndChangesNothing)
         {"a frame name longer than the file", longName, 1},
     };
     const std::string before = State();
+    // The shell tells the player, once for the whole game: a layer only says that its block failed.
+    fixtures::Trace said;
+    fixtures::Recorder shell("shell", &said, {msg::SaveBlockFailed.Id()});
+    shell.AttachToBus(&root);
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
         SetFile(damage.bytes);
-        const size_t shown = art.fixture.platform.MessageBoxes().size();
-        for (size_t k = 0; k < damage.messages; ++k) art.fixture.platform.ScriptMessageBox(IDOK);
+        said.clear();
         EXPECT_EQ(Load(), 0);
-        ASSERT_EQ(art.fixture.platform.MessageBoxes().size(), shown + damage.messages);
-        EXPECT_EQ(art.fixture.platform.MessageBoxes().back().text,
-                  "The saved game you have selected is damaged.");
+        EXPECT_GE(said.size(), damage.messages);
+        EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
         EXPECT_EQ(State(), before);
     }
+    shell.DetachFromBus();
 }
 
 TEST_F(LayerSaveTest, PreloadingFetchesEachTypesArtWithADotMoreInTheWaitDialog) {
