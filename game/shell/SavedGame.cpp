@@ -2,9 +2,11 @@
 #include "game/shell/SavedGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 #include "platform/core/files.h"
@@ -142,8 +144,17 @@ std::string FileNameFromDescription(const std::string& description, bool longNam
     for (char& c : name) {
         if (std::strchr(" .\\/:*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < 0x20) c = '_';
     }
-    if (!longNames && name.size() > 8) name.resize(8);
+    const size_t longest = longNames ? kLongestFileName - std::strlen(kExtension) : 8;
+    if (name.size() > longest) name.resize(longest);
     return name + kExtension;
+}
+
+std::string TemporaryFileFor(const std::string& path) {
+    // A hash of the whole path: two saves of different games never share the file, and its name stays short.
+    char name[32];
+    std::snprintf(name, sizeof name, "~vx%016llx%s",
+                  static_cast<unsigned long long>(std::hash<std::string>{}(path)), kTemporaryExtension);
+    return (std::filesystem::path(path).parent_path() / name).string();
 }
 
 std::string FreeFileName(const std::string& folder, const std::string& name) {

@@ -4,6 +4,7 @@
 // saved games.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ inline constexpr uint32_t kMaxHeaderBytes = 1 << 20;
 // The extension of saved games and of the file a save is written to before it replaces the old one.
 inline constexpr const char* kExtension = ".vx";
 inline constexpr const char* kTemporaryExtension = ".tmp";
+// The longest name a file may have in a folder.
+inline constexpr size_t kLongestFileName = 255;
 
 struct Header {
     std::string description;
@@ -47,8 +50,12 @@ bool IsWholeSavedGame(const std::string& path, uint32_t version);
 
 // The file name a description gives: blanks, full stops, slashes, backslashes, colons, asterisks,
 // question marks, double quotes, angle brackets, vertical bars and control characters become '_'; without
-// long names the result is cut to 8 characters; ".vx" follows. An empty description gives "".
+// long names the result is cut to 8 characters, with them to what leaves room for ".vx" within the longest
+// file name; ".vx" follows. An empty description gives "".
 std::string FileNameFromDescription(const std::string& description, bool longNames);
+// The file a save of `path` is written to before it takes the place of `path`: in the same folder, so that
+// the rename stays on one file system, under a short name of its own however long the saved game's name.
+std::string TemporaryFileFor(const std::string& path);
 // `name` when no file of that name is in `folder`, else the name with its last character before ".vx"
 // replaced by '0', '1', ... '9', the first that is free; when all ten are taken, `name` itself (the
 // overwrite question then asks).

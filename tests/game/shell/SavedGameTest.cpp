@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Naming{"cut to eight without long names", "Battle: day 2", false, "Battle__.vx"},
                       Naming{"every character a name cannot hold", "a/b\\c*?\"<>|.", true, "a_b_c_______.vx"},
                       Naming{"control characters", std::string("a\tb\nc"), true, "a_b_c.vx"},
-                      Naming{"dots only", "..", true, "__.vx"}, Naming{"empty", "", true, ""}),
+                      Naming{"dots only", "..", true, "__.vx"}, Naming{"empty", "", true, ""},
+                      Naming{"longer than a file name may be", std::string(300, 'x'), true,
+                             std::string(252, 'x') + ".vx"}),
     fixtures::NameFromWhat());
 
 TEST_F(SavedGameTest, ATakenNameHasItsLastCharacterReplacedByTheFirstFreeDigit) {
@@ -180,6 +182,19 @@ TEST_F(SavedGameTest, ATakenNameHasItsLastCharacterReplacedByTheFirstFreeDigit) 
     for (char digit = '1'; digit <= '9'; ++digit) Write(std::string("Battle_") + digit + ".vx", "");
     EXPECT_EQ(savegame::FreeFileName(folder, "Battle__.vx"), "Battle__.vx")
         << "all ten taken: the overwrite asks";
+}
+
+// A save is written beside the old one under a short name of its own, whatever the saved game is called.
+TEST_F(SavedGameTest, TheFileASaveIsWrittenToLiesBesideItUnderAShortNameOfItsOwn) {
+    const std::string longName = folder + "/" + std::string(252, 'x') + ".vx";
+    const std::string temporary = savegame::TemporaryFileFor(longName);
+    EXPECT_EQ(std::filesystem::path(temporary).parent_path(), std::filesystem::path(folder));
+    EXPECT_LT(std::filesystem::path(temporary).filename().string().size(), 32u);
+    EXPECT_EQ(savegame::TemporaryFileFor(longName), temporary);
+    EXPECT_NE(savegame::TemporaryFileFor(folder + "/other.vx"), temporary);
+    std::ofstream(temporary) << "written";
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+    EXPECT_TRUE(savegame::ListSavedGames(folder, 1).empty()) << "it is never listed as a saved game";
 }
 
 }  // namespace
