@@ -10,6 +10,7 @@
 #include "game/model/Leader.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "game/rules/ComputerOpponent.h"
+#include "game/rules/RulesMessages.h"
 #include "game/rules/SaveFile.h"
 #include "game/rules/ScenarioReader.h"
 #include "game/rules/TurnControl.h"
@@ -119,6 +120,12 @@ short VXLogicalLayer::ReadSaveBlock(const std::string& file) {
             stream.SetReadPosition(static_cast<int32_t>(start));
             refused = ReadBattleBlock(stream);
         }
+    }
+    // A damaged block fails the whole open, which the shell tells the player; a script that no longer
+    // compiles ends the battle as at its start.
+    if (refused == kSaveDamaged) {
+        static_cast<void>(DirectQuery(msg::SaveBlockFailed));
+        return 0;
     }
     if (refused != 0) {
         ReportBattleError(refused);

@@ -40,6 +40,11 @@ constexpr const char* kOtherVersionText =
 // unchecked.
 constexpr MessageId kBattleCommands[] = {209, 220, 221, 235, 219, 246, 213, 214, 225, 255};
 
+// The one message of a saved game that cannot be opened because something in it is damaged.
+void TellDamagedSave(VXApp& app) {
+    app.MessageBox(app.LoadString(kTitleString), app.LoadString(kDamagedSave), MB_OK);
+}
+
 }  // namespace
 
 void VXApp::PostCommand(MessageId command) {
@@ -178,7 +183,7 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
             Post(msg::ShowMainDlg);
             return;
         case savegame::ReadResult::kDamaged:
-            MessageBox(LoadString(kTitleString), LoadString(kDamagedSave), MB_OK);
+            TellDamagedSave(*this);
             Post(msg::ShowMainDlg);
             return;
         case savegame::ReadResult::kUnreadable:
@@ -188,8 +193,9 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
     scenarioIndex = header.scenarioIndex;
     scenarioFile = header.scenarioFile;
     gameType = header.gameType;
-    Commentary().RestoreText(header.commentary);
+    // The windows and the commentary are the header's until the blocks are read and the windows open.
     savedMapWindows = header.mapWindows;
+    savedCommentary = header.commentary;
     if (gameType == 2) {
         Post(msg::LoadNetworkGame, saveFile);
         return;
@@ -242,7 +248,12 @@ void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
     if (gameType == 3) return;
     Query(msg::CreateGameControl, static_cast<SCENARIO>(scenarioIndex));
     if (loadingSavedGame != 0) {
-        Query(msg::LoadGame, saveFile);
+        bool refused = false;
+        static_cast<void>(AskBlockOwners(msg::LoadGame, saveFile, refused));
+        if (refused && gameType != 3) {
+            RefuseSavedGame();
+            return;
+        }
         if (gameType != 3) Query(msg::InitializeUnits, team);
     } else {
         exitRequested = 0;
@@ -264,6 +275,34 @@ void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
             if (lower.find(automatic) != std::string::npos) saveFile.clear();
     }
     Post(msg::BeginGame, loadingSavedGame);
+}
+
+std::optional<short> VXApp::AskBlockOwners(const Message<std::string, short>& message,
+                                           const std::string& path, bool& failed) {
+    blockFailed = false;
+    askingOwners = true;
+    Subscribe<&VXApp::NoteBlockFailed>(msg::SaveBlockFailed);
+    const std::optional<short> answer = Query(message, path);
+    Unsubscribe<&VXApp::NoteBlockFailed>(msg::SaveBlockFailed);
+    askingOwners = false;
+    failed = blockFailed;
+    return answer;
+}
+
+void VXApp::EndDamagedGame() {
+    if (askingOwners || gameType == 3) return;
+    TellDamagedSave(*this);
+    EndBattle(0);
+}
+
+void VXApp::RefuseSavedGame() {
+    TellDamagedSave(*this);
+    gameType = 3;
+    CloseBattle();
+    campaign.reset();
+    savedMapWindows.clear();
+    savedCommentary.clear();
+    Post(msg::ShowMainDlg);
 }
 
 void VXApp::ShowAbout() {
@@ -289,6 +328,10 @@ void VXApp::OpenDisplayWindows(short loadingSaved) {
         reopened = physicalLayer0->ReadMapWindows(windows) && physicalLayer1->ReadMapWindows(windows);
     }
     if (!reopened) Query(msg::MapOpen);
+    if (loadingSaved != 0) {
+        Commentary().RestoreText(savedCommentary);
+        savedCommentary.clear();
+    }
     if (!Commentary().IsActive()) Commentary().Toggle();
     if (MainWindow() != nullptr && MainWindowHandle != nullptr) SetFocus(MainWindowHandle);
 }

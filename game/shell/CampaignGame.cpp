@@ -345,17 +345,22 @@ short CampaignGame::WriteSaveBlock(const std::string& file) {
     // Counts and lengths are 16 bits wide: a log that outgrew them is not written cut short.
     if (log.size() > UINT16_MAX ||
         std::any_of(log.begin(), log.end(), [](const std::string& s) { return s.size() > UINT16_MAX; })) {
-        return 0;
+        return TellFailure(false);
     }
     const std::string bytes = SaveBlockBytes();
-    return !bytes.empty() && rules::AppendSaveBlock(file, bytes, kDirectoryWord) ? 1 : 0;
+    return TellFailure(!bytes.empty() && rules::AppendSaveBlock(file, bytes, kDirectoryWord));
 }
 
 short CampaignGame::ReadSaveBlock(const std::string& file) {
     std::string bytes;
     uint32_t start = 0;
-    return rules::ReadSaveFile(file, kDirectoryWord, bytes, start) && ReadSaveBlockBytes(bytes, start) ? 1
-                                                                                                       : 0;
+    return TellFailure(rules::ReadSaveFile(file, kDirectoryWord, bytes, start) &&
+                       ReadSaveBlockBytes(bytes, start));
+}
+
+short CampaignGame::TellFailure(bool done) {
+    if (!done) static_cast<void>(DirectQuery(msg::SaveBlockFailed));
+    return done ? 1 : 0;
 }
 
 bool CampaignGame::ReadSaveBlockBytes(const std::string& bytes, uint32_t offset) {

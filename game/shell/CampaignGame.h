@@ -99,7 +99,8 @@ class CampaignGame : public Component {
 
     // The campaign's block of the saved game at `file`: appended at its end and pointed to by the
     // directory's fourth word; 1 when written. Reading checks the whole block before anything is taken:
-    // a damaged or missing block answers 0 and the campaign stays as it was.
+    // a damaged or missing block answers 0 and the campaign stays as it was. A block not written or
+    // refused is also said to the shell ("SaveBlockFailed"), which tells the player.
     short WriteSaveBlock(const std::string& file);
     short ReadSaveBlock(const std::string& file);
     // The block's bytes, and reading them back from `bytes` at `offset`: false (nothing changed) when
@@ -108,6 +109,9 @@ class CampaignGame : public Component {
     bool ReadSaveBlockBytes(const std::string& bytes, uint32_t offset);
 
   private:
+    // 1 when done; else 0, said to the shell first.
+    short TellFailure(bool done);
+
     int16_t turn = 0;
     std::array<PROVINCE, campaign::kPieceCount> position{};
     std::array<std::vector<PROVINCE>, campaign::kPieceCount> route;

@@ -465,6 +465,7 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::StartBattlePresentation>(msg::BeginGame);
     Subscribe<&VXApp::PreloadArt>(msg::PreloadArt);
     Subscribe<&VXApp::OnStartCampaign>(msg::StartCampaign);
+    Subscribe<&VXApp::EndDamagedGame>(msg::SaveBlockFailed);
 }
 
 void VXApp::PreloadArt(const List<short>& unitTypes) {
@@ -557,7 +558,7 @@ uint32_t VXApp::SaveVersion() {
 
 bool VXApp::WriteSaveGame() {
     SetStatusText("Saving game \"" + saveDescription + "\"...", 1);
-    const std::string temporary = saveFile + savegame::kTemporaryExtension;
+    const std::string temporary = savegame::TemporaryFileFor(saveFile);
     const uint32_t version = SaveVersion();
     bool written = false;
     {
@@ -575,7 +576,10 @@ bool VXApp::WriteSaveGame() {
         out.close();
         written = !out.fail();
     }
-    if (written) written = Query(msg::SaveGame, temporary).value_or(1) != 0;
+    if (written) {
+        bool failed = false;
+        written = AskBlockOwners(msg::SaveGame, temporary, failed).value_or(1) != 0 && !failed;
+    }
     std::error_code error;
     if (written) written = savegame::IsWholeSavedGame(temporary, version);
     if (written) {

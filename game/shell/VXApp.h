@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/bus/List.h"
+#include "framework/bus/Message.h"
 #include "framework/bus/WinApp.h"
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
@@ -170,11 +172,11 @@ class VXApp : public WinApp {
     void LoadScenario();
     // "ScenarioLoaded": the turn control, then the saved game's blocks or the new battle's leaders, units and
     // rout levels, the windows, and the battle's start; stops when the game was left meanwhile or the
-    // program is closing.
+    // program is closing. A saved game of which any owner refused its block is refused whole.
     void ScenarioLoaded(const TeamInfoStruct& team);
     // "OpenDisplayWindows": a new battle's first map window through the presentation ("MapOpen"), a saved
     // game's windows made again from the lists in its header (a damaged list opens the first window as a
-    // new battle does); then the commentary window.
+    // new battle does) and its commentary; then the commentary window.
     void OpenDisplayWindows(short loadingSaved);
     // "PreloadArt": the art of the battle's unit types is read before the battle while a wait dialog shows,
     // the music stopped; nothing when every file is on the hard disk (install type 2).
@@ -217,6 +219,20 @@ class VXApp : public WinApp {
     void PostLevels();
     void PostDialogSwitches();
     void SetCheatSwitches();
+    // Sends "SaveGame" or "LoadGame" with the saved game's path to every owner of a block and answers the
+    // query's answer; `failed` tells whether any owner said that its block failed ("SaveBlockFailed"), which
+    // the one answer the bus hands back cannot show.
+    std::optional<short> AskBlockOwners(const Message<std::string, short>& message, const std::string& path,
+                                        bool& failed);
+    // "SaveBlockFailed" while the owners are asked.
+    void NoteBlockFailed() { blockFailed = true; }
+    // "SaveBlockFailed" when another component asked the owners (the network component resuming a game):
+    // the game ends with the damaged-save message, once.
+    void EndDamagedGame();
+    // A saved game of which an owner refused its block: the damaged-save message, once; the battle being
+    // set up torn down with the campaign made for it; the main menu. No window opens, the commentary keeps
+    // what it had.
+    void RefuseSavedGame();
     // A menu command as the main window sends it: through the frame when there is one, else straight onto
     // the bus as the message the command number is bound to; either way after the current delivery.
     void PostCommand(MessageId command);
@@ -263,8 +279,11 @@ class VXApp : public WinApp {
     std::string scenarioFile;
     std::string saveFile;
     std::string saveDescription;
-    // The map windows of the saved game being opened, as its header holds them.
+    // The map windows and the commentary of the saved game being opened, as its header holds them.
     std::string savedMapWindows;
+    std::string savedCommentary;
+    bool blockFailed = false;
+    bool askingOwners = false;
     int16_t exitRequested = 0;
     std::thread soundThread;
     std::mutex soundStopMutex;

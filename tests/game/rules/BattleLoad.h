@@ -111,7 +111,8 @@ class BattleLoad {
     doubles::ScriptedShell shell;
     VXLogicalLayer layer;
     PayloadLog log{"battle log",
-                   {"ScenarioLoaded", "GameEnded", "PreloadArt", "CreateLeader", "GetIndexOfUnitType"},
+                   {"ScenarioLoaded", "GameEnded", "PreloadArt", "CreateLeader", "GetIndexOfUnitType",
+                    "SaveBlockFailed"},
                    {BEGIN_LANDSCAPE, CREATE_REGION, END_LANDSCAPE, LOGICAL_UNIT_CREATED}};
     PayloadLog appLog{"application log", {"ScenarioLoaded", "GameEnded"}};
 

@@ -320,13 +320,11 @@ TEST_P(DamagedSavedBattle, IsRefusedWithTheBattleAsItWas) {
     WriteFile(path, FieldBytes().Raw(kHeader.substr(0, 8)).Long(40).Raw(kHeader.substr(12)).Bytes() +
                         saved.UnitStates() + tail.Bytes());
     Combat& unit = *saved.battle.layer.FindCombatUnitByNumber(2);
-    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
 
     EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
-    const auto& boxes = saved.battle.fixture.platform.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The saved game you have selected is damaged.");
-    EXPECT_EQ(saved.battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
+    EXPECT_TRUE(saved.battle.fixture.platform.MessageBoxes().empty()) << "the shell tells the player";
+    EXPECT_EQ(saved.battle.log.All<short>("SaveBlockFailed"), (std::vector<short>{0}));
+    EXPECT_TRUE(saved.battle.log.All<short>("GameEnded").empty()) << "the shell refuses the whole game";
     const VXLogicalLayer& layer = saved.battle.layer;
     EXPECT_EQ(layer.ComputerLeaders().Count(), 0);
     EXPECT_EQ(layer.FindLeaderByNumber(1)->IsComputerControlled(), 0);
@@ -346,9 +344,6 @@ TEST(SavedBattleBlock, ADirectoryWordOutsideTheFileOrAUnitStateOffTheMapIsRefuse
     const std::string header =
         FieldBytes().Raw(kHeader.substr(0, 8)).Long(4000).Raw(kHeader.substr(12)).Bytes();
     WriteFile(path, header + saved.UnitStates() + Tail().Bytes());
-    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
-    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
-    saved.battle.fixture.platform.ScriptMessageBox(IDOK);
     EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
     EXPECT_EQ(saved.LoadGame(saved.battle.folder + "/absent.vx"), std::optional<short>(0));
 
@@ -360,7 +355,7 @@ TEST(SavedBattleBlock, ADirectoryWordOutsideTheFileOrAUnitStateOffTheMapIsRefuse
     WriteFile(path, FieldBytes().Raw(kHeader.substr(0, 8)).Long(40).Raw(kHeader.substr(12)).Bytes() + states +
                         Tail().Bytes());
     EXPECT_EQ(saved.LoadGame(path), std::optional<short>(0));
-    EXPECT_EQ(saved.battle.log.All<short>("GameEnded"), (std::vector<short>{0, 0, 0}));
+    EXPECT_EQ(saved.battle.log.All<short>("SaveBlockFailed"), (std::vector<short>{0, 0, 0}));
     EXPECT_EQ(saved.battle.layer.FindLeaderByNumber(1)->GetHex(), 502);
 }
 

@@ -1,10 +1,23 @@
 // Closing and ending a battle: the question before anything is closed, the second stage outside the first
-// stage's delivery, the teardown's order, and the way back to the main menu or on into the campaign.
+// stage's delivery, the teardown's order, and the way back to the main menu or on into the campaign; a saved
+// game opened whole, or refused whole when any owner refuses its block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "framework/bus/MessageRegistry.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/presentation/VXPhysicalLayer.h"
+#include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeTable.h"
+#include "game/shell/CampaignGame.h"
+#include "game/shell/CommentaryDlg.h"
 #include "game/shell/SavedGame.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/BoxAnswers.h"
 #include "tests/game/shell/DialogApp.h"
 
 namespace {
@@ -121,7 +134,8 @@ TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessag
 
 TEST_F(BattleFlowTest, ASavedGameIsLoadedAgainFromItsScenarioAndAMissingScenarioEndsTheBattle) {
     data.Write(data.primary(), "game.vx",
-               savegame::HeaderBytes({"Mine", 9, "lost.scn", 0}, app->SaveVersion()));
+               savegame::HeaderBytes({"Mine", 9, "lost.scn", 0, "The old battle's last line\n"},
+                                     app->SaveVersion()));
     driver.Click(IDOK);      // the rules' message about the missing scenario
     driver.Click(IDCANCEL);  // Exit of the main menu that comes back
     app->OpenSavedGame("game.vx", "Mine");
@@ -131,6 +145,151 @@ TEST_F(BattleFlowTest, ASavedGameIsLoadedAgainFromItsScenarioAndAMissingScenario
     EXPECT_EQ(names[1], "15=0") << "the battle that could not be loaded ends";
     EXPECT_EQ(names.back(), "ShowMainDlg=0");
     EXPECT_EQ(app->GameType(), 3);
+    EXPECT_EQ(app->Commentary().RestoredText(), "") << "the next battle does not open with the save's text";
+}
+
+// A battle of the build's data on the game's own rules and presentation, saved as the game saves it; then
+// opened again whole, or refused whole when one owner's block is damaged.
+class SavedBattleOpenTest : public ::testing::Test {
+  protected:
+    static constexpr int32_t kScenario = 6;
+
+    SavedBattleOpenTest() {
+        AppInstance = GameResources;
+        // The build's data seen through a folder of the test's own, where the saves are written.
+        for (const auto& entry : std::filesystem::directory_iterator(VX_GAME_DATA)) {
+            const std::filesystem::path link =
+                std::filesystem::path(data.primary()) / entry.path().filename();
+            std::filesystem::remove_all(link);
+            std::filesystem::create_symlink(entry.path(), link);
+        }
+        app.emplace();
+        app->SetPalette(&palette);
+        MainWindowHandle = driver.owner;
+        app->SubscribeHandlers();
+        sender.AttachToBus(&*app);
+        log.AttachToBus(&*app);
+    }
+    ~SavedBattleOpenTest() override {
+        log.DetachFromBus();
+        sender.DetachFromBus();
+        app->SetPalette(nullptr);
+        app.reset();
+        MainWindowHandle = nullptr;
+        AppInstance = nullptr;
+    }
+
+    // The battle set up as a new one is (its leaders' and rout levels' dialogs aside) and saved as
+    // "good.vx", with a campaign's block when it is a campaign's battle; then closed.
+    std::string SaveBattle(int32_t gameType) {
+        const std::string file = rules::kScenarioTable[kScenario].file;
+        log.names.clear();
+        log.payloads.clear();
+        sender.Post(msg::LoadScenario, ScenarioInfoStruct("", SCENARIO(kScenario), "", file,
+                                                          static_cast<int16_t>(gameType == 1)));
+        app->RunAllTasks();
+        const std::vector<TeamInfoStruct> teams = log.All<TeamInfoStruct>("ScenarioLoaded");
+        EXPECT_EQ(teams.size(), 1u) << "the rules loaded the scenario";
+        sender.Query(msg::CreateGameControl, SCENARIO(kScenario));
+        if (!teams.empty()) sender.Query(msg::InitializeUnits, teams.back());
+        app->SetScenarioIndex(kScenario);
+        app->SetScenarioFile(file);
+        app->SetGameType(gameType);
+        CampaignGame campaign;
+        if (gameType == 1) campaign.AttachToBus(&*app);
+        app->SaveAs("good.vx", "Saved");
+        campaign.DetachFromBus();
+        app->CloseBattle();
+        app->SetGameType(3);
+        app->RunAllTasks();
+        log.names.clear();
+        log.payloads.clear();
+        std::ifstream in(data.primary() + "/good.vx", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Opens the saved game `name` as the load dialog does and lets everything it posts run.
+    void Open(const std::string& name) {
+        app->OpenSavedGame(name, "Saved");
+        app->RunAllTasks();
+        platform.DispatchPending();
+    }
+    // Every component on a bus, by slot.
+    static std::vector<std::string> Attached(Bus& bus) {
+        std::vector<std::string> names;
+        for (int16_t slot = 0; slot < 1024; ++slot)
+            if (Component* component = bus.ComponentAt(slot)) names.push_back(component->Name());
+        return names;
+    }
+    size_t Heard(const std::string& name) const {
+        return static_cast<size_t>(std::count(log.names.begin(), log.names.end(), name));
+    }
+
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    fixtures::ShiftPalette palette;
+    shelltest::DataFolder data;
+    std::optional<VXApp> app;
+    fixtures::Sender sender;
+    fixtures::PayloadLog log{
+        "flow log",
+        {"ScenarioLoaded", "LoadGame", "InitializeUnits", "MapOpen", "CloseGame", "ShowMainDlg"},
+        {BEGIN_GAME}};
+};
+
+TEST_F(SavedBattleOpenTest, ASavedGameOfWhichAnyOwnerRefusesItsBlockIsRefusedWholeWithOneMessage) {
+    for (const int32_t gameType : {0, 1}) {
+        const std::string good = SaveBattle(gameType);
+        ASSERT_GT(good.size(), 40u);
+        // The sound save opens whole and its battle begins.
+        Open("good.vx");
+        EXPECT_EQ(Heard("InitializeUnits"), 1u);
+        EXPECT_EQ(Heard("BEGIN_GAME"), 1u);
+        ASSERT_EQ(app->GameType(), gameType);
+        // Closed as the player closes it, back to the main menu, which is left at once.
+        driver.Click(IDCANCEL);
+        app->SetGameType(3);
+        app->FinishCloseBattle();
+        app->RunAllTasks();
+        platform.DispatchPending();
+
+        struct Owner {
+            const char* name;
+            size_t word;
+        };
+        std::vector<Owner> owners = {{"landscapes", 0}, {"physical layers", 4}, {"rules", 8}};
+        if (gameType == 1) owners.push_back({"campaign", 12});
+        for (const Owner& owner : owners) {
+            SCOPED_TRACE(std::string(owner.name) + (gameType == 1 ? " of a campaign" : ""));
+            std::string damaged = good;
+            const auto past = static_cast<uint32_t>(good.size() + 100);
+            for (size_t k = 0; k < 4; ++k) damaged[owner.word + k] = static_cast<char>(past >> (8 * k));
+            data.Write(data.primary(), "damaged.vx", damaged);
+            const std::vector<std::string> busBefore = Attached(*app);
+            const std::string commentaryBefore = app->Commentary().RestoredText();
+            log.names.clear();
+            log.payloads.clear();
+            std::vector<std::string> boxes;
+            shelltest::AnswerBox(driver, boxes);
+            driver.Click(IDCANCEL);  // Exit of the main menu that comes back
+
+            Open("damaged.vx");
+            EXPECT_EQ(boxes, std::vector<std::string>{"The saved game you have selected is damaged."});
+            EXPECT_EQ(Heard("LoadGame"), 1u);
+            EXPECT_EQ(Heard("InitializeUnits"), 0u);
+            EXPECT_EQ(Heard("MapOpen"), 0u);
+            EXPECT_EQ(Heard("BEGIN_GAME"), 0u) << "no battle begins";
+            EXPECT_EQ(Heard("CloseGame"), 1u) << "the battle being set up is torn down";
+            EXPECT_EQ(Heard("ShowMainDlg"), 1u);
+            EXPECT_EQ(app->GameType(), 3);
+            EXPECT_EQ(app->Campaign(), nullptr);
+            EXPECT_EQ(Attached(*app), busBefore);
+            for (int16_t layer : {0, 1})
+                EXPECT_TRUE(VXPhysicalLayer::FindByNumber(layer)->Viewports().IsEmpty());
+            EXPECT_FALSE(app->Commentary().IsActive());
+            EXPECT_EQ(app->Commentary().RestoredText(), commentaryBefore);
+        }
+    }
 }
 
 TEST_F(BattleFlowTest, TheBattleStartsWithThePaletteCycleItsScenariosAmbientSoundAndItsCommands) {

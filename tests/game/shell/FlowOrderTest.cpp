@@ -178,8 +178,8 @@ TEST_F(FlowOrderTest, ClosingTheProgramDuringTheSetUpStopsItAfterTheRoutLevels) 
 }
 
 // The battle's end arrives while it is set up: while its leaders are chosen (a network player left), or
-// from a saved battle whose block the rules refuse. The battle is closed and the main menu comes back;
-// nothing of the battle opens or starts after its close.
+// from a saved battle whose computer opponent's script no longer compiles. The battle is closed and the main
+// menu comes back; nothing of the battle opens or starts after its close.
 TEST_F(FlowOrderTest, ABattleEndedDuringItsSetUpOpensNoWindowAndDoesNotStartAfterItsClose) {
     data.Write(data.primary(), "damaged.vx",
                savegame::HeaderBytes({"Damaged", 9, "cannae.scn", 0}, app->SaveVersion()));

@@ -11,6 +11,8 @@
 #include "game/shell/VXApp.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/BoxAnswers.h"
 #include "tests/game/shell/ShellData.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -29,7 +31,11 @@ class BlockOwner : public Component {
     void RegisterHandlers() override { Subscribe<&BlockOwner::OnSaveGame>(msg::SaveGame); }
     short OnSaveGame(const std::string& path) {
         paths.push_back(path);
-        if (!answer) return 0;
+        if (!answer) {
+            // As every owner does, it says so beside its answer.
+            static_cast<void>(DirectQuery(msg::SaveBlockFailed));
+            return 0;
+        }
         realFileDuringSave = FileBytes(realFile);
         std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
         out.seekp(0, std::ios::end);
@@ -80,7 +86,7 @@ TEST_F(VXAppSaveTest, ASaveIsWrittenBesideTheOldOneAndReplacesItWhenWhole) {
     data.Write(data.primary(), "first.vx", "the old save");
     app->SaveAs("first.vx", "First battle");
     ASSERT_EQ(owner.paths.size(), 1u);
-    EXPECT_EQ(owner.paths[0], SavePath("first.vx.tmp"));
+    EXPECT_EQ(owner.paths[0], savegame::TemporaryFileFor(SavePath("first.vx")));
     EXPECT_EQ(owner.realFileDuringSave, "the old save")
         << "the old save stays whole while the new is written";
     const std::string header = savegame::HeaderBytes({"First battle", 9, "cannae.scn", 0}, 0x00322E32);
@@ -92,21 +98,45 @@ TEST_F(VXAppSaveTest, ASaveIsWrittenBesideTheOldOneAndReplacesItWhenWhole) {
     };
     EXPECT_EQ(saved.substr(word(12), 5), "BLOCK");
     EXPECT_GE(word(8), static_cast<int>(header.size())) << "the battle's own block is there too";
-    EXPECT_FALSE(std::filesystem::exists(SavePath("first.vx.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(owner.paths[0]));
     EXPECT_EQ(app->SaveFile(), SavePath("first.vx"));
 }
 
 TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
     app->SetScenarioFile("cannae.scn");
+    app->SetGameType(0);
+    // A component answers 1 after the owner that failed, as the network component does outside a network
+    // game: the failure is heard all the same.
+    fixtures::Trace heard;
+    fixtures::Recorder later("network", &heard, {msg::SaveGame.Id()}, short{1});
+    later.AttachToBus(&*app);
     for (const char* why : {"an owner could not write", "a word points past the end"}) {
         data.Write(data.primary(), "kept.vx", "the old save");
-        owner.answer = std::string(why) == "an owner could not write" ? false : true;
+        owner.answer = std::string(why) != "an owner could not write";
         owner.pointPastTheEnd = owner.answer;
-        driver.Click(IDOK);
+        std::vector<std::string> boxes;
+        shelltest::AnswerBox(driver, boxes);
         app->SaveAs("kept.vx", "Kept");
         EXPECT_EQ(FileBytes(SavePath("kept.vx")), "the old save") << why;
-        EXPECT_FALSE(std::filesystem::exists(SavePath("kept.vx.tmp"))) << why;
+        EXPECT_FALSE(std::filesystem::exists(savegame::TemporaryFileFor(SavePath("kept.vx")))) << why;
+        ASSERT_EQ(boxes.size(), 1u) << why;
+        EXPECT_EQ(boxes[0].rfind("The game could not be saved", 0), 0u) << boxes[0];
     }
+    later.DetachFromBus();
+}
+
+TEST_F(VXAppSaveTest, ALongDescriptionSavesUnderANameWithinTheLimitAndIsListed) {
+    app->SetScenarioFile("zama.scn");
+    app->SetGameType(0);
+    std::string description;
+    for (int k = 0; description.size() < 300; ++k) description += "Turn " + std::to_string(k) + "; ";
+    const std::string name = savegame::FileNameFromDescription(description, true);
+    EXPECT_LE(name.size(), savegame::kLongestFileName);
+    app->SaveAs(name, description);
+    const std::vector<savegame::Listed> listed = savegame::ListSavedGames(data.primary(), app->SaveVersion());
+    ASSERT_EQ(listed.size(), 1u) << "a failed save would have shown its message, which no step answers";
+    EXPECT_EQ(listed[0].fileName, name);
+    EXPECT_EQ(listed[0].description, description);
 }
 
 TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameNamesATableBattleAndNetworkGamesAlwaysSave) {
