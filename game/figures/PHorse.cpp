@@ -4,6 +4,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/Formations.h"
 #include "game/figures/PLancer.h"
+#include "game/presentation/VXPhysicalLayer.h"
 #include "platform/core/random.h"
 
 namespace {
@@ -13,6 +14,34 @@ constexpr int16_t kHiddenTicks = 7;
 bool Is(const LogicalCommandInfo& command, BusMessage id) {
     return command.command == id;
 }
+
+// The art of the figures that fallen riders and wrecked chariots leave, the only ones a saved game makes
+// again: a name from a file opens no other image set.
+bool IsLooseArt(const std::string& name) {
+    return name == "Horse" || name == "Cataphracted Horse" || name == "Running Chariot";
+}
+
+bool Describe(PhysicalObject& figure, VXPhysicalLayer::AdoptedFigure& description) {
+    auto* horse = dynamic_cast<PHorse*>(&figure);
+    if (horse == nullptr || !IsLooseArt(horse->ImageSet()->Name())) return false;
+    description = {horse->ImageSet()->Name(), horse->FigureType(), horse->DelayedStart(), horse->GetRegion(),
+                   horse->Facing()};
+    return true;
+}
+
+PhysicalObject* Make(const VXPhysicalLayer::AdoptedFigure& description) {
+    if (!IsLooseArt(description.imageSet) || description.figureType < kFigureFoot ||
+        description.figureType > kFigurePhalanxFoot || description.facing < 1 || description.facing > 8)
+        return nullptr;
+    return new PHorse(description.imageSet, description.region, description.facing, description.figureType,
+                      description.delayedStart);
+}
+
+// The layers save and remake loose horses through this program's figures wherever they are linked in.
+[[maybe_unused]] const bool kRemadeBySavedGames = [] {
+    VXPhysicalLayer::SetAdoptedFigureKind({&Describe, &Make});
+    return true;
+}();
 
 }  // namespace
 

@@ -189,7 +189,24 @@ void VXPhysicalLayer::AdoptFigure(PhysicalObject* figure) {
     if (figure == nullptr) return;
     if (auto* group = dynamic_cast<LayerFigure*>(figure)) JoinLayer(*group);
     objects.Append(figure);
+    adoptedFigures.insert(figure);
     figure->AttachToBus(this);
+}
+
+bool VXPhysicalLayer::IsAdopted(const PhysicalObject* figure) const {
+    return adoptedFigures.contains(figure);
+}
+
+void VXPhysicalLayer::SetAside(PhysicalObject* figure) {
+    for (int16_t i = 0; i < figure->GetSpriteCount(); ++i)
+        if (Sprite* sprite = figure->GetSprite(i)) RemoveSprite(sprite);
+    const short slot = figure->Slot();
+    if (movingFigures.Contains(slot)) FigureStopped(slot);
+    if (activeObjects.Contains(slot)) DeactivateObject(slot);
+    if (figure->GetBus() != nullptr) figure->DetachFromBus();
+    objects.Remove(figure);
+    adoptedFigures.erase(figure);
+    setAside.emplace_back(figure);
 }
 
 void VXPhysicalLayer::BeginLandscape(const LandscapeDefinition& definition) {
@@ -502,6 +519,8 @@ void VXPhysicalLayer::CloseGame() {
     FreeGrid();
     PhysicalObject* figure = nullptr;
     while (objects.TakeFirst(figure)) delete figure;
+    adoptedFigures.clear();
+    setAside.clear();
     sprites.Clear();
     disabledSprites.Clear();
     movingFigures.Clear();

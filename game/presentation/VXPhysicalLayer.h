@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/landscape/Direction.h"
@@ -79,6 +80,23 @@ class VXPhysicalLayer : public PhysicalLayer {
     void CreatePhysicalObject(const LogicalCommandInfo& info) override;
     // A figure that a figure made joins the layer; it has no unit number and no map dot.
     void AdoptFigure(PhysicalObject* figure);
+    // What a saved game keeps of an adopted figure beside the figure's own block: enough to make it again.
+    struct AdoptedFigure {
+        std::string imageSet;
+        int32_t figureType = 0;
+        int16_t delayedStart = 0;
+        int16_t region = 0;
+        uint32_t facing = 1;
+    };
+    // How the figure library tells an adopted figure it can make again (false for any other) and makes one
+    // from its description (null when it cannot). Without it a layer saves no adopted figure and skips
+    // those a saved game holds.
+    struct AdoptedFigureKind {
+        bool (*describe)(PhysicalObject& figure, AdoptedFigure& description);
+        PhysicalObject* (*make)(const AdoptedFigure& description);
+    };
+    static void SetAdoptedFigureKind(const AdoptedFigureKind& kind) { adoptedKind = kind; }
+    bool IsAdopted(const PhysicalObject* figure) const;
     // Files the sprite in every grid cell its normal-zoom box touches, in draw order; on the reversed view a
     // game sprite is first moved there. Nothing is filed while the layer has no grid.
     void AddSprite(Sprite* sprite) override;
@@ -147,9 +165,11 @@ class VXPhysicalLayer : public PhysicalLayer {
     // whole with the damaged-game message and the layer stays as it was (a damaged directory is told by
     // the primary layer alone); 1 when read or when the game holds no layers, 0 when refused.
     short LoadGame(const std::string& path);
-    // The block: hex grid, selection, the first slots of the unit map, the figure count and every figure.
+    // The block: hex grid, selection, the first slots of the unit map, the block of every figure made for
+    // a unit, then the adopted figures that can be made again (VXPhysicalLayerSave.cpp gives the form).
     void WriteState(SuperString& stream) const;
-    // False, with the stream failed and nothing changed, for a damaged block.
+    // False, with the stream failed and nothing changed, for a damaged block. The adopted figures of the
+    // block replace those the layer could save.
     bool ReadState(SuperString& stream);
     // The layer's map windows in the saved game's header: their count, then each one's placement and
     // record. Reading makes the windows again on this layer, at their places, zooms and centres; a damaged
@@ -247,6 +267,14 @@ class VXPhysicalLayer : public PhysicalLayer {
     void SetUnitDot(int16_t region, int32_t colour);
     // Every recorded unit's dot in the unit bitmap (if there is one); empty cells cleared when asked.
     void PaintUnitDots(bool clearEmpty);
+    // Saved games (VXPhysicalLayerSave.cpp): the adopted figures that follow the units' blocks, and the
+    // figures the layer could describe, in list order.
+    void WriteAdoptedFigures(SuperString& stream) const;
+    [[nodiscard]] bool ReadAdoptedFigures(SuperString& stream, std::vector<PhysicalObject*>& made);
+    std::vector<PhysicalObject*> DescribedFigures() const;
+    // The figure leaves the layer, its bus and the busy and moving figures, its sprites leave the grid; it
+    // is kept, drawing nothing of its own, until the game closes.
+    void SetAside(PhysicalObject* figure);
 
     int16_t layerNumber;
     int16_t hexGridShown = 0;
@@ -273,10 +301,14 @@ class VXPhysicalLayer : public PhysicalLayer {
     int32_t tickRate = 0;
     // The layer's handlers are registered: landscapes set from now on join its bus at once.
     bool connected = false;
+    // The figures adopted, and those a saved game's replaced.
+    std::unordered_set<const PhysicalObject*> adoptedFigures;
+    std::vector<std::unique_ptr<PhysicalObject>> setAside;
 
     inline static std::array<VXPhysicalLayer*, 2> layerTable{};
     // Whether layer 0 and layer 4 have a map viewport.
     inline static std::array<int16_t, 2> viewOpen{};
     inline static bool debugPointing = false;
     inline static HorseMaker horseMaker = nullptr;
+    inline static AdoptedFigureKind adoptedKind{};
 };

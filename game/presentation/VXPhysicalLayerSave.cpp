@@ -1,6 +1,7 @@
 // VXPhysicalLayer: the layers' blocks of a saved game, found through a directory of two offsets that the
 // first layer to save makes, and the art fetched before a battle.
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,6 +33,12 @@ constexpr int32_t kLongestFile = 64 * 1024 * 1024;
 // The string of the wait dialog.
 constexpr uint32_t kPleaseWaitString = 109;
 constexpr int16_t kWaitTextItem = 100;
+// The word that opens the adopted figures after the units' blocks ("AFIG"), the fewest bytes an entry of
+// them takes (its length, an empty name, kind, delay, hex, facing and a figure block of no figures), and
+// the longest name of an image set.
+constexpr uint32_t kAdoptedTag = 0x47494641;
+constexpr int32_t kLeastEntry = 4 + 2 + 4 + 2 + 2 + 4 + 8;
+constexpr size_t kLongestName = 127;
 
 // The whole file in a stream; nothing when it cannot be read or is too long.
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -142,17 +149,109 @@ short VXPhysicalLayer::LoadGame(const std::string& path) {
     return 0;
 }
 
+// The layer's block:
+//   i16 hex grid shown, i16 selection seen, i16 unit map present (0/1), and when present the first slot of
+//   every cell of the loaded map (i32 each);
+//   the block of every figure made for a unit, in the layer's list order (no count: a reader takes one block
+//   for each figure its scenario made and leaves what follows unread);
+//   when the layer adopted figures it can make again (riderless horses, running chariots), after them:
+//   the tag kAdoptedTag (u32), an i16 count, and for each figure an i32 length of the rest of its entry, its
+//   image set's name (string), figure kind (i32), delayed start (i16), hex (i16), facing (u32), then its
+//   figure block.
+// Blocks of earlier versions held an i16 count of all the layer's figures before the figures' blocks, the
+// adopted ones last with nothing to make them again by. A block that cannot be read in the form above is
+// read in that one: the count must cover the scenario's figures, and the adopted figures' blocks after
+// theirs are left unread.
 void VXPhysicalLayer::WriteState(SuperString& stream) const {
     WriteShort(stream, hexGridShown);
     WriteShort(stream, selectionSeen);
     WriteShort(stream, unitPositions.empty() ? 0 : 1);
     for (size_t i = 0; i < unitPositions.size() / 2; ++i) WriteInt(stream, unitPositions[i]);
-    WriteShort(stream, objects.Count());
-    for (const PhysicalObject* figure : objects) figure->Write(stream);
+    for (const PhysicalObject* figure : objects)
+        if (!IsAdopted(figure)) figure->Write(stream);
+    WriteAdoptedFigures(stream);
+}
+
+std::vector<PhysicalObject*> VXPhysicalLayer::DescribedFigures() const {
+    std::vector<PhysicalObject*> described;
+    AdoptedFigure description;
+    for (PhysicalObject* figure : objects)
+        if (IsAdopted(figure) && adoptedKind.describe != nullptr &&
+            adoptedKind.describe(*figure, description))
+            described.push_back(figure);
+    return described;
+}
+
+void VXPhysicalLayer::WriteAdoptedFigures(SuperString& stream) const {
+    const std::vector<PhysicalObject*> described = DescribedFigures();
+    if (described.empty()) return;
+    WriteUnsignedInt(stream, kAdoptedTag);
+    WriteShort(stream, static_cast<int16_t>(std::min<size_t>(described.size(), INT16_MAX)));
+    for (size_t k = 0; k < described.size() && k < INT16_MAX; ++k) {
+        AdoptedFigure description;
+        adoptedKind.describe(*described[k], description);
+        SuperString entry(kLongestFile);
+        WriteString(entry, description.imageSet);
+        WriteInt(entry, description.figureType);
+        WriteShort(entry, description.delayedStart);
+        WriteShort(entry, description.region);
+        WriteUnsignedInt(entry, description.facing);
+        described[k]->Write(entry);
+        if (entry.Failed()) {
+            stream.SetFailed();
+            return;
+        }
+        const std::string bytes = entry.Bytes();
+        WriteInt(stream, static_cast<int32_t>(bytes.size()));
+        stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+}
+
+bool VXPhysicalLayer::ReadAdoptedFigures(SuperString& stream, std::vector<PhysicalObject*>& made) {
+    // What follows the units' blocks may be another block of the saved game: only the tag opens the list.
+    const int32_t at = stream.GetReadPosition();
+    uint32_t tag = 0;
+    if (stream.GetLength() - at >= 4) ReadUnsignedInt(stream, tag);
+    if (tag != kAdoptedTag) {
+        stream.SetReadPosition(at);
+        return true;
+    }
+    int16_t count = 0;
+    ReadShort(stream, count);
+    if (stream.Failed() || count < 0 || count > (stream.GetLength() - stream.GetReadPosition()) / kLeastEntry)
+        return false;
+    for (int16_t k = 0; k < count; ++k) {
+        int32_t length = 0;
+        ReadInt(stream, length);
+        const int32_t start = stream.GetReadPosition();
+        if (stream.Failed() || length < 0 || length > stream.GetLength() - start) return false;
+        const int32_t end = start + length;
+        AdoptedFigure description;
+        ReadString(stream, description.imageSet);
+        ReadInt(stream, description.figureType);
+        ReadShort(stream, description.delayedStart);
+        ReadShort(stream, description.region);
+        ReadUnsignedInt(stream, description.facing);
+        if (stream.Failed() || stream.GetReadPosition() > end || description.imageSet.empty() ||
+            description.imageSet.size() > kLongestName || description.facing < 1 || description.facing > 8)
+            return false;
+        PhysicalObject* figure = adoptedKind.make != nullptr ? adoptedKind.make(description) : nullptr;
+        if (figure == nullptr) {
+            // A figure this program cannot make is left out.
+            stream.SetReadPosition(end);
+            continue;
+        }
+        if (auto* group = dynamic_cast<LayerFigure*>(figure)) JoinLayer(*group);
+        figure->AttachToBus(this);
+        made.push_back(figure);
+        figure->Read(stream);
+        if (stream.Failed() || stream.GetReadPosition() != end) return false;
+    }
+    return true;
 }
 
 bool VXPhysicalLayer::ReadState(SuperString& stream) {
-    int16_t grid = 0, selection = 0, present = 0, count = 0;
+    int16_t grid = 0, selection = 0, present = 0;
     ReadShort(stream, grid);
     ReadShort(stream, selection);
     ReadShort(stream, present);
@@ -170,25 +269,54 @@ bool VXPhysicalLayer::ReadState(SuperString& stream) {
             table[static_cast<size_t>(i)] = colour;
         }
     }
-    if (sound) {
-        ReadShort(stream, count);
-        sound = !stream.Failed() && count == objects.Count();
-    }
     if (!sound) {
         stream.SetFailed();
         return false;
     }
-    // Each figure reads its own block whole or not at all; when one refuses, those read before are put back.
+    // The figures the scenario made read the blocks in their order, each whole or not at all. The block
+    // is read in this version's form and, when that fails, in the form with a count; when both fail, the
+    // figures read before are put back and the adopted figures made for the block go.
+    std::vector<PhysicalObject*> units;
+    for (PhysicalObject* figure : objects)
+        if (!IsAdopted(figure)) units.push_back(figure);
     SuperString before(kLongestFile);
-    for (const PhysicalObject* figure : objects) figure->Write(before);
-    for (PhysicalObject* figure : objects) {
-        figure->Read(stream);
-        if (stream.Failed()) break;
-    }
-    if (stream.Failed()) {
+    for (const PhysicalObject* figure : units) figure->Write(before);
+    const int32_t blocks = stream.GetReadPosition();
+    std::vector<PhysicalObject*> made;
+    const auto attempt = [&](bool counted) {
+        if (counted) {
+            int16_t count = 0;
+            ReadShort(stream, count);
+            if (!stream.Failed() && static_cast<size_t>(std::max<int16_t>(count, 0)) < units.size())
+                stream.SetFailed();
+        }
+        size_t applied = 0;
+        for (; applied < units.size() && !stream.Failed(); ++applied) {
+            units[applied]->Read(stream);
+            if (stream.Failed()) break;
+        }
+        // The adopted figures' blocks of the counted form have nothing to make them again by.
+        if (!stream.Failed() && !counted && !ReadAdoptedFigures(stream, made)) stream.SetFailed();
+        if (!stream.Failed()) return true;
         before.SetReadPosition(0);
-        for (PhysicalObject* figure : objects) figure->Read(before);
+        for (size_t k = 0; k < applied; ++k) units[k]->Read(before);
+        for (PhysicalObject* figure : made) SetAside(figure);
+        made.clear();
         return false;
+    };
+    if (!attempt(false)) {
+        stream.ClearFailed();
+        stream.SetReadPosition(blocks);
+        if (!attempt(true)) {
+            stream.SetFailed();
+            return false;
+        }
+    }
+    // The block's adopted figures stand in for those the layer could have saved.
+    for (PhysicalObject* figure : DescribedFigures()) SetAside(figure);
+    for (PhysicalObject* figure : made) {
+        objects.Append(figure);
+        adoptedFigures.insert(figure);
     }
     rampagePending = 0;
     flaggedFigures.Clear();

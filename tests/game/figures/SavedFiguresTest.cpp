@@ -1,0 +1,171 @@
+// A battle whose fallen riders left horses on both layers reopens from its saved game with every figure as
+// it was, the horses made again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/bus/Stream.h"
+#include "framework/display/Viewport.h"
+#include "framework/display/WindowsPalette.h"
+#include "framework/landscape/LandscapeMessages.h"
+#include "framework/physical/PhysicalMessages.h"
+#include "game/control/payloads/CombatRecords.h"
+#include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/SetupRecords.h"
+#include "game/figures/PHorse.h"
+#include "game/figures/PInfantry.h"
+#include "game/figures/PLancer.h"
+#include "game/presentation/PresentationMessages.h"
+#include "game/rules/RulesMessages.h"
+#include "platform/core/random.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/Recorder.h"
+#include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/presentation/LayerFixture.h"
+
+namespace {
+
+constexpr int16_t kFoot = 1, kLancers = 2;
+constexpr uint16_t kFootUnit = 1, kLancerUnit = 2;
+constexpr int32_t kTick = 100;
+
+List<short> Hexes(std::initializer_list<short> hexes) {
+    List<short> list;
+    for (const short hex : hexes) list.Append(hex);
+    return list;
+}
+
+class SavedBattleTest : public ::testing::Test {
+  protected:
+    SavedBattleTest() {
+        AppInstance = GameResources;
+        crt::srand(5);
+        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
+        palette = std::make_unique<WindowsPalette>("palette.pal");
+        art.fixture.app.SetPalette(palette.get());
+        PhysicalLayer::RegisterPrototype(kFoot, new PInfantry("Warrior", 1, 3, -1, 1));
+        PhysicalLayer::RegisterPrototype(kLancers, new PLancer("Rider", -1, 1, 1));
+        sender.AttachToBus(&art.root);
+    }
+    ~SavedBattleTest() override {
+        CloseGame();
+        sender.DetachFromBus();
+        art.fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
+    }
+
+    // The scenario's units, as a new game or the opening of a saved one makes them.
+    void MakeScenario() {
+        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
+        for (const auto& [unit, type, hex] :
+             {std::tuple{kFootUnit, kFoot, 505}, {kLancerUnit, kLancers, 405}})
+            sender.Post(msg::LogicalUnitCreated,
+                        LogicalCommandInfo(unit,
+                                           new Container<LOCreateInfo>(LOCreateInfo(
+                                               type, DIRECTION_NORTH, static_cast<NATION>(unit))),
+                                           static_cast<int16_t>(hex), LOGICAL_UNIT_CREATED));
+    }
+    void CloseGame() {
+        art.primary.CloseGame();
+        art.reversedView.CloseGame();
+    }
+    void Tick(int ticks) {
+        for (int k = 0; k < ticks; ++k, now += kTick) {
+            art.primary.AnimateFrame(now);
+            art.reversedView.AnimateFrame(now);
+        }
+    }
+    static std::vector<PHorse*> Horses(VXPhysicalLayer& layer) {
+        std::vector<PHorse*> horses;
+        for (PhysicalObject* object : layer.Objects())
+            if (auto* horse = dynamic_cast<PHorse*>(object)) horses.push_back(horse);
+        return horses;
+    }
+    // Every figure of both layers in list order: its class, art and hex, its saved form (facing, figure
+    // states, every sprite's place at each zoom, frame and hidden mark) and the grid cells its sprites are
+    // filed in.
+    std::string State() {
+        std::string state;
+        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
+            for (PhysicalObject* object : layer->Objects()) {
+                auto* group = dynamic_cast<VXPhysicalObject*>(object);
+                if (group == nullptr) return "a figure of another class";
+                state += std::string(dynamic_cast<PHorse*>(group) != nullptr ? "horse " : "unit ") +
+                         group->ImageSet()->Name() + " " + std::to_string(group->FigureType()) + " " +
+                         std::to_string(group->GetRegion()) + ":";
+                if (auto* horse = dynamic_cast<PHorse*>(group))
+                    state += " delay " + std::to_string(horse->DelayedStart());
+                SuperString form(1 << 20);
+                group->Write(form);
+                state += form.Bytes();
+                for (int16_t i = 0; i < group->FigureCount(); ++i) {
+                    Sprite* sprite = group->FigureSprite(i);
+                    for (int16_t r = 0; sprite != nullptr && r < layer->GridRows(); ++r)
+                        for (int16_t c = 0; c < layer->GridColumns(); ++c)
+                            if (layer->GridCell(r, c).Contains(sprite))
+                                state += " " + std::to_string(r) + "," + std::to_string(c);
+                }
+                state += "\n";
+            }
+        }
+        return state;
+    }
+
+    fixtures::CasualtyFixture art;
+    std::unique_ptr<WindowsPalette> palette;
+    fixtures::Sender sender{"rules"};
+    const std::string path = art.folder + "/battle.vx";
+    int32_t now = 1000;
+};
+
+TEST_F(SavedBattleTest, ABattleWhoseRidersFellReopensWithItsHorsesAndEveryFigureAsItWas) {
+    ASSERT_TRUE(art.loaded);
+    // Saved while a horse still runs, and once all have fallen or run off.
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "running");
+        CloseGame();
+        crt::srand(5);
+        MakeScenario();
+        // Watched on both views, the lancers charge the foot and lose all but two; each fallen rider leaves
+        // a horse on each view.
+        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
+        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
+        List<MethodOfDeathStruct> hits;
+        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kFootUnit));
+        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kLancerUnit));
+        sender.Post(msg::UnitCombat, LogicalCommandInfo(0,
+                                                        new Container<CombatInfo>(CombatInfo(
+                                                            Hexes({kLancerUnit}), Hexes({kFootUnit}), hits)),
+                                                        0, msg::UnitCombat.Id()));
+        Tick(finished ? 400 : 20);
+        int busy = 0;
+        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
+            ASSERT_EQ(Horses(*layer).size(), 4U);
+            for (PHorse* horse : Horses(*layer)) busy += horse->CommandCount();
+        }
+        EXPECT_EQ(busy == 0, finished);
+        std::ofstream(path, std::ios::binary) << std::string(40, '\0');
+        ASSERT_EQ(sender.Query(msg::SaveGame, path).value_or(-1), 1);
+        const std::string saved = State();
+
+        CloseGame();
+        MakeScenario();
+        ASSERT_NE(State(), saved);
+        EXPECT_EQ(art.primary.LoadGame(path), 1);
+        EXPECT_EQ(art.reversedView.LoadGame(path), 1);
+        EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
+        EXPECT_EQ(State(), saved);
+        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView})
+            for (PHorse* horse : Horses(*layer)) {
+                EXPECT_TRUE(layer->IsAdopted(horse));
+                EXPECT_EQ(horse->Layer(), layer);
+                EXPECT_EQ(horse->IsReversed() != 0, layer->LayerNumber() != 0);
+            }
+    }
+}
+
+}  // namespace
