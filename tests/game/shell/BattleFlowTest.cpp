@@ -132,6 +132,24 @@ TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessag
         << "no scenario is loaded";
 }
 
+// The network component reads a resumed game's blocks itself: a block refused then ends the game, with the
+// damaged-save message once however many owners refuse.
+TEST_F(BattleFlowTest, ABlockRefusedInAGameTheNetworkResumesEndsItWithOneMessage) {
+    app->SetGameType(2);
+    std::vector<std::string> boxes;
+    shelltest::AnswerBox(driver, boxes);
+    driver.Click(IDCANCEL);  // Exit of the main menu that comes back
+    sender.DirectQuery(msg::SaveBlockFailed);
+    sender.DirectQuery(msg::SaveBlockFailed);
+    app->RunAllTasks();
+    EXPECT_EQ(boxes, std::vector<std::string>{"The saved game you have selected is damaged."});
+    std::vector<std::string> expected{"15=0"};
+    for (const std::string& name : Teardown()) expected.push_back(name);
+    expected.push_back("ShowMainDlg=0");
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(app->GameType(), 3);
+}
+
 TEST_F(BattleFlowTest, ASavedGameIsLoadedAgainFromItsScenarioAndAMissingScenarioEndsTheBattle) {
     data.Write(data.primary(), "game.vx",
                savegame::HeaderBytes({"Mine", 9, "lost.scn", 0, "The old battle's last line\n"},
