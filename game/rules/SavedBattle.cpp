@@ -72,10 +72,12 @@ bool Units(const std::vector<int16_t>& numbers, Find find, List<T*>& into) {
 
 short VXLogicalLayer::WriteSaveBlock(const std::string& file) {
     SuperString block(static_cast<int32_t>(kMaxSavedGameBytes));
-    if (!WriteBattleBlock(block)) {
-        return 0;
+    if (WriteBattleBlock(block) && rules::AppendSaveBlock(file, block.Bytes(), kDirectoryWord)) {
+        return 1;
     }
-    return rules::AppendSaveBlock(file, block.Bytes(), kDirectoryWord) ? 1 : 0;
+    // The shell fails the whole save; the answer alone may be hidden by other owners' answers.
+    static_cast<void>(DirectQuery(msg::SaveBlockFailed));
+    return 0;
 }
 
 bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {

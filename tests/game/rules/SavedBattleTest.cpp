@@ -236,6 +236,8 @@ TEST(SavedBattleBlock, AFileThatCannotBeWrittenIsReported) {
     WriteFile(saved.battle.folder + "/short.vx", "header");
     EXPECT_EQ(saved.Save(saved.battle.folder + "/short.vx"), std::optional<short>(0));
     EXPECT_EQ(FileBytes(saved.battle.folder + "/short.vx"), "header");
+    // Each failure is also said to the shell, which other answers to "SaveGame" cannot hide.
+    EXPECT_EQ(saved.battle.log.All<short>("SaveBlockFailed"), (std::vector<short>{0, 0, 0}));
 }
 
 // The tail of a block after the unit states, as the damage cases write it.
