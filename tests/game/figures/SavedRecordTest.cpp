@@ -1,8 +1,10 @@
-// A figure group's saved record that would leave a standing figure without its sprite is refused whole.
+// A figure group's saved record that would leave a standing figure without its sprite is refused whole, and
+// a waving leader whose figure the record lays down keeps no flag.
 #include <gtest/gtest.h>
 
 #include "framework/bus/Stream.h"
 #include "game/figures/PInfantry.h"
+#include "game/figures/PLeader.h"
 #include "tests/game/figures/CasualtyArt.h"
 
 namespace {
@@ -54,6 +56,32 @@ TEST_F(SavedRecordTest, AStandingFigureWithoutItsSpriteIsRefusedWithTheRecord) {
             EXPECT_EQ(read.FigureState(6), c.state);
         }
     }
+}
+
+// A leader waving shows his own figure as his flag.
+struct Chief : fixtures::GroupProbe<PLeader> {
+    using GroupProbe::GroupProbe;
+    using PLeader::flag;
+};
+
+TEST_F(SavedRecordTest, AWavingLeaderWhoseFigureTheRecordLaysDownKeepsNoFlag) {
+    Chief saved("Chief", 505, 2, 0);
+    saved.SetLayer(&art.primary);
+    saved.BuildLayout();
+    delete saved.FigureSprite(0);
+    saved.spriteAt.At(0) = nullptr;
+    saved.figureStates[0] = 2;
+    SuperString stream;
+    saved.Write(stream);
+
+    Chief read("Chief", 505, 2, 0);
+    read.SetLayer(&art.primary);
+    read.BuildLayout();
+    read.flag = read.FigureSprite(0);
+    read.Read(stream);
+    ASSERT_FALSE(stream.Failed());
+    EXPECT_EQ(read.FigureSprite(0), nullptr);
+    EXPECT_EQ(read.FlagSprite(), nullptr) << "the flag went with his figure";
 }
 
 }  // namespace
