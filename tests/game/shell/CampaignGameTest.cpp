@@ -375,6 +375,17 @@ TEST(CampaignGameTest, AnswersThePenaltyAndSavesItsBlockOnTheBus) {
     game.DetachFromBus();
     EXPECT_EQ(asker.Query(msg::LoadGame, file.string()), std::optional<short>(1));
     EXPECT_EQ(loaded.SaveBlockBytes(), game.SaveBlockBytes());
+
+    // A block that is not there, or a file it cannot be written into, is also said to the shell.
+    fixtures::Trace said;
+    fixtures::Recorder shell("shell", &said, {msg::SaveBlockFailed.Id()});
+    shell.AttachToBus(&bus);
+    { std::ofstream(file, std::ios::binary) << SavedGameStart(); }
+    EXPECT_EQ(asker.Query(msg::LoadGame, file.string()), std::optional<short>(0));
+    EXPECT_EQ(asker.Query(msg::SaveGame, file.string() + ".absent/x.vx"), std::optional<short>(0));
+    EXPECT_EQ(said.size(), 2u);
+    EXPECT_EQ(loaded.SaveBlockBytes(), game.SaveBlockBytes()) << "the refused block changed nothing";
+    shell.DetachFromBus();
     std::filesystem::remove(file);
     loaded.DetachFromBus();
     asker.DetachFromBus();
