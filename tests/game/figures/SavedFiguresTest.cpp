@@ -73,6 +73,23 @@ class SavedBattleTest : public ::testing::Test {
         art.primary.CloseGame();
         art.reversedView.CloseGame();
     }
+    // Watched on both views, the lancers charge the foot and lose all but two; each fallen rider leaves a
+    // horse on each view. Then `ticks` ticks.
+    void Fight(int ticks) {
+        CloseGame();
+        crt::srand(5);
+        MakeScenario();
+        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
+        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
+        List<MethodOfDeathStruct> hits;
+        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kFootUnit));
+        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kLancerUnit));
+        sender.Post(msg::UnitCombat, LogicalCommandInfo(0,
+                                                        new Container<CombatInfo>(CombatInfo(
+                                                            Hexes({kLancerUnit}), Hexes({kFootUnit}), hits)),
+                                                        0, msg::UnitCombat.Id()));
+        Tick(ticks);
+    }
     void Tick(int ticks) {
         for (int k = 0; k < ticks; ++k, now += kTick) {
             art.primary.AnimateFrame(now);
@@ -88,12 +105,15 @@ class SavedBattleTest : public ::testing::Test {
     // Every figure of both layers in list order: its class, art and hex, its saved form (facing, figure
     // states, every sprite's place at each zoom, frame and hidden mark) and the grid cells its sprites are
     // filed in.
-    std::string State() {
+    // Without the reversed view or the horses when asked.
+    std::string State(bool reversed = true, bool horses = true) {
         std::string state;
         for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
+            if (layer == &art.reversedView && !reversed) continue;
             for (PhysicalObject* object : layer->Objects()) {
                 auto* group = dynamic_cast<VXPhysicalObject*>(object);
                 if (group == nullptr) return "a figure of another class";
+                if (!horses && dynamic_cast<PHorse*>(group) != nullptr) continue;
                 state += std::string(dynamic_cast<PHorse*>(group) != nullptr ? "horse " : "unit ") +
                          group->ImageSet()->Name() + " " + std::to_string(group->FigureType()) + " " +
                          std::to_string(group->GetRegion()) + ":";
@@ -127,21 +147,7 @@ TEST_F(SavedBattleTest, ABattleWhoseRidersFellReopensWithItsHorsesAndEveryFigure
     // Saved while a horse still runs, and once all have fallen or run off.
     for (const bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished" : "running");
-        CloseGame();
-        crt::srand(5);
-        MakeScenario();
-        // Watched on both views, the lancers charge the foot and lose all but two; each fallen rider leaves
-        // a horse on each view.
-        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
-        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
-        List<MethodOfDeathStruct> hits;
-        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kFootUnit));
-        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kLancerUnit));
-        sender.Post(msg::UnitCombat, LogicalCommandInfo(0,
-                                                        new Container<CombatInfo>(CombatInfo(
-                                                            Hexes({kLancerUnit}), Hexes({kFootUnit}), hits)),
-                                                        0, msg::UnitCombat.Id()));
-        Tick(finished ? 400 : 20);
+        Fight(finished ? 400 : 20);
         int busy = 0;
         for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
             ASSERT_EQ(Horses(*layer).size(), 4U);
@@ -166,6 +172,35 @@ TEST_F(SavedBattleTest, ABattleWhoseRidersFellReopensWithItsHorsesAndEveryFigure
                 EXPECT_EQ(horse->IsReversed() != 0, layer->LayerNumber() != 0);
             }
     }
+}
+
+TEST_F(SavedBattleTest, ABlockWithTheFigureCountOfEarlierVersionsOpensWithoutItsHorses) {
+    ASSERT_TRUE(art.loaded);
+    Fight(400);
+    ASSERT_EQ(Horses(art.primary).size(), 4U);
+    // The primary view's block as earlier versions wrote it: the count of every figure, horses included,
+    // before every figure's block in list order.
+    SuperString block(1 << 22);
+    for (const int16_t word : {art.primary.HexGridShown(), art.primary.SelectionSeen(), int16_t{1}})
+        WriteShort(block, word);
+    for (int32_t i = 0; i < 600; ++i) WriteInt(block, art.primary.UnitColourAt(i));
+    WriteShort(block, art.primary.Objects().Count());
+    for (const PhysicalObject* figure : art.primary.Objects()) figure->Write(block);
+    std::ofstream(path, std::ios::binary) << fixtures::FieldBytes()
+                                                 .Long(0)
+                                                 .Long(40)
+                                                 .Raw(std::string(32, '\0'))
+                                                 .Long(48)
+                                                 .Long(48)
+                                                 .Raw(block.Bytes())
+                                                 .Bytes();
+    const std::string units = State(false, false);
+
+    CloseGame();
+    MakeScenario();
+    EXPECT_EQ(art.primary.LoadGame(path), 1);
+    EXPECT_EQ(State(false, false), units);
+    EXPECT_TRUE(Horses(art.primary).empty()) << "nothing in that block makes them again";
 }
 
 }  // namespace
