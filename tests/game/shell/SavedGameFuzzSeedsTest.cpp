@@ -168,6 +168,12 @@ TEST_F(SavedGameFuzzSeeds, ASeedDamagedByHandIsRefusedWithOneMessageAndChangesNo
         {"the campaign's block cut short", campaign.substr(0, campaign.size() - block.size() / 2)});
     damaged.push_back({"the campaign's block outside the file", WithWord(campaign, 12, outside)});
 
+    // Last, as the rest of the run would take over what it leaves behind: a save naming a scenario that is
+    // not there.
+    std::string elsewhere = seed;
+    elsewhere.replace(elsewhere.find(SmallBattleApp::kScenario), 1, "X");
+    damaged.push_back({"the scenario missing", elsewhere});
+
     for (const auto& [what, bytes] : damaged) {
         const Verdict verdict = CheckSavedGame(*game, bytes);
         EXPECT_EQ(verdict.broken, "") << what;
