@@ -492,12 +492,17 @@ void RegisterControls() {
     platform::controls::RegisterMdiClient();
 }
 
-[[maybe_unused]] const bool installed = [] {
-    platform::SetSystemClasses(RegisterControls);
-    return true;
-}();
-
 }  // namespace
+
+namespace platform::display {
+
+// CreateWindowEx of the core registers the system's classes here when it meets a class it does not know
+// (install.cpp).
+void InstallControls() {
+    platform::SetSystemClasses(RegisterControls);
+}
+
+}  // namespace platform::display
 
 namespace platform::controls {
 

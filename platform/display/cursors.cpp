@@ -237,12 +237,16 @@ HCURSOR LoadModuleCursor(HINSTANCE instance, LPCSTR name) {
     return reinterpret_cast<HCURSOR>(handle);
 }
 
-[[maybe_unused]] const bool installed = [] {
-    SetModuleCursorLoader(LoadModuleCursor);
-    return true;
-}();
-
 }  // namespace
+
+namespace display {
+
+// LoadCursor of the core reads a module's cursors here (install.cpp).
+void InstallModuleCursors() {
+    SetModuleCursorLoader(LoadModuleCursor);
+}
+
+}  // namespace display
 
 std::string ResourceName(LPCSTR name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));

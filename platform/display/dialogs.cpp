@@ -315,12 +315,16 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND 
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
-[[maybe_unused]] const bool installed = [] {
-    platform::SetDialogMessageHandler(DialogMessage);
-    return true;
-}();
-
 }  // namespace
+
+namespace platform::display {
+
+// IsDialogMessage of the core goes through the dialog manager (install.cpp).
+void InstallDialogKeys() {
+    platform::SetDialogMessageHandler(DialogMessage);
+}
+
+}  // namespace platform::display
 
 namespace platform {
 

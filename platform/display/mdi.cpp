@@ -604,12 +604,7 @@ HWND ClientOf(HWND child) {
 
 namespace platform::controls {
 
-// The MDI client is a system class, registered with the others: a program that links the MDI part links
-// their registration too, even when it shows no dialog.
-void RegisterAll();
-extern void (*const linkSystemClasses)();
-void (*const linkSystemClasses)() = &RegisterAll;
-
+// The MDI client is a system class, registered with the others (controls.cpp).
 void RegisterMdiClient() {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = ClientProc;

@@ -277,13 +277,16 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     }
 }
 
-// The default procedure draws through this part once it is linked into the program.
-[[maybe_unused]] const bool installed = [] {
-    platform::SetDisplayDefaults(DisplayDefaults);
-    return true;
-}();
-
 }  // namespace
+
+namespace platform::display {
+
+// The default procedure draws through this part (install.cpp).
+void InstallPainting() {
+    platform::SetDisplayDefaults(::DisplayDefaults);
+}
+
+}  // namespace platform::display
 
 namespace platform {
 

@@ -337,6 +337,8 @@ TEST_F(View, AWindowShowsTheWoodsAndTheAltitudesApartInTheViewsColours) {
     CVxeditView::LoadImages();
     HWND window =
         CreateWindow("Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 420, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr)
+        << "the system's classes are there in every program that links the display part";
     HDC dc = GetDC(window);
     drawnView.OnDraw(dc);
     // The colours a hex's middle shows.
