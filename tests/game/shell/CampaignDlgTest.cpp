@@ -282,14 +282,16 @@ TEST_F(CampaignDlgTest, FromTheProgramAWonBattleLeadsToTheNextAcrossASaveAndTheC
     std::ofstream(folder + "/between.vx", std::ios::binary)
         << savegame::HeaderBytes(header, app->SaveVersion());
     ASSERT_EQ(app->Campaign()->WriteSaveBlock(folder + "/between.vx"), 1);
-    const CampaignGame* before = app->Campaign();
+    // The campaigns are told apart by what they hold: a new one may well stand where the old one stood.
+    const std::string saved = app->Campaign()->SaveBlockBytes();
     app->OpenSavedGame("between.vx", "Between battles");
     settle();
     ASSERT_NE(app->Campaign(), nullptr);
-    EXPECT_NE(app->Campaign(), before);
-    EXPECT_TRUE(app->Campaign()->Battles().empty()) << "a fresh campaign until the block is read";
+    EXPECT_NE(app->Campaign()->SaveBlockBytes(), saved) << "a fresh campaign until the block is read";
+    EXPECT_TRUE(app->Campaign()->Battles().empty());
     sender.Query(msg::LoadGame, app->SaveFile());
     EXPECT_EQ(app->Campaign()->Battles(), (std::vector<int32_t>{campaign::ArmyBattle(3)}));
+    EXPECT_EQ(app->Campaign()->SaveBlockBytes(), saved) << "the campaign as it was saved";
 
     // The first battle is won: the second follows without a round between them.
     sender.Post(msg::GameEnded, short{1});
