@@ -380,9 +380,44 @@ struct Verdict {
     bool accepted = false;
 };
 
+// The law of a refused saved game: one message, the main menu once, nothing of the game changed from
+// `before`, and the game not left waiting. Empty when it holds.
+inline std::string RefusalBroken(SmallBattleApp& game, const Opened& opened,
+                                 const std::vector<std::string>& before) {
+    const int shown = static_cast<int>(opened.messages.size()) + opened.platformMessages;
+    if (shown != 1) {
+        std::string texts;
+        for (const std::string& text : opened.messages) texts += " \"" + text + "\"";
+        return "a refused saved game shows " + std::to_string(shown) + " messages, not one:" + texts;
+    }
+    if (opened.mainMenus != 1) return "a refused saved game does not go back to the main menu once";
+    const std::string changed = FirstDifference(before, game.Digest());
+    if (!changed.empty()) return "a refused saved game changes the game: " + changed;
+    if (!game.app->IsNotWaiting()) return "a refused saved game leaves the game waiting";
+    return "";
+}
+
+// A saved game of this battle whose battle block lies outside the file, which every game refuses: the last
+// of the fuzz target's seeds (a battle well under way, with figures and landscapes) so damaged, or, without
+// it, the header alone.
+inline std::string ProbeBytes(SmallBattleApp& game) {
+    std::string bytes = FileBytes((std::filesystem::path(VX_FIXTURES_DIR).parent_path() / "fuzz" /
+                                   "saved_game" / "seeds" / "small_battle_turn_4.vx")
+                                      .string());
+    if (bytes.size() < savegame::kDescriptionOffset)
+        bytes = savegame::HeaderBytes({"Probe", 9, SmallBattleApp::kScenario, 0}, game.app->SaveVersion());
+    const uint32_t outside = static_cast<uint32_t>(bytes.size()) + 1000;
+    for (size_t b = 0; b < 4; ++b) bytes[8 + b] = static_cast<char>(outside >> (8 * b));
+    return bytes;
+}
+
 // The laws of one saved game's bytes, opened as the game opens the file it is given, from the main menu
-// with no battle. A network game is the network component's to open and is not opened here.
-inline Verdict CheckSavedGame(SmallBattleApp& game, const std::string& bytes) {
+// with no battle. A network game is the network component's to open and is not opened here. Whatever the
+// input did, a damaged saved game opened after it is still refused cleanly: what an input leaves behind in
+// the game is found at that input, not at a later one.
+inline Verdict CheckSavedGame(SmallBattleApp& game, const std::string& bytes);
+
+inline Verdict CheckOneSavedGame(SmallBattleApp& game, const std::string& bytes) {
     const std::string input = "input.vx";
     std::ofstream(game.SavePath(input), std::ios::binary | std::ios::trunc) << bytes;
     savegame::Header header;
@@ -394,18 +429,8 @@ inline Verdict CheckSavedGame(SmallBattleApp& game, const std::string& bytes) {
     crt::srand(1);
     const std::vector<std::string> before = game.Digest();
     const Opened opened = OpenSaved(game, input);
+    if (!opened.begun) return {RefusalBroken(game, opened, before)};
     const int shown = static_cast<int>(opened.messages.size()) + opened.platformMessages;
-    if (!opened.begun) {
-        if (shown != 1) {
-            std::string texts;
-            for (const std::string& text : opened.messages) texts += " \"" + text + "\"";
-            return {"a refused saved game shows " + std::to_string(shown) + " messages, not one:" + texts};
-        }
-        if (opened.mainMenus != 1) return {"a refused saved game does not go back to the main menu once"};
-        const std::string changed = FirstDifference(before, game.Digest());
-        if (!changed.empty()) return {"a refused saved game changes the game: " + changed};
-        return {};
-    }
     if (shown != 0) {
         game.CloseBattle();
         return {"an accepted saved game shows a message: " +
@@ -437,6 +462,19 @@ inline Verdict CheckSavedGame(SmallBattleApp& game, const std::string& bytes) {
         if (!left.empty()) broken = "a closed battle leaves the game changed: " + left;
     }
     return {broken, true};
+}
+
+inline Verdict CheckSavedGame(SmallBattleApp& game, const std::string& bytes) {
+    Verdict verdict = CheckOneSavedGame(game, bytes);
+    if (!verdict.broken.empty()) return verdict;
+    const std::string probe = "probe.vx";
+    std::ofstream(game.SavePath(probe), std::ios::binary | std::ios::trunc) << ProbeBytes(game);
+    const std::vector<std::string> before = game.Digest();
+    const Opened opened = OpenSaved(game, probe);
+    const std::string broken =
+        opened.begun ? "the damaged probe is opened" : RefusalBroken(game, opened, before);
+    if (!broken.empty()) verdict.broken = "after this saved game, " + broken;
+    return verdict;
 }
 
 }  // namespace shelltest
