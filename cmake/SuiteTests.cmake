@@ -3,7 +3,8 @@
 # process of the sanitizer build takes a good part of a second to start and check its leaks at exit, far
 # more than most tests, so a process per suite rather than per test keeps the run short. The suites are
 # listed after each link, as the program is; the suites given with their seconds are given that cost, so
-# that a parallel run starts them first instead of waiting on one of them at its end.
+# that a parallel run starts them first instead of waiting on one of them at its end. Each test carries the
+# program's name as its label, so that a run can pick the suites of some programs (ctest -L).
 #
 # Run as a script (cmake -P) it does the listing: -D PROGRAM=<path> -D OUTPUT=<file> -D WORKING=<folder>
 # -D LONG=<suite>=<seconds>,... writes the add_test lines of the program's suites to OUTPUT.
@@ -12,6 +13,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
   set(ENV{VX_TEST} 1)
   string(REPLACE "," ";" LONG "${LONG}")
+  get_filename_component(label "${PROGRAM}" NAME)
   execute_process(COMMAND "${PROGRAM}" --gtest_list_tests WORKING_DIRECTORY "${WORKING}" TIMEOUT 60
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -39,7 +41,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
       string(APPEND script
              "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING}]==]"
-             " ENVIRONMENT VX_TEST=1 TIMEOUT 600 COST ${cost})\n")
+             " ENVIRONMENT VX_TEST=1 TIMEOUT 600 COST ${cost} LABELS ${label})\n")
     endif()
   endforeach()
   foreach(entry IN LISTS LONG)
@@ -64,6 +66,7 @@ function(vx_add_suite_tests program)
   # <program>_NOT_BUILT, which fails for want of its program instead of the suites going missing unseen.
   file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake"
        "if(EXISTS [==[${output}]==])\n  include([==[${output}]==])\nelse()\n"
-       "  add_test([==[${program}_NOT_BUILT]==] [==[${program}_NOT_BUILT]==])\nendif()\n")
+       "  add_test([==[${program}_NOT_BUILT]==] [==[${program}_NOT_BUILT]==])\n"
+       "  set_tests_properties([==[${program}_NOT_BUILT]==] PROPERTIES LABELS ${program})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake")
 endfunction()

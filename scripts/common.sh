@@ -19,6 +19,9 @@ vx_install_missing() {
 
 vx_jobs() { nproc 2>/dev/null || echo 2; }
 
-# The optimised build of scripts/bench and CI, in build/release: libraries, programs, tools and benchmarks
-# (the tests run in the sanitizer build of scripts/test).
-vx_configure_release() { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF; }
+# The optimised build of scripts/bench and CI, in build/release: libraries, programs, tools and benchmarks, and
+# a test program only when one is asked for by name (scripts/test-release; every test runs in the sanitizer
+# build of scripts/test).
+vx_configure_release() {
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON -DVX_TESTS_IN_ALL=OFF
+}
