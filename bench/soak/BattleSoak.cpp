@@ -6,9 +6,6 @@
 //
 // Battle i plays variant i mod the number of variants with seed kFirstSeed + i. Exits 1 when any battle
 // failed, 2 on a bad argument.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/soak/Jobs.h"
 #include "tests/game/ai/WholeBattle.h"
 
 namespace {
@@ -48,55 +46,23 @@ std::string Play(const std::vector<aitest::BattleVariant>& variants, long index)
     return std::to_string(variant) + " " + std::to_string(seed) + " " + std::to_string(ms) + " " + outcome;
 }
 
-bool ReadCount(const char* text, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     long battles = 1000;
     long jobs = 1;
-    if (argc > 3 || (argc > 1 && !ReadCount(argv[1], 1, 1000000, battles)) ||
-        (argc > 2 && !ReadCount(argv[2], 1, 64, jobs))) {
+    if (argc > 3 || (argc > 1 && !soak::ReadCount(argv[1], 1, 1000000, battles)) ||
+        (argc > 2 && !soak::ReadCount(argv[2], 1, 64, jobs))) {
         std::fprintf(stderr, "usage: %s [battles (1 to 1000000)] [jobs (1 to 64)]\n", argv[0]);
         return 2;
     }
     const std::vector<aitest::BattleVariant> variants = aitest::BattleVariants();
     const auto start = std::chrono::steady_clock::now();
 
-    // Each job plays every jobs-th battle in a process of its own (the battles share the program's globals)
-    // and writes its lines to a pipe, read once every job has finished.
-    std::vector<FILE*> results;
-    std::vector<pid_t> workers;
-    for (long job = 0; job < jobs; ++job) {
-        FILE* lines = std::tmpfile();
-        if (lines == nullptr) {
-            std::perror("tmpfile");
-            return 2;
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("fork");
-            return 2;
-        }
-        if (pid == 0) {
-            for (long index = job; index < battles; index += jobs)
-                std::fprintf(lines, "%s\n", Play(variants, index).c_str());
-            std::fflush(lines);
-            std::_Exit(0);
-        }
-        results.push_back(lines);
-        workers.push_back(pid);
-    }
-    bool workerFailed = false;
-    for (pid_t pid : workers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) workerFailed = true;
-    }
+    const soak::JobLines results = soak::RunJobs(jobs, battles, [&variants](long index, FILE* out) {
+        std::fprintf(out, "%s\n", Play(variants, index).c_str());
+    });
+    const bool workerFailed = !results.finished;
 
     struct Tally {
         long played = 0;
@@ -106,27 +72,22 @@ int main(int argc, char** argv) {
     std::map<size_t, Tally> tallies;
     std::vector<std::string> failures;
     long played = 0;
-    for (FILE* lines : results) {
-        std::rewind(lines);
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, lines) != nullptr) {
-            std::istringstream line(buffer);
-            size_t variant = 0;
-            unsigned seed = 0;
-            long long ms = 0;
-            std::string outcome;
-            line >> variant >> seed >> ms;
-            std::getline(line >> std::ws, outcome);
-            if (variant >= variants.size()) continue;
-            Tally& tally = tallies[variant];
-            ++tally.played;
-            ++played;
-            tally.ms += ms;
-            if (outcome == "ok") continue;
-            ++tally.failed;
-            failures.push_back(variants[variant].name + " seed " + std::to_string(seed) + ": " + outcome);
-        }
-        std::fclose(lines);
+    for (const std::string& text : results.lines) {
+        std::istringstream line(text);
+        size_t variant = 0;
+        unsigned seed = 0;
+        long long ms = 0;
+        std::string outcome;
+        line >> variant >> seed >> ms;
+        std::getline(line >> std::ws, outcome);
+        if (variant >= variants.size()) continue;
+        Tally& tally = tallies[variant];
+        ++tally.played;
+        ++played;
+        tally.ms += ms;
+        if (outcome == "ok") continue;
+        ++tally.failed;
+        failures.push_back(variants[variant].name + " seed " + std::to_string(seed) + ": " + outcome);
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,215 @@
+// The Release save-and-reopen soak: the game program plays each of the nine battles of the scenario table
+// computer against computer over several seeds (headless, with both physical layers, the figures and the
+// landscapes of the build's data), saves at the first leader of every turn, and opens every save in a fresh
+// game, one of each battle in a fresh process too; each opened game must hold the battle as it was saved
+// (rules and presentation), and the battle opened from its middle save and played on must end as the battle
+// that went on. Prints the battles, saves and opens by battle and every failure by battle, seed and turn with
+// its first difference. Run by `scripts/soak saves`.
+//
+//   SaveSoak [seeds] [jobs] [battle]     seeds 3 by default, jobs (processes playing side by side) 1; with
+//                                        `battle` (0 to 8, the scenario chooser's row) that battle alone
+//
+// Exits 1 when anything failed, 2 on a bad argument.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/soak/Jobs.h"
+#include "game/shell/ScenarioDlg.h"
+#include "tests/game/shell/SavedBattleSoak.h"
+
+namespace {
+
+constexpr unsigned kFirstSeed = 100;
+constexpr int kEveryTurn = 1000;
+constexpr int kBattles = 9;
+
+// The first line of a difference report, on one line.
+std::string FirstDifference(const std::string& difference) {
+    std::string text = difference;
+    for (char& c : text)
+        if (c == '\n' || c == '\t') c = ' ';
+    return text.substr(0, 600);
+}
+
+// One battle and seed: "R <scenario> <seed> <saves> <opens> <ms>" and a "F <scenario> <seed> <turn> <what>"
+// line for each failure.
+void Play(int scenario, unsigned seed, FILE* out) {
+    const auto start = std::chrono::steady_clock::now();
+    const savesoak::Installation installation("vxsavesoak-" + std::to_string(scenario) + "-" +
+                                              std::to_string(seed));
+    const auto fail = [&](int turn, const std::string& what) {
+        std::fprintf(out, "F %d %u %d %s\n", scenario, seed, turn, FirstDifference(what).c_str());
+    };
+    savesoak::Order order;
+    order.scenario = scenario;
+    order.seed = seed;
+    order.saveTurns = kEveryTurn;
+    order.toEnd = true;
+    const savesoak::Run played = savesoak::RunProgram(installation, order);
+    int opens = 0;
+    if (played.exitCode != 0) fail(0, "the program ended with " + std::to_string(played.exitCode));
+    if (!played.end) fail(0, "the battle did not end:" + played.Seen());
+    if (!played.messages.empty()) fail(0, "a message: " + played.messages.front());
+    for (const savesoak::Save& save : played.saves) {
+        if (save.file.empty()) {
+            fail(save.turn, "the automatic save was not written");
+            continue;
+        }
+        savesoak::Order open;
+        open.seed = seed;
+        open.open = save.file;
+        open.openTurn = save.turn;
+        const bool middle = &save == &played.saves[played.saves.size() / 2];
+        open.toEnd = middle && played.end.has_value();
+        const savesoak::Run opened = savesoak::RunProgram(installation, open);
+        ++opens;
+        if (!opened.opened) {
+            fail(save.turn, "refused:" + opened.Seen());
+            continue;
+        }
+        if (const std::string difference = savedigest::Difference(save.digest, *opened.opened);
+            !difference.empty())
+            fail(save.turn, difference);
+        if (!opened.messages.empty()) fail(save.turn, "a message: " + opened.messages.front());
+        if (open.toEnd) {
+            if (!opened.end) {
+                fail(save.turn, "the opened battle did not end:" + opened.Seen());
+            } else if (opened.end->result != played.end->result || opened.end->turn != played.end->turn) {
+                fail(save.turn, "the opened battle ended at turn " + std::to_string(opened.end->turn) +
+                                    " with " + std::to_string(opened.end->result) + ", the battle at turn " +
+                                    std::to_string(played.end->turn) + " with " +
+                                    std::to_string(played.end->result));
+            } else if (const std::string difference =
+                           savedigest::Difference(played.end->rules, opened.end->rules);
+                       !difference.empty()) {
+                fail(save.turn, "the ends differ: " + difference);
+            }
+        }
+        // The battle opened from its save plays on as the battle went on, to the next turn's save.
+        const size_t index = static_cast<size_t>(&save - played.saves.data());
+        if (index + 1 < played.saves.size()) {
+            savesoak::Order on = open;
+            on.toEnd = false;
+            on.playOnTo = played.saves[index + 1].turn;
+            const savesoak::Run next = savesoak::RunProgram(installation, on);
+            ++opens;
+            if (!next.reached) {
+                fail(save.turn, "the opened battle did not reach turn " + std::to_string(on.playOnTo) + ":" +
+                                    next.Seen());
+            } else if (const std::string difference =
+                           savedigest::Difference(played.saves[index + 1].digest, *next.reached, 8);
+                       !difference.empty()) {
+                fail(save.turn, "played on to turn " + std::to_string(on.playOnTo) + ": " + difference);
+            }
+        }
+        if (middle) {
+            open.toEnd = false;
+            std::string seen;
+            const std::optional<savedigest::Lines> fresh =
+                savesoak::OpenInFreshProcess(installation, open, seen);
+            ++opens;
+            if (!fresh) {
+                fail(save.turn, "refused in a fresh process: " + seen);
+            } else if (const std::string difference = savedigest::Difference(save.digest, *fresh);
+                       !difference.empty()) {
+                fail(save.turn, "in a fresh process: " + difference);
+            }
+        }
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    std::fprintf(out, "R %d %u %zu %d %lld\n", scenario, seed, played.saves.size(), opens,
+                 static_cast<long long>(ms));
+    std::fflush(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long seeds = 3;
+    long jobs = 1;
+    long only = -1;
+    if (argc > 4 || (argc > 1 && !soak::ReadCount(argv[1], 1, 1000, seeds)) ||
+        (argc > 2 && !soak::ReadCount(argv[2], 1, 64, jobs)) ||
+        (argc > 3 && !soak::ReadCount(argv[3], 0, kBattles - 1, only))) {
+        std::fprintf(stderr, "usage: %s [seeds (1 to 1000)] [jobs (1 to 64)] [battle (0 to 8)]\n", argv[0]);
+        return 2;
+    }
+    // The battles as the scenario chooser lists them.
+    const std::vector<std::string> names = ScenarioDlg::ListFiles(VX_GAME_DATA, ".scn");
+    if (names.size() != kBattles) {
+        std::fprintf(stderr, "the data holds %zu battles, not %d\n", names.size(), kBattles);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const long battles = only < 0 ? kBattles : 1;
+    const long tasks = seeds * battles;
+    const soak::JobLines results = soak::RunJobs(jobs, tasks, [&](long task, FILE* out) {
+        Play(only < 0 ? static_cast<int>(task % battles) : static_cast<int>(only),
+             kFirstSeed + static_cast<unsigned>(task / battles), out);
+    });
+    const bool workerFailed = !results.finished;
+
+    struct Tally {
+        long battles = 0, saves = 0, opens = 0, failures = 0;
+        long long ms = 0;
+    };
+    std::map<int, Tally> tallies;
+    std::vector<std::string> failures;
+    long played = 0;
+    for (const std::string& text : results.lines) {
+        std::istringstream line(text);
+        std::string kind;
+        int scenario = -1;
+        unsigned seed = 0;
+        line >> kind >> scenario >> seed;
+        if (scenario < 0 || scenario >= kBattles) continue;
+        Tally& tally = tallies[scenario];
+        if (kind == "R") {
+            long saves = 0, opens = 0;
+            long long ms = 0;
+            line >> saves >> opens >> ms;
+            ++tally.battles;
+            ++played;
+            tally.saves += saves;
+            tally.opens += opens;
+            tally.ms += ms;
+        } else if (kind == "F") {
+            int turn = 0;
+            std::string what;
+            line >> turn;
+            std::getline(line >> std::ws, what);
+            ++tally.failures;
+            failures.push_back(names[static_cast<size_t>(scenario)] + " seed " + std::to_string(seed) +
+                               " turn " + std::to_string(turn) + ": " + what);
+        }
+    }
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-16s %8s %8s %8s %9s %12s\n", "battle", "played", "saves", "opens", "failures", "s/battle");
+    Tally total;
+    for (const auto& [scenario, tally] : tallies) {
+        std::printf("%-16s %8ld %8ld %8ld %9ld %12.1f\n", names[static_cast<size_t>(scenario)].c_str(),
+                    tally.battles, tally.saves, tally.opens, tally.failures,
+                    tally.battles
+                        ? static_cast<double>(tally.ms) / 1000.0 / static_cast<double>(tally.battles)
+                        : 0.0);
+        total.saves += tally.saves;
+        total.opens += tally.opens;
+        total.failures += tally.failures;
+    }
+    for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
+    std::printf("%ld battles played of %ld in %.1f s with %ld jobs; %ld saves, %ld opens, %ld failures\n",
+                played, tasks, seconds, jobs, total.saves, total.opens, total.failures);
+    if (workerFailed || played != tasks) {
+        std::printf("a job stopped before its battles were played\n");
+        return 1;
+    }
+    return failures.empty() ? 0 : 1;
+}
