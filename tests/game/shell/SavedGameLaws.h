@@ -44,6 +44,7 @@
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/CasualtyArt.h"
 #include "tests/game/presentation/LandscapeArt.h"
+#include "tests/game/shell/SavedBattleDigest.h"
 #include "tests/game/shell/ShellData.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -223,6 +224,8 @@ class SmallBattleApp {
                                 (written != 0 ? Hex(FileBytes(scratch)) : "not"));
             }
         }
+        // Every unit's state, and every figure, sprite and landscape of the presentation as they stand.
+        for (const auto& [key, value] : savedigest::Take(rules)) parts.push_back(key + ": " + value);
         if (const CampaignGame* campaign = app->Campaign()) {
             parts.push_back("campaign " + Hex(campaign->SaveBlockBytes()));
         } else {
