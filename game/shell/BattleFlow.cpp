@@ -97,6 +97,8 @@ void VXApp::FinishEndBattle() {
 
 void VXApp::CloseBattle() {
     BeginWait();
+    // A scenario that never loaded leaves its answer awaited: the next battle must not be set up twice.
+    Unsubscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
     Query(msg::DisableMenuItem, BusMessage(kCloseCommand));
     Query(msg::DisableMenuItem, BusMessage(kMapOpenCommand));
     Query(msg::BlockLeaderMenu);
