@@ -267,6 +267,24 @@ void WinApp::LoadTesselByMap(TesselBase* container) {
     ReportFailure(name + " does not exist in the map file.", kWinAppSource, 360);
 }
 
+bool WinApp::IsIndexedTessel(const std::string& name) {
+    const std::string path = std::string(DataPath(1)) + "\\" + mapFileName;
+    if (path != indexedPath) {
+        indexedPath = path;
+        indexedNames.clear();
+        OFSTRUCT info{};
+        const HFILE file = OpenFile(path.c_str(), &info, OF_READ);
+        if (file == HFILE_ERROR) return false;
+        List<TesselIndexRecord> records;
+        std::string problem;
+        const bool ok = ReadTesselIndex(file, records, problem);
+        _lclose(file);
+        if (ok)
+            for (const TesselIndexRecord& entry : records) indexedNames.insert(entry.containerName);
+    }
+    return indexedNames.contains(name);
+}
+
 void WinApp::OpenDataFile(const std::string& fileName, TesselBase* container) {
     const std::string path = std::string(DataPath(1)) + "\\" + fileName;
     OFSTRUCT info{};

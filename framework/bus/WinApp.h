@@ -2,6 +2,7 @@
 // periodic callbacks, message boxes, string table, installation values and the image-set index file.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "framework/bus/Application.h"
@@ -60,6 +61,9 @@ class WinApp : public Application {
 
     // Reads the index file; false (with the failure reported) when it is damaged.
     static bool ReadTesselIndex(HFILE file, List<TesselIndexRecord>& records, std::string& problem);
+    // Whether the image-set index names a set of this name, as a name read from a file must before a set is
+    // made by it. The index is read once for each index file path and kept; false when it cannot be read.
+    bool IsIndexedTessel(const std::string& name);
 
   protected:
     HACCEL accelerators = nullptr;
@@ -74,6 +78,10 @@ class WinApp : public Application {
     // Accelerators, then the modeless dialogs; true when one of them took the message.
     bool Pretranslate(MSG& msg);
     std::string ReadInstallationValue(const char* valueName);
+
+    // The names of the index IsIndexedTessel last read, and the index file's path they came from.
+    std::string indexedPath;
+    std::set<std::string, std::less<>> indexedNames;
 };
 
 void WinAppTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);

@@ -7,6 +7,7 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Stream.h"
+#include "framework/bus/WinApp.h"
 #include "framework/display/Display.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/LayerFigure.h"
@@ -464,12 +465,19 @@ void VXSprite::WriteImageSets(SuperString& stream) const {
         WriteString(stream, set != nullptr ? set->Name() : std::string());
 }
 
+bool VXSprite::IsKnownImageSet(const std::string& name) {
+    if (name.empty()) return true;
+    // An application other than the platform's has no index to ask: its own loading answers for the name.
+    auto* app = dynamic_cast<WinApp*>(GlobalApplication);
+    return app == nullptr || app->IsIndexedTessel(name);
+}
+
 void VXSprite::ReadImageSets(SuperString& stream) {
     std::array<std::string, kZoomLevels> names;
     for (std::string& name : names) ReadString(stream, name);
     if (stream.Failed()) return;
     for (const std::string& name : names) {
-        if (name.size() > kLongestName) {
+        if (name.size() > kLongestName || !IsKnownImageSet(name)) {
             stream.SetFailed();
             return;
         }

@@ -102,8 +102,11 @@ class VXSprite : public Sprite {
     // The names of the three image sets, each a u16 length and its bytes.
     void WriteImageSets(SuperString& stream) const;
     // Reads three names and opens the image sets by those names; the sprite releases them when deleted.
-    // A damaged record fails the stream and opens nothing.
+    // A damaged record, or one naming a set the installation's image-set index does not hold, fails the
+    // stream and opens nothing.
     void ReadImageSets(SuperString& stream);
+    // Whether a set of this name, read from a file, may be opened: empty, or named by the image-set index.
+    static bool IsKnownImageSet(const std::string& name);
 
     Point GetZoomPosition(int16_t zoom) const { return positions[Zoom(zoom)]; }
     Point GetStartPosition(int16_t zoom) const { return startPositions[Zoom(zoom)]; }

@@ -295,4 +295,38 @@ TEST_F(TesselIndexTest, AMissingIndexIsReportedAndNothingIsRead) {
     app.UnloadTessel(&user);
 }
 
+TEST_F(TesselIndexTest, NamesAreLookedUpSilentlyInTheIndexReadOnceForEachIndexFile) {
+    struct MovedApp : fixtures::TestApp {
+        using TestApp::TestApp;
+        const char* DataPath(int16_t) override { return path.c_str(); }
+        std::string path;
+    };
+    Write("vxtessel.map", Count(2) + Record("walls.tsl", "Walls") + Record("Other.tsl", "Other"));
+    MovedApp app("vxtessel.map");
+    app.path = folder;
+    EXPECT_TRUE(app.IsIndexedTessel("Walls"));
+    EXPECT_TRUE(app.IsIndexedTessel("Other"));
+    for (const char* absent : {"walls", "Wall", "", "walls.tsl"})
+        EXPECT_FALSE(app.IsIndexedTessel(absent)) << absent;
+    Write("vxtessel.map", Count(0));
+    EXPECT_TRUE(app.IsIndexedTessel("Walls")) << "the index is read once";
+
+    // Another data folder has an index of its own; a missing or damaged one holds no name.
+    const std::string moved = folder + "/moved";
+    std::filesystem::create_directory(moved);
+    app.path = moved;
+    EXPECT_FALSE(app.IsIndexedTessel("Walls")) << "no index";
+    for (const std::string& damaged :
+         {Count(-1), Count(2) + Record("walls.tsl", "Walls"), Count(1) + Record("../walls.tsl", "Walls")}) {
+        Write("moved/vxtessel.map", damaged);
+        app.path = folder;
+        app.IsIndexedTessel("Walls");
+        app.path = moved;
+        EXPECT_FALSE(app.IsIndexedTessel("Walls"));
+    }
+    app.path = folder;
+    EXPECT_FALSE(app.IsIndexedTessel("Walls")) << "the index as it is now";
+    EXPECT_TRUE(platform.MessageBoxes().empty());
+}
+
 }  // namespace

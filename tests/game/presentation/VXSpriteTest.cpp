@@ -3,6 +3,7 @@
 // saved-game form and the remote forms of its payload types.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -267,6 +268,50 @@ TEST_F(VXSpriteTest, ADamagedSavedSpriteIsRefusedWhole) {
         EXPECT_EQ(read.GetRegion(), -1) << damage.what << ": nothing of it is applied";
         EXPECT_FALSE(read.IsHidden()) << damage.what;
     }
+}
+
+TEST_F(VXSpriteTest, SavedImageSetNamesOpenOnlySetsTheIndexHolds) {
+    struct NamesCase {
+        const char* what;
+        std::array<std::string, 3> names;
+        bool accepted;
+    };
+    const NamesCase cases[] = {
+        {"the soldier's sets", {"Soldier", "Soldier (Half size)", "Soldier (Quarter size)"}, true},
+        {"no sets", {"", "", ""}, true},
+        {"a half-size set the index does not hold",
+         {"Soldier", "Horse (Half size)", "Soldier (Quarter size)"},
+         false},
+        {"an indexed name but for its case",
+         {"soldier", "Soldier (Half size)", "Soldier (Quarter size)"},
+         false},
+    };
+    for (const NamesCase& names : cases) {
+        // Read as a landscape reads its sprites: the state only after the names were accepted.
+        VXSprite sprite = MakeSprite();
+        SuperString stream;
+        fixtures::Fill(stream, fixtures::FieldBytes()
+                                   .String(names.names[0])
+                                   .String(names.names[1])
+                                   .String(names.names[2])
+                                   .Raw(SavedJumper(0).Bytes())
+                                   .Bytes());
+        sprite.ReadImageSets(stream);
+        EXPECT_EQ(stream.Failed(), !names.accepted) << names.what;
+        if (!stream.Failed()) sprite.Read(stream);
+        EXPECT_EQ(stream.Failed(), !names.accepted) << names.what;
+        if (names.accepted) continue;
+        EXPECT_EQ(Shown(sprite), "Standing0") << names.what << ": nothing of it is applied";
+        SuperString names2;
+        sprite.WriteImageSets(names2);
+        EXPECT_EQ(names2.Bytes(), fixtures::FieldBytes()
+                                      .String("Soldier")
+                                      .String("Soldier (Half size)")
+                                      .String("Soldier (Quarter size)")
+                                      .Bytes())
+            << names.what;
+    }
+    EXPECT_TRUE(art.fixture.platform.MessageBoxes().empty());
 }
 
 TEST_F(VXSpriteTest, ASavedLoopHandleIsNoLoopOfThisRunAndALoopHeldWhenReadingEnds) {
