@@ -387,6 +387,11 @@ void VXLandscape::AddMissileDebris(const MissileDebrisStruct& debris) {
     InvalidateSprite(*sprite);
 }
 
+void VXLandscape::AddDeadSprite(Sprite* sprite) {
+    if (auto* figure = dynamic_cast<VXSprite*>(sprite)) figure->SetRemovable(1);
+    PointedIsometricHexLandscape::AddDeadSprite(sprite);
+}
+
 void VXLandscape::AddBattleScars(const List<short>& hexes) {
     List<short> indices;
     ListIterator<short> walk(&const_cast<List<short>&>(hexes), 1);

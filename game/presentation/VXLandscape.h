@@ -79,6 +79,9 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     void RemoveBattleArrow(const BattleArrowStruct& arrow);
     void RemoveAllBattleArrows();
     void AddMissileDebris(const MissileDebrisStruct& debris);
+    // A fallen figure laid on the ground is marked removable as it is taken, so that a saved game gives it
+    // back to the removable sprites as it does the debris.
+    void AddDeadSprite(Sprite* sprite) override;
     // The scars of the hexes, last first, on every block above the water.
     void AddBattleScars(const List<short>& hexes);
     // Writes this view's part of the landscape block (and the block's head when it is the first writer), at

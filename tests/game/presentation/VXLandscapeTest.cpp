@@ -241,19 +241,30 @@ TEST_F(VXLandscapeTest, TheSavedBlockHoldsOneScarListAndTwoViewSectionsAndReload
     for (const size_t k : {1u, 2u, 4u, 5u}) EXPECT_TRUE(six[k]->BattleArrows().IsEmpty()) << k;
 }
 
-TEST_F(VXLandscapeTest, DebrisSavedWithTheBattleIsClearedOffTheMapAfterALoad) {
+// Both kinds of removable sprite, the missiles' debris and the fallen figures laid on the ground, come back
+// removable from a saved game, so that clearing the dead after a load clears them all.
+TEST_F(VXLandscapeTest, DebrisAndFallenFiguresSavedWithTheBattleAreClearedOffTheMapAfterALoad) {
     VXLandscape& normal = Make(0);
     {
         platform::DiceScript dice({5, 7, 2});
         normal.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
     }
+    const Sprite* debris = fixtures::Values(normal.RemovableSprites()).front();
+    std::vector<Tessel<Bitmap>*> sets;
+    for (int16_t z = 0; z < 3; ++z) sets.push_back(dynamic_cast<const VXSprite*>(debris)->GetImageSet(z));
+    normal.AddDeadSprite(new VXSprite(102, Point3D(3, 4, 0), FrameInfo("Arrow", 1), -1, nullptr, 1, sets[0],
+                                      sets[1], sets[2], 0));
+    ASSERT_EQ(normal.RemovableSprites().Count(), 2);
     const std::string path = WriteSave(fixtures::FieldBytes().Long(0).Long(0).Long(0).Long(0).Bytes());
     ASSERT_EQ(normal.SaveGame(path), 1);
     VXLandscape& loaded = Make(0);
     ASSERT_EQ(loaded.LoadGame(path), 1);
-    ASSERT_EQ(loaded.RemovableSprites().Count(), 1);
-    EXPECT_EQ(dynamic_cast<VXSprite*>(fixtures::Values(loaded.RemovableSprites()).front())->GetFrame(),
-              FrameInfo("Arrow", 2));
+    std::vector<std::string> removable;
+    for (const Sprite* sprite : loaded.RemovableSprites())
+        removable.push_back(std::to_string(sprite->GetRegion()) + " " +
+                            dynamic_cast<const VXSprite*>(sprite)->GetFrame().name + " " +
+                            std::to_string(dynamic_cast<const VXSprite*>(sprite)->GetFrame().frame));
+    EXPECT_EQ(removable, (std::vector<std::string>{"101 Arrow 2", "102 Arrow 1"}));
 }
 
 // Each of the landscape's free sprites as the saved game keeps it: its hex, frame and place at every zoom.
