@@ -98,9 +98,6 @@ TEST_P(SavedBattleSoak, EachSaveOpensInAFreshGameWithTheRulesAsSaved) {
 }
 
 TEST_P(SavedBattleSoak, EachSaveOpensInAFreshGameWithThePresentationAsSaved) {
-    GTEST_SKIP()
-        << "A reopened battle's landscape has lost its list of removable sprites (the fallen figures "
-           "and debris \"Remove Dead Sprites\" clears): its saved section does not carry it.";
     const Soaked& battle = Soak(GetParam());
     for (size_t i = 0; i < battle.opened.size() && i < battle.played.saves.size(); ++i) {
         SCOPED_TRACE("the save of turn " + std::to_string(battle.played.saves[i].turn));
@@ -113,8 +110,6 @@ TEST_P(SavedBattleSoak, EachSaveOpensInAFreshGameWithThePresentationAsSaved) {
 }
 
 TEST_P(SavedBattleSoak, ABattleOpenedFromItsSavePlaysOnAsTheBattleThatWentOn) {
-    GTEST_SKIP() << "The computer opponents' battle plans keep variables from turn to turn (which of their "
-                    "moves are done) that no saved game holds: an opened battle's plans begin again.";
     const Soaked& battle = Soak(GetParam());
     ASSERT_GE(battle.played.saves.size(), 2u);
     ASSERT_TRUE(battle.playedOn.reached.has_value()) << battle.playedOn.Seen();
