@@ -49,6 +49,7 @@ int32_t Compiler::CompileFile(const std::string& path) {
     line = 1;
     pushedBackClass = 0;
     scriptName.clear();
+    globalWords = 0;
     errorText.clear();
     errorLine = 0;
 
@@ -251,6 +252,7 @@ void Compiler::ParseProgram() {
         if (!IsMark(';')) Raise("Missing semicolon");
         Next();
     }
+    globalWords = static_cast<int32_t>(variables.size());
     RemoveVariablesAbove(0);
     RemoveConstantsAbove(hostConstantCount);
     RemoveProceduresAbove(hostProcedureCount);

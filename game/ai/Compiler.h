@@ -58,6 +58,9 @@ class Compiler : public StreamTokenizer {
     const std::string& ErrorText() const { return errorText; }
     int32_t ErrorLine() const { return errorLine; }
     const std::string& ScriptName() const { return scriptName; }
+    // The data words the last script compiled gives its variables outside procedures, which keep their
+    // values from one run to the next; 0 after a failed compile.
+    int32_t GlobalWords() const { return globalWords; }
 
     // Host vocabulary, registered before any compile. A native's signature has one character per argument,
     // '1' by value or '0' by reference; its position among the natives is its index in the code.
@@ -178,6 +181,7 @@ class Compiler : public StreamTokenizer {
     };
 
     std::string scriptName;
+    int32_t globalWords = 0;
     Code& code;
     int32_t codeCounter = 0;
     std::vector<VARIABLE_INFO> variables;

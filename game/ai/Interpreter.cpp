@@ -63,6 +63,18 @@ int32_t Interpreter::DataWord(int32_t address) const {
                                                                       : 0;
 }
 
+std::vector<int32_t> Interpreter::DataWords() const {
+    auto end = data.end();
+    while (end != data.begin() && *(end - 1) == 0) --end;
+    return {data.begin(), end};
+}
+
+void Interpreter::SetDataWords(const std::vector<int32_t>& words) {
+    const size_t kept = std::min(words.size(), static_cast<size_t>(kMaxDataWords));
+    data.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(kept));
+    if (!data.empty()) data.resize(((data.size() - 1) / kDataGrowth + 1) * kDataGrowth, 0);
+}
+
 Interpreter::Outcome Interpreter::Fail(const std::string& what) {
     lastFault = "Script failed at " + std::to_string(pc) + ": " + what;
     depth = 0;

@@ -67,6 +67,10 @@ class Interpreter {
     int32_t Address() const { return pc; }
     // Data word a as it stands; 0 for a word never reached.
     int32_t DataWord(int32_t address) const;
+    // The data memory as it stands, up to its last word that is not 0: what a later run finds there.
+    std::vector<int32_t> DataWords() const;
+    // Replaces the data memory with `words` (at most kMaxDataWords), every word beyond them 0.
+    void SetDataWords(const std::vector<int32_t>& words);
     size_t ValueStackDepth() const { return depth; }
     size_t CallStackDepth() const { return calls.size(); }
 

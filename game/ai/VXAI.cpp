@@ -42,6 +42,21 @@ bool VXAI::CompileScript(const std::string& path) {
     return compiled == 1;
 }
 
+rules::PlanProgress VXAI::Progress() const {
+    if (!code.IsValid()) return {};
+    return {compiler.ScriptName(), compiler.GlobalWords(), interpreter.DataWords()};
+}
+
+bool VXAI::Resume(const rules::PlanProgress& progress) {
+    if (!code.IsValid() || progress.script != compiler.ScriptName() ||
+        progress.globalWords != compiler.GlobalWords() ||
+        std::ssize(progress.words) > Interpreter::kMaxDataWords) {
+        return false;
+    }
+    interpreter.SetDataWords(progress.words);
+    return true;
+}
+
 bool VXAI::RunConditions() {
     return interpreter.RunConditions() > 0;
 }

@@ -51,6 +51,9 @@ class VXAI : public rules::ComputerOpponent {
     void SetGroupList(List<Group*>* groupList) override { groups = groupList; }
     // Compiles the file, then runs the script's start code whatever the compile gave.
     [[nodiscard]] bool CompileScript(const std::string& path) override;
+    // The script's name and its data memory; no plan when no script compiled.
+    rules::PlanProgress Progress() const override;
+    bool Resume(const rules::PlanProgress& progress) override;
 
     // The script's tables: whether the run answered more than 0.
     bool RunConditions();

@@ -3,7 +3,9 @@
 // The game's computer opponent implements it; tests give the battle a double.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/Component.h"
 #include "framework/bus/List.h"
@@ -13,6 +15,17 @@ class Group;
 class Leader;
 
 namespace rules {
+
+// What a side's battle plan keeps from one leader's activation to the next: the name of the script that
+// holds it, the data words that script gives its variables outside procedures, and its data memory as it
+// stands. An empty name is no plan.
+struct PlanProgress {
+    std::string script;
+    int32_t globalWords = 0;
+    std::vector<int32_t> words;
+
+    bool operator==(const PlanProgress&) const = default;
+};
 
 class ComputerOpponent : public Component {
   public:
@@ -27,6 +40,11 @@ class ComputerOpponent : public Component {
     // not compile. On "InitAILeader" (a group) it then gives that group's leader his orders and ends his
     // orders phase; with no group (a leader without one) it has nobody to order and ends it at once.
     [[nodiscard]] virtual bool CompileScript(const std::string& path) = 0;
+    // The plan's progress, for a saved game; no plan when the opponent keeps none.
+    virtual PlanProgress Progress() const { return {}; }
+    // Takes up a saved plan's progress after the script was compiled again: only when it belongs to the
+    // same script with the same variables; otherwise the plan starts afresh and this answers false.
+    virtual bool Resume(const PlanProgress& /*progress*/) { return false; }
 };
 
 }  // namespace rules

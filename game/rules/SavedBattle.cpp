@@ -2,6 +2,9 @@
 // at offset 8, and read back into a battle loaded again from the same scenario with every value checked
 // before anything is taken.
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
@@ -23,6 +26,8 @@ constexpr uint32_t kDirectoryWord = 8;
 using rules::kMaxSavedGameBytes;
 // The longest AI script name a block may hold.
 constexpr size_t kMaxSavedScriptName = 127;
+// The most data words a plan may hold: the interpreter's whole data memory.
+constexpr uint32_t kMaxPlanWords = 1U << 20;
 // "The saved game you have selected is damaged."
 constexpr int16_t kSaveDamaged = 187;
 // "The A/I script for this scenario is missing or damaged."
@@ -30,6 +35,89 @@ constexpr int16_t kBadScript = 180;
 
 constexpr uint8_t kHomeAIFlag = 1;
 constexpr uint8_t kVisitorAIFlag = 2;
+
+// The computer opponents' plans follow the turn control's block: the tag "VXPL", a u32 length of what
+// follows, a u8 count of plans, and per plan its side's flag, the u16 length and the characters of its
+// script's name, the u32 data words of the script's variables and a u32 count of data words followed by
+// those words as i32. A reader that knows nothing of them stops before the tag.
+constexpr uint32_t kPlanTag = 0x4C505856;
+using rules::PlanProgress;
+
+void WritePlans(SuperString& stream, const std::vector<std::pair<uint8_t, PlanProgress>>& plans) {
+    SuperString body(static_cast<int32_t>(kMaxSavedGameBytes));
+    WriteUnsignedChar(body, static_cast<uint8_t>(plans.size()));
+    for (const auto& [side, plan] : plans) {
+        WriteUnsignedChar(body, side);
+        WriteUnsignedShort(body, static_cast<uint16_t>(plan.script.size()));
+        static_cast<void>(body.Append(plan.script.data(), static_cast<int32_t>(plan.script.size())));
+        WriteUnsignedInt(body, static_cast<uint32_t>(plan.globalWords));
+        WriteUnsignedInt(body, static_cast<uint32_t>(plan.words.size()));
+        for (int32_t word : plan.words) {
+            WriteInt(body, word);
+        }
+    }
+    if (body.Failed()) {
+        stream.SetFailed();
+        return;
+    }
+    const std::string bytes = body.Bytes();
+    WriteUnsignedInt(stream, kPlanTag);
+    WriteUnsignedInt(stream, static_cast<uint32_t>(bytes.size()));
+    static_cast<void>(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())));
+}
+
+// The plans after the turn control's block, when its tag follows, into `plans` by side flag; false, with
+// nothing taken, for a length past the stream's end, a side not led by the computer or named twice, a name
+// or a count out of range, or a length other than what the plans fill.
+bool ReadPlans(SuperString& stream, uint8_t computerSides, std::map<uint8_t, PlanProgress>& plans) {
+    const int32_t at = stream.GetReadPosition();
+    uint32_t tag = 0;
+    if (stream.GetLength() - at < 4 || ReadUnsignedInt(stream, tag).Failed() || tag != kPlanTag) {
+        stream.ClearFailed();
+        stream.SetReadPosition(at);
+        return true;
+    }
+    uint32_t length = 0;
+    if (ReadUnsignedInt(stream, length).Failed() ||
+        length > static_cast<uint32_t>(stream.GetLength() - stream.GetReadPosition())) {
+        return false;
+    }
+    const int32_t end = stream.GetReadPosition() + static_cast<int32_t>(length);
+    uint8_t count = 0;
+    ReadUnsignedChar(stream, count);
+    std::map<uint8_t, PlanProgress> read;
+    for (uint8_t i = 0; i < count && !stream.Failed(); ++i) {
+        uint8_t side = 0;
+        uint16_t nameLength = 0;
+        uint32_t globalWords = 0;
+        uint32_t wordCount = 0;
+        ReadUnsignedChar(stream, side);
+        ReadUnsignedShort(stream, nameLength);
+        if (stream.Failed() || (side != kHomeAIFlag && side != kVisitorAIFlag) ||
+            (computerSides & side) == 0 || read.contains(side) || nameLength > kMaxSavedScriptName) {
+            return false;
+        }
+        PlanProgress plan;
+        plan.script.assign(nameLength, '\0');
+        if (!stream.Read(plan.script.data(), nameLength) || ReadUnsignedInt(stream, globalWords).Failed() ||
+            ReadUnsignedInt(stream, wordCount).Failed() || globalWords > kMaxPlanWords ||
+            wordCount > kMaxPlanWords || end < stream.GetReadPosition() ||
+            wordCount > static_cast<uint32_t>(end - stream.GetReadPosition()) / 4) {
+            return false;
+        }
+        plan.globalWords = static_cast<int32_t>(globalWords);
+        plan.words.resize(wordCount);
+        for (int32_t& word : plan.words) {
+            ReadInt(stream, word);
+        }
+        read[side] = std::move(plan);
+    }
+    if (stream.Failed() || stream.GetReadPosition() != end) {
+        return false;
+    }
+    plans = std::move(read);
+    return true;
+}
 
 // The numbers of the units, each as i16 after a u16 count.
 template <class T>
@@ -108,6 +196,17 @@ bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {
     }
     if (gameControl) {
         gameControl->Save(stream);
+    }
+    std::vector<std::pair<uint8_t, PlanProgress>> plans;
+    for (const auto& [side, ai] :
+         {std::pair{kHomeAIFlag, homeAI.get()}, std::pair{kVisitorAIFlag, visitorAI.get()}}) {
+        PlanProgress plan = ai != nullptr ? ai->Progress() : PlanProgress{};
+        if (!plan.script.empty()) {
+            plans.emplace_back(side, std::move(plan));
+        }
+    }
+    if (!plans.empty()) {
+        WritePlans(stream, plans);
     }
     return !stream.Failed();
 }
@@ -206,8 +305,22 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
         }
         combats.Append(combat);
     }
-    // The turn control takes its state whole or not at all, so it is read last of all checks.
+    // The turn control takes its state whole or not at all, so it is read last of the checks but the plans'.
+    // The plans follow its block, so a turn control that took its state gets back the one it had when they
+    // are refused.
+    SuperString controlBefore(static_cast<int32_t>(kMaxSavedGameBytes));
+    if (gameControl) {
+        gameControl->Save(controlBefore);
+    }
     if (gameControl && !gameControl->Load(stream)) {
+        return kSaveDamaged;
+    }
+    std::map<uint8_t, PlanProgress> plans;
+    if (!ReadPlans(stream, flags, plans)) {
+        if (gameControl) {
+            const bool restored = gameControl->Load(controlBefore);
+            Assert(restored, "The turn control refused its own state", SourceName(__FILE__), __LINE__);
+        }
         return kSaveDamaged;
     }
 
@@ -240,6 +353,10 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
     }
     if ((flags & kVisitorAIFlag) != 0 && !MakeComputerOpponent(visitorAI)) {
         return kBadScript;
+    }
+    // A plan goes on only in the script it was saved from; another script's plan starts afresh.
+    for (const auto& [side, plan] : plans) {
+        static_cast<void>((side == kHomeAIFlag ? homeAI : visitorAI)->Resume(plan));
     }
     if (VXUnit* unit = selected != nullptr ? selected : selectedLeader) {
         unit->OnSelected();

@@ -103,6 +103,11 @@ class FakeComputerOpponent : public rules::ComputerOpponent {
         compiled.push_back(path);
         return compiles;
     }
+    rules::PlanProgress Progress() const override { return plan; }
+    bool Resume(const rules::PlanProgress& progress) override {
+        resumed.push_back(progress);
+        return true;
+    }
 
     VXLogicalLandscape* map;
     bool compiles;
@@ -110,6 +115,8 @@ class FakeComputerOpponent : public rules::ComputerOpponent {
     List<Leader*>* leaders = nullptr;
     List<Group*>* groups = nullptr;
     std::vector<std::string> compiled;
+    rules::PlanProgress plan;  // what it gives a saved game
+    std::vector<rules::PlanProgress> resumed;
 };
 
 // The turn control and computer opponents the battle makes, with the compile result the next computer

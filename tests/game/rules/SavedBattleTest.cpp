@@ -240,6 +240,27 @@ TEST(SavedBattleBlock, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(saved.battle.log.All<short>("SaveBlockFailed"), (std::vector<short>{0, 0, 0}));
 }
 
+// The computer opponents' plans after the turn control's block, with `plans` entries each of one side's plan
+// (the same one repeated): the tag, the length of what follows (its true length unless told), the entries.
+// A word count, unless told, is that of the words.
+std::string Plans(std::optional<uint32_t> length, int plans, int side, const std::string& script,
+                  uint32_t globals, const std::vector<int32_t>& words,
+                  std::optional<uint32_t> wordCount = std::nullopt) {
+    FieldBytes body;
+    body.Byte(static_cast<uint8_t>(plans));
+    for (int i = 0; i < plans; ++i) {
+        body.Byte(static_cast<uint8_t>(side)).Short(static_cast<int32_t>(script.size())).Raw(script);
+        body.Long(static_cast<int32_t>(globals)).Long(static_cast<int32_t>(wordCount.value_or(words.size())));
+        for (int32_t word : words) body.Long(word);
+    }
+    const std::string bytes = body.Bytes();
+    return FieldBytes()
+        .Long(0x4C505856)
+        .Long(static_cast<int32_t>(length.value_or(static_cast<uint32_t>(bytes.size()))))
+        .Raw(bytes)
+        .Bytes();
+}
+
 // The tail of a block after the unit states, as the damage cases write it.
 struct Tail {
     std::vector<int> computerLeaders{1};
@@ -253,6 +274,8 @@ struct Tail {
     std::vector<int> chargeFlags{1, 0};
     int targetHex = 503;
     std::optional<int> controlState = 9;
+    // What follows the turn control's state: the computer opponents' plans, or nothing.
+    std::string plans;
     std::optional<size_t> cutAt;
 
     std::string Bytes() const {
@@ -275,6 +298,7 @@ struct Tail {
             out.Short(targetHex);
         }
         if (controlState) out.Short(*controlState);
+        out.Raw(plans);
         return cutAt ? out.Cut(*cutAt) : out.Bytes();
     }
 };
@@ -310,6 +334,18 @@ const DamageCase kDamage[] = {
     {"TurnControlStateMissing", [](Tail& t) { t.controlState.reset(); }},
     {"CutInTheCombats", [](Tail& t) { t.cutAt = 30; }},
     {"CutAfterTheUnits", [](Tail& t) { t.cutAt = 0; }},
+    {"PlansLongerThanTheirLength", [](Tail& t) { t.plans = Plans(8, 1, 2, "Plan", 1, {5}); }},
+    {"PlansShorterThanTheirLength", [](Tail& t) { t.plans = Plans(24, 1, 2, "Plan", 1, {5}) + "pad"; }},
+    {"PlansLengthPastTheBlock", [](Tail& t) { t.plans = Plans(1000, 1, 2, "Plan", 1, {5}); }},
+    {"PlanOfAnUnknownSide", [](Tail& t) { t.plans = Plans(std::nullopt, 1, 4, "Plan", 1, {5}); }},
+    {"PlanOfASideTheHumanLeads", [](Tail& t) { t.plans = Plans(std::nullopt, 1, 1, "Plan", 1, {5}); }},
+    {"PlanOfOneSideTwice", [](Tail& t) { t.plans = Plans(std::nullopt, 2, 2, "Plan", 1, {5}); }},
+    {"PlanNameLongerThan127",
+     [](Tail& t) { t.plans = Plans(std::nullopt, 1, 2, std::string(128, 'p'), 1, {}); }},
+    {"PlanWithMoreWordsThanTheData",
+     [](Tail& t) { t.plans = Plans(std::nullopt, 1, 2, "Plan", 1, {}, 1u << 21); }},
+    {"PlanWordsPastTheirLength", [](Tail& t) { t.plans = Plans(std::nullopt, 1, 2, "Plan", 1, {5}, 3); }},
+    {"PlansCutInTheirLength", [](Tail& t) { t.plans = FieldBytes().Long(0x4C505856).Short(1).Bytes(); }},
 };
 
 class DamagedSavedBattle : public testing::TestWithParam<DamageCase> {};
@@ -339,6 +375,47 @@ TEST_P(DamagedSavedBattle, IsRefusedWithTheBattleAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(SavedBattleBlock, DamagedSavedBattle, testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SavedBattleBlock, TheComputerOpponentsPlanFollowsTheTurnControlAndGoesOnInTheOpenedBattle) {
+    const std::string path = std::filesystem::temp_directory_path() / "vx-saved-battle-plan.vx";
+    const rules::PlanProgress plan{"Plan", 2, {0, 7, 0, -3}};
+    {
+        SavedBattle saved;
+        saved.PlayOn();
+        ASSERT_EQ(saved.battle.makers.opponents.size(), 1u);
+        saved.battle.makers.opponents[0]->plan = plan;
+        WriteFile(path, kHeader);
+        ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+        const std::string plans = Plans(std::nullopt, 1, 2, "Plan", 2, {0, 7, 0, -3});
+        const std::string bytes = FileBytes(path);
+        EXPECT_EQ(bytes.substr(bytes.size() - plans.size() - 2), FieldBytes().Short(9).Bytes() + plans)
+            << "the plans follow the turn control's state";
+    }
+    SavedBattle loaded;
+    ASSERT_EQ(loaded.LoadGame(path), std::optional<short>(1));
+    ASSERT_EQ(loaded.battle.makers.opponents.size(), 1u);
+    EXPECT_EQ(loaded.battle.makers.opponents[0]->resumed, std::vector<rules::PlanProgress>{plan});
+    EXPECT_EQ(loaded.Control().state, 9);
+    std::filesystem::remove(path);
+}
+
+// A block as written before the plans were kept, alone or with another owner's block after it, opens with
+// the plan started afresh.
+TEST(SavedBattleBlock, ABlockWithoutPlansOpensWithThePlanAfresh) {
+    for (const std::string& after : {std::string(), FieldBytes().Long(1234).Short(7).Bytes()}) {
+        SavedBattle saved;
+        Tail tail;
+        tail.plans = after;
+        const std::string path = saved.battle.folder + "/today.vx";
+        WriteFile(path, FieldBytes().Raw(kHeader.substr(0, 8)).Long(40).Raw(kHeader.substr(12)).Bytes() +
+                            saved.UnitStates() + tail.Bytes());
+        ASSERT_EQ(saved.LoadGame(path), std::optional<short>(1)) << after.size();
+        ASSERT_EQ(saved.battle.makers.opponents.size(), 1u);
+        EXPECT_EQ(saved.battle.makers.opponents[0]->compiled.size(), 1u);
+        EXPECT_TRUE(saved.battle.makers.opponents[0]->resumed.empty());
+        EXPECT_EQ(saved.Control().state, 9);
+    }
+}
 
 TEST(SavedBattleBlock, ADirectoryWordOutsideTheFileOrAUnitStateOffTheMapIsRefused) {
     SavedBattle saved;
