@@ -96,7 +96,10 @@ void CommentaryDlg::AddText(const std::string& given) {
         return;
     }
     if (textBox == nullptr) return;
-    std::string text = given + "  \n";
+    Append(given + "  \n", Parse);
+}
+
+void CommentaryDlg::Append(std::string text, std::vector<TextRun> (*runsOf)(const std::string&)) {
     const std::string box = WindowText(textBox);
     if (box.size() + text.size() >= textLimit) {
         const size_t end = std::min(textLimit, box.size());
@@ -108,12 +111,12 @@ void CommentaryDlg::AddText(const std::string& given) {
         }
         text.insert(0, " ");
     }
-    Type(text);
+    Type(runsOf(text));
 }
 
-void CommentaryDlg::Type(const std::string& text) {
+void CommentaryDlg::Type(const std::vector<TextRun>& runs) {
     SendMessage(textBox, EM_SETREADONLY, FALSE, 0);
-    for (const TextRun& run : Parse(text)) {
+    for (const TextRun& run : runs) {
         CHARFORMAT format{};
         format.cbSize = sizeof format;
         format.dwMask = CFM_BOLD | CFM_COLOR | CFM_FACE | CFM_SIZE;
@@ -182,9 +185,11 @@ void CommentaryDlg::OnInitDialog() {
                              reinterpret_cast<HMENU>(static_cast<intptr_t>(kTextBox)), AppInstance, nullptr);
     textLimit = static_cast<size_t>(SendMessage(textBox, EM_GETLIMITTEXT, 0, 0));
     if (!restoredText.empty()) {
+        // The saved lines come back as they were written, line breaks and all, in the plain format: read
+        // and saved again they give the same text.
         const std::string text = restoredText;
         restoredText.clear();
-        AddText(text);
+        Append(text, [](const std::string& plain) { return std::vector<TextRun>{TextRun{plain}}; });
     }
     ShowWindow(textBox, SW_SHOW);
 }
@@ -262,8 +267,8 @@ void CommentaryDlg::WriteText(std::string& out) const {
 }
 
 void CommentaryDlg::RestoreText(const std::string& text) {
-    // The last byte was the line feed that ends the text.
-    restoredText = text.empty() ? std::string() : text.substr(0, text.size() - 1);
+    // The last byte ends the text: a line feed, as the window writes it, which ends the last line shown.
+    restoredText = text.empty() ? std::string() : text.substr(0, text.size() - 1) + "\n";
 }
 
 bool CommentaryDlg::ReadText(const std::string& bytes, size_t& offset) {

@@ -53,8 +53,8 @@ class CommentaryDlg : public Dialog {
     // Reads the part at `offset` of `bytes` and moves past it; the text is shown when the window next opens.
     // False, with nothing changed, when the bytes end inside it.
     bool ReadText(const std::string& bytes, size_t& offset);
-    // The part's text alone, and the text of a part read to be shown when the window next opens (its last
-    // character, the final line feed, dropped).
+    // The part's text alone, and the text of a part read to be shown when the window next opens, as it was
+    // saved (its last character ends the last line). A text restored and saved again is the same text.
     std::string SavedText() const;
     void RestoreText(const std::string& text);
 
@@ -72,7 +72,10 @@ class CommentaryDlg : public Dialog {
     std::string BoxText() const;
 
   private:
-    void Type(const std::string& text);
+    // Types the text at the end of the box in the runs `runsOf` makes of it, its oldest lines first going
+    // when the box would be full.
+    void Append(std::string text, std::vector<TextRun> (*runsOf)(const std::string&));
+    void Type(const std::vector<TextRun>& runs);
     void PlaceTextBox();
 
     HWND textBox = nullptr;

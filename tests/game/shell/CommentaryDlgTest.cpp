@@ -184,7 +184,7 @@ TEST_F(CommentaryDlgTest, ASavedGameKeepsTheLastTwentyLinesWithoutFormats) {
     ASSERT_TRUE(commentary.ReadText(part, offset));
     EXPECT_EQ(offset, part.size());
     Open();
-    EXPECT_EQ(commentary.BoxText(), expected.substr(0, expected.size() - 1) + "  \n");
+    EXPECT_EQ(commentary.BoxText(), expected);
     EXPECT_FALSE(FormatAt(0).dwEffects & CFE_BOLD);
 
     // The part travels in the saved game's header.
@@ -202,6 +202,29 @@ TEST_F(CommentaryDlgTest, ASavedGameKeepsTheLastTwentyLinesWithoutFormats) {
     const std::string cut = std::string("\x05\x00", 2) + "abc";
     EXPECT_FALSE(fresh.ReadText(cut, at)) << "the length runs past the bytes";
     EXPECT_EQ(at, 0u);
+}
+
+TEST_F(CommentaryDlgTest, ASavedTextRestoredIsSavedAgainAsItWas) {
+    std::string twenty;
+    for (int line = 1; line <= 20; ++line) twenty += "\\line " + std::to_string(line) + "  \n";
+    const std::string texts[] = {
+        "", "Legion advances  \n", twenty, "ends in spaces   \n", "\n", "two\n\nblank lines\n\n",
+    };
+    for (const std::string& text : texts) {
+        std::string part{static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
+        part += text;
+        size_t offset = 0;
+        ASSERT_TRUE(commentary.ReadText(part, offset)) << text;
+        Open();
+        EXPECT_EQ(commentary.BoxText(), text);
+        std::string again;
+        commentary.WriteText(again);
+        EXPECT_EQ(again, part) << text;
+        Say("then");
+        EXPECT_EQ(commentary.BoxText(), text + "then  \n") << "the battle's texts follow it";
+        sender.Post(msg::CloseGame);
+        Settle();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -231,15 +232,7 @@ class SmallBattleApp {
         } else {
             parts.push_back("no campaign");
         }
-        // The commentary's lines as they read: the blanks that end a line are not compared, since each
-        // reopening adds two to the last line (the window writes a restored text as a new line).
-        std::string commentary;
-        for (const char c : app->Commentary().SavedText()) {
-            if (c == '\n')
-                while (!commentary.empty() && commentary.back() == ' ') commentary.pop_back();
-            commentary += c;
-        }
-        parts.push_back("commentary " + commentary);
+        parts.push_back("commentary " + app->Commentary().SavedText());
         return parts;
     }
 
@@ -454,11 +447,19 @@ inline Verdict CheckOneSavedGame(SmallBattleApp& game, const std::string& bytes)
         if (!changed.empty()) return "a saved-back game reopens changed: " + changed;
         return "";
     };
-    // Saved back, the game reopens as it was saved, twice over. (The files themselves are not compared:
-    // the commentary in their headers gains two blanks at each reopening, which moves every offset.)
+    // Saved back, the game reopens as it was saved, twice over, and saves again to the same bytes.
     std::vector<std::string> saved, resaved;
     std::string broken = saveAndReopen("back.vx", saved);
     if (broken.empty()) broken = saveAndReopen("again.vx", resaved);
+    if (broken.empty()) {
+        const std::string back = FileBytes(game.SavePath("back.vx")),
+                          again = FileBytes(game.SavePath("again.vx"));
+        if (back != again) {
+            const auto at = std::mismatch(back.begin(), back.end(), again.begin(), again.end()).first;
+            broken = "a saved-back game saves again to other bytes, from byte " +
+                     std::to_string(at - back.begin()) + " of " + std::to_string(back.size());
+        }
+    }
     game.CloseBattle();
     if (broken.empty()) {
         const std::string left = FirstDifference(before, game.Digest());
