@@ -1,7 +1,7 @@
 // The laws of the whole saved game's fuzz target held in the ordinary run: the small battle's automatic
 // saves, made by playing it, and the target's seeds reopen equal after saving back; the seeds damaged by hand
-// (a block's offset outside the file, the file cut short, a campaign block cut short) are refused with one
-// message and change nothing.
+// (a block's offset outside the file, the file cut short, a campaign block cut short, a sprite naming an
+// image set the installation lacks) are refused with one message and change nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -167,6 +167,12 @@ TEST_F(SavedGameFuzzSeeds, ASeedDamagedByHandIsRefusedWithOneMessageAndChangesNo
     damaged.push_back(
         {"the campaign's block cut short", campaign.substr(0, campaign.size() - block.size() / 2)});
     damaged.push_back({"the campaign's block outside the file", WithWord(campaign, 12, outside)});
+
+    // A landscape's sprite naming an image set that the installation's index does not hold.
+    std::string unknownSet = seed;
+    const size_t setName = unknownSet.find("Warrior (Half size)");
+    ASSERT_NE(setName, std::string::npos) << "the last seed has a sprite of a fallen warrior";
+    damaged.push_back({"a sprite's image set unknown", unknownSet.replace(setName, 7, "Warrier")});
 
     // Last, as the rest of the run would take over what it leaves behind: a save naming a scenario that is
     // not there.
