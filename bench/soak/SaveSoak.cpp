@@ -64,6 +64,7 @@ void Play(int scenario, unsigned seed, FILE* out) {
         open.seed = seed;
         open.open = save.file;
         open.openTurn = save.turn;
+        open.seatPlan = save.seatPlan;
         const bool middle = &save == &played.saves[played.saves.size() / 2];
         open.toEnd = middle && played.end.has_value();
         const savesoak::Run opened = savesoak::RunProgram(installation, open);

@@ -25,6 +25,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/rules/ComputerOpponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeTable.h"
 #include "game/rules/VXLogicalLayer.h"
@@ -120,6 +121,9 @@ struct Save {
     int turn = 0;
     std::string file;
     savedigest::Lines digest;
+    // The plan of the computer opponent that leads the player's side: the game saves its own opponents'
+    // plans, not the stand-in for the player, so the soak carries it beside the save.
+    rules::PlanProgress seatPlan;
 };
 
 // What one run of the program did and saw.
@@ -162,6 +166,8 @@ struct Order {
     int playOnTo = 0;
     // The walking and combat animations, on as a player finds them.
     bool animated = true;
+    // The plan the player's stand-in had when `open` was saved.
+    rules::PlanProgress seatPlan;
 };
 
 namespace detail {
@@ -241,7 +247,7 @@ class Watcher : public Component {
         if (message == MessageIdOf(msg::AutoSaveGame.Id())) {
             std::string text;
             if (relayed.payload) static_cast<void>(ExtractPayload(relayed.payload.get(), text));
-            OnAutoSave(rules, text);
+            OnAutoSave(rules, text, self->seat.get());
         } else if (message == MessageIdOf(msg::BeginGame.Id())) {
             short resumed = 0;
             if (relayed.payload) static_cast<void>(ExtractPayload(relayed.payload.get(), resumed));
@@ -284,12 +290,14 @@ class Watcher : public Component {
             !seat->ai.CompileScript(
                 (std::filesystem::path(state.installation->Data()) / scripts.front()).string()))
             state.run->messages.push_back("the player's side has no script the computer can play");
+        else if (!state.order.seatPlan.script.empty() && !seat->ai.Resume(state.order.seatPlan))
+            state.run->messages.push_back("the player's side did not take up its saved plan");
         for (Leader* leader : home ? rules.HomeLeaders() : rules.VisitorLeaders())
             leader->SetComputerControlled();
     }
 
     // "Turn #N; <leader>": the first save of turn N is kept with the digest of the battle it holds.
-    static void OnAutoSave(VXLogicalLayer& rules, const std::string& text) {
+    static void OnAutoSave(VXLogicalLayer& rules, const std::string& text, const aitest::ComputerSeat* seat) {
         const int turn = TurnOf(rules);
         if (turn == state.lastTurn || state.closing ||
             text.rfind("Turn #" + std::to_string(turn) + ";", 0) != 0)
@@ -304,6 +312,7 @@ class Watcher : public Component {
             Save save;
             save.turn = turn;
             save.digest = savedigest::Take(rules);
+            if (seat != nullptr) save.seatPlan = seat->ai.Progress();
             save.file = state.installation->Kept("turn" + std::to_string(turn) + ".vx");
             std::error_code error;
             std::filesystem::copy_file(state.installation->AutoSave(), save.file,

@@ -55,6 +55,7 @@ const Soaked& Soak(int scenario) {
         open.seed = kSeed;
         open.open = save.file;
         open.openTurn = save.turn;
+        open.seatPlan = save.seatPlan;
         open.animated = false;
         battle.opened.push_back(savesoak::RunProgram(installation, open));
         if (&save == &battle.played.saves.back())
