@@ -139,7 +139,7 @@ TEST_F(VXPhysicalLayerTest, ATickFilesMovedGameSpritesBehindThoseInFrontAndAfter
     std::unique_ptr<VXSprite> a = make(-20), b = make(-20), c = make(-20), high = make(-24), low = make(-16);
     for (VXSprite* sprite : {a.get(), low.get(), b.get(), high.get(), c.get()}) art.primary.AddSprite(sprite);
     const auto [row, column] = CellsOf(art.primary, a.get()).front();
-    const auto cell = [&] {
+    const auto cell = [&, row = row, column = column] {
         std::vector<Sprite*> listed;
         for (Sprite* sprite : art.primary.GridCell(static_cast<int16_t>(row), static_cast<int16_t>(column)))
             listed.push_back(sprite);
