@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "editor/app/CMainFrame.h"
 #include "platform/display/contextmenu.h"
@@ -17,6 +18,7 @@ bool CChildFrame::HasSiblingWindow() const {
 }
 
 void CChildFrame::OnWindowGone() {
+    view_.SetWindow(nullptr);
     if (GetMDIFrame() != nullptr && GetMDIFrame()->m_hWnd != nullptr)
         PostMessage(GetMDIFrame()->m_hWnd, kChildGone, 0, 0);
 }
@@ -149,7 +151,14 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // The units commands at the pointer (or, from the keyboard, where the view puts them), chosen
             // ones going to the main frame.
             const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-            if (GetMDIFrame() != nullptr) view_.OnContextMenu(GetMDIFrame()->m_hWnd, at);
+            // A click names the hex the commands act on; the keys name none.
+            std::optional<POINT> clicked;
+            if (at.x != -1 || at.y != -1) {
+                POINT client = at;
+                ScreenToClient(m_hWnd, &client);
+                clicked = POINT{client.x + scroll_.x, client.y + scroll_.y};
+            }
+            if (GetMDIFrame() != nullptr) view_.OnContextMenu(GetMDIFrame()->m_hWnd, at, clicked);
             return 0;
         }
         case WM_MDIACTIVATE:

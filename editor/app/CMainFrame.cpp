@@ -411,6 +411,7 @@ void CMainFrame::ShowDocuments() {
             --i;
             continue;
         }
+        view->SetWindow(child->m_hWnd);
         view->OnActivateView();
         children_.push_back(std::move(child));
     }
@@ -443,6 +444,7 @@ void CMainFrame::OpenNewWindow() {
         scenarios_.RemoveView(view);
         return;
     }
+    view->SetWindow(child->m_hWnd);
     view->OnActivateView();
     children_.push_back(std::move(child));
     UpdateFrameTitles();

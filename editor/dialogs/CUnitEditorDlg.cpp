@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "editor/dialogs/CChooseUnitType.h"
+#include "editor/document/CScenario.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/window.h"
 
@@ -213,7 +214,8 @@ CPtrList& CUnitEditorDlg::SourceList() {
 
 void CUnitEditorDlg::RefillUnitList() {
     if (current_ != nullptr) {
-        CommitUnit();
+        // A refused number has been said; the unit keeps what it had.
+        (void)CommitUnit();
         current_ = nullptr;
         Enable({kChangeArtwork}, false);
     }
@@ -368,7 +370,7 @@ BOOL CUnitEditorDlg::OnCommand(UINT id, UINT code) {
             OnCreateUnit();
             return TRUE;
         case kChange:
-            CommitUnit();
+            (void)CommitUnit();
             return TRUE;
         default:
             return FALSE;
@@ -389,7 +391,11 @@ void CUnitEditorDlg::OnScenarioUnits() {
 
 void CUnitEditorDlg::OnSelChangeUnitList() {
     if (unitList_.GetCount() == 0) return;
-    if (current_ != nullptr) CommitUnit();
+    // A unit whose numbers are refused stays chosen until they are mended.
+    if (current_ != nullptr && !CommitUnit()) {
+        unitList_.SetCurSel(currentLine_);
+        return;
+    }
     const int row = unitList_.GetCurSel();
     current_ = row < 0 ? nullptr : UnitAt(row);
     currentLine_ = row;
@@ -480,7 +486,7 @@ void CUnitEditorDlg::OnNew() {
     const int type = chooser.GetType();
     if (type == -1) return;
     if (current_ != nullptr) {
-        CommitUnit();
+        if (!CommitUnit()) return;
         current_ = nullptr;
     }
     EnableForType(type);
@@ -528,7 +534,7 @@ void CUnitEditorDlg::ShowUnit(CBaseUnit* unit) {
 
 void CUnitEditorDlg::OnCopy() {
     if (current_ != nullptr) {
-        CommitUnit();
+        if (!CommitUnit()) return;
         current_ = nullptr;
     }
     const int nation = GetNationCode();
@@ -583,13 +589,17 @@ void CUnitEditorDlg::OnDelete() {
     UpdateData(TRUE);
     CBaseUnit* unit = current_;
     current_ = nullptr;
+    // The templates are the user's work: a failed write is said, as the editor's other writes say it.
+    const auto tellFailed = [](bool written, const std::string& file) {
+        if (!written) AfxMessageBox(("Can't write the unit template file: " + file).c_str());
+    };
     if (unit != nullptr && source == kSourceMain) {
         units_.RemoveMainTemplate(unit);
-        units_.SaveMainUnits();
+        tellFailed(units_.SaveMainUnits(), units_.GetMainFile());
         delete unit;
     } else if (unit != nullptr && source == kSourceMaster) {
         units_.RemoveMasterTemplate(unit);
-        units_.SaveMasterUnits();
+        tellFailed(units_.SaveMasterUnits(), units_.GetMasterFile());
         delete unit;
     }
     RefillUnitList();
@@ -603,9 +613,11 @@ void CUnitEditorDlg::OnChangeArtwork() {
     if (chooser.DoModal() == IDOK) SetArtwork(chooser.GetResult());
 }
 
-void CUnitEditorDlg::CommitUnit() {
-    if (current_ == nullptr) return;
-    UpdateData(TRUE);
+bool CUnitEditorDlg::CommitUnit() {
+    if (current_ == nullptr) return true;
+    // A box that holds no number has been said by the exchange; the unit keeps every value it had rather
+    // than the values read up to that box.
+    if (!UpdateData(TRUE)) return false;
     Clamp(initiative, 1, 99);
     Clamp(commandRange, 1, 20);
     Clamp(movementRange, 1, 20);
@@ -613,7 +625,8 @@ void CUnitEditorDlg::CommitUnit() {
     Clamp(size, 1, 99);
     if (GetMissileCode() > 0) {
         Clamp(missileMaximum, 1, 99);
-        Clamp(missileRange, 1, 20);
+        // No farther than the game shoots: a scenario holding the unit could not be saved.
+        Clamp(missileRange, 1, CScenario::kMaxMissileRange);
     } else {
         missileMaximum = missileRange = 0;
     }
@@ -622,16 +635,15 @@ void CUnitEditorDlg::CommitUnit() {
         unitList_.SetItemDataPtr(unitList_.InsertString(currentLine_, name), current_);
     }
     current_->Exchange(*this, true);
+    return true;
 }
 
 void CUnitEditorDlg::OnOK() {
-    CommitUnit();
-    EndDialog(IDOK);
+    if (CommitUnit()) EndDialog(IDOK);
 }
 
 void CUnitEditorDlg::OnCancel() {
-    CommitUnit();
-    EndDialog(IDCANCEL);
+    if (CommitUnit()) EndDialog(IDCANCEL);
 }
 
 void CBaseUnit::Exchange(CUnitEditorDlg& dialog, bool toUnit) {

@@ -97,7 +97,9 @@ class CUnitEditorDlg : public CDialog {
     void OnDelete();
     void OnChangeArtwork();
     void OnCreateUnit();
-    void CommitUnit();
+    // Takes the dialog's values into the chosen unit; false, said, when a box holds no number, the unit
+    // then keeping every value it had.
+    bool CommitUnit();
 
     // The values exchanged with the controls; the indices are rows of the sorted lists.
     short commandRange = 0;

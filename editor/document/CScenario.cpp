@@ -171,10 +171,13 @@ bool CScenario::OnNewDocument() {
     checkFlag = true;
     EditScenarioInfo();
     if (scenarioInfoEntered) EditMapInfo();
+    // A new scenario has everything still to save.
+    SetModifiedFlag();
     return scenarioInfoEntered && mapInfoEntered;
 }
 
 void CScenario::EditScenarioInfo() {
+    const Edit edit(*this);
     ScenarioInfo info;
     info.title = title;
     info.author = author;
@@ -218,10 +221,10 @@ void CScenario::EditScenarioInfo() {
         else
             Tell("Illegal visitor rout edge from the dialog");
     }
-    SetModifiedFlag();
 }
 
 void CScenario::EditMapInfo() {
+    const Edit edit(*this);
     questions_.RunMapInfo(map, mapInfoEntered, GetScenarioUnits());
     mapInfoEntered = true;
     std::vector<CBaseUnit*> lost;
@@ -232,18 +235,21 @@ void CScenario::EditMapInfo() {
         else
             lost.push_back(unit);
     }
+    bool groupsGone = false;
     for (CBaseUnit* unit : lost) {
         // Groups come and go with their leaders: a lost leader's group goes with him.
-        std::erase_if(groups, [&](const auto& group) {
-            if (group->leader != unit) return false;
-            if (activeGroup == group.get()) activeGroup = nullptr;
-            return true;
-        });
+        groupsGone =
+            std::erase_if(groups, [&](const auto& group) { return group->leader == unit; }) > 0 || groupsGone;
         unitList.RemoveScenarioUnit(unit);
         delete unit;
     }
+    // The group bar lists the groups by address: it lets go of the gone ones before anything reads them.
+    if (groupsGone) {
+        questions_.RefreshGroups();
+        SetActiveGroup(groups.empty() ? nullptr : groups.front().get());
+        questions_.SelectGroupOfLeader(groups.empty() ? nullptr : groups.front()->leader);
+    }
     UpdateAllViews(kHintAll, 0);
-    SetModifiedFlag();
     if (!lost.empty()) Tell("Some units were lost off the edge when map was resized.");
 }
 
@@ -285,7 +291,8 @@ bool CScenario::SaveScenario() {
     }
     const std::optional<std::string> mapFile = SettleMapFileName();
     if (!mapFile) return false;
-    map.SetFileName(*mapFile);
+    // The map goes where opening the scenario reads it: beside the scenario, whatever folder was named.
+    map.SetFileName(Beside(path, *mapFile));
 
     editor::ByteWriter bytes;
     std::array<uint8_t, 16> identifier{};
@@ -308,6 +315,23 @@ bool CScenario::SaveScenario() {
     return true;
 }
 
+std::optional<std::string> CScenario::UnitSaveProblem(const CBaseUnit& unit) {
+    if (unit.name.size() > kMaxUnitName)
+        return "The name of the unit in hex " + std::to_string(unit.hex) + " is too long to be saved.";
+    // The game refuses a fighting unit without troops or quality, and any unit without artwork.
+    const auto* combat = dynamic_cast<const CCombat*>(&unit);
+    if (combat != nullptr && (combat->troopQuality < 1 || combat->size < 1))
+        return "The troop quality and size of " + unit.name + " must both be at least 1.";
+    if (unit.artwork < 0) return unit.name + " has no scenario artwork associated.";
+    const auto* shooter = dynamic_cast<const CMissileCapable*>(&unit);
+    if (shooter != nullptr && shooter->missileRange > kMaxMissileRange)
+        return "The missile range of " + unit.name + " is more than " + std::to_string(kMaxMissileRange) +
+               " hexes.";
+    if (shooter != nullptr && shooter->missile == 0 && shooter->missileMaximum > 0)
+        return unit.name + " carries missiles but has no missile weapon.";
+    return std::nullopt;
+}
+
 bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const {
     const auto tooLong = [](const std::string& what) {
         Tell(what + " is too long to be saved.");
@@ -328,30 +352,29 @@ bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint
     }
     for (POSITION at = unitList.GetScenarioUnits().GetHeadPosition(); at != nullptr;) {
         const auto* unit = static_cast<const CBaseUnit*>(unitList.GetScenarioUnits().GetNext(at));
-        if (unit->name.size() > kMaxUnitName)
-            return tooLong("The name of the unit in hex " + std::to_string(unit->hex));
-        // The game refuses a fighting unit without troops or quality, and any unit without artwork.
-        const auto* combat = dynamic_cast<const CCombat*>(unit);
-        if (combat != nullptr && (combat->troopQuality < 1 || combat->size < 1)) {
-            Tell("The troop quality and size of " + unit->name + " must both be at least 1.");
-            return false;
-        }
-        if (unit->artwork < 0) {
-            Tell(unit->name + " has no scenario artwork associated.");
-            return false;
-        }
-        const auto* shooter = dynamic_cast<const CMissileCapable*>(unit);
-        if (shooter != nullptr && shooter->missileRange > kMaxMissileRange) {
-            Tell("The missile range of " + unit->name + " is more than " + std::to_string(kMaxMissileRange) +
-                 " hexes.");
-            return false;
-        }
-        if (shooter != nullptr && shooter->missile == 0 && shooter->missileMaximum > 0) {
-            Tell(unit->name + " carries missiles but has no missile weapon.");
+        if (const std::optional<std::string> problem = UnitSaveProblem(*unit)) {
+            Tell(*problem);
             return false;
         }
     }
+    WriteFields(out, identifier);
+    return true;
+}
 
+std::string CScenario::SavedForm() const {
+    editor::ByteWriter out;
+    WriteFields(out, {});
+    return out.Bytes() + map.FileBytes(GUID{});
+}
+
+CScenario::Edit::Edit(CScenario& scenario) : scenario_(scenario), before_(scenario.SavedForm()) {}
+
+CScenario::Edit::~Edit() {
+    if (scenario_.SavedForm() != before_) scenario_.SetModifiedFlag();
+}
+
+void CScenario::WriteFields(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const {
+    const std::string& mapFile = map.GetFileName();
     out.Write(uint32_t{0});
     out.Write(uint32_t{2});
     for (uint8_t b : identifier) out.Write(b);
@@ -386,7 +409,6 @@ bool CScenario::WriteScenarioFile(editor::ByteWriter& out, const std::array<uint
     out.Write(static_cast<int16_t>(groups.size()));
     for (const auto& group : groups) group->Write(out);
     unitList.WriteScenarioUnits(out);
-    return true;
 }
 
 std::optional<std::string> CScenario::SettleMapFileName() {
@@ -422,7 +444,9 @@ std::vector<std::string> CScenario::ScenariosSharingMap(const std::string& mapFi
         if (!editor::ReadWholeFile(entry.path().string(), bytes)) continue;
         editor::ByteReader in(bytes);
         Header header;
-        if (ReadHeader(in, header) && header.mapFile == mapFile) titles.push_back(header.title);
+        // Maps are read beside their scenarios: the same file name is the same map.
+        if (ReadHeader(in, header) && LastComponent(header.mapFile) == LastComponent(mapFile))
+            titles.push_back(header.title);
     }
     std::sort(titles.begin(), titles.end());
     return titles;

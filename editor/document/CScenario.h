@@ -153,6 +153,25 @@ class CScenario {
     // troop quality or size, a unit carries missiles without a weapon, a unit has no artwork, or a side's
     // nation is not chosen.
     bool WriteScenarioFile(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
+    // Why the scenario file could not be saved holding this unit, or nothing when it could.
+    static std::optional<std::string> UnitSaveProblem(const CBaseUnit& unit);
+    // What a save would write for the scenario and its map, less their identifiers and unchecked: two
+    // scenarios with the same form save the same files.
+    std::string SavedForm() const;
+
+    // Held over an editing command: the scenario is marked modified when the command changed its saved
+    // form, and left as it was when it did not.
+    class Edit {
+      public:
+        explicit Edit(CScenario& scenario);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+      private:
+        CScenario& scenario_;
+        std::string before_;
+    };
 
     // Hints of UpdateAllViews.
     static constexpr int kHintAll = 0;
@@ -191,6 +210,10 @@ class CScenario {
     void AddSelectionToGroup();
     void RemoveSelectedUnits();
     void RefaceSelection(DIRECTION facing);
+    // Moves a unit of the scenario to `hex` (its main hex), the views told.
+    void MoveUnit(CBaseUnit& unit, int hex);
+    // Clears the codes of the selected hexes and the minor rivers of their sides.
+    void ClearSelectedHexProperties();
     void EditHexProperties();
     void RunUnitEditor();
 
@@ -231,6 +254,8 @@ class CScenario {
     bool scenarioInfoEntered = false;
 
   private:
+    // The scenario file's fields, unchecked.
+    void WriteFields(editor::ByteWriter& out, const std::array<uint8_t, 16>& identifier) const;
     // The map file name the save uses, settled with the user; nothing when the save is to stop.
     std::optional<std::string> SettleMapFileName();
     // The titles of the other scenarios beside this one that use `mapFile`.

@@ -48,6 +48,7 @@ int32_t CScenario::GetActiveGroupBehaviour() const {
 }
 
 void CScenario::SetActiveGroupBehaviour(int32_t behaviour) {
+    const Edit edit(*this);
     if (activeGroup != nullptr) activeGroup->behaviour = behaviour;
 }
 
@@ -62,6 +63,7 @@ bool CScenario::AltitudeFits(int hex, int altitude, AltitudeOf altitudeOf) {
 
 bool CScenario::PaintHex(int hex) {
     if (!map.IsOnMap(hex)) return true;
+    const Edit edit(*this);
     CHex record = map.GetHex(hex);
     switch (questions_.GetMapPaintMode()) {
         case kPaintAltitude: {
@@ -108,7 +110,6 @@ bool CScenario::PaintHex(int hex) {
         default:
             break;
     }
-    SetModifiedFlag();
     return true;
 }
 
@@ -125,6 +126,12 @@ void CScenario::SelectHex(int hex, bool add) {
 bool CScenario::DropUnit(int hex) {
     const CBaseUnit* chosen = questions_.GetUnitToDrop();
     if (chosen == nullptr || !map.IsOnMap(hex)) return false;
+    // A unit the save would refuse is refused here, where it is placed, rather than at every save.
+    if (const std::optional<std::string> problem = UnitSaveProblem(*chosen)) {
+        Refuse(problem->c_str());
+        return false;
+    }
+    const Edit edit(*this);
     if (!chosen->IsLeader() && activeGroup == nullptr) {
         Refuse("You must drop and select a leaders group before dropping a unit.");
         return false;
@@ -201,13 +208,12 @@ bool CScenario::DropUnit(int hex) {
         AddSelectionToGroup();
     }
     UpdateAllViews(kHintHex, hex);
-    SetModifiedFlag();
     return true;
 }
 
 void CScenario::AddSelectionToGroup() {
     if (activeGroup == nullptr) return;
-    bool given = false;
+    const Edit edit(*this);
     bool refused = false;
     for (int16_t hex : selectedHexes) {
         CBaseUnit* unit = GetUnitAt(hex, true);
@@ -218,9 +224,7 @@ void CScenario::AddSelectionToGroup() {
             continue;
         }
         unit->groupId = activeGroup->id;
-        given = true;
     }
-    if (given) SetModifiedFlag();
     if (refused) Refuse(kSameNation);
 }
 
@@ -254,6 +258,7 @@ bool CScenario::RemoveUnitAt(int hex) {
 }
 
 void CScenario::RemoveSelectedUnits() {
+    const Edit edit(*this);
     const auto pass = [&] {
         bool all = true;
         for (int16_t hex : selectedHexes) all = RemoveUnitAt(hex) && all;
@@ -263,10 +268,10 @@ void CScenario::RemoveSelectedUnits() {
     if (!pass() && !pass())
         Refuse("You must remove or reassign units of this leader's group before you remove him.");
     UpdateAllViews(kHintAll, 0);
-    SetModifiedFlag();
 }
 
 void CScenario::RefaceSelection(DIRECTION facing) {
+    const Edit edit(*this);
     bool failed = false;
     for (int16_t hex : selectedHexes) {
         CBaseUnit* unit = GetUnitAt(hex, true);
@@ -283,10 +288,28 @@ void CScenario::RefaceSelection(DIRECTION facing) {
     }
     if (failed) Refuse("One or more double sized units could not be refaced.");
     UpdateAllViews(kHintAll, 0);
-    SetModifiedFlag();
+}
+
+void CScenario::MoveUnit(CBaseUnit& unit, int hex) {
+    const Edit edit(*this);
+    map.MoveUnit(&unit, hex);
+    UpdateAllViews(kHintAll, 0);
+}
+
+void CScenario::ClearSelectedHexProperties() {
+    const Edit edit(*this);
+    for (int16_t hex : selectedHexes) {
+        if (!map.IsOnMap(hex)) continue;
+        map.ClearHexProperties(hex);
+        // The neighbours share the cleared sides.
+        for (int direction = 1; direction <= 8; ++direction)
+            if (const int next = map.GetHexNum(hex, direction); next >= 0) map.drawHex(next);
+    }
+    UpdateAllViews(kHintAll, 0);
 }
 
 void CScenario::EditHexProperties() {
+    const Edit edit(*this);
     HexProperties answer;
     if (questions_.RunHexProperties(selectedHexes, map, answer)) {
         const CHex& edited = answer.hex;
@@ -305,7 +328,6 @@ void CScenario::EditHexProperties() {
                 map.SetHex(hex, record);
                 if (const int next = map.GetHexNum(hex, direction); next >= 0) map.drawHex(next);
             }
-            SetModifiedFlag();
         }
         if (answer.attributesChanged) {
             std::vector<uint8_t> codes;
@@ -316,7 +338,6 @@ void CScenario::EditHexProperties() {
                 record.SetAttributes(static_cast<int>(codes.size()), codes.data());
                 map.SetHex(hex, record);
             }
-            SetModifiedFlag();
         }
         // The altitude goes to every selected hex, or to none when one of them would step by more than 1
         // from a neighbour (a selected neighbour counting with its new altitude).
@@ -336,7 +357,6 @@ void CScenario::EditHexProperties() {
                     record.SetAltitude(static_cast<int8_t>(*altitude));
                     map.SetHex(hex, record);
                 }
-                SetModifiedFlag();
             } else {
                 Refuse(kAltitudeStep);
             }
@@ -347,6 +367,7 @@ void CScenario::EditHexProperties() {
 }
 
 void CScenario::RunUnitEditor() {
+    const Edit edit(*this);
     questions_.RunUnitEditor(unitList);
     questions_.RefreshUnitPainter();
     // The templates are the user's work: a failed write is reported, not dropped silently.
@@ -354,6 +375,5 @@ void CScenario::RunUnitEditor() {
         Refuse(("Can't write the unit template file: " + unitList.GetMainFile()).c_str());
     if (!unitList.SaveMasterUnits())
         Refuse(("Can't write the unit template file: " + unitList.GetMasterFile()).c_str());
-    SetModifiedFlag();
     UpdateAllViews(kHintAll, 0);
 }

@@ -90,7 +90,10 @@ bool CVxeditDoc::OnCommand(UINT id) {
             frame_.HighlightGroup();
             return true;
         case ID_CUSTOMIZE:
-            if (CGroup* group = GetActiveGroup()) frame_.RunPlanDialog(*group);
+            if (CGroup* group = GetActiveGroup()) {
+                const CScenario::Edit edit(scenario_);
+                frame_.RunPlanDialog(*group);
+            }
             return true;
         case ID_HEX_PROPERTIES:
             if (IsCommandEnabled(id)) scenario_.EditHexProperties();

@@ -10,6 +10,7 @@
 
 #include "editor/image/CDIB.h"
 #include "editor/model/Units.h"
+#include "platform/core/win32/guid.h"
 #include "platform/mfc/afx.h"
 #include "platform/mfc/afxcoll.h"
 
@@ -142,6 +143,8 @@ class CGameMap : public CObject {
     // Writes the map file with a new identifier, replacing the old file only when the new one is complete;
     // false, reported, and the old file untouched when anything fails.
     bool Write();
+    // The map file's bytes as Write writes them, with the given identifier.
+    std::string FileBytes(const GUID& identifier) const;
 
     // A new size, keeping the hexes and cells that exist in both (or, from no size, an empty map). The
     // picture is not redrawn.

@@ -104,6 +104,15 @@ bool CGameMap::Write() {
         ::MessageBox(nullptr, "System failed to create a GUID for this map", EditorTitle, MB_OK);
         return false;
     }
+    if (!editor::ReplaceFile(fileName_, FileBytes(identifier))) {
+        const std::string text = "Can't save the map file: " + fileName_;
+        ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+std::string CGameMap::FileBytes(const GUID& identifier) const {
     editor::ByteWriter out;
     out.Write(uint32_t{0});
     out.Write(identifier.Data1);
@@ -124,12 +133,7 @@ bool CGameMap::Write() {
             out.Write(static_cast<uint16_t>(editor::TradedCode(code)));
         }
     }
-    if (!editor::ReplaceFile(fileName_, out.Bytes())) {
-        const std::string text = "Can't save the map file: " + fileName_;
-        ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
-        return false;
-    }
-    return true;
+    return out.Bytes();
 }
 
 void CGameMap::Resize(int height, int width) {

@@ -113,6 +113,9 @@ void CVxeditView::OnInitialUpdate() {
 
 void CVxeditView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
     if (map_ == nullptr) return;
+    if (grabbed_ != nullptr && !GrabbedStillPlaced()) grabbed_ = nullptr;
+    // Every window on the scenario shows the change, not only the one it was made in.
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
     const auto* hex = dynamic_cast<const CHexHint*>(hintObject);
     if (hint == CScenario::kHintHex && hex != nullptr)
         RedrawHex(hex->hex);
@@ -299,9 +302,17 @@ int CVxeditView::DragTarget(int hex) const {
     return HexNeighbour(hex, CounterClockwise(grabbed_->facing, 2));
 }
 
+bool CVxeditView::GrabbedStillPlaced() {
+    CPtrList& units = Document().GetScenarioUnits();
+    for (POSITION at = units.GetHeadPosition(); at != nullptr;)
+        if (units.GetNext(at) == grabbed_) return true;
+    return false;
+}
+
 void CVxeditView::OnLButtonUp(POINT point) {
     buttonDown_ = false;
     const int hex = map_ != nullptr ? map_->HexAtPoint(point.x, point.y) : -1;
+    if (grabbed_ != nullptr && !GrabbedStillPlaced()) grabbed_ = nullptr;
     if (grabbed_ != nullptr && hex != -1) {
         const int target = DragTarget(hex);
         const CBaseUnit* standing = target != -1 ? Document().GetUnitAt(target, true) : nullptr;
@@ -314,24 +325,14 @@ void CVxeditView::OnLButtonUp(POINT point) {
             const CBaseUnit* there = map_->IsOnMap(second) ? Document().GetUnitAt(second, true) : nullptr;
             refused = !map_->IsOnMap(second) || (there != nullptr && there != grabbed_);
         }
-        if (!refused) {
-            map_->MoveUnit(grabbed_, target);
-            static_cast<CDocument&>(Document()).UpdateAllViews(nullptr, CScenario::kHintAll, nullptr);
-        }
+        if (!refused) Document().GetScenario().MoveUnit(*grabbed_, target);
     }
     grabbed_ = nullptr;
     lastHex_ = -1;
 }
 
 void CVxeditView::OnClearHexProperties() {
-    for (int hex : selection_) {
-        map_->ClearHexProperties(hex);
-        RedrawHex(hex);
-        for (int direction = 1; direction <= 8; ++direction) {
-            const int next = HexNeighbour(hex, direction);
-            if (next != -1 && map_->IsOnMap(next)) RedrawHex(next);
-        }
-    }
+    if (map_ != nullptr) Document().GetScenario().ClearSelectedHexProperties();
 }
 
 HBITMAP CVxeditView::RefaceBitmap(UINT command) {
@@ -362,8 +363,13 @@ HMENU CVxeditView::BuildContextMenu() {
     return menu;
 }
 
-void CVxeditView::OnContextMenu(HWND owner, POINT point) {
+void CVxeditView::OnContextMenu(HWND owner, POINT point, std::optional<POINT> clicked) {
     if (menuOpen_) return;
+    if (clicked && map_ != nullptr) {
+        const int hex = map_->HexAtPoint(clicked->x, clicked->y);
+        if (hex != -1 && std::find(selection_.begin(), selection_.end(), hex) == selection_.end())
+            ToggleHexSelection(hex, false);
+    }
     menuOpen_ = true;
     if (point.x == -1 && point.y == -1) point = {200, 100};
     if (HMENU menu = BuildContextMenu()) {

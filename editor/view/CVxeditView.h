@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class CVxeditView : public CScrollView {
     static void FreeImages();
 
     void OnInitialUpdate();
+    // The window the view is shown in (null: none), painted again after every change of the scenario.
+    void SetWindow(HWND window) { window_ = window; }
     // "No map available" for a map without size, else the whole view image at the origin.
     void OnDraw(HDC dc) override;
     // Hint 1 redraws the hex the hint object names; any other rebuilds the whole image.
@@ -41,8 +44,10 @@ class CVxeditView : public CScrollView {
     void OnClearHexProperties();
     void OnActivateView() { Document().OnViewActivated(this); }
     // The units commands at a screen point ((-1, -1), the menu key, shows them at (200, 100)), chosen
-    // commands going to `owner`; nothing while a context menu is open.
-    void OnContextMenu(HWND owner, POINT point);
+    // commands going to `owner`; nothing while a context menu is open. `clicked` is the point of the view
+    // image clicked, if any: the commands act on its hex, which becomes the selection unless it is
+    // selected already.
+    void OnContextMenu(HWND owner, POINT point, std::optional<POINT> clicked = std::nullopt);
     // The context menu: Unit Editor always, Add To Group with an active group and a selected unit, Remove
     // Units and the Reface arrows with a selected unit. The caller destroys it.
     HMENU BuildContextMenu();
@@ -68,6 +73,8 @@ class CVxeditView : public CScrollView {
     POINT BoxCorner(int hex) const;
     // Where the dragged unit goes for a release on `hex`, or -1 when it stays.
     int DragTarget(int hex) const;
+    // Whether the unit grabbed is still one of the scenario's (a command during the drag may remove it).
+    bool GrabbedStillPlaced();
 
     std::vector<int> selection_;
     CDIB viewImage_{SIZE{0, 0}, true};
@@ -79,4 +86,5 @@ class CVxeditView : public CScrollView {
     int lastHex_ = -1;
     bool menuOpen_ = false;
     bool grabbedByMainHex_ = false;
+    HWND window_ = nullptr;
 };

@@ -3,7 +3,9 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/bars/CGroupPainterBar.h"
@@ -28,6 +30,19 @@ class NoFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
     int GetMapPaintMode() override { return 0; }
     bool IsDropOn() override { return false; }
     void SetStatusText(int, const std::string&) override {}
+    // The group bar as the main frame keeps it, and Map Information shrinking the map as asked.
+    void RefreshGroups() override {
+        if (bar != nullptr) bar->RefreshGroups();
+    }
+    void SelectGroupOfLeader(const CLeader* leader) override {
+        if (bar != nullptr) bar->SelectGroupOfLeader(leader);
+    }
+    void RunMapInfo(CGameMap& map, bool, CPtrList&) override {
+        if (shrinkTo) map.Resize(shrinkTo->first, shrinkTo->second);
+    }
+
+    CGroupPainterBar* bar = nullptr;
+    std::optional<std::pair<int, int>> shrinkTo;
 };
 
 class GroupPainter : public ::testing::Test {
@@ -92,6 +107,29 @@ TEST_F(GroupPainter, TheFirstLeadersGroupBecomesActiveAndTheRadiosShowAndSetItsB
     bar.SelectGroupOfLeader(nullptr);
     EXPECT_EQ(nullptr, document.GetActiveGroup());
     EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), Checked(CGroupPainterBar::kOffensive));
+}
+
+TEST_F(GroupPainter, ALeaderLostOffASmallerMapTakesHisGroupOffTheListBeforeItIsChosen) {
+    frame.bar = &bar;
+    bar.SetGroupList(&document.GetScenario().groups);
+    ASSERT_EQ("Hannibal", document.GetActiveGroup()->name);
+    // Hannibal stands in the third row; a map of two rows loses him and his group.
+    frame.shrinkTo = std::pair{3, 2};
+    test.ScriptMessageBox(IDOK);
+    document.EditMapInfo();
+    ASSERT_EQ(1u, document.GetScenario().groups.size());
+    HWND groups = GetDlgItem(bar.m_hWnd, CGroupPainterBar::kGroups);
+    ASSERT_EQ(1, SendMessage(groups, CB_GETCOUNT, 0, 0));
+    ASSERT_NE(nullptr, document.GetActiveGroup());
+    EXPECT_EQ("Scipio", document.GetActiveGroup()->name);
+    // Every control of the bar reaches only the group that is left.
+    SendMessage(groups, CB_SETCURSEL, 0, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, MAKEWPARAM(CGroupPainterBar::kGroups, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(groups));
+    Click(CGroupPainterBar::kDefensive);
+    EXPECT_EQ(CGroup::kDefensive, document.GetScenario().groups.front()->behaviour);
+    bar.Highlight();
+    EXPECT_EQ((std::vector<int>{document.GetScenario().map.GetStartNumber() + 1}), view.GetSelection());
 }
 
 TEST_F(GroupPainter, HighlightAndCustomizeReachTheFrameAsCommands) {

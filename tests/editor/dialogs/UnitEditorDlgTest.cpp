@@ -2,6 +2,7 @@
 // carry, the clamps of stored values, copies numbered after the highest copy, a new phalanx, and Restore
 // of the chosen unit alone.
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,43 @@ TEST_F(UnitEditor, StoredStatisticsAreClampedWithoutAMessage) {
     EXPECT_EQ(99, high->troopQuality);
     EXPECT_EQ(20, high->movementRange);
     EXPECT_EQ(0, high->missileRange) << "a unit without missiles";
+}
+
+TEST_F(UnitEditor, ABoxHoldingNoNumberIsSaidAndKeepsTheDialogOpenWithTheUnitAsItWas) {
+    auto* unit = Template<CHeavyInfantry>("Hoplites", 0);
+    CUnitEditorDlg dialog(units);
+    Choose(CUnitEditorDlg::kUnits, "Hoplites");
+    Retype(CUnitEditorDlg::kMovementRange, "fast");
+    Retype(CUnitEditorDlg::kTQ, "7");
+    test.ScriptMessageBox(IDOK);
+    driver.Click(IDOK);
+    // Still open: the unit took nothing, not even the troop quality typed after the refused box.
+    Look([&](HWND) {
+        EXPECT_EQ(4, unit->movementRange);
+        EXPECT_EQ(5, unit->troopQuality);
+    });
+    Retype(CUnitEditorDlg::kMovementRange, "6");
+    driver.Click(IDOK);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"Please enter an integer."}), Told());
+    EXPECT_EQ(6, unit->movementRange);
+    EXPECT_EQ(7, unit->troopQuality);
+}
+
+TEST_F(UnitEditor, DeleteSaysWhenTheUnitFileCannotBeWritten) {
+    std::filesystem::create_directories(install.PathOf("blocked.unt"));
+    units.SetFilesAndLoad(install.PathOf("master.unt"), install.PathOf("blocked.unt"));
+    Template<CHeavyInfantry>("Gone", 0);
+    CUnitEditorDlg dialog(units);
+    Choose(CUnitEditorDlg::kUnits, "Gone");
+    test.ScriptMessageBox(IDOK);
+    driver.Click(CUnitEditorDlg::kDelete);
+    driver.Click(IDOK);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(MainNames().empty());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Can't write the unit template file: " + install.PathOf("blocked.unt")}),
+        Told());
 }
 
 TEST_F(UnitEditor, ACopyTakesTheNextNumberAfterTheHighestCopyOfItsNationAndType) {

@@ -62,6 +62,7 @@ std::shared_ptr<CBaseUnit> Phalanx(const std::string& name, NATION nation, bool 
     unit->name = name;
     unit->nation = nation;
     unit->artwork = 20;
+    unit->troopQuality = unit->size = 5;
     unit->doubleSize = doubleSize ? 1 : 0;
     return unit;
 }
@@ -167,6 +168,16 @@ TEST_F(Editing, RefusedDropsChangeNothing) {
     oxybele->name = "Oxy";
     oxybele->nation = 0;
     oxybele->unitType = UNIT_OXYBELE;
+    oxybele->troopQuality = oxybele->size = 4;
+    oxybele->artwork = 18;
+    // A unit the save would refuse is refused where it is placed.
+    auto farShooter = std::make_shared<CArtillery>(*oxybele);
+    farShooter->name = "Far";
+    farShooter->unitType = UNIT_ARTILLERY;
+    farShooter->missile = 4;
+    farShooter->missileRange = CScenario::kMaxMissileRange + 1;
+    auto noTroops = Phalanx("Empty", 0);
+    static_cast<CCombat&>(*noTroops).troopQuality = 0;
     const Case cases[] = {
         {"no active group", [](Desk&) {}, Phalanx("P", 0), 1202,
          "You must drop and select a leaders group before dropping a unit."},
@@ -193,6 +204,10 @@ TEST_F(Editing, RefusedDropsChangeNothing) {
          },
          Phalanx("Twin", 0), 1202, "Twin is already in hex 1001"},
         {"type code 11", boss(1000), oxybele, 1202, "Invalid unit type in CVxeditDoc::DropUnit"},
+        {"a missile range beyond the game's", boss(1000), farShooter, 1202,
+         "The missile range of Far is more than 7 hexes."},
+        {"a fighting unit without troop quality", boss(1000), noTroops, 1202,
+         "The troop quality and size of Empty must both be at least 1."},
     };
     for (const Case& c : cases) {
         platform::TestPlatform platform;
@@ -411,7 +426,7 @@ TEST_F(Editing, TheUnitEditorWritesBothTemplateFilesAndReportsAFailedOne) {
     scenario_.RunUnitEditor();
     EXPECT_TRUE(std::filesystem::exists(install_.PathOf("vxedit/MainUnits.unt")));
     EXPECT_TRUE(std::filesystem::exists(install_.PathOf("vxedit/OriginalUnits.unt")));
-    EXPECT_TRUE(scenario_.IsModified());
+    EXPECT_FALSE(scenario_.IsModified()) << "the templates are no part of the scenario";
 
     std::filesystem::remove(install_.PathOf("vxedit/MainUnits.unt"));
     std::filesystem::create_directories(install_.PathOf("vxedit/MainUnits.unt"));

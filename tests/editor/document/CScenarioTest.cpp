@@ -231,6 +231,24 @@ TEST_F(Scenarios, OpenThenSaveGivesTheSameBytesWithAlliancesHomeFirst) {
     EXPECT_TRUE(platform_.MessageBoxes().empty());
 }
 
+TEST_F(Scenarios, TheMapIsWrittenBesideTheScenarioWhereverItsNameSaysAndTheSaveReopensAsSaved) {
+    std::filesystem::create_directories(PathOf("battles"));
+    std::filesystem::create_directories(PathOf("elsewhere"));
+    for (const std::string& named : {std::string("ford.map"), PathOf("elsewhere/ford.map")}) {
+        std::filesystem::remove(PathOf("battles/ford.map"));
+        CScenario scenario(questions_);
+        Fill(scenario);
+        scenario.map.SetFileName(named);
+        ASSERT_TRUE(scenario.OnSaveDocument(PathOf("battles/ford.scn"))) << named;
+        EXPECT_TRUE(std::filesystem::exists(PathOf("battles/ford.map"))) << named;
+        EXPECT_FALSE(std::filesystem::exists(PathOf("elsewhere/ford.map"))) << named;
+        CScenario opened(questions_);
+        ASSERT_TRUE(opened.OpenScenario(PathOf("battles/ford.scn"))) << named;
+        EXPECT_EQ(opened.SavedForm(), scenario.SavedForm()) << named;
+    }
+    EXPECT_TRUE(platform_.MessageBoxes().empty()) << "no map missing";
+}
+
 TEST_F(Scenarios, OpeningHandsOutGroupIdsAboveTheLargestAndRenamesClashingGroups) {
     CScenario saved(questions_);
     Fill(saved);
@@ -353,8 +371,9 @@ TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModi
         EXPECT_TRUE(scenario.IsModified()) << c.what;
         EXPECT_FALSE(std::filesystem::exists(PathOf("refused.scn"))) << c.what;
         ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
+        // The map goes first, beside the scenario.
         const std::string expected =
-            c.message.empty() ? "Can't write the scenario file: " + scenario.path : c.message;
+            c.message.empty() ? "Can't save the map file: " + scenario.map.GetFileName() : c.message;
         EXPECT_EQ(platform.MessageBoxes()[0].text, expected) << c.what;
     }
 }

@@ -67,7 +67,9 @@ TEST_F(Documents, ViewsHearOfOneHexOrOfEverything) {
     ASSERT_TRUE(document.OnCommand(CVxeditDoc::ID_REMOVE_UNITS));
     EXPECT_EQ(other.updates, (std::vector<std::pair<int, int>>{{0, -1}}));
     EXPECT_EQ(view.updates, (std::vector<std::pair<int, int>>{{0, -1}, {0, -1}}));
-    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(document.IsModified()) << "no unit there: nothing changed";
+    document.SetModifiedFlag(TRUE);
+    EXPECT_TRUE(document.GetScenario().IsModified()) << "one modified flag";
     document.SetModifiedFlag(FALSE);
     EXPECT_FALSE(document.GetScenario().IsModified()) << "one modified flag";
 }
@@ -127,7 +129,8 @@ TEST_F(Documents, SavingToAPathTitlesTheDocumentAndAFailedSaveStaysModified) {
     EXPECT_FALSE(document.OnSaveDocument(install_.PathOf("none/saved.scn").c_str()));
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(platform_.MessageBoxes().back().text,
-              "Can't write the scenario file: " + install_.PathOf("none/saved.scn"));
+              "Can't save the map file: " + install_.PathOf("none/m.map"))
+        << "the map goes beside the scenario";
 
     CVxeditDoc opened(frame_);
     ASSERT_TRUE(opened.OnOpenDocument(install_.PathOf("saved.scn").c_str()));

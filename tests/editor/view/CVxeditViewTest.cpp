@@ -19,6 +19,7 @@
 #include "platform/display/window.h"
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
+#include "tests/editor/view/ViewMouse.h"
 #include "tests/platform/display/Canvas.h"
 #include "tools/vxeditdata/DibBytes.h"
 #include "tools/vxeditdata/Sheets.h"
@@ -60,21 +61,9 @@ class View : public ::testing::Test {
 
     CGameMap& Map() { return document.GetScenario().map; }
     int Hex(int column, int row) { return Map().GetStartNumber() + HexNumber(column, row); }
-    POINT Centre(int hex) {
-        const int offset = hex - Map().GetStartNumber();
-        const int column = HexColumn(offset);
-        return {40 * (Map().GetWidth() - 1 - HexRow(offset)) - (column % 2 != 0 ? 20 : 0) + 21,
-                56 * column + 38};
-    }
-    void Click(int hex, bool control = false) {
-        view.OnLButtonDown(control, Centre(hex));
-        view.OnLButtonUp(Centre(hex));
-    }
-    void Drag(int from, int to) {
-        view.OnLButtonDown(false, Centre(from));
-        view.OnMouseMove(false, Centre(to));
-        view.OnLButtonUp(Centre(to));
-    }
+    POINT Centre(int hex) { return mouse.Centre(hex); }
+    void Click(int hex, bool control = false) { mouse.Click(hex, control); }
+    void Drag(int from, int to) { mouse.Drag(from, to); }
     template <class Unit>
     Unit* Place(int hex, const char* name, DIRECTION facing = 3) {
         auto* unit = new Unit;
@@ -93,6 +82,7 @@ class View : public ::testing::Test {
     Frame frame;
     CVxeditDoc document{frame};
     CVxeditView view{&frame};
+    editortest::ViewMouse mouse{view, document.GetScenario().map};
 };
 
 TEST_F(View, AClickSelectsAHexAloneAndCtrlAddsOrRemovesOne) {
@@ -135,6 +125,7 @@ TEST_F(View, EveryPressStartsAfreshSoADropIsNotFollowedByPainting) {
     CLeader leader;
     leader.name = "Leonidas";
     leader.nation = 0;
+    leader.artwork = 0;
     frame.mode = 0;
     frame.dropOn = true;
     frame.drop = &leader;
@@ -214,6 +205,59 @@ TEST_F(View, ClearHexPropertiesClearsEverySelectedHexAndNoOther) {
     EXPECT_TRUE(Map().GetHex(Hex(3, 3)).HasAttribute(editor::kWoods));
 }
 
+TEST_F(View, DraggingAUnitAndClearingHexPropertiesMarkTheScenarioModifiedOnlyWhenTheyChangeSomething) {
+    Place<CHeavyInfantry>(Hex(0, 0), "Single");
+    CHex record = Map().GetHex(Hex(1, 1));
+    record.AddAttribute(editor::kWoods);
+    Map().SetHex(Hex(1, 1), record);
+    const auto modified = [this] {
+        const bool was = document.IsModified() != FALSE;
+        document.SetModifiedFlag(FALSE);
+        return was;
+    };
+    Drag(Hex(0, 0), Hex(0, 0));
+    EXPECT_FALSE(modified()) << "let go where it stood";
+    Drag(Hex(0, 0), Hex(0, 1));
+    EXPECT_TRUE(modified()) << "moved";
+    Click(Hex(1, 1));
+    view.OnClearHexProperties();
+    EXPECT_TRUE(modified()) << "woods cleared";
+    view.OnClearHexProperties();
+    EXPECT_FALSE(modified()) << "nothing left to clear";
+}
+
+TEST_F(View, AUnitRemovedWhileItIsDraggedIsLeftAloneWhenTheButtonIsLetGo) {
+    Place<CHeavyInfantry>(Hex(0, 0), "Single");
+    view.OnLButtonDown(false, Centre(Hex(0, 0)));
+    // The context menu's Remove Units, chosen while the left button is held.
+    ASSERT_TRUE(document.OnCommand(CVxeditDoc::ID_REMOVE_UNITS));
+    ASSERT_EQ(nullptr, document.GetUnitAt(Hex(0, 0), true));
+    view.OnMouseMove(false, Centre(Hex(0, 1)));
+    view.OnLButtonUp(Centre(Hex(0, 1)));
+    EXPECT_EQ(nullptr, document.GetUnitAt(Hex(0, 1), true));
+    EXPECT_EQ(0, document.GetScenarioUnits().GetCount());
+}
+
+TEST_F(View, EveryChangeOfTheScenarioRepaintsTheWindowShowingTheView) {
+    HWND window = CreateWindow("Static", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                               nullptr, nullptr, nullptr);
+    view.SetWindow(window);
+    ValidateRect(window, nullptr);
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(window, &dirty, FALSE));
+    // A change made elsewhere: in another window's view or by a dialog.
+    frame.mode = CScenario::kPaintWater;
+    ASSERT_TRUE(document.PaintHex(Hex(1, 1)));
+    EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << "one hex";
+    ValidateRect(window, nullptr);
+    Place<CHeavyInfantry>(Hex(0, 0), "Single");
+    document.SelectHex(Hex(0, 0), false);
+    ASSERT_TRUE(document.OnCommand(CVxeditDoc::ID_REFACE_W));
+    EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE)) << "everything";
+    view.SetWindow(nullptr);
+    DestroyWindow(window);
+}
+
 // Where the tracked pop-up stood; Escape dismisses it.
 POINT menuShownAt{-1, -1};
 LRESULT MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -227,14 +271,18 @@ LRESULT MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-TEST_F(View, TheMenuKeyShowsTheContextMenuAtTwoHundredAndAHundredAndADismissalIsNoFailure) {
-    CVxeditView::LoadImages();
+HWND MakeMenuOwner() {
     WNDCLASS ownerClass{};
     ownerClass.lpfnWndProc = MenuOwnerProc;
     ownerClass.lpszClassName = "ViewMenuOwner";
     RegisterClass(&ownerClass);
-    HWND owner = CreateWindow("ViewMenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
-                              nullptr, nullptr, nullptr, nullptr);
+    return CreateWindow("ViewMenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                        nullptr, nullptr, nullptr);
+}
+
+TEST_F(View, TheMenuKeyShowsTheContextMenuAtTwoHundredAndAHundredAndADismissalIsNoFailure) {
+    CVxeditView::LoadImages();
+    HWND owner = MakeMenuOwner();
     const std::size_t told = test.MessageBoxes().size();
     view.OnContextMenu(owner, POINT{-1, -1});
     EXPECT_EQ(200, menuShownAt.x);
@@ -242,6 +290,22 @@ TEST_F(View, TheMenuKeyShowsTheContextMenuAtTwoHundredAndAHundredAndADismissalIs
     EXPECT_EQ(told, test.MessageBoxes().size());
     DestroyWindow(owner);
     CVxeditView::FreeImages();
+}
+
+TEST_F(View, TheContextMenuActsOnTheHexClickedWhichBecomesTheSelectionUnlessItIsSelectedAlready) {
+    HWND owner = MakeMenuOwner();
+    Place<CHeavyInfantry>(Hex(0, 0), "Here");
+    Place<CHeavyInfantry>(Hex(2, 2), "There");
+    Click(Hex(2, 2));
+    Click(Hex(3, 3), true);
+    view.OnContextMenu(owner, POINT{10, 10}, Centre(Hex(3, 3)));
+    EXPECT_EQ((std::vector<int>{Hex(2, 2), Hex(3, 3)}), view.GetSelection()) << "clicked in the selection";
+    view.OnContextMenu(owner, POINT{10, 10}, Centre(Hex(0, 0)));
+    EXPECT_EQ((std::vector<int>{Hex(0, 0)}), view.GetSelection());
+    ASSERT_TRUE(document.OnCommand(CVxeditDoc::ID_REFACE_W));
+    EXPECT_EQ(7, document.GetUnitAt(Hex(0, 0), false)->facing);
+    EXPECT_EQ(3, document.GetUnitAt(Hex(2, 2), false)->facing) << "the unit selected before is not turned";
+    DestroyWindow(owner);
 }
 
 TEST_F(View, TheContextMenuGreysWhatNeedsASelectedUnitOrAGroupAndShowsTheRefaceArrows) {
