@@ -380,9 +380,11 @@ int16_t DirectPlayIO::Receive() {
         if (size < 4) continue;
         DWORD type = 0;
         std::memcpy(&type, receiveBuffer.data(), 4);
-        if (type == 0) {
-            // A player refused after the game started takes no part in it.
-            if (ignored.count(from) == 0)
+        // Only the session itself speaks of players coming and going: a player's message is the link's
+        // data behind a zero word, or nothing, whatever its first word says.
+        // A player refused after the game started takes no part in it.
+        if (from != dp::kSystem) {
+            if (type == 0 && ignored.count(from) == 0)
                 TakeFrom(from, receiveBuffer.data() + 4, static_cast<int32_t>(size - 4));
         } else if (type == dp::kSysCreatePlayer && size >= sizeof(dp::MsgCreatePlayer)) {
             dp::MsgCreatePlayer created;
@@ -479,10 +481,10 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
     if (!host) return IsHostPlayer(sender);
     static const int32_t connectionEvent = RegisterMessageName("ConnectionEvent");
     static const int32_t chatMessage = RegisterMessageName("ChatMessage");
+    const auto name = players.find(sender);
     if (message.Id() == chatMessage) {
         // A chat message is its sender's own and goes on to its recipients alone.
         ChatMsg chat;
-        auto name = players.find(sender);
         if (!ExtractPayload(&payload, chat) || name == players.end() || chat.sender != name->second)
             return false;
         WriteToRecipients(chat, frame.Bytes());
@@ -490,16 +492,26 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
     }
     if (message.Id() == connectionEvent) {
         ConnectionEvent event;
-        auto name = players.find(sender);
         if (!ExtractPayload(&payload, event) || event.kind != ConnectionEvent::LOBBY_MESSAGE ||
             name == players.end() || !event.name.starts_with(name->second + ": "))
             return false;
+    } else if (playerCheck) {
+        const std::string player = name == players.end() ? std::string() : name->second;
+        if (!playerCheck(player, message, payload)) {
+            if (refusedMessages++ == 0)
+                AppMessageBox(Text(kCaption),
+                              player + " sent \"" + MessageNameOf(message.Id()) +
+                                  "\", which was not theirs to send: it was refused, as anything else of the "
+                                  "kind will be, and the game goes on.",
+                              MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
     }
     if (Forwards(MessageType(message, static_cast<int16_t>(payload.TypeId())))) {
         const std::string bytes = frame.Bytes();
-        for (const auto& [player, name] : players)
-            if (player != sender && ignored.count(player) == 0)
-                WriteTo(player, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        for (const auto& [other, otherName] : players)
+            if (other != sender && ignored.count(other) == 0)
+                WriteTo(other, bytes.data(), static_cast<uint16_t>(bytes.size()));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +52,15 @@ class DirectPlayIO : public WinSerialIO {
     // The receive thread's registered message runs Receive.
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // What the host asks of every message a player sends, beyond the link's own checks: whether that player
+    // may say it. A message it refuses is dropped and not passed on, and the host's player is told of the
+    // first one.
+    using PlayerCheck =
+        std::function<bool(const std::string& player, BusMessage message, const ContainerBase& payload)>;
+    void SetPlayerCheck(PlayerCheck check) { playerCheck = std::move(check); }
+    // The players' messages the check refused since the link was made.
+    int32_t RefusedMessages() const { return refusedMessages; }
+
     // Set when the game starts: later joiners are refused, not counted, and what they send is dropped.
     void RefuseNewPlayers(int16_t flag) { refuseNewPlayers = flag; }
     // Writes the saved session record; 1.
@@ -78,9 +88,10 @@ class DirectPlayIO : public WinSerialIO {
   protected:
     // Who may say what: a client takes only the host's frames (and answers to its own queries from
     // anybody); the host takes a client's "ConnectionEvent" only when it is that client's own lobby message
-    // under its connection's name, and a chat message only under that name, passed on to its recipients
-    // alone; it sends on to the other clients what it takes of any other message it forwards itself, so
-    // that the clients, deaf to each other, hear each other through the host.
+    // under its connection's name, a chat message only under that name, passed on to its recipients
+    // alone, and any other message only when the player check lets that client say it; it sends on to the
+    // other clients what it takes of any other message it forwards itself, so that the clients, deaf to each
+    // other, hear each other through the host.
     bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) override;
     // A chat message goes only to the machines of its recipients: a client's to the host, the host's to
     // the recipients' players.
@@ -143,4 +154,6 @@ class DirectPlayIO : public WinSerialIO {
     int32_t taking = 0;
     // The sender of the frame being cut and delivered; 0 outside.
     dp::PlayerId sender = 0;
+    PlayerCheck playerCheck;
+    int32_t refusedMessages = 0;
 };

@@ -196,6 +196,11 @@ class Combat : public VXUnit {
     // it goes (0 off the map's edge). A unit already out of play is left as it is.
     void Eliminate(int16_t routPoints, int16_t method);
 
+    // 1 when the unit could run `path`: hexes inside the map, each next to the one before, starting or ending
+    // at the unit's hex, and for a two-hex unit that does not run off the map room for its second hex at the
+    // end.
+    int16_t IsRunnableRoutPath(const List<short>& path, int16_t terminal) const;
+
   protected:
     uint16_t TroopQuality = 0;
     uint16_t CohesionHits = 0;  // never above TroopQuality
@@ -282,10 +287,6 @@ class Combat : public VXUnit {
     void SendNextOWRequest();
     // The asked unit's reaction to `request`, answered from OWAnswerHex.
     void AnswerOWRequest(const OWStruct& request);
-    // 1 when the unit could run `path`: hexes inside the map, each next to the one before, starting or ending
-    // at the unit's hex, and for a two-hex unit that does not run off the map room for its second hex at the
-    // end.
-    int16_t IsRunnableRoutPath(const List<short>& path, int16_t terminal) const;
 };
 
 // Whether `hex` is within `reach` of the unit's front, rear, or flank (`side` 0 both, 1 left, 2 right).

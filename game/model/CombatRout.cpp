@@ -51,10 +51,6 @@ int16_t RallyColumn(uint16_t troopQuality) {
     return troopQuality <= 3 ? 0 : troopQuality <= 5 ? 1 : 2;
 }
 
-// What the failure box says of a rout whose path no unit could run, and the module it names.
-constexpr const char* kBadRoutData = "Bad data passed in bus message to function";
-constexpr const char* kRoutModule = "ROUT";
-
 // The searches of a rout step, from the most to the least wanted.
 enum class RoutSearch { kOpen, kThroughFriends, kThroughZones };
 
@@ -287,10 +283,9 @@ void Combat::PerformRout(const List<short>& path, int16_t terminal) {
         Post(msg::RoutingDone, unitNumber);
         return;
     }
-    // The path may come from another machine: one that no unit could run is refused whole, and the wait for
-    // the rout still ends.
+    // The path may come from another machine: one that no unit could run is refused whole, without a word
+    // here (the host tells its player of what a client sent), and the wait for the rout still ends.
     if (!IsRunnableRoutPath(path, terminal)) {
-        ReportFailure(kBadRoutData, kRoutModule, static_cast<int16_t>(__LINE__));
         Post(msg::RoutingDone, unitNumber);
         return;
     }

@@ -18,6 +18,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/net/NetChooseLeadersDlg.h"
+#include "game/net/RelayJudge.h"
 #include "game/net/RelayedTypes.h"
 #include "game/net/VXNetChat.h"
 #include "game/presentation/MapViewMessages.h"
@@ -148,12 +149,29 @@ int16_t VXNetComponent::RegisterRelays(SerialIO& link, bool host) {
     return 1;
 }
 
+int16_t VXNetComponent::TakeRelays(SerialIO& link, bool host) {
+    if (!RegisterRelays(link, host)) return 0;
+    auto* session = dynamic_cast<DirectPlayIO*>(&link);
+    if (host && session) {
+        const RelayJudge judge([this]() -> VXLogicalLayer* {
+            if (battle) return battle();
+            const auto* app = dynamic_cast<VXApp*>(GlobalApplication);
+            return app ? app->LogicalLayer() : nullptr;
+        });
+        session->SetPlayerCheck(
+            [judge](const std::string& player, BusMessage message, const ContainerBase& payload) {
+                return judge.Admits(player, message, payload);
+            });
+    }
+    return 1;
+}
+
 int16_t VXNetComponent::SetUpServerRelays(SerialIO& link) {
-    return RegisterRelays(link, true);
+    return TakeRelays(link, true);
 }
 
 int16_t VXNetComponent::SetUpClientRelays(SerialIO& link) {
-    if (!RegisterRelays(link, false)) return 0;
+    if (!TakeRelays(link, false)) return 0;
     VXConnectNetDlg lobby(0, ConnectionInfo(playerName, localPlayerId), scenarioIndex, scenarioFile, 0);
     if (GetBus()) lobby.AttachToBus(GetBus());
     if (RunLobby(lobby) != 1) return 0;
@@ -310,6 +328,12 @@ void VXNetComponent::OnReinitializeLeader(const LeaderInfo& pair) {
 }
 
 void VXNetComponent::OnCloseGame() {
+    // A game closed before its scenario loaded here no longer waits for it: the next battle's load is not
+    // this game's.
+    if (GetBus() && IsSubscribed(msg::ScenarioLoaded.Id(), &BusEntry<&VXNetComponent::OnScenarioLoaded>)) {
+        Unsubscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
+        if (GlobalApplication) GlobalApplication->EndWait();
+    }
     choosingLeaders = 0;
     playerNames.Clear();
     playerIds.Clear();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/net/VXConnectNetDlg.h"
 
+class VXLogicalLayer;
 class VXNetChat;
 
 // One message of the relay tables: what the host and a client do with it.
@@ -63,8 +65,13 @@ class VXNetComponent : public NetComponent {
     // Registers the host's or the client's column of the relay table; 0 when a payload type of the table
     // is not known on this machine.
     static int16_t RegisterRelays(SerialIO& link, bool host);
+    // The role's column of the relay table on a link; the host's session link also asks the relay judge of
+    // every message a client sends. 0 as RegisterRelays.
+    int16_t TakeRelays(SerialIO& link, bool host);
     // The host's column.
     int16_t SetUpServerRelays(SerialIO& link) override;
+    // The battle the relay judge looks at; the game application's when none is given.
+    void SetBattle(std::function<VXLogicalLayer*()> battle) { this->battle = std::move(battle); }
     // The client's column, then the client's lobby; 1 when the host started the game from it, after the
     // scenario load was asked for.
     int16_t SetUpClientRelays(SerialIO& link) override;
@@ -154,4 +161,5 @@ class VXNetComponent : public NetComponent {
     int16_t resumingSavedGame = 0;
     List<LeaderInfo> leaderAssignments;
     std::string savedGamePath;
+    std::function<VXLogicalLayer*()> battle;
 };

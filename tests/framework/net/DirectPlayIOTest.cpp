@@ -373,6 +373,77 @@ TEST_F(DirectPlayIOTest, FramesTravelInPiecesOfAtMost256BytesEachBehindAZeroWord
     host->Release();
 }
 
+// A session object of the service speaking the wire itself: it joins the session at the settings' address
+// under `name` and sends what the test gives it.
+struct BareClient {
+    explicit BareClient(const std::string& name) : name(name) {
+        IDirectPlay* first = nullptr;
+        if (DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr) != S_OK) return;
+        void* second = nullptr;
+        first->QueryInterface(dp::kInterface2A, &second);
+        first->Release();
+        session = static_cast<IDirectPlay2A*>(second);
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        const auto found = [](const dp::SessionDesc* session, DWORD*, DWORD, void* context) -> BOOL {
+            if (session) static_cast<BareClient*>(context)->instance = session->instance;
+            return FALSE;
+        };
+        if (session->EnumSessions(&desc, 0, found, this, dp::kEnumAvailable) != S_OK) return;
+        desc.instance = instance;
+        if (session->Open(&desc, dp::kOpenJoin) != S_OK) return;
+        dp::Name names{this->name.data(), this->name.data()};
+        session->CreatePlayer(&player, &names, nullptr, nullptr, 0, 0);
+    }
+    ~BareClient() {
+        if (session) session->Release();
+    }
+    // Sends the record's bytes to the host's player, as they are.
+    template <class Record>
+    HRESULT SendToHost(const Record& record) {
+        return session->Send(player, dp::kServerPlayer, dp::kSendGuaranteed, &record, sizeof record);
+    }
+
+    std::string name;
+    IDirectPlay2A* session = nullptr;
+    GUID instance{};
+    dp::PlayerId player = 0;
+};
+
+TEST_F(DirectPlayIOTest, APlayersMessagesDressedAsTheSessionsOwnChangeNothing) {
+    auto host = Host();
+    auto client = Client("Hannibal");
+    BareClient forger("Mago");
+    ASSERT_NE(forger.player, 0u);
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 3; }));
+    const int16_t peers = host->link.PeerCount();
+
+    // A player "created" with a name the sender chose (no name, then one nowhere in the host's memory), one
+    // "destroyed" who is the other client, and the session "lost".
+    dp::MsgCreatePlayer created{dp::kSysCreatePlayer, 77, 4, {nullptr, nullptr}};
+    ASSERT_EQ(forger.SendToHost(created), S_OK);
+    created.name.shortName = reinterpret_cast<LPSTR>(uintptr_t{0x10});
+    ASSERT_EQ(forger.SendToHost(created), S_OK);
+    const dp::MsgDestroyPlayer destroyed{dp::kSysDestroyPlayer, client->link.ConnectionValue(), 2, nullptr,
+                                         0};
+    ASSERT_EQ(forger.SendToHost(destroyed), S_OK);
+    ASSERT_EQ(forger.SendToHost(dp::MsgSessionLost{dp::kSysSessionLost}), S_OK);
+    // The honest client's frame comes after them all.
+    client->sender.PostNamed("ScenarioChange", Container<std::string>("Zama"));
+    ASSERT_TRUE(Pump([&] { return host->Scenarios().size() == 1; }));
+    EXPECT_EQ(host->Connections("CONNECTION_OPENED").size(), 3u);
+    EXPECT_TRUE(host->Connections("CONNECTION_CLOSED").empty());
+    EXPECT_EQ(host->link.PeerCount(), peers);
+
+    // The session goes on for everyone.
+    host->sender.PostNamed("ScenarioChange", Container<std::string>("Ilipa"));
+    ASSERT_TRUE(Pump([&] { return client->Scenarios().size() == 2; }));
+    EXPECT_EQ(client->Scenarios().back(), "Ilipa");
+    EXPECT_TRUE(client->Connections("CONNECTION_CLOSED").empty());
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
 TEST(DirectPlayPasswordTest, IsTheInstanceInUpperCaseHexadecimalAndThePeerCount) {
     const GUID instance = {0x12AB34CD, 0x0102, 0xA0B0, {0x01, 0x02, 0x03, 0x04, 0xA5, 0xB6, 0xC7, 0xD8}};
     EXPECT_EQ(DirectPlayIO::DerivePassword(instance, 3), "12AB34CD-0102-A0B0-01020304A5B6C7D8 3");

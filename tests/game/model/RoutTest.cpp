@@ -403,7 +403,7 @@ TEST_F(Rout, ARoutPathNoUnitCouldRunIsRefusedAndTheWaitForItEnds) {
         short unit;
         Hexes path;
     };
-    std::size_t boxes = 0;
+    // The path comes from another machine: it never reaches the failure box.
     for (const Case& c : std::vector<Case>{{"an empty path", 7, {}},
                                            {"a hex off the map", 7, {404, 9999}},
                                            {"a negative hex", 7, {404, -3}},
@@ -411,12 +411,8 @@ TEST_F(Rout, ARoutPathNoUnitCouldRunIsRefusedAndTheWaitForItEnds) {
                                            {"a path elsewhere", 7, {303, 302}},
                                            {"no room for the second hex", 8, {804, 903}}}) {
         carrier.routingDone.clear();
-        fixture.platform.ScriptMessageBox(IDNO);
         log.Post(msg::DoRout, RoutInfo(c.unit, ToList(c.path), 0));
-        ASSERT_EQ(fixture.platform.MessageBoxes().size(), ++boxes) << c.what;
-        EXPECT_EQ(fixture.platform.MessageBoxes().back().text,
-                  "Bad data passed in bus message to function  Abort?");
-        EXPECT_NE(fixture.platform.MessageBoxes().back().caption.find("ROUT"), std::string::npos);
+        EXPECT_TRUE(fixture.platform.MessageBoxes().empty()) << c.what;
         EXPECT_THAT(carrier.routingDone, ElementsAre(c.unit)) << c.what;
     }
     EXPECT_THAT(figures.commands, IsEmpty());

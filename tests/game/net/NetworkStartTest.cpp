@@ -2,6 +2,7 @@
 // game network component asks of the game once the battle is loaded, on the host and on a client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/net/VXNetChat.h"
 #include "game/net/VXNetComponent.h"
+#include "game/rules/RulesMessages.h"
 #include "game/shell/DialogEvent.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
@@ -53,6 +55,17 @@ class Machine : public VXNetComponent {
 
     std::string madeFor;
     int opened = 0;
+    // What the lobby ends with, and whether the leaders are assigned through the dialog or only counted.
+    int16_t lobbyResult = 0;
+    bool assignThroughDialog = true;
+    int assigned = 0;
+
+  protected:
+    int16_t RunLobby(VXConnectNetDlg&) override { return lobbyResult; }
+    void AssignLeaders(TeamInfoStruct& team) override {
+        ++assigned;
+        if (assignThroughDialog) VXNetComponent::AssignLeaders(team);
+    }
 };
 
 class NetworkStartTest : public ::testing::Test {
@@ -301,6 +314,36 @@ TEST_F(LoadedTest, APlayerLeavingWhileLeadersAreAssignedStopsTheBattleBeforeItBe
     ASSERT_NE(machine.Chat(), nullptr);
     EXPECT_EQ(machine.Chat()->IndexOfName("Mago"), -1);
     EXPECT_EQ(game.asked.back(), "BEGIN_GAME 0");
+}
+
+TEST_F(LoadedTest, ANetworkGameClosedBeforeItsScenarioLoadedLeavesNothingForTheNextBattle) {
+    machine.SetServer(0);
+    machine.SetName("Hannibal");
+    machine.lobbyResult = 1;
+    machine.assignThroughDialog = false;
+    DeadLink link(&machine.opened);
+    // The host started the game from the lobby: the scenario's load is asked for and the machine waits.
+    ASSERT_EQ(machine.SetUpClientRelays(link), 1);
+    EXPECT_FALSE(fixture.app.IsNotWaiting());
+    // The scenario does not load here (its map is missing) and the shell closes the game.
+    static_cast<void>(sender.Query(msg::CloseGame));
+    RunTasks();
+    EXPECT_TRUE(fixture.app.IsNotWaiting());
+
+    // A battle on this machine alone loads next: the network component takes no part in it.
+    game.asked.clear();
+    sender.Post(msg::ScenarioLoaded, Team());
+    RunTasks();
+    EXPECT_EQ(machine.assigned, 0);
+    EXPECT_EQ(machine.Chat(), nullptr);
+    EXPECT_TRUE(game.asked.empty()) << ::testing::PrintToString(game.asked);
+
+    // The next network game is set up once.
+    ASSERT_EQ(machine.SetUpClientRelays(link), 1);
+    sender.Post(msg::ScenarioLoaded, Team());
+    RunTasks();
+    EXPECT_EQ(machine.assigned, 1);
+    EXPECT_EQ(std::count(game.asked.begin(), game.asked.end(), "OpenDisplayWindows 0"), 1);
 }
 
 }  // namespace

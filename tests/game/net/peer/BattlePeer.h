@@ -332,6 +332,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
         net.AttachToBus(&fixture.app);
         lobby.AttachToBus(&fixture.app);
         net.SetServer(host ? 1 : 0);
+        net.SetBattle([&layer] { return &layer; });
     }
 
     // This machine's side, ordered by its computer opponent; a leader of the other machine gives his
@@ -388,7 +389,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
             for (int i = 0; i < 3; ++i) driver.Click(IDOK);
             auto made = std::make_unique<DirectPlayIO>(kBattleGame, host ? kHostPlayer : kClientPlayer,
                                                        static_cast<int16_t>(host ? 1 : 0));
-            if (!VXNetComponent::RegisterRelays(*made, host)) return 5;
+            if (!net.TakeRelays(*made, host)) return 5;
             link = made.get();
             net.AdoptLink(std::move(made));
             if (link->Open() != 1) return 6;

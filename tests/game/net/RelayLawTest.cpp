@@ -1,0 +1,359 @@
+// The relay table's law on a host playing a real battle, over the session service on loopback: every
+// message a client may send the host, sent well-formed by a client that leads neither the units nor the step
+// it concerns, is refused (the host's battle as it was, nothing passed on, one word to the host's player, the
+// game going on), and the same from the client whose leader's step is under way is taken and passed on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/Loopback.h"
+#include "tests/game/net/peer/BattlePeer.h"
+
+namespace {
+
+using namespace battlepeer;
+
+const GUID kLawGame = {0x5EC0DE04, 0x0BA7, 0x7E13, {1, 2, 3, 4, 5, 6, 7, 10}};
+// What the host says last to know that everything before has arrived: a message only the host sends.
+constexpr const char* kMark = "ChangeMainCaption";
+
+std::vector<std::string> SortedNames(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names of the relay table's messages, fixed ids among them.
+std::vector<std::string> RowNames() {
+    std::vector<std::string> names;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (row.message) names.emplace_back(row.message);
+    return names;
+}
+std::vector<int32_t> RowIds() {
+    std::vector<int32_t> ids;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (!row.message) ids.push_back(row.fixedId);
+    return ids;
+}
+
+std::string NameOf(const RelayRow& row) {
+    return row.message ? row.message : PredefinedMessageName(row.fixedId);
+}
+
+// A client's machine: its bus, its session link with the client's column, and a log of every relayed
+// message it hears, its own posts among them.
+struct Client {
+    explicit Client(const std::string& name) : bus(name), link(kLawGame, name, 0) {
+        EXPECT_EQ(VXNetComponent::RegisterRelays(link, false), 1);
+        link.AttachToBus(&bus);
+        log.AttachToBus(&bus);
+        sender.AttachToBus(&bus);
+    }
+    // What it heard from elsewhere: everything but its own posts.
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> heard;
+        for (std::size_t i = 0; i < log.names.size(); ++i)
+            if (!own.count(i)) heard.push_back(log.names[i]);
+        return heard;
+    }
+    void Send(const RelayRow& row, const ContainerBase& payload) {
+        const std::size_t before = log.names.size();
+        sender.Post(row.Id(), payload);
+        for (std::size_t i = before; i < log.names.size(); ++i) own.insert(i);
+    }
+
+    Bus bus;
+    DirectPlayIO link;
+    fixtures::PayloadLog log{"log", RowNames(), RowIds()};
+    fixtures::Sender sender;
+    std::set<std::size_t> own;
+};
+
+// What the messages name, as the battle stood before any was taken: a visitor fighter under the visiting
+// leader with its place, that leader, a missile unit and a hex it can aim at.
+struct Cast {
+    const Combat* unit = nullptr;
+    const Leader* leader = nullptr;
+    const Combat* shooter = nullptr;
+    int16_t hex = -1;
+    int16_t secondHex = -1;
+    DIRECTION facing = DIRECTION_NORTH;
+    int16_t hits = 0;
+    int16_t target = -1;
+};
+
+// A well-formed payload of the row's type naming the cast.
+std::unique_ptr<ContainerBase> PayloadFor(const RelayRow& row, const Cast& cast) {
+    const std::string name = NameOf(row);
+    const std::string type = row.type;
+    const int16_t unit = cast.unit->GetUnitNumber();
+    const int16_t hex = cast.hex;
+    const int16_t shooter = cast.shooter ? cast.shooter->GetUnitNumber() : unit;
+    const auto here = [&] {
+        List<short> path;
+        path.Append(hex);
+        return path;
+    };
+    if (type == "short") {
+        if (name == "UsedThisTurn" || name == "EliminateUnit")
+            return std::make_unique<Container<short>>(unit);
+        if (name == "FinishedLeader") return std::make_unique<Container<short>>(cast.leader->GetUnitNumber());
+        if (name == "Combat Center On Region") return std::make_unique<Container<short>>(hex);
+        return std::make_unique<Container<short>>(short{0});
+    }
+    if (type == "string") {
+        if (name == "LeaderActivated" || name == "LeaderResumed")
+            return std::make_unique<Container<std::string>>(cast.leader->Name());
+        return std::make_unique<Container<std::string>>(name == "AddCommentary" ? "A line." : "");
+    }
+    if (type == "LogicalCommandInfo")
+        return std::make_unique<Container<LogicalCommandInfo>>(
+            LogicalCommandInfo(static_cast<uint16_t>(unit), new Container<List<short>>(here()), hex,
+                               BusMessage(LOGICAL_OBJECT_MOVED)));
+    if (type == "SingleCombatResult") return std::make_unique<Container<SingleCombatResult>>();
+    if (type == "UnitLocationStruct")
+        return std::make_unique<Container<UnitLocationStruct>>(
+            UnitLocationStruct(unit, hex, cast.secondHex, cast.facing));
+    if (type == "ChangeFacingStruct")
+        return std::make_unique<Container<ChangeFacingStruct>>(
+            ChangeFacingStruct(cast.unit->GetFacing(), unit));
+    if (type == "MissileFireStruct")
+        return std::make_unique<Container<MissileFireStruct>>(MissileFireStruct(cast.target, shooter));
+    if (type == "ReplenishMissilesInfo")
+        return std::make_unique<Container<ReplenishMissilesInfo>>(ReplenishMissilesInfo(1, shooter));
+    if (type == "RestoreCohesionInfo")
+        return std::make_unique<Container<RestoreCohesionInfo>>(RestoreCohesionInfo(cast.hits, unit));
+    if (type == "RoutInfo") return std::make_unique<Container<RoutInfo>>(RoutInfo(unit, here(), 0));
+    if (type == "List<RampageStruct>") {
+        List<RampageStruct> steps;
+        steps.Append(RampageStruct(unit, 0, hex, 0, 0));
+        return std::make_unique<Container<List<RampageStruct>>>(steps);
+    }
+    if (type == "DoRampageStruct")
+        return std::make_unique<Container<DoRampageStruct>>(DoRampageStruct(unit, here()));
+    if (type == "TQHitInfo")
+        return std::make_unique<Container<TQHitInfo>>(TQHitInfo(0, METHOD_DEATH{}, unit));
+    if (type == "WoundedLeaderInfo")
+        return std::make_unique<Container<WoundedLeaderInfo>>(
+            WoundedLeaderInfo(0, cast.leader->GetUnitNumber()));
+    if (type == "UndoStruct") {
+        UndoStruct state;
+        state.unit = unit;
+        state.hex = hex;
+        state.secondHex = cast.secondHex;
+        state.facing = cast.facing;
+        state.cohesionHits = cast.hits;
+        return std::make_unique<Container<UndoStruct>>(state);
+    }
+    if (type == "PursuitInfo")
+        return std::make_unique<Container<PursuitInfo>>(PursuitInfo(unit, DIRECTION_NORTH));
+    if (type == "SetTextData")
+        return std::make_unique<Container<SetTextData>>(SetTextData(BusMessage(1), "text"));
+    if (type == "BattleArrowStruct")
+        return std::make_unique<Container<BattleArrowStruct>>(BattleArrowStruct(hex, hex, DIRECTION_NORTH));
+    return nullptr;
+}
+
+class RelayLawTest : public ::testing::Test {
+  protected:
+    RelayLawTest() {
+        RegisterRelayedTypes();
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = fixtures::FreePort(48000);
+        platform::SetSessionSettings(settings);
+        SetAppMessageBoxHook(&CountBox);
+        boxes.clear();
+    }
+    ~RelayLawTest() override {
+        for (DirectPlayIO* link : {host, &hannibal.link, &mago.link})
+            if (link) link->Close();
+        SetAppMessageBoxHook(nullptr);
+        WSACleanup();
+    }
+
+    static int CountBox(const std::string&, const std::string& text, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    }
+    static inline std::vector<std::string> boxes;
+
+    // Loads the battle on the host with its turn control; the host leads the home side, Hannibal the
+    // visitors, and the battle stands in the step of the visiting leader.
+    void LoadBattle() {
+        battle.battle.Request("battle.scn");
+        const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
+        ASSERT_FALSE(loaded.empty());
+        static_cast<void>(battle.input.Query(msg::CreateGameControl, SCENARIO_NONE));
+        TeamInfoStruct team = loaded.front();
+        TellPlayers(battle.input, team);
+        team.secondLeaders.Clear();
+        static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
+        auto* control = dynamic_cast<GameControl*>(battle.Layer().GetGameControl());
+        ASSERT_NE(control, nullptr);
+        // The battle as saved in the visiting leader's step: the turn control's state with that entry
+        // current.
+        SuperString saved;
+        control->Save(saved);
+        saved.SetReadPosition(0);
+        SuperString stepped;
+        for (int16_t i = 0; i < control->EntryCount(); ++i) {
+            int16_t done = 0;
+            ReadShort(saved, done);
+            WriteShort(stepped, done);
+        }
+        control::TurnState state;
+        bus::ReadFields(saved, state);
+        for (int16_t i = 0; i < control->EntryCount(); ++i)
+            if (control->Entry(i).playerName == kClientPlayer) state.currentEntry = i;
+        ASSERT_GE(state.currentEntry, 0);
+        bus::WriteFields(stepped, state);
+        ASSERT_TRUE(control->Load(stepped));
+
+        for (const Leader* leader : battle.Layer().VisitorLeaders()) cast.leader = leader;
+        for (const Combat* unit : battle.Layer().VisitorCombatUnits())
+            if (!cast.unit && cast.leader && unit->GetGroupId() == cast.leader->GetGroupId())
+                cast.unit = unit;
+        for (const Combat* unit : *battle.Layer().AllCombatUnits())
+            if (!cast.shooter && unit->IsMissileCapable()) cast.shooter = unit;
+        ASSERT_NE(cast.unit, nullptr);
+        cast.hex = cast.unit->GetHex();
+        cast.secondHex = cast.unit->GetSecondHex();
+        cast.facing = cast.unit->GetFacing();
+        cast.hits = static_cast<int16_t>(cast.unit->GetCohesionHits());
+        for (const Combat* unit : *battle.Layer().AllCombatUnits())
+            if (cast.shooter && cast.target == -1 && unit->GetHex() != cast.shooter->GetHex())
+                cast.target = unit->GetHex();
+    }
+
+    // Opens the host's session link and the clients' through the choosers.
+    void Connect() {
+        platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+        const HWND mainWindow = MainWindowHandle;
+        MainWindowHandle = driver.owner;
+        net.AttachToBus(&battle.battle.fixture.app);
+        net.SetBattle([this] { return &battle.Layer(); });
+        auto made = std::make_unique<DirectPlayIO>(kLawGame, kHostPlayer, int16_t{1});
+        ASSERT_EQ(net.TakeRelays(*made, true), 1);
+        host = made.get();
+        net.AdoptLink(std::move(made));
+        hostLog.AttachToBus(&battle.battle.fixture.app);
+        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+        ASSERT_EQ(host->Open(), 1);
+        for (Client* client : {&hannibal, &mago}) {
+            for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+            ASSERT_EQ(client->link.Open(), 1);
+        }
+        MainWindowHandle = mainWindow;
+        ASSERT_TRUE(fixtures::PumpUntil([&] { return host->PeerCount() == 3; }));
+    }
+
+    // Pumps until what the client sent has reached the host (a chat line of its own, after the rest), then
+    // until the host's last word, sent after that, has reached both clients.
+    void Settle(Client& from) {
+        const std::string mark = "mark " + std::to_string(++marks);
+        from.sender.Post(msg::ChatMessage, ChatMsg(from.link.ConnectionName(), mark,
+                                                   List<std::string>().AppendChained(kHostPlayer)));
+        ASSERT_TRUE(fixtures::PumpUntil([&] {
+            for (const ChatMsg& chat : hostLog.All<ChatMsg>("ChatMessage"))
+                if (chat.text == mark) return true;
+            return false;
+        }));
+        battle.input.PostNamed(kMark, Container<std::string>(mark));
+        const auto heard = [&](const Client& client) {
+            const std::vector<std::string> marked = client.log.All<std::string>(kMark);
+            return !marked.empty() && marked.back() == mark;
+        };
+        ASSERT_TRUE(fixtures::PumpUntil([&] { return heard(hannibal) && heard(mago); }));
+    }
+
+    aitest::WholeBattle battle{aitest::MinimalScripted(),
+                               fixtures::MapFile(20, 20),
+                               {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")}};
+    VXNetComponent net;
+    DirectPlayIO* host = nullptr;
+    fixtures::PayloadLog hostLog{"host log", RowNames(), RowIds()};
+    Client hannibal{kClientPlayer};
+    Client mago{"Mago"};
+    Cast cast;
+    int marks = 0;
+};
+
+// What a client sends the host, but the session's own messages, which the link judges by their sender's
+// name: the client's column.
+std::vector<RelayRow> ClientRows() {
+    std::vector<RelayRow> rows;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if ((row.host & RelayRow::ACCEPTS) && (row.client & RelayRow::FORWARDS) &&
+            NameOf(row) != "ChatMessage" && NameOf(row) != "ConnectionEvent")
+            rows.push_back(row);
+    // An elimination last, so that every other message still names a unit in play.
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const RelayRow& row) { return NameOf(row) != "EliminateUnit"; });
+    return rows;
+}
+
+TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConcerns) {
+    LoadBattle();
+    if (HasFatalFailure()) return;
+    Connect();
+    if (HasFatalFailure()) return;
+    // What any player may say: its report of a step and its questions to the turn control.
+    const std::set<std::string> anybody = {"SynchronizeGame", "GetGameResults", "GetTurnNum"};
+    // What no client says: the end of the battle is the host's turn control's; the battle has no elephant
+    // to rampage.
+    std::set<std::string> nobody = {"END_GAME", "DoRampagingActions"};
+    // A battle without missile units has none to fire or replenish either.
+    if (!cast.shooter) nobody.insert({"DoMissileFire", "ReplenishMissiles"});
+    const std::vector<RelayRow> rows = ClientRows();
+    const auto count = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::count(names.begin(), names.end(), name);
+    };
+
+    const uint64_t digest = StateDigest(battle);
+    for (const RelayRow& row : rows) {
+        std::unique_ptr<ContainerBase> payload = PayloadFor(row, cast);
+        ASSERT_NE(payload, nullptr) << NameOf(row);
+        mago.Send(row, *payload);
+    }
+    Settle(mago);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> taken;
+    for (const std::string& name : hostLog.names)
+        if (name != kMark && name != "ChatMessage") taken.push_back(name);
+    EXPECT_EQ(SortedNames(taken), SortedNames(std::vector<std::string>(anybody.begin(), anybody.end())));
+    EXPECT_EQ(StateDigest(battle), digest);
+    std::vector<std::string> passedOn;
+    for (const std::string& name : hannibal.Heard())
+        if (name != kMark && name != "ChatMessage") passedOn.push_back(name);
+    EXPECT_TRUE(passedOn.empty()) << ::testing::PrintToString(passedOn);
+    // One word to the host's player, and no failure.
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("Mago sent ")) << boxes[0];
+    EXPECT_EQ(host->RefusedMessages(), static_cast<int32_t>(rows.size() - anybody.size()));
+
+    // The same from the client whose leader's step it is: taken, and passed on to the other client.
+    for (const RelayRow& row : rows) {
+        hostLog.names.clear();
+        hostLog.payloads.clear();
+        const std::vector<std::string> before = mago.Heard();
+        hannibal.Send(row, *PayloadFor(row, cast));
+        Settle(hannibal);
+        if (HasFatalFailure()) return;
+        const bool refused = nobody.count(NameOf(row)) != 0;
+        EXPECT_EQ(count(hostLog.names, NameOf(row)) > 0, !refused) << NameOf(row);
+        const bool forwarded = (row.host & RelayRow::FORWARDS) != 0 && !refused;
+        EXPECT_EQ(count(mago.Heard(), NameOf(row)) > count(before, NameOf(row)), forwarded) << NameOf(row);
+    }
+    EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(host->RefusedMessages(), static_cast<int32_t>(rows.size() - anybody.size() + nobody.size()));
+    EXPECT_TRUE(host->IsConnected());
+}
+
+}  // namespace
