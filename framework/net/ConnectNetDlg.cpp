@@ -62,6 +62,8 @@ void ConnectNetDlg::OnInitDialog() {
     EnableItem(IDOK, 0);
     scenarioChosen = 0;
     SendDlgItemMessage(GetHwnd(), kMessageEdit, EM_LIMITTEXT, kMessageLength, 0);
+    // Enter sends the message typed; the game starts only from its button.
+    SendMessage(GetHwnd(), DM_SETDEFID, kSend, 0);
 }
 
 void ConnectNetDlg::AddPlayer(const std::string& name, uint32_t id) {
@@ -135,6 +137,7 @@ void ConnectNetDlg::OnCommand(int16_t id, int16_t code) {
         }
         case kSend: {
             const std::string text = GetItemText(kMessageEdit);
+            if (text.empty()) break;
             SetItemText(kMessageEdit, "");
             Post(kConnectionEvent,
                  ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, self.name + ": " + text, 0));

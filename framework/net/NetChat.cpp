@@ -112,6 +112,8 @@ void NetChat::OnInitDialog() {
     for (int32_t index = 0; index <= highestIndex; ++index) SetPlayerText(index, texts.AtConst(index));
     ShowGroup(0);
     SendMessage(GetDlgItem(GetHwnd(), kInput), EM_LIMITTEXT, kInputLimit, 0);
+    // Enter in the input sends the line.
+    SendMessage(GetHwnd(), DM_SETDEFID, kSend, 0);
 }
 
 void NetChat::OnCommand(int16_t id, int16_t code) {
@@ -130,6 +132,8 @@ void NetChat::OnCommand(int16_t id, int16_t code) {
             if (code == LBN_SELCHANGE) TakeSelection();
             return;
         case kSend:
+        case IDOK:
+            // Enter sends, as Send does; the chat lasts as long as the game.
             Send();
             return;
         default:
@@ -154,9 +158,22 @@ void NetChat::TakeSelection() {
 void NetChat::Send() {
     HWND input = GetDlgItem(GetHwnd(), kInput);
     std::string text = WindowText(input);
+    if (text.empty()) return;
     if (text.size() > static_cast<size_t>(kInputLimit)) text.resize(kInputLimit);
     SetWindowText(input, "");
     ChatMsg message(ownName, text, {});
+    // A Friendly group of the sender alone (one player a side) would keep the line to the sender: it goes
+    // to the other side, which the window then shows checked.
+    const int32_t own = IndexOfName(ownName);
+    const auto holdsOthers = [&](int32_t group) {
+        return std::any_of(groups[group].begin(), groups[group].end(),
+                           [own](int index) { return index != own; });
+    };
+    if (GetRadioSelection(kFriendly) == 0 && !holdsOthers(0) && holdsOthers(1)) {
+        SetRadioSelection(kFriendly, 1);
+        currentGroup = 1;
+        ShowGroup(1);
+    }
     const int16_t group = GetRadioSelection(kFriendly);
     if (group >= 0 && group < kGroupCount)
         for (int index : groups[group]) message.recipients.Append(names.AtConst(index));

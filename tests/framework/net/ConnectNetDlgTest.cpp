@@ -138,6 +138,19 @@ TEST_F(LobbyTest, AMessageReachesTheSendersOwnLobbyUnderItsName) {
     EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::LOBBY_MESSAGE, "Mago: Ave", 0}}));
     EXPECT_EQ(client.GetItemText(ConnectNetDlg::kMessageEdit), "");
     EXPECT_NE(client.MessagesText().find("Mago: Ave"), std::string::npos);
+
+    // Enter in the message box sends it too; an empty box sends nothing, and the lobby stays.
+    HWND edit = GetDlgItem(client.GetHwnd(), ConnectNetDlg::kMessageEdit);
+    for (const char* text : {"Vale", ""}) {
+        SetDlgItemText(client.GetHwnd(), ConnectNetDlg::kMessageEdit, text);
+        SetFocus(edit);
+        MSG key{edit, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessage(client.GetHwnd(), &key));
+    }
+    RunTasks();
+    EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::LOBBY_MESSAGE, "Mago: Ave", 0},
+                                                    {ConnectionEvent::LOBBY_MESSAGE, "Mago: Vale", 0}}));
+    EXPECT_TRUE(client.IsActive());
 }
 
 struct Close {

@@ -143,17 +143,40 @@ TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOf
     EXPECT_EQ(relay.carried[0],
               ChatMsg("Ann", "Hold the ford", List<std::string>().AppendChained("Ann").AppendChained("Bob")));
 
-    cyd.Say("Surrender");  // Cyd's friendly group is Cyd alone
+    // Cyd's friendly group is Cyd alone: the line goes to the other side, now checked.
+    cyd.Say("Surrender");
+    EXPECT_EQ(cyd.chat.CurrentGroup(), 1);
     ann.Check(NetChat::kHostile);
     ann.Say("Never");
     EXPECT_EQ(cyd.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
-    EXPECT_EQ(bob.chat.ViewText(), " Ann: Hold the ford\n");
+    EXPECT_EQ(bob.chat.ViewText(), " Ann: Hold the ford\n Cyd: Surrender\n");
 
     // Names in the colour of the nation the sender commands, texts in black, on every machine.
     EXPECT_EQ(bob.ColourAt(1), RGB(255, 0, 0)) << "Ann leads the Romans";
     EXPECT_EQ(bob.ColourAt(7), RGB(0, 0, 0));
     EXPECT_EQ(cyd.ColourAt(1), RGB(0, 0, 255)) << "Cyd leads the Gauls";
     EXPECT_EQ(cyd.ColourAt(18), RGB(255, 0, 0)) << "Ann, seen from the other side";
+}
+
+TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {
+    for (Machine* machine : {&ann, &bob, &cyd}) machine->Assign();
+    // Enter in the input, as the application's loop hands it to the window.
+    const auto enter = [](Machine& machine, const std::string& text) {
+        HWND input = GetDlgItem(machine.chat.GetHwnd(), NetChat::kInput);
+        SetDlgItemText(machine.chat.GetHwnd(), NetChat::kInput, text.c_str());
+        SetFocus(input);
+        MSG key{input, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessage(machine.chat.GetHwnd(), &key));
+    };
+    enter(cyd, "Surrender");
+    enter(cyd, "");
+    enter(ann, "Never");
+    for (Machine* machine : {&ann, &bob, &cyd})
+        EXPECT_TRUE(machine->chat.IsActive()) << machine->chat.OwnName();
+    EXPECT_EQ(relay.carried.size(), 2u) << "an empty line is not sent";
+    EXPECT_EQ(ann.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
+    EXPECT_EQ(bob.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
+    EXPECT_EQ(cyd.chat.ViewText(), " Cyd: Surrender\n");
 }
 
 TEST_F(VXNetChatTest, ANameThatIsNotTheSendersOwnOrOfNoPlayerNeverPassesForAnother) {
