@@ -244,7 +244,7 @@ FrameInfo VXPhysicalObject::PickDeathFrame(const std::string& suffix) {
     const int32_t fromNamed = named >= 0 ? imageSet.GetGroupSize(named) : 0;
     const int32_t n = fromNamed + imageSet.GetGroupSize(general);
     if (n <= 0) return FrameInfo();
-    const int32_t r = crt::rand() % n;
+    const int32_t r = platform::ShownDice::Rand() % n;
     if (r < fromNamed) return FrameInfo(name, static_cast<int16_t>(r));
     return FrameInfo("General" + suffix, static_cast<int16_t>(r - fromNamed));
 }
@@ -303,7 +303,7 @@ std::vector<int16_t> VXPhysicalObject::PickCombatDirections(const std::array<int
 
 void VXPhysicalObject::PlayRearing(VXSprite& sprite, int32_t q) {
     if (!IsMounted() && figureType != kFigureElephant) return;
-    if (crt::rand() % 100 >= 60) return;
+    if (platform::ShownDice::Rand() % 100 >= 60) return;
     const int16_t rearing = imageSet.FindGroup("RN");
     if (rearing < 0 || q < 0 || q > 7) return;
     const std::string name = NameOfGroup(imageSet, static_cast<int16_t>(rearing + q));
@@ -446,7 +446,8 @@ VXSprite* VXPhysicalObject::AddSpears(int16_t slot) {
     const auto set = static_cast<int16_t>(spears + at - 1);
     const int16_t size = sets[0]->GetGroupSize(set);
     if (size <= 0) return nullptr;
-    const FrameInfo frame(NameOfGroup(*sets[0], set), static_cast<int16_t>(crt::rand() % size));
+    const FrameInfo frame(NameOfGroup(*sets[0], set),
+                          static_cast<int16_t>(platform::ShownDice::Rand() % size));
     return new VXSprite(region, offset, frame, -1, owner, 1, sets[0], sets[1], sets[2], reversed);
 }
 
@@ -472,7 +473,7 @@ VXSprite* VXPhysicalObject::AddShields(int16_t slot) {
     const int16_t set = sets[0] != nullptr ? sets[0]->FindGroup(name) : -1;
     const int16_t size = set >= 0 ? sets[0]->GetGroupSize(set) : 0;
     if (size <= 0) return nullptr;
-    const FrameInfo frame(name, static_cast<int16_t>(crt::rand() % size));
+    const FrameInfo frame(name, static_cast<int16_t>(platform::ShownDice::Rand() % size));
     return new VXSprite(region, offset, frame, -1, owner, 1, sets[0], sets[1], sets[2], reversed);
 }
 
@@ -484,7 +485,7 @@ VXSprite* VXPhysicalObject::AddHelmets(int16_t slot, int32_t direction) {
     const XY thrown =
         direction >= 1 && direction <= 8 ? kHelmetThrow[static_cast<size_t>(direction)] : XY{0, 0};
     const Point3D offset = Plus(SlotOffset(slot, static_cast<int32_t>(at)), thrown);
-    const FrameInfo frame("Helmet", static_cast<int16_t>(crt::rand() % size));
+    const FrameInfo frame("Helmet", static_cast<int16_t>(platform::ShownDice::Rand() % size));
     return new VXSprite(region, offset, frame, -1, this, 1, &imageSet, &halfImageSet, &quarterImageSet,
                         reversed);
 }
@@ -572,7 +573,7 @@ std::string VXPhysicalObject::LeaveMount(int16_t where) {
             return;
         }
         if (flees) {
-            const int32_t heading = crt::rand() % 8 + 1;
+            const int32_t heading = platform::ShownDice::Rand() % 8 + 1;
             horse->QueueCommand(
                 LogicalCommandInfo(0, new Container<List<short>>(Ground().BuildFleePath(where, heading)), 0,
                                    LOGICAL_OBJECT_MOVED));
@@ -583,9 +584,9 @@ std::string VXPhysicalObject::LeaveMount(int16_t where) {
         }
     };
     if (IsMounted()) {
-        const bool flees = crt::rand() % 100 < 15;
+        const bool flees = platform::ShownDice::Rand() % 100 < 15;
         sendOff(figureType == kFigureLancerB ? "Cataphracted Horse" : "Horse", flees);
-    } else if (figureType == kFigureChariot && crt::rand() % 100 < 25) {
+    } else if (figureType == kFigureChariot && platform::ShownDice::Rand() % 100 < 25) {
         sendOff("Running Chariot", true);
         return " A";
     }
@@ -649,8 +650,8 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
     const XY ahead{static_cast<int16_t>(lunge[0] + extent[0]), static_cast<int16_t>(lunge[1] + extent[1])};
     const XY behind{static_cast<int16_t>(lunge[0] - extent[0]), static_cast<int16_t>(lunge[1] - extent[1])};
     const auto jitter = [&]() {
-        const auto y = static_cast<int16_t>(5 - crt::rand() % 11);
-        const auto x = static_cast<int16_t>(10 - crt::rand() % 21);
+        const auto y = static_cast<int16_t>(5 - platform::ShownDice::Rand() % 11);
+        const auto x = static_cast<int16_t>(10 - platform::ShownDice::Rand() % 21);
         return XY{x, y};
     };
     const auto move = [&](Point3D to, int32_t time, const std::vector<int16_t>& frames, int16_t eventDepth) {
@@ -665,12 +666,13 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
 
     sprite->AddTypedEvent(kEventDrawMode1);
     sprite->AddTypedEvent(kEventDrawMode1);
-    for (int added = 0; crt::rand() % 5 > added; ++added) sprite->AddTypedEvent(kEventDrawMode1);
+    for (int added = 0; platform::ShownDice::Rand() % 5 > added; ++added)
+        sprite->AddTypedEvent(kEventDrawMode1);
     sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundCombat), static_cast<int16_t>(figureType),
                           static_cast<int16_t>(layoutVariant));
     {
         const XY j = jitter();
-        move(Plus(Plus(rest, lunge), j), 640 - crt::rand() % 81, strokes.approach, -1);
+        move(Plus(Plus(rest, lunge), j), 640 - platform::ShownDice::Rand() % 81, strokes.approach, -1);
     }
     bool fell = false;
     bool replaced = false;
@@ -704,7 +706,8 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
             }
         } else {
             const XY j = jitter();
-            move(Plus(Plus(rest, target), j), kStroke + 60 - crt::rand() % 121 + carry, frames, depth);
+            move(Plus(Plus(rest, target), j), kStroke + 60 - platform::ShownDice::Rand() % 121 + carry,
+                 frames, depth);
         }
         if (forward) PlayRearing(*sprite, q);
     }

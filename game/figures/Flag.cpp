@@ -254,7 +254,7 @@ int16_t Flag::Raise(Point3D offset, int16_t grey) {
         List<FrameInfo> shadowCycle = ShadowFrames();
         for (int i = 0;; ++i) {
             const int n = clothCycle.Count();
-            const int r = n == 0 ? 0 : crt::rand() % n;
+            const int r = n == 0 ? 0 : platform::ShownDice::Rand() % n;
             if (i >= r) break;
             Rotate(clothCycle);
             Rotate(shadowCycle);

@@ -97,7 +97,7 @@ VXSprite* PArcher::AddSpears(int16_t slot) {
     const int16_t size = group >= 0 ? sets[0]->GetGroupSize(group) : 0;
     const Point3D offset =
         SlotOffset(slot, static_cast<int32_t>(at)).Add(Point3D(kBowOffsets[at].x, kBowOffsets[at].y, 0));
-    const FrameInfo frame("Bow", static_cast<int16_t>(size > 0 ? crt::rand() % size : 0));
+    const FrameInfo frame("Bow", static_cast<int16_t>(size > 0 ? platform::ShownDice::Rand() % size : 0));
     return new VXSprite(region, Point3D(offset.x, offset.y, 0), frame, -1, nullptr, 1, sets[0], sets[1],
                         sets[2], 0);
 }
@@ -159,7 +159,7 @@ void PArcher::Volley(const LogicalCommandInfo& command, int32_t d) {
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
         if (sprite == nullptr) continue;
-        if (crt::rand() % 10 < 5) {
+        if (platform::ShownDice::Rand() % 10 < 5) {
             delayed[static_cast<size_t>(i)] = true;
             sprite->AddTypedEvent(kEventNothing);
         }

@@ -205,8 +205,8 @@ void PCardaces::Volley(const LogicalCommandInfo& command, int32_t d1) {
         if (sprite == nullptr || missile == nullptr) continue;
         const auto r = static_cast<int16_t>(sprite->GetRegion());
         const Point3D at = SlotOffset(SlotOf(i), static_cast<int32_t>(facing));
-        const int32_t r1 = crt::rand();
-        const int32_t r2 = crt::rand();
+        const int32_t r1 = platform::ShownDice::Rand();
+        const int32_t r2 = platform::ShownDice::Rand();
         const Point3D jitter(static_cast<int16_t>(10 - r2 % 21), static_cast<int16_t>(10 - r1 % 21), 0);
         const Point3D halfJitter(static_cast<int16_t>(jitter.x / 2), static_cast<int16_t>(jitter.y / 2), 0);
         const bool first = r == firstRegion;

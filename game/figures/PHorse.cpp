@@ -77,8 +77,8 @@ void PHorse::QueueDelay() {
     const Point3D rest = SlotOffset(0, static_cast<int32_t>(at));
     List<FrameInfo> standing;
     standing.Append(FrameInfo("Standing", static_cast<int16_t>(at - 1)));
-    sprite->AddFramesEvent(region, Point4D(rest.x, rest.y, 0, 1300 + crt::rand() % 1000), standing, -1,
-                           kEventMove, 0);
+    sprite->AddFramesEvent(region, Point4D(rest.x, rest.y, 0, 1300 + platform::ShownDice::Rand() % 1000),
+                           standing, -1, kEventMove, 0);
 }
 
 void PHorse::ExecuteCommand(const LogicalCommandInfo& command) {

@@ -221,8 +221,8 @@ PMissileUnit::Flight PMissileUnit::ThrowFlight(Point3D from, Point3D to, Point a
 
 Point3D PMissileUnit::Jitter(int16_t spread) {
     const int32_t width = spread * 2 + 1;
-    const int32_t r1 = crt::rand();
-    const int32_t r2 = crt::rand();
+    const int32_t r1 = platform::ShownDice::Rand();
+    const int32_t r2 = platform::ShownDice::Rand();
     return Point3D(static_cast<int16_t>(spread - r2 % width), static_cast<int16_t>(spread - r1 % width), 0);
 }
 
@@ -396,7 +396,7 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
         VXSprite* sprite = IsFigureAlive(i) ? FigureSprite(i) : nullptr;
         if (sprite == nullptr) continue;
         const Point3D at = RestOf(i, static_cast<int32_t>(facing));
-        if (crt::rand() % 10 < 5) {
+        if (platform::ShownDice::Rand() % 10 < 5) {
             delayed[static_cast<size_t>(i)] = true;
             sprite->AddTypedEvent(kEventNothing);
         }

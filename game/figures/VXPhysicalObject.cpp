@@ -114,7 +114,7 @@ VXPhysicalObject::VXPhysicalObject(const std::string& imageSetName, int16_t regi
     const int16_t walk = imageSet.FindGroup("N");
     combatGroup = combat >= 0 ? combat : (walk >= 0 ? walk : 0);
     walkGroup = walk >= 0 ? walk : 0;
-    flagOffset = Point3D(static_cast<int16_t>(5 - crt::rand() % 11), 0, 0);
+    flagOffset = Point3D(static_cast<int16_t>(5 - platform::ShownDice::Rand() % 11), 0, 0);
 }
 
 VXPhysicalObject::~VXPhysicalObject() {
@@ -333,8 +333,8 @@ void VXPhysicalObject::WalkFigure(int16_t slot, VXSprite& sprite, const List<sho
     const auto jitter = [&]() {
         const int32_t sx = cohesionLoss >= 100 ? 45 : 15;
         const int32_t sy = cohesionLoss >= 100 ? 15 : 5;
-        const int32_t ry = crt::rand() % sy;
-        const int32_t rx = crt::rand() % sx;
+        const int32_t ry = platform::ShownDice::Rand() % sy;
+        const int32_t rx = platform::ShownDice::Rand() % sx;
         return Point(static_cast<int16_t>(cohesionLoss * (sx / 2 - rx) / 100),
                      static_cast<int16_t>(cohesionLoss * (sy / 2 - ry) / 100));
     };

@@ -36,7 +36,7 @@ constexpr ZoomVariant kZooms[3] = {
 };
 
 long Roll() {
-    return platform::Dice::LRand();
+    return platform::ShownDice::LRand();
 }
 
 // r mod n, 0 for n <= 0.

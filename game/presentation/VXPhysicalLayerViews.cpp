@@ -173,7 +173,7 @@ void VXPhysicalLayer::DebugPointing(const PointInfo& point) {
     if (imageSet == nullptr || horseMaker == nullptr || landscape == nullptr || normal == nullptr) return;
     const int16_t region = landscape->FindRegion(point.point);
     for (int k = 0; k < 4; ++k) {
-        const int32_t heading = crt::rand() % 8 + 1;
+        const int32_t heading = platform::ShownDice::Rand() % 8 + 1;
         PhysicalObject* horse = horseMaker(imageSet, region);
         if (horse == nullptr) continue;
         List<short> path = normal->BuildFleePath(region, heading);

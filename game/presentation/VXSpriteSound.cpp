@@ -26,10 +26,10 @@ bool StopsALoop(SOUND_EVENT code) {
 
 // One draw in five, or in twenty-five.
 bool OneInFive() {
-    return crt::rand() % 10 < 2;
+    return platform::ShownDice::Rand() % 10 < 2;
 }
 bool OneInTwentyFive() {
-    return crt::rand() % 100 < 4;
+    return platform::ShownDice::Rand() % 100 < 4;
 }
 
 }  // namespace

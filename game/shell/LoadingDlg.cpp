@@ -74,11 +74,11 @@ std::vector<int32_t> LoadingDlg::DissolveOrder(int32_t cells) {
     order.reserve(static_cast<size_t>(cells));
     std::vector<bool> done(static_cast<size_t>(cells), false);
     for (int32_t k = 0; k < cells; ++k) {
-        int32_t t = static_cast<int32_t>(crt::lrand() % cells);
+        int32_t t = static_cast<int32_t>(platform::ShownDice::LRand() % cells);
         while (done[static_cast<size_t>(t)]) t = (t + 1) % cells;
         int32_t count = 0;
         while (count < kPickSpan && t + count < cells && !done[static_cast<size_t>(t + count)]) ++count;
-        const int32_t cell = t + static_cast<int32_t>(crt::lrand() % count);
+        const int32_t cell = t + static_cast<int32_t>(platform::ShownDice::LRand() % count);
         done[static_cast<size_t>(cell)] = true;
         order.push_back(cell);
     }

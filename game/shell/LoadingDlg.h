@@ -46,11 +46,11 @@ class LoadingDlg : public Dialog {
     void DrawBackground() override;
 
     void ShowFirstLogo();
-    // The second logo replaces the first cell by cell, in an order drawn from the run-time generator.
+    // The second logo replaces the first cell by cell, in an order drawn from the shown generator.
     void ShowSecondLogo();
 
     // The order in which `cells` cells are uncovered: each one once, a random cell or one of the (at most
-    // kPickSpan) cells not yet uncovered that follow it. Draws from crt::lrand.
+    // kPickSpan) cells not yet uncovered that follow it. Draws from platform::ShownDice.
     static std::vector<int32_t> DissolveOrder(int32_t cells);
 
   private:

@@ -46,8 +46,10 @@ std::shared_ptr<RegistryStore> InstallRegistry(std::shared_ptr<RegistryStore> st
 // Discards every unlocked discardable block of global memory, as the system may when memory runs short.
 void DiscardUnlockedMemory();
 
-// The run-time generator's state.
+// The run-time generator's state, and the shown generator's.
 uint32_t GeneratorState();
 void SetGeneratorState(uint32_t state);
+uint32_t ShownGeneratorState();
+void SetShownGeneratorState(uint32_t state);
 
 }  // namespace platform::detail

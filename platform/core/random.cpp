@@ -11,29 +11,40 @@
 
 namespace {
 
-uint32_t generatorState = 1;
+// state = state * 1103515245 + 12345 (mod 2^32).
+struct Generator {
+    uint32_t state = 1;
 
-uint32_t Step() {
-    generatorState = generatorState * 1103515245u + 12345u;
-    return generatorState;
-}
+    uint32_t Step() {
+        state = state * 1103515245u + 12345u;
+        return state;
+    }
+    int Rand() { return static_cast<int>((Step() >> 16) & 0x7FFF); }
+    long LRand() {
+        uint32_t high = Step() >> 16;
+        uint32_t low = Step() >> 17;
+        return static_cast<long>((high << 15) | low);
+    }
+};
+
+// The rules' (and the run time's), and the one of what is only shown.
+Generator runtime;
+Generator shown;
 
 }  // namespace
 
 namespace crt {
 
 void srand(unsigned seed) {
-    generatorState = seed;
+    runtime.state = seed;
 }
 
 int rand() {
-    return static_cast<int>((Step() >> 16) & 0x7FFF);
+    return runtime.Rand();
 }
 
 long lrand() {
-    uint32_t high = Step() >> 16;
-    uint32_t low = Step() >> 17;
-    return static_cast<long>((high << 15) | low);
+    return runtime.LRand();
 }
 
 }  // namespace crt
@@ -69,6 +80,18 @@ long Dice::LRand() {
     return activeScript ? Scripted(2147483647L) : crt::lrand();
 }
 
+void ShownDice::Seed(unsigned seed) {
+    shown.state = seed;
+}
+
+int ShownDice::Rand() {
+    return shown.Rand();
+}
+
+long ShownDice::LRand() {
+    return shown.LRand();
+}
+
 DiceScript::DiceScript(std::initializer_list<long> values)
     : state_(std::make_shared<detail::DiceQueue>()), previous_(activeScript) {
     state_->values.assign(values.begin(), values.end());
@@ -90,11 +113,19 @@ std::size_t DiceScript::Remaining() const {
 namespace detail {
 
 uint32_t GeneratorState() {
-    return generatorState;
+    return runtime.state;
 }
 
 void SetGeneratorState(uint32_t state) {
-    generatorState = state;
+    runtime.state = state;
+}
+
+uint32_t ShownGeneratorState() {
+    return shown.state;
+}
+
+void SetShownGeneratorState(uint32_t state) {
+    shown.state = state;
 }
 
 }  // namespace detail

@@ -1,5 +1,6 @@
 // The run-time pseudo-random generator, our own and seedable, and the one seam through which the
-// rules draw their dice (tests script it with platform::DiceScript, testing.h).
+// rules draw their dice (tests script it with platform::DiceScript, testing.h); and the generator of what
+// is only shown, apart from the rules' dice.
 #pragma once
 
 namespace crt {
@@ -23,6 +24,20 @@ class Dice {
     // A crt::rand() draw, 0 to 32767.
     static int Rand();
     // A crt::lrand() draw, 0 to 2147483647.
+    static long LRand();
+};
+
+// The generator of what is only shown: the figures' jitter, death frames and flee headings, a flag's first
+// frame, the landscape's decorations and debris, a sound picked at random. The run-time generator's
+// algorithm with a state of its own, seeded with 1 at start (and by each TestPlatform), so that the rules'
+// dice never depend on how much was drawn for the screen: a battle animated or not, or reopened from a
+// save, draws the same dice. The GUI thread's alone.
+class ShownDice {
+  public:
+    static void Seed(unsigned seed);
+    // 0 to 32767, as crt::rand().
+    static int Rand();
+    // 0 to 2147483647, as crt::lrand().
     static long LRand();
 };
 

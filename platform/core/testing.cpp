@@ -66,6 +66,7 @@ struct TestPlatform::Saved {
     MessageBoxPolicy messageBoxPolicy;
     OpenFilePolicy openFilePolicy;
     uint32_t generator = 0;
+    uint32_t shownGenerator = 0;
     bool bottomUp = false;
 };
 
@@ -74,6 +75,8 @@ TestPlatform::TestPlatform(DWORD startTime) : saved_(std::make_unique<Saved>()) 
     saved_->registry = detail::InstallRegistry(detail::NewMemoryRegistry());
     saved_->generator = detail::GeneratorState();
     detail::SetGeneratorState(1);
+    saved_->shownGenerator = detail::ShownGeneratorState();
+    detail::SetShownGeneratorState(1);
     saved_->bottomUp = SetRecommendedBottomUp(false);
     std::shared_ptr<Scripts> scripts = saved_->scripts;
     saved_->messageBoxPolicy = SetMessageBoxPolicy(
@@ -108,6 +111,7 @@ TestPlatform::~TestPlatform() {
     SetOpenFilePolicy(std::move(saved_->openFilePolicy));
     SetMessageBoxPolicy(std::move(saved_->messageBoxPolicy));
     detail::SetGeneratorState(saved_->generator);
+    detail::SetShownGeneratorState(saved_->shownGenerator);
     SetRecommendedBottomUp(saved_->bottomUp);
     detail::InstallRegistry(std::move(saved_->registry));
     detail::InstallUserState(std::move(saved_->user));

@@ -44,7 +44,7 @@ struct ShownFileDialog {
 
 // For its lifetime, the platform runs on a fresh state of its own: an empty message queue, no windows,
 // classes, timers, capture or pressed keys, the arrow cursor, no beeps, the clock driven by the test
-// (starting at `startTime`), an empty registry kept in memory, the generator seeded with 1, top-down back
+// (starting at `startTime`), an empty registry kept in memory, both generators seeded with 1, top-down back
 // buffers recommended, and message boxes and file dialogs answered only from the scripts below
 // (anything unscripted throws TestError).
 // The destructor restores what was there before, dropping the test's windows without messages.

@@ -65,7 +65,7 @@ int16_t IsometricHexLandscape::HexsideOf(int16_t side) const {
 }
 
 int32_t IsometricHexLandscape::RandomBelow(int32_t n) {
-    const long r = platform::Dice::LRand();
+    const long r = platform::ShownDice::LRand();
     return n > 0 ? static_cast<int32_t>(r % n) : 0;
 }
 

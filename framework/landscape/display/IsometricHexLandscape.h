@@ -105,7 +105,7 @@ class IsometricHexLandscape : public BlockLandscape {
     Bitmap* OverlayItem(const std::string& group, int32_t item);
     // The size of a group of a set; 0 when the group is missing.
     static int16_t GroupSize(const Tessel<Bitmap>& set, const std::string& group);
-    // r mod n for a fresh draw r of the run-time generator; 0 for n <= 0.
+    // r mod n for a fresh draw r of the shown generator; 0 for n <= 0.
     static int32_t RandomBelow(int32_t n);
 
     // Every owned sprite deleted, without messages; the three lists emptied.

@@ -46,7 +46,7 @@ class CasualtyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(art.loaded);
-        crt::srand(7);
+        platform::ShownDice::Seed(7);
     }
 
     template <class Group>
@@ -110,7 +110,7 @@ TEST_F(CasualtyTest, TheHexAloneDecidesWhoFallsAndOnlyShownHitsAreDrawn) {
         SCOPED_TRACE(c.what);
         for (unsigned seed : {1U, 99U}) {
             // The run-time generator plays no part in the pick.
-            crt::srand(seed);
+            platform::ShownDice::Seed(seed);
             Infantry group("Warrior", 1, 3, c.region, 1);
             Place(group);
             group.ExecuteCasualtyCommand(Hit(c.percent, c.cause));

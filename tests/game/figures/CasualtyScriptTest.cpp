@@ -61,7 +61,7 @@ struct Outcome {
 class CasualtyScript {
   public:
     explicit CasualtyScript(unsigned seed) {
-        crt::srand(seed);
+        platform::ShownDice::Seed(seed);
         std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
         palette = std::make_unique<WindowsPalette>("palette.pal");
         art.fixture.app.SetPalette(palette.get());

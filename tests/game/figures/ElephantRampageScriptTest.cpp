@@ -39,7 +39,7 @@ const char* const kCompletions[] = {"HeldHit", "HerdDone", "PushedMoved", "Other
 class RampageScript {
   public:
     RampageScript() {
-        crt::srand(3);
+        platform::ShownDice::Seed(3);
         std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
         palette = std::make_unique<WindowsPalette>("palette.pal");
         art.fixture.app.SetPalette(palette.get());

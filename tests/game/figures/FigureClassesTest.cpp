@@ -35,7 +35,7 @@ class Probe : public Base {
 
 class FigureClassTest : public ::testing::Test {
   protected:
-    void SetUp() override { crt::srand(5); }
+    void SetUp() override { platform::ShownDice::Seed(5); }
     fixtures::CasualtyFixture art;
 };
 
@@ -64,7 +64,9 @@ TEST_F(FigureClassTest, EachKindIsLaidOutWithItsRanksAndItsCloneKeepsItsValues) 
         if (auto* p = dynamic_cast<PHorse*>(c.prototype.get())) clone = p->CloneFigure(kRegion, 6);
         ASSERT_NE(clone, nullptr);
         std::unique_ptr<VXPhysicalObject> owned(clone);
-        EXPECT_EQ(typeid(*clone), typeid(*c.prototype));
+        const VXPhysicalObject& made = *clone;
+        const VXPhysicalObject& prototype = *c.prototype;
+        EXPECT_EQ(typeid(made), typeid(prototype));
         EXPECT_EQ(clone->ImageSet()->Name(), c.prototype->ImageSet()->Name());
         EXPECT_EQ(clone->GetRegion(), kRegion);
         EXPECT_EQ(clone->Facing(), 6U);

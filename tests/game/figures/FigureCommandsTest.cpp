@@ -73,7 +73,7 @@ class FigureCommandTest : public ::testing::Test {
         auto owned = std::make_unique<HillLandscape>();
         hills = owned.get();
         art.primary.SetLandscape(0, std::move(owned));
-        crt::srand(11);
+        platform::ShownDice::Seed(11);
     }
 
     // A foot group of kind 1 facing `facing` in 505 on the primary layer, laid out and with its flag.
@@ -196,7 +196,7 @@ TEST_F(FigureCommandTest, AMoveWalksEveryFigureOverHillsAndRiversByItsLoss) {
         SCOPED_TRACE(c.what);
         hills->heights = c.heights;
         hills->rivers = c.rivers;
-        crt::srand(5);
+        platform::ShownDice::Seed(5);
         Infantry& group = Group();
         group.SetCohesionLoss(c.loss);
         group.ExecuteCommand(Move(c.path));

@@ -103,7 +103,7 @@ TEST_F(FlagTest, AWavingFlagLoopsRaisedUntilTheNextMoveLowersItStill) {
 }
 
 TEST_F(FlagTest, FlagsRaisedOneAfterTheOtherStartOnTheirOwnFrames) {
-    crt::srand(7);
+    platform::ShownDice::Seed(7);
     std::set<int16_t> starts;
     for (int i = 0; i < 8; ++i) {
         Flag flag(kRegion, Point3D(0, 0, 0), 2, 0, 0);

@@ -42,7 +42,7 @@ TEST(MissileArtworkTest, EveryShootingTypeFindsItsFramesInTheBuildsArt) {
     VXPhysicalLayer layer(0);
     fixtures::GiveGridLandscapes(layer);
     VXPhysicalLayer::RegisterByNumber(&layer, 0);
-    crt::srand(1);
+    platform::ShownDice::Seed(1);
     int shooters = 0;
     for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
         const std::unique_ptr<VXPhysicalObject> prototype = figures::MakeFigurePrototype(row);

@@ -49,7 +49,7 @@ class CardacesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(art.loaded);
-        crt::srand(11);
+        platform::ShownDice::Seed(11);
     }
     void Place(Cardaces& group) {
         group.SetLayer(&art.primary);

@@ -28,7 +28,7 @@ LogicalCommandInfo RampageAlong(std::initializer_list<short> hexes) {
 
 class PElephantTest : public ::testing::Test {
   protected:
-    PElephantTest() { crt::srand(5); }
+    PElephantTest() { platform::ShownDice::Seed(5); }
 
     template <class Group, class... Args>
     Group& Adopt(const std::string& name, Args... args) {

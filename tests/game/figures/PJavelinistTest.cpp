@@ -39,7 +39,7 @@ class ThrowerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(art.loaded);
-        crt::srand(5);
+        platform::ShownDice::Seed(5);
     }
     template <class Group>
     std::unique_ptr<Shooter<Group>> Make(const std::string& name, int16_t kind = missiles::kJavelins,

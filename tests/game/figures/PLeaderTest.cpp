@@ -42,7 +42,7 @@ LogicalCommandInfo Command(BusMessage id, ContainerBase* data = nullptr) {
 class PLeaderTest : public ::testing::Test {
   protected:
     PLeaderTest() {
-        crt::srand(3);
+        platform::ShownDice::Seed(3);
         chief.SetLayer(&art.primary);
         chief.BuildLayout();
     }

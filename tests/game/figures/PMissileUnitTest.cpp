@@ -46,7 +46,7 @@ class MissileFigureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(art.loaded);
-        crt::srand(3);
+        platform::ShownDice::Seed(3);
     }
     template <class Group>
     std::unique_ptr<Shooter<Group>> Make(const std::string& name, uint32_t facing = 1, bool tower = false) {
@@ -71,7 +71,7 @@ class MissileFigureTest : public ::testing::Test {
     std::string Golden(const std::string& name, std::initializer_list<int16_t> figures) {
         std::string text;
         for (int32_t d = 1; d <= 8; ++d) {
-            crt::srand(3);
+            platform::ShownDice::Seed(3);
             auto group = Make<Group>(name);
             group->ExecuteCommand(Volley(d, kTargets[d]));
             for (const int16_t f : figures) {
@@ -82,7 +82,7 @@ class MissileFigureTest : public ::testing::Test {
         }
         for (int16_t p = 1; p <= 8; ++p) {
             for (const int16_t f : figures) {
-                crt::srand(3);
+                platform::ShownDice::Seed(3);
                 auto group = Make<Group>(name);
                 CombatStep(*group, f, p);
                 const std::string at = "combat " + std::to_string(p) + " figure " + std::to_string(f);
@@ -197,7 +197,7 @@ TEST_F(MissileFigureTest, ABoltAtItsOwnHexLandsAtOnceAndAShortFlightTakesItsLast
     EXPECT_EQ(missile[3], missile[5]);
 
     // One hex east, 80 pixels at 600 a second: 133 ms, so the whole way is the 200 ms last leg.
-    crt::srand(3);
+    platform::ShownDice::Seed(3);
     auto near = Make<POxybeles>("Engine");
     near->ExecuteCommand(Volley(3, 605));
     missile = QueuedEvents::Of(*near->MissileSprite(0));
@@ -271,7 +271,7 @@ TEST_F(MissileFigureTest, ArrowsFromATowerComeDownAndArrowsAtATowerRise) {
                           {true, true, "000", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
-        crt::srand(3);
+        platform::ShownDice::Seed(3);
         auto archers = Make<PArcher>("Archer", 1, c.inTower);
         if (c.targetTower) archers->towers = {501};
         archers->ExecuteCommand(Volley(1, 501));

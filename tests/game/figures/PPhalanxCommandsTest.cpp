@@ -68,7 +68,7 @@ class PhalanxCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(art.loaded);
-        crt::srand(7);
+        platform::ShownDice::Seed(7);
     }
     void Place(Phalanx& group) {
         group.SetLayer(&art.primary);

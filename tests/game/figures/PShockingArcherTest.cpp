@@ -82,10 +82,10 @@ TEST_F(ShockArcherTest, ItStandsAndVolleysAsTheFootArchersDoOnTheGroundAndInATow
             // The same volley, shot for shot, in every direction.
             for (int32_t d = 1; d <= 8; ++d) {
                 EXPECT_EQ(shock->LaunchOffset(d), archers->LaunchOffset(d)) << d;
-                crt::srand(11);
+                platform::ShownDice::Seed(11);
                 archers->ExecuteCommand(LogicalCommandInfo(
                     0, new Container<DIRECTION>(static_cast<DIRECTION>(d)), 905, msg::MissileFire.Id()));
-                crt::srand(11);
+                platform::ShownDice::Seed(11);
                 shock->ExecuteCommand(LogicalCommandInfo(
                     0, new Container<DIRECTION>(static_cast<DIRECTION>(d)), 905, msg::MissileFire.Id()));
             }
@@ -100,12 +100,12 @@ TEST_F(ShockArcherTest, InACombatItStrikesHandToHandWhereTheFootArcherShoots) {
     std::vector<int32_t> replaceTime(8, -1);
     std::vector<int16_t> replaceFrom(8, -1);
     const List<FrameInfo> standing = RepeatedFrame("Standing", 0, 1);
-    crt::srand(5);
+    platform::ShownDice::Seed(5);
     auto archers = Make<PArcher>();
     archers->BuildCasualtyDebris(0, kRegion, false, replaceTime, replaceFrom, 0, standing, 2, 0, 0);
     EXPECT_FALSE(QueuedEvents::Of(*archers->MissileSprite(0)).empty());
 
-    crt::srand(5);
+    platform::ShownDice::Seed(5);
     auto shock = Make<PShockingArcher>();
     shock->BuildCasualtyDebris(0, kRegion, false, replaceTime, replaceFrom, 0, standing, 2, 0, 0);
     // No arrow and no drawn bow: the combat sound and strokes of the second foot kind, then the stand.
@@ -125,7 +125,7 @@ TEST_F(ShockArcherTest, EnemiesOnBothFrontCornersAreOneAheadForItButTwoForTheFoo
     corners.Append(405);
     corners.Append(406);
     const auto fight = [&](auto& group) {
-        crt::srand(5);
+        platform::ShownDice::Seed(5);
         group.ExecuteCommand(
             LogicalCommandInfo(0, new Container<List<short>>(corners), 0, msg::CombatAnimate.Id()));
         return group.preferences;
@@ -148,7 +148,7 @@ TEST_F(ShockArcherTest, ItClonesAsItsOwnKindShootingArrowsAndDropsAShieldAndABow
     EXPECT_EQ(made.GetRegion(), kRegion);
     EXPECT_EQ(made.Facing(), 3U);
 
-    crt::srand(5);
+    platform::ShownDice::Seed(5);
     auto shock = Make<PShockingArcher>(2);
     const std::unique_ptr<VXSprite> shield(shock->AddShields(0));
     ASSERT_NE(shield, nullptr);

@@ -43,7 +43,7 @@ class SavedBattleTest : public ::testing::Test {
   protected:
     SavedBattleTest() {
         AppInstance = GameResources;
-        crt::srand(5);
+        platform::ShownDice::Seed(5);
         std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
         palette = std::make_unique<WindowsPalette>("palette.pal");
         art.fixture.app.SetPalette(palette.get());
@@ -77,7 +77,7 @@ class SavedBattleTest : public ::testing::Test {
     // horse on each view. Then `ticks` ticks.
     void Fight(int ticks) {
         CloseGame();
-        crt::srand(5);
+        platform::ShownDice::Seed(5);
         MakeScenario();
         art.primary.AddViewport(new Viewport(new layertest::MapWindow));
         art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));

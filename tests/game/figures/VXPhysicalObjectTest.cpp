@@ -311,7 +311,7 @@ TEST_F(WalkFigureTest, ADestroyedFootGroupWalksFaster) {
 }
 
 TEST_F(WalkFigureTest, AShakenUnitScattersItsWaypointsByItsLoss) {
-    crt::srand(3);
+    platform::ShownDice::Seed(3);
     loss = 100;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < 300; ++i) {

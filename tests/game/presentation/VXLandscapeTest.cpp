@@ -162,7 +162,8 @@ TEST_F(VXLandscapeTest, DebrisFallsByMissileTypeWithItsOffsetFromTheDice) {
         std::string group;  // "" for none
         Point offset;
     };
-    // Dice 5, 7, 2: x -(26 + 5), y -(19 + 7) for arrows or -(25 + 7) for javelins, frame 2.
+    // Seed 467 draws 5 (mod 13), 7 (mod 9 and mod 12), 2 (mod 3): x -(26 + 5), y -(19 + 7) for arrows or
+    // -(25 + 7) for javelins, frame 2.
     const std::vector<Case> cases = {
         {1, 0, "Arrow", Point(-31, -26)},
         {3, 0, "Stone", Point(-31, -26)},
@@ -175,7 +176,7 @@ TEST_F(VXLandscapeTest, DebrisFallsByMissileTypeWithItsOffsetFromTheDice) {
         {0, 0, "", Point()},
     };
     for (const Case& c : cases) {
-        platform::DiceScript dice({5, 7, 2});
+        platform::ShownDice::Seed(467);
         const int before = landscape.OwnedSprites().Count();
         landscape.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(c.missile), 3,
                                                        static_cast<COMBATTYPE>(c.firer)));
@@ -245,10 +246,8 @@ TEST_F(VXLandscapeTest, TheSavedBlockHoldsOneScarListAndTwoViewSectionsAndReload
 // removable from a saved game, so that clearing the dead after a load clears them all.
 TEST_F(VXLandscapeTest, DebrisAndFallenFiguresSavedWithTheBattleAreClearedOffTheMapAfterALoad) {
     VXLandscape& normal = Make(0);
-    {
-        platform::DiceScript dice({5, 7, 2});
-        normal.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
-    }
+    platform::ShownDice::Seed(467);
+    normal.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
     const Sprite* debris = fixtures::Values(normal.RemovableSprites()).front();
     std::vector<Tessel<Bitmap>*> sets;
     for (int16_t z = 0; z < 3; ++z) sets.push_back(dynamic_cast<const VXSprite*>(debris)->GetImageSet(z));
@@ -396,13 +395,13 @@ TEST_F(VXLandscapeTest, FleeRoutesRunOffTheMapVisitingEachHexOnce) {
     EXPECT_EQ(fixtures::Values(landscape.BuildFleePath(300, 3)), (std::vector<short>{300}));
     // The road east is taken whatever the dice say.
     for (uint32_t seed = 1; seed <= 4; ++seed) {
-        crt::srand(seed);
+        platform::ShownDice::Seed(seed);
         const std::vector<short> path = fixtures::Values(landscape.BuildFleePath(203, 3));
         ASSERT_GE(path.size(), 2u);
         EXPECT_EQ(path[1], 202);
     }
     for (uint32_t seed = 1; seed <= 30; ++seed) {
-        crt::srand(seed);
+        platform::ShownDice::Seed(seed);
         for (short hex : {101, 304, 407, 500}) {
             for (int32_t heading : {1, 2, 3, 4, 5, 6, 7, 8}) {
                 const std::vector<short> path = fixtures::Values(landscape.BuildFleePath(hex, heading));

@@ -57,8 +57,8 @@ class VXSpriteSoundTest : public ::testing::Test {
 // The first seed from `from` whose first draw passes (or fails) a chance of `below` in `modulo`.
 unsigned SeedWhere(bool passes, int below, int modulo, unsigned from = 1) {
     for (unsigned seed = from;; ++seed) {
-        crt::srand(seed);
-        if ((crt::rand() % modulo < below) == passes) return seed;
+        platform::ShownDice::Seed(seed);
+        if ((platform::ShownDice::Rand() % modulo < below) == passes) return seed;
     }
 }
 
@@ -104,10 +104,11 @@ TEST_F(VXSpriteSoundTest, EachCodeReachesItsOperation) {
         auto sprite = MakeSprite();
         const unsigned seed =
             row.chance ? SeedWhere(true, row.code == 24 ? 4 : 2, row.code == 24 ? 100 : 10) : 7;
+        // The chance is drawn from the shown generator, the sound manager's picks from the run time's.
+        platform::ShownDice::Seed(seed);
         crt::srand(seed);
         Sound(*sprite, static_cast<SOUND_EVENT>(row.code), 8, 2);
         crt::srand(seed);
-        if (row.chance) crt::rand();
         row.op(direct);
         EXPECT_EQ(viaSprite.Take(), direct.Take());
     }
@@ -127,7 +128,7 @@ TEST_F(VXSpriteSoundTest, TheChanceCodesSoundByTheDrawAndOnlyTheCommonOnesOnEver
                 SCOPED_TRACE(std::to_string(row.code) + (all ? " all sounds" : " one of many") +
                              (passes ? " draw passes" : " draw fails"));
                 auto sprite = MakeSprite(0, all);
-                crt::srand(SeedWhere(passes, row.below, row.modulo));
+                platform::ShownDice::Seed(SeedWhere(passes, row.below, row.modulo));
                 Sound(*sprite, static_cast<SOUND_EVENT>(row.code));
                 EXPECT_EQ(sounds.Take().size(), passes && (all || row.common) ? 1u : 0u);
             }

@@ -79,18 +79,18 @@ TEST_F(LoadingDlgTest, TheFirstLogoShowsAlone) {
 
 TEST(LoadingDissolveTest, EveryCellIsUncoveredOnceInAnOrderThatOnlyTheSeedChanges) {
     for (int32_t cells : {1, 2, 21, 23 * 17}) {
-        crt::srand(11);
+        platform::ShownDice::Seed(11);
         std::vector<int32_t> order = LoadingDlg::DissolveOrder(cells);
-        crt::srand(11);
+        platform::ShownDice::Seed(11);
         EXPECT_EQ(LoadingDlg::DissolveOrder(cells), order) << cells;
         std::sort(order.begin(), order.end());
         std::vector<int32_t> every(static_cast<size_t>(cells));
         std::iota(every.begin(), every.end(), 0);
         EXPECT_EQ(order, every) << cells;
     }
-    crt::srand(11);
+    platform::ShownDice::Seed(11);
     const std::vector<int32_t> one = LoadingDlg::DissolveOrder(400);
-    crt::srand(12);
+    platform::ShownDice::Seed(12);
     EXPECT_NE(LoadingDlg::DissolveOrder(400), one);
     EXPECT_TRUE(LoadingDlg::DissolveOrder(0).empty());
 }

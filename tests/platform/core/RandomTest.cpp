@@ -86,4 +86,21 @@ TEST(Dice, NestedScriptsRestoreTheOuterOne) {
     EXPECT_EQ(1u, outer.Remaining());
 }
 
+// What is only shown draws from a generator of its own: the rules' dice go on as if nothing was drawn, and a
+// platform for a test starts it afresh.
+TEST(ShownDice, DrawsForTheScreenLeaveTheRulesDiceAsTheyWere) {
+    platform::TestPlatform test;
+    EXPECT_EQ(16838, platform::ShownDice::Rand()) << "seeded with 1, as the run time's";
+    crt::srand(9);
+    const long first = platform::Dice::LRand();
+    const int second = platform::Dice::Rand();
+    crt::srand(9);
+    platform::ShownDice::Seed(9);
+    EXPECT_EQ(platform::ShownDice::LRand(), first) << "the same algorithm";
+    for (int i = 0; i < 100; ++i) static_cast<void>(platform::ShownDice::Rand());
+    EXPECT_EQ(platform::Dice::LRand(), first);
+    static_cast<void>(platform::ShownDice::LRand());
+    EXPECT_EQ(platform::Dice::Rand(), second);
+}
+
 }  // namespace

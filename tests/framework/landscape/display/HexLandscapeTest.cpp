@@ -127,7 +127,7 @@ TEST_F(HexLandscapeTest, TheRegionUnderAPointFallsBackToTheNearestCentre) {
 }
 
 TEST_F(HexLandscapeTest, RegionsBringTheirDecorations) {
-    crt::srand(7);
+    platform::ShownDice::Seed(7);
     HexLandscape quarter(kViewQuarter);
     HexLandscape normal(0);
     const auto at = [](int b, int a) {
@@ -186,7 +186,7 @@ TEST_F(HexLandscapeTest, SlopeMasksChooseTheBaseTiles) {
         {"flat", -1, -1, 0}, {"NW higher", 0, 0, 2}, {"NE higher", 0, 1, 4}, {"E higher", 1, 2, 8}};
     for (const Case& c : cases) {
         for (uint32_t seed = 1; seed <= 5; ++seed) {
-            crt::srand(seed);
+            platform::ShownDice::Seed(seed);
             HexLandscape landscape(0);
             Build(landscape, 3, 3, [&](int b, int a) {
                 Terrain terrain;
@@ -222,7 +222,7 @@ TEST_F(HexLandscapeTest, ASmallVariantTableNeverDividesByZeroOrLess) {
         std::copy(std::begin(fixtures::kVariantCounts), std::end(fixtures::kVariantCounts), counts);
         counts[0] = first;
         for (uint32_t seed = 1; seed <= 8; ++seed) {
-            crt::srand(seed);
+            platform::ShownDice::Seed(seed);
             HexLandscape landscape(0, counts);
             Build(landscape, 3, 3, Flat);
             const auto [group, item] = BaseOf(landscape, 4);
