@@ -1,0 +1,466 @@
+// The editing soak: the editor program itself, headless, takes a seeded random sequence of its commands as a
+// person gives them (menus, painter bars, clicks and drags on the map, dialogs answered with OK and with
+// Cancel) on new scenarios and on opened ones (the game's nine battles, copied to a scratch folder), saving
+// and reopening at random. It holds after every command that the scenario is marked modified when what Save
+// would write changed and stays clean when nothing did, and after every reopening that the scenario opened is
+// the one saved. The sanitizer build runs a short soak as a test; `scripts/soak editor` runs a long one.
+#pragma once
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/app/CVxeditApp.h"
+#include "editor/app/InstallPath.h"
+#include "editor/dialogs/CHexPropertiesDlg.h"
+#include "editor/dialogs/CMapInfoDlg.h"
+#include "editor/dialogs/CScenarioInfoDlg.h"
+#include "editor/model/HexDirections.h"
+#include "platform/core/testing.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "resources/editor/EditorResources.h"
+#include "tests/editor/bars/BarClicks.h"
+#include "tests/editor/dialogs/DialogFixture.h"
+
+// The main frame's window procedure, which the frame's window class is registered with.
+LRESULT MdiFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace editorsoak {
+
+struct Result {
+    long commands = 0;
+    long news = 0;
+    long opens = 0;
+    long saves = 0;
+    long reopens = 0;
+    long modifying = 0;  // commands that changed what Save would write
+    std::vector<std::string> failures;
+};
+
+namespace detail {
+
+inline HWND& DriverOwner() {
+    static HWND owner = nullptr;
+    return owner;
+}
+
+// The frame's window class registered first, so that the dialogs it owns tell the driver when they wait.
+inline LRESULT DrivenFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && DriverOwner() != nullptr)
+        SendMessage(DriverOwner(), message, wParam, lParam);
+    return MdiFrameProc(window, message, wParam, lParam);
+}
+
+// The first byte at which two saved forms differ, for the report.
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at " + std::to_string(at.first - a.begin());
+}
+
+class Soak {
+  public:
+    Soak(unsigned seed, const std::filesystem::path& scratch, const std::string& editorData,
+         const std::string& battles)
+        : random_(seed), scratch_(scratch) {
+        std::filesystem::remove_all(scratch_);
+        std::filesystem::create_directories(scratch_ / "battles");
+        std::filesystem::create_directories(scratch_ / "install");
+        // The editor writes its unit files into its installation: a copy of its own.
+        std::filesystem::copy(editorData + "/vxedit", scratch_ / "install" / "vxedit",
+                              std::filesystem::copy_options::recursive);
+        for (const auto& entry : std::filesystem::directory_iterator(battles)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".SCN" && extension != ".MAP" && extension != ".AI") continue;
+            std::filesystem::copy_file(entry.path(), scratch_ / "battles" / entry.path().filename());
+            if (extension == ".SCN")
+                battles_.push_back((scratch_ / "battles" / entry.path().filename()).string());
+        }
+        std::sort(battles_.begin(), battles_.end());
+    }
+    ~Soak() {
+        std::error_code error;
+        std::filesystem::remove_all(scratch_, error);
+    }
+
+    Result Run(long steps) {
+        platform::TestPlatform test;
+        platform::TestDisplay display;
+        test_ = &test;
+        WNDCLASS frameClass{};
+        frameClass.lpfnWndProc = DrivenFrameProc;
+        frameClass.lpszClassName = "VxMdiFrame";
+        RegisterClass(&frameClass);
+        CScenario::skipFirstNew = true;
+        const std::string installPath = InstallPath;
+        {
+            CVxeditApp app(EditorResources);
+            InstallPath = (scratch_ / "install").string();
+            if (!app.InitInstance()) {
+                result_.failures.push_back("the editor did not start");
+            } else {
+                frame_ = app.GetMainFrame();
+                for (long step = 0; step < steps && result_.failures.empty(); ++step) {
+                    try {
+                        // Answers a dialog that did not open are not left for the next one.
+                        NewDriver();
+                        Step();
+                    } catch (const std::exception& error) {
+                        Fail(error.what());
+                    }
+                }
+                // Whatever is left open goes unsaved.
+                while (CVxeditDoc* document = Active()) {
+                    document->SetModifiedFlag(FALSE);
+                    SendMessage(frame_->m_hWnd, WM_COMMAND, kFileClose, 0);
+                    test.DispatchPending();
+                }
+            }
+        }
+        InstallPath = installPath;
+        DropDriver();
+        return result_;
+    }
+
+  private:
+    enum : UINT { kFileNew = 57600, kFileOpen = 57601, kFileClose = 57602 };
+
+    void DropDriver() {
+        if (driver_ != nullptr) DestroyWindow(driver_->owner);
+        driver_.reset();
+        DriverOwner() = nullptr;
+    }
+    void NewDriver() {
+        DropDriver();
+        driver_ = std::make_unique<platform::testing::DialogDriver>(*test_);
+        DriverOwner() = driver_->owner;
+    }
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool OneIn(int n) { return Below(n) == 0; }
+
+    CVxeditDoc* Active() const {
+        CChildFrame* child = frame_->GetActiveChild();
+        return child != nullptr ? dynamic_cast<CVxeditDoc*>(child->GetDocument()) : nullptr;
+    }
+    void Fail(const std::string& what) {
+        result_.failures.push_back("step " + std::to_string(result_.commands) + " (" + doing_ + "): " + what);
+    }
+
+    // Every refusal is one message box answered OK: one answer waits before each command.
+    void KeepOneAnswer() {
+        if (scripted_ == test_->MessageBoxes().size()) {
+            test_->ScriptMessageBox(IDOK);
+            ++scripted_;
+        }
+    }
+    // The waiting answer taken, so that the next box may be asked something else.
+    void TakeTheAnswer() {
+        if (scripted_ > test_->MessageBoxes().size()) ::MessageBox(nullptr, "soak", "soak", MB_OK);
+    }
+    void Command(UINT id) {
+        SendMessage(frame_->m_hWnd, WM_COMMAND, id, 0);
+        test_->DispatchPending();
+    }
+
+    POINT HexPoint(int hex) {
+        CChildFrame& child = *frame_->GetActiveChild();
+        const CGameMap& map = Active()->GetScenario().map;
+        const int offset = hex - map.GetStartNumber();
+        const int column = HexColumn(offset);
+        const POINT scroll = child.GetScrollPosition();
+        POINT at{40 * (map.GetWidth() - 1 - HexRow(offset)) - (column % 2 != 0 ? 20 : 0) + 21 - scroll.x,
+                 56 * column + 38 - scroll.y};
+        ClientToScreen(child.m_hWnd, &at);
+        return at;
+    }
+    int RandomHex() {
+        const CGameMap& map = Active()->GetScenario().map;
+        // Mostly the corner the window shows; now and then anywhere.
+        const int columns = OneIn(4) ? map.GetHeight() : std::min<int>(map.GetHeight(), 5);
+        const int rows = OneIn(4) ? map.GetWidth() : std::min<int>(map.GetWidth(), 8);
+        return map.GetStartNumber() + HexNumber(Below(std::max(1, columns)), Below(std::max(1, rows)));
+    }
+    void Mouse(UINT message, POINT at, WPARAM keys) {
+        platform::SendMouseInput(message, at, keys);
+        test_->DispatchPending();
+    }
+    void ClickHex(int hex, bool control = false) {
+        const POINT at = HexPoint(hex);
+        test_->AdvanceTime(1000);
+        if (control) test_->PressKey(VK_CONTROL);
+        Mouse(WM_MOUSEMOVE, at, 0);
+        Mouse(WM_LBUTTONDOWN, at, MK_LBUTTON | (control ? MK_CONTROL : 0));
+        Mouse(WM_LBUTTONUP, at, control ? MK_CONTROL : 0);
+        if (control) test_->ReleaseKey(VK_CONTROL);
+    }
+    void DragHex(int from, int to) {
+        test_->AdvanceTime(1000);
+        Mouse(WM_MOUSEMOVE, HexPoint(from), 0);
+        Mouse(WM_LBUTTONDOWN, HexPoint(from), MK_LBUTTON);
+        Mouse(WM_MOUSEMOVE, HexPoint(to), MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, HexPoint(to), 0);
+    }
+    void Choose(HWND bar, int id, UINT setMessage, UINT notification, int row) {
+        HWND control = GetDlgItem(bar, id);
+        SendMessage(control, setMessage, static_cast<WPARAM>(row), 0);
+        SendMessage(bar, WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(control));
+        test_->DispatchPending();
+    }
+    void SetPainter(int button) {
+        editortest::ClickBarControl(*test_, frame_->m_wndMapBar.m_hWnd, button);
+        if (button == CMapPainterBar::kAltitude) {
+            SetDlgItemText(frame_->m_wndMapBar.m_hWnd, CMapPainterBar::kAltitudeBox,
+                           std::to_string(Below(10)).c_str());
+            test_->DispatchPending();
+        }
+    }
+    void SetDrop(bool on) {
+        if (frame_->m_wndUnitBar.IsDropOn() != on)
+            editortest::ClickBarControl(*test_, frame_->m_wndUnitBar.m_hWnd, CUnitPainterBar::kDrop);
+    }
+
+    // File New with both information dialogs: a random size and a map named with or without a folder.
+    void New() {
+        doing_ = "File New";
+        const std::string folder = (scratch_ / ("new" + std::to_string(result_.news))).string();
+        std::filesystem::create_directories(folder);
+        const std::string mapName = "m" + std::to_string(result_.news) + ".map";
+        const std::string named = OneIn(2) ? mapName : (scratch_ / "elsewhere" / mapName).string();
+        platform::testing::DialogDriver& driver = *driver_;
+        driver.Type(CScenarioInfoDlg::kTitle, "Soak " + std::to_string(result_.news));
+        const int home = Below(editor::kNationCount);
+        const int visitor = (home + 1 + Below(editor::kNationCount - 1)) % editor::kNationCount;
+        editortest::ChooseRow(driver, CScenarioInfoDlg::kHomeNation, NationNames[home]);
+        editortest::ChooseRow(driver, CScenarioInfoDlg::kVisitorNation, NationNames[visitor]);
+        driver.Click(CScenarioInfoDlg::kHomeWest);
+        driver.Click(IDOK);
+        editortest::Retype(driver, CMapInfoDlg::kHeight, std::to_string(2 * Below(6) + 3));
+        editortest::Retype(driver, CMapInfoDlg::kWidth, std::to_string(3 + Below(8)));
+        editortest::Retype(driver, CMapInfoDlg::kMapName, "Soak");
+        driver.Then([named](HWND dialog) { SetDlgItemText(dialog, CMapInfoDlg::kFileName, named.c_str()); });
+        driver.Click(IDOK);
+        Command(kFileNew);
+        if (Active() == nullptr || Active()->GetPathName() != "") return Fail("no new scenario");
+        pathOf_[Active()] = folder + "/soak.scn";
+        ++result_.news;
+    }
+    void Open(const std::string& path) {
+        doing_ = "File Open " + path;
+        TakeTheAnswer();
+        test_->ScriptOpenFile(path);
+        Command(kFileOpen);
+        CVxeditDoc* document = Active();
+        if (document == nullptr || document->GetPathName() != path) return Fail("not opened");
+        if (test_->MessageBoxes().size() != scripted_) return Fail("opening said something");
+        if (document->IsModified()) Fail("opened modified");
+        ++result_.opens;
+    }
+    // File Save (naming the file the first time); then, at random, closes and reopens it.
+    void Save() {
+        CVxeditDoc& document = *Active();
+        doing_ = "File Save";
+        TakeTheAnswer();
+        const bool named = !document.GetPathName().empty();
+        if (!named) test_->ScriptOpenFile(pathOf_[&document]);
+        const std::size_t told = test_->MessageBoxes().size();
+        const std::string saved = document.GetScenario().SavedForm();
+        // A save that is refused says why once (a message box answered OK).
+        test_->ScriptMessageBox(IDOK);
+        ++scripted_;
+        Command(CVxeditDoc::ID_FILE_SAVE);
+        if (test_->MessageBoxes().size() != told) {
+            if (!document.IsModified()) Fail("a refused save left the scenario clean");
+            return;
+        }
+        if (document.IsModified()) return Fail("saved yet modified");
+        if (document.GetScenario().SavedForm() != saved && named)
+            return Fail("the save changed the scenario");
+        ++result_.saves;
+        if (!OneIn(2)) return;
+        const std::string path = document.GetPathName();
+        const std::string form = document.GetScenario().SavedForm();
+        doing_ = "closing " + path;
+        TakeTheAnswer();
+        Command(kFileClose);
+        if (Active() == &document) return Fail("a saved scenario did not close");
+        Open(path);
+        if (!result_.failures.empty()) return;
+        const std::string reopened = Active()->GetScenario().SavedForm();
+        if (reopened != form) return Fail("reopened other than saved: " + FirstDifference(form, reopened));
+        ++result_.reopens;
+    }
+
+    // One editing command on the active scenario.
+    void Edit() {
+        CVxeditDoc& document = *Active();
+        CScenario& scenario = document.GetScenario();
+        const std::string before = scenario.SavedForm();
+        const bool wasModified = document.IsModified() != FALSE;
+        KeepOneAnswer();
+        switch (Below(14)) {
+            case 0:
+            case 1: {
+                static constexpr int kPainters[] = {CMapPainterBar::kAltitude, CMapPainterBar::kBlueHex,
+                                                    CMapPainterBar::kWoods, CMapPainterBar::kRocky,
+                                                    CMapPainterBar::kRoad};
+                doing_ = "painting";
+                SetDrop(false);
+                SetPainter(kPainters[Below(5)]);
+                ClickHex(RandomHex());
+                SetPainter(CMapPainterBar::kNone);
+                break;
+            }
+            case 2:
+            case 3: {
+                doing_ = "dropping a unit";
+                SetPainter(CMapPainterBar::kNone);
+                HWND bar = frame_->m_wndUnitBar.m_hWnd;
+                const NATION side = OneIn(2) ? scenario.homeNation : scenario.visitorNation;
+                if (side < 0 || side >= editor::kNationCount) break;
+                HWND nations = GetDlgItem(bar, CUnitPainterBar::kNation);
+                const LRESULT row = SendMessage(nations, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>(NationNames[side]));
+                if (row < 0) break;
+                Choose(bar, CUnitPainterBar::kNation, CB_SETCURSEL, CBN_SELCHANGE, static_cast<int>(row));
+                const int units =
+                    static_cast<int>(SendDlgItemMessage(bar, CUnitPainterBar::kUnits, LB_GETCOUNT, 0, 0));
+                if (units <= 0) break;
+                // Leaders first now and then, so that groups exist to drop into.
+                Choose(bar, CUnitPainterBar::kUnits, LB_SETCURSEL, LBN_SELCHANGE,
+                       OneIn(3) ? 0 : Below(units));
+                SetDrop(true);
+                // A unit of a third nation asks whom it fights for: the question is closed.
+                driver_->Key(VK_ESCAPE);
+                ClickHex(RandomHex());
+                SetDrop(false);
+                break;
+            }
+            case 4:
+                doing_ = "selecting";
+                SetPainter(CMapPainterBar::kNone);
+                SetDrop(false);
+                ClickHex(RandomHex(), OneIn(2));
+                break;
+            case 5:
+                doing_ = "dragging";
+                SetPainter(CMapPainterBar::kNone);
+                SetDrop(false);
+                DragHex(RandomHex(), RandomHex());
+                break;
+            case 6: {
+                static constexpr UINT kMenu[] = {CVxeditDoc::ID_REFACE_E,
+                                                 CVxeditDoc::ID_REFACE_NE,
+                                                 CVxeditDoc::ID_REFACE_NW,
+                                                 CVxeditDoc::ID_REFACE_SE,
+                                                 CVxeditDoc::ID_REFACE_SW,
+                                                 CVxeditDoc::ID_REFACE_W,
+                                                 CVxeditDoc::ID_REMOVE_UNITS,
+                                                 CVxeditDoc::ID_ADD_TO_GROUP,
+                                                 CVxeditDoc::ID_CLEAR_HEX_PROPERTIES,
+                                                 CVxeditDoc::ID_HIGHLIGHT};
+                const UINT id = kMenu[Below(10)];
+                doing_ = "command " + std::to_string(id);
+                Command(id);
+                break;
+            }
+            case 7:
+                doing_ = "Hex Properties";
+                if (scenario.selectedHexes.empty()) ClickHex(RandomHex());
+                if (OneIn(2)) {
+                    driver_->Click(OneIn(2) ? CHexPropertiesDlg::kWoods : CHexPropertiesDlg::kRocky);
+                    driver_->Click(IDOK);
+                } else {
+                    driver_->Key(VK_ESCAPE);
+                }
+                Command(CVxeditDoc::ID_HEX_PROPERTIES);
+                break;
+            case 8:
+                doing_ = "Scenario Information";
+                if (OneIn(2)) {
+                    editortest::Retype(*driver_, CScenarioInfoDlg::kTitle,
+                                       "Retitled " + std::to_string(Below(3)));
+                    driver_->Click(IDOK);
+                } else {
+                    driver_->Key(VK_ESCAPE);
+                }
+                Command(CVxeditDoc::ID_SCENE_INFO);
+                break;
+            case 9: {
+                doing_ = "the group painter";
+                HWND bar = frame_->m_wndGroupBar.m_hWnd;
+                const int groups =
+                    static_cast<int>(SendDlgItemMessage(bar, CGroupPainterBar::kGroups, CB_GETCOUNT, 0, 0));
+                if (groups > 0)
+                    Choose(bar, CGroupPainterBar::kGroups, CB_SETCURSEL, CBN_SELCHANGE, Below(groups));
+                editortest::ClickBarControl(
+                    *test_, bar, OneIn(2) ? CGroupPainterBar::kOffensive : CGroupPainterBar::kDefensive);
+                break;
+            }
+            case 10:
+                doing_ = "Map Information, Cancel";
+                driver_->Key(VK_ESCAPE);
+                Command(CVxeditDoc::ID_MAP_INFO);
+                break;
+            default: {
+                doing_ = "Map Information, the map renamed";
+                // The dialog refuses a map of even height, which some battles have: those are left alone.
+                if (scenario.map.GetHeight() % 2 == 0) break;
+                editortest::Retype(*driver_, CMapInfoDlg::kMapName, "Renamed" + std::to_string(Below(3)));
+                driver_->Click(IDOK);
+                Command(CVxeditDoc::ID_MAP_INFO);
+                break;
+            }
+        }
+        ++result_.commands;
+        if (Active() != &document) return Fail("the scenario went");
+        const bool changed = scenario.SavedForm() != before;
+        result_.modifying += changed ? 1 : 0;
+        if (changed && !document.IsModified()) Fail("changed what Save writes but stayed clean");
+        if (!changed && !wasModified && document.IsModified())
+            Fail("changed nothing but was marked modified");
+        if (test_->MessageBoxes().size() > scripted_) Fail("more than one message");
+    }
+
+    void Step() {
+        if (Active() == nullptr) {
+            if (OneIn(2) || battles_.empty())
+                New();
+            else
+                Open(battles_[static_cast<std::size_t>(Below(static_cast<int>(battles_.size())))]);
+            return;
+        }
+        if (OneIn(12)) return Save();
+        Edit();
+    }
+
+    std::mt19937 random_;
+    std::filesystem::path scratch_;
+    std::vector<std::string> battles_;
+    platform::TestPlatform* test_ = nullptr;
+    std::unique_ptr<platform::testing::DialogDriver> driver_;
+    CMainFrame* frame_ = nullptr;
+    std::size_t scripted_ = 0;
+    std::map<const CVxeditDoc*, std::string> pathOf_;
+    std::string doing_;
+    Result result_;
+};
+
+}  // namespace detail
+
+// One seed's soak of `steps` steps (each a command, a save, a new scenario or an opened one), in `scratch`
+// (made afresh and removed), the editor installed from `editorData` (the folder holding "vxedit") and the
+// battles taken from `battles`.
+inline Result Run(unsigned seed, long steps, const std::filesystem::path& scratch,
+                  const std::string& editorData, const std::string& battles) {
+    detail::Soak soak(seed, scratch, editorData, battles);
+    return soak.Run(steps);
+}
+
+}  // namespace editorsoak

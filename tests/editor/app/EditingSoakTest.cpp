@@ -1,0 +1,29 @@
+// A short editing soak under the sanitizers: the editor program takes a few hundred random commands on new
+// scenarios and the game's battles, saving and reopening at random; the long one is `scripts/soak editor`.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/editor/app/EditingSoak.h"
+
+namespace {
+
+TEST(EditingSoak, TheModifiedFlagFollowsEveryCommandAndEverySaveReopensAsSaved) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("vx_editing_soak_" + std::to_string(::getpid()));
+    long commands = 0, reopens = 0;
+    for (unsigned seed : {1u, 2u}) {
+        const editorsoak::Result result =
+            editorsoak::Run(seed, 120, scratch, VX_EDITOR_DATA_PARENT, VX_GAME_DATA);
+        for (const std::string& failure : result.failures)
+            ADD_FAILURE() << "seed " << seed << ": " << failure;
+        commands += result.commands;
+        reopens += result.reopens;
+    }
+    std::printf("%ld commands, %ld reopened saves\n", commands, reopens);
+    EXPECT_GT(commands, 100);
+    EXPECT_GT(reopens, 0);
+}
+
+}  // namespace
