@@ -19,9 +19,10 @@
 
 namespace {
 
-// A line of a topic that lists linked topics by their titles: "See also: A; B; C." or, in the contents,
-// "Topics: A; B; C.".
-const char* const kLinkLabels[] = {"See also: ", "Topics: "};
+// A line of a topic that lists linked topics by their titles: "See also: A; B; C." or, in the contents and
+// its parts, "Topics: A; B; C.".
+const char* const kSeeAlso = "See also: ";
+const char* const kContentsEntries = "Topics: ";
 
 struct Topic {
     std::string key;  // "contents" or the context number
@@ -46,9 +47,10 @@ std::vector<Topic> ReadTopics(const std::string& path) {
     return topics;
 }
 
-// The titles a line links to; none when it is no link line.
-std::vector<std::string> LinksOf(const std::string& line) {
-    for (const char* label : kLinkLabels) {
+// The titles a line links to; none when it is no link line (or, with `entriesOnly`, no contents entries).
+std::vector<std::string> LinksOf(const std::string& line, bool entriesOnly = false) {
+    for (const char* label : {kContentsEntries, kSeeAlso}) {
+        if (entriesOnly && label != kContentsEntries) continue;
         const std::string prefix = label;
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         std::string list = line.substr(prefix.size());
@@ -173,9 +175,16 @@ TEST_F(HelpFileTest, TheContentsListEveryTopicAndTheTutorialLeadsThroughItsSteps
     const auto contents =
         std::find_if(topics.begin(), topics.end(), [](const Topic& t) { return t.key == "contents"; });
     ASSERT_NE(contents, topics.end());
+    // The contents list their parts, and each part its topics.
     std::set<std::string> listed;
-    for (const std::string& line : contents->lines)
-        for (const std::string& link : LinksOf(line)) listed.insert(link);
+    std::vector<const Topic*> pages{&*contents};
+    while (!pages.empty()) {
+        const Topic* page = pages.back();
+        pages.pop_back();
+        for (const std::string& line : page->lines)
+            for (const std::string& entry : LinksOf(line, true))
+                if (listed.insert(entry).second && titles.count(entry)) pages.push_back(titles.at(entry));
+    }
     for (const Topic& topic : topics) {
         if (&topic != &*contents) {
             EXPECT_TRUE(listed.count(topic.title)) << "the contents leave out " << topic.title;
@@ -196,6 +205,33 @@ TEST_F(HelpFileTest, TheContentsListEveryTopicAndTheTutorialLeadsThroughItsSteps
         page = found;
     }
     EXPECT_GE(steps, 8) << "the tutorial's steps do not lead on from one to the next";
+}
+
+// The viewer shows a topic in a box whose text wraps at about 55 characters of the dialog font, 13 pixels a
+// line; on the game's 640 x 480 screen a box of more than about 30 lines loses its OK button below the
+// screen. Counted here with words wrapped at 52 characters, to be safe.
+TEST_F(HelpFileTest, EveryTopicFitsTheViewersBoxOnTheGamesScreen) {
+    constexpr size_t kWidth = 52;
+    constexpr size_t kMostLines = 30;
+    for (const Topic& topic : topics) {
+        std::vector<std::string> lines = topic.lines;
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        size_t count = 0;
+        for (const std::string& line : lines) {
+            size_t used = 0;
+            ++count;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) {
+                if (used > 0 && used + 1 + word.size() > kWidth) {
+                    ++count;
+                    used = word.size();
+                } else {
+                    used += (used > 0 ? 1 : 0) + word.size();
+                }
+            }
+        }
+        EXPECT_LE(count, kMostLines) << topic.title << " is too long for the viewer's box";
+    }
 }
 
 }  // namespace
