@@ -12,6 +12,7 @@
 #include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSoundManager.h"
+#include "platform/core/random.h"
 
 namespace {
 
@@ -84,8 +85,11 @@ void VXPhysicalObject::DropFlag() {
 
 void VXPhysicalObject::OnSelected() {
     if (reversed != 0) return;
-    if (VXSoundManager* sounds = SpriteSoundManager())
+    if (VXSoundManager* sounds = SpriteSoundManager()) {
+        // The voice picked at random is only heard: it leaves the rules' dice alone.
+        const platform::ShownDraws shown;
         sounds->PlayUnitVoice(static_cast<int16_t>(figureType));
+    }
 }
 
 bool VXPhysicalObject::Shown() const {

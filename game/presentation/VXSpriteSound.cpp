@@ -77,6 +77,8 @@ void VXSprite::RunSound(const SoundEvent& sound) {
     soundDone = 1;
     if (spriteSoundManager == nullptr) return;
     VXSoundManager& sounds = *spriteSoundManager;
+    // The waves the manager picks at random are only heard: they leave the rules' dice alone.
+    const platform::ShownDraws shown;
     // A second start first ends the loop the sprite holds: its handle would be lost otherwise.
     const auto start = [&](SOUND_EVENT stop, auto begin) {
         if (loopSound != -1) StopHeldLoop();

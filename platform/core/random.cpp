@@ -30,6 +30,12 @@ struct Generator {
 // The rules' (and the run time's), and the one of what is only shown.
 Generator runtime;
 Generator shown;
+// How many ShownDraws are alive: while any is, the run time's draws come from the shown generator.
+int shownDrawsDepth = 0;
+
+Generator& Drawn() {
+    return shownDrawsDepth > 0 ? shown : runtime;
+}
 
 }  // namespace
 
@@ -40,11 +46,11 @@ void srand(unsigned seed) {
 }
 
 int rand() {
-    return runtime.Rand();
+    return Drawn().Rand();
 }
 
 long lrand() {
-    return runtime.LRand();
+    return Drawn().LRand();
 }
 
 }  // namespace crt
@@ -90,6 +96,14 @@ int ShownDice::Rand() {
 
 long ShownDice::LRand() {
     return shown.LRand();
+}
+
+ShownDraws::ShownDraws() {
+    ++shownDrawsDepth;
+}
+
+ShownDraws::~ShownDraws() {
+    --shownDrawsDepth;
 }
 
 DiceScript::DiceScript(std::initializer_list<long> values)

@@ -41,4 +41,16 @@ class ShownDice {
     static long LRand();
 };
 
+// For its lifetime the run-time generator's draws (crt::rand, crt::lrand and the dice without a script) come
+// from the shown generator: a part of the presentation that calls code picking with the run-time generator
+// (the sound manager's choice among its waves) leaves the rules' dice as they were. Nests; the GUI thread's
+// alone.
+class ShownDraws {
+  public:
+    ShownDraws();
+    ~ShownDraws();
+    ShownDraws(const ShownDraws&) = delete;
+    ShownDraws& operator=(const ShownDraws&) = delete;
+};
+
 }  // namespace platform

@@ -104,11 +104,16 @@ TEST_F(VXSpriteSoundTest, EachCodeReachesItsOperation) {
         auto sprite = MakeSprite();
         const unsigned seed =
             row.chance ? SeedWhere(true, row.code == 24 ? 4 : 2, row.code == 24 ? 100 : 10) : 7;
-        // The chance is drawn from the shown generator, the sound manager's picks from the run time's.
+        // A sprite draws its chance and the manager's picks from the shown generator, and leaves the rules'
+        // dice alone.
+        crt::srand(99);
+        const int die = crt::rand();
+        crt::srand(99);
         platform::ShownDice::Seed(seed);
-        crt::srand(seed);
         Sound(*sprite, static_cast<SOUND_EVENT>(row.code), 8, 2);
+        EXPECT_EQ(crt::rand(), die) << "the rules' next die";
         crt::srand(seed);
+        if (row.chance) crt::rand();
         row.op(direct);
         EXPECT_EQ(viaSprite.Take(), direct.Take());
     }

@@ -103,4 +103,28 @@ TEST(ShownDice, DrawsForTheScreenLeaveTheRulesDiceAsTheyWere) {
     EXPECT_EQ(platform::Dice::Rand(), second);
 }
 
+// Within a ShownDraws the run time's draws are the shown generator's, nested or not; after it the rules'
+// dice go on where they were.
+TEST(ShownDice, CodePickingWithTheRunTimeGeneratorInsideShownDrawsTakesTheShownGenerator) {
+    platform::TestPlatform test;
+    crt::srand(9);
+    const int first = crt::rand();
+    crt::srand(9);
+    platform::ShownDice::Seed(4);
+    const int shownFirst = platform::ShownDice::Rand();
+    const int shownSecond = platform::ShownDice::Rand();
+    const int shownThird = platform::ShownDice::Rand();
+    platform::ShownDice::Seed(4);
+    {
+        const platform::ShownDraws shown;
+        EXPECT_EQ(crt::rand(), shownFirst);
+        {
+            const platform::ShownDraws nested;
+            EXPECT_EQ(platform::Dice::Rand(), shownSecond);
+        }
+        EXPECT_EQ(platform::ShownDice::Rand(), shownThird) << "the shown generator's own draws go on";
+    }
+    EXPECT_EQ(crt::rand(), first);
+}
+
 }  // namespace
