@@ -274,11 +274,13 @@ int16_t VXSoundManager::StartCombatLoop(int16_t figureType, int16_t kind) {
     SetLoop(group, 1);
     PlayGroup(group);
     combatLoopRunning = 1;
+    combatLoop = group;
     return group;
 }
 
 void VXSoundManager::StopCombatLoops(int16_t handle) {
     combatLoopRunning = 0;
+    combatLoop = -1;
     horseBattleListed = 0;
     elephantHitsListed = 0;
     boltSmashListed = 0;
@@ -382,6 +384,10 @@ void VXSoundManager::OnSoundVolume(int16_t volume) {
 }
 
 void VXSoundManager::OnCloseGame() {
+    // The battle's sprites go with it and never stop their loops: the loops and backgrounds held here end
+    // now, or the next battle would find its first combat and splash marked as already sounding.
+    StopCombatLoops(std::exchange(combatLoop, int16_t{-1}));
+    StopUnitLoops(-1);
     if (!SoundAvailable()) return;
     if (musicOn != 0) StopMusic();
     StopAllGroups();
@@ -407,6 +413,7 @@ void VXSoundManager::ForgetGroups() {
     elephantHitsListed = 0;
     boltSmashListed = 0;
     combatLoopRunning = 0;
+    combatLoop = -1;
     horseVoicesListed = 0;
     elephantVoicesListed = 0;
     ambientSlots.fill(-1);

@@ -117,7 +117,8 @@ class VXSoundManager : public SoundManager {
     void OnAmbientSoundOn(int16_t on);
     void OnSoundOn(int16_t on);
     void OnSoundVolume(int16_t volume);
-    // A battle closes or the program ends: every group in use stops.
+    // A battle closes or the program ends: the combat, movement and splash loops end with their marks and
+    // every group in use stops.
     void OnCloseGame();
     void OnExitGame() { OnCloseGame(); }
     // Gives the sound output up: every group goes, and every group number held here is forgotten with it.
@@ -202,6 +203,8 @@ class VXSoundManager : public SoundManager {
     int16_t elephantHitsListed = 0;
     int16_t boltSmashListed = 0;
     int16_t combatLoopRunning = 0;
+    // The running combat loop, which the sprite that started it also holds.
+    int16_t combatLoop = -1;
     int16_t horseVoicesListed = 0;
     int16_t elephantVoicesListed = 0;
     std::array<int16_t, kAmbientSlotCount> ambientSlots{-1, -1, -1, -1, -1};

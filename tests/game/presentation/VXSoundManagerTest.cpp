@@ -319,6 +319,37 @@ TEST_F(VXSoundManagerTest, OneCombatLoopRunsAtATime) {
                                     "loop 3 1", "play 3"}));
 }
 
+// The battle's sprites go with it and never stop the loops they hold: a battle closed in mid-combat and
+// mid-crossing must leave nothing marked as sounding for the next one.
+TEST_F(VXSoundManagerTest, ABattleClosedInMidCombatLeavesTheNextBattlesFirstCombatAndSplashHeard) {
+    sounds.StartSplashLoop();
+    const int16_t moving = sounds.StartUnitLoop(8);
+    const int16_t combat = sounds.StartCombatLoop(8, 2);
+    ASSERT_NE(moving, -1);
+    ASSERT_NE(combat, -1);
+    sounds.Take();
+    sounds.OnCloseGame();
+    const Calls closed = sounds.Take();
+    // The splash loop, the horses' voices, their clashes and the combat loop.
+    for (const int16_t group : {int16_t{0}, int16_t{1}, int16_t{3}, combat})
+        EXPECT_NE(std::find(closed.begin(), closed.end(), "delete " + std::to_string(group)), closed.end())
+            << "group " << group << " ends with the battle";
+    EXPECT_EQ(closed.back(), "stop all");
+    EXPECT_EQ(sounds.SplashLoop(), -1);
+
+    // The next battle: its first combat brings its clash background and its loop, and its splash is heard.
+    const int16_t next = sounds.StartCombatLoop(8, 2);
+    EXPECT_NE(next, -1) << "the first combat of the next battle is heard";
+    const Calls heard = sounds.Take();
+    EXPECT_NE(
+        std::find_if(heard.begin(), heard.end(),
+                     [](const std::string& call) { return call.find("horsbat.wav") != std::string::npos; }),
+        heard.end())
+        << "with its clash background";
+    sounds.StartSplashLoop();
+    EXPECT_NE(sounds.SplashLoop(), -1) << "the first splash of the next battle is heard";
+}
+
 TEST_F(VXSoundManagerTest, WithoutAGroupLoopsReturnNoHandleAndAmbientSlotsStay) {
     sounds.full = true;
     EXPECT_EQ(sounds.StartUnitLoop(8), -1);
