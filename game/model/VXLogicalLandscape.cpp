@@ -19,9 +19,6 @@ constexpr int16_t kRiverAtSeaLevel = 10;
 // A map file holds less than a megabyte of meaningful data (name, elevations, a full cell grid of a 50 x 50
 // map); anything beyond that is never parsed, so it is not read either.
 constexpr std::size_t kMaxMapFileBytes = 1u << 20;
-const char* const kMapFileReport = "Map file missing or damaged: please reinstall";
-const char* const kSource = "VXLGLND";
-constexpr int16_t kReportLine = 130;
 
 // The feature bit set by a hexside code of the map file; -1 for codes that set nothing.
 int16_t FileCodeBit(uint16_t code) {
@@ -206,10 +203,8 @@ int16_t VXLogicalLandscape::FeatureBit(int16_t queryCode) {
 int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
     std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
     ParsedMap parsed;
-    if (!bytes || !ParseMap(*bytes, parsed)) {
-        Assert(0, kMapFileReport, kSource, kReportLine);
-        return 0;
-    }
+    // A missing or damaged file is the data's fault, not ours: the caller names it to the player.
+    if (!bytes || !ParseMap(*bytes, parsed)) return 0;
 
     const int columns = parsed.columns, rows = parsed.rows;
     const int count = columns * rows;

@@ -73,9 +73,8 @@ class VXLogicalLandscape : public LogicalLandscape {
         return region ? region->neighbours[direction] : int16_t{-1};
     }
 
-    // Reads a map file (Windows-style paths accepted) and replaces the map. A missing or damaged file is
-    // reported ("Map file missing or damaged: please reinstall") and answers 0 with the map unchanged; 1 on
-    // success.
+    // Reads a map file (Windows-style paths accepted) and replaces the map. A missing or damaged file answers
+    // 0 with the map unchanged and shows nothing (the caller names it to the player); 1 on success.
     [[nodiscard]] int16_t LoadMap(const std::string& path);
     // The hex's point on the grid of the map file's cells; (0, 0) for a bad hex.
     Point GetGridPoint(int16_t hex) const;

@@ -204,7 +204,8 @@ TEST(MapFileTest, LargestMapIsAccepted) {
     EXPECT_EQ(landscape.IsInsideMap(4949), 0);
 }
 
-// Every damaged file is reported with the one text and refused, leaving the map loaded before untouched.
+// Every damaged file is refused, leaving the map loaded before untouched; the loader's caller names it to the
+// player, so no failure box shows.
 TEST(MapFileTest, DamagedAndMissingFilesAreRefused) {
     const MapFile sample = fixtures::TwoByThree();
     const std::vector<uint16_t> eleven = {1, 2, 3, 5, 12, 14, 20, 1, 2, 3, 5};
@@ -229,29 +230,21 @@ TEST(MapFileTest, DamagedAndMissingFilesAreRefused) {
         platform::TestPlatform platform;
         VXLogicalLandscape landscape;
         Load(landscape, fixtures::OneByOne(), "before");
-        platform.ScriptMessageBox(IDNO);
         ScopedMapFile file(c.map, "damaged");
         EXPECT_EQ(landscape.LoadMap(file.Path()), 0) << c.what;
-        ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
-        EXPECT_EQ(platform.MessageBoxes()[0].text, "Map file missing or damaged: please reinstall  Abort?");
-        EXPECT_EQ(platform.MessageBoxes()[0].caption, "Failure in VXLGLND at line 130.");
+        EXPECT_TRUE(platform.MessageBoxes().empty()) << c.what;
         EXPECT_EQ(landscape.GetRegionCount(), 1) << c.what;
         EXPECT_EQ(Terrain(landscape, 0), std::vector<int16_t>{1}) << c.what;
     }
 }
 
-TEST(MapFileTest, MissingFileIsReportedAndFails) {
+TEST(MapFileTest, AMissingFileFailsWithoutAFailureBox) {
     platform::TestPlatform platform;
     VXLogicalLandscape landscape;
-    platform.ScriptMessageBox(IDNO);
     EXPECT_EQ(landscape.LoadMap(fixtures::TempMapPath("never_written")), 0);
-    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
-    EXPECT_EQ(platform.MessageBoxes()[0].text, "Map file missing or damaged: please reinstall  Abort?");
+    EXPECT_TRUE(platform.MessageBoxes().empty());
     EXPECT_EQ(landscape.GetRegionCount(), 0);
     EXPECT_EQ(landscape.GetSize(), Point(0, 0));
-
-    platform.ScriptMessageBox(IDYES);
-    EXPECT_THROW(static_cast<void>(landscape.LoadMap(fixtures::TempMapPath("never_written"))), Assertion);
 }
 
 TEST(MapFileTest, TowerIsAddedButNeverAsAnEleventhCode) {

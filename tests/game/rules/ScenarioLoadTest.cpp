@@ -191,7 +191,6 @@ struct DamageCase {
     const char* name;
     void (*damage)(ScenarioFile&);
     int16_t error;
-    bool mapReport = false;  // the hex map reports a missing map file first
 };
 
 const DamageCase kDamage[] = {
@@ -212,7 +211,7 @@ const DamageCase kDamage[] = {
     {"MapNameEndingInASeparator", [](ScenarioFile& f) { f.map = "maps\\"; }, 182},
     {"MapNameOfDots", [](ScenarioFile& f) { f.map = "..\\.."; }, 182},
     {"MapNameTooLong", [](ScenarioFile& f) { f.map = std::string(30, 'm'); }, 182},
-    {"MissingMap", [](ScenarioFile& f) { f.map = "nowhere.map"; }, 182, true},
+    {"MissingMap", [](ScenarioFile& f) { f.map = "nowhere.map"; }, 182},
     {"NoArtwork", [](ScenarioFile& f) { f.units[3].artwork = -1; }, 183},
     {"EmptyScriptName", [](ScenarioFile& f) { f.visitorScripts = {""}; }, 184},
     {"ScriptNameTooLong", [](ScenarioFile& f) { f.homeScripts = {std::string(100, 's')}; }, 184},
@@ -226,13 +225,10 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
     BattleLoad battle;
     ScenarioFile file = MinimalBattle();
     GetParam().damage(file);
-    if (GetParam().mapReport) {
-        battle.fixture.platform.ScriptMessageBox(IDNO);
-    }
     battle.fixture.platform.ScriptMessageBox(IDOK);
     battle.Load(file);
     const auto& boxes = battle.fixture.platform.MessageBoxes();
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u) << "the file's own message, never a failure box before it";
     EXPECT_EQ(boxes.back().caption, "Vexillor");
     EXPECT_EQ(boxes.back().text, GlobalApplication->LoadString(static_cast<uint32_t>(GetParam().error)));
     EXPECT_EQ(battle.log.All<short>("GameEnded"), (std::vector<short>{0}));
