@@ -97,8 +97,9 @@ void VXApp::FinishEndBattle() {
 
 void VXApp::CloseBattle() {
     BeginWait();
-    // A scenario that never loaded leaves its answer awaited: the next battle must not be set up twice.
-    Unsubscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
+    // However the battle ends (a scenario that never loaded among them), nothing it awaited stays awaited
+    // to set up the next battle a second time.
+    flowWaits.EndAll();
     Query(msg::DisableMenuItem, BusMessage(kCloseCommand));
     Query(msg::DisableMenuItem, BusMessage(kMapOpenCommand));
     Query(msg::BlockLeaderMenu);
@@ -113,6 +114,8 @@ void VXApp::CloseBattle() {
     Query(msg::StopPaletteAnimation);
     Query(msg::AllAmbientStop);
     Query(msg::CloseGame);
+    // The commentary belongs to the battle: the next one makes its own, and the main menu holds none.
+    commentary.reset();
     EndWait();
 }
 
@@ -240,14 +243,13 @@ void VXApp::LoadScenario() {
     BeginWait();
     const ScenarioInfoStruct request("", static_cast<SCENARIO>(scenarioIndex), ScenarioTitle(), scenarioFile,
                                      static_cast<int16_t>(gameType == 1 ? 1 : 0));
-    Subscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
+    flowWaits.Await<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
     Post(msg::LoadScenario, request);
 }
 
 void VXApp::ScenarioLoaded(const TeamInfoStruct& team) {
     EndWait();
-    Unsubscribe<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);
-    if (gameType == 3) return;
+    if (!flowWaits.Take<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded) || gameType == 3) return;
     Query(msg::CreateGameControl, static_cast<SCENARIO>(scenarioIndex));
     if (loadingSavedGame != 0) {
         bool refused = false;

@@ -441,7 +441,11 @@ int16_t VXApp::Run() {
     SubscribeHandlers();
     soundManager->AttachToBus(this);
     BroadcastPreferences();
+    // The first main menu comes before the message loop: it takes the hover ticks the loop gives every
+    // later one, so that each main menu finds the application as the first did.
+    AddTimerCallback(this, &Application::HoverTickCallback, 2);
     Post(msg::ShowMainDlg);
+    RemoveTimerCallback(this, &Application::HoverTickCallback);
     return WinApp::Run();
 }
 

@@ -23,6 +23,7 @@
 #include "framework/display/Tessel.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "game/shell/CampaignGame.h"
+#include "game/shell/FlowWaits.h"
 #include "game/shell/LoadingDlg.h"
 #include "game/shell/SavedGame.h"
 #include "game/shell/VXPreferences.h"
@@ -111,8 +112,11 @@ class VXApp : public WinApp {
     int32_t GameType() const { return gameType; }
     VXLogicalLayer* LogicalLayer() const { return logicalLayer.get(); }
     PaletteAnimator* Animator() const { return paletteAnimator.get(); }
-    // The battle's commentary window, made with the first battle's windows (it holds the dialogs' art).
+    // The battle's commentary window, made with the battle's windows (it holds the dialogs' art) and gone
+    // with the battle.
     CommentaryDlg& Commentary();
+    // The battle's commentary window, null while none is made.
+    CommentaryDlg* CurrentCommentary() const { return commentary.get(); }
     BattleDialogs* Dialogs() const { return battleDialogs.get(); }
     VXSoundManager* Sound() const { return soundManager.get(); }
     // Whether the sound service thread runs, and how many service steps it has made.
@@ -153,8 +157,10 @@ class VXApp : public WinApp {
     // "GameEnded", second stage: the first stage back, the battle closed, then the campaign's next step or
     // the main menu.
     void FinishEndBattle();
-    // The teardown of both: menu commands disabled, child windows closed, caption and description reset,
-    // the palette cycle and ambient sounds stopped, every component's battle dropped ("CloseGame").
+    // The teardown of both, and of a battle refused while it was set up: every answer the battle awaited
+    // no longer awaited, menu commands disabled, child windows closed, caption and description reset, the
+    // palette cycle and ambient sounds stopped, every component's battle dropped ("CloseGame"), the
+    // commentary gone.
     void CloseBattle();
     int16_t BattleResult() const { return battleResult; }
 
@@ -168,7 +174,8 @@ class VXApp : public WinApp {
     // main menu; one of another version or damaged is refused with its message first. A network game goes
     // to the network component; any other is loaded again from its scenario and then from the save.
     void OpenSavedGame(const std::string& fileName, const std::string& description);
-    // Asks the rules to load the scenario (scenarioIndex, scenarioFile) and waits for "ScenarioLoaded".
+    // Asks the rules to load the scenario (scenarioIndex, scenarioFile) and waits for "ScenarioLoaded" (once,
+    // however often it is asked, until the answer comes or the battle is torn down).
     void LoadScenario();
     // "ScenarioLoaded": the turn control, then the saved game's blocks or the new battle's leaders, units and
     // rout levels, the windows, and the battle's start; stops when the game was left meanwhile or the
@@ -284,6 +291,8 @@ class VXApp : public WinApp {
     std::string savedCommentary;
     bool blockFailed = false;
     bool askingOwners = false;
+    // What the battle being set up waits for; every wait ends with the battle's teardown.
+    FlowWaits flowWaits{*this};
     int16_t exitRequested = 0;
     std::thread soundThread;
     std::mutex soundStopMutex;

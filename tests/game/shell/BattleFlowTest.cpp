@@ -284,7 +284,8 @@ TEST_F(SavedBattleOpenTest, ASavedGameOfWhichAnyOwnerRefusesItsBlockIsRefusedWho
             for (size_t k = 0; k < 4; ++k) damaged[owner.word + k] = static_cast<char>(past >> (8 * k));
             data.Write(data.primary(), "damaged.vx", damaged);
             const std::vector<std::string> busBefore = Attached(*app);
-            const std::string commentaryBefore = app->Commentary().RestoredText();
+            const CommentaryDlg* before = app->CurrentCommentary();
+            const std::string commentaryBefore = before != nullptr ? before->RestoredText() : std::string();
             log.names.clear();
             log.payloads.clear();
             std::vector<std::string> boxes;
@@ -304,8 +305,10 @@ TEST_F(SavedBattleOpenTest, ASavedGameOfWhichAnyOwnerRefusesItsBlockIsRefusedWho
             EXPECT_EQ(Attached(*app), busBefore);
             for (int16_t layer : {0, 1})
                 EXPECT_TRUE(VXPhysicalLayer::FindByNumber(layer)->Viewports().IsEmpty());
-            EXPECT_FALSE(app->Commentary().IsActive());
-            EXPECT_EQ(app->Commentary().RestoredText(), commentaryBefore);
+            // The commentary keeps what it had, and the main menu holds none.
+            const CommentaryDlg* after = app->CurrentCommentary();
+            EXPECT_TRUE(after == nullptr || !after->IsActive());
+            EXPECT_EQ(after != nullptr ? after->RestoredText() : std::string(), commentaryBefore);
         }
     }
 }
