@@ -439,10 +439,13 @@ void ShowDropped(HWND combo, Combo& c, bool dropped) {
     if (c.dropped == dropped) return;
     c.dropped = dropped;
     if (dropped) KeepChoiceInView(combo, c);
-    if (!dropped && c.bar.dragging) {
-        c.bar.dragging = false;
-        if (GetCapture() == combo) ReleaseCapture();
-    }
+    if (!dropped) c.bar.dragging = false;
+    // The dropped list takes the mouse wherever it is, so that its rows reach past a parent smaller than the
+    // list, and a click beside it closes it.
+    if (dropped)
+        SetCapture(combo);
+    else if (GetCapture() == combo)
+        ReleaseCapture();
     RECT rect{};
     GetWindowRect(combo, &rect);
     POINT corner{rect.left, rect.top};
@@ -610,7 +613,10 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(combo);
             POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             platform::controls::BarParts bar = DroppedBar(combo, c);
-            if (!c.dropped || point.y < c.fieldHeight) {
+            RECT client{};
+            GetClientRect(combo, &client);
+            const bool inside = point.x >= 0 && point.x < client.right && point.y < client.bottom;
+            if (!c.dropped || point.y < c.fieldHeight || !inside) {
                 ShowDropped(combo, c, !c.dropped);
             } else if (DroppedLastTop(c) > 0 && point.x >= bar.box.left) {
                 int code = c.bar.Press(bar, point);

@@ -283,8 +283,9 @@ class Soak {
         if (document.GetScenario().SavedForm() != saved && named)
             return Fail("the save changed the scenario");
         ++result_.saves;
-        if (!OneIn(2)) return;
         const std::string path = document.GetPathName();
+        if (std::find(saved_.begin(), saved_.end(), path) == saved_.end()) saved_.push_back(path);
+        if (!OneIn(2)) return;
         const std::string form = document.GetScenario().SavedForm();
         doing_ = "closing " + path;
         TakeTheAnswer();
@@ -428,21 +429,41 @@ class Soak {
         if (test_->MessageBoxes().size() > scripted_) Fail("more than one message");
     }
 
+    // File Close: a modified scenario asks first and is let go unsaved.
+    void Close() {
+        CVxeditDoc* document = Active();
+        doing_ = "File Close";
+        TakeTheAnswer();
+        const bool asks = document->IsModified() != FALSE;
+        if (asks) test_->ScriptMessageBox(IDNO);
+        const std::size_t told = test_->MessageBoxes().size();
+        Command(kFileClose);
+        scripted_ = test_->MessageBoxes().size();
+        if (Active() == document) Fail("the scenario did not close");
+        if (asks != (told + 1 == test_->MessageBoxes().size()))
+            Fail(asks ? "closed unasked" : "asked unmodified");
+    }
+
     void Step() {
         if (Active() == nullptr) {
-            if (OneIn(2) || battles_.empty())
+            const int choice = Below(3);
+            if (choice == 0 || battles_.empty())
                 New();
+            else if (choice == 1 && !saved_.empty())
+                Open(saved_[static_cast<std::size_t>(Below(static_cast<int>(saved_.size())))]);
             else
                 Open(battles_[static_cast<std::size_t>(Below(static_cast<int>(battles_.size())))]);
             return;
         }
         if (OneIn(12)) return Save();
+        if (OneIn(40)) return Close();
         Edit();
     }
 
     std::mt19937 random_;
     std::filesystem::path scratch_;
     std::vector<std::string> battles_;
+    std::vector<std::string> saved_;
     platform::TestPlatform* test_ = nullptr;
     std::unique_ptr<platform::testing::DialogDriver> driver_;
     CMainFrame* frame_ = nullptr;

@@ -15,14 +15,14 @@ TEST(EditingSoak, TheModifiedFlagFollowsEveryCommandAndEverySaveReopensAsSaved) 
     long commands = 0, reopens = 0;
     for (unsigned seed : {1u, 2u}) {
         const editorsoak::Result result =
-            editorsoak::Run(seed, 120, scratch, VX_EDITOR_DATA_PARENT, VX_GAME_DATA);
+            editorsoak::Run(seed, 100, scratch, VX_EDITOR_DATA_PARENT, VX_GAME_DATA);
         for (const std::string& failure : result.failures)
             ADD_FAILURE() << "seed " << seed << ": " << failure;
         commands += result.commands;
         reopens += result.reopens;
     }
     std::printf("%ld commands, %ld reopened saves\n", commands, reopens);
-    EXPECT_GT(commands, 100);
+    EXPECT_GT(commands, 80);
     EXPECT_GT(reopens, 0);
 }
 

@@ -132,6 +132,38 @@ TEST_F(GroupPainter, ALeaderLostOffASmallerMapTakesHisGroupOffTheListBeforeItIsC
     EXPECT_EQ((std::vector<int>{document.GetScenario().map.GetStartNumber() + 1}), view.GetSelection());
 }
 
+TEST_F(GroupPainter, TheActiveGroupDropDownShowsSeveralGroupsAndAClickReachesTheFourth) {
+    CScenario& scenario = document.GetScenario();
+    for (const char* name : {"Varro", "Marcellus", "Fabius"}) {
+        auto* leader = new CLeader;
+        leader->name = name;
+        leader->groupId = static_cast<int16_t>(10 + scenario.groups.size());
+        scenario.unitList.AddScenarioUnit(leader);
+        auto group = std::make_unique<CGroup>(leader->groupId, name);
+        group->leader = leader;
+        scenario.groups.push_back(std::move(group));
+    }
+    bar.SetGroupList(&scenario.groups);
+    HWND groups = GetDlgItem(bar.m_hWnd, CGroupPainterBar::kGroups);
+    RECT field{};
+    GetWindowRect(groups, &field);
+    const int rowHeight = static_cast<int>(SendMessage(groups, CB_GETITEMHEIGHT, 0, 0));
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{field.left + 4, field.top + 4}, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, POINT{field.left + 4, field.top + 4}, 0);
+    test.DispatchPending();
+    ASSERT_TRUE(SendMessage(groups, CB_GETDROPPEDSTATE, 0, 0));
+    // The sorted rows: Fabius, Hannibal, Marcellus, Scipio, Varro.
+    const POINT fourth{field.left + 4, field.bottom + 3 * rowHeight + rowHeight / 2};
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_MOUSEMOVE, fourth, 0);
+    platform::SendMouseInput(WM_LBUTTONDOWN, fourth, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, fourth, 0);
+    test.DispatchPending();
+    ASSERT_NE(nullptr, document.GetActiveGroup());
+    EXPECT_EQ("Scipio", document.GetActiveGroup()->name);
+}
+
 TEST_F(GroupPainter, HighlightAndCustomizeReachTheFrameAsCommands) {
     Click(CGroupPainterBar::kHighlight);
     Click(CGroupPainterBar::kCustomize);
