@@ -25,7 +25,8 @@ namespace {
 
 // Who may send a message.
 enum class Sender {
-    kAnybody,     // the session's own, a step's report, a question to the turn control
+    kAnybody,     // the session's own, a question to the turn control
+    kPlayer,      // a player of the battle: the report of a step
     kNobody,      // what only the host's turn control decides
     kStep,        // the machine whose leader's step is under way
     kUnits,       // that machine, or the one that leads the leaders of every unit named
@@ -97,7 +98,11 @@ Named Read(const std::string& name, const ContainerBase& payload) {
     const std::map<std::string, Reader> readers{
         {"ConnectionEvent", anybody},
         {"ChatMessage", anybody},
-        {"SynchronizeGame", anybody},
+        {"SynchronizeGame",
+         [&] {
+             named.sender = Sender::kPlayer;
+             return true;
+         }},
         {"GetGameResults", anybody},
         {"GetTurnNum", anybody},
         {"CanAttemptMomentum", step},
@@ -229,6 +234,8 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
     const bool ownStep =
         current >= 0 && current < control->EntryCount() && control->Entry(current).playerName == player;
     switch (named.sender) {
+        case Sender::kPlayer:
+            return control->Players().Contains(player) != 0;
         case Sender::kStep:
             return ownStep;
         case Sender::kLeaderName:

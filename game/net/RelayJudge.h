@@ -18,9 +18,9 @@ class RelayJudge {
     // `battle` answers the battle being played on this machine, null when there is none.
     explicit RelayJudge(std::function<VXLogicalLayer*()> battle) : battle(std::move(battle)) {}
 
-    // Whether `player` may have sent the message with the payload. The session's own messages, the players'
-    // reports of their steps and their questions to the turn control come from anybody; everything else of
-    // the battle needs a battle with its turn control.
+    // Whether `player` may have sent the message with the payload. The session's own messages and the
+    // questions to the turn control come from anybody, the report of a step from any player of the battle;
+    // everything else of the battle needs a battle with its turn control.
     bool Admits(const std::string& player, BusMessage message, const ContainerBase& payload) const;
 
   private:

@@ -42,6 +42,13 @@ struct DisplayDialogs {
 // Installs them (empty ones: none) and answers those installed before.
 DisplayDialogs SetDisplayDialogs(DisplayDialogs dialogs);
 
+// How a display shows WinHelpA's help viewer as a window of its own: answers false when it cannot show
+// its window on the calling thread, leaving the help to the core's box; otherwise sets what WinHelpA
+// answers. Installed by the display with its dialogs; null: none. Answers the viewer installed before.
+using HelpViewer =
+    std::function<bool(HWND owner, const std::string& file, UINT command, uintptr_t data, BOOL* answer)>;
+HelpViewer SetHelpViewer(HelpViewer viewer);
+
 // Key state as GetKeyState reports it: a press sets the down bit and flips the toggle bit.
 void SetKeyDown(int virtualKey, bool down);
 

@@ -3,10 +3,11 @@
 #include "platform/core/win32/modules.h"
 
 #include <cctype>
-#include <fstream>
+#include <mutex>
 #include <string>
 
-#include "platform/core/files.h"
+#include "platform/core/backend.h"
+#include "platform/core/helpfile.h"
 #include "platform/core/resources.h"
 #include "platform/core/win32/dialogs.h"
 #include "platform/core/win32/input.h"
@@ -24,32 +25,8 @@ std::string UpperBaseName(const std::string& path) {
     return name;
 }
 
-// The title and text of the topic `key` ("contents" or a number) of the help file; false when missing.
-bool FindTopic(const std::string& path, const std::string& key, std::string& title, std::string& text) {
-    std::ifstream in(platform::MapPath(path));
-    if (!in) return false;
-    const std::string wanted = "[" + key + "]";
-    std::string line;
-    bool inTopic = false;
-    bool haveTitle = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            if (inTopic) break;
-            inTopic = line == wanted;
-            continue;
-        }
-        if (!inTopic) continue;
-        if (!haveTitle) {
-            title = line;
-            haveTitle = true;
-        } else {
-            text += (text.empty() ? "" : "\n") + line;
-        }
-    }
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return haveTitle;
-}
+std::mutex helpViewerMutex;
+platform::HelpViewer helpViewer;
 
 }  // namespace
 
@@ -77,24 +54,30 @@ BOOL Beep(DWORD, DWORD) {
     return MessageBeep(0xFFFFFFFFu);
 }
 
+namespace platform {
+
+HelpViewer SetHelpViewer(HelpViewer viewer) {
+    std::lock_guard lock(helpViewerMutex);
+    std::swap(viewer, helpViewer);
+    return viewer;
+}
+
+}  // namespace platform
+
 BOOL WinHelpA(HWND owner, LPCSTR helpFile, UINT command, uintptr_t data) {
-    std::string key;
-    switch (command) {
-        case HELP_QUIT:
-            return TRUE;
-        case HELP_CONTEXT:
-            key = std::to_string(data);
-            break;
-        case HELP_CONTENTS:
-        case HELP_FINDER:
-            key = "contents";
-            break;
-        default:
-            return FALSE;
+    if (command != HELP_QUIT && platform::HelpKey(command, data).empty()) return FALSE;
+    platform::HelpViewer viewer;
+    {
+        std::lock_guard lock(helpViewerMutex);
+        viewer = helpViewer;
     }
-    std::string title;
-    std::string text;
-    if (helpFile == nullptr || !FindTopic(helpFile, key, title, text)) return FALSE;
-    MessageBox(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+    BOOL answer = FALSE;
+    if (viewer && viewer(owner, helpFile != nullptr ? helpFile : "", command, data, &answer)) return answer;
+    if (command == HELP_QUIT) return TRUE;
+    if (helpFile == nullptr) return FALSE;
+    const std::optional<platform::HelpFile> file = platform::ReadHelpFile(helpFile, nullptr);
+    const platform::HelpTopic* topic = file ? file->ByKey(platform::HelpKey(command, data)) : nullptr;
+    if (topic == nullptr || topic->title.empty()) return FALSE;
+    MessageBox(owner, topic->text.c_str(), topic->title.c_str(), MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }

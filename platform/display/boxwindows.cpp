@@ -6,6 +6,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/display/controls.h"
+#include "platform/display/helpwindow.h"
 #include "platform/display/text.h"
 
 namespace platform {
@@ -102,9 +103,16 @@ ScreenDialogs::ScreenDialogs() {
         return true;
     };
     SetDisplayDialogs(std::move(dialogs));
+    SetHelpViewer(
+        [screenThread](HWND owner, const std::string& file, UINT command, uintptr_t data, BOOL* answer) {
+            if (std::this_thread::get_id() != screenThread) return false;
+            *answer = RunHelpWindow(owner, file, command, data);
+            return true;
+        });
 }
 
 ScreenDialogs::~ScreenDialogs() {
+    SetHelpViewer(nullptr);
     SetDisplayDialogs({});
 }
 

@@ -37,8 +37,9 @@ struct FolderListing {
 };
 FolderListing ListFolder(const std::string& folder, const std::string& patterns);
 
-// Hands every box and dialog that no policy answers to the windows above while they are asked for on
-// the calling thread (the one whose waits take the screen's input); other threads keep the default.
+// Hands every box and dialog that no policy answers to the windows above, and WinHelpA to the help
+// window (helpwindow.h), while they are asked for on the calling thread (the one whose waits take the
+// screen's input); other threads keep the default.
 // Ends with the object.
 class ScreenDialogs {
   public:

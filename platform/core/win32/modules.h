@@ -33,12 +33,12 @@ BOOL Beep(DWORD frequency, DWORD durationMs);
 #define HELP_CONTENTS 0x0003u
 #define HELP_FINDER 0x000Bu
 
-// Shows a topic of a help file in a box with the information icon, its caption the topic's title:
-// HELP_CONTEXT the topic of the context number `data`, HELP_CONTENTS and HELP_FINDER the contents.
-// HELP_QUIT closes nothing and answers TRUE. FALSE, with nothing shown, when the file cannot be read or
-// has no such topic, or for another command.
-// A help file is text: each topic starts with a line "[number]" (or "[contents]"), then its title line,
-// then its text up to the next topic; lines beginning with '#' outside a topic are comments.
+// The help viewer over a help file (platform/core/helpfile.h says its form): HELP_CONTEXT opens the
+// topic of the context number `data`, HELP_CONTENTS and HELP_FINDER the contents, HELP_QUIT closes the
+// viewer. With a display, its help window shows the topic, whose links the player follows (FALSE, after
+// a box that says why, when the file cannot be read or has no such topic); without one, a box with the
+// information icon shows the topic's text, its caption the title (FALSE, with nothing shown, when there
+// is no such topic). FALSE for another command.
 BOOL WinHelpA(HWND owner, LPCSTR helpFile, UINT command, uintptr_t data);
 inline BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, uintptr_t data) {
     return WinHelpA(owner, helpFile, command, data);

@@ -1,12 +1,16 @@
-// The game's help file as the build installs it, opened through the help viewer: every help context that
-// the game's and the editor's code and resources name opens a topic with a title and a paragraph of text,
-// every link of every topic leads to a topic that exists, and the contents list every topic.
+// The game's help file as the build installs it, opened in the help viewer's window and read as a person
+// reads it: every help context that the game's and the editor's code and resources name opens a topic with
+// a title and a paragraph of text, every link of every topic leads to a topic that exists, the contents
+// list every topic, and following links from the contents reaches every topic, each click opening the
+// topic it names and Back returning to the page before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,6 +20,9 @@
 #include "platform/core/testing.h"
 #include "platform/core/win32.h"
 #include "platform/core/win32/modules.h"
+#include "platform/display/helpwindow.h"
+#include "platform/display/screen.h"
+#include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
@@ -100,36 +107,47 @@ bool HasParagraph(const std::string& text) {
     return false;
 }
 
-// Opens a topic through the viewer, as a Help button does, and answers the box it shows.
-struct Shown {
-    bool opened = false;
-    std::string title;
-    std::string text;
-};
-
-Shown Open(platform::TestPlatform& platform, const std::string& key) {
-    const size_t before = platform.MessageBoxes().size();
-    platform.ScriptMessageBox(IDOK);
-    Shown shown;
-    shown.opened =
-        (key == "contents" ? WinHelpA(nullptr, VX_HELP_FILE, HELP_CONTENTS, 0)
-                           : WinHelpA(nullptr, VX_HELP_FILE, HELP_CONTEXT, std::stoul(key))) != FALSE;
-    if (platform.MessageBoxes().size() == before + 1) {
-        shown.title = platform.MessageBoxes().back().caption;
-        shown.text = platform.MessageBoxes().back().text;
-    }
-    return shown;
-}
-
 class HelpFileTest : public ::testing::Test {
   protected:
     platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
     std::vector<Topic> topics = ReadTopics(VX_HELP_FILE);
 
     std::map<std::string, const Topic*> ByTitle() const {
         std::map<std::string, const Topic*> titles;
         for (const Topic& topic : topics) titles.emplace(topic.title, &topic);
         return titles;
+    }
+
+    const Topic* ByKey(const std::string& key) const {
+        for (const Topic& topic : topics)
+            if (topic.key == key) return &topic;
+        return nullptr;
+    }
+
+    // Opens a topic in the viewer, as a Help button does, and closes it again: the title it showed, or
+    // nothing when it did not open.
+    std::optional<std::string> Open(const std::string& key) {
+        std::optional<std::string> shown;
+        driver.Then([&shown](HWND dialog) {
+            if (const auto page = platform::HelpWindowPage(dialog)) shown = page->title;
+        });
+        driver.Key(VK_ESCAPE);
+        const bool opened =
+            (key == "contents" ? platform::RunHelpWindow(driver.owner, VX_HELP_FILE, HELP_CONTENTS, 0)
+                               : platform::RunHelpWindow(driver.owner, VX_HELP_FILE, HELP_CONTEXT,
+                                                         std::stoul(key))) != FALSE;
+        return opened ? shown : std::nullopt;
+    }
+
+    // A press and release of the left button at the centre of a place in a window's client area.
+    void ClickAt(HWND window, const RECT& place) {
+        POINT point{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        ClientToScreen(window, &point);
+        platform.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
     }
 };
 
@@ -140,34 +158,92 @@ TEST_F(HelpFileTest, EveryHelpContextOfTheGameAndTheEditorOpensATopicWithAParagr
     ASSERT_TRUE(contexts.count("contents")) << "the main menu opens the contents";
     ASSERT_GE(contexts.size(), 10u) << "the Help buttons' contexts were not found in the sources";
     for (const std::string& context : contexts) {
-        const Shown shown = Open(platform, context);
-        ASSERT_TRUE(shown.opened) << "no topic for the help context " << context;
-        EXPECT_FALSE(shown.title.empty()) << context;
-        EXPECT_TRUE(HasParagraph(shown.text)) << "the topic " << context << " has no paragraph of text";
+        const std::optional<std::string> shown = Open(context);
+        const Topic* topic = ByKey(context);
+        ASSERT_TRUE(shown && topic != nullptr) << "no topic for the help context " << context;
+        EXPECT_EQ(topic->title, *shown) << context;
+        EXPECT_FALSE(shown->empty()) << context;
+        std::string text;
+        for (const std::string& line : topic->lines) text += line + "\n";
+        EXPECT_TRUE(HasParagraph(text)) << "the topic " << context << " has no paragraph of text";
     }
 }
 
-TEST_F(HelpFileTest, EveryTopicHasAUniqueTitleAndEveryLinkOpensATopicOfThatTitle) {
+TEST_F(HelpFileTest, EveryTopicHasAUniqueTitleAndEveryLinkNamesATopic) {
     ASSERT_FALSE(topics.empty());
     std::set<std::string> keys;
     const auto titles = ByTitle();
     for (const Topic& topic : topics) {
         EXPECT_TRUE(keys.insert(topic.key).second) << "two topics of the context " << topic.key;
         EXPECT_FALSE(topic.title.empty()) << topic.key;
-        const Shown shown = Open(platform, topic.key);
-        EXPECT_TRUE(shown.opened && shown.title == topic.title)
-            << "the topic " << topic.key << " does not open";
-        EXPECT_TRUE(HasParagraph(shown.text)) << topic.title;
+        std::string text;
+        for (const std::string& line : topic.lines) text += line + "\n";
+        EXPECT_TRUE(HasParagraph(text)) << topic.title;
     }
     EXPECT_EQ(titles.size(), topics.size()) << "two topics share a title";
-
     for (const Topic& topic : topics)
         for (const std::string& line : topic.lines)
-            for (const std::string& link : LinksOf(line)) {
-                const auto target = titles.find(link);
-                ASSERT_NE(target, titles.end()) << topic.title << " links to a missing topic: " << link;
-                EXPECT_EQ(Open(platform, target->second->key).title, link);
+            for (const std::string& link : LinksOf(line))
+                EXPECT_TRUE(titles.count(link)) << topic.title << " links to a missing topic: " << link;
+}
+
+// From the contents, a reader who clicks every link he has not yet followed, scrolling to it where the page
+// does not show it, and goes Back when a page has none left, reaches every topic of the file; each click
+// opens the topic the link names, and each Back the page before.
+TEST_F(HelpFileTest, FollowingLinksFromTheContentsReachesEveryTopic) {
+    const auto titles = ByTitle();
+    const Topic* contents = ByKey("contents");
+    ASSERT_NE(contents, nullptr);
+    std::set<std::string> seen{contents->title};
+    std::vector<std::string> trail{contents->title};
+    std::string expected = contents->title;
+    int steps = 0;
+    std::function<void(HWND)> walk = [&](HWND dialog) {
+        const std::optional<platform::HelpPage> page = platform::HelpWindowPage(dialog);
+        HWND pageWindow = GetDlgItem(dialog, platform::kHelpPageId);
+        if (!page || page->title != expected || ++steps > 5000) {
+            ADD_FAILURE() << "the viewer shows " << (page ? page->title : "nothing") << " where " << expected
+                          << " was to open";
+            platform::SendKeyInput(VK_ESCAPE, true);
+            platform::SendKeyInput(VK_ESCAPE, false);
+            return;
+        }
+        RECT client{};
+        GetClientRect(pageWindow, &client);
+        for (const platform::HelpPage::Link& link : page->links) {
+            if (seen.count(link.title) || !titles.count(link.title)) continue;
+            if (link.place.top < 0 || link.place.bottom > client.bottom) {
+                // Scrolled towards it a page at a time, as a reader does.
+                const int key = link.place.top < 0 ? VK_PRIOR : VK_NEXT;
+                platform::SendKeyInput(key, true);
+                platform::SendKeyInput(key, false);
+            } else {
+                seen.insert(link.title);
+                trail.push_back(link.title);
+                expected = link.title;
+                ClickAt(pageWindow, link.place);
             }
+            driver.Then(walk);
+            return;
+        }
+        if (trail.size() == 1) {
+            platform::SendKeyInput(VK_ESCAPE, true);
+            platform::SendKeyInput(VK_ESCAPE, false);
+            return;
+        }
+        trail.pop_back();
+        expected = trail.back();
+        HWND back = GetDlgItem(dialog, platform::kHelpBackId);
+        RECT place{};
+        GetClientRect(back, &place);
+        ClickAt(back, place);
+        driver.Then(walk);
+    };
+    driver.Then(walk);
+    EXPECT_TRUE(platform::RunHelpWindow(driver.owner, VX_HELP_FILE, HELP_CONTENTS, 0));
+    for (const Topic& topic : topics)
+        EXPECT_TRUE(seen.count(topic.title)) << "no link leads from the contents to " << topic.title;
+    EXPECT_TRUE(platform.MessageBoxes().empty());
 }
 
 TEST_F(HelpFileTest, TheContentsListEveryTopicAndTheTutorialLeadsThroughItsSteps) {
@@ -205,33 +281,6 @@ TEST_F(HelpFileTest, TheContentsListEveryTopicAndTheTutorialLeadsThroughItsSteps
         page = found;
     }
     EXPECT_GE(steps, 8) << "the tutorial's steps do not lead on from one to the next";
-}
-
-// The viewer shows a topic in a box whose text wraps at about 55 characters of the dialog font, 13 pixels a
-// line; on the game's 640 x 480 screen a box of more than about 30 lines loses its OK button below the
-// screen. Counted here with words wrapped at 52 characters, to be safe.
-TEST_F(HelpFileTest, EveryTopicFitsTheViewersBoxOnTheGamesScreen) {
-    constexpr size_t kWidth = 52;
-    constexpr size_t kMostLines = 30;
-    for (const Topic& topic : topics) {
-        std::vector<std::string> lines = topic.lines;
-        while (!lines.empty() && lines.back().empty()) lines.pop_back();
-        size_t count = 0;
-        for (const std::string& line : lines) {
-            size_t used = 0;
-            ++count;
-            std::istringstream words(line);
-            for (std::string word; words >> word;) {
-                if (used > 0 && used + 1 + word.size() > kWidth) {
-                    ++count;
-                    used = word.size();
-                } else {
-                    used += (used > 0 ? 1 : 0) + word.size();
-                }
-            }
-        }
-        EXPECT_LE(count, kMostLines) << topic.title << " is too long for the viewer's box";
-    }
 }
 
 }  // namespace

@@ -61,4 +61,47 @@ TEST(BattleMultiProcessTest, EachSideOnAMachineOfItsOwnBringsBothMachinesToTheSa
     }
 }
 
+TEST(BattleMultiProcessTest, AClientForgingAndDamagingMessagesThroughoutChangesNothingOfTheBattle) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const std::string port = std::to_string(fixtures::FreePort(54000));
+    WSACleanup();
+    // A short battle, on one machine and on two with a third player who leads nothing and forges.
+    const std::vector<std::string> battle = {"7", "3"};
+    const auto arguments = [&](const char* role, std::vector<std::string> more) {
+        std::vector<std::string> all = {role, port};
+        all.insert(all.end(), battle.begin(), battle.end());
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    fixtures::Peer alone(VX_BATTLE_PEER, std::vector<std::string>{"alone", "0", battle[0], battle[1]});
+    fixtures::Peer host(VX_BATTLE_PEER, arguments("host", {"crowd", "3"}));
+    ASSERT_EQ(host.Expect("joined"), "joined");
+    fixtures::Peer hostile(VX_BATTLE_PEER, {"hostile", port, "11"});
+    ASSERT_EQ(hostile.Expect("joined"), "joined");
+    fixtures::Peer client(VX_BATTLE_PEER, arguments("client", {}));
+    ASSERT_EQ(client.Expect("joined"), "joined");
+
+    // The last line of a machine's report, with the boxes it showed on the way.
+    const auto last = [](fixtures::Peer& peer, std::vector<std::string>& boxes) {
+        std::optional<std::string> line;
+        while ((line = peer.Line()) && (line->starts_with("turn ") || line->starts_with("box "))) {
+            if (line->starts_with("box ")) boxes.push_back(*line);
+        }
+        return line;
+    };
+    std::vector<std::string> hostBoxes, clientBoxes;
+    const std::optional<std::string> ended = last(host, hostBoxes);
+    ASSERT_TRUE(ended && ended->starts_with("end ")) << ended.value_or("(silence)");
+    EXPECT_EQ(last(client, clientBoxes), ended);
+    EXPECT_EQ(alone.Expect("end "), ended) << "the same battle as without the forger";
+    hostile.CloseInput();
+    const std::optional<std::string> sent = hostile.Expect("sent ");
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_GT(std::stoi(sent->substr(5)), 50) << "it forged throughout the battle";
+    // The host's player heard once of a damaged frame and once of a forged message; the client nothing.
+    EXPECT_EQ(hostBoxes.size(), 2u) << ::testing::PrintToString(hostBoxes);
+    EXPECT_TRUE(clientBoxes.empty()) << ::testing::PrintToString(clientBoxes);
+}
+
 }  // namespace

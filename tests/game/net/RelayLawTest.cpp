@@ -304,8 +304,8 @@ TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConc
     if (HasFatalFailure()) return;
     Connect();
     if (HasFatalFailure()) return;
-    // What any player may say: its report of a step and its questions to the turn control.
-    const std::set<std::string> anybody = {"SynchronizeGame", "GetGameResults", "GetTurnNum"};
+    // What anybody may ask the turn control; the report of a step comes from the battle's players only.
+    const std::set<std::string> anybody = {"GetGameResults", "GetTurnNum"};
     // What no client says: the end of the battle is the host's turn control's; the battle has no elephant
     // to rampage.
     std::set<std::string> nobody = {"END_GAME", "DoRampagingActions"};

@@ -8,7 +8,12 @@
 // "stalled after <n> turns" when it has not ended within 100 s, and "box <text>" for each message box. It
 // then waits for its input to close.
 //   battle_peer host|client|alone <port> <seed> [<turns>] [save <leader> <file> | resume <file> |
-//               leave <turn>]
+//               leave <turn> | crowd <players>]
+//   battle_peer hostile <port> <seed>
+// With "crowd", the host begins the battle once that many players (itself among them) are in its session.
+// Hostile, it joins as a player who leads nothing and, from the seed, sends forged messages of every kind a
+// client sends (well-formed, naming units and hexes at random) and damaged frames until its input closes; it
+// reports "joined", then "sent <n>" at its end.
 // Alone, it plays both sides on one machine without a link, as the same battle would be played there.
 // With <turns>, the battle ends at its turn limit after that many turns instead of ten.
 // With "save", every machine writes the saved game as the battle's n-th leader begins his orders (counted
@@ -31,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +51,7 @@
 #include "game/shell/ShellMessages.h"
 #include "platform/core/detail.h"
 #include "platform/display/screen.h"
+#include "resources/game/GameResources.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/platform/display/DialogDriver.h"
 // Last: its art fixtures would hide the bus's payload container from the headers above.
@@ -276,9 +283,137 @@ inline bool Before(std::chrono::steady_clock::time_point deadline) {
     return std::chrono::steady_clock::now() < deadline;
 }
 
+// A forged payload of the registered type `type`, its numbers drawn from the dice: units around the battle's
+// numbers, hexes around its map's, the rest small; null for a type no client sends.
+inline std::unique_ptr<ContainerBase> Forged(const std::string& type, std::mt19937& dice) {
+    const auto unit = [&] { return static_cast<int16_t>(static_cast<int>(dice() % 12) - 2); };
+    const auto hex = [&] { return static_cast<int16_t>(1100 + dice() % 700); };
+    const auto small = [&] { return static_cast<int16_t>(static_cast<int>(dice() % 9) - 2); };
+    const auto facing = [&] { return static_cast<DIRECTION>(dice() % 8); };
+    const auto path = [&] {
+        List<short> hexes;
+        for (int i = static_cast<int>(dice() % 4); i > 0; --i) hexes.Append(hex());
+        return hexes;
+    };
+    if (type == "short") return std::make_unique<Container<short>>(unit());
+    if (type == "string")
+        return std::make_unique<Container<std::string>>(dice() % 2 ? "Visiting Leader" : "x");
+    if (type == "LogicalCommandInfo")
+        return std::make_unique<Container<LogicalCommandInfo>>(
+            LogicalCommandInfo(static_cast<uint16_t>(unit()), new Container<List<short>>(path()), hex(),
+                               BusMessage(LOGICAL_OBJECT_MOVED)));
+    if (type == "SingleCombatResult") return std::make_unique<Container<SingleCombatResult>>();
+    if (type == "UnitLocationStruct")
+        return std::make_unique<Container<UnitLocationStruct>>(
+            UnitLocationStruct(unit(), hex(), hex(), facing()));
+    if (type == "ChangeFacingStruct")
+        return std::make_unique<Container<ChangeFacingStruct>>(ChangeFacingStruct(facing(), unit()));
+    if (type == "MissileFireStruct")
+        return std::make_unique<Container<MissileFireStruct>>(MissileFireStruct(hex(), unit()));
+    if (type == "ReplenishMissilesInfo")
+        return std::make_unique<Container<ReplenishMissilesInfo>>(ReplenishMissilesInfo(small(), unit()));
+    if (type == "RestoreCohesionInfo")
+        return std::make_unique<Container<RestoreCohesionInfo>>(RestoreCohesionInfo(small(), unit()));
+    if (type == "RoutInfo")
+        return std::make_unique<Container<RoutInfo>>(RoutInfo(unit(), path(), small() > 0));
+    if (type == "List<RampageStruct>") {
+        List<RampageStruct> steps;
+        steps.Append(RampageStruct(unit(), small(), hex(), small(), small()));
+        return std::make_unique<Container<List<RampageStruct>>>(steps);
+    }
+    if (type == "DoRampageStruct")
+        return std::make_unique<Container<DoRampageStruct>>(DoRampageStruct(unit(), path()));
+    if (type == "TQHitInfo")
+        return std::make_unique<Container<TQHitInfo>>(TQHitInfo(small(), METHOD_DEATH{}, unit()));
+    if (type == "WoundedLeaderInfo")
+        return std::make_unique<Container<WoundedLeaderInfo>>(WoundedLeaderInfo(small(), unit()));
+    if (type == "UndoStruct") {
+        UndoStruct state;
+        state.unit = unit();
+        state.hex = hex();
+        return std::make_unique<Container<UndoStruct>>(state);
+    }
+    if (type == "PursuitInfo") return std::make_unique<Container<PursuitInfo>>(PursuitInfo(unit(), small()));
+    if (type == "SetTextData")
+        return std::make_unique<Container<SetTextData>>(SetTextData(BusMessage(1), "x"));
+    if (type == "BattleArrowStruct")
+        return std::make_unique<Container<BattleArrowStruct>>(BattleArrowStruct(hex(), hex(), facing()));
+    if (type == "ChatMsg")
+        return std::make_unique<Container<ChatMsg>>(
+            ChatMsg(dice() % 2 ? "Hannibal" : "Mago", "x", List<std::string>().AppendChained(kClientPlayer)));
+    if (type == "ConnectionEvent")
+        return std::make_unique<Container<ConnectionEvent>>(
+            ConnectionEvent(static_cast<ConnectionEvent::Kind>(dice() % 8), "Hannibal", dice() % 4));
+    return nullptr;
+}
+
+// Plays the hostile client of `battle_peer hostile`; its exit code.
+inline int PlayHostilePeer(char** argv) {
+    std::mt19937 dice(static_cast<unsigned>(std::atoi(argv[3])));
+    fixtures::AppFixture fixture;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{fixture.platform};
+    AppInstance = GameResources;
+    MainWindowHandle = driver.owner;
+    SetAppMessageBoxHook(&ShowBox);
+    RegisterRelayedTypes();
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    platform::SessionSettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = static_cast<uint16_t>(std::atoi(argv[2]));
+    platform::SetSessionSettings(settings);
+    Bus bus("Mago");
+    DirectPlayIO link(kBattleGame, "Mago", 0);
+    if (!VXNetComponent::RegisterRelays(link, false)) return 5;
+    link.AttachToBus(&bus);
+    fixtures::Sender sender;
+    sender.AttachToBus(&bus);
+    for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+    if (link.Open() != 1) return 6;
+    Say("joined");
+    std::vector<RelayRow> rows;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (row.client & RelayRow::FORWARDS) rows.push_back(row);
+    int sent = 0;
+    auto next = std::chrono::steady_clock::now();
+    const auto deadline = next + std::chrono::seconds(100);
+    while (!InputClosed() && Before(deadline)) {
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < next) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        next += std::chrono::milliseconds(15);
+        if (dice() % 5 == 0) {
+            // A damaged frame to the host, whole, so that the frames after it stay whole: a start marker, its
+            // length, then bytes at random.
+            std::string bytes(SerialIO::kMinFrameLength + dice() % 200, '\0');
+            for (char& byte : bytes) byte = static_cast<char>(dice());
+            bytes[0] = static_cast<char>(SerialIO::kStartMarker);
+            bytes[1] = static_cast<char>(bytes.size() & 0xFF);
+            bytes[2] = static_cast<char>(bytes.size() >> 8);
+            link.WriteTo(dp::kServerPlayer, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        } else {
+            const RelayRow& row = rows[dice() % rows.size()];
+            const std::unique_ptr<ContainerBase> payload = Forged(row.type, dice);
+            if (!payload) continue;
+            sender.Post(row.Id(), *payload);
+        }
+        ++sent;
+    }
+    Say("sent " + std::to_string(sent));
+    std::_Exit(0);
+}
+
 // Plays one machine of the battle as the program `battle_peer` does; its exit code.
 inline int PlayBattlePeer(int argc, char** argv) {
     if (argc < 4) return 2;
+    if (std::strcmp(argv[1], "hostile") == 0) return PlayHostilePeer(argv);
     // Alone, the machine plays both sides, as the same battle without a network.
     const bool alone = std::strcmp(argv[1], "alone") == 0;
     const bool host = alone || std::strcmp(argv[1], "host") == 0;
@@ -295,8 +430,10 @@ inline int PlayBattlePeer(int argc, char** argv) {
     const bool resume = action == "resume" && argc > next + 1;
     const int saveLeader = action == "save" && argc > next + 2 ? std::atoi(argv[next + 1]) : 0;
     const int leaveTurn = action == "leave" && argc > next + 1 ? std::atoi(argv[next + 1]) : 0;
+    const int crowd = action == "crowd" && argc > next + 1 ? std::atoi(argv[next + 1]) : 2;
     const std::string file = resume ? argv[next + 1] : saveLeader > 0 ? argv[next + 2] : "";
-    if (!action.empty() && (alone || (!resume && saveLeader < 1 && leaveTurn < 1))) return 2;
+    if (!action.empty() && (alone || (!resume && saveLeader < 1 && leaveTurn < 1 && action != "crowd")))
+        return 2;
 
     aitest::WholeBattle battle(scenario, fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")});
@@ -455,7 +592,8 @@ inline int PlayBattlePeer(int argc, char** argv) {
     bool begun = !host || resume;
     bool given = alone;
     while (!battle.trace.result && !lobby.ended && !lobby.mainMenu && Before(deadline)) {
-        if (!begun && (alone || (link->PeerCount() >= 2 && lobby.Others(link->ConnectionValue()) > 0))) {
+        if (!begun &&
+            (alone || (link->PeerCount() >= crowd && lobby.Others(link->ConnectionValue()) >= crowd - 1))) {
             if (link) {
                 link->RefuseNewPlayers(1);
                 lobby.Start(link->ConnectionName(), link->ConnectionValue());
