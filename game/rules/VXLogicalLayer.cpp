@@ -247,6 +247,7 @@ void VXLogicalLayer::ResetBattle() {
     combatGroups.Clear();
     Unsubscribe<&VXLogicalLayer::HandlePursuitDone>(msg::PursuitDone);
     Unsubscribe<&VXLogicalLayer::HandleAdvancingDone>(msg::AdvancingDone);
+    Unsubscribe<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     StopTurnFlow();
     VXUnit::ClearUndoList();
     nextUnitNumber = 0;

@@ -163,6 +163,27 @@ TEST_F(AfterShock, ClosingTheBattleForgetsTheWaitingShockPhase) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "SomeCombatDone"), 0);
 }
 
+// The pursuer's figure never reports once the battle is gone: the battle's teardown itself must end the
+// wait for the pursuer, or the next battle's eliminations reach the closed one's pursuit.
+TEST_F(AfterShock, ABattleTornDownWhileAPursuitRunsLeavesNothingWaitingForThePursuer) {
+    Load({Home(fixtures::kLightCavalry, 1405), Visitor(fixtures::kHeavyInfantry, 1505, 2)});
+    Attack(2, {3}, 505);
+    figures.hold = true;
+    platform::DiceScript dice{9, 6, 0, 0};
+    PerformShock();
+    ReleaseAllBut([this](std::size_t index) {
+        return MessageNameOf(figures.commands[index].followUp.Id()) == "PursuitDone";
+    });
+    const auto waitsForThePursuer = [this] {
+        return battle.layer.Component::IsSubscribed(msg::UnitEliminated.Id(),
+                                                    &BusEntry<&VXLogicalLayer::HandleMoverGone>);
+    };
+    ASSERT_TRUE(waitsForThePursuer()) << "the pursuit runs";
+
+    battle.layer.ResetBattle();
+    EXPECT_FALSE(waitsForThePursuer());
+}
+
 namespace {
 
 TEST_F(AfterShock, OneHorsePursuingTwoRoutedUnitsIsWaitedForTwice) {
