@@ -215,7 +215,20 @@ void ShowContents(Viewer& v) {
 // for the buttons.
 void Pick(Viewer& v, bool previous) {
     const int count = static_cast<int>(v.links.size());
-    const int next = v.selected < 0 ? (previous ? count - 1 : 0) : v.selected + (previous ? -1 : 1);
+    const int height = PageHeight(v);
+    int next = v.selected + (previous ? -1 : 1);
+    if (v.selected < 0) {
+        // The first pick is the first link in view (or the last one, going back).
+        next = previous ? count - 1 : 0;
+        for (int i = 0; i < count; ++i) {
+            const RECT& place = v.links[static_cast<size_t>(i)].place;
+            if (!previous && place.top >= v.scroll) {
+                next = i;
+                break;
+            }
+            if (previous && place.bottom <= v.scroll + height) next = i;
+        }
+    }
     if (next < 0 || next >= count) {
         v.selected = -1;
         InvalidateRect(v.page, nullptr, TRUE);
@@ -224,7 +237,6 @@ void Pick(Viewer& v, bool previous) {
     }
     v.selected = next;
     const RECT& place = v.links[static_cast<size_t>(next)].place;
-    const int height = PageHeight(v);
     if (place.top - kMargin < v.scroll) ScrollTo(v, place.top - kMargin);
     if (place.bottom + kMargin > v.scroll + height) ScrollTo(v, place.bottom + kMargin - height);
     InvalidateRect(v.page, nullptr, TRUE);

@@ -23,8 +23,8 @@ constexpr int kHelpBackId = 102;
 // the viewer open. When the file cannot be read, has no such topic, or ends before the topic's title, a
 // message box says so and nothing else is shown: FALSE. TRUE otherwise.
 // On the page, Backspace goes back, the arrows, Page Up, Page Down, Home and End scroll, and Tab and
-// Shift+Tab pick the next or previous link, which Enter follows. A link to a title the file lacks gives
-// a message box and leaves the page as it was.
+// Shift+Tab pick the next or previous link (at first the first or last one in view), which Enter follows. A
+// link to a title the file lacks gives a message box and leaves the page as it was.
 BOOL RunHelpWindow(HWND owner, const std::string& file, UINT command, uintptr_t data);
 
 // What the open viewer `window` shows, as a person sees it: the topic, how far the page is scrolled
