@@ -9,6 +9,7 @@
 // Exits 1 when any step broke a law or a walk broke off, 2 on a bad argument.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> failures;
     long walks = 0;
     long stepsTaken = 0;
+    // With VX_FLOW_LINES set, every step's line is printed as the walk wrote it.
+    const bool lines = std::getenv("VX_FLOW_LINES") != nullptr;
     for (const std::string& text : results.lines) {
+        if (lines) std::printf("%s", text.c_str());
         std::istringstream line(text);
         std::string kind;
         line >> kind;
