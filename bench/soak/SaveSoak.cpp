@@ -2,9 +2,12 @@
 // computer against computer over several seeds (headless, with both physical layers, the figures and the
 // landscapes of the build's data), saves at the first leader of every turn, and opens every save in a fresh
 // game, one of each battle in a fresh process too; each opened game must hold the battle as it was saved
-// (rules and presentation), and the battle opened from its middle save and played on must end as the battle
-// that went on. Prints the battles, saves and opens by battle and every failure by battle, seed and turn with
-// its first difference. Run by `scripts/soak saves`.
+// (rules and presentation), the battle opened from any save and played on must reach the next save with the
+// rules of the battle that went on, and the one opened from its middle save must end as it did; the same
+// battle played with the animations off must save the same rules at every turn and end alike. Prints by
+// battle the saves, the opens, the opens that did not hold the battle as saved, the plays on that reached
+// the next save's rules and the still battle's saves that held the animated one's rules, then every failure
+// by battle, seed and turn with its first difference. Run by `scripts/soak saves`.
 //
 //   SaveSoak [seeds] [jobs] [battle]     seeds 3 by default, jobs (processes playing side by side) 1; with
 //                                        `battle` (0 to 8, the scenario chooser's row) that battle alone
@@ -36,8 +39,24 @@ std::string FirstDifference(const std::string& difference) {
     return text.substr(0, 600);
 }
 
-// One battle and seed: "R <scenario> <seed> <saves> <opens> <ms>" and a "F <scenario> <seed> <turn> <what>"
-// line for each failure.
+// What one battle and seed came to: its saves and opens, the opens that did not hold the battle as saved,
+// the plays on from a save to the next and those that reached its rules, and the saves of the still battle
+// that held the animated one's rules.
+struct Figures {
+    long saves = 0, opens = 0, reopenFailures = 0, playOns = 0, playOnAgreements = 0, stillSaves = 0,
+         stillAgreements = 0;
+
+    // Each figure, in the order of an "R" line.
+    template <class Self, class Each>
+    static void ForEach(Self& self, Each each) {
+        for (auto* figure : {&self.saves, &self.opens, &self.reopenFailures, &self.playOns,
+                             &self.playOnAgreements, &self.stillSaves, &self.stillAgreements})
+            each(*figure);
+    }
+};
+
+// One battle and seed: "R <scenario> <seed> <ms>" followed by its figures, and a
+// "F <scenario> <seed> <turn> <what>" line for each failure.
 void Play(int scenario, unsigned seed, FILE* out) {
     const auto start = std::chrono::steady_clock::now();
     const savesoak::Installation installation("vxsavesoak-" + std::to_string(scenario) + "-" +
@@ -51,10 +70,38 @@ void Play(int scenario, unsigned seed, FILE* out) {
     order.saveTurns = kEveryTurn;
     order.toEnd = true;
     const savesoak::Run played = savesoak::RunProgram(installation, order);
-    int opens = 0;
+    Figures figures;
+    figures.saves = static_cast<long>(played.saves.size());
     if (played.exitCode != 0) fail(0, "the program ended with " + std::to_string(played.exitCode));
     if (!played.end) fail(0, "the battle did not end:" + played.Seen());
     if (!played.messages.empty()) fail(0, "a message: " + played.messages.front());
+    // What is shown draws nothing of the rules' dice: played with the animations off, the battle is to save
+    // the same rules at every turn and end alike.
+    order.animated = false;
+    const savesoak::Run still = savesoak::RunProgram(
+        savesoak::Installation("vxsavesoak-still-" + std::to_string(scenario) + "-" + std::to_string(seed)),
+        order);
+    const auto rules = [](const savedigest::Lines& lines) { return savedigest::Part(lines, true); };
+    // Once the two part, every later save differs too: the first difference alone is told.
+    bool parted = false;
+    for (size_t i = 0; i < played.saves.size(); ++i) {
+        ++figures.stillSaves;
+        const std::string difference =
+            i < still.saves.size()
+                ? savedigest::Difference(rules(played.saves[i].digest), rules(still.saves[i].digest))
+                : "played still, the battle ended after " + std::to_string(still.saves.size()) + " saves";
+        if (difference.empty()) {
+            ++figures.stillAgreements;
+        } else if (!parted) {
+            parted = true;
+            fail(played.saves[i].turn, "played still: " + difference);
+        }
+    }
+    if (!parted && played.end && still.end &&
+        (still.end->turn != played.end->turn || still.end->result != played.end->result ||
+         !savedigest::Difference(played.end->rules, still.end->rules).empty()))
+        fail(played.end->turn, "played still, the battle ended otherwise: " +
+                                   savedigest::Difference(played.end->rules, still.end->rules));
     for (const savesoak::Save& save : played.saves) {
         if (save.file.empty()) {
             fail(save.turn, "the automatic save was not written");
@@ -67,15 +114,21 @@ void Play(int scenario, unsigned seed, FILE* out) {
         open.seatPlan = save.seatPlan;
         const bool middle = &save == &played.saves[played.saves.size() / 2];
         open.toEnd = middle && played.end.has_value();
+        // The opened battle plays on to the next save's turn, where its digest is taken.
+        const size_t index = static_cast<size_t>(&save - played.saves.data());
+        if (index + 1 < played.saves.size()) open.playOnTo = played.saves[index + 1].turn;
         const savesoak::Run opened = savesoak::RunProgram(installation, open);
-        ++opens;
+        ++figures.opens;
         if (!opened.opened) {
+            ++figures.reopenFailures;
             fail(save.turn, "refused:" + opened.Seen());
             continue;
         }
         if (const std::string difference = savedigest::Difference(save.digest, *opened.opened);
-            !difference.empty())
+            !difference.empty()) {
+            ++figures.reopenFailures;
             fail(save.turn, difference);
+        }
         if (!opened.messages.empty()) fail(save.turn, "a message: " + opened.messages.front());
         if (open.toEnd) {
             if (!opened.end) {
@@ -92,32 +145,32 @@ void Play(int scenario, unsigned seed, FILE* out) {
             }
         }
         // The battle opened from its save plays on as the battle went on, to the next turn's save.
-        const size_t index = static_cast<size_t>(&save - played.saves.data());
-        if (index + 1 < played.saves.size()) {
-            savesoak::Order on = open;
-            on.toEnd = false;
-            on.playOnTo = played.saves[index + 1].turn;
-            const savesoak::Run next = savesoak::RunProgram(installation, on);
-            ++opens;
-            if (!next.reached) {
-                fail(save.turn, "the opened battle did not reach turn " + std::to_string(on.playOnTo) + ":" +
-                                    next.Seen());
-            } else if (const std::string difference =
-                           savedigest::Difference(played.saves[index + 1].digest, *next.reached, 8);
+        if (open.playOnTo != 0) {
+            ++figures.playOns;
+            if (!opened.reached) {
+                fail(save.turn, "the opened battle did not reach turn " + std::to_string(open.playOnTo) +
+                                    ":" + opened.Seen());
+            } else if (const std::string difference = savedigest::Difference(
+                           rules(played.saves[index + 1].digest), rules(*opened.reached));
                        !difference.empty()) {
-                fail(save.turn, "played on to turn " + std::to_string(on.playOnTo) + ": " + difference);
+                fail(save.turn, "played on to turn " + std::to_string(open.playOnTo) + ": " + difference);
+            } else {
+                ++figures.playOnAgreements;
             }
         }
         if (middle) {
             open.toEnd = false;
+            open.playOnTo = 0;
             std::string seen;
             const std::optional<savedigest::Lines> fresh =
                 savesoak::OpenInFreshProcess(installation, open, seen);
-            ++opens;
+            ++figures.opens;
             if (!fresh) {
+                ++figures.reopenFailures;
                 fail(save.turn, "refused in a fresh process: " + seen);
             } else if (const std::string difference = savedigest::Difference(save.digest, *fresh);
                        !difference.empty()) {
+                ++figures.reopenFailures;
                 fail(save.turn, "in a fresh process: " + difference);
             }
         }
@@ -125,8 +178,9 @@ void Play(int scenario, unsigned seed, FILE* out) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count();
-    std::fprintf(out, "R %d %u %zu %d %lld\n", scenario, seed, played.saves.size(), opens,
-                 static_cast<long long>(ms));
+    std::string numbers;
+    Figures::ForEach(figures, [&numbers](long figure) { numbers += " " + std::to_string(figure); });
+    std::fprintf(out, "R %d %u %lld%s\n", scenario, seed, static_cast<long long>(ms), numbers.c_str());
     std::fflush(out);
 }
 
@@ -158,8 +212,18 @@ int main(int argc, char** argv) {
     const bool workerFailed = !results.finished;
 
     struct Tally {
-        long battles = 0, saves = 0, opens = 0, failures = 0;
+        long battles = 0, failures = 0;
+        Figures figures;
         long long ms = 0;
+        void Add(const Tally& other) {
+            battles += other.battles;
+            failures += other.failures;
+            ms += other.ms;
+            std::vector<long> added;
+            Figures::ForEach(other.figures, [&added](long figure) { added.push_back(figure); });
+            size_t next = 0;
+            Figures::ForEach(figures, [&](long& figure) { figure += added[next++]; });
+        }
     };
     std::map<int, Tally> tallies;
     std::vector<std::string> failures;
@@ -173,14 +237,12 @@ int main(int argc, char** argv) {
         if (scenario < 0 || scenario >= kBattles) continue;
         Tally& tally = tallies[scenario];
         if (kind == "R") {
-            long saves = 0, opens = 0;
-            long long ms = 0;
-            line >> saves >> opens >> ms;
-            ++tally.battles;
+            Tally one;
+            one.battles = 1;
+            line >> one.ms;
+            Figures::ForEach(one.figures, [&line](long& figure) { line >> figure; });
+            tally.Add(one);
             ++played;
-            tally.saves += saves;
-            tally.opens += opens;
-            tally.ms += ms;
         } else if (kind == "F") {
             int turn = 0;
             std::string what;
@@ -193,21 +255,29 @@ int main(int argc, char** argv) {
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-16s %8s %8s %8s %9s %12s\n", "battle", "played", "saves", "opens", "failures", "s/battle");
-    Tally total;
-    for (const auto& [scenario, tally] : tallies) {
-        std::printf("%-16s %8ld %8ld %8ld %9ld %12.1f\n", names[static_cast<size_t>(scenario)].c_str(),
-                    tally.battles, tally.saves, tally.opens, tally.failures,
+    // Reopened: the opens that did not hold the battle as saved; played on: the plays on from a save to the
+    // next that reached its rules, of all; still: the saves of the battle played with the animations off
+    // that held the animated battle's rules, of all.
+    const auto row = [](const std::string& name, const Tally& tally) {
+        const Figures& f = tally.figures;
+        std::printf("%-16s %7ld %6ld %6ld %9ld %6ld/%-6ld %6ld/%-6ld %9ld %9.1f\n", name.c_str(),
+                    tally.battles, f.saves, f.opens, f.reopenFailures, f.playOnAgreements, f.playOns,
+                    f.stillAgreements, f.stillSaves, tally.failures,
                     tally.battles
                         ? static_cast<double>(tally.ms) / 1000.0 / static_cast<double>(tally.battles)
                         : 0.0);
-        total.saves += tally.saves;
-        total.opens += tally.opens;
-        total.failures += tally.failures;
+    };
+    std::printf("%-16s %7s %6s %6s %9s %13s %13s %9s %9s\n", "battle", "played", "saves", "opens", "reopened",
+                "played on", "still", "failures", "s/battle");
+    Tally total;
+    for (const auto& [scenario, tally] : tallies) {
+        row(names[static_cast<size_t>(scenario)], tally);
+        total.Add(tally);
     }
+    row("all", total);
     for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
     std::printf("%ld battles played of %ld in %.1f s with %ld jobs; %ld saves, %ld opens, %ld failures\n",
-                played, tasks, seconds, jobs, total.saves, total.opens, total.failures);
+                played, tasks, seconds, jobs, total.figures.saves, total.figures.opens, total.failures);
     if (workerFailed || played != tasks) {
         std::printf("a job stopped before its battles were played\n");
         return 1;

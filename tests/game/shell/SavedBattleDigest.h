@@ -198,6 +198,14 @@ inline Lines Take(VXLogicalLayer& rules) {
     return lines;
 }
 
+// The rules' lines of a digest, or with `rules` false the presentation's.
+inline Lines Part(const Lines& lines, bool rules) {
+    Lines part;
+    for (const auto& [key, value] : lines)
+        if ((key.rfind("rules/", 0) == 0) == rules) part[key] = value;
+    return part;
+}
+
 // One line a key, "key<TAB>value", for a digest that crosses processes.
 inline std::string Text(const Lines& lines) {
     std::string text;

@@ -53,6 +53,12 @@ inline unsigned SeedAt(unsigned seed, int turn) {
     return seed * 1000u + static_cast<unsigned>(turn);
 }
 
+// Seeds the rules' dice and the generator of what is only shown, so that the figures too vary with the seed.
+inline void SeedBoth(unsigned seed) {
+    crt::srand(seed);
+    platform::ShownDice::Seed(seed);
+}
+
 // The installation one run of the program uses: the build's data linked into a folder of its own (whose
 // saves folder is the data folder itself), the platform's run-time folder beside it, no disc in the drive
 // (its folder is empty, so no disc track plays), a player's preferences with Auto Save on and the sounds,
@@ -153,8 +159,9 @@ struct Run {
 // by file name) from the main menu with the dice
 // seeded, saving at the first leader of turns 1 to `saveTurns`; or open the saved game `open` (copied into
 // the saves folder as the only one) saved at turn `openTurn`. Either plays to the battle's end when
-// `toEnd`, else closes the battle after the last save, or as soon as the opened one begins (or at the
-// first leader of turn `playOnTo` when given).
+// `toEnd`, else closes the battle after the last save, or as soon as the opened one begins, or at the
+// first leader of turn `playOnTo` when given (where an opened battle's digest is taken even when it goes on
+// to the end).
 struct Order {
     int scenario = 0;
     unsigned seed = 1;
@@ -223,7 +230,8 @@ inline void CloseBattle() {
 // beginning (the player's side seated with a computer opponent), the automatic save at the first of the
 // player's leaders of each turn (the save kept, the dice seeded), in an opened battle its saved leader
 // starting his orders again (where the battle was saved: the digest taken, the dice seeded) and the
-// battle's end.
+// battle's end. A leader starts his orders, his flags raised, just before his automatic save: both battles
+// seed the dice at the same step.
 class Watcher : public Component {
   public:
     Watcher() : Component("save soak watcher") {}
@@ -296,19 +304,23 @@ class Watcher : public Component {
             leader->SetComputerControlled();
     }
 
-    // "Turn #N; <leader>": the first save of turn N is kept with the digest of the battle it holds.
+    // "Turn #N; <leader>": the first save of turn N is kept with the digest of the battle it holds; in an
+    // opened battle the digest is taken at turn `playOnTo`.
     static void OnAutoSave(VXLogicalLayer& rules, const std::string& text, const aitest::ComputerSeat* seat) {
         const int turn = TurnOf(rules);
         if (turn == state.lastTurn || state.closing ||
             text.rfind("Turn #" + std::to_string(turn) + ";", 0) != 0)
             return;
         state.lastTurn = turn;
-        if (!state.order.open.empty() && turn == state.order.playOnTo) {
-            state.run->reached = savedigest::Take(rules);
-            CloseBattle();
+        if (!state.order.open.empty()) {
+            if (turn == state.order.playOnTo) {
+                state.run->reached = savedigest::Take(rules);
+                if (!state.order.toEnd) CloseBattle();
+            }
+            SeedBoth(SeedAt(state.order.seed, turn));
             return;
         }
-        if (state.order.open.empty() && turn <= state.order.saveTurns) {
+        if (turn <= state.order.saveTurns) {
             Save save;
             save.turn = turn;
             save.digest = savedigest::Take(rules);
@@ -321,16 +333,15 @@ class Watcher : public Component {
             std::filesystem::remove(state.installation->AutoSave(), error);
             state.run->saves.push_back(std::move(save));
         }
-        crt::srand(SeedAt(state.order.seed, turn));
-        const bool lastSave = state.order.open.empty() && turn >= state.order.saveTurns;
-        if (!state.order.toEnd && lastSave) CloseBattle();
+        SeedBoth(SeedAt(state.order.seed, turn));
+        if (!state.order.toEnd && turn >= state.order.saveTurns) CloseBattle();
     }
 
     static void OnResumed(VXLogicalLayer& rules) {
         state.run->opened = savedigest::Take(rules);
         state.lastTurn = TurnOf(rules);
         state.run->openedTurn = state.lastTurn;
-        crt::srand(SeedAt(state.order.seed, state.order.openTurn));
+        SeedBoth(SeedAt(state.order.seed, state.order.openTurn));
         if (!state.order.toEnd && state.order.playOnTo == 0) CloseBattle();
     }
 };
@@ -364,7 +375,7 @@ inline void Answer(HWND dialog) {
             App()->LogicalLayer() != nullptr) {
             state.watcher = new Watcher();
             state.watcher->AttachToBus(App()->LogicalLayer());
-            crt::srand(state.order.seed);
+            SeedBoth(state.order.seed);
         }
         const int16_t choice =
             state.order.open.empty() ? StartGameDlg::kBattle : StartGameDlg::kLoadSavedGame;

@@ -1,8 +1,10 @@
 // The game program plays battles of the data's scenarios, its player's side led by a computer opponent of
-// its own against the game's, with its figures and landscapes (the animations off, for time), saving
-// automatically at the first of the player's leaders of every turn. Every save opened in a fresh game, and
-// the last in a fresh process, holds the battle as it was when saved, rules and presentation alike; a battle
-// opened from its save and played on to the next turn's save is the battle that went on.
+// its own against the game's, with its figures and landscapes animating as a player finds them, saving
+// automatically at the first of the player's leaders of every turn. Every save opened in a fresh game (the
+// last in a fresh process) holds the battle as it was when saved, rules and presentation alike; a battle
+// opened from any of its saves and played on to the next turn's save holds the rules of the battle that went
+// on (its figures fall and flee as the generator of what is shown has it, which the saved game does not
+// carry), however much its figures drew.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,26 +19,17 @@ namespace {
 constexpr int kSavedTurns = 3;
 constexpr unsigned kSeed = 5;
 
-// The lines of a digest that are the rules' (or the presentation's).
-savedigest::Lines Part(const savedigest::Lines& lines, bool rules) {
-    savedigest::Lines part;
-    for (const auto& [key, value] : lines)
-        if ((key.rfind("rules/", 0) == 0) == rules) part[key] = value;
-    return part;
-}
-
 std::string Difference(const savedigest::Lines& saved, const savedigest::Lines& opened, bool rules) {
-    return savedigest::Difference(Part(saved, rules), Part(opened, rules));
+    return savedigest::Difference(savedigest::Part(saved, rules), savedigest::Part(opened, rules));
 }
 
-// One battle played with its saves, each save opened in a fresh game, the last in a fresh process, and the
-// first played on to the second's turn; made once for all the laws of the battle.
+// One battle played with its saves, each save but the last opened in a fresh game and played on to the next
+// save's turn, and the last opened in a fresh process; made once for all the laws of the battle.
 struct Soaked {
     savesoak::Run played;
     std::vector<savesoak::Run> opened;
     std::optional<savedigest::Lines> fresh;
     std::string freshSeen;
-    savesoak::Run playedOn;
 };
 
 const Soaked& Soak(int scenario) {
@@ -48,22 +41,20 @@ const Soaked& Soak(int scenario) {
     order.scenario = scenario;
     order.seed = kSeed;
     order.saveTurns = kSavedTurns;
-    order.animated = false;
     battle.played = savesoak::RunProgram(installation, order);
-    for (const savesoak::Save& save : battle.played.saves) {
+    const std::vector<savesoak::Save>& saves = battle.played.saves;
+    for (size_t i = 0; i < saves.size(); ++i) {
         savesoak::Order open;
         open.seed = kSeed;
-        open.open = save.file;
-        open.openTurn = save.turn;
-        open.seatPlan = save.seatPlan;
-        open.animated = false;
-        battle.opened.push_back(savesoak::RunProgram(installation, open));
-        if (&save == &battle.played.saves.back())
+        open.open = saves[i].file;
+        open.openTurn = saves[i].turn;
+        open.seatPlan = saves[i].seatPlan;
+        if (i + 1 == saves.size()) {
             battle.fresh = savesoak::OpenInFreshProcess(installation, open, battle.freshSeen);
-        if (&save == &battle.played.saves.front() && battle.played.saves.size() > 1) {
-            open.playOnTo = battle.played.saves[1].turn;
-            battle.playedOn = savesoak::RunProgram(installation, open);
+            break;
         }
+        open.playOnTo = saves[i + 1].turn;
+        battle.opened.push_back(savesoak::RunProgram(installation, open));
     }
     return battle;
 }
@@ -83,7 +74,7 @@ TEST_P(SavedBattleSoak, TheGameSavesAtTheFirstOfThePlayersLeadersOfEveryTurn) {
 
 TEST_P(SavedBattleSoak, EachSaveOpensInAFreshGameWithTheRulesAsSaved) {
     const Soaked& battle = Soak(GetParam());
-    ASSERT_EQ(battle.opened.size(), battle.played.saves.size());
+    ASSERT_EQ(battle.opened.size() + 1, battle.played.saves.size());
     for (size_t i = 0; i < battle.opened.size(); ++i) {
         const savesoak::Save& save = battle.played.saves[i];
         const savesoak::Run& opened = battle.opened[i];
@@ -110,11 +101,15 @@ TEST_P(SavedBattleSoak, EachSaveOpensInAFreshGameWithThePresentationAsSaved) {
         << "in a fresh process";
 }
 
-TEST_P(SavedBattleSoak, ABattleOpenedFromItsSavePlaysOnAsTheBattleThatWentOn) {
+TEST_P(SavedBattleSoak, ABattleOpenedFromAnyOfItsSavesPlaysOnAsTheBattleThatWentOn) {
     const Soaked& battle = Soak(GetParam());
-    ASSERT_GE(battle.played.saves.size(), 2u);
-    ASSERT_TRUE(battle.playedOn.reached.has_value()) << battle.playedOn.Seen();
-    EXPECT_EQ(savedigest::Difference(battle.played.saves[1].digest, *battle.playedOn.reached), "");
+    const std::vector<savesoak::Save>& saves = battle.played.saves;
+    ASSERT_GE(saves.size(), 2u);
+    for (size_t i = 0; i + 1 < saves.size() && i < battle.opened.size(); ++i) {
+        SCOPED_TRACE("from the save of turn " + std::to_string(saves[i].turn));
+        ASSERT_TRUE(battle.opened[i].reached.has_value()) << battle.opened[i].Seen();
+        EXPECT_EQ(Difference(saves[i + 1].digest, *battle.opened[i].reached, true), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, SavedBattleSoak, ::testing::Values(0, 4),
