@@ -524,11 +524,19 @@ BOOL RunHelpWindow(HWND owner, const std::string& file, UINT command, uintptr_t 
     v.file = std::move(*read);
     v.caption = caption;
     v.topic = v.file.ByKey(key);
-    openViewer = &v;
+    // Forgotten and its fonts deleted however the window's loop ends.
+    struct Open {
+        Viewer& v;
+        explicit Open(Viewer& viewer) : v(viewer) { openViewer = &v; }
+        ~Open() {
+            openViewer = nullptr;
+            if (v.bold != nullptr) DeleteObject(v.bold);
+            if (v.title != nullptr) DeleteObject(v.title);
+        }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    } open(v);
     boxes::RunEmptyDialog(owner, caption, ViewerProc, reinterpret_cast<LPARAM>(&v));
-    openViewer = nullptr;
-    if (v.bold != nullptr) DeleteObject(v.bold);
-    if (v.title != nullptr) DeleteObject(v.title);
     return TRUE;
 }
 
