@@ -13,10 +13,21 @@ if(VX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
   set(VX_SANITIZE ON)
 endif()
+# The sanitizer build with Clang builds the fuzz targets too and runs each for a moment: its code keeps the
+# edge counters libFuzzer steers by (the cheap part of the fuzz build's instrumentation), and the targets link
+# libFuzzer's driver.
+if(VX_SANITIZE AND NOT VX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VX_FUZZ_TARGETS ON)
+  add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+endif()
 if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # Programs that are not position independent: an instrumented test program of this size otherwise spends
   # most of its start-up relocating itself, and ctest starts a process for every test.
   add_link_options(-no-pie)
+endif()
+# Clang links with its own linker, several times faster than the system's on programs of this size.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-fuse-ld=lld)
 endif()

@@ -1,7 +1,7 @@
 # Shared by the scripts and CI: install what is missing, configure, build.
 # Debian packages the build needs, by name.
 VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev xvfb
+    clang libclang-rt-14-dev lld clang-format libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev xvfb
     libxtst-dev libfluidsynth-dev timgm6mb-soundfont)
 
 vx_install_missing() {
@@ -23,5 +23,22 @@ vx_jobs() { nproc 2>/dev/null || echo 2; }
 # a test program only when one is asked for by name (scripts/test-release; every test runs in the sanitizer
 # build of scripts/test).
 vx_configure_release() {
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON -DVX_TESTS_IN_ALL=OFF
+    vx_configure build/release -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON -DVX_TESTS_IN_ALL=OFF
+}
+
+# The sanitizer build of scripts/test, in build/test: AddressSanitizer and UndefinedBehaviorSanitizer, every
+# test program and every fuzz target (CI runs each for a moment), no benchmarks.
+vx_configure_sanitizer() {
+    vx_configure build/test -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+}
+
+# Configures a build folder with Clang: vx_configure <folder> <cmake options...>. A folder an earlier version
+# of the scripts configured with another compiler is configured afresh.
+vx_configure() {
+    local folder=$1
+    shift
+    if [[ -f $folder/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$folder/CMakeCache.txt"; then
+        rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
+    fi
+    CC=clang CXX=clang++ cmake -S . -B "$folder" -G Ninja "$@"
 }
