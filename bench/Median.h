@@ -19,6 +19,12 @@ inline int TimedRuns() {
     return asked >= 1 && asked <= kTimedRuns ? asked : kTimedRuns;
 }
 
+// The runs of a benchmark that times whole runs of something long (a battle, a start-up): `runs`, or one in
+// CI's quick pass (VX_BENCH_TIMED_RUNS set below 51).
+inline int WholeRuns(int runs) {
+    return TimedRuns() < kTimedRuns ? 1 : runs;
+}
+
 // The nanoseconds one run of `body` takes.
 template <class Body>
 double Nanoseconds(Body& body) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Median.h"
 #include "tests/game/net/peer/BattlePeer.h"
 
 extern char** environ;
@@ -85,7 +86,7 @@ void DrivenClock(benchmark::State& state) {
         if (!battle.Start(1) || !battle.Run()) state.SkipWithError("the battle did not end");
     }
 }
-BENCHMARK(DrivenClock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DrivenClock)->Unit(benchmark::kMillisecond)->Iterations(bench::WholeRuns(3));
 
 void OneMachine(benchmark::State& state) {
     for (auto _ : state) {
@@ -93,7 +94,7 @@ void OneMachine(benchmark::State& state) {
         if (!alone.Await("end ")) state.SkipWithError("the battle did not end");
     }
 }
-BENCHMARK(OneMachine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OneMachine)->Unit(benchmark::kMillisecond)->Iterations(bench::WholeRuns(3));
 
 void TwoMachines(benchmark::State& state) {
     int port = 49000;
@@ -105,7 +106,7 @@ void TwoMachines(benchmark::State& state) {
         if (!host.Await("end ") || !client.Await("end ")) state.SkipWithError("the battle did not end");
     }
 }
-BENCHMARK(TwoMachines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TwoMachines)->Unit(benchmark::kMillisecond)->Iterations(bench::WholeRuns(3));
 
 }  // namespace
 

@@ -87,7 +87,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     MainWindowHandle = nullptr;
     AppInstance = nullptr;
 }
-BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(bench::WholeRuns(3));
 
 // The larger battle of the computer opponents played into its third turn, and its saved game.
 class SavedLargerBattle {

@@ -21,7 +21,10 @@ if(VX_SANITIZE AND NOT VX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
 endif()
 if(VX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Line tables are what the sanitizers' reports need (each frame's file and line); full debug information
+  # would cost the sanitizer build a good part of its time.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      $<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=address,undefined)
   # Programs that are not position independent: an instrumented test program of this size otherwise spends
   # most of its start-up relocating itself, and ctest starts a process for every test.
