@@ -58,10 +58,11 @@ const Four& MovementWaves(int16_t t) {
     return *kByType[static_cast<std::size_t>(t)];
 }
 
-// One of `names` by the run-time generator: its value modulo the count, as an index into the list.
+// One of `names` by the shown generator (a sound picked never moves the rules' dice): its value modulo the
+// count, as an index into the list.
 template <class Range>
 const char* OneOf(const Range& names) {
-    return std::data(names)[crt::rand() % static_cast<int>(std::size(names))];
+    return std::data(names)[platform::ShownDice::Rand() % static_cast<int>(std::size(names))];
 }
 
 }  // namespace
@@ -297,7 +298,7 @@ int16_t VXSoundManager::StartElephantLoop() {
     if (group == -1) return -1;
     static constexpr std::array<const char*, 3> kEven{"elef1.wav", "elef2.wav", "elef5.wav"};
     static constexpr std::array<const char*, 3> kOdd{"elef4.wav", "elefblow.wav", "elef3.wav"};
-    for (const char* name : crt::rand() % 2 == 0 ? kEven : kOdd) AddWave(group, name);
+    for (const char* name : platform::ShownDice::Rand() % 2 == 0 ? kEven : kOdd) AddWave(group, name);
     SetRandom(group, 1);
     SetLoop(group, 1);
     PlayGroup(group);

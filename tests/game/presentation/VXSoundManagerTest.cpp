@@ -121,12 +121,12 @@ Calls PlayTrack(int t, bool notify) {
             "play 7 " + std::to_string(t) + ":00:00:00-" + to + (notify ? " notify" : "")};
 }
 
-// The index the run-time generator gives for a list of n after seeding with `seed`, drawn `skip` times first.
+// The index the shown generator gives for a list of n after seeding with `seed`, drawn `skip` times first.
 int Draw(unsigned seed, int n, int skip = 0) {
-    crt::srand(seed);
-    for (int i = 0; i < skip; ++i) crt::rand();
-    const int index = crt::rand() % n;
-    crt::srand(seed);
+    platform::ShownDice::Seed(seed);
+    for (int i = 0; i < skip; ++i) platform::ShownDice::Rand();
+    const int index = platform::ShownDice::Rand() % n;
+    platform::ShownDice::Seed(seed);
     return index;
 }
 
@@ -162,11 +162,11 @@ TEST_P(EffectTest, PlaysOneWaveOfItsListAndSkipsOnlyWhereTheWaveStillPlays) {
         EXPECT_EQ(sounds.Take(), Calls{"once " + wave});
 
         sounds.playing = {"other.wav"};
-        crt::srand(s);
+        platform::ShownDice::Seed(s);
         (sounds.*c.play)();
         EXPECT_EQ(sounds.Take(), Calls{"once " + wave}) << "another wave playing";
         sounds.playing = {wave};
-        crt::srand(s);
+        platform::ShownDice::Seed(s);
         (sounds.*c.play)();
         EXPECT_EQ(sounds.Take(), c.skipWhilePlaying ? Calls{} : Calls{"once " + wave});
     }
@@ -216,11 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VXSoundManagerTest, AUnitVoiceIsAHorsesOrAnElephantsByFigureType) {
     for (int16_t type = -1; type <= 16; ++type) {
-        crt::srand(3);
-        const int horse = crt::rand() % 8;
-        crt::srand(3);
-        const int elephant = crt::rand() % 6;
-        crt::srand(3);
+        platform::ShownDice::Seed(3);
+        const int horse = platform::ShownDice::Rand() % 8;
+        platform::ShownDice::Seed(3);
+        const int elephant = platform::ShownDice::Rand() % 6;
+        platform::ShownDice::Seed(3);
         sounds.PlayUnitVoice(type);
         const Calls heard = sounds.Take();
         const bool horseType = type == 4 || (type >= 6 && type <= 12);
@@ -439,7 +439,7 @@ TEST_F(VXSoundManagerTest, AnAmbientStartDeletesTheGroupItReplaces) {
     sounds.OnAmbientSoundOn(1);
     sounds.StartWind();
     sounds.Take();
-    crt::srand(1);
+    platform::ShownDice::Seed(1);
     sounds.StartWind();
     const Calls heard = sounds.Take();
     EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 4),
@@ -674,7 +674,7 @@ TEST(VXSoundManagerData, EveryWaveTheManagerLooksUpIsBuiltAndLoads) {
     };
     for (unsigned seed = 1; seed <= 60; ++seed) {
         RecordingSoundManager sounds;
-        crt::srand(seed);
+        platform::ShownDice::Seed(seed);
         for (auto play : {&VXSoundManager::PlayBowShots,      &VXSoundManager::PlayArrowHits,
                           &VXSoundManager::PlayBowShot,       &VXSoundManager::PlayJavelinHits,
                           &VXSoundManager::PlaySlingShot,     &VXSoundManager::PlayStoneHits,

@@ -112,8 +112,8 @@ TEST_F(VXSpriteSoundTest, EachCodeReachesItsOperation) {
         platform::ShownDice::Seed(seed);
         Sound(*sprite, static_cast<SOUND_EVENT>(row.code), 8, 2);
         EXPECT_EQ(crt::rand(), die) << "the rules' next die";
-        crt::srand(seed);
-        if (row.chance) crt::rand();
+        platform::ShownDice::Seed(seed);
+        if (row.chance) platform::ShownDice::Rand();
         row.op(direct);
         EXPECT_EQ(viaSprite.Take(), direct.Take());
     }
