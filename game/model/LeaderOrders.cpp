@@ -68,6 +68,7 @@ void Leader::ResetActivation() {
     ordersUsed = 0;
     lastOrderedUnit = model::kNoOrderedUnit;
     groupMoveMode = 0;
+    groupMoveFacing = DIRECTION_NONE;
     groupCommandUsed = 0;
 }
 
