@@ -132,10 +132,9 @@ TEST(CarryOut, AWithdrawalRequestReachesTheUnitInItsSlotAlone) {
 
 TEST(CarryOut, ARoutPathOfStrayStepsIsRefusedByTheUnitAndTheWaitStillEnds) {
     FlowBattle flow(SmallArmy());
-    flow.battle.fixture.platform.ScriptMessageBox(IDNO);
     flow.sender.Post(msg::DoRout, RoutInfo(2, fixtures::ListOf({510, 513}), 0));
     flow.Run();
-    EXPECT_EQ(flow.battle.fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(flow.battle.fixture.platform.MessageBoxes().empty()) << "a path from outside is no failure";
     EXPECT_EQ(flow.Unit(2)->GetHex(), 510);
     EXPECT_EQ(flow.log.All<short>("RoutingDone"), (std::vector<short>{2}));
 }
