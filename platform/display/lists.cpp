@@ -440,12 +440,7 @@ void ShowDropped(HWND combo, Combo& c, bool dropped) {
     c.dropped = dropped;
     if (dropped) KeepChoiceInView(combo, c);
     if (!dropped) c.bar.dragging = false;
-    // The dropped list takes the mouse wherever it is, so that its rows reach past a parent smaller than the
-    // list, and a click beside it closes it.
-    if (dropped)
-        SetCapture(combo);
-    else if (GetCapture() == combo)
-        ReleaseCapture();
+    if (!dropped && GetCapture() == combo) ReleaseCapture();
     RECT rect{};
     GetWindowRect(combo, &rect);
     POINT corner{rect.left, rect.top};
@@ -618,6 +613,10 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             const bool inside = point.x >= 0 && point.x < client.right && point.y < client.bottom;
             if (!c.dropped || point.y < c.fieldHeight || !inside) {
                 ShowDropped(combo, c, !c.dropped);
+                // A list the player dropped takes the mouse wherever it is, so that its rows reach past a
+                // parent smaller than the list, and a click beside it closes it. (A list another machine's
+                // player shows dropped leaves this player's mouse alone.)
+                if (c.dropped) SetCapture(combo);
             } else if (DroppedLastTop(c) > 0 && point.x >= bar.box.left) {
                 int code = c.bar.Press(bar, point);
                 if (code == SB_THUMBTRACK) {
