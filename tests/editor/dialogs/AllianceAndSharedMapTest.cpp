@@ -8,9 +8,10 @@
 
 namespace {
 
-constexpr NATION kGreek = 0;
+using editortest::kGreek;
+using editortest::kRoman;
+
 constexpr NATION kIndian = 3;
-constexpr NATION kRoman = 6;
 
 class Alliance : public editortest::DialogFixture {
   protected:

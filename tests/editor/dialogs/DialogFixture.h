@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/model/EditorTables.h"
 #include "platform/core/testing.h"
 #include "platform/display/screen.h"
 #include "platform/mfc/display/afxcmn.h"
@@ -13,6 +14,10 @@
 #include "tests/platform/display/DialogDriver.h"
 
 namespace editortest {
+
+// Nations the dialogs are shown with, in the editor's numbering.
+inline constexpr NATION kGreek = 0;
+inline constexpr NATION kRoman = 6;
 
 // Chooses the row of a list or combo box by its text, as a click on it does.
 inline void ChooseRow(platform::testing::DialogDriver& driver, int id, const std::string& text) {

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr NATION kGreek = 0;
-constexpr NATION kRoman = 6;
+using editortest::kGreek;
+using editortest::kRoman;
+
 constexpr NATION kCarthaginian = 7;
 
 class ScenarioInfo : public editortest::DialogFixture {

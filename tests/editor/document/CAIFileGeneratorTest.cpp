@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "editor/document/CAIFileGenerator.h"
 #include "platform/core/testing.h"
+#include "tests/editor/document/FileContents.h"
 #include "tests/editor/model/MapSheets.h"
 
 namespace {
 
-std::string Contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using editortest::Contents;
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;

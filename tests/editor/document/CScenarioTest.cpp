@@ -15,19 +15,16 @@
 #include "editor/package/CPackage.h"
 #include "editor/package/PackageFile.h"
 #include "platform/core/testing.h"
+#include "tests/editor/document/FileContents.h"
 #include "tests/editor/model/MapSheets.h"
 #include "tests/fixtures/FieldBytes.h"
 
 namespace {
 
+using editortest::Contents;
 using fixtures::FieldBytes;
 
 constexpr const char* kDamaged = "This scenario is damaged or is in a unsupported format.";
-
-std::string Contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // Everything but the identifier, which is new on every save.
 std::string WithoutIdentifier(const std::string& bytes) {

@@ -10,10 +10,12 @@
 
 #include "editor/model/CUnitList.h"
 #include "platform/core/testing.h"
+#include "tests/editor/model/UnitRecord.h"
 #include "tests/fixtures/FieldBytes.h"
 
 namespace {
 
+using editortest::Record;
 using fixtures::FieldBytes;
 
 class TemplateFiles : public ::testing::Test {
@@ -39,12 +41,6 @@ class TemplateFiles : public ::testing::Test {
     platform::TestPlatform platform_;
     std::filesystem::path folder_;
 };
-
-std::string Record(const CBaseUnit& unit) {
-    editor::ByteWriter out;
-    unit.Write(out);
-    return out.Bytes();
-}
 
 CBaseUnit* Named(CBaseUnit* unit, const std::string& name) {
     unit->name = name;

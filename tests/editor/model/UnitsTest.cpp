@@ -9,17 +9,13 @@
 
 #include "editor/model/CUnitList.h"
 #include "platform/core/testing.h"
+#include "tests/editor/model/UnitRecord.h"
 #include "tests/fixtures/FieldBytes.h"
 
 namespace {
 
+using editortest::Record;
 using fixtures::FieldBytes;
-
-std::string Record(const CBaseUnit& unit) {
-    editor::ByteWriter out;
-    unit.Write(out);
-    return out.Bytes();
-}
 
 std::unique_ptr<CBaseUnit> ReadBack(const std::string& bytes) {
     editor::ByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -31,7 +31,7 @@ using platform::testing::Canvas;
 
 // The frame as the view and the document see it: the painters' state set by the test, the status panes
 // recorded.
-class Frame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
+class StatusFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
   public:
     int GetMapPaintMode() override { return mode; }
     int GetPaintAltitude() override { return altitude; }
@@ -79,7 +79,7 @@ class View : public ::testing::Test {
     platform::TestPlatform test;
     platform::TestDisplay display;
     editortest::ScratchInstall install;
-    Frame frame;
+    StatusFrame frame;
     CVxeditDoc document{frame};
     CVxeditView view{&frame};
     editortest::ViewMouse mouse{view, document.GetScenario().map};

@@ -18,7 +18,7 @@ namespace {
 
 // The frame with the painters as a case sets them and its dialogs answered as a case answers them; a
 // dialog a case does not answer is cancelled.
-class Frame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
+class AnsweringFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
   public:
     int GetMapPaintMode() override { return mode; }
     int GetPaintAltitude() override { return altitude; }
@@ -99,7 +99,7 @@ class Desk {
         return unit;
     }
 
-    Frame frame;
+    AnsweringFrame frame;
     CVxeditDoc document{frame};
     CVxeditView view{&frame};
     editortest::ViewMouse mouse{view, document.GetScenario().map};
