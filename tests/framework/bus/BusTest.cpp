@@ -25,12 +25,14 @@ using testing::IsEmpty;
 
 namespace {
 
-constexpr int32_t X = 4500;  // an id no name takes in these tests
+constexpr int32_t kUnnamedId = 4500;  // an id no name takes in these tests
 
-// root with two synchronous child buses, each with a recorder of X.
+// root with two synchronous child buses, each with a recorder of kUnnamedId.
 struct Tree {
     explicit Tree(Trace* trace)
-        : rootRec("root", trace, {X}), b1Rec("b1", trace, {X}), b2Rec("b2", trace, {X}) {
+        : rootRec("root", trace, {kUnnamedId}),
+          b1Rec("b1", trace, {kUnnamedId}),
+          b2Rec("b2", trace, {kUnnamedId}) {
         b1.AttachToBus(&root);
         b2.AttachToBus(&root);
         rootRec.AttachToBus(&root);
@@ -89,55 +91,55 @@ TEST_F(BusTest, OnceEveryNumberIsSpentFreedSlotsAreTakenAgain) {
 
 TEST_F(BusTest, PostReachesEveryBusOnceParentBeforeSender) {
     Tree tree(&trace);
-    tree.sender.Post(X, Container<short>(5));
+    tree.sender.Post(kUnnamedId, Container<short>(5));
     // The parent relays to the other child, then runs its own handlers; the sending bus comes last.
     EXPECT_THAT(trace, ElementsAre("b2 4500/3=5", "root 4500/3=5", "b1 4500/3=5"));
 }
 
 TEST_F(BusTest, PostToParentDoesNotComeBack) {
     Tree tree(&trace);
-    tree.b1.PostToParent(X, Container<short>(1));
+    tree.b1.PostToParent(kUnnamedId, Container<short>(1));
     EXPECT_THAT(trace, ElementsAre("b2 4500/3=1", "root 4500/3=1"));
 }
 
 TEST_F(BusTest, BlockOnBusStopsOnlyTheRelayInItsDirection) {
     Tree tree(&trace);
-    tree.b1.BlockOnBus(X, 0);
-    tree.sender.PostEmpty(X);
+    tree.b1.BlockOnBus(kUnnamedId, 0);
+    tree.sender.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("b1 4500/3=0"));
     trace.clear();
-    tree.rootRec.PostEmpty(X);  // downward relays are untouched
+    tree.rootRec.PostEmpty(kUnnamedId);  // downward relays are untouched
     EXPECT_THAT(trace, ElementsAre("b1 4500/3=0", "b2 4500/3=0", "root 4500/3=0"));
 }
 
 TEST_F(BusTest, BlockOnBusDoesNotReachChildrenAttachedLater) {
     Tree tree(&trace);
-    tree.root.BlockOnBus(X, 1);
+    tree.root.BlockOnBus(kUnnamedId, 1);
     Bus b3("b3");
-    Recorder b3Rec("b3", &trace, {X});
+    Recorder b3Rec("b3", &trace, {kUnnamedId});
     b3.AttachToBus(&tree.root);
     b3Rec.AttachToBus(&b3);
-    tree.rootRec.PostEmpty(X);
+    tree.rootRec.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("b3 4500/3=0", "root 4500/3=0"));
 }
 
 TEST_F(BusTest, BlockEventRefusesWhatComesDownButNotWhatStartsThere) {
     Tree tree(&trace);
-    tree.b1.BlockEvent(X, 0);
-    tree.rootRec.PostEmpty(X);
+    tree.b1.BlockEvent(kUnnamedId, 0);
+    tree.rootRec.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("b2 4500/3=0", "root 4500/3=0"));
     trace.clear();
-    tree.sender.PostEmpty(X);
+    tree.sender.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("b2 4500/3=0", "root 4500/3=0", "b1 4500/3=0"));
     trace.clear();
-    tree.b1.UnblockEvent(X, 0);
-    tree.rootRec.PostEmpty(X);
+    tree.b1.UnblockEvent(kUnnamedId, 0);
+    tree.rootRec.PostEmpty(kUnnamedId);
     EXPECT_EQ(trace.size(), 3u);
 }
 
 TEST_F(BusTest, BlockEventWithAnUnknownKindBlocksNothing) {
     Sender c;
-    c.BlockEvent(X, 5);
+    c.BlockEvent(kUnnamedId, 5);
     ASSERT_NE(c.BlockedEventList(0), nullptr);
     EXPECT_TRUE(c.BlockedEventList(0)->IsEmpty());
     EXPECT_TRUE(c.BlockedEventList(1)->IsEmpty());
@@ -147,21 +149,21 @@ TEST_F(BusTest, BlockEventWithAnUnknownKindBlocksNothing) {
 TEST_F(BusTest, QueryPrefersTheLocalAnswerAndTheLastHandler) {
     Bus root("root"), child("child");
     child.AttachToBus(&root);
-    Recorder far("far", &trace, {X}, 1);
-    Recorder first("first", &trace, {X}, 2);
-    Recorder second("second", &trace, {X}, 3);
+    Recorder far("far", &trace, {kUnnamedId}, 1);
+    Recorder first("first", &trace, {kUnnamedId}, 2);
+    Recorder second("second", &trace, {kUnnamedId}, 3);
     Sender asker;
     far.AttachToBus(&root);
     asker.AttachToBus(&child);
 
-    std::unique_ptr<ContainerBase> reply(asker.QueryEmpty(X));
+    std::unique_ptr<ContainerBase> reply(asker.QueryEmpty(kUnnamedId));
     short value = 0;
     ASSERT_TRUE(ExtractPayload(reply.get(), value));
     EXPECT_EQ(value, 1);  // only the relayed answer
 
     first.AttachToBus(&child);
     second.AttachToBus(&child);
-    reply.reset(asker.QueryEmpty(X));
+    reply.reset(asker.QueryEmpty(kUnnamedId));
     ASSERT_TRUE(ExtractPayload(reply.get(), value));
     EXPECT_EQ(value, 3);
     EXPECT_THAT(trace, ElementsAre("far 4500/2=0", "far 4500/2=0", "first 4500/2=0", "second 4500/2=0"));
@@ -173,14 +175,14 @@ TEST_F(BusTest, QueryPrefersTheLocalAnswerAndTheLastHandler) {
 
 TEST_F(BusTest, DeliveryKindsAreSetByTheOperation) {
     Bus bus;
-    Recorder rec("rec", &trace, {X}, 1);
+    Recorder rec("rec", &trace, {kUnnamedId}, 1);
     Sender s;
     rec.AttachToBus(&bus);
     s.AttachToBus(&bus);
-    s.PostEmpty(WithKind(X, 1));
-    delete s.QueryEmpty(X);
-    delete s.DirectQueryEmpty(X);
-    s.PostToSlotEmpty(rec.Slot(), X);
+    s.PostEmpty(WithKind(kUnnamedId, 1));
+    delete s.QueryEmpty(kUnnamedId);
+    delete s.DirectQueryEmpty(kUnnamedId);
+    s.PostToSlotEmpty(rec.Slot(), kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("rec 4500/3=0", "rec 4500/2=0", "rec 4500/1=0", "rec 4500/0=0"));
     trace.clear();
     s.PostEmpty(WithKind(0, 3));
@@ -190,18 +192,18 @@ TEST_F(BusTest, DeliveryKindsAreSetByTheOperation) {
 
 TEST_F(BusTest, SlotDeliveryReachesOnlyThatComponent) {
     Bus bus;
-    Recorder a("a", &trace, {X}, 1), b("b", &trace, {X}, 2);
+    Recorder a("a", &trace, {kUnnamedId}, 1), b("b", &trace, {kUnnamedId}, 2);
     Sender s;
     a.AttachToBus(&bus);
     b.AttachToBus(&bus);
     s.AttachToBus(&bus);
-    s.PostToSlotEmpty(b.Slot(), X);
+    s.PostToSlotEmpty(b.Slot(), kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("b 4500/0=0"));
 
     List<short> both;
     both.Append(b.Slot());
     both.Append(a.Slot());
-    List<VectorBusResponse> responses = s.VectorQuerySlotsEmpty(both, X);
+    List<VectorBusResponse> responses = s.VectorQuerySlotsEmpty(both, kUnnamedId);
     ASSERT_EQ(responses.Count(), 2);
     VectorBusResponse r;
     responses.PeekFirst(r);
@@ -211,23 +213,24 @@ TEST_F(BusTest, SlotDeliveryReachesOnlyThatComponent) {
     trace.clear();
     const int16_t gone = a.Slot();
     a.DetachFromBus();
-    s.PostToSlotEmpty(gone, X);
-    s.PostToSlotEmpty(99, X);
+    s.PostToSlotEmpty(gone, kUnnamedId);
+    s.PostToSlotEmpty(99, kUnnamedId);
     EXPECT_THAT(trace, IsEmpty());
 }
 
 TEST_F(BusTest, PostToSlotsFollowsTheListAndIsNeverRelayed) {
     Tree tree(&trace);
-    Recorder a("a", &trace, {X}), b("b", &trace, {X});
-    Recorder gone("gone", &trace, {X});
+    Recorder a("a", &trace, {kUnnamedId}), b("b", &trace, {kUnnamedId});
+    Recorder gone("gone", &trace, {kUnnamedId});
     a.AttachToBus(&tree.b1);
     b.AttachToBus(&tree.b1);
     gone.AttachToBus(&tree.b1);
     const short goneSlot = gone.Slot();
     gone.DetachFromBus();
-    tree.sender.PostToSlots(fixtures::ListOf({b.Slot(), a.Slot(), b.Slot(), goneSlot, 99}), X,
+    tree.sender.PostToSlots(fixtures::ListOf({b.Slot(), a.Slot(), b.Slot(), goneSlot, 99}), kUnnamedId,
                             Container<short>(4));
-    // Nothing on the other buses, nothing for the other receivers of X on this one, kind bits untouched.
+    // Nothing on the other buses, nothing for the other receivers of kUnnamedId on this one, kind bits
+    // untouched.
     EXPECT_THAT(trace, ElementsAre("b 4500/0=4", "a 4500/0=4", "b 4500/0=4"));
     trace.clear();
     tree.sender.PostToSlotsNamedEmpty(fixtures::ListOf({a.Slot()}), "NobodyHandlesThis");
@@ -267,23 +270,23 @@ TEST_F(BusTest, SelectSlotsTakesTheMatchingComponentsInOrderOfAttachment) {
 TEST_F(BusTest, UnsubscribeAllLeavesTheComponentOnItsBusWithNothingToHear) {
     Bus root("root"), bus("bus");
     bus.AttachToBus(&root);
-    Recorder rec("rec", &trace, {X, X + 1, CAN_TERMINATE}, 0);
-    Recorder other("other", &trace, {X});
+    Recorder rec("rec", &trace, {kUnnamedId, kUnnamedId + 1, CAN_TERMINATE}, 0);
+    Recorder other("other", &trace, {kUnnamedId});
     Sender s;
     rec.AttachToBus(&bus);
     other.AttachToBus(&bus);
     s.AttachToBus(&root);
     rec.HookReceiveAll(&Recorder::Handle, &Recorder::Handle, &Recorder::Handle);
     rec.UnsubscribeAll();
-    s.PostEmpty(X);
-    s.PostEmpty(X + 1);
+    s.PostEmpty(kUnnamedId);
+    s.PostEmpty(kUnnamedId + 1);
     EXPECT_TRUE(fixture.app.CanTerminate());
     EXPECT_THAT(trace, ElementsAre("other 4500/3=0"));
     // Still attached: it keeps its slot and may subscribe again.
     EXPECT_EQ(rec.GetBus(), &bus);
     trace.clear();
-    rec.Subscribe(X, &Recorder::Handle);
-    s.PostEmpty(X);
+    rec.Subscribe(kUnnamedId, &Recorder::Handle);
+    s.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("other 4500/3=0", "rec 4500/3=0"));
 }
 
@@ -294,39 +297,42 @@ TEST_F(BusTest, TheParentFormsSendAsTheBusWithTheirOwnKind) {
     child.AttachToBus(&root);
     sibling.AttachToBus(&root);
     const MessageId named = RegisterMessageName("ParentForm");
-    Recorder onRoot("root", &trace, {X, named}, 5);
-    Recorder onChild("child", &trace, {X, named});
-    Recorder onSibling("sibling", &trace, {X});
+    Recorder onRoot("root", &trace, {kUnnamedId, named}, 5);
+    Recorder onChild("child", &trace, {kUnnamedId, named});
+    Recorder onSibling("sibling", &trace, {kUnnamedId});
     onRoot.AttachToBus(&root);
     onChild.AttachToBus(&child);
     onSibling.AttachToBus(&sibling);
     const Container<short> seven(7);
-    const std::string x = std::to_string(X), n = std::to_string(named);
+    const std::string x = std::to_string(kUnnamedId), n = std::to_string(named);
     struct Case {
         std::function<ContainerBase*()> send;
         std::vector<std::string> seen;
     };
     const Case cases[] = {
-        {[&] { return child.PostToParentEmpty(X), nullptr; },
+        {[&] { return child.PostToParentEmpty(kUnnamedId), nullptr; },
          {"sibling " + x + "/3=0", "root " + x + "/3=0"}},
-        {[&] { return child.PostToParent(X, seven), nullptr; },
+        {[&] { return child.PostToParent(kUnnamedId, seven), nullptr; },
          {"sibling " + x + "/3=7", "root " + x + "/3=7"}},
         {[&] { return child.PostToParentNamedEmpty("ParentForm"), nullptr; }, {"root " + n + "/3=0"}},
         {[&] { return child.PostToParentNamed("ParentForm", seven), nullptr; }, {"root " + n + "/3=7"}},
-        {[&] { return child.QueryParentEmpty(X); }, {"sibling " + x + "/2=0", "root " + x + "/2=0"}},
-        {[&] { return child.QueryParent(X, seven); }, {"sibling " + x + "/2=7", "root " + x + "/2=7"}},
+        {[&] { return child.QueryParentEmpty(kUnnamedId); }, {"sibling " + x + "/2=0", "root " + x + "/2=0"}},
+        {[&] { return child.QueryParent(kUnnamedId, seven); },
+         {"sibling " + x + "/2=7", "root " + x + "/2=7"}},
         {[&] { return child.QueryParentNamedEmpty("ParentForm"); }, {"root " + n + "/2=0"}},
         {[&] { return child.QueryParentNamed("ParentForm", seven); }, {"root " + n + "/2=7"}},
-        {[&] { return child.DirectQueryParentEmpty(X); }, {"sibling " + x + "/1=0", "root " + x + "/1=0"}},
-        {[&] { return child.DirectQueryParent(X, seven); }, {"sibling " + x + "/1=7", "root " + x + "/1=7"}},
+        {[&] { return child.DirectQueryParentEmpty(kUnnamedId); },
+         {"sibling " + x + "/1=0", "root " + x + "/1=0"}},
+        {[&] { return child.DirectQueryParent(kUnnamedId, seven); },
+         {"sibling " + x + "/1=7", "root " + x + "/1=7"}},
         {[&] { return child.DirectQueryParentNamedEmpty("ParentForm"); }, {"root " + n + "/1=0"}},
         {[&] { return child.DirectQueryParentNamed("ParentForm", seven); }, {"root " + n + "/1=7"}},
         // With another sender, the relay back to the sending bus is what is skipped.
-        {[&] { return child.PostToParentAs(&sibling, X, seven), nullptr; },
+        {[&] { return child.PostToParentAs(&sibling, kUnnamedId, seven), nullptr; },
          {"child " + x + "/3=7", "root " + x + "/3=7"}},
-        {[&] { return child.QueryParentAs(&sibling, X, seven); },
+        {[&] { return child.QueryParentAs(&sibling, kUnnamedId, seven); },
          {"child " + x + "/2=7", "root " + x + "/2=7"}},
-        {[&] { return child.DirectQueryParentAs(&sibling, X, seven); },
+        {[&] { return child.DirectQueryParentAs(&sibling, kUnnamedId, seven); },
          {"child " + x + "/1=7", "root " + x + "/1=7"}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -338,15 +344,15 @@ TEST_F(BusTest, TheParentFormsSendAsTheBusWithTheirOwnKind) {
         EXPECT_EQ(ExtractPayload(answer.get(), value) == 1 && value == 5, query) << "form " << i;
     }
     Bus orphan("orphan");
-    EXPECT_EQ(orphan.QueryParentEmpty(X), nullptr);
-    orphan.PostToParentEmpty(X);
+    EXPECT_EQ(orphan.QueryParentEmpty(kUnnamedId), nullptr);
+    orphan.PostToParentEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("child " + x + "/1=7", "root " + x + "/1=7"));
 }
 
 TEST_F(BusTest, SubscribingOnTheParentBindsTheBusItself) {
     Bus root("root"), child("child");
     child.AttachToBus(&root);
-    Recorder onChild("onchild", &trace, {X});
+    Recorder onChild("onchild", &trace, {kUnnamedId});
     Sender onRoot;
     onChild.AttachToBus(&child);
     onRoot.AttachToBus(&root);
@@ -356,47 +362,47 @@ TEST_F(BusTest, SubscribingOnTheParentBindsTheBusItself) {
         heard->push_back(static_cast<Bus*>(object)->Name() + " on parent " + std::to_string(MessageIdOf(id)));
         return nullptr;
     };
-    child.SubscribeOnParent(X, note);
+    child.SubscribeOnParent(kUnnamedId, note);
     child.SubscribeOnParentNamed("ParentForm", note);
-    onRoot.PostEmpty(X);
+    onRoot.PostEmpty(kUnnamedId);
     onRoot.PostNamedEmpty("ParentForm");
     EXPECT_THAT(trace, ElementsAre("onchild 4500/3=0", "child on parent 4500",
                                    "child on parent " + std::to_string(FindMessageId("ParentForm"))));
     trace.clear();
-    child.UnsubscribeOnParent(X, note);
-    onRoot.PostEmpty(X);
+    child.UnsubscribeOnParent(kUnnamedId, note);
+    onRoot.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("onchild 4500/3=0"));
     // Everything the bus holds on its parent goes, its downward relay included.
     trace.clear();
     child.UnsubscribeAllOnParent();
-    onRoot.PostEmpty(X);
+    onRoot.PostEmpty(kUnnamedId);
     onRoot.PostNamedEmpty("ParentForm");
     EXPECT_THAT(trace, IsEmpty());
 }
 
 TEST_F(BusTest, DoubleSubscriptionCallsTwiceAndUnsubscribesOnce) {
     Bus bus;
-    Recorder rec("rec", &trace, {X, X});
+    Recorder rec("rec", &trace, {kUnnamedId, kUnnamedId});
     rec.AttachToBus(&bus);
-    rec.PostEmpty(X);
+    rec.PostEmpty(kUnnamedId);
     EXPECT_EQ(trace.size(), 2u);
-    rec.Unsubscribe(X, &Recorder::Handle);
-    EXPECT_TRUE(rec.IsSubscribed(X, &Recorder::Handle));
+    rec.Unsubscribe(kUnnamedId, &Recorder::Handle);
+    EXPECT_TRUE(rec.IsSubscribed(kUnnamedId, &Recorder::Handle));
     trace.clear();
-    rec.PostEmpty(X);
+    rec.PostEmpty(kUnnamedId);
     EXPECT_EQ(trace.size(), 1u);
 }
 
-// A component whose handler of X changes subscriptions or deletes another component mid-delivery.
+// A component whose handler of kUnnamedId changes subscriptions or deletes another component mid-delivery.
 class Meddler : public Component {
   public:
     explicit Meddler(Trace* trace) : Component("meddler"), trace(trace) {}
-    void RegisterHandlers() override { Subscribe(X, &Meddler::OnX); }
+    void RegisterHandlers() override { Subscribe(kUnnamedId, &Meddler::OnX); }
     static ContainerBase* OnX(void* object, int32_t, const ContainerBase*) {
         auto* self = static_cast<Meddler*>(object);
         self->trace->push_back("meddler");
-        self->Unsubscribe(X, &Meddler::OnX);
-        if (self->victim) self->victim->Unsubscribe(X, &Recorder::Handle);
+        self->Unsubscribe(kUnnamedId, &Meddler::OnX);
+        if (self->victim) self->victim->Unsubscribe(kUnnamedId, &Recorder::Handle);
         self->doomed.reset();
         return nullptr;
     }
@@ -408,24 +414,24 @@ class Meddler : public Component {
 TEST_F(BusTest, HandlersMayUnsubscribeAndDeleteDuringADelivery) {
     Bus bus;
     Meddler meddler(&trace);
-    Recorder victim("victim", &trace, {X});
+    Recorder victim("victim", &trace, {kUnnamedId});
     meddler.AttachToBus(&bus);
     victim.AttachToBus(&bus);
-    meddler.doomed = std::make_unique<Recorder>("doomed", &trace, std::vector<int32_t>{X});
+    meddler.doomed = std::make_unique<Recorder>("doomed", &trace, std::vector<int32_t>{kUnnamedId});
     meddler.doomed->AttachToBus(&bus);
     meddler.victim = &victim;
-    meddler.PostEmpty(X);
+    meddler.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, ElementsAre("meddler"));
     trace.clear();
-    meddler.PostEmpty(X);
+    meddler.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, IsEmpty());
 }
 
-// Takes a component off the bus and attaches it again from inside its first handler of X.
+// Takes a component off the bus and attaches it again from inside its first handler of kUnnamedId.
 class Bouncer : public Component {
   public:
     Bouncer(Component* bounced, Bus* to) : Component("bouncer"), bounced(bounced), to(to) {}
-    void RegisterHandlers() override { Subscribe(X, &Bouncer::OnX); }
+    void RegisterHandlers() override { Subscribe(kUnnamedId, &Bouncer::OnX); }
     static ContainerBase* OnX(void* object, int32_t, const ContainerBase*) {
         auto* self = static_cast<Bouncer*>(object);
         if (Component* c = std::exchange(self->bounced, nullptr)) {
@@ -440,21 +446,21 @@ class Bouncer : public Component {
 
 TEST_F(BusTest, AComponentThatLeavesAndComesBackDuringADeliveryHearsTheNextMessages) {
     Bus bus;
-    Recorder rec("rec", &trace, {X, X});
+    Recorder rec("rec", &trace, {kUnnamedId, kUnnamedId});
     Bouncer bouncer(&rec, &bus);
     bouncer.AttachToBus(&bus);
     rec.AttachToBus(&bus);
-    bouncer.PostEmpty(X);
+    bouncer.PostEmpty(kUnnamedId);
     EXPECT_THAT(trace, IsEmpty());  // gone before its turn; subscribed again too late for this message
-    bouncer.PostEmpty(X);
-    bouncer.PostToSlotEmpty(rec.Slot(), X);
+    bouncer.PostEmpty(kUnnamedId);
+    bouncer.PostToSlotEmpty(rec.Slot(), kUnnamedId);
     EXPECT_EQ(trace.size(), 4u);
     trace.clear();
-    rec.Unsubscribe(X, &Recorder::Handle);
-    bouncer.PostToSlotEmpty(rec.Slot(), X);
+    rec.Unsubscribe(kUnnamedId, &Recorder::Handle);
+    bouncer.PostToSlotEmpty(rec.Slot(), kUnnamedId);
     EXPECT_EQ(trace.size(), 1u);
     rec.DetachFromBus();
-    bouncer.PostEmpty(X);
+    bouncer.PostEmpty(kUnnamedId);
     EXPECT_EQ(trace.size(), 1u);
 }
 
@@ -477,15 +483,15 @@ TEST_F(BusTest, CloseQueryHandlersLiveInTheApplication) {
 TEST_F(BusTest, AHookHearsOnlyTheKindsItGaveHandlersFor) {
     Bus bus("bus");
     Recorder postsOnly("posts", &trace, {}), queriesOnly("queries", &trace, {}, 3);
-    Recorder answering("answering", &trace, {X}, 7);
+    Recorder answering("answering", &trace, {kUnnamedId}, 7);
     Sender s;
     for (Component* c : std::vector<Component*>{&postsOnly, &queriesOnly, &answering, &s})
         c->AttachToBus(&bus);
     postsOnly.HookReceiveAll(&Recorder::Handle, nullptr, nullptr);
     queriesOnly.HookReceiveAll(nullptr, &Recorder::Handle, nullptr);
-    s.PostEmpty(X);
-    delete s.QueryEmpty(X);
-    std::unique_ptr<ContainerBase> reply(s.DirectQueryEmpty(X));
+    s.PostEmpty(kUnnamedId);
+    delete s.QueryEmpty(kUnnamedId);
+    std::unique_ptr<ContainerBase> reply(s.DirectQueryEmpty(kUnnamedId));
     short value = 0;
     EXPECT_TRUE(ExtractPayload(reply.get(), value) && value == 7);
     EXPECT_THAT(trace,
@@ -496,13 +502,13 @@ TEST_F(BusTest, AHookHearsOnlyTheKindsItGaveHandlersFor) {
 TEST_F(BusTest, ADeletedComponentLeavesNothingBehind) {
     Bus root("root"), bus("bus");
     bus.AttachToBus(&root);
-    auto rec = std::make_unique<Recorder>("rec", &trace, std::vector<int32_t>{X, CAN_TERMINATE});
+    auto rec = std::make_unique<Recorder>("rec", &trace, std::vector<int32_t>{kUnnamedId, CAN_TERMINATE});
     rec->AttachToBus(&bus);
     rec->HookReceiveAll(&Recorder::Handle, &Recorder::Handle, &Recorder::Handle);
     rec.reset();
     Sender s;
     s.AttachToBus(&bus);
-    s.PostEmpty(X);
+    s.PostEmpty(kUnnamedId);
     EXPECT_TRUE(fixture.app.CanTerminate());
     EXPECT_THAT(trace, IsEmpty());
 }
@@ -551,15 +557,15 @@ class Typed : public Component {
     Typed() : Component("typed") {}
     void RegisterHandlers() override {
         subscribedAt = __LINE__ + 1;
-        Subscribe(X, &BusEntry<&Typed::OnX>);
-        Subscribe(X + 1, &BusEntry<&Typed::OnWithId>);
+        Subscribe(kUnnamedId, &BusEntry<&Typed::OnX>);
+        Subscribe(kUnnamedId + 1, &BusEntry<&Typed::OnWithId>);
     }
     ContainerBase* OnX(const short& value) {
         seen.push_back(value);
         return new Container<short>(static_cast<short>(value + 1));
     }
     void OnWithId(int32_t id, short value) {
-        seen.push_back(static_cast<short>(MessageIdOf(id) - X + value));
+        seen.push_back(static_cast<short>(MessageIdOf(id) - kUnnamedId + value));
     }
     std::vector<short> seen;
     int subscribedAt = 0;
@@ -569,28 +575,28 @@ TEST_F(BusTest, APayloadOfTheWrongTypeIsReportedAndTheHandlerSkipped) {
     Bus bus;
     Typed typed;
     typed.AttachToBus(&bus);
-    typed.Post(X, Container<short>(7));
-    std::unique_ptr<ContainerBase> reply(typed.Query(X, Container<short>(1)));
+    typed.Post(kUnnamedId, Container<short>(7));
+    std::unique_ptr<ContainerBase> reply(typed.Query(kUnnamedId, Container<short>(1)));
     short answer = 0;
     EXPECT_TRUE(ExtractPayload(reply.get(), answer));
     EXPECT_EQ(answer, 2);
-    typed.Post(X + 1, Container<short>(10));
+    typed.Post(kUnnamedId + 1, Container<short>(10));
     fixture.platform.ScriptMessageBox(IDNO);
-    typed.Post(X, Container<std::string>("seven"));
+    typed.Post(kUnnamedId, Container<std::string>("seven"));
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "Bad data passed in bus message to function  Abort?");
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption,
               "Failure in TYPED at line " + std::to_string(typed.subscribedAt) + ".");
     EXPECT_THAT(typed.seen, ElementsAre(7, 1, 11));
     fixture.platform.ScriptMessageBox(IDYES);
-    EXPECT_THROW(typed.Post(X, Container<std::string>("seven")), Assertion);
+    EXPECT_THROW(typed.Post(kUnnamedId, Container<std::string>("seven")), Assertion);
 }
 
-// Deletes the bus it hears X on.
+// Deletes the bus it hears kUnnamedId on.
 class BusBreaker : public Component {
   public:
     explicit BusBreaker(std::unique_ptr<Bus>* owned) : Component("breaker"), owned(owned) {}
-    void RegisterHandlers() override { Subscribe(X, &BusEntry<&BusBreaker::OnX>); }
+    void RegisterHandlers() override { Subscribe(kUnnamedId, &BusEntry<&BusBreaker::OnX>); }
     void OnX() { owned->reset(); }
     std::unique_ptr<Bus>* owned;
 };
@@ -598,10 +604,10 @@ class BusBreaker : public Component {
 TEST_F(BusTest, AHandlerMayDeleteTheBusItIsCalledOn) {
     auto bus = std::make_unique<Bus>("doomed");
     BusBreaker breaker(&bus);
-    Recorder after("after", &trace, {X});
+    Recorder after("after", &trace, {kUnnamedId});
     breaker.AttachToBus(bus.get());
     after.AttachToBus(bus.get());
-    breaker.PostEmpty(X);
+    breaker.PostEmpty(kUnnamedId);
     EXPECT_EQ(bus, nullptr);
     EXPECT_THAT(trace, IsEmpty());
     EXPECT_EQ(after.GetBus(), nullptr);
