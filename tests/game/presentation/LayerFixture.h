@@ -33,6 +33,8 @@
 namespace layertest {
 
 constexpr int16_t kFigureType = 2;
+// The figure type the stand-in figures are registered under.
+constexpr int16_t kStandIn = 5;
 
 // A figure of one sprite; its clones stand in the hex they are made for.
 class Figure : public PhysicalObject {
@@ -41,9 +43,7 @@ class Figure : public PhysicalObject {
     PhysicalObject* Clone(int16_t hex) override { return new Figure(hex); }
 };
 
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
+using fixtures::MapWindow;
 
 // Counts the wait windows the layer asks for instead of showing them.
 class CountingLayer : public VXPhysicalLayer {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "framework/display/Bitmap.h"
+#include "framework/display/ChildWindow.h"
 #include "framework/display/Tessel.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/ZoomLandscape.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/display/ImageFiles.h"
 
 namespace fixtures {
@@ -37,6 +39,11 @@ class GridLandscape : public ZoomLandscape {
   private:
     int16_t divisor;
     bool reversed;
+};
+
+// A window of 8 x 8 to open a view in.
+struct MapWindow : RootWindow, ChildWindow {
+    MapWindow() : RootWindow(Dim(8, 8)) {}
 };
 
 inline void GiveGridLandscapes(VXPhysicalLayer& layer) {

@@ -25,7 +25,6 @@ namespace {
 
 using namespace layertest;
 
-constexpr int16_t kStandIn = 5;
 // What the shell writes before the layers: the five words of the directory and a header.
 constexpr size_t kHeaderBytes = 40;
 // The word that opens the adopted figures after the units' blocks: "AFIG".

@@ -23,9 +23,7 @@ namespace {
 using sound_test::Calls;
 using sound_test::RecordingSoundManager;
 
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
+using fixtures::MapWindow;
 
 class VXSpriteSoundTest : public ::testing::Test {
   protected:

@@ -36,9 +36,7 @@ List<FrameInfo> Frames(const std::string& name, std::initializer_list<int> numbe
     return frames;
 }
 
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
+using fixtures::MapWindow;
 
 class VXSpriteTest : public ::testing::Test {
   protected:

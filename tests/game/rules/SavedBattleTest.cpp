@@ -303,12 +303,12 @@ struct Tail {
     }
 };
 
-struct DamageCase {
+struct SavedBlockDamage {
     const char* name;
     void (*damage)(Tail&);
 };
 
-const DamageCase kDamage[] = {
+const SavedBlockDamage kSavedBlockDamage[] = {
     {"ComputerLeaderThatIsAFightingUnit", [](Tail& t) { t.computerLeaders = {4}; }},
     {"ComputerLeaderNamedTwice",
      [](Tail& t) {
@@ -348,7 +348,7 @@ const DamageCase kDamage[] = {
     {"PlansCutInTheirLength", [](Tail& t) { t.plans = FieldBytes().Long(0x4C505856).Short(1).Bytes(); }},
 };
 
-class DamagedSavedBattle : public testing::TestWithParam<DamageCase> {};
+class DamagedSavedBattle : public testing::TestWithParam<SavedBlockDamage> {};
 
 TEST_P(DamagedSavedBattle, IsRefusedWithTheBattleAsItWas) {
     SavedBattle saved;
@@ -373,7 +373,7 @@ TEST_P(DamagedSavedBattle, IsRefusedWithTheBattleAsItWas) {
     EXPECT_EQ(unit.GetHex(), 206);
 }
 
-INSTANTIATE_TEST_SUITE_P(SavedBattleBlock, DamagedSavedBattle, testing::ValuesIn(kDamage),
+INSTANTIATE_TEST_SUITE_P(SavedBattleBlock, DamagedSavedBattle, testing::ValuesIn(kSavedBlockDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavedBattleBlock, TheComputerOpponentsPlanFollowsTheTurnControlAndGoesOnInTheOpenedBattle) {

@@ -187,13 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "ALoop", {{"Home Leader", 3}, {"Second Leader", 1}}, {"Second Leader", "", ""}}),
     fixtures::NameFromWhat());
 
-struct DamageCase {
+struct ScenarioDamage {
     const char* name;
     void (*damage)(ScenarioFile&);
     int16_t error;
 };
 
-const DamageCase kDamage[] = {
+const ScenarioDamage kScenarioDamage[] = {
     {"BadRoutEdge", [](ScenarioFile& f) { f.homeRoutEdge = 2; }, 181},
     {"NegativeRoutLevel", [](ScenarioFile& f) { f.visitorRoutLevel = -1; }, 181},
     {"NegativeTurnLimit", [](ScenarioFile& f) { f.lastTurn = -1; }, 181},
@@ -219,7 +219,7 @@ const DamageCase kDamage[] = {
     {"NoVisitingLeader", [](ScenarioFile& f) { f.units.erase(f.units.begin() + 1); }, 186},
 };
 
-class DamagedScenario : public testing::TestWithParam<DamageCase> {};
+class DamagedScenario : public testing::TestWithParam<ScenarioDamage> {};
 
 TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
     BattleLoad battle;
@@ -249,7 +249,7 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
     EXPECT_EQ(Numbers(battle.layer.Leaders()), (std::vector<int16_t>{0, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kDamage),
+INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kScenarioDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenarioLoad, ATitleReadWholeNamesTheWindowEvenEmptyAndWhenTheLoadFails) {
