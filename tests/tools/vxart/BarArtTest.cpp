@@ -74,14 +74,14 @@ TEST(BarArt, TheStatusBarItemsShareTheBarsHeight) {
 
 namespace {
 
-constexpr int16_t kFrameWidth = 480, kFrameHeight = 120;
+constexpr int16_t kBarFrameWidth = 480, kBarFrameHeight = 120;
 
 class GameBarsTest : public ::testing::Test {
   protected:
     GameBarsTest() {
         fixture.app.SetPalette(&palette);
         AppInstance = GameResources;
-        frame.Create(Dim(kFrameWidth, kFrameHeight), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+        frame.Create(Dim(kBarFrameWidth, kBarFrameHeight), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                      nullptr);
         MainWindowHandle = frame.GetHwnd();
         SetFocus(frame.GetHwnd());
@@ -120,13 +120,14 @@ TEST_F(GameBarsTest, TheBarsInTheGamesArtWithATip) {
     add("Buttons 3", "ZoomIn", "Zoom in");
     add("Buttons 3", "ZoomOut", "Zoom out");
     toolbar.AttachToBus(&fixture.app);
-    MoveWindow(toolbar.GetHwnd(), 0, 0, kFrameWidth, toolbar.GetHeight(), TRUE);
+    MoveWindow(toolbar.GetHwnd(), 0, 0, kBarFrameWidth, toolbar.GetHeight(), TRUE);
     toolbar.GetButton(1)->OnDisableCommand(finish);
 
     WindowsStatusBar status("StatusBarArt", frame.GetHwnd(), Point(24, 5), 1);
     status.AddPane(BusMessage(1), 110);
     status.AddPane(BusMessage(2), 50);
-    MoveWindow(status.GetHwnd(), 0, kFrameHeight - status.GetHeight(), kFrameWidth, status.GetHeight(), TRUE);
+    MoveWindow(status.GetHwnd(), 0, kBarFrameHeight - status.GetHeight(), kBarFrameWidth, status.GetHeight(),
+               TRUE);
     status.SetText("Now starting battle...", 1);
     status.OnSetItemText(SetTextData(BusMessage(1), "Unit: Hastati I", 1));
     status.OnSetItemText(SetTextData(BusMessage(2), "Alt: 3", 1));

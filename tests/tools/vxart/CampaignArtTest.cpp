@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "game/shell/CampaignMap.h"
+#include "tests/tools/vxart/PictureAlpha.h"
 #include "tools/vxart/CampaignArt.h"
 #include "tools/vxart/Canvas.h"
 
 namespace {
 
+using vxarttest::Alpha;
 using vximageset::Picture;
-
-int Alpha(const Picture& picture, int x, int y) {
-    return picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)];
-}
 
 TEST(CampaignArt, EachProvinceBorderStartsAtItsAreaAndHoldsTheFootOfItsFlag) {
     for (int p = 0; p < campaign::kProvinceCount; ++p) {

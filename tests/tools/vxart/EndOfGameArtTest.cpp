@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/vxart/PictureAlpha.h"
 #include "tools/vxart/EndOfGameArt.h"
 
 namespace {
 
+using vxarttest::Alpha;
 using vximageset::Picture;
-
-int Alpha(const Picture& picture, int x, int y) {
-    return picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)];
-}
 
 TEST(EndOfGameArt, EachGroupHasItsOpaquePageAndAStandardForEveryNation) {
     vximageset::Manifest manifest;

@@ -16,10 +16,8 @@
 
 namespace {
 
-using vxfigures::Container;
-
-const Container& Find(const std::vector<Container>& all, const std::string& name) {
-    for (const Container& c : all)
+const vxfigures::Container& Find(const std::vector<vxfigures::Container>& all, const std::string& name) {
+    for (const vxfigures::Container& c : all)
         if (c.name == name) return c;
     ADD_FAILURE() << "no container " << name;
     return all.front();
@@ -57,9 +55,9 @@ int LowestSolidRow(const vximageset::Picture& picture) {
 // foot has his feet on its row; a horse, a chariot, an elephant or the engine, whose near feet stand in
 // front of the foot point, reach below it by no more than half their depth and never float above it.
 TEST(FigureDrawingTest, StandingFiguresHaveTheirFeetOnTheHotSpot) {
-    for (const Container& c : vxfigures::Containers()) {
+    for (const vxfigures::Container& c : vxfigures::Containers()) {
         if (c.drawing != vxfigures::Drawing::kFigures) continue;
-        Container standing = c;
+        vxfigures::Container standing = c;
         standing.runs.resize(1);
         ASSERT_EQ(standing.runs[0].prefix, "Standing");
         vximageset::Manifest manifest;
@@ -112,7 +110,7 @@ TEST(FigureDrawingTest, FiguresFaceTheScreenDirectionOfTheirGroup) {
 }
 
 TEST(FigureDrawingTest, TheSameInputsGiveTheSameBytes) {
-    const std::vector<Container> all = vxfigures::Containers();
+    const std::vector<vxfigures::Container> all = vxfigures::Containers();
     std::string error;
     vximageset::PaletteColours colours;
     ASSERT_TRUE(vximageset::ReadPaletteFile(PaletteBytes(), colours, error)) << error;
@@ -131,8 +129,8 @@ TEST(FigureDrawingTest, TheSameInputsGiveTheSameBytes) {
 
 TEST(FigureDrawingTest, TheCacheRedrawsOnlyContainersWhoseInputsChanged) {
     const Folder folder;
-    std::vector<Container> some;
-    for (const Container& c : vxfigures::Containers())
+    std::vector<vxfigures::Container> some;
+    for (const vxfigures::Container& c : vxfigures::Containers())
         if (c.drawing == vxfigures::Drawing::kMissile && c.size == 2) some.push_back(c);
     ASSERT_EQ(some.size(), 8u);
     std::string palette = PaletteBytes(), error;
@@ -154,7 +152,7 @@ TEST(FigureDrawingTest, TheCacheRedrawsOnlyContainersWhoseInputsChanged) {
 }
 
 TEST(FigureDrawingTest, AnUnwritableFolderIsAnErrorNamingTheContainer) {
-    std::vector<Container> one{vxfigures::Containers().front()};
+    std::vector<vxfigures::Container> one{vxfigures::Containers().front()};
     one[0].runs.resize(1);
     std::string error;
     vximageset::PaletteColours colours{};

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/model/EditorTables.h"
 #include "tools/vxscenario/Description.h"
 #include "tools/vxscenario/EditorSide.h"
 #include "tools/vxscenario/GameSide.h"
+
+// The folder the editor finds its data in. Declared here alone: the header of the editor's tables names its
+// own direction and nation types, which the game's headers in this program name too.
+extern std::string InstallPath;
 
 namespace {
 
