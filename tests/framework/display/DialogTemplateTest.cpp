@@ -31,7 +31,7 @@ const char* const kBoxes =
     "{ PUSHBUTTON \"Go\", 1, 40, 40, 40, 40\n"
     "  EDITTEXT 3, -40, 7, 13, 300 }\n";
 
-struct Golden {
+struct TemplateGolden {
     const char* name;
     DialogFontMetrics metrics;
     std::vector<int16_t> header;  // x, y, cx, cy
@@ -39,7 +39,7 @@ struct Golden {
     std::vector<int16_t> edit;
 };
 
-class ScaleGoldenTest : public ::testing::TestWithParam<Golden> {};
+class ScaleGoldenTest : public ::testing::TestWithParam<TemplateGolden> {};
 
 TEST_P(ScaleGoldenTest, CoordinatesComeOutAsTheFontWants) {
     std::vector<uint8_t> bytes = Compiled(kBoxes);
@@ -59,9 +59,10 @@ TEST_P(ScaleGoldenTest, CoordinatesComeOutAsTheFontWants) {
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ScaleGoldenTest,
     ::testing::Values(
-        Golden{"Width7Ascent13", {7, 13}, {40, 40, 40, 40}, {40, 40, 40, 40}, {-40, 7, 13, 300}},
-        Golden{"Width10Ascent16", {10, 16}, {27, 32, 27, 32}, {27, 32, 27, 32}, {-27, 5, 9, 243}},
-        Golden{"NoWidthKeepsTheTemplate", {0, 16}, {40, 40, 40, 40}, {40, 40, 40, 40}, {-40, 7, 13, 300}}),
+        TemplateGolden{"Width7Ascent13", {7, 13}, {40, 40, 40, 40}, {40, 40, 40, 40}, {-40, 7, 13, 300}},
+        TemplateGolden{"Width10Ascent16", {10, 16}, {27, 32, 27, 32}, {27, 32, 27, 32}, {-27, 5, 9, 243}},
+        TemplateGolden{
+            "NoWidthKeepsTheTemplate", {0, 16}, {40, 40, 40, 40}, {40, 40, 40, 40}, {-40, 7, 13, 300}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScaleDialogTemplate, StaticItemsBecomeTextAndTheRestMovesDown) {

@@ -20,6 +20,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/display/MenuKeys.h"
+#include "tests/framework/display/PopupTile.h"
 #include "tests/framework/display/ScriptModule.h"
 
 namespace {
@@ -57,10 +58,7 @@ struct MenuWindow : fixtures::RootWindow {
     }
 };
 
-struct PopupTile : Tile {
-    explicit PopupTile(Box box) : Tile(box, "Popup Tile") {}
-    void OnAttached() override {}
-};
+using fixtures::PopupTile;
 
 // Counts the menus deleted.
 struct CountedMenu : WindowsMenu {

@@ -10,12 +10,9 @@
 #include "platform/core/testing.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/BoxPrinter.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/display/GlyphFiles.h"
-
-static void PrintTo(const Box& box, std::ostream* out) {
-    *out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
-}
 
 namespace fixtures {
 static void PrintTo(const MouseEvent& event, std::ostream* out) {

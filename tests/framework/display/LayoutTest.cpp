@@ -15,10 +15,7 @@
 #include "platform/display/controls.h"
 #include "platform/display/text.h"
 #include "tests/fixtures/CaseNames.h"
-
-static void PrintTo(const Box& box, std::ostream* out) {
-    *out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
-}
+#include "tests/framework/display/BoxPrinter.h"
 
 namespace {
 
@@ -28,8 +25,8 @@ using Rel = LayoutRelationship;
 constexpr int kParent = -1;
 
 // A child window that keeps the box the layout gives it.
-struct Pane : LayoutChild {
-    explicit Pane(Box start = Box()) : box(start) {}
+struct LayoutPane : LayoutChild {
+    explicit LayoutPane(Box start = Box()) : box(start) {}
     Box GetBox() const override { return box; }
     void SetBounds(Box given) override { box = given; }
     void Redraw() override {}
@@ -88,12 +85,12 @@ class LayoutTest : public ::testing::Test {
     }
     std::vector<Box> Boxes() const {
         std::vector<Box> boxes;
-        for (const Pane& pane : panes) boxes.push_back(pane.box);
+        for (const LayoutPane& pane : panes) boxes.push_back(pane.box);
         return boxes;
     }
 
     platform::TestPlatform platform;
-    std::deque<Pane> panes;
+    std::deque<LayoutPane> panes;
     std::unique_ptr<TLayoutWindow> layout;
 };
 
@@ -275,7 +272,7 @@ TEST_F(LayoutTest, RemovingASiblingPlacedAgainstAnotherKeepsTheOtherEdge) {
 }
 
 TEST_F(LayoutTest, AWindowThatIsNoSiblingIsReportedAndThePaneGoesAgainstTheParent) {
-    Pane stranger(Box(100, 100, 10, 10));
+    LayoutPane stranger(Box(100, 100, 10, 10));
     panes.emplace_back();
     layout = std::make_unique<TLayoutWindow>(Dim(200, 100));
     LayoutMetrics metrics =

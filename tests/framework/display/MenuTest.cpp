@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kScript = R"(
+const char* const kMenuScript = R"(
 STRINGTABLE
 {
     1, "Battle"
@@ -82,8 +82,8 @@ Unreached MENU
 }
 )";
 
-fixtures::ScriptModule& Module() {
-    static fixtures::ScriptModule module(kScript);
+fixtures::ScriptModule& MenuModule() {
+    static fixtures::ScriptModule module(kMenuScript);
     return module;
 }
 
@@ -142,7 +142,7 @@ std::string HandleTree(HMENU menu) {
 
 class MenuTest : public ::testing::Test {
   protected:
-    MenuTest() { AppInstance = Module().Instance(); }
+    MenuTest() { AppInstance = MenuModule().Instance(); }
     ~MenuTest() override { AppInstance = nullptr; }
 
     fixtures::AppFixture fixture;
@@ -242,7 +242,7 @@ TEST_F(MenuTest, AMissingResourceGivesAnEmptyMenuAndADamagedOneIsReportedToo) {
     EXPECT_EQ(MessageNameOf(226), "");
 }
 
-struct StateCase {
+struct MenuStateCase {
     std::string what;
     std::function<void(Menu&, MessageId)> act;
     std::string model;   // the item's entry in Tree
@@ -250,7 +250,7 @@ struct StateCase {
 };
 
 TEST_F(MenuTest, ItemOperationsChangeTheModelAndTheHandle) {
-    const std::vector<StateCase> cases = {
+    const std::vector<MenuStateCase> cases = {
         {"disable", [](Menu& m, MessageId id) { m.DisableItem(id); }, "d", "dg"},
         {"enable off", [](Menu& m, MessageId id) { m.EnableItem(id, false); }, "d", "d"},
         {"gray", [](Menu& m, MessageId id) { m.GrayItem(id, true); }, "dg", "g"},
@@ -272,7 +272,7 @@ TEST_F(MenuTest, ItemOperationsChangeTheModelAndTheHandle) {
         {"an id that no item has",
          [](Menu& m, MessageId) { m.DisableItem(999), m.CheckItem("Nobody", true); }, "", ""},
     };
-    for (const StateCase& c : cases) {
+    for (const MenuStateCase& c : cases) {
         SCOPED_TRACE(c.what);
         WindowsMenu menu(MenuKind::kPopup);
         const MessageId first = menu.AddItem("&First");

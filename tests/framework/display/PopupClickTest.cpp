@@ -21,6 +21,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/fixtures/XServer.h"
 #include "tests/framework/display/DisplayTree.h"
+#include "tests/framework/display/PopupTile.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ constexpr UINT_PTR kStepTimer = 1;
 constexpr UINT_PTR kGiveUpTimer = 2;
 constexpr Point kWindowAt(40, 30);
 
-struct PopupTile : Tile {
-    explicit PopupTile(Box box) : Tile(box, "Popup Tile") {}
-    void OnAttached() override {}
-};
+using fixtures::PopupTile;
 
 // The application's main window. While a popup's loop waits, each tick of its timer takes the next step of
 // a left click on the popup's second item, once the X server shows the popup as the headless picture; a

@@ -9,10 +9,7 @@
 #include "framework/display/ScrollControl.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
-
-static void PrintTo(const Box& box, std::ostream* out) {
-    *out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
-}
+#include "tests/framework/display/BoxPrinter.h"
 
 namespace {
 

@@ -6,13 +6,10 @@
 #include <string>
 
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/BoxPrinter.h"
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/GlyphFiles.h"
-
-static void PrintTo(const Box& box, std::ostream* out) {
-    *out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
-}
 
 namespace {
 

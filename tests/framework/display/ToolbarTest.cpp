@@ -29,7 +29,7 @@ class SketchBar : public Toolbar {
 };
 
 // Groups "Small" 8 x 6, "Wide" 20 x 10 and "Tall" 6 x 17, each with its four pictures.
-std::vector<fixtures::GroupSketch> Art() {
+std::vector<fixtures::GroupSketch> ToolbarArt() {
     std::vector<fixtures::GroupSketch> groups;
     for (const auto& [group, width, height] :
          {std::tuple{"Small", 8, 6}, {"Wide", 20, 10}, {"Tall", 6, 17}}) {
@@ -43,7 +43,7 @@ std::vector<fixtures::GroupSketch> Art() {
 class ToolbarTest : public ::testing::Test {
   protected:
     ToolbarTest() {
-        std::ofstream(folder + "art.vxs", std::ios::binary) << fixtures::Container(Art()).file;
+        std::ofstream(folder + "art.vxs", std::ios::binary) << fixtures::Container(ToolbarArt()).file;
         std::ofstream(folder + "tesselfile.map", std::ios::binary)
             << fixtures::IndexFile({{"art.vxs", "Toolbar Art"}});
     }

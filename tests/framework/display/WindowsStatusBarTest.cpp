@@ -34,7 +34,7 @@ constexpr Point kTextOrigin{24, 3};
 
 // "Bar Pieces": the four pieces 20 high, caps 4 wide, the centre 8 and the separator 6; "No Pieces" has
 // none of them.
-void WriteArt(const std::string& folder) {
+void WriteStatusArt(const std::string& folder) {
     auto piece = [](const char* name, int width, uint8_t colour) {
         return fixtures::Glyph(name, width, 0, 20, colour, 1);
     };
@@ -65,7 +65,7 @@ std::pair<int, int> ColumnsOf(const Bitmap& bitmap, uint8_t colour, int top, int
 class StatusBarWindowTest : public ::testing::Test {
   protected:
     StatusBarWindowTest() {
-        WriteArt(folder);
+        WriteStatusArt(folder);
         AppInstance = GameResources;
         fixture.app.SetPalette(&palette);
         frame.Create(Dim(400, 150), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);

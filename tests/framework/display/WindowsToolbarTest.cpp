@@ -33,12 +33,12 @@ namespace {
 using fixtures::PixelAt;
 using ::testing::ElementsAre;
 
-constexpr int32_t kAdvance = 300, kHalt = 301;
+constexpr int32_t kAdvance = 300, kToolbarHalt = 301;
 constexpr uint8_t kMirror1 = 50, kMirror2 = 51;
 
 // Art of the bars: "Bar Art" with 3-wide mirror tiles, "Even Bar Art" with 2-wide ones, "Bare Art" with
 // neither; buttons "Advance" and "Halt" 10 x 8 in the groups of "Toolbar Art".
-void WriteArt(const std::string& folder) {
+void WriteToolbarArt(const std::string& folder) {
     auto mirrors = [](int width) {
         return std::vector<fixtures::GroupSketch>{
             {"Toolbar",
@@ -80,7 +80,7 @@ SIZE TipTextExtent(const std::string& text) {
 class ToolbarWindowTest : public ::testing::Test {
   protected:
     ToolbarWindowTest() {
-        WriteArt(folder);
+        WriteToolbarArt(folder);
         AppInstance = GameResources;
         fixture.app.SetPalette(&palette);
         frame.Create(Dim(200, 100), "GenericWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
@@ -103,7 +103,7 @@ class ToolbarWindowTest : public ::testing::Test {
         auto bar = std::make_unique<WindowsToolbar>(frame.GetHwnd(), art);
         bar->AddButton(std::make_unique<Button>("Toolbar Art", "Advance", kAdvance, "", "Advance the line"));
         bar->AddSpace(4);
-        bar->AddButton(std::make_unique<Button>("Toolbar Art", "Halt", kHalt, "", "Halt"));
+        bar->AddButton(std::make_unique<Button>("Toolbar Art", "Halt", kToolbarHalt, "", "Halt"));
         bar->AttachToBus(&fixture.app);
         MoveWindow(bar->GetHwnd(), 0, 0, 200, bar->GetHeight(), TRUE);
         fixture.platform.DispatchPending();

@@ -22,16 +22,16 @@
 #include "tests/fixtures/Loopback.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/net/Frames.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
 const GUID kGame = {0x5EC0DE01, 0x0BA7, 0x7E11, {1, 2, 3, 4, 5, 6, 7, 8}};
-// The header, names and end marker around a "ScenarioChange" text.
-constexpr std::size_t kScenarioChangeOverhead = 38;
+using fixtures::kScenarioChangeOverhead;
 
-struct Machine {
-    Machine(const std::string& name, int16_t mayHost) : bus(name), link(kGame, name, mayHost) {
+struct DirectPlayMachine {
+    DirectPlayMachine(const std::string& name, int16_t mayHost) : bus(name), link(kGame, name, mayHost) {
         link.ForwardByName("ScenarioChange", TypeInfo<std::string>());
         link.AcceptByName("ScenarioChange", TypeInfo<std::string>());
         link.ForwardByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
@@ -90,15 +90,15 @@ class DirectPlayIOTest : public ::testing::Test {
         driver.Click(IDOK);
     }
 
-    std::unique_ptr<Machine> Host(const std::string& name = "Scipio") {
-        auto machine = std::make_unique<Machine>(name, 1);
+    std::unique_ptr<DirectPlayMachine> Host(const std::string& name = "Scipio") {
+        auto machine = std::make_unique<DirectPlayMachine>(name, 1);
         AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
     }
 
-    std::unique_ptr<Machine> Client(const std::string& name) {
-        auto machine = std::make_unique<Machine>(name, 0);
+    std::unique_ptr<DirectPlayMachine> Client(const std::string& name) {
+        auto machine = std::make_unique<DirectPlayMachine>(name, 0);
         AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
@@ -152,7 +152,8 @@ TEST_F(DirectPlayIOTest, LeavingPlayersAreReportedAndLateJoinersRefusedAndIgnore
     EXPECT_EQ(client->link.PeerCount(), 3);
 
     // The game starts: everyone refuses newcomers.
-    for (Machine* machine : {host.get(), client.get(), other.get()}) machine->link.RefuseNewPlayers(1);
+    for (DirectPlayMachine* machine : {host.get(), client.get(), other.get()})
+        machine->link.RefuseNewPlayers(1);
     auto late = Client("Mago");
     ASSERT_TRUE(Pump([&] { return !host->log.All<ConnectionEvent>("ConnectionEvent").empty(); }));
     EXPECT_EQ(
@@ -195,11 +196,13 @@ TEST_F(DirectPlayIOTest, ClientsHearEachOtherThroughTheHostAndNobodySpeaksForAno
                hasdrubal->Scenarios().size() >= 2;
     };
     ASSERT_TRUE(Pump(heard));
-    for (Machine* machine : {host.get(), hannibal.get(), hasdrubal.get()})
+    for (DirectPlayMachine* machine : {host.get(), hannibal.get(), hasdrubal.get()})
         EXPECT_EQ(fixtures::Sorted(machine->Scenarios()), both);
 
     // A client's lobby events other than its own message under its own name go nowhere.
-    const auto events = [](Machine& machine) { return machine.log.All<ConnectionEvent>("ConnectionEvent"); };
+    const auto events = [](DirectPlayMachine& machine) {
+        return machine.log.All<ConnectionEvent>("ConnectionEvent");
+    };
     for (const ConnectionEvent& forged :
          {ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, "Scipio: forged"),
           ConnectionEvent(ConnectionEvent::LOBBY_MESSAGE, "Hannibalx: forged"),
@@ -227,7 +230,7 @@ TEST_F(DirectPlayIOTest, ChatReachesOnlyTheMachinesOfItsRecipientsUnderItsSender
     auto mago = Client("Mago");
     ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 4; }));
 
-    const auto chat = [](Machine& from, const std::string& sender, const std::string& text,
+    const auto chat = [](DirectPlayMachine& from, const std::string& sender, const std::string& text,
                          const std::vector<std::string>& recipients) {
         List<std::string> to;
         for (const std::string& name : recipients) to.Append(name);
@@ -258,7 +261,7 @@ TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatW
     settings.address.clear();
     settings.broadcastAddress = "127.255.255.255";
     platform::SetSessionSettings(settings);
-    Machine client("Hannibal", 0);
+    DirectPlayMachine client("Hannibal", 0);
     std::string proposed;
     driver.Click(IDOK);
     driver.Click(IDOK);
@@ -279,7 +282,7 @@ TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatW
 }
 
 TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineIsReportedBeforeTheServiceChoiceComesBack) {
-    Machine client("Hannibal", 0);
+    DirectPlayMachine client("Hannibal", 0);
     driver.Click(IDOK);
     driver.Click(IDOK);
     driver.Then([](HWND dialog) { SetDlgItemText(dialog, 101, "no-such-host.invalid"); });
@@ -307,12 +310,12 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
     EXPECT_EQ(clientRecord.GetLength(), DirectPlayIO::kSavedRecordSize);
     EXPECT_EQ(hostRecord.GetLength(), DirectPlayIO::kSavedRecordSize + 2 + 13);
 
-    Machine host("Scipio", 1);
+    DirectPlayMachine host("Scipio", 1);
     ASSERT_EQ(host.link.Load(hostRecord), 1);
     EXPECT_EQ(host.link.SessionName(), "Scipio's Game");
     // A machine that did not save the game does not know the password and finds nothing.
     {
-        Machine stranger("Mago", 0);
+        DirectPlayMachine stranger("Mago", 0);
         driver.Click(IDOK);
         driver.Click(IDOK);
         driver.Click(IDOK);      // the host's address
@@ -320,7 +323,7 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
         driver.Click(IDCANCEL);  // back at the service chooser
         EXPECT_EQ(stranger.link.Open(), 0);
     }
-    Machine client("Hannibal", 0);
+    DirectPlayMachine client("Hannibal", 0);
     ASSERT_EQ(client.link.Load(clientRecord), 1);
     EXPECT_EQ(client.link.SessionPassword(), host.link.SessionPassword());
     ASSERT_TRUE(Pump([&] { return host.Connections("CONNECTION_OPENED").size() == 2; }));
@@ -450,7 +453,7 @@ TEST(DirectPlayPasswordTest, IsTheInstanceInUpperCaseHexadecimalAndThePeerCount)
 }
 
 TEST_F(DirectPlayIOTest, DamagedSavedRecordOpensNothing) {
-    Machine machine("Scipio", 1);
+    DirectPlayMachine machine("Scipio", 1);
     SuperString cut;
     cut.Append("0123456789", 10);
     EXPECT_EQ(machine.link.Load(cut), 0);

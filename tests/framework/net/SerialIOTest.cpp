@@ -40,8 +40,8 @@ using fixtures::PipeLink;
 using fixtures::ScenarioChange;
 
 // One machine: its bus, its link, a log of what arrives and a sender.
-struct Machine {
-    Machine(PipeHub& hub, const std::string& name, int16_t peers) : bus(name), link(hub, name) {
+struct SerialMachine {
+    SerialMachine(PipeHub& hub, const std::string& name, int16_t peers) : bus(name), link(hub, name) {
         link.SetPeerCount(peers);
         link.AttachToBus(&bus);
         log.AttachToBus(&bus);
@@ -78,8 +78,8 @@ class TwoMachines : public LinkTest {
         }
     }
 
-    Machine a{hub, "A", 2};
-    Machine b{hub, "B", 2};
+    SerialMachine a{hub, "A", 2};
+    SerialMachine b{hub, "B", 2};
 };
 
 TEST_F(TwoMachines, PostTravelsAsTheGoldenFrameAndIsPostedOnTheOtherMachine) {
@@ -273,7 +273,7 @@ TEST_F(LinkTest, APostLeavesBeforeTheQueryItsHandlerAsks) {
     a.ForwardShortByName("Hit");
     a.ForwardShortByName("Face");
     a.AttachToBus(&fixture.app);
-    Machine b(hub, "B", 2);
+    SerialMachine b(hub, "B", 2);
     b.link.AcceptShortByName("Hit");
     b.link.AcceptShortByName("Face");
     fixtures::PayloadLog heard("heard", {"Hit", "Face"});
@@ -289,12 +289,12 @@ TEST_F(LinkTest, APostLeavesBeforeTheQueryItsHandlerAsks) {
 // Queries travel as kind 2, direct queries as kind 1; both wait for the answers.
 class QueryTest : public LinkTest, public ::testing::WithParamInterface<bool> {
   protected:
-    std::optional<short> Ask(Machine& machine) {
+    std::optional<short> Ask(SerialMachine& machine) {
         const Message<NoData, short> strength{"Strength"};
         return GetParam() ? machine.sender.DirectQuery(strength) : machine.sender.Query(strength);
     }
     // Each machine forwards and takes "Strength"; `answers` gives each one's answer (none: no handler).
-    void Join(std::vector<Machine*> machines, std::vector<std::optional<short>> answers) {
+    void Join(std::vector<SerialMachine*> machines, std::vector<std::optional<short>> answers) {
         for (std::size_t i = 0; i < machines.size(); ++i) {
             machines[i]->link.ForwardShortByName("Strength");
             machines[i]->link.AcceptShortByName("Strength");
@@ -311,7 +311,7 @@ class QueryTest : public LinkTest, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(QueryTest, TwoMachinesTheOtherMachineAnswers) {
-    Machine a(hub, "A", 2), b(hub, "B", 2);
+    SerialMachine a(hub, "A", 2), b(hub, "B", 2);
     Join({&a, &b}, {std::nullopt, 5});
     EXPECT_EQ(Ask(a), std::optional<short>(5));
     EXPECT_EQ(trace.size(), 1u);
@@ -319,7 +319,7 @@ TEST_P(QueryTest, TwoMachinesTheOtherMachineAnswers) {
 }
 
 TEST_P(QueryTest, ThreeMachinesReturnAfterBothAnswersAndTheLastNonEmptyWins) {
-    Machine a(hub, "A", 3), b(hub, "B", 3), c(hub, "C", 3);
+    SerialMachine a(hub, "A", 3), b(hub, "B", 3), c(hub, "C", 3);
     Join({&a, &b, &c}, {std::nullopt, 5, 7});
     EXPECT_EQ(Ask(a), std::optional<short>(7));
     EXPECT_EQ(trace.size(), 2u);
@@ -327,14 +327,14 @@ TEST_P(QueryTest, ThreeMachinesReturnAfterBothAnswersAndTheLastNonEmptyWins) {
 }
 
 TEST_P(QueryTest, ThreeMachinesAnEmptyAnswerCountsButDoesNotReplace) {
-    Machine a(hub, "A", 3), b(hub, "B", 3), c(hub, "C", 3);
+    SerialMachine a(hub, "A", 3), b(hub, "B", 3), c(hub, "C", 3);
     Join({&a, &b, &c}, {std::nullopt, 5, std::nullopt});
     EXPECT_EQ(Ask(a), std::optional<short>(5));
     EXPECT_EQ(a.link.closes, 0);
 }
 
 TEST_P(QueryTest, PeerThatDoesNotAcceptTheQueryAnswersEmpty) {
-    Machine a(hub, "A", 2), b(hub, "B", 2);
+    SerialMachine a(hub, "A", 2), b(hub, "B", 2);
     a.link.ForwardShortByName("Strength");
     EXPECT_EQ(Ask(a), std::nullopt);
     EXPECT_EQ(a.link.closes, 0);
@@ -343,7 +343,7 @@ TEST_P(QueryTest, PeerThatDoesNotAcceptTheQueryAnswersEmpty) {
 
 TEST_P(QueryTest, PeerThatCannotReadTheQueryAnswersEmptyAtOnce) {
     fixture.platform.ScriptMessageBox(IDOK);
-    Machine a(hub, "A", 2), b(hub, "B", 2);
+    SerialMachine a(hub, "A", 2), b(hub, "B", 2);
     const Message<EvenOnly, short> odd{"Odd"};
     a.link.ForwardByName("Odd", TypeInfo<EvenOnly>());
     b.link.AcceptByName("Odd", TypeInfo<EvenOnly>());
@@ -370,7 +370,7 @@ TEST_P(QueryTest, PeerThatCannotReadTheQueryAnswersEmptyAtOnce) {
 }
 
 TEST_P(QueryTest, SilentPeerIsTakenForGoneAfterTheTimeOut) {
-    Machine a(hub, "A", 2), b(hub, "B", 2);
+    SerialMachine a(hub, "A", 2), b(hub, "B", 2);
     Join({&a, &b}, {std::nullopt, 5});
     b.link.muted = true;
     const DWORD start = GetTickCount();

@@ -18,7 +18,7 @@
 
 namespace {
 
-DirectoryEntry Entry(const std::string& name, const std::string& number) {
+DirectoryEntry PasswordEntry(const std::string& name, const std::string& number) {
     DirectoryEntry entry;
     entry.name = name;
     entry.number = number;
@@ -97,8 +97,8 @@ TEST_F(WinCommDirectoryTest, AnEmptyDirectoryOffersTheEditorAndKeepsTheHiddenTex
 
 TEST_F(WinCommDirectoryTest, TheDialingListDeletesChoosesAndDialsItsEntries) {
     for (const char* name : {"Home", "Camp", "Fort"})
-        directory.AddEntry(Entry(name, std::string("555-") + name));
-    EXPECT_EQ(directory.AddEntry(Entry("Full", "1")), 0) << "three slots";
+        directory.AddEntry(PasswordEntry(name, std::string("555-") + name));
+    EXPECT_EQ(directory.AddEntry(PasswordEntry("Full", "1")), 0) << "three slots";
     std::vector<std::vector<std::string>> seen;
     bool dialEnabled = false;
     driver.Then([&](HWND dialog) { seen.push_back(Rows(dialog)); });
@@ -128,7 +128,7 @@ TEST_F(WinCommDirectoryTest, TheDialingListDeletesChoosesAndDialsItsEntries) {
 }
 
 TEST_F(WinCommDirectoryTest, DialIsOffWhileConnectedAndDialsTheChosenEntryOtherwise) {
-    directory.AddEntry(Entry("Home", "555-0100"));
+    directory.AddEntry(PasswordEntry("Home", "555-0100"));
     directory.SetCurrent(0);
     fixtures::Sender link("link");
     link.AttachToBus(&bus);

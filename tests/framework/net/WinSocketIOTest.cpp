@@ -24,10 +24,8 @@ namespace {
 
 using namespace std::string_literals;
 using fixtures::Frame;
+using fixtures::kScenarioChangeOverhead;
 using fixtures::ScenarioChange;
-
-// The header, names and end marker around a "ScenarioChange" text.
-constexpr std::size_t kScenarioChangeOverhead = 38;
 
 sockaddr_in Address(uint32_t address, u_short port) {
     sockaddr_in in{};
@@ -38,8 +36,8 @@ sockaddr_in Address(uint32_t address, u_short port) {
 }
 
 // One machine: a bus, a log of what arrives there and a sender.
-struct Machine {
-    explicit Machine(const std::string& name) : bus(name) {
+struct SocketMachine {
+    explicit SocketMachine(const std::string& name) : bus(name) {
         log.AttachToBus(&bus);
         sender.AttachToBus(&bus);
     }
@@ -84,7 +82,7 @@ class SocketLinkTest : public ::testing::Test {
         return server;
     }
 
-    std::unique_ptr<WinSocketIO> Client(Machine& machine, const std::string& name) {
+    std::unique_ptr<WinSocketIO> Client(SocketMachine& machine, const std::string& name) {
         auto client = std::make_unique<WinSocketIO>(port, "127.0.0.1", SerialIO::FRAME_MODE, name);
         Relay(*client);
         client->AttachToBus(&machine.bus);
@@ -123,9 +121,9 @@ class SocketLinkTest : public ::testing::Test {
 
     fixtures::AppFixture fixture;
     u_short port = 0;
-    Machine host{"host"};
-    Machine guest{"guest"};
-    Machine other{"other"};
+    SocketMachine host{"host"};
+    SocketMachine guest{"guest"};
+    SocketMachine other{"other"};
 };
 
 TEST_F(SocketLinkTest, ServerNamesItsLinksAndRelaysPostsBetweenClientsWithoutEcho) {
