@@ -15,7 +15,7 @@
 
 namespace {
 
-WAVEFORMATEX Format(DWORD rate, WORD channels, WORD bits) {
+WAVEFORMATEX WaveFormat(DWORD rate, WORD channels, WORD bits) {
     const auto align = static_cast<WORD>(channels * bits / 8);
     return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
 }
@@ -93,21 +93,21 @@ TEST(DirectSoundTest, TheDeviceAndItsBuffersRefuseWhatTheyCannotPlay) {
         DWORD flags;
         HRESULT answer;
     };
-    WAVEFORMATEX badAlign = Format(22050, 2, 16);
+    WAVEFORMATEX badAlign = WaveFormat(22050, 2, 16);
     badAlign.nBlockAlign = 2;
-    WAVEFORMATEX notPcm = Format(22050, 1, 8);
+    WAVEFORMATEX notPcm = WaveFormat(22050, 1, 8);
     notPcm.wFormatTag = 2;
     const Case cases[] = {
-        {Format(22050, 1, 8), 1000, 0, DS_OK},
-        {Format(44100, 2, 16), 61440, DSBCAPS_CTRLVOLUME, DS_OK},
-        {Format(22050, 3, 16), 1000, 0, DSERR_BADFORMAT},
-        {Format(22050, 1, 12), 1000, 0, DSERR_BADFORMAT},
-        {Format(50, 1, 8), 1000, 0, DSERR_BADFORMAT},
+        {WaveFormat(22050, 1, 8), 1000, 0, DS_OK},
+        {WaveFormat(44100, 2, 16), 61440, DSBCAPS_CTRLVOLUME, DS_OK},
+        {WaveFormat(22050, 3, 16), 1000, 0, DSERR_BADFORMAT},
+        {WaveFormat(22050, 1, 12), 1000, 0, DSERR_BADFORMAT},
+        {WaveFormat(50, 1, 8), 1000, 0, DSERR_BADFORMAT},
         {badAlign, 1000, 0, DSERR_BADFORMAT},
         {notPcm, 1000, 0, DSERR_BADFORMAT},
-        {Format(22050, 1, 8), 0, 0, DSERR_INVALIDPARAM},
-        {Format(22050, 1, 8), DSBSIZE_MAX + 1u, 0, DSERR_INVALIDPARAM},
-        {Format(22050, 1, 8), 1000, DSBCAPS_PRIMARYBUFFER, DSERR_INVALIDPARAM},
+        {WaveFormat(22050, 1, 8), 0, 0, DSERR_INVALIDPARAM},
+        {WaveFormat(22050, 1, 8), DSBSIZE_MAX + 1u, 0, DSERR_INVALIDPARAM},
+        {WaveFormat(22050, 1, 8), 1000, DSBCAPS_PRIMARYBUFFER, DSERR_INVALIDPARAM},
     };
     for (const Case& c : cases) {
         WAVEFORMATEX format = c.format;
@@ -123,9 +123,9 @@ TEST(DirectSoundTest, TheDeviceAndItsBuffersRefuseWhatTheyCannotPlay) {
     IDirectSoundBuffer* buffer = nullptr;
     EXPECT_EQ(device.sound_->CreateSoundBuffer(&noFormat, &buffer, nullptr), DSERR_INVALIDPARAM);
 
-    IDirectSoundBuffer* plain = device.Buffer(Format(22050, 1, 16), 100);
+    IDirectSoundBuffer* plain = device.Buffer(WaveFormat(22050, 1, 16), 100);
     DSBUFFERDESC fixedVolume{sizeof(DSBUFFERDESC), 0, 100, 0, nullptr};
-    WAVEFORMATEX format = Format(22050, 1, 16);
+    WAVEFORMATEX format = WaveFormat(22050, 1, 16);
     fixedVolume.lpwfxFormat = &format;
     IDirectSoundBuffer* without = nullptr;
     ASSERT_EQ(device.sound_->CreateSoundBuffer(&fixedVolume, &without, nullptr), DS_OK);
@@ -142,8 +142,8 @@ TEST(DirectSoundTest, ThePlayCursorFollowsTheClockAndStopsAtTheEndOrGoesRound) {
     platform::TestPlatform platform(1000);
     platform::TestSound testSound;
     Sound device;
-    IDirectSoundBuffer* once = device.Buffer(Format(22050, 1, 16), 22050 * 2);
-    IDirectSoundBuffer* looping = device.Buffer(Format(22050, 1, 16), 22050 * 2);
+    IDirectSoundBuffer* once = device.Buffer(WaveFormat(22050, 1, 16), 22050 * 2);
+    IDirectSoundBuffer* looping = device.Buffer(WaveFormat(22050, 1, 16), 22050 * 2);
     platform.AdvanceTime(50);
     EXPECT_EQ(PlayCursor(once), 0u) << "a stopped buffer stands still";
     ASSERT_EQ(once->Play(0, 0, 0), DS_OK);
@@ -180,7 +180,7 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     platform::TestSound testSound;
     Sound device;
     IDirectSoundBuffer* stereo =
-        device.Buffer(Format(44100, 2, 16), 16, Samples16({100, -100, 200, -200, 300, -300, 400, -400}));
+        device.Buffer(WaveFormat(44100, 2, 16), 16, Samples16({100, -100, 200, -200, 300, -300, 400, -400}));
     stereo->Play(0, 0, 0);
     platform.AdvanceTime(1);  // 44 frames
     std::vector<int16_t> expected = {100, -100, 200, -200, 300, -300, 400, -400};
@@ -189,7 +189,7 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
 
     testSound.ClearPlayed();
     IDirectSoundBuffer* narrow =
-        device.Buffer(Format(22050, 1, 8), 4, {0x80 + 10, 0x80 + 20, 0x80 - 40, 0x80});
+        device.Buffer(WaveFormat(22050, 1, 8), 4, {0x80 + 10, 0x80 + 20, 0x80 - 40, 0x80});
     narrow->Play(0, 0, 0);
     platform.AdvanceTime(1);
     expected = {2560, 2560, 3840, 3840, 5120, 5120, -2560, -2560, -10240, -10240, -5120, -5120};
@@ -197,10 +197,10 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     EXPECT_EQ(testSound.Played(), expected);
 
     testSound.ClearPlayed();
-    IDirectSoundBuffer* loud = device.Buffer(Format(44100, 1, 16), 4, Samples16({30000, 30000}));
-    IDirectSoundBuffer* louder = device.Buffer(Format(44100, 1, 16), 4, Samples16({10000, 10000}));
-    IDirectSoundBuffer* halved = device.Buffer(Format(44100, 1, 16), 4, Samples16({20000, 20000}));
-    IDirectSoundBuffer* silenced = device.Buffer(Format(44100, 1, 16), 4, Samples16({20000, 20000}));
+    IDirectSoundBuffer* loud = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({30000, 30000}));
+    IDirectSoundBuffer* louder = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({10000, 10000}));
+    IDirectSoundBuffer* halved = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({20000, 20000}));
+    IDirectSoundBuffer* silenced = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({20000, 20000}));
     halved->SetVolume(-602);  // 10^(-602/2000) = 0.5
     silenced->SetVolume(DSBVOLUME_MIN);
     LONG volume = 0;
@@ -231,7 +231,7 @@ TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
     platform::TestPlatform platform;
     platform::TestSound testSound;
     Sound device;
-    IDirectSoundBuffer* buffer = device.Buffer(Format(44100, 1, 8), 8, {1, 2, 3, 4, 5, 6, 7, 8});
+    IDirectSoundBuffer* buffer = device.Buffer(WaveFormat(44100, 1, 8), 8, {1, 2, 3, 4, 5, 6, 7, 8});
     void* one = nullptr;
     void* two = nullptr;
     DWORD oneBytes = 0;
@@ -287,7 +287,7 @@ TEST(SdlAudioTest, AGeneratedWavePlaysToItsEndThroughTheDummyDriver) {
     }
     Sound device;
     IDirectSoundBuffer* buffer =
-        device.Buffer(Format(44100, 2, 16), static_cast<DWORD>(wave.size() * 2), Samples16(wave));
+        device.Buffer(WaveFormat(44100, 2, 16), static_cast<DWORD>(wave.size() * 2), Samples16(wave));
     const uint64_t before = audio->FramesPulled();
     buffer->Play(0, 0, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -157,17 +157,17 @@ TEST_F(EditTest, RichTextStreamsInAsItsTextEvenIntoAReadOnlyControl) {
 }
 
 // A format as the tests spell it: bold, the colour (-1 for the window text colour) and the size in twips.
-struct Shown {
+struct ShownFormat {
     bool bold;
     long colour;
     LONG height;
 };
 
-Shown ShownAt(HWND box, LONG at) {
+ShownFormat ShownAt(HWND box, LONG at) {
     CHARFORMAT format = FormatOf(box, at, at + 1);
-    return Shown{(format.dwEffects & CFE_BOLD) != 0,
-                 (format.dwEffects & CFE_AUTOCOLOR) != 0 ? -1L : static_cast<long>(format.crTextColor),
-                 format.yHeight};
+    return ShownFormat{(format.dwEffects & CFE_BOLD) != 0,
+                       (format.dwEffects & CFE_AUTOCOLOR) != 0 ? -1L : static_cast<long>(format.crTextColor),
+                       format.yHeight};
 }
 
 TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
@@ -177,10 +177,10 @@ TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
     struct Case {
         std::string rtf;
         std::string text;
-        std::vector<Shown> formats;  // one for each character
+        std::vector<ShownFormat> formats;  // one for each character
     };
-    const Shown plain{false, -1, 0};
-    const Shown bold{true, -1, 0};
+    const ShownFormat plain{false, -1, 0};
+    const ShownFormat bold{true, -1, 0};
     const Case cases[] = {
         {"{\\rtf1 a\\b b\\b0 c}", "abc", {plain, bold, plain}},
         {"{\\rtf1 a{\\b b}c\\b1 d}", "abcd", {plain, bold, plain, bold}},
@@ -189,7 +189,7 @@ TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
          {{false, kRed, 0}, {false, kBlue, 0}, plain, plain}},
         {"{\\rtf1" + colours + "{\\fs40\\b\\cf2 a\\plain b}c}", "abc", {{true, kBlue, 400}, plain, plain}},
         {"{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\*\\generator x\\b;}a\\par\\tab\\'e9\\\\\\{\\}\\~}",
-         "a\r\n\t\xe9\\{} ", std::vector<Shown>(9, plain)},
+         "a\r\n\t\xe9\\{} ", std::vector<ShownFormat>(9, plain)},
         {"{\\rtf1\\b\\unknownword42 a{\\pict\\bin3 }{}b}c}", "ac", {bold, bold}},
     };
     for (const Case& c : cases) {
@@ -203,7 +203,7 @@ TEST_F(EditTest, RichTextKeepsItsBoldColoursAndSizesCharacterByCharacter) {
         EXPECT_EQ(0u, stream.dwError);
         ASSERT_EQ(c.text, Text(box));
         for (std::size_t i = 0; i < c.formats.size(); ++i) {
-            Shown shown = ShownAt(box, static_cast<LONG>(i));
+            ShownFormat shown = ShownAt(box, static_cast<LONG>(i));
             EXPECT_EQ(c.formats[i].bold, shown.bold) << i;
             EXPECT_EQ(c.formats[i].colour, shown.colour) << i;
             EXPECT_EQ(c.formats[i].height, shown.height) << i;

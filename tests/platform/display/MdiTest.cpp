@@ -30,7 +30,7 @@ HWND client = nullptr;
 std::vector<std::pair<HWND, LPARAM>> activations;  // a child told of a change, and the child activated
 std::function<void()> whenMenuWaits;               // run once when a menu loop waits for input
 
-LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MdiFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         CLIENTCREATESTRUCT settings{nullptr, 3000};
         client = CreateWindow("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, frame,
@@ -57,7 +57,7 @@ class MdiTest : public ::testing::Test {
     MdiTest() {
         activations.clear();
         WNDCLASS frameClass{};
-        frameClass.lpfnWndProc = FrameProc;
+        frameClass.lpfnWndProc = MdiFrameProc;
         frameClass.lpszClassName = "MdiFrame";
         RegisterClass(&frameClass);
         WNDCLASS childClass{};

@@ -34,7 +34,7 @@ struct Selection {
 };
 std::vector<Selection> selections;
 
-LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MenuFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ENTERIDLE: {
             if (steps.empty()) throw platform::TestError("the menu waits for a step the test did not give");
@@ -64,7 +64,7 @@ void Key(int key) {
 }
 
 // The screen as its top-level windows show it, bottom of the z-order first, cut to `area`.
-std::vector<uint32_t> Screen(const RECT& area) {
+std::vector<uint32_t> ScreenPixels(const RECT& area) {
     std::vector<HWND> order;
     for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
         order.insert(order.begin(), w);
@@ -103,7 +103,7 @@ class MenuTest : public ::testing::Test {
         initialised.clear();
         selections.clear();
         WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = FrameProc;
+        windowClass.lpfnWndProc = MenuFrameProc;
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
         windowClass.lpszClassName = "MenuFrame";
         RegisterClass(&windowClass);
@@ -258,7 +258,7 @@ TEST_F(MenuTest, TheMenuBarWithItsPopupOpenLooksAsItsGoldenPicture) {
     });
     steps.push_back([&](HWND) {
         EXPECT_TRUE(fixtures::MatchesGoldenPicture("menu_bar_with_popup", area.right - area.left,
-                                                   area.bottom - area.top, Screen(area)));
+                                                   area.bottom - area.top, ScreenPixels(area)));
         Key(VK_ESCAPE);
         Key(VK_ESCAPE);
         Key(VK_ESCAPE);
