@@ -25,13 +25,7 @@ using Trace = std::vector<std::string>;
 constexpr const char* kMoveAgain = " takes 1 cohesion hit for being ordered again this turn.";
 constexpr const char* kFacingAgain = " is taking a cohesion hit for being ordered again this turn.";
 
-doubles::UnitOptions LeaderOptions() {
-    doubles::UnitOptions options;
-    options.number = 1;
-    options.side = 1;
-    options.name = "Scipio";
-    return options;
-}
+using doubles::LeaderOptions;
 
 // The entries of `trace` from the first `from` on; empty when `from` is missing.
 Trace From(const Trace& trace, const std::string& from) {

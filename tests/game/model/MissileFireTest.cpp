@@ -20,6 +20,7 @@
 #include "platform/core/testing.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitStateBytes.h"
+#include "tests/game/model/AlwaysHit.h"
 #include "tests/game/model/SmallBattle.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
@@ -72,7 +73,7 @@ class VolleyHarness : public Component {
     }
 };
 
-doubles::UnitOptions LeaderOptions() {
+doubles::UnitOptions DuxOptions() {
     doubles::UnitOptions options;
     options.number = 90;
     options.name = "Dux";
@@ -80,16 +81,13 @@ doubles::UnitOptions LeaderOptions() {
 }
 
 // Restores the switch however a test ends.
-struct AlwaysHit {
-    explicit AlwaysHit(int16_t value) { SetDebugAlwaysHit(value); }
-    ~AlwaysHit() { SetDebugAlwaysHit(0); }
-};
+using fixtures::AlwaysHit;
 
 // Open ground of 12 by 12 hexes with the battle's double, the figures and the volley harness; side 0 is
 // group 1, led by the active leader.
 class MissileFire : public fixtures::SmallBattle {
   protected:
-    MissileFire() : SmallBattle(12, "Sagittarii", LeaderOptions()) {}
+    MissileFire() : SmallBattle(12, "Sagittarii", DuxOptions()) {}
 
     void SetUp() override {
         SmallBattle::SetUp();

@@ -20,7 +20,7 @@ using fixtures::UnitOnMap;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string kName = "\\B\\N1Unit7 (HI)\\n\\b";
+const std::string kRallyCaption = "\\B\\N1Unit7 (HI)\\n\\b";
 
 struct RallyCase {
     std::string what;
@@ -53,7 +53,7 @@ TEST_P(Rally, TheTwoDiceDecideAgainstTheInitiativeAndTheTable) {
 
     if (c.hitsAfter >= 0) {
         EXPECT_EQ(rallied, 1);
-        EXPECT_THAT(log.commentary, ElementsAre(kName + " has successfully rallied."));
+        EXPECT_THAT(log.commentary, ElementsAre(kRallyCaption + " has successfully rallied."));
         EXPECT_THAT(battle.restores, ElementsAre(RestoreCohesionInfo(c.hitsAfter, 7)));
         EXPECT_EQ(unit->CohesionHits, c.hitsAfter);
         EXPECT_EQ(unit->IsRouting(), 0);
@@ -62,8 +62,8 @@ TEST_P(Rally, TheTwoDiceDecideAgainstTheInitiativeAndTheTable) {
     } else {
         EXPECT_EQ(rallied, 0);
         EXPECT_THAT(log.commentary,
-                    ElementsAre(kName + " unsuccessfully rallied.  He is now terminally routing!",
-                                kName + " is doing a terminal rout!"));
+                    ElementsAre(kRallyCaption + " unsuccessfully rallied.  He is now terminally routing!",
+                                kRallyCaption + " is doing a terminal rout!"));
         EXPECT_THAT(battle.restores, IsEmpty());
         ASSERT_EQ(carrier.routs.size(), 1u);
         EXPECT_EQ(fixtures::Values(carrier.routs[0].path), (std::vector<short>{404, 403, 402, 401, 400}));

@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 template <class T>
-struct Open : T {
+struct OpenForRestore : T {
     using T::actedThisActivation;
     using T::CohesionHits;
     using T::legalToOrder;
@@ -61,7 +61,8 @@ class RestoreCohesion : public ::testing::Test {
         unit->DetachFromBus();
         log.DetachFromBus();
     }
-    std::unique_ptr<Open<HeavyInfantry>> Make(int16_t number, int32_t side, int16_t hex, uint16_t tq) {
+    std::unique_ptr<OpenForRestore<HeavyInfantry>> Make(int16_t number, int32_t side, int16_t hex,
+                                                        uint16_t tq) {
         doubles::UnitOptions options;
         options.number = number;
         options.side = side;
@@ -69,7 +70,7 @@ class RestoreCohesion : public ::testing::Test {
         options.name = "Principes";
         options.tq = tq;
         options.landscape = &map;
-        return std::make_unique<Open<HeavyInfantry>>(
+        return std::make_unique<OpenForRestore<HeavyInfantry>>(
             fixtures::MakeRecord<CombatUnitData>(options, options.landscape), options.name);
     }
     // An enemy next to the unit whose zone of control holds the unit's hex.
@@ -94,8 +95,8 @@ class RestoreCohesion : public ::testing::Test {
     VXLogicalLandscape map;
     Bus bus{"battle"};
     RestoreLog log;
-    std::unique_ptr<Open<HeavyInfantry>> unit;
-    std::unique_ptr<Open<HeavyInfantry>> enemy;
+    std::unique_ptr<OpenForRestore<HeavyInfantry>> unit;
+    std::unique_ptr<OpenForRestore<HeavyInfantry>> enemy;
 };
 
 TEST_F(RestoreCohesion, BaseChancesRemoveNoneOneTwoOrThreeHits) {

@@ -8,6 +8,7 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/model/ResultTables.h"
 #include "platform/core/testing.h"
+#include "tests/game/model/AlwaysHit.h"
 
 namespace {
 
@@ -214,10 +215,7 @@ TEST(ShockTables, Lookups) {
 }
 
 // Restores the switch however a test ends.
-struct AlwaysHit {
-    explicit AlwaysHit(int16_t value) { SetDebugAlwaysHit(value); }
-    ~AlwaysHit() { SetDebugAlwaysHit(0); }
-};
+using fixtures::AlwaysHit;
 
 struct Shot {
     MISSILETYPE missile = MISSILE_BOW;

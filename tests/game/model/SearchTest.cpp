@@ -26,7 +26,7 @@ using doubles::StubCombat;
 using doubles::UnitOptions;
 using fixtures::MapFile;
 
-void Load(VXLogicalLandscape& landscape, const MapFile& map) {
+void LoadSearchMap(VXLogicalLandscape& landscape, const MapFile& map) {
     fixtures::ScopedMapFile file(map, "search");
     ASSERT_EQ(landscape.LoadMap(file.Path()), 1);
 }
@@ -52,7 +52,7 @@ const List<DIRECTION> kAllSides = Directions({8, 1, 2, 4, 5, 6});
 
 TEST(StepCostTest, TerrainHexsidesAndElevation) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::Sampler());
+    LoadSearchMap(landscape, fixtures::Sampler());
     const struct {
         const char* what;
         int16_t from, to, cost;
@@ -107,7 +107,7 @@ int16_t StepCostCodeByCode(const VXLogicalLandscape& map, int16_t from, int16_t 
 TEST(StepCostTest, EveryStepCostsWhatItsCodesAddUpTo) {
     for (const MapFile& map : {fixtures::Sampler(), fixtures::RollingTerrain()}) {
         VXLogicalLandscape landscape;
-        Load(landscape, map);
+        LoadSearchMap(landscape, map);
         for (int16_t index = 0; index < landscape.GetRegionCount(); ++index) {
             const int16_t from = landscape.IndexToHex(index);
             for (int16_t direction = 0; direction < LogicalRegion::kMaxNeighbours; ++direction) {
@@ -126,7 +126,7 @@ TEST(StepCostTest, EveryStepCostsWhatItsCodesAddUpTo) {
 
 TEST(SearchTest, NoPointsReachOnlyTheStart) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     List<short> result;
     landscape.FindReachableHexes(result, 1010, 0, UnitStepCost);
     EXPECT_EQ(Values(result), std::vector<short>{1010});
@@ -134,7 +134,7 @@ TEST(SearchTest, NoPointsReachOnlyTheStart) {
 
 TEST(SearchTest, ExactCostGivesRingsAroundTheStart) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     for (int16_t points = 1; points <= 4; ++points) {
         List<short> result;
         landscape.FindHexesAtExactCost(result, 1010, points, UnitStepCost);
@@ -153,7 +153,7 @@ TEST(SearchTest, ExactCostGivesRingsAroundTheStart) {
 
 TEST(SearchTest, ReachableHexesFollowTerrainCosts) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     List<short> result;
     landscape.FindReachableHexes(result, 1010, 3, UnitStepCost);
     std::vector<short> reached = Values(result);
@@ -163,7 +163,7 @@ TEST(SearchTest, ReachableHexesFollowTerrainCosts) {
         EXPECT_LE(landscape.GetHexDistance(1010, reached[k - 1]), landscape.GetHexDistance(1010, reached[k]));
 
     VXLogicalLandscape sampler;
-    Load(sampler, fixtures::Sampler());
+    LoadSearchMap(sampler, fixtures::Sampler());
     List<short> fromMeadow;
     sampler.FindReachableHexes(fromMeadow, 100, 2, TerrainCost);
     std::vector<short> hexes = Values(fromMeadow);
@@ -183,7 +183,7 @@ TEST(SearchTest, ReachableHexesFollowTerrainCosts) {
 
 TEST(SearchTest, ResultKeepsWhatItHeldAndListsEachHexOnce) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     List<short> result;
     result.Append(1011);
     result.Append(5);
@@ -193,7 +193,7 @@ TEST(SearchTest, ResultKeepsWhatItHeldAndListsEachHexOnce) {
 
 TEST(SearchTest, StartOffTheMapOrUselessDirectionsAddNothing) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(5, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5));
     for (int16_t start : {-1, 500, 105, 32767}) {
         List<short> result;
         result.Append(7);
@@ -207,7 +207,7 @@ TEST(SearchTest, StartOffTheMapOrUselessDirectionsAddNothing) {
 
 TEST(SearchTest, PathsFromOnePointIncludeTheOverspentStep) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(5, 5).Terrain(201, {1}));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5).Terrain(201, {1}));
     List<short> result;
     List<List<short>> paths;
     landscape.FloodFill(result, kAllSides, 202, 1, 1, TerrainCost, &paths);
@@ -218,7 +218,7 @@ TEST(SearchTest, PathsFromOnePointIncludeTheOverspentStep) {
 
 TEST(SearchTest, PathsEnumerateEveryWalkAndEndAtDeadEnds) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(1, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(1, 5));
     const List<DIRECTION> upAndDown = Directions({1, 5});
     {
         // Back and forth: every walk of two steps; the result is ordered by latest acceptance.
@@ -282,7 +282,7 @@ class TwoHexSearchTest : public ::testing::Test {
 };
 
 TEST_F(TwoHexSearchTest, SecondHexJoinsTheStartAndEveryStep) {
-    Load(landscape, fixtures::OpenGround(5, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5));
     Place(1, 202, DIRECTION_EAST, 1);  // second hex: the south neighbour, 203
     List<short> reachable;
     landscape.FindReachableHexes(reachable, 202, 0, UnitStepCost);
@@ -297,7 +297,7 @@ TEST_F(TwoHexSearchTest, SecondHexJoinsTheStartAndEveryStep) {
 }
 
 TEST_F(TwoHexSearchTest, SecondHexOffTheMapNeverReachesCallers) {
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     Place(1, 1019, DIRECTION_EAST, 1);  // the bottom of an even column: no hex to the south
     List<short> raw;
     landscape.FloodFill(raw, kAllSides, 1019, 0, 1, UnitStepCost);
@@ -339,7 +339,7 @@ class GroupSearchTest : public TwoHexSearchTest {
 };
 
 TEST_F(GroupSearchTest, StopAtFirstEndsWithTwoEntriesAndNoVisit) {
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     Lead(1010);
     Member(1, 1011);
     List<short> result;
@@ -349,7 +349,7 @@ TEST_F(GroupSearchTest, StopAtFirstEndsWithTwoEntriesAndNoVisit) {
 }
 
 TEST_F(GroupSearchTest, EveryFormationIsVisitedThenTheStartingOne) {
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     Lead(1010);
     Member(1, 1011);
     StubCombat* routed = Member(2, 1110);
@@ -366,7 +366,7 @@ TEST_F(GroupSearchTest, EveryFormationIsVisitedThenTheStartingOne) {
 }
 
 TEST_F(GroupSearchTest, FormationBlockedByAStrangerIsPassedThrough) {
-    Load(landscape, fixtures::OpenGround(20, 20));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20));
     Lead(1010);
     Member(1, 1011);
     Place(9, 1013, DIRECTION_EAST, 0);  // of no group
@@ -376,7 +376,7 @@ TEST_F(GroupSearchTest, FormationBlockedByAStrangerIsPassedThrough) {
 }
 
 TEST_F(GroupSearchTest, TwoHexMemberMovesWithBothHexes) {
-    Load(landscape, fixtures::OpenGround(20, 20).Terrain(1113, {1}));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20).Terrain(1113, {1}));
     Lead(1010);
     Member(1, 1111, 1);  // 1111 and 1112
     List<short> result;
@@ -388,7 +388,7 @@ TEST_F(GroupSearchTest, TwoHexMemberMovesWithBothHexes) {
 }
 
 TEST_F(GroupSearchTest, OnePointGroupMoveTakesAnyFirstStep) {
-    Load(landscape, fixtures::OpenGround(20, 20).Terrain(1009, {1}));
+    LoadSearchMap(landscape, fixtures::OpenGround(20, 20).Terrain(1009, {1}));
     FakeLeader* chief = Lead(1010);
     const List<DIRECTION> north = Directions({1});
     List<short> result;
@@ -402,7 +402,7 @@ TEST_F(GroupSearchTest, OnePointGroupMoveTakesAnyFirstStep) {
 }
 
 TEST_F(GroupSearchTest, NoGroupOrLeaderOffTheMapSearchesNothing) {
-    Load(landscape, fixtures::OpenGround(5, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5));
     List<short> result;
     landscape.FloodFillGroup(result, kAllSides, nullptr, 3, UnitStepCost, record, 0);
     landscape.FloodFillGroup(result, kAllSides, &group, 3, UnitStepCost, record, 0);  // no leader yet
@@ -426,7 +426,7 @@ int16_t NestingCost(int16_t, int16_t, VXLogicalLandscape* map, VXUnit*) {
 TEST(SearchTest, NestedSearchIsRefusedAndTheOuterOneCompletes) {
     platform::TestPlatform platform;
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(5, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5));
     platform.ScriptMessageBox(IDNO);
     nestedResultCount = -1;
     List<short> result;
@@ -466,7 +466,7 @@ TEST(RingWalkTest, EachRingIsTheExactCostSearchOfItsDistance) {
     constexpr int16_t kLimit = 14;  // past every map's far side: the last rings are empty
     for (const auto& m : maps) {
         VXLogicalLandscape landscape;
-        Load(landscape, m.map);
+        LoadSearchMap(landscape, m.map);
         for (int16_t index = 0; index < landscape.GetRegionCount(); ++index) {
             const int16_t start = landscape.IndexToHex(index);
             for (const auto& mover : movers) {
@@ -501,7 +501,7 @@ TEST(RingWalkTest, EachRingIsTheExactCostSearchOfItsDistance) {
 
 TEST(RingWalkTest, TheWalkStopsWhenToldAndNeverStartsOffTheMap) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(5, 5));
+    LoadSearchMap(landscape, fixtures::OpenGround(5, 5));
     std::vector<int16_t> distances;
     const auto record = [&](const std::vector<int16_t>&, int16_t distance) {
         distances.push_back(distance);
@@ -548,7 +548,7 @@ int16_t NearestEnemyByExactCost(VXLogicalLandscape& map, const VXUnit& unit) {
 
 TEST(RingWalkTest, UnitQueriesAnswerAsTheSearchesTheyReplaced) {
     VXLogicalLandscape landscape;
-    Load(landscape, fixtures::OpenGround(9, 7));
+    LoadSearchMap(landscape, fixtures::OpenGround(9, 7));
     std::vector<std::unique_ptr<StubCombat>> others;
     // Enemies at 604 and 206, and at 402 behind a friend, who stands first there.
     for (const auto& [number, side, hex] :

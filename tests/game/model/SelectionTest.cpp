@@ -31,7 +31,7 @@ using Trace = std::vector<std::string>;
 using fixtures::Only;
 using Hexes = std::vector<short>;
 
-doubles::UnitOptions LeaderOptions() {
+doubles::UnitOptions OffMapLeaderOptions() {
     doubles::UnitOptions options;
     options.number = 90;
     options.name = "Scipio";
@@ -41,7 +41,7 @@ doubles::UnitOptions LeaderOptions() {
 // A small battle on open ground, 10 by 10; the leader stands off the map.
 class Selection : public fixtures::SmallBattle {
   protected:
-    Selection() : SmallBattle(10, "Legio", LeaderOptions()) {}
+    Selection() : SmallBattle(10, "Legio", OffMapLeaderOptions()) {}
 
     static UnitSketch Sketch(int16_t number, int16_t hex, int32_t side = 0) {
         UnitSketch sketch;

@@ -11,7 +11,7 @@ namespace {
 using StepCost = movement::Battlefield;
 using movement::Placement;
 
-Placement At(int16_t number, int32_t side, int16_t hex, DIRECTION facing) {
+Placement PlaceAt(int16_t number, int32_t side, int16_t hex, DIRECTION facing) {
     Placement placement;
     placement.number = number;
     placement.side = side;
@@ -22,9 +22,11 @@ Placement At(int16_t number, int32_t side, int16_t hex, DIRECTION facing) {
 
 TEST_F(StepCost, StepCostsByMovementClass) {
     Combat* units[] = {
-        &Place<HeavyInfantry>(At(1, 0, 1, DIRECTION_EAST)), &Place<Skirmisher>(At(2, 0, 1, DIRECTION_EAST)),
-        &Place<LightCav>(At(3, 0, 1, DIRECTION_EAST)),      &Place<Elephant>(At(4, 0, 1, DIRECTION_EAST)),
-        &Place<Chariot>(At(5, 0, 1, DIRECTION_EAST)),
+        &Place<HeavyInfantry>(PlaceAt(1, 0, 1, DIRECTION_EAST)),
+        &Place<Skirmisher>(PlaceAt(2, 0, 1, DIRECTION_EAST)),
+        &Place<LightCav>(PlaceAt(3, 0, 1, DIRECTION_EAST)),
+        &Place<Elephant>(PlaceAt(4, 0, 1, DIRECTION_EAST)),
+        &Place<Chariot>(PlaceAt(5, 0, 1, DIRECTION_EAST)),
     };
     struct Case {
         const char* what;
@@ -72,15 +74,15 @@ TEST_F(StepCost, WithoutAMapNoStepIsAllowed) {
 TEST_F(StepCost, TwoHexUnitsPriceBothHexes) {
     // A phalanx at 503 facing east covers 504; stepping north-east its second hex would climb from 504 into
     // 604, three levels up.
-    Placement placement = At(1, 0, 503, DIRECTION_EAST);
+    Placement placement = PlaceAt(1, 0, 503, DIRECTION_EAST);
     placement.twoHex = 1;
     auto& phalanx = Place<Phalanx>(placement);
-    auto& single = Place<HeavyInfantry>(At(2, 0, 503, DIRECTION_EAST));
+    auto& single = Place<HeavyInfantry>(PlaceAt(2, 0, 503, DIRECTION_EAST));
     EXPECT_EQ(single.GetStepCost(503, 603), 1);
     EXPECT_EQ(phalanx.GetStepCost(503, 603), -1);
 
     // At the foot of the map the second hex of the hex entered is missing.
-    Placement low = At(3, 0, 407, DIRECTION_EAST);
+    Placement low = PlaceAt(3, 0, 407, DIRECTION_EAST);
     low.twoHex = 1;
     auto& edge = Place<Phalanx>(low);
     ASSERT_EQ(edge.GetSecondHex(), 408);
@@ -90,10 +92,10 @@ TEST_F(StepCost, TwoHexUnitsPriceBothHexes) {
 }
 
 TEST_F(StepCost, CavalryNeverStepsIntoAnElephantsZone) {
-    auto& cavalry = Place<LightCav>(At(1, 0, 405, DIRECTION_EAST));
-    auto& foot = Place<HeavyInfantry>(At(2, 0, 405, DIRECTION_EAST));
+    auto& cavalry = Place<LightCav>(PlaceAt(1, 0, 405, DIRECTION_EAST));
+    auto& foot = Place<HeavyInfantry>(PlaceAt(2, 0, 405, DIRECTION_EAST));
     // Facing west from 606 the elephant holds 505 and 506; 605 is beside it but not in its zone.
-    auto& elephant = Place<Elephant>(At(9, 0, 606, DIRECTION_WEST));
+    auto& elephant = Place<Elephant>(PlaceAt(9, 0, 606, DIRECTION_WEST));
     EXPECT_EQ(cavalry.GetStepCost(405, 505), -1);
     EXPECT_EQ(cavalry.GetStepCost(504, 605), 1);
     EXPECT_EQ(foot.GetStepCost(405, 505), 1);
@@ -103,8 +105,8 @@ TEST_F(StepCost, CavalryNeverStepsIntoAnElephantsZone) {
 }
 
 TEST_F(StepCost, LegalMovesAndOccupiedHexes) {
-    auto& unit = Place<HeavyInfantry>(At(1, 0, 304, DIRECTION_EAST));
-    Place<HeavyInfantry>(At(2, 0, 404, DIRECTION_EAST));
+    auto& unit = Place<HeavyInfantry>(PlaceAt(1, 0, 304, DIRECTION_EAST));
+    Place<HeavyInfantry>(PlaceAt(2, 0, 404, DIRECTION_EAST));
     EXPECT_EQ(unit.IsLegalMove(304, 404), -1) << "a friendly fighting unit";
     EXPECT_EQ(unit.IsLegalMove(304, 405), 1);
 
@@ -134,14 +136,14 @@ TEST_F(StepCost, LegalMovesAndOccupiedHexes) {
 
 TEST_F(StepCost, ATwoHexUnitLeavesNoEnemyZoneWithItsSecondHex) {
     // Facing north-east from 107 the enemy holds 106 (the phalanx's second hex) and 207.
-    Place<HeavyInfantry>(At(9, 1, 107, DIRECTION_NORTH_EAST));
-    Placement placement = At(1, 0, 105, DIRECTION_EAST);
+    Place<HeavyInfantry>(PlaceAt(9, 1, 107, DIRECTION_NORTH_EAST));
+    Placement placement = PlaceAt(1, 0, 105, DIRECTION_EAST);
     placement.twoHex = 1;
     auto& phalanx = Place<Phalanx>(placement);
     phalanx.MarkOrderStart();
     EXPECT_EQ(phalanx.IsLegalMove(105, 205), -1) << "the start hex excuses the first hex only";
 
-    auto& single = Place<HeavyInfantry>(At(2, 0, 106, DIRECTION_EAST));
+    auto& single = Place<HeavyInfantry>(PlaceAt(2, 0, 106, DIRECTION_EAST));
     EXPECT_EQ(single.IsLegalMove(106, 206), -1);
     single.MarkOrderStart();
     EXPECT_EQ(single.IsLegalMove(106, 206), 1);

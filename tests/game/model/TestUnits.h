@@ -46,6 +46,15 @@ struct UnitOptions : fixtures::UnitSketch {
     bool frontZone = false;
 };
 
+// Scipio, unit 1 of side 1: the leader of the battles the orders are given in.
+inline UnitOptions LeaderOptions() {
+    UnitOptions options;
+    options.number = 1;
+    options.side = 1;
+    options.name = "Scipio";
+    return options;
+}
+
 // What "UnitSelected" and "UnitLifted" brought to a unit.
 struct SelectionLog {
     std::vector<short> selected;

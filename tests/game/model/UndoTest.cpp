@@ -19,13 +19,7 @@ namespace {
 using fixtures::UnitOnMap;
 using fixtures::UnitSketch;
 
-doubles::UnitOptions LeaderOptions() {
-    doubles::UnitOptions options;
-    options.number = 1;
-    options.side = 1;
-    options.name = "Scipio";
-    return options;
-}
+using doubles::LeaderOptions;
 
 class Undo : public fixtures::SmallBattle {
   protected:
