@@ -18,28 +18,25 @@
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::Hexes;
+using figuretest::kRegion;
+
 using Trace = std::vector<std::string>;
 
 using Infantry = fixtures::GroupProbe<PInfantry>;
 using Lancer = fixtures::GroupProbe<PLancer>;
 
-LogicalCommandInfo Command(BusMessage id, ContainerBase* data, int16_t hex = 0) {
+LogicalCommandInfo CasualtyCommand(BusMessage id, ContainerBase* data, int16_t hex = 0) {
     return LogicalCommandInfo(0, data, hex, id);
 }
 
 LogicalCommandInfo Hit(int16_t percent, METHOD_DEATH cause) {
-    return Command(msg::CohesionHit.Id(),
-                   new Container<MethodOfDeathStruct>(MethodOfDeathStruct(percent, cause, -1)));
-}
-
-List<short> Hexes(std::initializer_list<int> hexes) {
-    List<short> list;
-    for (int hex : hexes) list.Append(static_cast<short>(hex));
-    return list;
+    return CasualtyCommand(msg::CohesionHit.Id(),
+                           new Container<MethodOfDeathStruct>(MethodOfDeathStruct(percent, cause, -1)));
 }
 
 class CasualtyTest : public ::testing::Test {
@@ -147,7 +144,8 @@ TEST_F(CasualtyTest, PickingEndsWhenNobodyIsLeftToFall) {
     // The count of the fallen fell behind (cohesion restored where no slot was free): the next combat asks
     // for five more while three stand, and spreads its deaths over those three.
     group.fallenCount = 0;
-    group.ExecuteCasualtyCommand(Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405}))));
+    group.ExecuteCasualtyCommand(
+        CasualtyCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405}))));
     EXPECT_EQ(group.Fallen().size(), 8U);
     EXPECT_EQ(group.spread, 3);
     EXPECT_EQ(group.fallenCount, 5);
@@ -169,10 +167,11 @@ TEST_F(CasualtyTest, ArtWithoutDeathFramesMakesFiguresVanish) {
     art.fixture.platform.ScriptMessageBox(IDNO);
     Infantry other("Warrior", 1, 3, kRegion, 1);
     Place(other);
-    EXPECT_TRUE(other.ExecuteCasualtyCommand(Command(msg::CohesionHit.Id(), new Container<short>(100))));
+    EXPECT_TRUE(
+        other.ExecuteCasualtyCommand(CasualtyCommand(msg::CohesionHit.Id(), new Container<short>(100))));
     EXPECT_TRUE(other.Fallen().empty());
     EXPECT_EQ(art.fixture.platform.MessageBoxes().size(), 1U);
-    EXPECT_FALSE(other.ExecuteCasualtyCommand(Command(msg::RaiseFlags.Id(), nullptr)));
+    EXPECT_FALSE(other.ExecuteCasualtyCommand(CasualtyCommand(msg::RaiseFlags.Id(), nullptr)));
 }
 
 TEST_F(CasualtyTest, ACombatSpreadsItsDeathsOverTheFightAndTheFrontFacesTheEnemy) {
@@ -184,7 +183,7 @@ TEST_F(CasualtyTest, ACombatSpreadsItsDeathsOverTheFightAndTheFrontFacesTheEnemy
     ASSERT_EQ(HexInDirection(kRegion, 8), 406);
     // Enemies on both front corners count as one straight ahead; a hex that is no neighbour counts not.
     group.ExecuteCasualtyCommand(
-        Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405, 406, 909}))));
+        CasualtyCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405, 406, 909}))));
     EXPECT_EQ(group.Fallen().size(), 2U);
     EXPECT_EQ(group.fallenCount, 2);
     EXPECT_EQ(group.deathTimes, (std::vector<int32_t>{1800, 5400}));
@@ -192,7 +191,7 @@ TEST_F(CasualtyTest, ACombatSpreadsItsDeathsOverTheFightAndTheFrontFacesTheEnemy
     // Enemies to the right and ahead on the left: each figure turns to the side it ranks first.
     RecordingInfantry flanked("Warrior", 1, 3, kRegion, 1);
     Place(flanked);
-    flanked.ExecuteCasualtyCommand(Command(
+    flanked.ExecuteCasualtyCommand(CasualtyCommand(
         msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({HexInDirection(kRegion, 3), 406}))));
     EXPECT_EQ(flanked.preferences, (std::vector<int16_t>{8, 8, 8, 3, 8, 8, 8, 3}));
 }
@@ -201,7 +200,7 @@ TEST_F(CasualtyTest, AnEngagedSurvivorStrikesTwiceAndReturnsToItsRest) {
     Infantry group("Warrior", 1, 3, kRegion, 1);
     Place(group);
     group.ExecuteCasualtyCommand(
-        Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 1));
+        CasualtyCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 1));
     // Figure 1 faces the enemy ahead to the right (relative 2) after a short random wait: from its rest
     // (-9, -5) it closes to the lunge point (20, -12) away, strikes forward first (the hex marks it struck)
     // to twice the lunge and back to its rest, each move shaken a little, and comes back.
@@ -218,7 +217,7 @@ TEST_F(CasualtyTest, AnEngagedSurvivorStrikesTwiceAndReturnsToItsRest) {
     Infantry holding("Warrior", 1, 2, kRegion, 1);
     Place(holding);
     holding.ExecuteCasualtyCommand(
-        Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 0));
+        CasualtyCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 0));
     const Trace strokes = fixtures::QueuedEvents::Of(*holding.FigureSprite(1));
     int moves = 0;
     for (const std::string& line : strokes) {
@@ -237,7 +236,7 @@ TEST_F(CasualtyTest, WithoutAnimationTheRearRankStepsIntoTheGap) {
     Place(group);
     group.ExecuteCasualtyCommand(Hit(40, DEATH_SHOCK_ENTRY));
     group.ExecuteCasualtyCommand(
-        Command(msg::CombatDontAnimate.Id(), new Container<List<short>>(Hexes({405}))));
+        CasualtyCommand(msg::CombatDontAnimate.Id(), new Container<List<short>>(Hexes({405}))));
     const std::vector<int16_t> fallen = group.Fallen();
     ASSERT_EQ(fallen.size(), 2U);
     for (const int16_t front : fallen) {
@@ -260,7 +259,7 @@ TEST_F(CasualtyTest, AFallenRiderLeavesAHorseThatTheLayerAdopts) {
     lancers.AttachToBus(&art.primary);
     lancers.ExecuteCasualtyCommand(Hit(100, DEATH_SHOCK_ENTRY));
     lancers.ExecuteCasualtyCommand(
-        Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 1));
+        CasualtyCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({405})), 1));
     // Two riders always stay in the saddle.
     EXPECT_EQ(lancers.Fallen().size(), 4U);
     std::vector<PHorse*> horses;
@@ -304,7 +303,7 @@ TEST_F(CasualtyTest, ARoutDropsSpearsShieldsAndHelmetsAndRunsOff) {
     Infantry group("Warrior", 1, 3, kRegion, 1);
     Place(group);
     const List<short> path = Hexes({kRegion, 406, 306});
-    group.ExecuteCasualtyCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(path)));
+    group.ExecuteCasualtyCommand(CasualtyCommand(msg::TerminalRout.Id(), new Container<List<short>>(path)));
     EXPECT_EQ(group.region, 306);
     EXPECT_EQ(group.routed, 1);
     EXPECT_EQ(group.walkGroup, group.ImageSet()->FindGroup("RoutN"));
@@ -335,16 +334,17 @@ TEST_F(CasualtyTest, ARoutDropsSpearsShieldsAndHelmetsAndRunsOff) {
 
     // A routed group routs on without dropping more; spearless foot drops no spear.
     group.ExecuteCasualtyCommand(
-        Command(msg::TerminalRout.Id(), new Container<List<short>>(Hexes({306, 206}))));
+        CasualtyCommand(msg::TerminalRout.Id(), new Container<List<short>>(Hexes({306, 206}))));
     EXPECT_EQ(group.keptSprites.size(), 24U);
     Infantry spearless("Warrior", 1, 2, kRegion, 1);
     Place(spearless);
-    spearless.ExecuteCasualtyCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(path)));
+    spearless.ExecuteCasualtyCommand(
+        CasualtyCommand(msg::TerminalRout.Id(), new Container<List<short>>(path)));
     EXPECT_EQ(spearless.keptSprites.size(), 16U);
     // Art without rout frames only loses its flag.
     Infantry levy("Levy", 1, 3, kRegion, 1);
     Place(levy);
-    levy.ExecuteCasualtyCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(path)));
+    levy.ExecuteCasualtyCommand(CasualtyCommand(msg::TerminalRout.Id(), new Container<List<short>>(path)));
     EXPECT_EQ(levy.region, kRegion);
     EXPECT_EQ(levy.FigureSprite(0)->EventCount(), 0);
 }
@@ -354,7 +354,7 @@ TEST_F(CasualtyTest, ARampageTakesTheNextFiguresInOrderAfterAPause) {
     Place(group);
     group.cohesionLoss = 60;
     group.fallenCount = 1;
-    group.ExecuteCasualtyCommand(Command(msg::RampageDie.Id(), nullptr));
+    group.ExecuteCasualtyCommand(CasualtyCommand(msg::RampageDie.Id(), nullptr));
     EXPECT_EQ(group.Fallen(), (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(group.fallenCount, 3);
     const Trace trace = fixtures::QueuedEvents::Of(*group.FigureSprite(1));
@@ -368,7 +368,8 @@ TEST_F(CasualtyTest, AnEliminatedUnitFallsWholeOrVanishes) {
     for (const short animate : {1, 0}) {
         Infantry group("Warrior", 1, 3, kRegion, 1);
         Place(group);
-        group.ExecuteCasualtyCommand(Command(msg::EliminateFigures.Id(), new Container<short>(animate)));
+        group.ExecuteCasualtyCommand(
+            CasualtyCommand(msg::EliminateFigures.Id(), new Container<short>(animate)));
         EXPECT_EQ(group.Fallen().size(), 8U);
         EXPECT_EQ(group.fallenCount, 8);
         EXPECT_EQ(group.fallingSprites.Count(), 8);

@@ -24,13 +24,16 @@
 #include "platform/core/random.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
 
+using figuretest::Hexes;
+using figuretest::kTick;
+
 constexpr int16_t kFoot = 1, kLancers = 2, kChief = 3;
 constexpr uint16_t kFootUnit = 1, kLancerUnit = 2, kChiefUnit = 3;
-constexpr int32_t kTick = 100;
 const char* const kCompletions[] = {"LancersMoved", "ChiefMoved", "CombatDone", "HitDone", "RoutDone",
                                     "LancersGone",  "ChiefFell",  "BadBearing", "HeldHit"};
 
@@ -40,12 +43,6 @@ struct Kept : VXPhysicalObject {
         return group.*(&Kept::keptSprites);
     }
 };
-
-List<short> Hexes(std::initializer_list<short> hexes) {
-    List<short> list;
-    for (const short hex : hexes) list.Append(hex);
-    return list;
-}
 
 // What one run of the script left behind.
 struct Outcome {

@@ -20,21 +20,23 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/ElephantArt.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
 
-constexpr int32_t kTick = 100;
+using figuretest::kTick;
+
 // 505's neighbour in screen direction 8 is 406, and 406's in direction 2 is 305.
 constexpr int16_t kStart = 505, kMiddle = 406, kEnd = 305;
 
-enum Unit : uint16_t { kHerd = 1, kTrampled, kFlanked, kPushed, kOtherHerd };
-const std::map<Unit, std::string> kNames = {{kHerd, "herd"},
-                                            {kTrampled, "trampled"},
-                                            {kFlanked, "flanked"},
-                                            {kPushed, "pushed"},
-                                            {kOtherHerd, "other"}};
-const char* const kCompletions[] = {"HeldHit", "HerdDone", "PushedMoved", "OtherDone"};
+enum HerdUnit : uint16_t { kHerd = 1, kTrampled, kFlanked, kPushed, kOtherHerd };
+const std::map<HerdUnit, std::string> kNames = {{kHerd, "herd"},
+                                                {kTrampled, "trampled"},
+                                                {kFlanked, "flanked"},
+                                                {kPushed, "pushed"},
+                                                {kOtherHerd, "other"}};
+const char* const kRampageCompletions[] = {"HeldHit", "HerdDone", "PushedMoved", "OtherDone"};
 
 class RampageScript {
   public:
@@ -76,18 +78,18 @@ class RampageScript {
             PhysicalLayer::RegisterPrototype(static_cast<int16_t>(entry.first), nullptr);
     }
 
-    void Create(Unit unit, int16_t hex) {
+    void Create(HerdUnit unit, int16_t hex) {
         sender.Post(msg::LogicalUnitCreated,
                     LogicalCommandInfo(unit,
                                        new Container<LOCreateInfo>(LOCreateInfo(static_cast<int16_t>(unit),
                                                                                 DIRECTION_NORTH, NATION(1))),
                                        hex, LOGICAL_UNIT_CREATED));
     }
-    void Command(Unit unit, BusMessage id, ContainerBase* data, int16_t hex, const char* done) {
+    void Command(HerdUnit unit, BusMessage id, ContainerBase* data, int16_t hex, const char* done) {
         sender.Post(msg::LogicalCommand,
                     LogicalCommandInfo(unit, data, hex, id, Done(done), new Container<short>(7)));
     }
-    VXPhysicalObject* Group(VXPhysicalLayer& layer, Unit unit) {
+    VXPhysicalObject* Group(VXPhysicalLayer& layer, HerdUnit unit) {
         return dynamic_cast<VXPhysicalObject*>(layer.ObjectOf(unit));
     }
     bool Busy() {
@@ -118,7 +120,7 @@ class RampageScript {
     fixtures::Trace trace;
     std::map<std::string, MessageId> done = [] {
         std::map<std::string, MessageId> ids;
-        for (const char* name : kCompletions) ids[name] = RegisterMessageName(name);
+        for (const char* name : kRampageCompletions) ids[name] = RegisterMessageName(name);
         return ids;
     }();
     fixtures::Recorder hears{"root", &trace, [this] {
@@ -185,7 +187,7 @@ TEST(ElephantRampageScript, EveryUnitMetReactsWhenTheElephantsReachItAndNoneIsLe
             EXPECT_EQ(group->CommandCount(), 0);
         }
     }
-    for (const char* name : kCompletions) EXPECT_EQ(script.Heard(name), 1U) << name;
+    for (const char* name : kRampageCompletions) EXPECT_EQ(script.Heard(name), 1U) << name;
     EXPECT_LT(script.log.tick, 1000);
 }
 

@@ -8,10 +8,11 @@
 #include "game/figures/ElephantSprite.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/game/figures/ElephantArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::kRegion;
 
 TEST(ElephantSprite, RampageEventsActOnTheirGroupsOneTickEachWhenTheWalkReachesThem) {
     fixtures::ElephantFixture art;

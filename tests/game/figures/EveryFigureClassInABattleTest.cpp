@@ -16,6 +16,7 @@
 #include "tests/framework/display/DisplayTree.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/BattleLayers.h"
+#include "tests/game/presentation/SpriteArt.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ fixtures::ScenarioFile EveryFigureClassBattle() {
     return file;
 }
 
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
+using fixtures::MapWindow;
 
 // The battle's data folder holds the build's image sets and their index beside the battle's own files; the
 // game's prototypes are registered for every type whose art the index lists.

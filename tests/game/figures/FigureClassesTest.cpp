@@ -14,10 +14,12 @@
 #include "game/figures/PLeader.h"
 #include "platform/core/random.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::kRegion;
+
 using Trace = std::vector<std::string>;
 
 // What a group's kind set up.

@@ -20,11 +20,13 @@
 #include "platform/core/random.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/presentation/RecordingSound.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::kRegion;
+
 using Trace = std::vector<std::string>;
 
 using Infantry = fixtures::GroupProbe<PInfantry>;
@@ -48,23 +50,23 @@ class HillLandscape : public fixtures::GroundLandscape {
     std::set<std::pair<int16_t, int32_t>> rivers;
 };
 
-List<short> Hexes(const std::vector<int>& hexes) {
+List<short> HexList(const std::vector<int>& hexes) {
     List<short> list;
     for (int hex : hexes) list.Append(static_cast<short>(hex));
     return list;
 }
 
-LogicalCommandInfo Command(BusMessage id, ContainerBase* data, int16_t hex = kRegion, BusMessage done = 0,
-                           uint16_t unit = 0) {
+LogicalCommandInfo FigureCommand(BusMessage id, ContainerBase* data, int16_t hex = kRegion,
+                                 BusMessage done = 0, uint16_t unit = 0) {
     return LogicalCommandInfo(unit, data, hex, id, done, done.Id() != 0 ? new Container<short>(7) : nullptr);
 }
 
 LogicalCommandInfo Move(const std::vector<int>& path, BusMessage done = 0) {
-    return Command(LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes(path)), kRegion, done, 3);
+    return FigureCommand(LOGICAL_OBJECT_MOVED, new Container<List<short>>(HexList(path)), kRegion, done, 3);
 }
 
 LogicalCommandInfo Facing(BusMessage id, int facing, BusMessage done = 0) {
-    return Command(id, new Container<DIRECTION>(static_cast<DIRECTION>(facing)), kRegion, done);
+    return FigureCommand(id, new Container<DIRECTION>(static_cast<DIRECTION>(facing)), kRegion, done);
 }
 
 class FigureCommandTest : public ::testing::Test {
@@ -201,7 +203,7 @@ TEST_F(FigureCommandTest, AMoveWalksEveryFigureOverHillsAndRiversByItsLoss) {
         group.SetCohesionLoss(c.loss);
         group.ExecuteCommand(Move(c.path));
         short last = 0;
-        Hexes(c.path).PeekLast(last);
+        HexList(c.path).PeekLast(last);
         EXPECT_EQ(group.GetRegion(), last);
         EXPECT_EQ(group.FlagDue(), 1);
         EXPECT_EQ(Events(group.FigureSprite(0)), c.figure0);
@@ -269,8 +271,9 @@ TEST_F(FigureCommandTest, ATurnToTheFacingHeldOnlyMarksTheFlagDueAndEndsInItsTic
 
 TEST_F(FigureCommandTest, RestoredCohesionBringsFallenFiguresBackInFreeSlots) {
     Infantry& group = Group(1);
-    group.QueueCommand(Command(msg::CohesionHit.Id(), new Container<MethodOfDeathStruct>(
-                                                          MethodOfDeathStruct(100, DEATH_MISSILE, -1))));
+    group.QueueCommand(
+        FigureCommand(msg::CohesionHit.Id(),
+                      new Container<MethodOfDeathStruct>(MethodOfDeathStruct(100, DEATH_MISSILE, -1))));
     RunOut(group);
     ASSERT_EQ(group.FallenCount(), 5);
     std::vector<int16_t> fallen;
@@ -280,7 +283,7 @@ TEST_F(FigureCommandTest, RestoredCohesionBringsFallenFiguresBackInFreeSlots) {
     for (const int16_t i : fallen) EXPECT_EQ(group.FigureState(i), 2);
 
     // Half the loss: (8 - 3) * 50 / 100 = 2 stay down, the first three free entries stand again.
-    group.ExecuteCommand(Command(msg::RestoreCohesion.Id(), new Container<short>(50)));
+    group.ExecuteCommand(FigureCommand(msg::RestoreCohesion.Id(), new Container<short>(50)));
     EXPECT_EQ(group.FallenCount(), 2);
     EXPECT_EQ(group.CohesionLoss(), 50);
     std::set<int16_t> slots;
@@ -298,7 +301,7 @@ TEST_F(FigureCommandTest, RestoredCohesionBringsFallenFiguresBackInFreeSlots) {
     EXPECT_EQ(group.FigureSprite(fallen[3]), nullptr);
     EXPECT_EQ(group.busySprites.Count(), 7);
 
-    group.ExecuteCommand(Command(msg::RestoreCohesion.Id(), new Container<short>(0)));
+    group.ExecuteCommand(FigureCommand(msg::RestoreCohesion.Id(), new Container<short>(0)));
     EXPECT_EQ(group.FallenCount(), 0);
     for (int16_t i = 0; i < 8; ++i) EXPECT_TRUE(group.IsFigureAlive(i)) << i;
 }
@@ -306,7 +309,8 @@ TEST_F(FigureCommandTest, RestoredCohesionBringsFallenFiguresBackInFreeSlots) {
 TEST_F(FigureCommandTest, InsertionAndTeleportPlaceTheFiguresAtTheirRestsInTheNewHex) {
     const std::string change = " (0,0) 0ms T" + std::to_string(VXSprite::ChangeRegionType()) + " d-1";
     Infantry& inserted = Group(1);
-    inserted.ExecuteCommand(Command(msg::UnitInserted.Id(), new Container<DIRECTION>(DIRECTION_SOUTH), 707));
+    inserted.ExecuteCommand(
+        FigureCommand(msg::UnitInserted.Id(), new Container<DIRECTION>(DIRECTION_SOUTH), 707));
     EXPECT_EQ(inserted.GetRegion(), 707);
     EXPECT_EQ(inserted.Facing(), 5U);
     EXPECT_EQ(Events(inserted.FigureSprite(0)),
@@ -316,7 +320,7 @@ TEST_F(FigureCommandTest, InsertionAndTeleportPlaceTheFiguresAtTheirRestsInTheNe
 
     Infantry& teleported = Group(2);
     teleported.ExecuteCommand(
-        Command(msg::UnitTeleport.Id(), new Container<List<short>>(Hexes({505, 606, 808}))));
+        FigureCommand(msg::UnitTeleport.Id(), new Container<List<short>>(HexList({505, 606, 808}))));
     EXPECT_EQ(teleported.GetRegion(), 808);
     EXPECT_EQ(teleported.FlagDue(), 1);
     EXPECT_EQ(Events(teleported.FigureSprite(3)),
@@ -328,7 +332,7 @@ TEST_F(FigureCommandTest, InsertionAndTeleportPlaceTheFiguresAtTheirRestsInTheNe
 TEST_F(FigureCommandTest, ATeleportWithAnEmptyPathIsIgnored) {
     Infantry& group = Group(1);
     group.flagDue = 0;
-    group.QueueCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>(List<short>())));
+    group.QueueCommand(FigureCommand(msg::UnitTeleport.Id(), new Container<List<short>>(List<short>())));
     EXPECT_EQ(group.Update(1000), nullptr);
     EXPECT_EQ(group.GetRegion(), kRegion);
     EXPECT_EQ(group.FlagDue(), 0);
@@ -370,7 +374,7 @@ TEST_F(FigureCommandTest, MovesAndFacingsWaitForAPassingRampageAndAnAboutFaceRep
     EXPECT_EQ(facing, DIRECTION_SOUTH_EAST);
     List<short> path;
     ASSERT_TRUE(ExtractPayload(queued[2].data.get(), path));
-    EXPECT_EQ(path, Hexes({505, 406}));
+    EXPECT_EQ(path, HexList({505, 406}));
     // A facing is replayed once; an about-face with nothing held back queues nothing.
     EXPECT_TRUE(held.DeferredFacings().IsEmpty());
     held.AboutFace(2);
@@ -432,8 +436,9 @@ TEST_F(FigureCommandTest, ACommandThatCannotPlayStillPostsItsCompletion) {
     Infantry& group = Group(1);
     art.fixture.platform.ScriptMessageBox(IDNO);
     // A turn carrying a hex instead of a facing, and a command of no known name.
-    group.QueueCommand(Command(CHANGE_UNIT_FACING, new Container<short>(4), kRegion, done));
-    group.QueueCommand(Command(bus::RegisterFixedMessageName("NoSuchFigureCommand"), nullptr, kRegion, done));
+    group.QueueCommand(FigureCommand(CHANGE_UNIT_FACING, new Container<short>(4), kRegion, done));
+    group.QueueCommand(
+        FigureCommand(bus::RegisterFixedMessageName("NoSuchFigureCommand"), nullptr, kRegion, done));
     EXPECT_EQ(group.Update(1000), nullptr);
     EXPECT_EQ(group.Update(1100), nullptr);
     EXPECT_EQ(trace.size(), 2U);
@@ -444,28 +449,29 @@ TEST_F(FigureCommandTest, ACommandThatCannotPlayStillPostsItsCompletion) {
 TEST_F(FigureCommandTest, FlagsRiseWaveLowerAndWaitForTheirTurnsEnd) {
     Infantry& group = Group(1);
     Flag::ClearWaving();
-    group.ExecuteCommand(Command(msg::RaiseFlags.Id(), nullptr));
+    group.ExecuteCommand(FigureCommand(msg::RaiseFlags.Id(), nullptr));
     EXPECT_EQ(group.FlagsRaised(), 1);
     EXPECT_TRUE(group.busySprites.Contains(group.FlagSprite()));
-    group.ExecuteCommand(Command(bus::RegisterFixedMessageName("LowerFlags"), nullptr));
+    group.ExecuteCommand(FigureCommand(bus::RegisterFixedMessageName("LowerFlags"), nullptr));
     EXPECT_EQ(group.FlagsRaised(), 0);
     // A routed group raises nothing.
     group.routed = 1;
     group.busySprites.Clear();
-    group.ExecuteCommand(Command(msg::RaiseGrayFlags.Id(), nullptr));
+    group.ExecuteCommand(FigureCommand(msg::RaiseGrayFlags.Id(), nullptr));
     EXPECT_EQ(group.FlagsRaised(), 0);
     EXPECT_TRUE(group.busySprites.IsEmpty());
     // The flag moves to the hex at the end of the turn, once.
     group.flagDue = 1;
-    group.ExecuteCommand(Command(msg::EndOfTurn.Id(), nullptr));
+    group.ExecuteCommand(FigureCommand(msg::EndOfTurn.Id(), nullptr));
     EXPECT_EQ(group.FlagDue(), 0);
     EXPECT_TRUE(group.busySprites.Contains(group.FlagSprite()));
 }
 
 TEST_F(FigureCommandTest, FallenFiguresAreLaidDownWhenTheHitEndsAndAnotherFigureSpeaks) {
     Infantry& group = Group(1);
-    group.QueueCommand(Command(msg::CohesionHit.Id(), new Container<MethodOfDeathStruct>(
-                                                          MethodOfDeathStruct(100, DEATH_MISSILE, -1))));
+    group.QueueCommand(
+        FigureCommand(msg::CohesionHit.Id(),
+                      new Container<MethodOfDeathStruct>(MethodOfDeathStruct(100, DEATH_MISSILE, -1))));
     delete group.Update(1000);
     ASSERT_EQ(group.fallingSprites.Count(), 5);
     RunOut(group, 1100);
@@ -506,7 +512,7 @@ TEST_F(FigureCommandTest, AttachedGroupsAnswerTheirQueriesAndCarryFlagsButLeader
     asker.AttachToBus(&art.primary);
     const auto regions = asker.VectorQuery(group.Slot(), Message<NoData, List<short>>{"GetRegions"});
     ASSERT_EQ(regions.size(), 1U);
-    EXPECT_EQ(regions[0].reply, Hexes({505}));
+    EXPECT_EQ(regions[0].reply, HexList({505}));
 
     auto* leader = new PLeader("Chief", kRegion, 1, 0);
     leader->SetLayer(&art.primary);
@@ -567,7 +573,8 @@ class SavedGroupTest : public FigureCommandTest {
   protected:
     Infantry& Hurt() {
         Infantry& group = Group(2);
-        group.QueueCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>(Hexes({505, 606}))));
+        group.QueueCommand(
+            FigureCommand(msg::UnitTeleport.Id(), new Container<List<short>>(HexList({505, 606}))));
         RunOut(group);
         delete group.FigureSprite(6);
         group.figureStates[6] = 2;

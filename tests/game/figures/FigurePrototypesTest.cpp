@@ -23,8 +23,8 @@
 namespace {
 
 // What a prototype's kind set up.
-struct KindOf : VXPhysicalObject {
-    static int32_t Variant(const VXPhysicalObject& group) { return group.*(&KindOf::layoutVariant); }
+struct PrototypeKind : VXPhysicalObject {
+    static int32_t Variant(const VXPhysicalObject& group) { return group.*(&PrototypeKind::layoutVariant); }
 };
 
 TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
@@ -53,7 +53,7 @@ TEST(FigurePrototypeTest, EveryTypeOfABuiltClassIsDrawnByItOnItsOwnArtwork) {
         if (figure == "PInfantry") {
             ASSERT_NE(dynamic_cast<PInfantry*>(prototype.get()), nullptr);
             EXPECT_EQ(prototype->FigureType(), type.figureArguments[0]);
-            EXPECT_EQ(KindOf::Variant(*prototype), type.figureArguments[1]);
+            EXPECT_EQ(PrototypeKind::Variant(*prototype), type.figureArguments[1]);
         }
     }
     EXPECT_EQ(made, (std::map<std::string, int>{{"PArcher", 9},

@@ -17,6 +17,7 @@
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/BattleLayers.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/presentation/SpriteArt.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ TEST(FiguresOnLayers, EachViewDrawsAUnitWithItsTypesFigureClassFacingItsScreen) 
     PhysicalLayer::RegisterPrototype(kLeaderType, nullptr);
 }
 
-struct MapWindow : fixtures::RootWindow, ChildWindow {
-    MapWindow() : RootWindow(Dim(8, 8)) {}
-};
+using fixtures::MapWindow;
 
 // Both views of a whole battle, their figures drawn on square art: foot as warriors, horse as riders,
 // leaders as chiefs, in place of the figures the rules' echo stood for.

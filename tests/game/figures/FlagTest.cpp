@@ -8,12 +8,14 @@
 #include "framework/bus/SuperString.h"
 #include "platform/core/random.h"
 #include "platform/core/win32.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/figures/FlagArt.h"
 
 namespace {
 
+using figuretest::kRegion;
+
 // Region 505 stands at (400, 200) on the primary view and (1600, 800) on the reversed one.
-constexpr int16_t kRegion = 505;
 
 std::string Shown(const VXSprite& sprite) {
     return sprite.GetFrame().name + "/" + std::to_string(sprite.GetFrame().frame);

@@ -14,8 +14,11 @@
 #include "platform/core/random.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
+
+using figuretest::Volley;
 
 using Trace = std::vector<std::string>;
 
@@ -25,11 +28,6 @@ class Cardaces : public PCardaces {
     bool IsBusy(Sprite* sprite) const { return busySprites.Contains(sprite) != 0; }
     void Wait(Sprite* sprite) { busySprites.Append(sprite); }
 };
-
-LogicalCommandInfo Volley(int32_t direction, int16_t hex) {
-    return LogicalCommandInfo(0, new Container<DIRECTION>(static_cast<DIRECTION>(direction)), hex,
-                              msg::MissileFire.Id());
-}
 
 struct Event {
     int region = 0, x = 0, y = 0, time = 0, type = -1;

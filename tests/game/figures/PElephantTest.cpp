@@ -11,10 +11,12 @@
 #include "platform/core/random.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/game/figures/ElephantArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::kRegion;
+
 // 505's neighbour in screen direction 8 is 406, and 406's in direction 2 is 305.
 constexpr int16_t kNW = 406, kUp = 305;
 

@@ -14,21 +14,18 @@
 #include "game/figures/PJavelinist.h"
 #include "game/figures/PMountedJavelinist.h"
 #include "platform/core/random.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/figures/MissileArt.h"
 
 namespace {
+
+using figuretest::kRegion;
+using figuretest::Volley;
 
 using Trace = std::vector<std::string>;
 using fixtures::QueuedEvents;
 using fixtures::Shooter;
 using fixtures::Undelayed;
-
-constexpr int16_t kRegion = 505;
-
-LogicalCommandInfo Volley(int32_t direction, int16_t hex) {
-    return LogicalCommandInfo(0, new Container<DIRECTION>(static_cast<DIRECTION>(direction)), hex,
-                              msg::MissileFire.Id());
-}
 
 std::string Rest(const VXPhysicalObject& group, int16_t figure, Point shift = Point()) {
     const Point3D rest = group.SlotOffset(group.SlotOf(figure), static_cast<int32_t>(group.Facing()));

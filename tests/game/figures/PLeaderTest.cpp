@@ -13,10 +13,12 @@
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
-constexpr int16_t kRegion = 505;
+using figuretest::kRegion;
+
 using Trace = std::vector<std::string>;
 
 class Chief : public PLeader {
@@ -35,7 +37,7 @@ class Chief : public PLeader {
     using PLeader::waveGroup;
 };
 
-LogicalCommandInfo Command(BusMessage id, ContainerBase* data = nullptr) {
+LogicalCommandInfo LeaderCommand(BusMessage id, ContainerBase* data = nullptr) {
     return LogicalCommandInfo(0, data, 0, id);
 }
 
@@ -65,13 +67,13 @@ TEST_F(PLeaderTest, ALeaderStandsAloneTurnsQuicklyAndTakesNoLosses) {
         EXPECT_EQ(chief.GetTurnSpeed(), divisor) << direction;
     }
     const std::vector<LogicalCommandInfo> ignored = {
-        Command(msg::CohesionHit.Id(),
-                new Container<MethodOfDeathStruct>(MethodOfDeathStruct(100, DEATH_DEFAULT, -1))),
-        Command(msg::RestoreCohesion.Id(), new Container<short>(0)),
-        Command(msg::TerminalRout.Id(), new Container<List<short>>()),
-        Command(msg::RampageDie.Id()),
-        Command(msg::CombatAnimate.Id(), new Container<List<short>>()),
-        Command(BusMessage(Message<NoData>("RampageCohesionHit").Id())),
+        LeaderCommand(msg::CohesionHit.Id(),
+                      new Container<MethodOfDeathStruct>(MethodOfDeathStruct(100, DEATH_DEFAULT, -1))),
+        LeaderCommand(msg::RestoreCohesion.Id(), new Container<short>(0)),
+        LeaderCommand(msg::TerminalRout.Id(), new Container<List<short>>()),
+        LeaderCommand(msg::RampageDie.Id()),
+        LeaderCommand(msg::CombatAnimate.Id(), new Container<List<short>>()),
+        LeaderCommand(BusMessage(Message<NoData>("RampageCohesionHit").Id())),
     };
     for (const LogicalCommandInfo& command : ignored) chief.ExecuteCommand(command);
     EXPECT_TRUE(Events().empty());
@@ -82,12 +84,12 @@ TEST_F(PLeaderTest, ALeaderStandsAloneTurnsQuicklyAndTakesNoLosses) {
 }
 
 TEST_F(PLeaderTest, HisStandardWavesWhileRaisedAndHeStandsWhenItIsLowered) {
-    chief.ExecuteCommand(Command(msg::RaiseFlags.Id()));
+    chief.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
     EXPECT_EQ(chief.flagsRaised, 1);
     EXPECT_EQ(chief.flag, chief.FigureSprite(0));
     EXPECT_EQ(Events(), (Trace{"r505 (0,0) 0ms T3 d-1 ASSE/0x4"}));
 
-    chief.ExecuteCommand(Command(BusMessage(Message<NoData>("LowerFlags").Id())));
+    chief.ExecuteCommand(LeaderCommand(BusMessage(Message<NoData>("LowerFlags").Id())));
     EXPECT_EQ(chief.flagsRaised, 0);
     EXPECT_EQ(chief.flag, nullptr);
     EXPECT_EQ(Events().back(), "r505 (0,0) 0ms T2 d-1 Standing/3x1");
@@ -97,20 +99,20 @@ TEST_F(PLeaderTest, HisStandardWavesWhileRaisedAndHeStandsWhenItIsLowered) {
     Flag::ClearWaving();
     Chief still("Chief", kRegion, 4, 0);
     still.BuildLayout();
-    still.ExecuteCommand(Command(msg::RaiseFlags.Id()));
+    still.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
     EXPECT_EQ(still.flagsRaised, 1);
     EXPECT_EQ(still.flag, still.FigureSprite(0));
     EXPECT_EQ(still.FigureSprite(0)->EventCount(), 0);
     Chief fallen("Chief", kRegion, 4, 0);
     fallen.BuildLayout();
     fallen.destroyed = 1;
-    fallen.ExecuteCommand(Command(msg::RaiseFlags.Id()));
+    fallen.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
     EXPECT_EQ(fallen.flagsRaised, 0);
     EXPECT_EQ(fallen.flag, nullptr);
 }
 
 TEST_F(PLeaderTest, AWoundedLeaderWalksWavesAndStandsWounded) {
-    chief.ExecuteCommand(Command(msg::WoundedLeader.Id(), new Container<WoundedLeaderInfo>()));
+    chief.ExecuteCommand(LeaderCommand(msg::WoundedLeader.Id(), new Container<WoundedLeaderInfo>()));
     EXPECT_EQ(chief.StandingName(), "StandingWA");
     EXPECT_EQ(chief.waveGroup, chief.ImageSet()->FindGroup("ASNWA"));
     EXPECT_EQ(chief.walkGroup, chief.ImageSet()->FindGroup("NWA"));
@@ -119,9 +121,9 @@ TEST_F(PLeaderTest, AWoundedLeaderWalksWavesAndStandsWounded) {
 
 TEST_F(PLeaderTest, AFallenLeaderIsLaidDownAndANewOneShowsInHisPlace) {
     art.ground->drift[kRegion] = List<short>();
-    chief.ExecuteCommand(Command(msg::RaiseFlags.Id()));
+    chief.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
     VXSprite* old = chief.FigureSprite(0);
-    chief.ExecuteCommand(Command(msg::EliminateFigures.Id()));
+    chief.ExecuteCommand(LeaderCommand(msg::EliminateFigures.Id()));
     // The old figure falls and lies on the field: no longer his, out of point selection, and not lost.
     EXPECT_EQ(fixtures::QueuedEvents::Of(*old).at(1), "sound 17,4");
     EXPECT_TRUE(chief.fallingSprites.Contains(old));
@@ -145,20 +147,20 @@ TEST_F(PLeaderTest, AFallenLeaderIsLaidDownAndANewOneShowsInHisPlace) {
 }
 
 TEST_F(PLeaderTest, ATeleportMovesHimUnlessItLeadsNowhere) {
-    chief.ExecuteCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>()));
+    chief.ExecuteCommand(LeaderCommand(msg::UnitTeleport.Id(), new Container<List<short>>()));
     EXPECT_EQ(chief.region, kRegion);
     EXPECT_TRUE(Events().empty());
     List<short> path;
     path.Append(kRegion);
     path.Append(707);
-    chief.ExecuteCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>(path)));
+    chief.ExecuteCommand(LeaderCommand(msg::UnitTeleport.Id(), new Container<List<short>>(path)));
     EXPECT_EQ(chief.region, 707);
     EXPECT_EQ(Events(), (Trace{"r707 (0,0) 0ms T" + std::to_string(VXSprite::ChangeRegionType()) + " d-1",
                                "r707 (0,11) 0ms T0 d-1 Standing/3x1"}));
 }
 
 TEST_F(PLeaderTest, TheSavedFormKeepsHisWoundAndRefusesAnUnknownName) {
-    chief.ExecuteCommand(Command(msg::WoundedLeader.Id(), new Container<WoundedLeaderInfo>()));
+    chief.ExecuteCommand(LeaderCommand(msg::WoundedLeader.Id(), new Container<WoundedLeaderInfo>()));
     SuperString saved;
     chief.Write(saved);
     const std::string bytes = saved.Bytes();

@@ -18,23 +18,21 @@
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/figures/MissileArt.h"
 
 namespace {
+
+using figuretest::kRegion;
+using figuretest::Volley;
 
 using Trace = std::vector<std::string>;
 using fixtures::QueuedEvents;
 using fixtures::Shooter;
 using fixtures::Undelayed;
 
-constexpr int16_t kRegion = 505;
 // A target some hexes away in each screen direction 1..8.
 constexpr int16_t kTargets[9] = {0, 501, 802, 905, 808, 509, 208, 105, 202};
-
-LogicalCommandInfo Volley(int32_t direction, int16_t hex) {
-    return LogicalCommandInfo(0, new Container<DIRECTION>(static_cast<DIRECTION>(direction)), hex,
-                              msg::MissileFire.Id());
-}
 
 std::string Lines(const std::string& title, const Trace& trace) {
     std::string text = title + "\n";

@@ -13,12 +13,15 @@
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 
 namespace {
 
+using figuretest::Hexes;
+
 using Trace = std::vector<std::string>;
 
-class Phalanx : public PPhalanx {
+class WatchedPhalanx : public PPhalanx {
   public:
     using PPhalanx::PickCombatCasualties;
     using PPhalanx::PPhalanx;
@@ -42,14 +45,8 @@ std::vector<int16_t> Chosen(const std::vector<bool>& chosen) {
     return figures;
 }
 
-LogicalCommandInfo Command(BusMessage id, ContainerBase* data = nullptr, int16_t hex = 0) {
+LogicalCommandInfo PhalanxCommand(BusMessage id, ContainerBase* data = nullptr, int16_t hex = 0) {
     return LogicalCommandInfo(0, data, hex, id);
-}
-
-List<short> Hexes(std::initializer_list<int> hexes) {
-    List<short> list;
-    for (int hex : hexes) list.Append(static_cast<short>(hex));
-    return list;
 }
 
 // The durations of the timed moves a sprite has queued.
@@ -70,7 +67,7 @@ class PhalanxCommandTest : public ::testing::Test {
         ASSERT_TRUE(art.loaded);
         platform::ShownDice::Seed(7);
     }
-    void Place(Phalanx& group) {
+    void Place(WatchedPhalanx& group) {
         group.SetLayer(&art.primary);
         group.BuildLayout();
     }
@@ -81,7 +78,7 @@ class PhalanxCommandTest : public ::testing::Test {
 };
 
 TEST_F(PhalanxCommandTest, TheHexSeedsTheCombatPickAndEngagedFiguresFallFirst) {
-    Phalanx group("Pikeman", kFirst, 1);
+    WatchedPhalanx group("Pikeman", kFirst, 1);
     Place(group);
     std::vector<int16_t> preferred(20, 0);
     for (const int16_t engaged : {1, 2, 3, 12}) preferred[static_cast<size_t>(engaged)] = 1;
@@ -89,7 +86,7 @@ TEST_F(PhalanxCommandTest, TheHexSeedsTheCombatPickAndEngagedFiguresFallFirst) {
     const std::vector<int16_t> picked = Chosen(group.PickCombatCasualties(preferred, 6));
     EXPECT_EQ(picked, (std::vector<int16_t>{1, 2, 3, 4, 5, 12}));
     // Another group on the same hex picks the same figures; fewer to take are all engaged ones.
-    Phalanx twin("Pikeman", kFirst, 1);
+    WatchedPhalanx twin("Pikeman", kFirst, 1);
     Place(twin);
     EXPECT_EQ(Chosen(twin.PickCombatCasualties(preferred, 6)), picked);
     const std::vector<int16_t> two = Chosen(twin.PickCombatCasualties(preferred, 2));
@@ -111,7 +108,7 @@ TEST_F(PhalanxCommandTest, EveryCombatPickTakesAsManyFiguresAsTheLossOnEveryHex)
     for (int16_t column = 1; column <= 30; ++column) {
         for (int16_t row = 1; row <= 30; ++row) {
             const auto hex = static_cast<int16_t>(column * 100 + row);
-            Phalanx group("", hex, 1);
+            WatchedPhalanx group("", hex, 1);
             group.BuildLayout();
             ASSERT_EQ(Chosen(group.PickCombatCasualties(preferred, 3)), (std::vector<int16_t>{4, 5, 6}))
                 << hex;
@@ -119,21 +116,21 @@ TEST_F(PhalanxCommandTest, EveryCombatPickTakesAsManyFiguresAsTheLossOnEveryHex)
     }
     // Played out, a combat shows as many fallen as its loss: half of the ten that may fall.
     for (const int16_t hex : {1005, 1107, 2010}) {
-        Phalanx group("Pikeman", hex, 1);
+        WatchedPhalanx group("Pikeman", hex, 1);
         Place(group);
         group.SetCohesionLoss(50);
         const auto front = static_cast<short>(HexInDirection(hex, 2));
         group.ExecuteCommand(
-            Command(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({front})), front));
+            PhalanxCommand(msg::CombatAnimate.Id(), new Container<List<short>>(Hexes({front})), front));
         EXPECT_EQ(group.Fallen(), 5) << hex;
         EXPECT_EQ(group.FallenCount(), 5) << hex;
     }
 }
 
 TEST_F(PhalanxCommandTest, AnAboutFaceTurnsEveryFigureOnTheSpotAndSwapsTheHalves) {
-    Phalanx group("Pikeman", kFirst, 1);
+    WatchedPhalanx group("Pikeman", kFirst, 1);
     Place(group);
-    group.ExecuteCommand(Command(msg::AboutFace.Id()));
+    group.ExecuteCommand(PhalanxCommand(msg::AboutFace.Id()));
     // Five directions from the facing to its reverse, three frames each, then the reverse standing.
     EXPECT_EQ(fixtures::QueuedEvents::Of(*group.FigureSprite(0)),
               (Trace{"sound 10,3", "r0 (0,0) 0ms T2 d-1 ABOUTFACE/0x16", "sound 11,3"}));
@@ -146,18 +143,18 @@ TEST_F(PhalanxCommandTest, AnAboutFaceTurnsEveryFigureOnTheSpotAndSwapsTheHalves
     EXPECT_EQ(group.Busy().size(), 20U);
 
     // Without animation, or without the turning frames, the figures only show the reverse standing.
-    Phalanx still("Warrior", kFirst, 2);
+    WatchedPhalanx still("Warrior", kFirst, 2);
     Place(still);
-    still.ExecuteCommand(Command(msg::AboutFaceNA.Id()));
+    still.ExecuteCommand(PhalanxCommand(msg::AboutFaceNA.Id()));
     EXPECT_EQ(fixtures::QueuedEvents::Of(*still.FigureSprite(3))[1], "r0 (0,0) 0ms T2 d-1 Standing/5x1");
-    Phalanx compass("Warrior", kFirst, 2);
+    WatchedPhalanx compass("Warrior", kFirst, 2);
     Place(compass);
-    compass.ExecuteCommand(Command(msg::AboutFace.Id()));
+    compass.ExecuteCommand(PhalanxCommand(msg::AboutFace.Id()));
     EXPECT_EQ(fixtures::QueuedEvents::Of(*compass.FigureSprite(3))[1], "r0 (0,0) 0ms T2 d-1 NE/0x16");
 }
 
 TEST_F(PhalanxCommandTest, AMirroredSlotOfTheReverseFacingStandsWhereTheFigureStood) {
-    Phalanx group("", kFirst, 1);
+    WatchedPhalanx group("", kFirst, 1);
     group.BuildLayout();
     for (const int32_t f : {1, 2, 4, 5, 6, 8}) {
         const int32_t reverse = (f + 3) % 8 + 1;
@@ -173,11 +170,11 @@ TEST_F(PhalanxCommandTest, AMirroredSlotOfTheReverseFacingStandsWhereTheFigureSt
 }
 
 TEST_F(PhalanxCommandTest, ARoutDropsDebrisOnEachHalfAndRunsBothHalvesOff) {
-    Phalanx group("Pikeman", kFirst, 1);
+    WatchedPhalanx group("Pikeman", kFirst, 1);
     Place(group);
     // Down and to the right, in screen direction 6.
     const List<short> path = Hexes({kFirst, 1105});
-    group.ExecuteCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(path)));
+    group.ExecuteCommand(PhalanxCommand(msg::TerminalRout.Id(), new Container<List<short>>(path)));
     std::map<std::string, int> debris;
     std::map<int, int> debrisHexes;
     for (Sprite* sprite : group.Busy()) {
@@ -208,32 +205,33 @@ TEST_F(PhalanxCommandTest, ARoutDropsDebrisOnEachHalfAndRunsBothHalvesOff) {
 
     // A second rout drops nothing more.
     const size_t busy = group.Busy().size();
-    group.ExecuteCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(Hexes({1105, 1205}))));
+    group.ExecuteCommand(
+        PhalanxCommand(msg::TerminalRout.Id(), new Container<List<short>>(Hexes({1105, 1205}))));
     EXPECT_EQ(group.Busy().size(), busy + 20);
     // Art without rout frames does not run.
-    Phalanx levy("Levy", kFirst, 1);
+    WatchedPhalanx levy("Levy", kFirst, 1);
     Place(levy);
-    levy.ExecuteCommand(Command(msg::TerminalRout.Id(), new Container<List<short>>(path)));
+    levy.ExecuteCommand(PhalanxCommand(msg::TerminalRout.Id(), new Container<List<short>>(path)));
     EXPECT_TRUE(levy.Busy().empty());
     EXPECT_EQ(levy.FirstRegion(), kFirst);
 }
 
 TEST_F(PhalanxCommandTest, RestoredFiguresComeBackIntoTheLowestFreeSlotsOnTheirHexes) {
-    Phalanx group("Pikeman", kFirst, 1);
+    WatchedPhalanx group("Pikeman", kFirst, 1);
     Place(group);
     const LogicalCommandInfo hit =
-        Command(msg::CohesionHit.Id(),
-                new Container<MethodOfDeathStruct>(MethodOfDeathStruct(60, DEATH_MISSILE, -1)));
+        PhalanxCommand(msg::CohesionHit.Id(),
+                       new Container<MethodOfDeathStruct>(MethodOfDeathStruct(60, DEATH_MISSILE, -1)));
     group.ExecuteCommand(hit);
     group.CommandFinished(hit);
     ASSERT_EQ(group.Fallen(), 6);
 
     // 150 counts as 100: while no more than ten are down nobody comes back.
-    group.ExecuteCommand(Command(msg::RestoreCohesion.Id(), new Container<short>(150)));
+    group.ExecuteCommand(PhalanxCommand(msg::RestoreCohesion.Id(), new Container<short>(150)));
     EXPECT_EQ(group.Fallen(), 6);
     EXPECT_EQ(group.CohesionLoss(), 100);
 
-    group.ExecuteCommand(Command(msg::RestoreCohesion.Id(), new Container<short>(0)));
+    group.ExecuteCommand(PhalanxCommand(msg::RestoreCohesion.Id(), new Container<short>(0)));
     EXPECT_EQ(group.Fallen(), 0);
     EXPECT_EQ(group.FallenCount(), 0);
     std::vector<int16_t> slots;
@@ -254,9 +252,10 @@ TEST_F(PhalanxCommandTest, RestoredFiguresComeBackIntoTheLowestFreeSlotsOnTheirH
 }
 
 TEST_F(PhalanxCommandTest, MovesAndTeleportsTakeEachHalfToItsOwnHex) {
-    Phalanx group("Pikeman", kFirst, 1);
+    WatchedPhalanx group("Pikeman", kFirst, 1);
     Place(group);
-    group.ExecuteCommand(Command(LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({kFirst, 1105}))));
+    group.ExecuteCommand(
+        PhalanxCommand(LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({kFirst, 1105}))));
     EXPECT_EQ(fixtures::QueuedEvents::Of(*group.FigureSprite(4)).back(),
               "r1105 (0,0) 0ms T2 d6 Standing/0x1");
     EXPECT_EQ(fixtures::QueuedEvents::Of(*group.FigureSprite(16)).back(),
@@ -267,14 +266,16 @@ TEST_F(PhalanxCommandTest, MovesAndTeleportsTakeEachHalfToItsOwnHex) {
     // While a rampage passes the move is held back.
     group.AddPendingRampageEvent();
     const int16_t events = group.FigureSprite(4)->EventCount();
-    group.ExecuteCommand(Command(LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1105, 1205}))));
+    group.ExecuteCommand(
+        PhalanxCommand(LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1105, 1205}))));
     EXPECT_EQ(group.FigureSprite(4)->EventCount(), events);
     EXPECT_EQ(group.DeferredPaths().Count(), 1);
     EXPECT_EQ(group.FirstRegion(), 1105);
 
-    Phalanx jumper("Pikeman", kFirst, 1);
+    WatchedPhalanx jumper("Pikeman", kFirst, 1);
     Place(jumper);
-    jumper.ExecuteCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>(Hexes({kFirst, 1207}))));
+    jumper.ExecuteCommand(
+        PhalanxCommand(msg::UnitTeleport.Id(), new Container<List<short>>(Hexes({kFirst, 1207}))));
     EXPECT_EQ(fixtures::QueuedEvents::Of(*jumper.FigureSprite(0))[1],
               "r1207 (-43,-2) 0ms T0 d10 Standing/0x1");
     EXPECT_EQ(fixtures::QueuedEvents::Of(*jumper.FigureSprite(15))[1],
@@ -284,7 +285,7 @@ TEST_F(PhalanxCommandTest, MovesAndTeleportsTakeEachHalfToItsOwnHex) {
     EXPECT_EQ(jumper.GetRegion(), 1207);
     // Without a destination nobody moves.
     const int16_t queued = jumper.FigureSprite(0)->EventCount();
-    jumper.ExecuteCommand(Command(msg::UnitTeleport.Id(), new Container<List<short>>()));
+    jumper.ExecuteCommand(PhalanxCommand(msg::UnitTeleport.Id(), new Container<List<short>>()));
     EXPECT_EQ(jumper.FigureSprite(0)->EventCount(), queued);
     EXPECT_EQ(jumper.FirstRegion(), 1207);
 }
@@ -305,10 +306,10 @@ TEST_F(PhalanxCommandTest, AWheelAboutEitherHexTakesEveryFigureTwoSecondsToItsNe
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pivot " << c.pivot << " heights " << c.heights.size());
         art.ground->heights = c.heights;
-        Phalanx group("Pikeman", kFirst, 1);
+        WatchedPhalanx group("Pikeman", kFirst, 1);
         Place(group);
         group.ExecuteCommand(
-            Command(CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH_EAST), c.pivot));
+            PhalanxCommand(CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH_EAST), c.pivot));
         EXPECT_EQ(group.FirstRegion(), c.first);
         EXPECT_EQ(group.SecondRegion(), c.second);
         EXPECT_EQ(group.Facing(), 2U);
@@ -335,20 +336,21 @@ TEST_F(PhalanxCommandTest, AWheelAboutEitherHexTakesEveryFigureTwoSecondsToItsNe
 
     // Without animation the figures take their places at once.
     art.ground->heights.clear();
-    Phalanx still("Pikeman", kFirst, 1);
+    WatchedPhalanx still("Pikeman", kFirst, 1);
     Place(still);
     still.ExecuteCommand(
-        Command(msg::ChangeFacingNA.Id(), new Container<DIRECTION>(DIRECTION_NORTH_EAST), kFirst));
+        PhalanxCommand(msg::ChangeFacingNA.Id(), new Container<DIRECTION>(DIRECTION_NORTH_EAST), kFirst));
     for (int16_t i = 0; i < 20; ++i)
         for (const int time : MoveTimes(*still.FigureSprite(i))) EXPECT_EQ(time, 0) << i;
     EXPECT_EQ(still.SecondRegion(), 1104);
 }
 
 TEST_F(PhalanxCommandTest, AWheelPlayedOnTheLayerEndsWithEveryFigureInItsNewPlace) {
-    auto* group = new Phalanx("Pikeman", kFirst, 1);
+    auto* group = new WatchedPhalanx("Pikeman", kFirst, 1);
     group->SetLayer(&art.primary);
     art.primary.AdoptFigure(group);
-    group->QueueCommand(Command(CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH_EAST), kFirst));
+    group->QueueCommand(
+        PhalanxCommand(CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH_EAST), kFirst));
     int32_t now = 1000;
     for (; now < 5000 && group->CommandCount() > 0; now += 100) delete group->Update(now);
     // Every leg and turn ends within the wheel's two seconds and a tick for each drawing, sound and frame

@@ -18,7 +18,7 @@ Point Location(int hex) {
     return Point(static_cast<int16_t>(hex / 100 * 80), static_cast<int16_t>(hex % 100 * 40));
 }
 
-class Phalanx : public PPhalanx {
+class ReversiblePhalanx : public PPhalanx {
   public:
     using PPhalanx::PPhalanx;
     void SetReversedView(int16_t value) { reversed = value; }
@@ -39,7 +39,7 @@ TEST(PhalanxRegionsTest, TheSecondHexLiesTwoDirectionsClockwiseOfTheFacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hex << " facing " << c.facing << " reversed " << c.reversed);
-        Phalanx group("", c.hex, 1);
+        ReversiblePhalanx group("", c.hex, 1);
         group.SetReversedView(c.reversed);
         EXPECT_EQ(group.SecondRegionOf(c.hex, c.facing), c.second);
     }
@@ -47,7 +47,7 @@ TEST(PhalanxRegionsTest, TheSecondHexLiesTwoDirectionsClockwiseOfTheFacing) {
 
 TEST(PhalanxRegionsTest, TheFirstHexIsTheSecondHexsOppositeNeighbour) {
     for (const int16_t reversed : {0, 1}) {
-        Phalanx group("", 1005, 1);
+        ReversiblePhalanx group("", 1005, 1);
         group.SetReversedView(reversed);
         for (const int16_t hex : {1005, 1105, 1210, 1311}) {
             for (const uint32_t f : {1U, 2U, 4U, 5U, 6U, 8U}) {
@@ -61,7 +61,7 @@ TEST(PhalanxRegionsTest, TheFirstHexIsTheSecondHexsOppositeNeighbour) {
 }
 
 TEST(PhalanxRegionsTest, TheSecondPathRunsBesideTheFirst) {
-    Phalanx group("", 1005, 1);
+    ReversiblePhalanx group("", 1005, 1);
     List<short> path;
     for (const short hex : {1005, 1006, 1106}) path.Append(hex);
     const List<short> second = group.SecondPath(path);
@@ -103,7 +103,7 @@ TEST_F(PhalanxLayoutTest, TwentyFiguresStandAcrossBothHexesByFacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "facing " << c.facing << " figure " << c.figure);
-        Phalanx group("Soldier", 1005, c.facing);
+        ReversiblePhalanx group("Soldier", 1005, c.facing);
         group.BuildLayout();
         ASSERT_EQ(group.FigureCount(), PPhalanx::kFigures);
         const int16_t hex = PPhalanx::IsSecondHalfSlot(c.figure) ? group.SecondRegion() : group.FirstRegion();
@@ -121,7 +121,7 @@ TEST_F(PhalanxLayoutTest, TwentyFiguresStandAcrossBothHexesByFacing) {
 }
 
 TEST_F(PhalanxLayoutTest, EachFrontFigureIsBackedByTheFigureTenPlacesOn) {
-    Phalanx group("Soldier", 1005, 1);
+    ReversiblePhalanx group("Soldier", 1005, 1);
     group.BuildLayout();
     for (int16_t i = 0; i < PPhalanx::kFigures; ++i)
         EXPECT_EQ(group.RearPartner(i), i < 10 ? i + 10 : -1) << i;
@@ -129,7 +129,7 @@ TEST_F(PhalanxLayoutTest, EachFrontFigureIsBackedByTheFigureTenPlacesOn) {
 }
 
 TEST_F(PhalanxLayoutTest, TheSavedFormCarriesBothHexesAheadOfTheBase) {
-    Phalanx group("Soldier", 1105, 4);
+    ReversiblePhalanx group("Soldier", 1105, 4);
     group.BuildLayout();
     SuperString stream;
     group.Write(stream);
@@ -137,7 +137,7 @@ TEST_F(PhalanxLayoutTest, TheSavedFormCarriesBothHexesAheadOfTheBase) {
     ASSERT_GE(bytes.size(), 4U);
     EXPECT_EQ(bytes.substr(0, 4), fixtures::FieldBytes().Short(1105).Short(1206).Bytes());
 
-    Phalanx read("Soldier", 505, 1);
+    ReversiblePhalanx read("Soldier", 505, 1);
     read.BuildLayout();
     read.Read(stream);
     EXPECT_FALSE(stream.Failed());
@@ -150,7 +150,7 @@ TEST_F(PhalanxLayoutTest, TheSavedFormCarriesBothHexesAheadOfTheBase) {
     for (const std::string& damaged : {bytes.substr(0, 3), apart}) {
         SuperString stream;
         stream.Append(damaged.data(), static_cast<int32_t>(damaged.size()));
-        Phalanx untouched("Soldier", 505, 1);
+        ReversiblePhalanx untouched("Soldier", 505, 1);
         untouched.BuildLayout();
         untouched.Read(stream);
         EXPECT_TRUE(stream.Failed());

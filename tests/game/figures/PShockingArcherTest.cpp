@@ -14,15 +14,16 @@
 #include "game/figures/PArcher.h"
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/figures/MissileArt.h"
 
 namespace {
 
+using figuretest::kRegion;
+
 using Trace = std::vector<std::string>;
 using fixtures::QueuedEvents;
 using fixtures::Shooter;
-
-constexpr int16_t kRegion = 505;
 
 // Records the direction each figure is given in an animated combat.
 template <class Group>

@@ -25,19 +25,16 @@
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
 
-constexpr int16_t kFoot = 1, kLancers = 2;
-constexpr uint16_t kFootUnit = 1, kLancerUnit = 2;
-constexpr int32_t kTick = 100;
+using figuretest::Hexes;
+using figuretest::kTick;
 
-List<short> Hexes(std::initializer_list<short> hexes) {
-    List<short> list;
-    for (const short hex : hexes) list.Append(hex);
-    return list;
-}
+constexpr int16_t kSavedFootType = 1, kSavedLancerType = 2;
+constexpr uint16_t kSavedFootNumber = 1, kSavedLancerNumber = 2;
 
 class SavedBattleTest : public ::testing::Test {
   protected:
@@ -47,8 +44,8 @@ class SavedBattleTest : public ::testing::Test {
         std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
         palette = std::make_unique<WindowsPalette>("palette.pal");
         art.fixture.app.SetPalette(palette.get());
-        PhysicalLayer::RegisterPrototype(kFoot, new PInfantry("Warrior", 1, 3, -1, 1));
-        PhysicalLayer::RegisterPrototype(kLancers, new PLancer("Rider", -1, 1, 1));
+        PhysicalLayer::RegisterPrototype(kSavedFootType, new PInfantry("Warrior", 1, 3, -1, 1));
+        PhysicalLayer::RegisterPrototype(kSavedLancerType, new PLancer("Rider", -1, 1, 1));
         sender.AttachToBus(&art.root);
     }
     ~SavedBattleTest() override {
@@ -62,7 +59,7 @@ class SavedBattleTest : public ::testing::Test {
     void MakeScenario() {
         sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
         for (const auto& [unit, type, hex] :
-             {std::tuple{kFootUnit, kFoot, 505}, {kLancerUnit, kLancers, 405}})
+             {std::tuple{kSavedFootNumber, kSavedFootType, 505}, {kSavedLancerNumber, kSavedLancerType, 405}})
             sender.Post(msg::LogicalUnitCreated,
                         LogicalCommandInfo(unit,
                                            new Container<LOCreateInfo>(LOCreateInfo(
@@ -82,12 +79,13 @@ class SavedBattleTest : public ::testing::Test {
         art.primary.AddViewport(new Viewport(new layertest::MapWindow));
         art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
         List<MethodOfDeathStruct> hits;
-        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kFootUnit));
-        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kLancerUnit));
-        sender.Post(msg::UnitCombat, LogicalCommandInfo(0,
-                                                        new Container<CombatInfo>(CombatInfo(
-                                                            Hexes({kLancerUnit}), Hexes({kFootUnit}), hits)),
-                                                        0, msg::UnitCombat.Id()));
+        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kSavedFootNumber));
+        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kSavedLancerNumber));
+        sender.Post(msg::UnitCombat,
+                    LogicalCommandInfo(0,
+                                       new Container<CombatInfo>(CombatInfo(Hexes({kSavedLancerNumber}),
+                                                                            Hexes({kSavedFootNumber}), hits)),
+                                       0, msg::UnitCombat.Id()));
         Tick(ticks);
     }
     void Tick(int ticks) {

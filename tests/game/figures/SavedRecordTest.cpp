@@ -59,13 +59,13 @@ TEST_F(SavedRecordTest, AStandingFigureWithoutItsSpriteIsRefusedWithTheRecord) {
 }
 
 // A leader waving shows his own figure as his flag.
-struct Chief : fixtures::GroupProbe<PLeader> {
+struct WavingChief : fixtures::GroupProbe<PLeader> {
     using GroupProbe::GroupProbe;
     using PLeader::flag;
 };
 
 TEST_F(SavedRecordTest, AWavingLeaderWhoseFigureTheRecordLaysDownKeepsNoFlag) {
-    Chief saved("Chief", 505, 2, 0);
+    WavingChief saved("Chief", 505, 2, 0);
     saved.SetLayer(&art.primary);
     saved.BuildLayout();
     delete saved.FigureSprite(0);
@@ -74,7 +74,7 @@ TEST_F(SavedRecordTest, AWavingLeaderWhoseFigureTheRecordLaysDownKeepsNoFlag) {
     SuperString stream;
     saved.Write(stream);
 
-    Chief read("Chief", 505, 2, 0);
+    WavingChief read("Chief", 505, 2, 0);
     read.SetLayer(&art.primary);
     read.BuildLayout();
     read.flag = read.FigureSprite(0);

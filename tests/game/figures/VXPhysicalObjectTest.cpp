@@ -15,12 +15,14 @@
 #include "game/presentation/HexDirections.h"
 #include "platform/core/random.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/game/figures/FigureCommands.h"
 #include "tests/game/figures/FlagArt.h"
 
 namespace {
 
+using figuretest::kRegion;
+
 // Region 505 stands at (400, 200) on the primary view.
-constexpr int16_t kRegion = 505;
 
 class Figures : public VXPhysicalObject {
   public:

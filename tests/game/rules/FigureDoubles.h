@@ -125,7 +125,7 @@ class MapWindowDouble : public Component {
             highRow = std::max(highRow, row);
         }
         const bool fits = highColumn - lowColumn < view->columns && highRow - lowRow < view->rows;
-        return new Container<short>(fits ? 1 : 0);
+        return new ::Container<short>(fits ? 1 : 0);
     }
     ContainerBase* OnCenter(const short& hex) {
         centres.push_back(hex);
