@@ -37,8 +37,9 @@ fs::path Root() {
 }
 
 // A machine with a data folder of its own holding "Cannae.scn" with the identifier's last byte `mark`.
-struct Machine : fixtures::Peer {
-    Machine(const char* role, const std::string& port, const std::string& name, unsigned char mark = 0x39)
+struct LobbyMachine : fixtures::Peer {
+    LobbyMachine(const char* role, const std::string& port, const std::string& name,
+                 unsigned char mark = 0x39)
         : fixtures::Peer(VX_LOBBY_PEER, {role, port, name, Folder(name, mark)}) {}
 
     static std::string Folder(const std::string& name, unsigned char mark) {
@@ -90,24 +91,24 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     WSACleanup();
     const std::string identifier = "0A1B2C3D-4E5F-A0B1-C2D3E4F506172839";
 
-    Machine host("host", port, "Scipio");
+    LobbyMachine host("host", port, "Scipio");
     ASSERT_EQ(host.Expect("lobby"), "lobby");
-    Machine hannibal("client", port, "Hannibal");
+    LobbyMachine hannibal("client", port, "Hannibal");
     ASSERT_EQ(hannibal.Expect("lobby"), "lobby");
     ASSERT_EQ(host.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
 
     {
         // The same name in other letters is refused; nobody's list changes.
-        Machine twin("client", port, "HANNIBAL");
+        LobbyMachine twin("client", port, "HANNIBAL");
         EXPECT_EQ(twin.Expect("box "),
                   "box The name 'HANNIBAL' is already being used in this game. You cannot join.");
         EXPECT_EQ(twin.Expect("stopped"), "stopped");
     }
     EXPECT_EQ(hannibal.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
 
-    Machine mago("client", port, "Mago", 0x3A);
+    LobbyMachine mago("client", port, "Mago", 0x3A);
     ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago"), "Scipio,Hannibal,Mago");
-    Machine hasdrubal("client", port, "Hasdrubal");
+    LobbyMachine hasdrubal("client", port, "Hasdrubal");
     ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago,Hasdrubal"), "Scipio,Hannibal,Mago,Hasdrubal");
     EXPECT_EQ(hannibal.ListUntil("Scipio,Hannibal,Mago,Hasdrubal"), "Scipio,Hannibal,Mago,Hasdrubal");
 
@@ -115,7 +116,7 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     // it says as itself reaches everybody through the host.
     mago.Command("forge");
     mago.Command("say marker");
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal}) {
         const std::string messages = machine->MessagesUntil("Mago: marker");
         EXPECT_NE(messages.find("Mago: marker"), std::string::npos);
         EXPECT_EQ(messages.find("forged"), std::string::npos);
@@ -132,7 +133,7 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     // The start: every machine loads the same battle and assigns its leaders; the host runs the turn
     // control.
     host.Command("ok");
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal}) {
         EXPECT_EQ(machine->Expect("load "), "load Cannae.scn " + identifier);
         if (machine == &host) {
             EXPECT_EQ(host.Expect("control"), "control");
@@ -150,7 +151,8 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     host.Command("pick 321 1");  // Barca to Hannibal
     host.Command("pick 302 2");  // Paullus to Hasdrubal
     const std::string chosen = "Scipio,Hasdrubal|Hannibal,Scipio";
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) EXPECT_EQ(machine->ShownUntil(chosen), chosen);
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal})
+        EXPECT_EQ(machine->ShownUntil(chosen), chosen);
 
     // The host's OK starts the battle everywhere with the same pairs; each machine's units are its own
     // player's leaders, and its chat is open beside the battle.
@@ -159,8 +161,8 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
     EXPECT_EQ(hannibal.Expect("units "), "units /Barca");
     EXPECT_EQ(hasdrubal.Expect("units "), "units Paullus/");
     EXPECT_EQ(host.Expect("rout "), "rout 1");
-    for (Machine* machine : {&hannibal, &hasdrubal}) EXPECT_EQ(machine->Expect("rout "), "rout 0");
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) {
+    for (LobbyMachine* machine : {&hannibal, &hasdrubal}) EXPECT_EQ(machine->Expect("rout "), "rout 0");
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal}) {
         EXPECT_EQ(machine->Expect("begin "), "begin 0");
         EXPECT_EQ(machine->Expect("pairs "),
                   "pairs Varro:Scipio,Paullus:Hasdrubal,Barca:Hannibal,Maharbal (cavalry):Scipio");
@@ -169,14 +171,15 @@ TEST(LobbyMultiProcessTest, PlayersJoinChooseTheScenarioAndStartTheBattleTogethe
 
     {
         // Once the game is under way, nobody can join it.
-        Machine late("client", port, "Gisco");
+        LobbyMachine late("client", port, "Gisco");
         EXPECT_EQ(late.Expect("box "), "box This game is already in progress and cannot be joined.");
         EXPECT_EQ(late.Expect("stopped"), "stopped");
     }
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) machine->CloseInput();
-    for (Machine* machine : {&host, &hannibal, &hasdrubal}) EXPECT_TRUE(Has(machine->AllLines(), "started"));
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal}) machine->CloseInput();
+    for (LobbyMachine* machine : {&host, &hannibal, &hasdrubal})
+        EXPECT_TRUE(Has(machine->AllLines(), "started"));
     // Only the host runs the turn control.
-    for (Machine* machine : {&hannibal, &hasdrubal}) EXPECT_FALSE(Has(machine->AllLines(), "control"));
+    for (LobbyMachine* machine : {&hannibal, &hasdrubal}) EXPECT_FALSE(Has(machine->AllLines(), "control"));
     fs::remove_all(Root());
 }
 
@@ -185,25 +188,25 @@ TEST(LobbyMultiProcessTest, APlayerLeavingDuringTheLeaderAssignmentEndsTheGameOn
     WSAStartup(MAKEWORD(1, 1), &data);
     const std::string port = std::to_string(fixtures::FreePort(53500));
     WSACleanup();
-    Machine host("host", port, "Scipio");
+    LobbyMachine host("host", port, "Scipio");
     ASSERT_EQ(host.Expect("lobby"), "lobby");
-    Machine hannibal("client", port, "Hannibal");
+    LobbyMachine hannibal("client", port, "Hannibal");
     ASSERT_EQ(host.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
-    Machine mago("client", port, "Mago");
+    LobbyMachine mago("client", port, "Mago");
     ASSERT_EQ(host.ListUntil("Scipio,Hannibal,Mago"), "Scipio,Hannibal,Mago");
     host.Command("choose");
     host.Command("ok");
-    for (Machine* machine : {&host, &hannibal, &mago}) EXPECT_EQ(machine->Expect("leaders"), "leaders");
+    for (LobbyMachine* machine : {&host, &hannibal, &mago}) EXPECT_EQ(machine->Expect("leaders"), "leaders");
 
     mago.Command("quit");
-    for (Machine* machine : {&host, &hannibal}) {
+    for (LobbyMachine* machine : {&host, &hannibal}) {
         EXPECT_EQ(machine->Expect("box "),
                   "box A client has left the game.  The game cannot continue from this point.");
         EXPECT_EQ(machine->Expect("ended "), "ended 0");
     }
-    for (Machine* machine : {&host, &hannibal}) machine->CloseInput();
+    for (LobbyMachine* machine : {&host, &hannibal}) machine->CloseInput();
     // The battle never begins: no units, no rout levels, no beginning.
-    for (Machine* machine : {&host, &hannibal})
+    for (LobbyMachine* machine : {&host, &hannibal})
         for (const std::string& line : machine->AllLines())
             EXPECT_FALSE(line.starts_with("units") || line.starts_with("rout") || line.starts_with("begin"))
                 << line;

@@ -45,7 +45,7 @@ class DeadLink : public SerialIO {
     int* opened;
 };
 
-class Machine : public VXNetComponent {
+class StartingMachine : public VXNetComponent {
   public:
     std::unique_ptr<SerialIO> MakeSessionLink(const std::string& name) override {
         madeFor = name;
@@ -97,7 +97,7 @@ class NetworkStartTest : public ::testing::Test {
     fixtures::ShiftPalette palette;
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{fixture.platform};
-    Machine machine;
+    StartingMachine machine;
     fixtures::PayloadLog log{"log", {"ShowMainDlg"}, {CLOSE_CONNECTION}};
 };
 

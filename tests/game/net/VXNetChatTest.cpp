@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::vector<std::string> kPlayers{"Ann", "Bob", "Cyd"};
+const std::vector<std::string> kChatPlayers{"Ann", "Bob", "Cyd"};
 
 // Copies every "ChatMessage" posted on one machine's bus to the other machines' buses.
 class Relay {
@@ -50,18 +50,18 @@ class Relay {
 };
 
 // One player's machine: its bus, its chat window and a recorder of the menu messages.
-struct Machine {
-    explicit Machine(const std::string& name) : bus(name), chat(name, NATION_ROMAN, NATION_GALLIC) {
+struct ChatMachine {
+    explicit ChatMachine(const std::string& name) : bus(name), chat(name, NATION_ROMAN, NATION_GALLIC) {
         menus.AttachToBus(&bus);
         chat.AttachToBus(&bus);
         int32_t index = 0;
-        for (const std::string& player : kPlayers) {
+        for (const std::string& player : kChatPlayers) {
             chat.SetPlayerName(index, player);
             chat.SetPlayerText(index, player);
             chat.SetPlayerColour(index++, -1);
         }
     }
-    ~Machine() {
+    ~ChatMachine() {
         if (chat.IsActive()) chat.End(0);
         chat.DetachFromBus();
         menus.DetachFromBus();
@@ -71,7 +71,7 @@ struct Machine {
         const bool roman = chat.OwnName() != "Cyd";
         sender.AttachToBus(&bus);
         static_cast<void>(sender.Query(msg::LocalIsHome, static_cast<short>(roman ? 1 : 0)));
-        for (const std::string& player : kPlayers) {
+        for (const std::string& player : kChatPlayers) {
             PlyrInfo info(player, player + (player == "Cyd" ? " (Vercingetorix) " : " (Caesar) "));
             const bool friendly = (player != "Cyd") == roman;
             info.friendly = friendly ? 1 : 0;
@@ -117,22 +117,22 @@ struct Machine {
 class VXNetChatTest : public shelltest::DialogApp {
   protected:
     VXNetChatTest() {
-        for (Machine* machine : {&ann, &bob, &cyd}) {
+        for (ChatMachine* machine : {&ann, &bob, &cyd}) {
             relay.Join(machine->bus);
             EXPECT_EQ(machine->chat.Run(NetChat::kTemplate, Dialog::kModeless), 0);
         }
     }
     ~VXNetChatTest() override {
-        for (Machine* machine : {&ann, &bob, &cyd})
+        for (ChatMachine* machine : {&ann, &bob, &cyd})
             if (machine->chat.IsActive()) machine->chat.End(0);
     }
 
-    Machine ann{"Ann"}, bob{"Bob"}, cyd{"Cyd"};
+    ChatMachine ann{"Ann"}, bob{"Bob"}, cyd{"Cyd"};
     Relay relay;
 };
 
 TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOfTheSendersSide) {
-    for (Machine* machine : {&ann, &bob, &cyd}) machine->Assign();
+    for (ChatMachine* machine : {&ann, &bob, &cyd}) machine->Assign();
     EXPECT_EQ(ann.Selected(), (std::vector<std::string>{"Ann (Caesar) ", "Bob (Caesar) "})) << "Friendly";
 
     ann.Say("Hold the ford");
@@ -159,9 +159,9 @@ TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOf
 }
 
 TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {
-    for (Machine* machine : {&ann, &bob, &cyd}) machine->Assign();
+    for (ChatMachine* machine : {&ann, &bob, &cyd}) machine->Assign();
     // Enter in the input, as the application's loop hands it to the window.
-    const auto enter = [](Machine& machine, const std::string& text) {
+    const auto enter = [](ChatMachine& machine, const std::string& text) {
         HWND input = GetDlgItem(machine.chat.GetHwnd(), NetChat::kInput);
         SetDlgItemText(machine.chat.GetHwnd(), NetChat::kInput, text.c_str());
         SetFocus(input);
@@ -171,7 +171,7 @@ TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {
     enter(cyd, "Surrender");
     enter(cyd, "");
     enter(ann, "Never");
-    for (Machine* machine : {&ann, &bob, &cyd})
+    for (ChatMachine* machine : {&ann, &bob, &cyd})
         EXPECT_TRUE(machine->chat.IsActive()) << machine->chat.OwnName();
     EXPECT_EQ(relay.carried.size(), 2u) << "an empty line is not sent";
     EXPECT_EQ(ann.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
