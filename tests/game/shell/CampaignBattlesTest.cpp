@@ -19,14 +19,19 @@
 #include "game/shell/SavedGame.h"
 #include "platform/core/testing.h"
 #include "tests/game/ai/WholeBattle.h"
+#include "tests/game/shell/CampaignDraws.h"
+#include "tests/game/shell/SaveVersion.h"
+
+// The campaign's names, seen by this file's tests alone.
+namespace campaignbattlestest {
 
 using namespace campaign;
 
 namespace {
 
-// Every enemy army stays at home: its first draw of a round is 99.
-constexpr long kStay = 99;
-constexpr uint32_t kVersion = 0x00322E32;
+using campaigntest::kStay;
+using savetest::kVersion;
+
 constexpr unsigned kSeed = 11, kSeedAfterSave = 12;
 // The rout levels chosen before each battle: the side meant to win holds out far longer than the other, so
 // that the computer's play decides how the battle goes, not who wins it.
@@ -189,3 +194,5 @@ INSTANTIATE_TEST_SUITE_P(SecondBattle, CampaignBattles, ::testing::Bool(),
                          });
 
 }  // namespace
+
+}  // namespace campaignbattlestest

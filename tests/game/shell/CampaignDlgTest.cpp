@@ -17,6 +17,7 @@
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/GlyphFiles.h"
+#include "tests/game/shell/CampaignDraws.h"
 #include "tests/game/shell/DialogApp.h"
 
 using campaign::MapPoint;
@@ -26,8 +27,7 @@ namespace {
 constexpr int kMapWidth = 700, kMapHeight = 420, kArea = 40, kFlag = 10;
 // The backgrounds are larger than their templates, as the game's are.
 constexpr int kMapPageWidth = 600, kMapPageHeight = 456, kResultWidth = 640, kResultHeight = 450;
-// Every enemy army stays at home: its first draw of a round is 99.
-constexpr long kStay = 99;
+using campaigntest::kStay;
 
 fixtures::ItemSketch Item(const std::string& name, int width, int height, uint8_t colour, int type) {
     return fixtures::Glyph(name, width, 0, height, colour, type);

@@ -13,6 +13,10 @@
 #include "game/shell/CampaignGame.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/shell/CampaignDraws.h"
+
+// The campaign's names, seen by this file's tests alone.
+namespace campaigngametest {
 
 using namespace campaign;
 
@@ -52,8 +56,7 @@ std::string Joined(const std::vector<std::string>& log) {
     return text;
 }
 
-// Every enemy army stays at home: each army's first draw (whether it marches) is 99.
-constexpr long kStay = 99;
+using campaigntest::kStay;
 
 }  // namespace
 
@@ -422,3 +425,5 @@ TEST(CampaignGameTest, AWonBattleLeadsToTheNextAcrossASaveAndLoadBetweenBattles)
               "Orlath moves his forces into Hispania\nOrlath defeats Drevanian forces in Hispania\n");
     std::filesystem::remove(file);
 }
+
+}  // namespace campaigngametest

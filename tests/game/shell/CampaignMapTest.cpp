@@ -6,6 +6,9 @@
 #include "game/shell/CampaignGame.h"
 #include "game/shell/CampaignMap.h"
 
+// The campaign's names, seen by this file's tests alone.
+namespace campaignmaptest {
+
 using namespace campaign;
 
 namespace {
@@ -146,3 +149,5 @@ TEST_F(MapFixture, ScrollingToAProvinceCentresItsAreaWithinTheClamp) {
     map.ScrollToProvince(13);
     EXPECT_EQ(map.Scroll(), (MapPoint{0, 63}));
 }
+
+}  // namespace campaignmaptest

@@ -19,7 +19,7 @@
 
 namespace {
 
-SingleCombatResult Combat(std::vector<short> attackers, std::vector<short> defenders) {
+SingleCombatResult SingleCombat(std::vector<short> attackers, std::vector<short> defenders) {
     SingleCombatResult result;
     for (short hex : attackers) {
         result.attackerNames.Append("Hastati " + std::to_string(hex));
@@ -41,9 +41,9 @@ SingleCombatResult Combat(std::vector<short> attackers, std::vector<short> defen
 class CombatResultsTest : public shelltest::DialogApp {
   protected:
     CombatResultsTest() {
-        results.Append(Combat({1203, 1204}, {1304}));
-        results.Append(Combat({1510}, {1610, 1611}));
-        results.Append(Combat({2020}, {2120}));
+        results.Append(SingleCombat({1203, 1204}, {1304}));
+        results.Append(SingleCombat({1510}, {1610, 1611}));
+        results.Append(SingleCombat({2020}, {2120}));
         log.AttachToBus(&*app);
     }
     ~CombatResultsTest() override { log.DetachFromBus(); }
@@ -175,7 +175,7 @@ TEST(CombatResultLabels, MarkRoutsAndBreakLongNamesAtTheirLastBlanks) {
 
 // The headings stand where the page as laid out puts them, both sides' inside it.
 TEST_F(CombatResultsTest, EveryHeadingStandsInsideThePage) {
-    SingleCombatResult result = Combat({1203}, {1304});
+    SingleCombatResult result = SingleCombat({1203}, {1304});
     CombatResultsDlg page(&result);
     driver.Then([&](HWND) {
         ASSERT_EQ(page.TextTiles().Count(), 14);
@@ -188,7 +188,7 @@ TEST_F(CombatResultsTest, EveryHeadingStandsInsideThePage) {
 
 TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortestList) {
     const auto drawn = [&](short toRout, bool shortLists) {
-        SingleCombatResult result = Combat({1203}, {1304});
+        SingleCombatResult result = SingleCombat({1203}, {1304});
         result.attackerMargins = List<short>();
         result.attackerMargins.Append(toRout);
         if (shortLists) result.defenderTotalHits = List<short>();  // the defenders have no totals

@@ -13,14 +13,15 @@
 #include "game/rules/RulesMessages.h"
 #include "game/shell/SavedGame.h"
 #include "tests/game/ai/WholeBattle.h"
+#include "tests/game/shell/SaveVersion.h"
 
 namespace {
 
-constexpr unsigned kSeed = 7;
+constexpr unsigned kSameEndSeed = 7;
 // The dice after the save: the saved game does not carry them, so the battle that goes on and the battle
 // opened from its save both take this seed at the save.
-constexpr unsigned kSeedAfterSave = 1234;
-constexpr uint32_t kVersion = 0x00322E32;
+constexpr unsigned kSameEndSeedAfterSave = 1234;
+using savetest::kVersion;
 
 // Writes the saved game at the automatic save of the first leader of `turn`, as the game's application does:
 // the shell's header, then every owner's block through "SaveGame", checked whole; then seeds the dice.
@@ -36,7 +37,7 @@ class TurnSaver : public Component {
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             << savegame::HeaderBytes({text, 9, "battle.scn", 0}, kVersion);
         written = Query(msg::SaveGame, path).value_or(0) == 1 && savegame::IsWholeSavedGame(path, kVersion);
-        crt::srand(kSeedAfterSave);
+        crt::srand(kSameEndSeedAfterSave);
     }
 
     const std::string path;
@@ -99,7 +100,7 @@ TEST(SavedBattleSameEnd, TheLargerBattleOpenedFromItsSaveEndsAsTheBattleThatWent
         battle.trace.onTurn = [&] {
             if (!saver.saved) savedTurn = battle.trace.turns;
         };
-        ASSERT_TRUE(battle.Start(kSeed));
+        ASSERT_TRUE(battle.Start(kSameEndSeed));
         ASSERT_TRUE(battle.Run()) << battle.trace.Tail();
         saver.DetachFromBus();
         ASSERT_TRUE(saver.saved) << "the battle ended before its third turn";
@@ -109,7 +110,7 @@ TEST(SavedBattleSameEnd, TheLargerBattleOpenedFromItsSaveEndsAsTheBattleThatWent
     ASSERT_GT(unsaved.turn, savedTurn) << "the battle goes on after the save";
 
     aitest::WholeBattle opened(aitest::LargerBattle(), aitest::LargerMap(), aitest::LargerSides(), false);
-    ASSERT_TRUE(opened.Resume(path, kSeedAfterSave));
+    ASSERT_TRUE(opened.Resume(path, kSameEndSeedAfterSave));
     ASSERT_TRUE(opened.Run()) << opened.trace.Tail();
     EXPECT_EQ(EndOf(opened), unsaved);
     EXPECT_EQ(opened.OpenWaits(), std::vector<std::string>());

@@ -22,7 +22,7 @@ using shelltest::FileBytes;
 using shelltest::SmallBattleApp;
 using shelltest::Verdict;
 
-constexpr int kSavedTurns = 4;
+constexpr int kFuzzSavedTurns = 4;
 
 std::filesystem::path SeedsFolder() {
     return std::filesystem::path(VX_FIXTURES_DIR).parent_path() / "fuzz" / "saved_game" / "seeds";
@@ -81,7 +81,7 @@ TEST_F(SavedGameFuzzSeeds, TheSmallBattlesAutomaticSavesReopenEqualAfterSavingBa
     const std::string autosave = game->SavePath("Autosave.vx");
     std::vector<std::string> saves;
     const int16_t finish = RegisterMessageName("LeaderFinishLeader");
-    for (int tick = 0; tick < 20000 && saves.size() < kSavedTurns; ++tick) {
+    for (int tick = 0; tick < 20000 && saves.size() < kFuzzSavedTurns; ++tick) {
         app.RunAllTasks();
         if (std::filesystem::exists(autosave)) {
             const std::string bytes = FileBytes(autosave);
@@ -98,7 +98,7 @@ TEST_F(SavedGameFuzzSeeds, TheSmallBattlesAutomaticSavesReopenEqualAfterSavingBa
     }
     app.Preferences()[VXPreferences::AutoSave] = 0;
     game->CloseBattle();
-    ASSERT_EQ(saves.size(), static_cast<size_t>(kSavedTurns));
+    ASSERT_EQ(saves.size(), static_cast<size_t>(kFuzzSavedTurns));
 
     const char* seedsFolder = std::getenv("VX_SAVED_GAME_SEEDS");
     for (size_t k = 0; k < saves.size(); ++k) {

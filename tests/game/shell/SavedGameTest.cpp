@@ -8,10 +8,11 @@
 #include "game/shell/SavedGame.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/FieldBytes.h"
+#include "tests/game/shell/SaveVersion.h"
 
 namespace {
 
-constexpr uint32_t kVersion = 0x00322E32;
+using savetest::kVersion;
 
 class SavedGameTest : public ::testing::Test {
   protected:
@@ -83,13 +84,13 @@ TEST_F(SavedGameTest, TheLayersMapWindowsTravelInTheHeaderAsTheLayersWroteThem) 
               savegame::ReadResult::kDamaged);
 }
 
-struct Refusal {
+struct HeaderRefusal {
     const char* what;
     std::string bytes;
     savegame::ReadResult result;
 };
 
-class HeaderRefusalTest : public SavedGameTest, public ::testing::WithParamInterface<Refusal> {};
+class HeaderRefusalTest : public SavedGameTest, public ::testing::WithParamInterface<HeaderRefusal> {};
 
 TEST_P(HeaderRefusalTest, IsRefusedWithNothingRead) {
     const std::string path = Write("game.vx", GetParam().bytes);
@@ -102,20 +103,22 @@ TEST_P(HeaderRefusalTest, IsRefusedWithNothingRead) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, HeaderRefusalTest,
     ::testing::Values(
-        Refusal{"another version", Header("A", 9, "a.scn", 0, kVersion + 1).Bytes(),
-                savegame::ReadResult::kOtherVersion},
-        Refusal{"cut in the directory", Header("A", 9, "a.scn", 0).Cut(10), savegame::ReadResult::kDamaged},
-        Refusal{"cut in the description", Header("Alpha", 9, "a.scn", 0).Cut(28),
-                savegame::ReadResult::kDamaged},
-        Refusal{"cut before the commentary", Header("A", 9, "a.scn", 0).Cut(46),
-                savegame::ReadResult::kDamaged},
-        Refusal{"scenario index ten", Header("A", 10, "a.scn", 0).Bytes(), savegame::ReadResult::kDamaged},
-        Refusal{"game type three", Header("A", 9, "a.scn", 3).Bytes(), savegame::ReadResult::kDamaged},
-        Refusal{"scenario outside the folder", Header("A", 9, "../a.scn", 0).Bytes(),
-                savegame::ReadResult::kDamaged},
-        Refusal{"window count past the end",
-                Header("A", 9, "a.scn", 0).Cut(44) + std::string("\x01\x00\x00\x00\x00\x00", 6),
-                savegame::ReadResult::kDamaged}),
+        HeaderRefusal{"another version", Header("A", 9, "a.scn", 0, kVersion + 1).Bytes(),
+                      savegame::ReadResult::kOtherVersion},
+        HeaderRefusal{"cut in the directory", Header("A", 9, "a.scn", 0).Cut(10),
+                      savegame::ReadResult::kDamaged},
+        HeaderRefusal{"cut in the description", Header("Alpha", 9, "a.scn", 0).Cut(28),
+                      savegame::ReadResult::kDamaged},
+        HeaderRefusal{"cut before the commentary", Header("A", 9, "a.scn", 0).Cut(46),
+                      savegame::ReadResult::kDamaged},
+        HeaderRefusal{"scenario index ten", Header("A", 10, "a.scn", 0).Bytes(),
+                      savegame::ReadResult::kDamaged},
+        HeaderRefusal{"game type three", Header("A", 9, "a.scn", 3).Bytes(), savegame::ReadResult::kDamaged},
+        HeaderRefusal{"scenario outside the folder", Header("A", 9, "../a.scn", 0).Bytes(),
+                      savegame::ReadResult::kDamaged},
+        HeaderRefusal{"window count past the end",
+                      Header("A", 9, "a.scn", 0).Cut(44) + std::string("\x01\x00\x00\x00\x00\x00", 6),
+                      savegame::ReadResult::kDamaged}),
     fixtures::NameFromWhat());
 
 TEST_F(SavedGameTest, AWholeSaveHasEveryDirectoryWordInsideTheFileAfterItsHeader) {

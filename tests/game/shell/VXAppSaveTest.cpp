@@ -13,15 +13,13 @@
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/BoxAnswers.h"
+#include "tests/game/shell/SavedGameLaws.h"
 #include "tests/game/shell/ShellData.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using shelltest::FileBytes;
 
 // An owner of battle state beside the battle's own: appends its block at the end of the file it is given and
 // enters the offset in directory word 3 (or a word pointing past the end), or answers 0 as a failed write.

@@ -117,7 +117,7 @@ struct FrameSeen {
 };
 FrameSeen seen;
 
-LRESULT HandIdleStepsToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandFrameIdleToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE) return SendMessage(seen.driver->owner, message, wParam, lParam);
     return CallWindowProc(seen.frameProc, window, message, wParam, lParam);
 }
@@ -146,7 +146,7 @@ void LookAtTheFrame(HWND, UINT, UINT_PTR id, DWORD) {
         },
         0);
     seen.frameProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtr(seen.main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandIdleStepsToTheDriver)));
+        SetWindowLongPtr(seen.main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandFrameIdleToTheDriver)));
 }
 
 // The whole program on the data the build makes, its main menu answered with Exit.
