@@ -1,4 +1,10 @@
 // The editor's half of the contract test of a scenario made through the editor's dialogs.
+
+// The editor's headers name their own nation and direction types as the game's headers name the game's
+// enums; in this file they go by names of their own, so that both halves of the contract compile together.
+#define NATION EditorNation
+#define DIRECTION EditorDirection
+
 #include <string>
 
 #include "editor/dialogs/DialogQuestions.h"
@@ -88,3 +94,6 @@ std::string MakeThroughTheEditorsDialogs(platform::TestPlatform& test, const std
 }
 
 }  // namespace contract
+
+#undef DIRECTION
+#undef NATION

@@ -1,4 +1,10 @@
 // The editor's half of the map contract test: painting a map and writing its file.
+
+// The editor's headers name their own nation and direction types as the game's headers name the game's
+// enums; in this file they go by names of their own, so that both halves of the contract compile together.
+#define NATION EditorNation
+#define DIRECTION EditorDirection
+
 #include "editor/model/CGameMap.h"
 #include "tests/contract/EditorMaps.h"
 
@@ -40,3 +46,6 @@ std::vector<PlainHex> WriteWithEditor(const PlainMap& plain, const std::string& 
 }
 
 }  // namespace contract
+
+#undef DIRECTION
+#undef NATION

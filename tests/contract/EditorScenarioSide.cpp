@@ -1,4 +1,10 @@
 // The editor's half of the scenario contract test: building a scenario and saving it.
+
+// The editor's headers name their own nation and direction types as the game's headers name the game's
+// enums; in this file they go by names of their own, so that both halves of the contract compile together.
+#define NATION EditorNation
+#define DIRECTION EditorDirection
+
 #include <memory>
 
 #include "editor/document/CScenario.h"
@@ -76,3 +82,6 @@ std::string SaveWithEditor(const PlainScenario& plain, const std::string& folder
 }
 
 }  // namespace contract
+
+#undef DIRECTION
+#undef NATION
