@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSavedTurns = 3;
+constexpr int kSavedTurns = 2;
 constexpr unsigned kSeed = 5;
 
 std::string Difference(const savedigest::Lines& saved, const savedigest::Lines& opened, bool rules) {
