@@ -31,7 +31,9 @@ class Platform {
     Platform() {
         platform::SetMessageBoxPolicy(
             [this](HWND, const std::string& text, const std::string& caption, UINT flags) {
-                if (caption.starts_with("Failure in")) {
+                // The failure box by its caption and its stop icon: a box whose caption comes from a file
+                // (the help viewer's, titled as the help) may start alike.
+                if (caption.starts_with("Failure in") && (flags & 0xF0u) == MB_ICONSTOP) {
                     ++failureReports;
                     std::fprintf(stderr, "failure report: %s %s\n", caption.c_str(), text.c_str());
                 }
