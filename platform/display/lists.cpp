@@ -1,5 +1,5 @@
 // The list box (single or multiple selection, sorted, item data, scrolled by its own bar) and the combo
-// box, whose list is a list box it keeps inside itself and shows below its field while dropped down.
+// box, whose list it keeps itself and shows in a pop-up window of its own while dropped down.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -55,10 +55,14 @@ int FindEntry(const List& list, intptr_t after, const char* text, bool exact) {
     return LB_ERR;
 }
 
+// The font a list draws with: its own, or the system font.
+HFONT ShownFont(HFONT font) {
+    return font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
 int ItemHeight(HFONT font) {
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous =
-        SelectObject(dc, font != nullptr ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    HGDIOBJ previous = SelectObject(dc, ShownFont(font));
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     SelectObject(dc, previous);
@@ -114,8 +118,7 @@ void PaintList(HWND window, List& list) {
     GetClientRect(window, &client);
     HBRUSH brush = ColoursFromParent(window, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, brush);
-    HGDIOBJ previous =
-        SelectObject(dc, list.font != nullptr ? list.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    HGDIOBJ previous = SelectObject(dc, ShownFont(list.font));
     int height = ItemHeight(list.font);
     bool multiple = Multiple(window);
     for (std::size_t i = static_cast<std::size_t>(std::max(0, list.top)); i < list.entries.size(); ++i) {
@@ -384,16 +387,22 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-// The combo box: its entries, the selection shown in its field, and whether the list is dropped down
-// (drawn below the field, inside the combo box's own rectangle, which grows while it is down).
+// The combo box: its entries, the selection shown in its field, and whether the list is dropped down. The
+// dropped list is a pop-up window of its own, owned by the combo box's top-level window and shown over every
+// window below the field (above it where the screen ends below), so that it shows whole whatever the size of
+// the combo box's parent; the combo box keeps its state and answers the list's clicks.
 struct Combo : platform::WindowExtension {
     List list;
     bool dropped = false;
+    bool captured = false;  // the player's click dropped the list, and the combo box holds the mouse for it
     int fieldHeight = 0;
-    int droppedHeight = 0;
+    int droppedHeight = 0;               // the room the dropped list may take
     int top = 0;                         // the first row the dropped list shows
     platform::controls::BarTracker bar;  // the press on the dropped list's bar
+    HWND popup = nullptr;                // the dropped list's window while the list is dropped
 };
+
+const char* const kDroppedListClass = "ComboLBox";
 
 // How many rows the dropped list shows whole; at least one.
 int DroppedRows(const Combo& c) {
@@ -406,48 +415,112 @@ int DroppedLastTop(const Combo& c) {
     return std::max(0, static_cast<int>(c.list.entries.size()) - DroppedRows(c));
 }
 
+// The dropped list's height: as many rows as it shows, its frame's last line below them.
+int DroppedListHeight(const Combo& c) {
+    int rows = std::min(DroppedRows(c), std::max(1, static_cast<int>(c.list.entries.size())));
+    return rows * ItemHeight(c.list.font) + 1;
+}
+
 // The range of the dropped list's bar, whose positions are the rows, as the list box's own bar.
 platform::controls::BarRange DroppedRange(const Combo& c) {
     return platform::controls::BarRange{0, static_cast<int>(c.list.entries.size()) - 1, c.top,
                                         DroppedRows(c)};
 }
 
-// The dropped list's bar, at the right of its rows inside its frame.
-platform::controls::BarParts DroppedBar(HWND combo, const Combo& c) {
-    RECT client{};
-    GetClientRect(combo, &client);
-    RECT box{client.right - 1 - GetSystemMetrics(SM_CXVSCROLL), c.fieldHeight + 1, client.right - 1,
-             client.bottom - 1};
+// The dropped list's bar, at the right of its rows inside its frame, in the list's coordinates.
+platform::controls::BarParts DroppedBar(const Combo& c) {
+    RECT list{};
+    if (c.popup != nullptr) GetClientRect(c.popup, &list);
+    RECT box{list.right - 1 - GetSystemMetrics(SM_CXVSCROLL), 1, list.right - 1, list.bottom - 1};
     return platform::controls::PartsOfBar(box, true, DroppedRange(c));
 }
 
-void ShowDroppedFrom(HWND combo, Combo& c, int top) {
+// A point in the combo box's client coordinates (the mouse message's `lParam`) in the dropped list's.
+POINT InDroppedList(HWND combo, const Combo& c, LPARAM lParam) {
+    POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    if (c.popup != nullptr) MapWindowPoints(combo, c.popup, &point, 1);
+    return point;
+}
+
+void RedrawDroppedList(const Combo& c) {
+    if (c.popup != nullptr) InvalidateRect(c.popup, nullptr, TRUE);
+}
+
+void ShowDroppedFrom(Combo& c, int top) {
     top = std::clamp(top, 0, DroppedLastTop(c));
     if (top == c.top) return;
     c.top = top;
-    InvalidateRect(combo, nullptr, TRUE);
+    RedrawDroppedList(c);
 }
 
 // Scrolls the dropped list so that the choice shows.
-void KeepChoiceInView(HWND combo, Combo& c) {
+void KeepChoiceInView(Combo& c) {
     int rows = DroppedRows(c);
-    if (c.list.current >= 0 && c.list.current < c.top) ShowDroppedFrom(combo, c, c.list.current);
-    if (c.list.current >= c.top + rows) ShowDroppedFrom(combo, c, c.list.current - rows + 1);
+    if (c.list.current >= 0 && c.list.current < c.top) ShowDroppedFrom(c, c.list.current);
+    if (c.list.current >= c.top + rows) ShowDroppedFrom(c, c.list.current - rows + 1);
 }
 
-void ShowDropped(HWND combo, Combo& c, bool dropped) {
+// Puts the dropped list below the field, or above it when the screen has no room below for it and has
+// above, as wide as the field and kept on the screen.
+void PlaceDroppedList(HWND combo, const Combo& c) {
+    if (c.popup == nullptr) return;
+    RECT field{};
+    GetWindowRect(combo, &field);
+    const int width = field.right - field.left;
+    const int height = DroppedListHeight(c);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int x = std::clamp<int>(field.left, 0, std::max(0, screenWidth - width));
+    int y = field.bottom;
+    if (y + height > screenHeight && field.top - height >= 0) y = field.top - height;
+    SetWindowPos(c.popup, HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+LRESULT DroppedListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the dropped list's window, owned by the combo box's top-level window so that it stays above it
+// and goes with it.
+void OpenDroppedList(HWND combo, Combo& c) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = DroppedListProc;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kDroppedListClass;
+    RegisterClass(&windowClass);  // fails harmlessly when the class is already known
+    HWND owner = combo;
+    while ((StyleOf(owner) & WS_CHILD) != 0 && GetParent(owner) != nullptr) owner = GetParent(owner);
+    c.popup = CreateWindowEx(WS_EX_TOPMOST, kDroppedListClass, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                             nullptr, nullptr);
+    if (c.popup == nullptr) return;
+    SetWindowLongPtr(c.popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(combo));
+    PlaceDroppedList(combo, c);
+}
+
+void CloseDroppedList(Combo& c) {
+    HWND popup = c.popup;
+    c.popup = nullptr;
+    if (popup != nullptr && IsWindow(popup)) DestroyWindow(popup);
+}
+
+// Drops the list or closes it. A list the player's click dropped (`byClick`) takes the mouse until it
+// closes, so that a click anywhere reaches it and a click beside it closes it; a list its program shows
+// dropped (for another machine's player, say) leaves the mouse alone.
+void ShowDropped(HWND combo, Combo& c, bool dropped, bool byClick = false) {
     if (c.dropped == dropped) return;
     c.dropped = dropped;
-    if (dropped) KeepChoiceInView(combo, c);
-    if (!dropped) c.bar.dragging = false;
-    if (!dropped && GetCapture() == combo) ReleaseCapture();
-    RECT rect{};
-    GetWindowRect(combo, &rect);
-    POINT corner{rect.left, rect.top};
-    ScreenToClient(GetParent(combo), &corner);
-    int height = dropped ? c.fieldHeight + c.droppedHeight : c.fieldHeight;
-    SetWindowPos(combo, dropped ? HWND_TOP : nullptr, corner.x, corner.y, rect.right - rect.left, height,
-                 SWP_NOACTIVATE | (dropped ? 0 : SWP_NOZORDER));
+    if (dropped) {
+        KeepChoiceInView(c);
+        OpenDroppedList(combo, c);
+        if (byClick) {
+            SetCapture(combo);
+            c.captured = true;
+        }
+    } else {
+        c.bar.dragging = false;
+        c.captured = false;
+        if (GetCapture() == combo) ReleaseCapture();
+        CloseDroppedList(c);
+    }
+    InvalidateRect(combo, nullptr, TRUE);
     Notify(combo, dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
 
@@ -455,9 +528,8 @@ void PaintCombo(HWND combo, Combo& c) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(combo, &paint);
     if (dc == nullptr) return;
-    RECT client{};
-    GetClientRect(combo, &client);
-    RECT field{0, 0, client.right, c.fieldHeight};
+    RECT field{};
+    GetClientRect(combo, &field);
     FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
     FrameRect(dc, &field, GetSysColorBrush(COLOR_WINDOWFRAME));
     int arrow = std::min<int>(16, c.fieldHeight);
@@ -469,8 +541,7 @@ void PaintCombo(HWND combo, Combo& c) {
         RECT line{mid - 3 + row, c.fieldHeight / 2 - 2 + row, mid + 4 - row, c.fieldHeight / 2 - 1 + row};
         FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
     }
-    HGDIOBJ previous = SelectObject(
-        dc, c.list.font != nullptr ? c.list.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    HGDIOBJ previous = SelectObject(dc, ShownFont(c.list.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(c.list.focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT text{2, 1, button.left - 1, c.fieldHeight - 1};
@@ -478,28 +549,70 @@ void PaintCombo(HWND combo, Combo& c) {
     if (c.list.current >= 0 && c.list.current < static_cast<int>(c.list.entries.size()))
         DrawText(dc, c.list.entries[static_cast<std::size_t>(c.list.current)].text.c_str(), -1, &text,
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (c.dropped) {
-        int height = ItemHeight(c.list.font);
-        RECT area{0, c.fieldHeight, client.right, client.bottom};
-        FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
-        FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
-        bool scrolls = DroppedLastTop(c) > 0;
-        platform::controls::BarParts bar = DroppedBar(combo, c);
-        int right = scrolls ? static_cast<int>(bar.box.left) : client.right - 1;
-        for (std::size_t i = static_cast<std::size_t>(c.top); i < c.list.entries.size(); ++i) {
-            int y = c.fieldHeight + static_cast<int>(i - static_cast<std::size_t>(c.top)) * height;
-            RECT row{1, y, right, y + height};
-            if (row.top >= client.bottom) break;
-            bool selected = static_cast<int>(i) == c.list.current;
-            if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-            RECT label{row.left + 2, row.top, row.right, row.bottom};
-            DrawText(dc, c.list.entries[i].text.c_str(), -1, &label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        if (scrolls) platform::controls::DrawBar(dc, bar);
-    }
     SelectObject(dc, previous);
     EndPaint(combo, &paint);
+}
+
+// The dropped list: its rows from the top one it shows, the choice highlighted, and its bar when the rows
+// do not all fit.
+void PaintDroppedList(HWND popup, const Combo& c) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(popup, &paint);
+    if (dc == nullptr) return;
+    RECT area{};
+    GetClientRect(popup, &area);
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
+    HGDIOBJ previous = SelectObject(dc, ShownFont(c.list.font));
+    SetBkMode(dc, TRANSPARENT);
+    int height = ItemHeight(c.list.font);
+    bool scrolls = DroppedLastTop(c) > 0;
+    platform::controls::BarParts bar = DroppedBar(c);
+    int right = scrolls ? static_cast<int>(bar.box.left) : area.right - 1;
+    for (std::size_t i = static_cast<std::size_t>(c.top); i < c.list.entries.size(); ++i) {
+        int y = static_cast<int>(i - static_cast<std::size_t>(c.top)) * height;
+        RECT row{1, y, right, y + height};
+        if (row.top >= area.bottom) break;
+        bool selected = static_cast<int>(i) == c.list.current;
+        if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT label{row.left + 2, row.top, row.right, row.bottom};
+        DrawText(dc, c.list.entries[i].text.c_str(), -1, &label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (scrolls) platform::controls::DrawBar(dc, bar);
+    SelectObject(dc, previous);
+    EndPaint(popup, &paint);
+}
+
+// The dropped list's window draws the combo box's list and hands a press on it to the combo box, in the
+// combo box's coordinates. It never takes the activation or the focus, and while its combo box is
+// disabled (a list shown for another machine's player) a press on it does nothing.
+LRESULT DroppedListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto combo = reinterpret_cast<HWND>(GetWindowLongPtr(popup, GWLP_USERDATA));
+    const bool live = combo != nullptr && IsWindow(combo);
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            if (!live) {
+                ValidateRect(popup, nullptr);
+                return 0;
+            }
+            PaintDroppedList(popup, *StateOf<Combo>(combo));
+            return 0;
+        case WM_LBUTTONDOWN: {
+            if (!live || !IsWindowEnabled(combo)) return 0;
+            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            MapWindowPoints(popup, combo, &point, 1);
+            SendMessage(combo, WM_LBUTTONDOWN, wParam, MAKELPARAM(point.x, point.y));
+            return 0;
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(popup, message, wParam, lParam);
 }
 
 UINT ListMessageOf(UINT message) {
@@ -540,8 +653,9 @@ UINT ListMessageOf(UINT message) {
 void ChooseInCombo(HWND combo, Combo& c, int index) {
     if (index < 0 || index >= static_cast<int>(c.list.entries.size()) || index == c.list.current) return;
     c.list.current = index;
-    KeepChoiceInView(combo, c);
+    KeepChoiceInView(c);
     InvalidateRect(combo, nullptr, TRUE);
+    RedrawDroppedList(c);
     Notify(combo, CBN_SELCHANGE);
 }
 
@@ -554,8 +668,13 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     if (UINT listMessage = ListMessageOf(message)) {
         bool handled = false;
         LRESULT result = ListMessage(combo, c.list, listMessage, wParam, lParam, &handled, CBS_SORT);
-        // The list's own top row means nothing here: the dropped list keeps its top row itself.
-        ShowDroppedFrom(combo, c, c.top);
+        // The list's own top row means nothing here: the dropped list keeps its top row itself, and fits
+        // its rows.
+        ShowDroppedFrom(c, c.top);
+        if (c.dropped) {
+            PlaceDroppedList(combo, c);
+            RedrawDroppedList(c);
+        }
         return result == LB_ERR ? CB_ERR : result;
     }
     switch (message) {
@@ -568,8 +687,18 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_DESTROY:
+            CloseDroppedList(c);
+            break;
+        case WM_GETDLGCODE: {
+            LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+            // While the list is dropped, Enter and Escape close it rather than end the dialog.
+            const auto* keys = reinterpret_cast<const MSG*>(lParam);
+            if (c.dropped && keys != nullptr && keys->message == WM_KEYDOWN &&
+                (keys->wParam == VK_RETURN || keys->wParam == VK_ESCAPE))
+                code |= DLGC_WANTMESSAGE;
+            return code;
+        }
         case WM_SETFONT: {
             c.list.font = reinterpret_cast<HFONT>(wParam);
             // The field keeps the height the font needs, the dropped list the rest.
@@ -578,9 +707,9 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             c.droppedHeight = std::max(0, total - c.fieldHeight);
             RECT rect{};
             GetWindowRect(combo, &rect);
-            if (!c.dropped)
-                SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, c.fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, c.fieldHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (c.dropped) PlaceDroppedList(combo, c);
             return 0;
         }
         case WM_GETFONT:
@@ -606,26 +735,26 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             return static_cast<intptr_t>(wParam) == -1 ? c.fieldHeight : ItemHeight(c.list.font);
         case WM_LBUTTONDOWN: {
             SetFocus(combo);
-            POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-            platform::controls::BarParts bar = DroppedBar(combo, c);
-            RECT client{};
-            GetClientRect(combo, &client);
-            const bool inside = point.x >= 0 && point.x < client.right && point.y < client.bottom;
-            if (!c.dropped || point.y < c.fieldHeight || !inside) {
-                ShowDropped(combo, c, !c.dropped);
-                // A list the player dropped takes the mouse wherever it is, so that its rows reach past a
-                // parent smaller than the list, and a click beside it closes it. (A list another machine's
-                // player shows dropped leaves this player's mouse alone.)
-                if (c.dropped) SetCapture(combo);
-            } else if (DroppedLastTop(c) > 0 && point.x >= bar.box.left) {
+            // A press on the field, or beside the dropped list, drops the list or closes it.
+            POINT point = InDroppedList(combo, c, lParam);
+            RECT list{};
+            if (c.popup != nullptr) GetClientRect(c.popup, &list);
+            const bool onList = c.dropped && c.popup != nullptr && point.x >= 0 && point.x < list.right &&
+                                point.y >= 0 && point.y < list.bottom;
+            if (!onList) {
+                ShowDropped(combo, c, !c.dropped, true);
+                return 0;
+            }
+            platform::controls::BarParts bar = DroppedBar(c);
+            if (DroppedLastTop(c) > 0 && point.x >= bar.box.left) {
                 int code = c.bar.Press(bar, point);
                 if (code == SB_THUMBTRACK) {
                     SetCapture(combo);
                 } else {
-                    ShowDroppedFrom(combo, c, ScrolledRow(code, 0, c.top, DroppedRows(c), DroppedLastTop(c)));
+                    ShowDroppedFrom(c, ScrolledRow(code, 0, c.top, DroppedRows(c), DroppedLastTop(c)));
                 }
             } else {
-                ChooseInCombo(combo, c, (point.y - c.fieldHeight) / ItemHeight(c.list.font) + c.top);
+                ChooseInCombo(combo, c, point.y / ItemHeight(c.list.font) + c.top);
                 Notify(combo, CBN_SELENDOK);
                 ShowDropped(combo, c, false);
             }
@@ -634,13 +763,11 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
             if (!c.bar.dragging || GetCapture() != combo) break;
-            ShowDroppedFrom(
-                combo, c,
-                c.bar.DragTo(DroppedBar(combo, c), DroppedRange(c),
-                             POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}));
+            ShowDroppedFrom(c, c.bar.DragTo(DroppedBar(c), DroppedRange(c), InDroppedList(combo, c, lParam)));
             if (message == WM_LBUTTONUP) {
                 c.bar.dragging = false;
-                ReleaseCapture();
+                // The mouse goes back as it was before the press: held still for a list the player dropped.
+                if (!c.captured) ReleaseCapture();
             }
             return 0;
         case WM_KEYDOWN:

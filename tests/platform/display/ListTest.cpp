@@ -14,6 +14,7 @@
 #include "platform/display/window.h"
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/platform/display/Pointer.h"
+#include "tests/platform/display/ScreenPicture.h"
 
 namespace {
 
@@ -177,8 +178,9 @@ TEST_F(ListBoxTest, TheDroppedListOfAComboBoxScrollsByItsBarAndKeepsTheChoiceInV
     drop();
     EXPECT_EQ(5, firstShown());
     drop();
-    RECT client{};
-    GetClientRect(combo, &client);
+    // The dropped list hangs from the field, as wide as the combo box: its bar and its foot in the combo
+    // box's coordinates.
+    const RECT client{0, 0, 80, field + 4 * height + 1};
     int bar = client.right - 8;
     int arrow = GetSystemMetrics(SM_CXVSCROLL);
     platform::testing::Click(test, combo, bar, client.bottom - 4);
@@ -202,11 +204,12 @@ TEST_F(ListBoxTest, AScrolledListAndADroppedComboLookAsTheirGoldenPicture) {
     SendMessage(combo, CB_SETCURSEL, 8, 0);
     SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     test.DispatchPending();
-    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
-    ASSERT_TRUE(view.has_value());
-    std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
-    platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
-    EXPECT_TRUE(fixtures::MatchesGoldenPicture("lists_scrolled", view->width, view->height, rgb));
+    // The dropped list is a window of its own over the window: the screen shows both.
+    RECT shown{};
+    GetWindowRect(window, &shown);
+    std::vector<uint32_t> rgb = platform::testing::ScreenPicture(shown);
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture("lists_scrolled", shown.right - shown.left,
+                                               shown.bottom - shown.top, rgb));
 }
 
 // A drop-down combo box keeps its entries in the order they came (its style shares the list box's sort bit);
