@@ -8,6 +8,9 @@
 #include "tests/editor/dialogs/DialogFixture.h"
 #include "tests/editor/model/MapSheets.h"
 
+// The fixture is named as the editor's own HexProperties record is; this file's tests alone see it.
+namespace hexpropertiesdlgtest {
+
 namespace {
 
 class HexProperties : public editortest::DialogFixture {
@@ -93,3 +96,5 @@ TEST_F(HexProperties, TheScenarioAppliesTheAcceptedTerrainAndAltitudeToEverySele
 }
 
 }  // namespace
+
+}  // namespace hexpropertiesdlgtest

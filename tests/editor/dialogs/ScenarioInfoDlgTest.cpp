@@ -10,6 +10,9 @@
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
 
+// The fixture is named as the editor's own ScenarioInfo record is; this file's tests alone see it.
+namespace scenarioinfodlgtest {
+
 namespace {
 
 using editortest::kGreek;
@@ -179,3 +182,5 @@ TEST_F(TitlePage, ShowsItsTitleAndTakesTheOneTyped) {
 }
 
 }  // namespace
+
+}  // namespace scenarioinfodlgtest

@@ -16,9 +16,9 @@
 namespace {
 
 // A window that tells when it is deleted.
-struct Window : fixtures::RootWindow {
-    explicit Window(bool* deleted) : RootWindow(Dim(8, 8)), deleted(deleted) {}
-    ~Window() override { *deleted = true; }
+struct TrackedWindow : fixtures::RootWindow {
+    explicit TrackedWindow(bool* deleted) : RootWindow(Dim(8, 8)), deleted(deleted) {}
+    ~TrackedWindow() override { *deleted = true; }
     bool* deleted;
 };
 
@@ -70,7 +70,7 @@ class ViewportTest : public ::testing::Test {
     fixtures::Trace trace;
     bool windowDeleted = false;
     AsynchronousBus parent{"Physical Layer"};
-    std::unique_ptr<Viewport> viewport = std::make_unique<Viewport>(new Window(&windowDeleted));
+    std::unique_ptr<Viewport> viewport = std::make_unique<Viewport>(new TrackedWindow(&windowDeleted));
     fixtures::Sender parentSender{"parent sender"}, viewportSender{"viewport sender"};
     fixtures::Recorder parentHears{"parent", &trace, {ping}}, viewportHears{"viewport", &trace, {ping}};
     Announcements announcements{this};
@@ -144,7 +144,7 @@ TEST_F(ViewportTest, DeletingAViewportDeletesItsWindowAndLeavesNoRelayBehind) {
 TEST(ViewportParentTest, AParentThatGoesFirstLeavesNoRelayOnTheViewport) {
     fixtures::AppFixture fixture;
     bool windowDeleted = false;
-    Viewport viewport(new Window(&windowDeleted));
+    Viewport viewport(new TrackedWindow(&windowDeleted));
     fixtures::Sender sender;
     sender.AttachToBus(&viewport);
     {
