@@ -27,11 +27,13 @@ VXMainWindow::VXMainWindow(Point position, Dim size, const char* title, int show
 LRESULT VXMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE: {
-            const std::string text =
-                GlobalApplication != nullptr ? GlobalApplication->LoadString(kExitText) : "";
-            InformationDlg confirm(text, 1);
-            // Cancel, or a confirmation that cannot be shown, keeps the program running.
-            if (confirm.Run("MessageBox", TemplateDialog::MODAL) != 1) return 0;
+            if (lParam != kCloseUnasked) {
+                const std::string text =
+                    GlobalApplication != nullptr ? GlobalApplication->LoadString(kExitText) : "";
+                InformationDlg confirm(text, 1);
+                // Cancel, or a confirmation that cannot be shown, keeps the program running.
+                if (confirm.Run("MessageBox", TemplateDialog::MODAL) != 1) return 0;
+            }
             if (GetBus() != nullptr) DirectQuery(msg::ExitGame);
             break;
         }

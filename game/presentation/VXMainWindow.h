@@ -15,12 +15,16 @@ class VXMainWindow : public MerovinMainWindow {
     static constexpr const char* kSourceName = "VXMAIN";
     // The string of the close confirmation.
     static constexpr uint32_t kExitText = 108;
+    // The lParam of a WM_CLOSE that ends the program without asking: the session ends, or the program
+    // was told to end from outside.
+    static constexpr LPARAM kCloseUnasked = 1;
 
     // The frame with its menu "AppMenu" and the blocks of "Blocks for the background", no logo.
     VXMainWindow(Point position, Dim size, const char* title, int showCommand);
 
-    // Close: the player confirms first, and the shell hears "ExitGame". Palette: another program's palette
-    // suspends the cycle, getting the palette back resumes it. The show request restores the active window.
+    // Close: the player confirms first (unless kCloseUnasked), and the shell hears "ExitGame". Palette:
+    // another program's palette suspends the cycle, getting the palette back resumes it. The show request
+    // restores the active window.
     LRESULT FrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The frame's handlers, then "ChangeMainCaption" and "CloseGame".
     void RegisterHandlers() override;

@@ -185,8 +185,13 @@ State::State() {
     for (int i = 0; i < 20; ++i) system[static_cast<std::size_t>(i < 10 ? i : i + 236)] = kStaticColours[i];
     screenPixels.assign(static_cast<std::size_t>(screenWidth * screenHeight), 0);
     auto dc = std::make_unique<Dc>(NewDc(Dc::Kind::kScreen, *this));
-    dc->view = SurfaceView{screenPixels.data(), screenWidth, screenWidth,
-                           screenHeight,        {0, 0},      RECT{0, 0, screenWidth, screenHeight}};
+    dc->view = SurfaceView{screenPixels.data(),
+                           screenWidth,
+                           screenWidth,
+                           screenHeight,
+                           {0, 0},
+                           RECT{0, 0, screenWidth, screenHeight},
+                           nullptr};
     screen = AddDcTo(*this, std::move(dc));
 }
 
@@ -312,6 +317,31 @@ void FillView(const SurfaceView& view, RECT box, BYTE pixel) {
     if (IsEmpty(box)) return;
     for (int y = box.top; y < box.bottom; ++y)
         std::memset(Row(view, y) + box.left, pixel, static_cast<std::size_t>(box.right - box.left));
+    NoteDrawn(view, box);
+}
+
+void NoteDrawn(const SurfaceView& view, RECT box) {
+    constexpr std::size_t kMostBoxes = 8;
+    if (view.drawn == nullptr || IsEmpty(box)) return;
+    std::vector<RECT>& boxes = *view.drawn;
+    const auto bound = [](const RECT& a, const RECT& b) {
+        return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    };
+    for (std::size_t i = 0; i < boxes.size();) {
+        if (IsEmpty(Intersect(boxes[i], box))) {
+            ++i;
+            continue;
+        }
+        box = bound(box, boxes[i]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+    if (boxes.size() == kMostBoxes) {
+        for (const RECT& other : boxes) box = bound(box, other);
+        boxes.clear();
+    }
+    boxes.push_back(box);
 }
 
 }  // namespace platform::gdi
@@ -621,6 +651,9 @@ BOOL LineTo(HDC handle, int x, int y) {
     long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
     long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long error = dx + dy;
+    const RECT line{static_cast<LONG>(std::min(x0, x1)), static_cast<LONG>(std::min(y0, y1)),
+                    static_cast<LONG>(std::max(x0, x1) + 1), static_cast<LONG>(std::max(y0, y1) + 1)};
+    platform::gdi::NoteDrawn(dc->view, platform::gdi::Intersect(line, platform::gdi::ClipOf(dc->view)));
     while (x0 != x1 || y0 != y1) {
         if (platform::gdi::Inside(parts, static_cast<int>(x0), static_cast<int>(y0)))
             platform::gdi::Row(dc->view, static_cast<int>(y0))[x0] = *pen;
@@ -646,6 +679,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     BYTE pixel = platform::gdi::PixelOf(*dc, colour);
     platform::gdi::Row(dc->view, vy)[vx] = pixel;
+    platform::gdi::NoteDrawn(dc->view, RECT{vx, vy, vx + 1, vy + 1});
     return platform::gdi::ColourOf(*dc, pixel);
 }
 
@@ -681,6 +715,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
                 for (int row = box.top; row < box.bottom; ++row)
                     for (int column = box.left; column < box.right; ++column)
                         platform::gdi::Row(dc->view, row)[column] ^= 0xFF;
+                platform::gdi::NoteDrawn(dc->view, box);
             }
             return TRUE;
         }
@@ -705,6 +740,7 @@ void CopyBox(const Dc& dst, int x, int y, int width, int height, const Dc& src, 
         box, RECT{static_cast<LONG>(srcClip.left - shiftX), static_cast<LONG>(srcClip.top - shiftY),
                   static_cast<LONG>(srcClip.right - shiftX), static_cast<LONG>(srcClip.bottom - shiftY)});
     if (platform::gdi::IsEmpty(box)) return;
+    platform::gdi::NoteDrawn(dst.view, box);
     auto columns = static_cast<std::size_t>(box.right - box.left);
     auto rows = static_cast<std::size_t>(box.bottom - box.top);
     auto source = [&](int row) {

@@ -119,6 +119,10 @@ COLORREF ColourOf(const Dc& dc, BYTE pixel);
 RECT ClipOf(const SurfaceView& view);
 // Fills a box in view coordinates, cut to the clip box.
 void FillView(const SurfaceView& view, RECT box, BYTE pixel);
+// Notes a box written through the view (in its coordinates, inside it) where the view keeps them: one it
+// overlaps grows to take it in, and past a handful of boxes they become the one that bounds them all,
+// which keeps the list short however long nobody takes it.
+void NoteDrawn(const SurfaceView& view, RECT box);
 inline BYTE* Row(const SurfaceView& view, int y) {
     return view.top + y * view.stride;
 }

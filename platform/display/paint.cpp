@@ -17,11 +17,14 @@
 
 namespace {
 
-// The buffer of a top-level window, kept as large as the window.
+// The buffer of a top-level window, kept as large as the window, with the boxes written into it since the
+// screen last took them.
 struct TopLevelPixels : platform::WindowExtension {
     std::vector<BYTE> pixels;
     int width = 0;
     int height = 0;
+    bool wholeDrawn = true;
+    std::vector<RECT> drawn;
 };
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -54,6 +57,8 @@ TopLevelPixels& PixelsOf(platform::WindowRecord& top) {
         pixels->pixels = std::move(resized);
         pixels->width = width;
         pixels->height = height;
+        pixels->wholeDrawn = true;
+        pixels->drawn.clear();
     }
     return *pixels;
 }
@@ -336,7 +341,19 @@ std::optional<SurfaceView> WindowSurface(HWND window, bool whole) {
     view.height = pixels.height;
     view.origin = POINT{area.left, area.top};
     view.clip = clip;
+    view.drawn = &pixels.drawn;
     return view;
+}
+
+DrawnBoxes TakeDrawnBoxes(HWND topLevel) {
+    WindowRecord* record = FindWindowRecord(topLevel);
+    if (record == nullptr || record->parent != nullptr) return {};
+    TopLevelPixels& pixels = PixelsOf(*record);
+    DrawnBoxes taken{pixels.wholeDrawn, std::move(pixels.drawn)};
+    pixels.wholeDrawn = false;
+    pixels.drawn.clear();
+    if (taken.whole) taken.boxes = {RECT{0, 0, pixels.width, pixels.height}};
+    return taken;
 }
 
 }  // namespace platform

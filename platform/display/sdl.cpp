@@ -20,6 +20,14 @@ struct SdlScreen::Shown {
     SDL_Window* window = nullptr;
     RECT rect{};
     std::vector<uint32_t> rgb;  // the composed picture, kept only for a display of another pixel format
+    // The window's surface the picture was last composed into, and its size: another one (the window was
+    // resized) holds nothing yet.
+    SDL_Surface* surface = nullptr;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    // The display lost what it showed of the window (it was covered, or made): what the surface holds is
+    // handed to it again.
+    bool exposed = true;
 
     ~Shown() {
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -153,27 +161,39 @@ WPARAM ButtonKeys(Uint32 state) {
     return keys;
 }
 
-// Composes the view through the colours into the window's own pixels: straight in where they hold
-// 0x00RRGGBB values, through `rgb` and SDL's conversion for any other format. A window the display
-// would not give the view's size shows the part that fits. False when the window has no pixels.
-bool ShowPixels(SDL_Window* window, const SurfaceView& view, const SystemPaletteColours& colours,
-                std::vector<uint32_t>& rgb) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) return false;
-    SurfaceView fits = view;
-    fits.width = std::min(view.width, surface->w);
-    fits.height = std::min(view.height, surface->h);
-    if (fits.width <= 0 || fits.height <= 0) return false;
+// Whether two palettes show every pixel value in the same colour.
+bool SameColours(const SystemPaletteColours& a, const SystemPaletteColours& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].peRed != b[i].peRed || a[i].peGreen != b[i].peGreen || a[i].peBlue != b[i].peBlue)
+            return false;
+    return true;
+}
+
+// Composes the boxes of the view (in its coordinates, inside it) through the colours into the surface's
+// own pixels at the same places: straight in where they hold 0x00RRGGBB values, through `rgb` and SDL's
+// conversion for any other format. False when a box could not be shown.
+bool ComposeBoxes(SDL_Surface* surface, const SurfaceView& view, const std::vector<SDL_Rect>& boxes,
+                  const SystemPaletteColours& colours, std::vector<uint32_t>& rgb) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     bool shown = true;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
-        ComposeRgb(fits, colours, static_cast<uint32_t*>(surface->pixels),
-                   static_cast<std::size_t>(surface->pitch / 4));
-    } else {
-        rgb.resize(static_cast<std::size_t>(fits.width) * static_cast<std::size_t>(fits.height));
-        ComposeRgb(fits, colours, rgb.data());
-        shown = SDL_ConvertPixels(fits.width, fits.height, SDL_PIXELFORMAT_RGB888, rgb.data(), fits.width * 4,
-                                  surface->format->format, surface->pixels, surface->pitch) == 0;
+    const bool straight = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
+    for (const SDL_Rect& box : boxes) {
+        SurfaceView part = view;
+        part.top = view.top + box.y * view.stride + box.x;
+        part.width = box.w;
+        part.height = box.h;
+        auto* at = static_cast<BYTE*>(surface->pixels) + static_cast<std::ptrdiff_t>(box.y) * surface->pitch;
+        if (straight) {
+            ComposeRgb(part, colours, reinterpret_cast<uint32_t*>(at) + box.x,
+                       static_cast<std::size_t>(surface->pitch / 4));
+            continue;
+        }
+        rgb.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+        ComposeRgb(part, colours, rgb.data());
+        at += static_cast<std::ptrdiff_t>(box.x) * surface->format->BytesPerPixel;
+        shown = SDL_ConvertPixels(box.w, box.h, SDL_PIXELFORMAT_RGB888, rgb.data(), box.w * 4,
+                                  surface->format->format, at, surface->pitch) == 0 &&
+                shown;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return shown;
@@ -183,6 +203,13 @@ bool ShowPixels(SDL_Window* window, const SurfaceView& view, const SystemPalette
 
 std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (detail::InTestRun() && !inTests) return nullptr;
+    // Closing the last window is the program's own affair (WM_CLOSE, which may ask first); SDL's quit
+    // event then comes only from outside, SIGTERM or SIGINT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The windows' pixels go to the display as they are, box by box: through a texture SDL would hand over
+    // and draw every window whole at each change, which a display without a graphics processor does on
+    // the processor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
@@ -201,8 +228,15 @@ SdlScreen::~SdlScreen() {
 }
 
 void SdlScreen::Present() {
+    // New colours show in every pixel; a palette realised again with the same ones changes nothing.
+    bool recoloured = false;
+    if (!colours_ || SystemPaletteVersion() != paletteVersion_) {
+        paletteVersion_ = SystemPaletteVersion();
+        SystemPaletteColours now = SystemPalette();
+        recoloured = !colours_ || !SameColours(*colours_, now);
+        colours_ = now;
+    }
     std::map<HWND, std::unique_ptr<Shown>> kept;
-    SystemPaletteColours colours = SystemPalette();
     for (HWND window : TopLevelWindows()) {
         std::optional<SurfaceView> view = WindowSurface(window, true);
         RECT rect{};
@@ -224,8 +258,42 @@ void SdlScreen::Present() {
         if (width != view->width || height != view->height)
             SDL_SetWindowSize(shown->window, view->width, view->height);
         shown->rect = rect;
-        if (ShowPixels(shown->window, *view, colours, shown->rgb)) SDL_UpdateWindowSurface(shown->window);
+        DrawnBoxes drawn = TakeDrawnBoxes(window);
         kept[window] = std::move(shown);
+        Shown& now = *kept[window];
+        SDL_Surface* surface = SDL_GetWindowSurface(now.window);
+        if (surface == nullptr) continue;
+        // A window the display would not give the view's size shows the part that fits.
+        const int fitWidth = std::min(view->width, surface->w);
+        const int fitHeight = std::min(view->height, surface->h);
+        const bool whole = recoloured || drawn.whole || surface != now.surface ||
+                           surface->w != now.surfaceWidth || surface->h != now.surfaceHeight;
+        std::vector<SDL_Rect> boxes;
+        if (whole) drawn.boxes = {RECT{0, 0, fitWidth, fitHeight}};
+        for (const RECT& box : drawn.boxes) {
+            const int left = std::max<int>(0, box.left), top = std::max<int>(0, box.top);
+            const int right = std::min<int>(fitWidth, box.right),
+                      bottom = std::min<int>(fitHeight, box.bottom);
+            if (right > left && bottom > top)
+                boxes.push_back(SDL_Rect{left, top, right - left, bottom - top});
+        }
+        if (!boxes.empty()) {
+            now.surface = surface;
+            now.surfaceWidth = surface->w;
+            now.surfaceHeight = surface->h;
+            if (!ComposeBoxes(surface, *view, boxes, *colours_, now.rgb)) {
+                now.surface = nullptr;  // composed whole at the next try
+                continue;
+            }
+            for (const SDL_Rect& box : boxes)
+                composedPixels_ += static_cast<uint64_t>(box.w) * static_cast<uint64_t>(box.h);
+        }
+        if (now.exposed) {
+            if (SDL_UpdateWindowSurface(now.window) == 0) now.exposed = false;
+        } else if (!boxes.empty() && SDL_UpdateWindowSurfaceRects(now.window, boxes.data(),
+                                                                  static_cast<int>(boxes.size())) != 0) {
+            now.exposed = true;  // handed over whole at the next try
+        }
     }
     shown_ = std::move(kept);
     PresentCursor();
@@ -267,10 +335,14 @@ void SdlScreen::PresentCursor() {
     cursor_ = std::move(shown);
 }
 
+void SdlScreen::SetQuitHandler(std::function<bool()> handler) {
+    quitHandler_ = std::move(handler);
+}
+
 void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     Present();
     // Without an event pointer the wait leaves the event queued for PumpEvents.
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0) PumpEvents();
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0 || quitRequested_) PumpEvents();
 }
 
 int SdlScreen::PumpEvents() {
@@ -290,6 +362,9 @@ int SdlScreen::PumpEvents() {
             case SDL_WINDOWEVENT:
                 id = event.window.windowID;
                 break;
+            case SDL_QUIT:
+                quitRequested_ = true;
+                continue;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (int key = VirtualKeyOf(event.key.keysym.sym))
@@ -330,8 +405,11 @@ int SdlScreen::PumpEvents() {
             PostMessage(window, WM_CLOSE, 0, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             SendMessage(window, WM_QUERYNEWPALETTE, 0, 0);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            shown->exposed = true;
         }
     }
+    if (quitRequested_ && (!quitHandler_ || quitHandler_())) quitRequested_ = false;
     return taken;
 }
 

@@ -3,12 +3,16 @@
 // Without it (no display, or a test run) the platform stays headless.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/core/win32.h"
 #include "platform/display/boxwindows.h"
+#include "platform/display/screen.h"
 
 namespace platform {
 
@@ -28,7 +32,10 @@ class SdlScreen {
     // Matches the SDL windows to the visible top-level windows (made, moved, resized, closed) and shows
     // each one's whole rectangle, frame included, as its pixels and the system palette give it now; and
     // shows the cursor SetCursor chose: a system cursor as the display's own of that kind, a loaded one as
-    // its picture (an animated one at the frame its sequence has reached), none for a null cursor.
+    // its picture (an animated one at the frame its sequence has reached), none for a null cursor. Only
+    // what changed since is composed and handed to the display: the boxes drawn into, a window made or
+    // resized whole, every window whole when the colours of the system palette changed, and a window
+    // the display lost the picture of (uncovered) again as it was composed; nothing when nothing changed.
     void Present();
     // While the program is busy outside its message loop (nothing shown for a while), drawing into a
     // window shows the windows at once, as a display that shows what is drawn would; GdiFlush (`now`)
@@ -36,8 +43,16 @@ class SdlScreen {
     void OnWindowDrawn(bool now);
     // Hands every waiting display event on as window messages: pointer motion and buttons as mouse
     // input at the screen point, keys as key input, a close request as WM_CLOSE, gaining the focus as
-    // WM_QUERYNEWPALETTE. Answers the number of events taken.
+    // WM_QUERYNEWPALETTE, a request from outside to end the program (SIGTERM, SIGINT) to the quit
+    // handler. Answers the number of events taken.
     int PumpEvents();
+    // What a request from outside to end the program does: the handler is called at the next pump of
+    // events, and at each later one until it answers that it took the request. Without one such a
+    // request is dropped.
+    void SetQuitHandler(std::function<bool()> handler);
+
+    // The pixels composed and handed to the display so far, every window and box counted.
+    uint64_t ComposedPixels() const { return composedPixels_; }
 
   private:
     SdlScreen() = default;
@@ -52,6 +67,12 @@ class SdlScreen {
     std::thread::id owner_ = std::this_thread::get_id();
     uint32_t lastPresent_ = 0;
     bool presented_ = false;
+    // The colours the windows were last composed with, and the palette's version then.
+    std::optional<SystemPaletteColours> colours_;
+    uint64_t paletteVersion_ = 0;
+    uint64_t composedPixels_ = 0;
+    std::function<bool()> quitHandler_;
+    bool quitRequested_ = false;
     ScreenDialogs dialogs_;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/win32.h"
 
@@ -18,6 +19,9 @@ struct SurfaceView {
     int height = 0;
     POINT origin{0, 0};
     RECT clip{0, 0, 0, 0};
+    // Where the boxes written through the view are noted, in its coordinates: a window's buffer keeps
+    // them until the screen shows them. Null: nowhere.
+    std::vector<RECT>* drawn = nullptr;
 };
 
 }  // namespace platform

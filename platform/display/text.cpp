@@ -177,6 +177,8 @@ void DrawRun(const Dc& dc, Font& font, const Run& run, const RECT& clip) {
     int baseline = run.y + font.metrics.tmAscent;
     for (std::size_t i = 0; i < run.chars.size(); ++i) {
         const Glyph& glyph = font.GlyphOf(run.chars[i]);
+        const int left = pen + glyph.left, top = baseline - glyph.top;
+        NoteDrawn(dc.view, Intersect(clip, RECT{left, top, left + glyph.width, top + glyph.rows}));
         for (int gy = 0; gy < glyph.rows; ++gy) {
             int y = baseline - glyph.top + gy;
             if (y < clip.top || y >= clip.bottom) continue;

@@ -51,6 +51,16 @@ namespace platform {
 // for a dead window.
 std::optional<SurfaceView> WindowSurface(HWND window, bool whole = false);
 
+// The boxes of a top-level window's buffer (in its coordinates, the whole rectangle's) written into
+// through device contexts of it or its children since they were last taken, or the whole buffer, alone
+// and `whole`, when it was made or resized since. Taking them forgets them. Nothing for a dead or a
+// child window.
+struct DrawnBoxes {
+    bool whole = false;
+    std::vector<RECT> boxes;
+};
+DrawnBoxes TakeDrawnBoxes(HWND topLevel);
+
 // The parts a window keeps with it: one of each type asked for, so that a control's state and the
 // pixels of a top-level window live side by side in a window that is both.
 struct ExtensionParts : WindowExtension {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "framework/bus/WinApp.h"
 #include "game/net/VXNetComponent.h"
+#include "game/presentation/VXMainWindow.h"
 #include "game/shell/VXApp.h"
 #include "game/shell/WinMain.h"
 #include "platform/core/registry.h"
@@ -53,5 +55,12 @@ int main(int argc, char** argv) {
     VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
     std::unique_ptr<platform::SdlScreen> screen;
     if (!headless) screen = platform::SdlScreen::Open();
+    // Told to end from outside (the session ends, Ctrl+C in a terminal), the program ends as closing its
+    // frame does, without asking; before the frame is made the request waits for it.
+    if (screen)
+        screen->SetQuitHandler([] {
+            if (MainWindowHandle == nullptr) return false;
+            return PostMessage(MainWindowHandle, WM_CLOSE, 0, VXMainWindow::kCloseUnasked) != FALSE;
+        });
     return WinMain(GameResources, nullptr, nullptr, 3);
 }

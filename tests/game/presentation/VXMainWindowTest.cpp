@@ -139,4 +139,13 @@ TEST_F(ConfirmedClose, CancelKeepsTheProgramAndOkAsksItToEndOnce) {
     EXPECT_EQ(fixtures::Trace{"root " + std::to_string(msg::ExitGame.Id()) + "/1=0"}, trace);
 }
 
+TEST_F(ConfirmedClose, AnUnaskedCloseEndsTheProgramWithoutTheQuestion) {
+    bool asked = false;
+    driver.Then([&asked](HWND) { asked = true; });
+    driver.Click(IDCANCEL);
+    SendMessage(frame.GetHwnd(), WM_CLOSE, 0, VXMainWindow::kCloseUnasked);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(fixtures::Trace{"root " + std::to_string(msg::ExitGame.Id()) + "/1=0"}, trace);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/core/testing.h"
 #include "platform/display/dialogs.h"
+#include "platform/display/gdi.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
@@ -55,9 +56,12 @@ LRESULT PaintWith(HWND window, int brush) {
     return 0;
 }
 
+// The stock brush the frame paints its client area with.
+int frameBrush = WHITE_BRUSH;
+
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) commandSeen = LOWORD(wParam);
-    if (message == WM_PAINT) return PaintWith(window, WHITE_BRUSH);
+    if (message == WM_PAINT) return PaintWith(window, frameBrush);
     return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -395,6 +399,108 @@ TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) 
     draw(WHITE_BRUSH);
     GdiFlush();
     EXPECT_TRUE(shows(0xFFFFFFu)) << "the last drawing was never shown";
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+// Pumps the backend's events and the queue and shows the windows `times` times, at once.
+void Settle(platform::TestPlatform& test, platform::SdlScreen& screen, int times) {
+    for (int i = 0; i < times; ++i) {
+        screen.PumpEvents();
+        test.DispatchPending();
+        screen.Present();
+    }
+}
+
+struct PaletteBlock {
+    LOGPALETTE header;
+    PALETTEENTRY more[255];
+};
+
+TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) {
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    Display* x = server.display();
+    const auto showsHeadless = [&] {
+        return Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); });
+    };
+    ASSERT_TRUE(showsHeadless()) << "the X server never showed the window as the headless picture";
+
+    // Nothing drawn: nothing composed.
+    uint64_t composed = screen->ComposedPixels();
+    Settle(test, *screen, 20);
+    EXPECT_EQ(composed, screen->ComposedPixels());
+
+    // A box painted: that box alone.
+    frameBrush = BLACK_BRUSH;
+    const RECT box{30, 20, 70, 45};
+    InvalidateRect(frame, &box, FALSE);
+    UpdateWindow(frame);
+    screen->Present();
+    EXPECT_EQ(composed + 40 * 25, screen->ComposedPixels());
+    EXPECT_TRUE(showsHeadless()) << "the box painted black was not shown";
+    frameBrush = WHITE_BRUSH;
+
+    // The colour of a palette entry the window shows animated, with no pixel drawn: the window whole.
+    PaletteBlock block{};
+    block.header.palVersion = 0x300;
+    block.header.palNumEntries = 256;
+    PALETTEENTRY* entries = block.header.palPalEntry;
+    GetSystemPaletteEntries(platform::ScreenDC(), 0, 256, entries);
+    entries[41] = PALETTEENTRY{200, 40, 40, PC_RESERVED};
+    HPALETTE palette = CreatePalette(&block.header);
+    HDC dc = GetDC(frame);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    HBRUSH animated = CreateSolidBrush(PALETTEINDEX(41));
+    FillRect(dc, &box, animated);
+    ReleaseDC(frame, dc);
+    ASSERT_TRUE(showsHeadless()) << "the box in the palette's colour was not shown";
+    Settle(test, *screen, 5);
+    composed = screen->ComposedPixels();
+    const PALETTEENTRY green{40, 200, 40, PC_RESERVED};
+    AnimatePalette(palette, 41, 1, &green);
+    screen->Present();
+    EXPECT_EQ(composed + 200 * 120, screen->ComposedPixels());
+    EXPECT_EQ(0x28C828u, Headless(frame)[static_cast<std::size_t>(30 * 200 + 50)]);
+    EXPECT_TRUE(showsHeadless()) << "the animated colour was not shown";
+    DestroyWindow(frame);
+    DeleteObject(animated);
+    DeleteObject(palette);
+    screen->Present();
+}
+
+TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    WNDCLASS coverClass{};
+    coverClass.lpfnWndProc = ButtonProc;
+    coverClass.lpszClassName = "SdlCover";
+    ASSERT_NE(0, RegisterClass(&coverClass));
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    Display* x = server.display();
+    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }));
+    // A black window over part of the frame, shown and gone again: the frame shows whole, though nothing
+    // was drawn into it.
+    const RECT cover{kFrame.left + 60, kFrame.top + 30, kFrame.left + 160, kFrame.top + 90};
+    HWND over =
+        CreateWindow("SdlCover", "cover", WS_POPUP | WS_VISIBLE, cover.left, cover.top,
+                     cover.right - cover.left, cover.bottom - cover.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, over);
+    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, cover) == Headless(over); }))
+        << "the X server never showed the covering window";
+    DestroyWindow(over);
+    EXPECT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }))
+        << "the uncovered part of the frame was not shown again";
     DestroyWindow(frame);
     screen->Present();
 }

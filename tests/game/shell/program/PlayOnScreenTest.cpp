@@ -52,6 +52,10 @@ TEST_F(PlayOnScreen, TheMainMenuLeadsByClicksToABattleInItsMapWindow) {
     // The first turn begins with the choice of the leader who goes first.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     WritePng("5-battle", fixtures::XScreenshot(server.Connection(), kScreen));
+    // Ctrl+C in its terminal ends the program as closing its frame does, without asking.
+    const std::optional<int> status = EndBy(SIGINT);
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGINT with a battle open";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
 }  // namespace

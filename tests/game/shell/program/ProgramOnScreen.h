@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -112,9 +113,23 @@ class ProgramOnScreen : public ::testing::Test {
     // Whether the program still runs; once it has ended it is reaped and forgotten.
     bool Running() {
         if (program == 0) return false;
-        if (waitpid(program, nullptr, WNOHANG) == 0) return true;
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == 0) return true;
+        ended = status;
         program = 0;
         return false;
+    }
+
+    // Sends the signal to the program and waits a minute at most for it to end: how it ended, as waitpid
+    // tells it, or nothing when it still runs.
+    std::optional<int> EndBy(int signal) {
+        if (!Running()) return std::nullopt;
+        kill(program, signal);
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             Running() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (Running()) return std::nullopt;
+        return ended;
     }
 
     Picture Screen() { return fixtures::XScreenshot(server.Connection(), kScreen); }
@@ -171,6 +186,8 @@ class ProgramOnScreen : public ::testing::Test {
     std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vxplay-" + std::to_string(getpid()));
     pid_t program = 0;
+    // How the program ended (waitpid's status), once Running saw it end.
+    std::optional<int> ended;
 };
 
 }  // namespace program_on_screen
