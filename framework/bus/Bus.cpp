@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/EmptyPayload.h"
 #include "framework/bus/Utils.h"
 
 namespace {
-const Container<short> kNoData(0);
 constexpr int16_t kLastSlot = 32766;
 }  // namespace
 
@@ -420,37 +420,37 @@ void Bus::SelectSlots(List<short>& out, const ContainerBase& payload) {
 }
 
 void Bus::PostToParentEmpty(int32_t id) {
-    PostToParentAs(this, id, kNoData);
+    PostToParentAs(this, id, bus::kNoData);
 }
 void Bus::PostToParent(int32_t id, const ContainerBase& data) {
     PostToParentAs(this, id, data);
 }
 void Bus::PostToParentNamedEmpty(const std::string& messageName) {
-    PostToParentAs(this, RegisterMessageName(messageName), kNoData);
+    PostToParentAs(this, RegisterMessageName(messageName), bus::kNoData);
 }
 void Bus::PostToParentNamed(const std::string& messageName, const ContainerBase& data) {
     PostToParentAs(this, RegisterMessageName(messageName), data);
 }
 ContainerBase* Bus::QueryParentEmpty(int32_t id) {
-    return QueryParentAs(this, id, kNoData);
+    return QueryParentAs(this, id, bus::kNoData);
 }
 ContainerBase* Bus::QueryParent(int32_t id, const ContainerBase& data) {
     return QueryParentAs(this, id, data);
 }
 ContainerBase* Bus::QueryParentNamedEmpty(const std::string& messageName) {
-    return QueryParentAs(this, RegisterMessageName(messageName), kNoData);
+    return QueryParentAs(this, RegisterMessageName(messageName), bus::kNoData);
 }
 ContainerBase* Bus::QueryParentNamed(const std::string& messageName, const ContainerBase& data) {
     return QueryParentAs(this, RegisterMessageName(messageName), data);
 }
 ContainerBase* Bus::DirectQueryParentEmpty(int32_t id) {
-    return DirectQueryParentAs(this, id, kNoData);
+    return DirectQueryParentAs(this, id, bus::kNoData);
 }
 ContainerBase* Bus::DirectQueryParent(int32_t id, const ContainerBase& data) {
     return DirectQueryParentAs(this, id, data);
 }
 ContainerBase* Bus::DirectQueryParentNamedEmpty(const std::string& messageName) {
-    return DirectQueryParentAs(this, RegisterMessageName(messageName), kNoData);
+    return DirectQueryParentAs(this, RegisterMessageName(messageName), bus::kNoData);
 }
 ContainerBase* Bus::DirectQueryParentNamed(const std::string& messageName, const ContainerBase& data) {
     return DirectQueryParentAs(this, RegisterMessageName(messageName), data);

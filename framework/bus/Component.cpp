@@ -5,11 +5,8 @@
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Bus.h"
+#include "framework/bus/EmptyPayload.h"
 #include "framework/bus/Utils.h"
-
-namespace {
-const Container<short> kNoData(0);
-}
 
 void DeleteResponses(List<VectorBusResponse>& responses) {
     VectorBusResponse response;
@@ -120,65 +117,65 @@ void Component::UnsubscribeAll() {
 }
 
 void Component::PostEmpty(int32_t id) {
-    Post(id, kNoData);
+    Post(id, bus::kNoData);
 }
 void Component::Post(int32_t id, const ContainerBase& data) {
     if (bus) bus->Post(this, id, &data);
 }
 void Component::PostNamedEmpty(const std::string& messageName) {
-    Post(RegisterMessageName(messageName), kNoData);
+    Post(RegisterMessageName(messageName), bus::kNoData);
 }
 void Component::PostNamed(const std::string& messageName, const ContainerBase& data) {
     Post(RegisterMessageName(messageName), data);
 }
 
 ContainerBase* Component::QueryEmpty(int32_t id) {
-    return Query(id, kNoData);
+    return Query(id, bus::kNoData);
 }
 ContainerBase* Component::Query(int32_t id, const ContainerBase& data) {
     return bus ? bus->Query(this, id, &data) : nullptr;
 }
 ContainerBase* Component::QueryNamedEmpty(const std::string& messageName) {
-    return Query(RegisterMessageName(messageName), kNoData);
+    return Query(RegisterMessageName(messageName), bus::kNoData);
 }
 ContainerBase* Component::QueryNamed(const std::string& messageName, const ContainerBase& data) {
     return Query(RegisterMessageName(messageName), data);
 }
 
 ContainerBase* Component::DirectQueryEmpty(int32_t id) {
-    return DirectQuery(id, kNoData);
+    return DirectQuery(id, bus::kNoData);
 }
 ContainerBase* Component::DirectQuery(int32_t id, const ContainerBase& data) {
     return bus ? bus->DirectQuery(this, id, &data) : nullptr;
 }
 ContainerBase* Component::DirectQueryNamedEmpty(const std::string& messageName) {
-    return DirectQuery(RegisterMessageName(messageName), kNoData);
+    return DirectQuery(RegisterMessageName(messageName), bus::kNoData);
 }
 ContainerBase* Component::DirectQueryNamed(const std::string& messageName, const ContainerBase& data) {
     return DirectQuery(RegisterMessageName(messageName), data);
 }
 
 void Component::PostToSlotEmpty(int16_t target, int32_t id) {
-    PostToSlot(target, id, kNoData);
+    PostToSlot(target, id, bus::kNoData);
 }
 void Component::PostToSlot(int16_t target, int32_t id, const ContainerBase& data) {
     if (bus) bus->PostToSlot(this, target, id, &data);
 }
 void Component::PostToSlotNamedEmpty(int16_t target, const std::string& messageName) {
-    PostToSlot(target, RegisterMessageName(messageName), kNoData);
+    PostToSlot(target, RegisterMessageName(messageName), bus::kNoData);
 }
 void Component::PostToSlotNamed(int16_t target, const std::string& messageName, const ContainerBase& data) {
     PostToSlot(target, RegisterMessageName(messageName), data);
 }
 
 void Component::PostToSlotsEmpty(const List<short>& targets, int32_t id) {
-    PostToSlots(targets, id, kNoData);
+    PostToSlots(targets, id, bus::kNoData);
 }
 void Component::PostToSlots(const List<short>& targets, int32_t id, const ContainerBase& data) {
     if (bus) bus->PostToSlots(this, targets, id, &data);
 }
 void Component::PostToSlotsNamedEmpty(const List<short>& targets, const std::string& messageName) {
-    PostToSlots(targets, RegisterMessageName(messageName), kNoData);
+    PostToSlots(targets, RegisterMessageName(messageName), bus::kNoData);
 }
 void Component::PostToSlotsNamed(const List<short>& targets, const std::string& messageName,
                                  const ContainerBase& data) {
@@ -186,13 +183,13 @@ void Component::PostToSlotsNamed(const List<short>& targets, const std::string& 
 }
 
 List<VectorBusResponse> Component::VectorQueryEmpty(int16_t target, int32_t id) {
-    return VectorQuery(target, id, kNoData);
+    return VectorQuery(target, id, bus::kNoData);
 }
 List<VectorBusResponse> Component::VectorQuery(int16_t target, int32_t id, const ContainerBase& data) {
     return bus ? bus->VectorQuery(this, target, id, &data) : List<VectorBusResponse>();
 }
 List<VectorBusResponse> Component::VectorQueryNamedEmpty(int16_t target, const std::string& messageName) {
-    return VectorQuery(target, RegisterMessageName(messageName), kNoData);
+    return VectorQuery(target, RegisterMessageName(messageName), bus::kNoData);
 }
 List<VectorBusResponse> Component::VectorQueryNamed(int16_t target, const std::string& messageName,
                                                     const ContainerBase& data) {
@@ -200,7 +197,7 @@ List<VectorBusResponse> Component::VectorQueryNamed(int16_t target, const std::s
 }
 
 List<VectorBusResponse> Component::VectorQuerySlotsEmpty(const List<short>& targets, int32_t id) {
-    return VectorQuerySlots(targets, id, kNoData);
+    return VectorQuerySlots(targets, id, bus::kNoData);
 }
 List<VectorBusResponse> Component::VectorQuerySlots(const List<short>& targets, int32_t id,
                                                     const ContainerBase& data) {
@@ -208,7 +205,7 @@ List<VectorBusResponse> Component::VectorQuerySlots(const List<short>& targets, 
 }
 List<VectorBusResponse> Component::VectorQuerySlotsNamedEmpty(const List<short>& targets,
                                                               const std::string& messageName) {
-    return VectorQuerySlots(targets, RegisterMessageName(messageName), kNoData);
+    return VectorQuerySlots(targets, RegisterMessageName(messageName), bus::kNoData);
 }
 List<VectorBusResponse> Component::VectorQuerySlotsNamed(const List<short>& targets,
                                                          const std::string& messageName,
