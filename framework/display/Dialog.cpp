@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\DIALOG";
+constexpr const char* kDialogSource = "..\\BASALT\\DIALOG";
 constexpr const char* kButtonArt = "DialogButtons";
 constexpr const char* kDefaultItem = "Background";
 // WM_WINDOWPOSCHANGING flags of the system's own size changes that rebuild the surface.
@@ -107,7 +107,7 @@ void Dialog::RegisterDialogClass() {
     dialogClass.lpszClassName = kClassName;
     RegisterWindowClass(dialogClass,
                         "Unable to allocate resources for dialog boxes. Windows is low on resources.",
-                        kSource, 104);
+                        kDialogSource, 104);
 }
 
 LRESULT Dialog::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,23 +123,23 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
     if (running != 0) return kNotRun;
     if (mode < kModal || mode > kModelessLoop) {
         ReportFailure(
-            "Dialog " + templateName + " asked to run in unknown mode " + std::to_string(mode) + ".", kSource,
-            __LINE__);
+            "Dialog " + templateName + " asked to run in unknown mode " + std::to_string(mode) + ".",
+            kDialogSource, __LINE__);
         return kNotRun;
     }
     HRSRC found = FindResource(AppInstance, templateName.c_str(), RT_DIALOG);
     HGLOBAL loaded = found != nullptr ? LoadResource(AppInstance, found) : nullptr;
     const auto* bytes = static_cast<const uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
     if (bytes == nullptr) {
-        ReportFailure("The dialog template " + templateName + " is missing.", kSource, __LINE__);
+        ReportFailure("The dialog template " + templateName + " is missing.", kDialogSource, __LINE__);
         return kNotRun;
     }
     std::vector<uint8_t> copy(bytes, bytes + SizeofResource(AppInstance, found));
     FreeResource(loaded);
     std::string problem;
     if (!ScaleTemplate(copy, &problem)) {
-        ReportFailure("The dialog template " + templateName + " cannot be used: " + problem + ".", kSource,
-                      __LINE__);
+        ReportFailure("The dialog template " + templateName + " cannot be used: " + problem + ".",
+                      kDialogSource, __LINE__);
         return kNotRun;
     }
     this->owner = owner != nullptr ? owner : MainWindowHandle;
@@ -158,7 +158,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
             DropTextTiles();
             ReportFailure(
                 "The dialog " + templateName + " could not be made: " + platform::LastDialogError() + ".",
-                kSource, __LINE__);
+                kDialogSource, __LINE__);
             Announce(msg::ModalDialogBoxClosing);
             return kNotRun;
         }
@@ -177,7 +177,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
         DropTextTiles();
         ReportFailure(
             "The dialog " + templateName + " could not be made: " + platform::LastDialogError() + ".",
-            kSource, __LINE__);
+            kDialogSource, __LINE__);
         return kNotRun;
     }
     hwnd = made;

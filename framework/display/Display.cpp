@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\DISPLAY";
+constexpr const char* kDisplaySource = "..\\BASALT\\DISPLAY";
 
 // Hover, enter and leave events from the application's hover tracking.
 void DeliverMouseEvent(Display* display, int16_t kind, Point point) {
@@ -154,7 +154,7 @@ bool Display::IsSame(const Display* other) const {
 
 bool Display::ValidKind(int16_t kind) {
     const bool valid = kind >= 0 && kind < kMouseEventKinds;
-    Assert(valid, "Mouse event of unknown kind " + std::to_string(kind), kSource, __LINE__);
+    Assert(valid, "Mouse event of unknown kind " + std::to_string(kind), kDisplaySource, __LINE__);
     return valid;
 }
 
@@ -186,12 +186,12 @@ void Display::SetTileMetrics(Tile* tile, const LayoutMetrics& metrics) {
 }
 
 void Display::CaptureMouse() {
-    Assert(captureHolder == nullptr, "Mouse has already been captured", kSource, 281);
+    Assert(captureHolder == nullptr, "Mouse has already been captured", kDisplaySource, 281);
     SetMouseCapture(this);
 }
 
 void Display::ReleaseMouse() {
-    Assert(captureHolder == this, "Invalid attempt to release the mouse", kSource, 287);
+    Assert(captureHolder == this, "Invalid attempt to release the mouse", kDisplaySource, 287);
     ClearMouseCapture();
 }
 

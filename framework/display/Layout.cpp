@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\LAYOUT";
+constexpr const char* kLayoutSource = "..\\BASALT\\LAYOUT";
 constexpr Fixed kFixedHalf = kFixedOne / 2;
 
 // Fixed-point arithmetic wraps in 32 bits, as the layout's arithmetic always has; working in 64 bits and
@@ -130,7 +130,7 @@ TChildMetrics* TLayoutWindow::Find(const LayoutChild* child) const {
 }
 
 void TLayoutWindow::SetMetrics(LayoutChild* child, const LayoutMetrics& metrics) {
-    Assert(child != nullptr, "Layout metrics set for no window", kSource, __LINE__);
+    Assert(child != nullptr, "Layout metrics set for no window", kLayoutSource, __LINE__);
     if (child == nullptr) return;
     planDirty = 1;
     if (TChildMetrics* entry = Find(child)) {
@@ -297,7 +297,7 @@ std::array<TVariable, 4>& TLayoutWindow::EdgesOf(const LayoutConstraint& constra
     if (constraint.relativeWindow == nullptr) return parentEdges;
     if (TChildMetrics* sibling = Find(constraint.relativeWindow)) return sibling->edges;
     ReportFailure("A window is placed against one that is not its sibling; it is placed against its parent",
-                  kSource, __LINE__);
+                  kLayoutSource, __LINE__);
     return parentEdges;
 }
 

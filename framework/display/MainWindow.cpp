@@ -18,7 +18,7 @@ HWND MDIClientHandle = nullptr;
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\WNMAINWN";
+constexpr const char* kMainWindowSource = "..\\BASALT\\WNMAINWN";
 constexpr const char* kFrameClass = "GenericMDI";
 constexpr const char* kClientClass = "SUPERMDI";
 constexpr const char* kChildClass = "ChildWindow";
@@ -27,8 +27,6 @@ constexpr DWORD kFrameStyle = 0x02CF0000;  // WS_OVERLAPPEDWINDOW | WS_CLIPCHILD
 // they would stand even while every child lies inside the client, hiding a strip of the blocks.
 constexpr DWORD kClientStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES;
 constexpr UINT kMciNotify = 0x03B9;
-constexpr UINT kIconMove = 0x0170;
-constexpr UINT kIconMoveNoZOrder = 0x0174;
 
 // The procedure of the system's MDI client, which "SUPERMDI" passes on to, and where in its extra bytes
 // the object stands.
@@ -87,7 +85,7 @@ void WindowsMainWindow::RegisterClasses() {
     frame.hInstance = AppInstance;
     frame.hIcon = icon;
     frame.lpszClassName = kFrameClass;
-    RegisterWindowClass(frame, "Unable to register GenericMDI class.", kSource, 103);
+    RegisterWindowClass(frame, "Unable to register GenericMDI class.", kMainWindowSource, 103);
 
     WNDCLASS child{};
     child.style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -96,11 +94,11 @@ void WindowsMainWindow::RegisterClasses() {
     child.hInstance = AppInstance;
     child.hIcon = childIcon;
     child.lpszClassName = kChildClass;
-    RegisterWindowClass(child, "Unable to register MDI ChildWindow class.", kSource, 121);
+    RegisterWindowClass(child, "Unable to register MDI ChildWindow class.", kMainWindowSource, 121);
 
     WNDCLASS system{};
     const BOOL found = GetClassInfo(nullptr, "MDICLIENT", &system);
-    Assert(found, "Unable to access MDICLIENT's WNDCLASS.", kSource, 147);
+    Assert(found, "Unable to access MDICLIENT's WNDCLASS.", kMainWindowSource, 147);
     if (!found) return;
     mdiClientProc = system.lpfnWndProc;
     clientObjectOffset = system.cbWndExtra;
@@ -111,7 +109,7 @@ void WindowsMainWindow::RegisterClasses() {
     super.hbrBackground = nullptr;
     super.hInstance = AppInstance;
     super.lpszClassName = kClientClass;
-    RegisterWindowClass(super, "Unable to register SUPERMDI Window class.", kSource, 159);
+    RegisterWindowClass(super, "Unable to register SUPERMDI Window class.", kMainWindowSource, 159);
 }
 
 int16_t WindowsMainWindow::Create(Dim size, const char* className, DWORD windowStyle, HWND, int showCommand) {
@@ -133,7 +131,8 @@ LRESULT WindowsMainWindow::FrameProc(HWND window, UINT message, WPARAM wParam, L
         CreateWindowEx(0, kClientClass, nullptr, kClientStyle, 0, 0, 0, 0, window, identifier, AppInstance,
                        static_cast<WindowsWindow*>(object));
         MDIClientHandle = object->client;
-        Assert(object->client != nullptr, "Unable to create SuperMDI client window!!", kSource, 766);
+        Assert(object->client != nullptr, "Unable to create SuperMDI client window!!", kMainWindowSource,
+               766);
     }
     if (object == nullptr) return DefWindowProc(window, message, wParam, lParam);
     return object->FrameMessage(message, wParam, lParam);

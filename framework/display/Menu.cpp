@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\MENU";
+constexpr const char* kMenuSource = "..\\BASALT\\MENU";
 
-char Upper(char c) {
+char Capital(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
@@ -20,14 +20,14 @@ std::string MessageNameFromText(const std::string& text) {
     std::string name;
     bool upperNext = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char c = i == 0 ? Upper(text[i]) : text[i];
+        const char c = i == 0 ? Capital(text[i]) : text[i];
         if (c == '\t') break;
         if (c == '&' || c == '.') continue;
         if (c == ' ') {
             upperNext = true;
             continue;
         }
-        name.push_back(upperNext ? Upper(c) : c);
+        name.push_back(upperNext ? Capital(c) : c);
         upperNext = false;
     }
     return name;
@@ -136,7 +136,7 @@ UINT_PTR Menu::AddClone(const MenuItem& item) {
 }
 
 UINT_PTR Menu::AddMenuItem(MenuItem* item) {
-    Assert(item != nullptr, "A menu was given no item to add", kSource, __LINE__);
+    Assert(item != nullptr, "A menu was given no item to add", kMenuSource, __LINE__);
     if (item == nullptr) return 0;
     items.Append(item);
     return item->GetId();
@@ -147,7 +147,7 @@ UINT_PTR Menu::AddPopupClone(const std::string& text, const Menu& submenu) {
 }
 
 UINT_PTR Menu::AddPopup(const std::string& text, Menu* submenu) {
-    Assert(submenu != nullptr, "A popup was given no submenu", kSource, __LINE__);
+    Assert(submenu != nullptr, "A popup was given no submenu", kMenuSource, __LINE__);
     if (submenu == nullptr) return 0;
     submenu->Rename(MessageNameFromText(name + text));
     return AddMenuItem(new PopupItem(text, submenu));

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int16_t kRepeatsPerSecond = 10;
+constexpr int16_t kScrollRepeatsPerSecond = 10;
 // Ticks before the first repeat: half a second.
 constexpr int16_t kRepeatDelay = 5;
 
-const char* const kContainer = "Scroll Bars";
+const char* const kScrollBarContainer = "Scroll Bars";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ScrollBar::ScrollBar(bool vertical, const ArtNames& names, int16_t rangeLength, 
     : ScrollControl(vertical ? Dim(0, rangeLength) : Dim(rangeLength, 0), name),
       vertical(vertical),
       names(names),
-      art(kContainer) {
+      art(kScrollBarContainer) {
     Bitmap** fields[] = {&leftEndUp, &leftEndDown, &rightEndUp, &rightEndDown, &leftTrack,
                          &slot,      &rightTrack,  &leftThumb,  &thumbMid,     &rightThumb};
     for (size_t k = 0; k < std::size(fields); ++k) *fields[k] = art.GetItem(names.items[k], names.group);
@@ -158,7 +158,7 @@ void ScrollBar::OnLeftButtonDown(Point p) {
         DirectQuery(msg::ScrollBy, step);
         lastPoint = p;
         repeatDelay = kRepeatDelay;
-        if (repeating == 0) AddTimerCallback(this, &ScrollBar::RepeatTick, kRepeatsPerSecond);
+        if (repeating == 0) AddTimerCallback(this, &ScrollBar::RepeatTick, kScrollRepeatsPerSecond);
         repeating = 1;
     }
     Redraw();

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\SCROLCTL";
+constexpr const char* kScrollControlSource = "..\\BASALT\\SCROLCTL";
 
 // Holds a span of `length` at `at` inside the one of `extent` at `start`, centred when it is longer;
 // true when it moved. Halves are cut toward zero.
@@ -108,7 +108,7 @@ ContainerBase* ScrollControl::OnScrollTo(void* object, int32_t, const ContainerB
     else if (ExtractPayload(data, by))
         self->MovePosition(by);
     else
-        ReportFailure("Bad data passed in bus message -- SCROLL_TO", kSource, 294);
+        ReportFailure("Bad data passed in bus message -- SCROLL_TO", kScrollControlSource, 294);
     return nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kContainer = "Slider";
-const char* const kGroup = "Horizontal";
+const char* const kSliderContainer = "Slider";
+const char* const kSliderGroup = "Horizontal";
 const char* const kItems[] = {"TrackMiddle", "TrackLeft", "TrackRight", "Thumb"};
 // Units a press beside the thumb moves it.
 constexpr int16_t kJump = 500;
@@ -13,9 +13,9 @@ constexpr int16_t kJump = 500;
 }  // namespace
 
 Slider::Slider(int16_t rangeLength, int16_t value, const std::string& name)
-    : ScrollControl(Dim(rangeLength, 0), name), art(kContainer) {
+    : ScrollControl(Dim(rangeLength, 0), name), art(kSliderContainer) {
     Bitmap** fields[] = {&trackMiddle, &trackLeft, &trackRight, &thumbArt};
-    for (size_t k = 0; k < std::size(fields); ++k) *fields[k] = art.GetItem(kItems[k], kGroup);
+    for (size_t k = 0; k < std::size(fields); ++k) *fields[k] = art.GetItem(kItems[k], kSliderGroup);
     track = Box(0, 0, 0, thumbArt != nullptr ? thumbArt->GetHeight() : 0);
     LayTrack();
     view = Box(value, 0, 0, 0);
@@ -23,7 +23,7 @@ Slider::Slider(int16_t rangeLength, int16_t value, const std::string& name)
 }
 
 Slider::~Slider() {
-    for (const char* item : kItems) art.ReleaseItem(item, kGroup);
+    for (const char* item : kItems) art.ReleaseItem(item, kSliderGroup);
 }
 
 void Slider::LayTrack() {

@@ -14,7 +14,7 @@ constexpr const char* kTopUp = "Top end up";
 constexpr const char* kTopDown = "Top end down";
 constexpr const char* kBottomUp = "Bottom end up";
 constexpr const char* kBottomDown = "Bottom end down";
-constexpr int32_t kRepeatsPerSecond = 20;
+constexpr int32_t kSpinRepeatsPerSecond = 20;
 constexpr int16_t kRepeatDelayTicks = 5;
 
 // The one font of every spinner: made by the first, deleted with the last.
@@ -132,7 +132,7 @@ void Spinner::Press(Point p) {
     CaptureMouse();
     EnableMouseEvent(kLeftButtonUp);
     repeating = 1;
-    AddTimerCallback(this, &Spinner::OnRepeatTick, kRepeatsPerSecond);
+    AddTimerCallback(this, &Spinner::OnRepeatTick, kSpinRepeatsPerSecond);
 }
 
 void Spinner::OnLeftButtonDown(Point p) {

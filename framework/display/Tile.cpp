@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char* kSource = "..\\BASALT\\DISPLAY";
+constexpr const char* kTileSource = "..\\BASALT\\DISPLAY";
 }  // namespace
 
 Tile::Tile(Box box, const std::string& name) : Display(box.Size(), name) {
@@ -112,13 +112,13 @@ Display* Tile::GetTopDisplay() {
 }
 
 void Tile::AttachTo(Display* newParent, const LayoutMetrics& metrics) {
-    Assert(newParent != nullptr, "Tile attached to no display", kSource, __LINE__);
+    Assert(newParent != nullptr, "Tile attached to no display", kTileSource, __LINE__);
     if (newParent == nullptr) return;
     // Inside itself the tile would be its own ancestor, and every walk of the tree would never end.
     for (const Display* above = newParent; above != nullptr;) {
         const Tile* tile = dynamic_cast<const Tile*>(above);
         if (tile == this) {
-            Assert(0, "Tile attached inside itself", kSource, __LINE__);
+            Assert(0, "Tile attached inside itself", kTileSource, __LINE__);
             return;
         }
         above = tile != nullptr ? tile->parent : nullptr;

@@ -14,13 +14,9 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\WINWIND";
+constexpr const char* kWindowSource = "..\\BASALT\\WINWIND";
 constexpr const char* kClassName = "GenericWindow";
 
-// The flags of the move that minimises a window to its icon, with and without SWP_NOZORDER: the window
-// is then given the icon's size.
-constexpr UINT kIconMove = 0x0170;
-constexpr UINT kIconMoveNoZOrder = 0x0174;
 constexpr int16_t kIconSide = 32;
 
 Point PointFromLParam(LPARAM lParam) {
@@ -65,7 +61,7 @@ WindowsWindow::WindowsWindow(Point position, Dim size, const char* titleText, co
     windowClass.hInstance = AppInstance;
     windowClass.hIcon = icon;
     windowClass.lpszClassName = kClassName;
-    RegisterWindowClass(windowClass, "Unable to register the GenericWindow class.", kSource, 428);
+    RegisterWindowClass(windowClass, "Unable to register the GenericWindow class.", kWindowSource, 428);
 }
 
 WindowsWindow::~WindowsWindow() {

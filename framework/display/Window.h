@@ -107,6 +107,11 @@ class WindowsWindow : public Window {
     DWORD GetStyle() const { return style; }
 
   protected:
+    // The flags of the move that minimises a window to its icon, with and without SWP_NOZORDER: the window
+    // is then given the icon's size.
+    static constexpr UINT kIconMove = 0x0170;
+    static constexpr UINT kIconMoveNoZOrder = 0x0174;
+
     // What the window procedure does with what it does not handle: DefWindowProc here, DefMDIChildProc
     // for an MDI child.
     virtual LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\WINMENU";
+constexpr const char* kWindowsMenuSource = "..\\BASALT\\WINMENU";
 // Item texts are read with at most this many characters, and so are the menu names of the string table.
 constexpr int kTextSize = 100;
 
@@ -32,7 +32,8 @@ HMENU LoadMenuResource(const std::string& resourceName) {
     std::string error;
     HMENU menu = platform::ReadMenuTemplate(bytes, SizeofResource(AppInstance, resource), &error);
     if (menu == nullptr)
-        ReportFailure("The menu resource " + resourceName + " is damaged: " + error, kSource, __LINE__);
+        ReportFailure("The menu resource " + resourceName + " is damaged: " + error, kWindowsMenuSource,
+                      __LINE__);
     return menu;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kGroup = "sbArt";
+constexpr const char* kStatusBarGroup = "sbArt";
 constexpr int kLeastFreeWidth = 200;
 // A pane's text stands this far left of where its separator and the bar's text origin would put it.
 constexpr int kPaneTextShift = 20;
@@ -15,9 +15,10 @@ constexpr int kPaneTextShift = 20;
 // The item of the bar's group and its width, taken locked; released when it goes.
 class Piece {
   public:
-    Piece(Tessel<Bitmap>& art, const char* name) : art(art), name(name), item(art.GetItem(name, kGroup)) {}
+    Piece(Tessel<Bitmap>& art, const char* name)
+        : art(art), name(name), item(art.GetItem(name, kStatusBarGroup)) {}
     ~Piece() {
-        if (item != nullptr) art.ReleaseItem(name, kGroup);
+        if (item != nullptr) art.ReleaseItem(name, kStatusBarGroup);
     }
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSource = "..\\BASALT\\WINTBAR";
+constexpr const char* kWindowsToolbarSource = "..\\BASALT\\WINTBAR";
 constexpr const char* kTipClass = "ToolTipWin";
 // The tip shows its text between two spaces, cut to what its buffer holds.
 constexpr size_t kTipTextCapacity = 39;
@@ -41,7 +41,7 @@ WindowsToolbar::WindowsToolbar(HWND parent, const std::string& containerName)
         tipClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         tipClass.lpszClassName = kTipClass;
         RegisterWindowClass(tipClass, "Out of resources. Please close some applications and try again.",
-                            kSource, 35);
+                            kWindowsToolbarSource, 35);
     }
     if (const Bitmap* first = art.GetItemInGroup("Mirror #1")) {
         height = first->GetHeight();
