@@ -8,14 +8,11 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/NetMessages.h"
+#include "framework/net/NetText.h"
 #include "platform/display/controls.h"
 
 namespace {
 const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
-
-std::string Text(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
-}
 
 template <class T>
 void RemoveAt(List<T>& list, int index) {
@@ -131,8 +128,8 @@ void ConnectNetDlg::OnCommand(int16_t id, int16_t code) {
             if (row < 0) break;
             const auto data =
                 SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
-            Post(kConnectionEvent,
-                 ConnectionEvent(ConnectionEvent::REFUSED, Text(kRejectedText), static_cast<uint32_t>(data)));
+            Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::REFUSED, net::LoadText(kRejectedText),
+                                                   static_cast<uint32_t>(data)));
             break;
         }
         case kSend: {
@@ -235,7 +232,7 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
             // Ended before the box shows, so that nothing arriving meanwhile changes the end.
             CloseConnection();
             End(0);
-            Say(Text(kCaption), event.name);
+            Say(net::LoadText(kCaption), event.name);
             break;
         case ConnectionEvent::LOBBY_MESSAGE:
             ShowMessage(event.name);
@@ -248,14 +245,14 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
             if (isHost) break;
             CloseConnection();
             End(0);
-            Say(Text(kCaption), Text(kServerLeftText));
+            Say(net::LoadText(kCaption), net::LoadText(kServerLeftText));
             break;
         case ConnectionEvent::GAME_STARTED:
             if (isHost) break;
             // A close that is not the host's start ends the lobby as not started.
             if (event.name != kStartName) {
                 End(0);
-                Say(self.name, Text(kBadCloseText));
+                Say(self.name, net::LoadText(kBadCloseText));
                 break;
             }
             End(1);

@@ -10,6 +10,7 @@
 #include "framework/bus/Utils.h"
 #include "framework/net/ChatMsg.h"
 #include "framework/net/InformationDialogs.h"
+#include "framework/net/NetText.h"
 #include "platform/core/win32/sync.h"
 
 namespace {
@@ -32,10 +33,6 @@ constexpr char kIgnore[] = "IGNORE";
 constexpr const char* kProviderSuffix = "For DirectPlay";
 constexpr DWORD kRetryMs = 3000;
 constexpr int16_t kMaxPlayers = 15;
-
-std::string Text(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
-}
 
 // The codes that send the player back to the service choice without a word.
 bool QuietOpenFailure(HRESULT result) {
@@ -85,10 +82,10 @@ DirectPlayIO::~DirectPlayIO() {
 }
 
 void DirectPlayIO::ShowError(uint32_t id, HRESULT result) const {
-    std::string text = Text(id);
+    std::string text = net::LoadText(id);
     if (const std::size_t at = text.find("%lu"); at != std::string::npos)
         text.replace(at, 3, std::to_string(static_cast<uint32_t>(result) & 0xFFFF));
-    AppMessageBox(Text(kCaption), text, MB_OK | MB_ICONINFORMATION);
+    AppMessageBox(net::LoadText(kCaption), text, MB_OK | MB_ICONINFORMATION);
 }
 
 intptr_t DirectPlayIO::AddChoice(std::vector<enumeration>& choices, const std::string& name,
@@ -178,7 +175,7 @@ int16_t DirectPlayIO::Open() {
         DirectPlayEnumerateA(&DirectPlayIO::EnumServiceProvidersCallback, this);
         intptr_t chosenService = EnumDialog::kNothingChosen;
         {
-            EnumDialog dialog(providers, Text(kChooseConnection), 1);
+            EnumDialog dialog(providers, net::LoadText(kChooseConnection), 1);
             dialog.Run("EnumDialog", TemplateDialog::MODAL);
             chosenService = dialog.ChosenValue();
         }
@@ -191,14 +188,14 @@ int16_t DirectPlayIO::Open() {
         if (!CreateSessionObject(service)) continue;
         for (;;) {
             static const GUID kNoSession{};
-            if (mayHost) AddChoice(sessions, Text(kCreateNewGame), nullptr);
+            if (mayHost) AddChoice(sessions, net::LoadText(kCreateNewGame), nullptr);
             if (dp::SameGuid(service, dp::kServiceTcpIp))
-                AddChoice(sessions, Text(kLocateRemoteGame), &kNoSession);
+                AddChoice(sessions, net::LoadText(kLocateRemoteGame), &kNoSession);
             if (dp::SameGuid(service, dp::kServiceModem))
-                AddChoice(sessions, Text(kDialUpRemoteGame), &kNoSession);
+                AddChoice(sessions, net::LoadText(kDialUpRemoteGame), &kNoSession);
             intptr_t chosenSession = EnumDialog::kNothingChosen;
             {
-                EnumDialog dialog(sessions, Text(kChooseGame), 1);
+                EnumDialog dialog(sessions, net::LoadText(kChooseGame), 1);
                 chooser = &dialog;
                 dialog.Run("EnumDialog", TemplateDialog::MODAL_WITH_BUS);
                 chooser = nullptr;
@@ -212,7 +209,7 @@ int16_t DirectPlayIO::Open() {
             if (!host) sessionInstance = *reinterpret_cast<const GUID*>(chosenSession);
             ClearChoices(sessions);
             if (host) {
-                GetStringDialog name(Text(kChooseSessionName), Text(kSessionNamePrompt),
+                GetStringDialog name(net::LoadText(kChooseSessionName), net::LoadText(kSessionNamePrompt),
                                      connectionName + "'s Game");
                 if (name.Run("GetString", TemplateDialog::MODAL) != 1) continue;
                 sessionName = name.Result().substr(0, 255);
@@ -232,7 +229,7 @@ int16_t DirectPlayIO::Open() {
 
 bool DirectPlayIO::AskHostAddress() {
     platform::SessionSettings settings = platform::GetSessionSettings();
-    GetStringDialog address(Text(kLocateRemoteGame), Text(kHostAddressPrompt),
+    GetStringDialog address(net::LoadText(kLocateRemoteGame), net::LoadText(kHostAddressPrompt),
                             settings.address.empty() ? settings.broadcastAddress : settings.address);
     if (address.Run("GetString", TemplateDialog::MODAL) != 1) return false;
     settings.address = address.Result();
@@ -266,7 +263,7 @@ BOOL DirectPlayIO::EnumSessionsCallback(const dp::SessionDesc* found, DWORD* tim
         if (link->chooser) {
             if (!link->chooser->IsActive()) return FALSE;
         } else {
-            InformationDlg question(Text(kCaption), Text(kNoGameFound), 1);
+            InformationDlg question(net::LoadText(kCaption), net::LoadText(kNoGameFound), 1);
             if (question.Run("MessageBox", TemplateDialog::MODAL) != 1) return FALSE;
         }
         *timeoutMs = kRetryMs;
@@ -395,7 +392,7 @@ int16_t DirectPlayIO::Receive() {
                 if (host && GetBus())
                     PostNamed("ConnectionEvent",
                               Container<ConnectionEvent>(ConnectionEvent(
-                                  ConnectionEvent::REFUSED, Text(kGameInProgress), created.player)));
+                                  ConnectionEvent::REFUSED, net::LoadText(kGameInProgress), created.player)));
             } else {
                 ++peerCount;
                 const std::string name = created.name.shortName ? created.name.shortName : "";
@@ -499,7 +496,7 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
         const std::string player = name == players.end() ? std::string() : name->second;
         if (!playerCheck(player, message, payload)) {
             if (refusedMessages++ == 0)
-                AppMessageBox(Text(kCaption),
+                AppMessageBox(net::LoadText(kCaption),
                               player + " sent \"" + MessageNameOf(message.Id()) +
                                   "\", which was not theirs to send: it was refused, as anything else of the "
                                   "kind will be, and the game goes on.",

@@ -9,16 +9,13 @@
 #include "framework/net/DirectPlayIO.h"
 #include "framework/net/InformationDialogs.h"
 #include "framework/net/NetMessages.h"
+#include "framework/net/NetText.h"
 #include "framework/net/StartNetDlg.h"
 #include "framework/net/WinSocketServer.h"
 
 namespace {
 MessageId ScenarioChangeId() {
     return RegisterMessageName("ScenarioChange");
-}
-
-std::string Text(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
 }
 }  // namespace
 
@@ -91,7 +88,7 @@ void NetComponent::FailStart(SerialIO& link) {
 }
 
 void NetComponent::OnStartNetworkGame() {
-    GetStringDialog ask(Text(kEnterNameCaption), Text(kYourNamePrompt), "");
+    GetStringDialog ask(net::LoadText(kEnterNameCaption), net::LoadText(kYourNamePrompt), "");
     if (ask.Run("GetString", TemplateDialog::MODAL_WITH_BUS) != 1 || ask.Result().empty()) {
         Post(msg::ShowMainMenu);
         return;

@@ -45,7 +45,6 @@ class WinCommDirectory : public CommDirectory {
     void SaveEditor(HWND dialog);
 
     int16_t editorOpen = 0;
-    bool dialOpen = false;
     // The entry the open editor shows, its hidden text as typed.
     DirectoryEntry edited;
 };

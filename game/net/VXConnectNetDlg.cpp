@@ -9,16 +9,13 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/DirectPlayIO.h"
+#include "game/model/ResourceIds.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/modules.h"
 
 namespace {
 const Message<ScenarioInfoStruct> kScenarioChange{"ScenarioChange"};
-
-std::string Text(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
-}
 
 // The titles of the scenarios of the table, by number.
 constexpr std::array<uint32_t, 9> kTableTitles{93, 94, 95, 96, 97, 98, 99, 85, 86};
@@ -92,7 +89,7 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
     scenario.scenario = static_cast<SCENARIO>(number);
     scenario.file = file;
     if (number == -1) {
-        scenario.title = Text(kNotSelectedText);
+        scenario.title = model::LoadText(kNotSelectedText);
         return true;
     }
     if (number == kOutsideTable) {
@@ -100,8 +97,9 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
         std::string title;
         if (!IsScenarioFileName(file) || !ReadScenarioHeader(PathOf(file), identifier, title)) {
             scenario.identity.clear();
-            scenario.title = Text(kNotSelectedText);
-            AppMessageBox(Text(kTitleText), Text(kScenarioDamagedText), MB_ICONINFORMATION);
+            scenario.title = model::LoadText(kNotSelectedText);
+            AppMessageBox(model::LoadText(kTitleText), model::LoadText(kScenarioDamagedText),
+                          MB_ICONINFORMATION);
             return false;
         }
         scenario.identity = FormatGuidText(identifier);
@@ -109,10 +107,10 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
         return true;
     }
     if (number >= 0 && number < static_cast<int32_t>(kTableTitles.size())) {
-        scenario.title = Text(kTableTitles[static_cast<size_t>(number)]);
+        scenario.title = model::LoadText(kTableTitles[static_cast<size_t>(number)]);
         return true;
     }
-    scenario.title = Text(kNotSelectedText);
+    scenario.title = model::LoadText(kNotSelectedText);
     return false;
 }
 
@@ -133,7 +131,7 @@ void VXConnectNetDlg::OnInitDialog() {
         scenarioChosen = 1;
         EnableItem(kReject, 0);
         EnableItem(kChoose, 0);
-        SetWindowText(GetHwnd(), Text(kResumingCaption).c_str());
+        SetWindowText(GetHwnd(), model::LoadText(kResumingCaption).c_str());
     }
     SetItemText(kScenarioName, scenario.title);
 }
@@ -190,5 +188,5 @@ void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
     StopScenarioChanges();
     CloseConnection();
     End(0);
-    Say(Text(kTitleText), Text(kScenarioMissingText));
+    Say(model::LoadText(kTitleText), model::LoadText(kScenarioMissingText));
 }

@@ -17,6 +17,7 @@
 #include "framework/net/NetMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/model/ResourceIds.h"
 #include "game/net/NetChooseLeadersDlg.h"
 #include "game/net/RelayJudge.h"
 #include "game/net/RelayedTypes.h"
@@ -103,10 +104,6 @@ constexpr std::array<RelayRow, VXNetComponent::kRelayRowCount> kRelayTable{{
     // A client's computer opponent asks the host's turn control for the turn, as on the host.
     Named("GetTurnNum", "short", ACCEPTS, FORWARDS),
 }};
-
-std::string Text(uint32_t id) {
-    return GlobalApplication ? GlobalApplication->LoadString(id) : std::string();
-}
 
 // Who this machine is in the game; nothing in the game hears it.
 const Message<short> kIsServer{"IsServer"};
@@ -284,7 +281,7 @@ void VXNetComponent::SetPlayers(const std::string& server, const List<std::strin
 }
 
 void VXNetComponent::ShowDeparture(uint32_t text) {
-    AppMessageBox(Text(kCommunicationsErrorCaption), Text(text), MB_ICONINFORMATION);
+    AppMessageBox(model::LoadText(kCommunicationsErrorCaption), model::LoadText(text), MB_ICONINFORMATION);
     Post(msg::GameEnded, short{0});
 }
 
@@ -420,7 +417,7 @@ std::unique_ptr<SerialIO> VXNetComponent::ReopenSession(SuperString& record) {
 }
 
 void VXNetComponent::FailResume(const std::string& reason) {
-    AppMessageBox(Text(kCommunicationsErrorCaption), reason, MB_ICONINFORMATION);
+    AppMessageBox(model::LoadText(kCommunicationsErrorCaption), reason, MB_ICONINFORMATION);
     if (!links.empty()) {
         if (GetBus()) static_cast<void>(Query(msg::CloseConnectionNow));
         links.pop_back();
