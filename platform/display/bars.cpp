@@ -11,6 +11,7 @@
 namespace {
 
 using platform::controls::ColoursFromParent;
+using platform::controls::Inside;
 using platform::controls::Notify;
 using platform::controls::StateOf;
 using platform::controls::StyleOf;
@@ -73,10 +74,6 @@ constexpr int kShortestThumb = 8;
 
 bool Empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
-}
-
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 // How many steps the thumb can take, and which way the positions run from low.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kInfoHeader = 40;
-constexpr long kLargestSide = 8192;
+constexpr long kLargestBitmapSide = 8192;
 
 uint32_t Little(const BYTE* at, int count) {
     uint32_t value = 0;
@@ -50,7 +50,7 @@ HBITMAP BitmapFromFileBytes(const BYTE* bytes, std::size_t size, std::string& er
         error = "is compressed or not of 8 or 24 bits a pixel";
         return nullptr;
     }
-    if (width < 1 || width > kLargestSide || rows < 1 || rows > kLargestSide) {
+    if (width < 1 || width > kLargestBitmapSide || rows < 1 || rows > kLargestBitmapSide) {
         error = "has a side of 0 or above 8192";
         return nullptr;
     }

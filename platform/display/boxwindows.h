@@ -51,6 +51,10 @@ class ScreenDialogs {
 
 namespace boxes {
 
+// The size of a push button in these windows.
+inline constexpr int kButtonWidth = 75;
+inline constexpr int kButtonHeight = 23;
+
 // The template of a dialog with a caption and a close box in the dialog font, with no controls and no
 // size: the window adds its controls and sizes itself when it initialises.
 std::vector<WORD> EmptyTemplate(const std::string& caption);

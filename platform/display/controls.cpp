@@ -18,6 +18,7 @@
 namespace {
 
 using platform::controls::ColoursFromParent;
+using platform::controls::Inside;
 using platform::controls::Notify;
 using platform::controls::StateOf;
 using platform::controls::StyleOf;
@@ -26,7 +27,7 @@ int IdOf(HWND window) {
     return GetDlgCtrlID(window);
 }
 
-RECT ClientOf(HWND window) {
+RECT ClientRectOf(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     return client;
@@ -34,10 +35,6 @@ RECT ClientOf(HWND window) {
 
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-}
-
-bool Inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 void Redraw(HWND window) {
@@ -154,7 +151,7 @@ void PaintButton(HWND button) {
     if (dc == nullptr) return;
     Button* state = StateOf<Button>(button);
     DWORD kind = KindOf(button);
-    RECT client = ClientOf(button);
+    RECT client = ClientRectOf(button);
     bool enabled = IsWindowEnabled(button) != FALSE;
     if (kind == BS_OWNERDRAW) {
         DRAWITEMSTRUCT item{ODT_BUTTON,
@@ -276,7 +273,7 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE: {
             Button* state = StateOf<Button>(button);
             if (!state->tracking) return 0;
-            bool inside = Inside(ClientOf(button), PointOf(lParam));
+            bool inside = Inside(ClientRectOf(button), PointOf(lParam));
             if (inside != state->pushed) {
                 state->pushed = inside;
                 Redraw(button);
@@ -288,7 +285,7 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!state->tracking) return 0;
             state->tracking = false;
             ReleaseCapture();
-            bool inside = Inside(ClientOf(button), PointOf(lParam));
+            bool inside = Inside(ClientRectOf(button), PointOf(lParam));
             state->pushed = false;
             Redraw(button);
             if (inside) Click(button);
@@ -409,7 +406,7 @@ LRESULT StaticProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(label, &paint);
             if (dc == nullptr) return 0;
-            RECT client = ClientOf(label);
+            RECT client = ClientRectOf(label);
             DWORD kind = StyleOf(label) & SS_TYPEMASK;
             HBRUSH brush = ColoursFromParent(label, dc, WM_CTLCOLORSTATIC);
             if (kind == SS_BLACKRECT || kind == SS_GRAYRECT || kind == SS_WHITERECT) {

@@ -29,6 +29,11 @@ inline DWORD StyleOf(HWND window) {
     return static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
 }
 
+// Whether the point lies in the rectangle; its right and bottom edges lie outside.
+inline bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 // WM_COMMAND with the control's id and the notification code, to its parent.
 inline void Notify(HWND control, int code) {
     HWND parent = GetParent(control);

@@ -12,11 +12,14 @@
 #include "platform/core/backend.h"
 #include "platform/core/resources.h"
 #include "platform/display/controls.h"
+#include "platform/display/controlstate.h"
 #include "platform/display/menus.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
 namespace {
+
+using platform::controls::StyleOf;
 
 struct DialogState {
     bool modal = false;
@@ -41,10 +44,6 @@ DialogState* Find(HWND dialog) {
         return nullptr;
     }
     return &found->second;
-}
-
-DWORD StyleOf(HWND window) {
-    return static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
 }
 
 UINT CodeOf(HWND control, const MSG* msg) {

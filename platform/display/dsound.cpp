@@ -43,7 +43,7 @@ std::shared_ptr<Device>& CurrentSlot() {
     static std::shared_ptr<Device> device = std::make_shared<Device>(false);
     return device;
 }
-std::shared_ptr<Device> Current() {
+std::shared_ptr<Device> CurrentDevice() {
     std::lock_guard lock(currentMutex);
     return CurrentSlot();
 }
@@ -339,20 +339,20 @@ class DirectSound final : public IDirectSound {
 }  // namespace
 
 void MixSound(int16_t* out, std::size_t frames) {
-    std::shared_ptr<Device> device = Current();
+    std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
     Render(*device, frames, out);
 }
 
 void AttachSoundBackend() {
-    std::shared_ptr<Device> device = Current();
+    std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
     Advance(*device);
     device->backend = true;
 }
 
 void DetachSoundBackend() {
-    std::shared_ptr<Device> device = Current();
+    std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
     device->backend = false;
     device->lastTime = GetTickCount();
@@ -397,7 +397,7 @@ void TestSound::SetNoDevice(bool none) {
 HRESULT DirectSoundCreate(const GUID* device, IDirectSound** sound, void* outer) {
     if (sound == nullptr || outer != nullptr) return DSERR_INVALIDPARAM;
     *sound = nullptr;
-    std::shared_ptr<platform::Device> current = platform::Current();
+    std::shared_ptr<platform::Device> current = platform::CurrentDevice();
     {
         std::lock_guard lock(current->mutex);
         if (device != nullptr || current->noDevice) return DSERR_NODRIVER;

@@ -23,13 +23,11 @@ constexpr int kFolderId = 1088;
 constexpr int kListId = 1120;
 constexpr int kFilterId = 1136;
 constexpr int kNameId = 1152;
-constexpr int kMargin = 10;
+constexpr int kChooserMargin = 10;
 constexpr int kListWidth = 420;
 constexpr int kListHeight = 200;
 constexpr int kLabelWidth = 80;
 constexpr int kFieldHeight = 21;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
 // A filter text without its ending empty pair is read no further than this many pairs.
 constexpr int kMostFilters = 64;
 
@@ -178,40 +176,40 @@ struct Chooser {
     // The filter list sits above the folder's list, over which it drops down.
     void Layout(HWND dialog) {
         const int line = boxes::TextExtent(dialog, "Ag", 0).cy;
-        const int right = kMargin + kListWidth;
-        const int fieldLeft = kMargin + kLabelWidth;
-        int y = kMargin;
+        const int right = kChooserMargin + kListWidth;
+        const int fieldLeft = kChooserMargin + kLabelWidth;
+        int y = kChooserMargin;
         boxes::AddControl(dialog, WC_STATIC, "Look in:", SS_LEFTNOWORDWRAP,
-                          RECT{kMargin, y, fieldLeft, y + line}, -1);
+                          RECT{kChooserMargin, y, fieldLeft, y + line}, -1);
         boxes::AddControl(dialog, WC_STATIC, "", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                           RECT{fieldLeft, y, right, y + line}, kFolderId);
         y += line + 8;
         boxes::AddControl(dialog, WC_STATIC, "Files of &type:", SS_LEFTNOWORDWRAP,
-                          RECT{kMargin, y + 3, fieldLeft, y + 3 + line}, -1);
+                          RECT{kChooserMargin, y + 3, fieldLeft, y + 3 + line}, -1);
         HWND filter =
             boxes::AddControl(dialog, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                               RECT{fieldLeft, y, right, y + kFieldHeight + kListHeight / 2}, kFilterId);
         y += kFieldHeight + 8;
         boxes::AddControl(dialog, WC_LISTBOX, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP,
-                          RECT{kMargin, y, right, y + kListHeight}, kListId);
+                          RECT{kChooserMargin, y, right, y + kListHeight}, kListId);
         y += kListHeight + 10;
-        const int cancelLeft = right - kButtonWidth;
-        const int okLeft = cancelLeft - 6 - kButtonWidth;
+        const int cancelLeft = right - boxes::kButtonWidth;
+        const int okLeft = cancelLeft - 6 - boxes::kButtonWidth;
         boxes::AddControl(dialog, WC_STATIC, "File &name:", SS_LEFTNOWORDWRAP,
-                          RECT{kMargin, y + 4, fieldLeft, y + 4 + line}, -1);
+                          RECT{kChooserMargin, y + 4, fieldLeft, y + 4 + line}, -1);
         boxes::AddControl(dialog, WC_EDIT, "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
                           RECT{fieldLeft, y + 1, okLeft - 10, y + 1 + kFieldHeight}, kNameId);
         boxes::AddControl(dialog, WC_BUTTON, save ? "&Save" : "&Open",
                           BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
-                          RECT{okLeft, y, okLeft + kButtonWidth, y + kButtonHeight}, IDOK);
+                          RECT{okLeft, y, okLeft + boxes::kButtonWidth, y + boxes::kButtonHeight}, IDOK);
         boxes::AddControl(dialog, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP,
-                          RECT{cancelLeft, y, right, y + kButtonHeight}, IDCANCEL);
-        y += kButtonHeight + kMargin;
+                          RECT{cancelLeft, y, right, y + boxes::kButtonHeight}, IDCANCEL);
+        y += boxes::kButtonHeight + kChooserMargin;
         for (const auto& [description, patterns] : filters)
             SendMessage(filter, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
         const DWORD index = request.nFilterIndex;
         SendMessage(filter, CB_SETCURSEL, index >= 1 && index <= filters.size() ? index - 1 : 0, 0);
-        boxes::SizeAndCentre(dialog, right + kMargin, y);
+        boxes::SizeAndCentre(dialog, right + kChooserMargin, y);
     }
 
     void Start(HWND dialog) {

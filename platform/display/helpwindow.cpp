@@ -22,9 +22,7 @@ namespace {
 constexpr int kClientWidth = 480;
 constexpr int kClientHeight = 400;
 constexpr int kGap = 8;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMargin = 8;        // inside the page, around its text
+constexpr int kPageMargin = 8;    // inside the page, around its text
 constexpr int kLinkIndent = 16;   // of a link's row below its label
 constexpr int kTitleHeight = 16;  // the title's font, in pixels
 const char* const kPageClass = "VxHelpPage";
@@ -108,7 +106,7 @@ void WrapParagraph(Viewer& v, HDC dc, const std::string& line, int width, int& y
     for (const std::string& word : words) {
         const std::string longer = row.empty() ? word : row + " " + word;
         if (!row.empty() && TextWidth(dc, longer) > width - indent) {
-            v.rows.push_back({kMargin + indent, y, Face::Body, row, -1});
+            v.rows.push_back({kPageMargin + indent, y, Face::Body, row, -1});
             y += v.lineHeight;
             row = word;
             indent = hang;
@@ -116,7 +114,7 @@ void WrapParagraph(Viewer& v, HDC dc, const std::string& line, int width, int& y
             row = longer;
         }
     }
-    v.rows.push_back({kMargin + indent, y, Face::Body, row, -1});
+    v.rows.push_back({kPageMargin + indent, y, Face::Body, row, -1});
     y += v.lineHeight;
 }
 
@@ -129,25 +127,25 @@ void Layout(Viewer& v) {
     v.pressed = -1;
     RECT client{};
     GetClientRect(v.page, &client);
-    const int width = std::max(40, static_cast<int>(client.right) - 2 * kMargin);
+    const int width = std::max(40, static_cast<int>(client.right) - 2 * kPageMargin);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, BodyFont(v));
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     v.lineHeight = std::max<int>(13, metrics.tmHeight + metrics.tmExternalLeading);
-    int y = kMargin;
-    v.rows.push_back({kMargin, y, Face::Title, v.topic->title, -1});
+    int y = kPageMargin;
+    v.rows.push_back({kPageMargin, y, Face::Title, v.topic->title, -1});
     y += kTitleHeight + v.lineHeight;
     std::istringstream lines(v.topic->text);
     for (std::string line; std::getline(lines, line);) {
         if (line.find_first_not_of(' ') == std::string::npos) {
             y += v.lineHeight / 2;
         } else if (const std::optional<HelpLinkLine> links = LinksOfHelpLine(line)) {
-            v.rows.push_back({kMargin, y, Face::Label, links->label, -1});
+            v.rows.push_back({kPageMargin, y, Face::Label, links->label, -1});
             y += v.lineHeight + 2;
             for (const std::string& title : links->titles) {
                 const int index = static_cast<int>(v.links.size());
-                const int x = kMargin + kLinkIndent;
+                const int x = kPageMargin + kLinkIndent;
                 v.links.push_back(
                     {title, RECT{x - 2, y - 1, x + TextWidth(dc, title) + 2, y + v.lineHeight + 1}});
                 v.rows.push_back({x, y, Face::Body, title, index});
@@ -159,7 +157,7 @@ void Layout(Viewer& v) {
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-    v.contentHeight = y + kMargin;
+    v.contentHeight = y + kPageMargin;
 }
 
 void ScrollTo(Viewer& v, int scroll) {
@@ -237,8 +235,8 @@ void Pick(Viewer& v, bool previous) {
     }
     v.selected = next;
     const RECT& place = v.links[static_cast<size_t>(next)].place;
-    if (place.top - kMargin < v.scroll) ScrollTo(v, place.top - kMargin);
-    if (place.bottom + kMargin > v.scroll + height) ScrollTo(v, place.bottom + kMargin - height);
+    if (place.top - kPageMargin < v.scroll) ScrollTo(v, place.top - kPageMargin);
+    if (place.bottom + kPageMargin > v.scroll + height) ScrollTo(v, place.bottom + kPageMargin - height);
     InvalidateRect(v.page, nullptr, TRUE);
 }
 
@@ -434,10 +432,10 @@ void AddWindow(Viewer& v) {
     for (const auto& [id, label] : {std::pair{kHelpContentsId, "&Contents"}, std::pair{kHelpBackId, "&Back"},
                                     std::pair{IDCANCEL, "C&lose"}}) {
         boxes::AddControl(v.dialog, WC_BUTTON, label, BS_PUSHBUTTON | WS_TABSTOP,
-                          RECT{x, kGap, x + kButtonWidth, kGap + kButtonHeight}, id);
-        x += kButtonWidth + kGap / 2;
+                          RECT{x, kGap, x + boxes::kButtonWidth, kGap + boxes::kButtonHeight}, id);
+        x += boxes::kButtonWidth + kGap / 2;
     }
-    const int top = kGap + kButtonHeight + kGap;
+    const int top = kGap + boxes::kButtonHeight + kGap;
     v.page = boxes::AddControl(v.dialog, kPageClass, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP,
                                RECT{kGap, top, kClientWidth - kGap, kClientHeight - kGap}, kHelpPageId);
     v.bold = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");

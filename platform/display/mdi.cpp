@@ -596,7 +596,7 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(client, message, wParam, lParam);
 }
 
-HWND ClientOf(HWND child) {
+HWND MdiClientOf(HWND child) {
     return GetParent(child);
 }
 
@@ -663,7 +663,7 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
 }
 
 LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND client = ClientOf(child);
+    HWND client = MdiClientOf(child);
     switch (message) {
         case WM_CLOSE:
             SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);

@@ -54,7 +54,7 @@ int LineHeight() {
 }
 
 // The size of a bitmap item's picture; none for another item.
-std::optional<SIZE> BitmapSize(HMENU menu, int index) {
+std::optional<SIZE> ItemBitmapSize(HMENU menu, int index) {
     if ((StateAt(menu, index) & MF_BITMAP) == 0) return std::nullopt;
     auto* bitmap =
         platform::gdi::Find<platform::gdi::Bitmap>(platform::MenuItemBitmap(menu, index), OBJ_BITMAP);
@@ -64,7 +64,7 @@ std::optional<SIZE> BitmapSize(HMENU menu, int index) {
 
 // The width of a bar item: its picture as it stands, or its text with padding.
 int BarItemWidth(HDC dc, HMENU menu, int index) {
-    if (std::optional<SIZE> picture = BitmapSize(menu, index)) return picture->cx;
+    if (std::optional<SIZE> picture = ItemBitmapSize(menu, index)) return picture->cx;
     return Extent(dc, TextAt(menu, index)).cx + 2 * kBarPadding;
 }
 
@@ -111,7 +111,7 @@ std::vector<RECT> PopupRows(HDC dc, HMENU menu, SIZE* size) {
             y = 2;
         }
         int height = Separator(menu, i) ? kSeparatorHeight : LineHeight();
-        if (std::optional<SIZE> picture = BitmapSize(menu, i)) {
+        if (std::optional<SIZE> picture = ItemBitmapSize(menu, i)) {
             height = std::max(height, picture->cy);
             width = std::max(width, picture->cx + 2 * kPopupMargin);
         } else {
@@ -207,7 +207,7 @@ void PaintPopup(HWND window, HMENU menu, int selected) {
         }
         bool highlighted = i == selected;
         if (highlighted) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-        if (std::optional<SIZE> picture = BitmapSize(menu, i)) {
+        if (std::optional<SIZE> picture = ItemBitmapSize(menu, i)) {
             DrawItemBitmap(dc, menu, i, *picture, row.left + kPopupMargin, row);
         } else {
             DrawItemText(dc, TextAt(menu, i), row, state, highlighted, true);
@@ -590,7 +590,7 @@ void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         bool selected = static_cast<int>(i) == highlighted;
         if (selected) FillRect(dc, &boxes[i], GetSysColorBrush(COLOR_HIGHLIGHT));
-        if (std::optional<SIZE> picture = BitmapSize(menu, static_cast<int>(i))) {
+        if (std::optional<SIZE> picture = ItemBitmapSize(menu, static_cast<int>(i))) {
             DrawItemBitmap(dc, menu, static_cast<int>(i), *picture, boxes[i].left, boxes[i]);
         } else {
             DrawItemText(dc, TextAt(menu, static_cast<int>(i)), boxes[i], StateAt(menu, static_cast<int>(i)),

@@ -11,9 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMargin = 12;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kBoxMargin = 12;
 constexpr int kButtonGap = 6;
 // Longer lines are wrapped: about sixty characters of the dialog font.
 constexpr int kMostTextWidth = 360;
@@ -54,21 +52,22 @@ void Layout(HWND dialog, const Box& box) {
     SIZE text = boxes::TextExtent(dialog, box.text, 0);
     if (text.cx > kMostTextWidth) text = boxes::TextExtent(dialog, box.text, kMostTextWidth);
     const int count = static_cast<int>(box.buttons.size());
-    const int row = count * kButtonWidth + (count - 1) * kButtonGap;
-    const int width = std::max<int>(text.cx, row) + 2 * kMargin;
-    const int height = kMargin + text.cy + kMargin + kButtonHeight + kMargin;
+    const int row = count * boxes::kButtonWidth + (count - 1) * kButtonGap;
+    const int width = std::max<int>(text.cx, row) + 2 * kBoxMargin;
+    const int height = kBoxMargin + text.cy + kBoxMargin + boxes::kButtonHeight + kBoxMargin;
     boxes::AddControl(dialog, WC_STATIC, box.text, SS_LEFT | SS_NOPREFIX,
-                      RECT{kMargin, kMargin, kMargin + text.cx, kMargin + text.cy}, kTextId);
+                      RECT{kBoxMargin, kBoxMargin, kBoxMargin + text.cx, kBoxMargin + text.cy}, kTextId);
     int x = (width - row) / 2;
-    const int y = height - kMargin - kButtonHeight;
+    const int y = height - kBoxMargin - boxes::kButtonHeight;
     HWND first = nullptr;
     for (const Button& button : box.buttons) {
         const DWORD style = (first == nullptr ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                             (first == nullptr ? WS_GROUP : 0);
-        HWND made = boxes::AddControl(dialog, WC_BUTTON, button.label, style,
-                                      RECT{x, y, x + kButtonWidth, y + kButtonHeight}, button.id);
+        HWND made =
+            boxes::AddControl(dialog, WC_BUTTON, button.label, style,
+                              RECT{x, y, x + boxes::kButtonWidth, y + boxes::kButtonHeight}, button.id);
         if (first == nullptr) first = made;
-        x += kButtonWidth + kButtonGap;
+        x += boxes::kButtonWidth + kButtonGap;
     }
     boxes::SizeAndCentre(dialog, width, height);
     if (first != nullptr) SetFocus(first);

@@ -7,7 +7,7 @@
 #include "platform/display/gdidetail.h"
 
 namespace {
-constexpr LONG kLargestSide = 8192;
+constexpr LONG kLargestWinGSide = 8192;
 }
 
 HDC WinGCreateDC() {
@@ -20,8 +20,8 @@ HBITMAP WinGCreateBitmap(HDC dc, const BITMAPINFO* info, void** bits) {
     const BITMAPINFOHEADER& header = info->bmiHeader;
     LONG height = std::labs(header.biHeight);
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biBitCount != 8 ||
-        header.biCompression != BI_RGB || header.biWidth < 1 || header.biWidth > kLargestSide || height < 1 ||
-        height > kLargestSide || header.biClrUsed > 256)
+        header.biCompression != BI_RGB || header.biWidth < 1 || header.biWidth > kLargestWinGSide ||
+        height < 1 || height > kLargestWinGSide || header.biClrUsed > 256)
         return nullptr;
     auto bitmap = std::make_unique<platform::gdi::Bitmap>();
     bitmap->type = OBJ_BITMAP;
