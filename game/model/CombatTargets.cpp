@@ -8,6 +8,7 @@
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/Combat.h"
 #include "game/model/Facing.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/ResultTables.h"
 #include "game/model/UnitTypes.h"
 #include "game/model/VXLogicalLandscape.h"
@@ -17,19 +18,13 @@ namespace {
 // The farthest ring the searches for an enemy walk out to.
 constexpr int16_t kSearchLimit = 99;
 
-// The first occupant of `hex`, or null.
-const VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    return map.GetUnitsInHex(hex).PeekFirst(first) ? first : nullptr;
-}
-
 // How many neighbours of `hex` are held first by a unit of another side than `side`.
 int16_t OpposedNeighbours(const VXLogicalLandscape& map, int16_t hex, int32_t side) {
     int16_t count = 0;
     for (int16_t direction : landscape::kHexsides) {
         const int16_t neighbour = map.GetNeighbourHex(hex, direction);
         if (neighbour == -1) continue;
-        const VXUnit* first = FirstOccupant(map, neighbour);
+        const VXUnit* first = model::FirstOccupant(map, neighbour);
         if (first && first->IsEnemyOf(side)) ++count;
     }
     return count;
@@ -49,7 +44,7 @@ int16_t NearestEnemyAlong(VXLogicalLandscape& map, int16_t from, int32_t side,
         List<short> reached;
         map.FloodFillAs(nullptr, reached, directions, start, kSearchLimit, 1, UnitStepCost);
         for (short at : reached) {
-            const VXUnit* first = FirstOccupant(map, at);
+            const VXUnit* first = model::FirstOccupant(map, at);
             if (!first || !first->IsEnemyOf(side)) continue;
             const int16_t distance = map.GetHexDistance(from, at);
             if (best == -1 || distance < bestDistance) {
@@ -94,7 +89,7 @@ int16_t Combat::ChooseShockTarget() {
     const COMBATTYPE own = GetFightingType(*this);
     for (short target : ShockHexes) {
         if (!landscape->IsMapHex(target)) continue;
-        const VXUnit* first = FirstOccupant(*landscape, target);
+        const VXUnit* first = model::FirstOccupant(*landscape, target);
         // The hexes are listed as enemy hexes; a unit of this side found there is never attacked.
         if (!first || !first->IsCombatUnit() || !first->IsEnemyOf(side)) continue;
         const Combat& enemy = static_cast<const Combat&>(*first);
@@ -123,7 +118,7 @@ int16_t Combat::ChooseShockTarget() {
 int16_t Combat::FindNearestOpenEnemy() {
     if (!landscape || !IsOnMap()) return -1;
     return FirstInRings(*landscape, hex, GetSecondHex(), [this](int16_t at, int16_t distance) {
-        const VXUnit* enemy = FirstOccupant(*landscape, at);
+        const VXUnit* enemy = model::FirstOccupant(*landscape, at);
         if (!enemy || !enemy->IsEnemyOf(side) || enemy->IsLeader()) return false;
         if (distance == 1) return true;
         // Units already touching it (of any side but the enemy's) leave it engaged.
@@ -135,7 +130,7 @@ int16_t Combat::FindNearestOpenEnemy() {
 int16_t Combat::FaceNearestEnemy() {
     if (!landscape || !IsOnMap()) return 0;
     const int16_t target = FirstInRings(*landscape, hex, GetSecondHex(), [this](int16_t at, int16_t) {
-        const VXUnit* first = FirstOccupant(*landscape, at);
+        const VXUnit* first = model::FirstOccupant(*landscape, at);
         return first && first->IsEnemyOf(side);
     });
     if (target == -1) return 0;
@@ -151,7 +146,7 @@ int16_t Combat::FaceNearestEnemy() {
             const DIRECTION passed = model::TurnFacing(facing, clockwise, step);
             const int16_t swept =
                 clockwise ? LeftNeighbour(GetSecondHex(), passed) : RightNeighbour(hex, passed);
-            const VXUnit* first = swept == -1 ? nullptr : FirstOccupant(*landscape, swept);
+            const VXUnit* first = swept == -1 ? nullptr : model::FirstOccupant(*landscape, swept);
             if (swept == -1 || (first && first != this)) {
                 count = static_cast<int16_t>(step - 1);
                 break;
@@ -179,7 +174,7 @@ int16_t Combat::FindFacingToEngage() {
             const int16_t count = ZoneHexesAt(at, zone);
             facing = kept;
             for (int16_t i = 0; i < count; ++i) {
-                const VXUnit* first = FirstOccupant(*landscape, zone[i]);
+                const VXUnit* first = model::FirstOccupant(*landscape, zone[i]);
                 if (first && first->IsCombatUnit() && first->IsEnemyOf(side) && CanRotateTo(trial))
                     return TurnToFacing(trial);
             }

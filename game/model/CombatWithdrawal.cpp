@@ -9,6 +9,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/Combat.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
@@ -24,17 +25,6 @@ constexpr int16_t kRequestValue = 2;
 constexpr int16_t kSegmentCommands[] = {
     model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kRallyCommand,
     model::kRestoreCohesionCommand,        model::kMissileVolleyCommand,   model::kViewDetailsCommand};
-
-bool IsCavalry(COMBATTYPE type) {
-    return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
-}
-
-// The first occupant of `hex`, or null. Units are never const objects: the occupant lists hold const
-// pointers only so that queries cannot change them.
-VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    return map.GetUnitsInHex(hex).PeekFirst(first) ? const_cast<VXUnit*>(first) : nullptr;
-}
 
 // `hex` and its neighbours, in the map's order (own hex, then directions 8, 1, 2, 4, 5, 6); for a hex holding
 // a two-hex unit also the hexes its second hex would cover there.
@@ -73,7 +63,7 @@ void Combat::BeginOWSegment() {
         List<const VXUnit*> asked;
         short examined = -1;
         while (around.TakeLast(examined)) {
-            VXUnit* enemy = FirstOccupant(*landscape, examined);
+            VXUnit* enemy = model::FirstOccupant(*landscape, examined);
             if (!enemy || !IsEnemyOf(enemy->GetSide())) continue;
             if (enemy->IsLeader()) {
                 enemy->Withdraw(hex, ownSecondHex);
@@ -108,14 +98,14 @@ void Combat::BeginOWSegment() {
 
 int16_t Combat::MayWithdrawBefore(const Combat& asked) const {
     const COMBATTYPE askedType = asked.GetCombatType();
-    if (IsCavalry(askedType)) return !IsCavalry(CombatType);
+    if (model::IsCavalryType(askedType)) return !model::IsCavalryType(CombatType);
     if (askedType == COMBAT_SKIRMISHER) return asked.GetMovementAllowance() > movementAllowance;
     return 0;
 }
 
 int16_t Combat::IsHeldByAnother(const Combat& asked) const {
     for (short at : HexesAround(*landscape, asked.GetHex())) {
-        const VXUnit* holder = FirstOccupant(*landscape, at);
+        const VXUnit* holder = model::FirstOccupant(*landscape, at);
         if (holder && holder != this && holder->IsCombatUnit() && asked.IsEnemyOf(holder->GetSide()) &&
             holder->IsHexInZone(asked.GetHex())) {
             return 1;
@@ -139,8 +129,8 @@ void Combat::UnitOW(const OWStruct& request) {
 
 void Combat::AnswerOWRequest(const OWStruct& request) {
     if (!IsSoundOWRequest(request)) return;
-    if (IsCavalry(CombatType)) {
-        const VXUnit* approaching = FirstOccupant(*landscape, request.approachHex);
+    if (model::IsCavalryType(CombatType)) {
+        const VXUnit* approaching = model::FirstOccupant(*landscape, request.approachHex);
         const auto* fighter =
             approaching && approaching->IsCombatUnit() ? dynamic_cast<const Combat*>(approaching) : nullptr;
         if (fighter && fighter->GetCombatType() == COMBAT_ELEPHANT) {
@@ -224,7 +214,7 @@ void Combat::DisplaceAdjacentEnemyLeaders() {
     if (!landscape || hex == -1) return;
     const int16_t ownSecondHex = GetSecondHex();
     for (short at : HexesAround(*landscape, hex)) {
-        VXUnit* occupant = FirstOccupant(*landscape, at);
+        VXUnit* occupant = model::FirstOccupant(*landscape, at);
         if (occupant && occupant->IsLeader() && IsEnemyOf(occupant->GetSide()))
             occupant->Withdraw(hex, ownSecondHex);
     }

@@ -8,6 +8,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/UnitTypes.h"
@@ -18,20 +19,10 @@ namespace {
 // A rampage runs at most this many times, each time up to kRunLength hexes in one rolled direction.
 constexpr int kRuns = 4;
 constexpr int kRunLength = 3;
-// The hexside query code of an impassable hexside.
-constexpr int16_t kImpassable = 20;
 // The direction of a run by its roll; a roll of 7, 8 or 9 ends the rampage.
 constexpr DIRECTION kRunDirection[7] = {DIRECTION_NORTH,      DIRECTION_NORTH, DIRECTION_NORTH_EAST,
                                         DIRECTION_SOUTH_EAST, DIRECTION_SOUTH, DIRECTION_SOUTH_WEST,
                                         DIRECTION_NORTH_WEST};
-
-// The occupant lists hold const pointers only so that queries cannot change units; the units themselves
-// are never const objects.
-VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    map.GetUnitsInHex(hex).PeekFirst(first);
-    return const_cast<VXUnit*>(first);
-}
 
 // What the elephant coming from `from` does to the fighting unit `unit` standing on `at`.
 RampageStruct Trample(Combat& unit, int16_t from, int16_t at) {
@@ -83,12 +74,12 @@ void Elephant::Rampage() {
         const DIRECTION direction = kRunDirection[roll];
         for (int step = 0; step < kRunLength; ++step) {
             const int16_t next = landscape->GetNeighbourHex(current, direction);
-            if (next == -1 || landscape->HexsideBetweenHasFeature(current, next, kImpassable)) {
+            if (next == -1 || landscape->HexsideBetweenHasFeature(current, next, model::kImpassable)) {
                 stop = true;
                 break;
             }
             path.Append(next);
-            VXUnit* met = FirstOccupant(*landscape, next);
+            VXUnit* met = model::FirstOccupant(*landscape, next);
             if (met && met->IsLeader()) {
                 RampageStruct record(met->GetUnitNumber(), 0, next, 0, 0);
                 if (met->Withdraw(current, -1)) {

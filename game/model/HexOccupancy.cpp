@@ -18,8 +18,6 @@
 #include "game/model/VXLogicalLandscape.h"
 #include "game/model/VXUnit.h"
 
-using namespace model;
-
 namespace {
 
 using landscape::kHexsides;
@@ -39,10 +37,6 @@ const VXUnit* FirstOf(const List<const VXUnit*>& units) {
 // -1 for a leader or any unit that is no fighting unit.
 int32_t CombatTypeOf(const VXUnit* unit) {
     return unit->IsCombatUnit() ? static_cast<const Combat*>(unit)->GetCombatType() : COMBAT_NONE;
-}
-
-bool IsCavalry(int32_t type) {
-    return type >= COMBAT_HEAVY_CAVALRY && type <= COMBAT_LIGHT_CAVALRY;
 }
 
 // During deployment a unit is placed at once only when its group's leader is friendly to this machine;
@@ -207,7 +201,9 @@ int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit
             }
             const int32_t enemyType = CombatTypeOf(enemy);
             if (enemy->IsLeader()) return 1;
-            if (IsCavalry(enemyType) && !IsCavalry(unitType)) return 1;
+            if (model::IsCavalryType(static_cast<COMBATTYPE>(enemyType)) &&
+                !model::IsCavalryType(static_cast<COMBATTYPE>(unitType)))
+                return 1;
             if (enemyType == COMBAT_SKIRMISHER &&
                 enemy->GetMovementAllowance() > unit->GetMovementAllowance()) {
                 return 1;
@@ -247,7 +243,7 @@ void VXLogicalLandscape::OnRegionSelected(int16_t hex) {
         Leader* active = activeGroup ? activeGroup->GetLeader() : nullptr;
         if (!active || unit->IsEnemyOf(active->GetSide())) return;
         if (active->CommandsNoUnits() == 0 && active->GetOrdersLeft() < 2) {
-            Post(msg::AddCommentaryLocal, LoadText(kNotEnoughOrdersText));
+            Post(msg::AddCommentaryLocal, model::LoadText(model::kNotEnoughOrdersText));
             return;
         }
     }
@@ -265,23 +261,27 @@ void VXLogicalLandscape::OnRegionFlyby(int16_t hex) {
         const auto* leader = unit->IsLeader() ? dynamic_cast<const Leader*>(unit) : nullptr;
         if (fighter) {
             unitText += "(" + std::string(CombatTypeAbbreviation(fighter->GetCombatType())) + ") " +
-                        LoadText(kTroopQualityLabel) + " " + std::to_string(fighter->GetTroopQuality()) +
-                        "  " + LoadText(kHitsLabel) + " " + std::to_string(fighter->GetCohesionHits()) +
-                        "  " + LoadText(kSizeLabel) + " " + std::to_string(fighter->GetSize());
+                        model::LoadText(model::kTroopQualityLabel) + " " +
+                        std::to_string(fighter->GetTroopQuality()) + "  " +
+                        model::LoadText(model::kHitsLabel) + " " +
+                        std::to_string(fighter->GetCohesionHits()) + "  " +
+                        model::LoadText(model::kSizeLabel) + " " + std::to_string(fighter->GetSize());
         } else if (leader) {
-            unitText += LoadText(kInitiativeLabel) + " " + std::to_string(leader->GetInitiative()) + "   " +
-                        LoadText(kCommandRangeLabel) + " " + std::to_string(leader->GetCommandRange());
+            unitText += model::LoadText(model::kInitiativeLabel) + " " +
+                        std::to_string(leader->GetInitiative()) + "   " +
+                        model::LoadText(model::kCommandRangeLabel) + " " +
+                        std::to_string(leader->GetCommandRange());
         }
         const auto* shooter = unit->IsMissileCapable() ? dynamic_cast<const MissileCapable*>(unit) : nullptr;
         if (shooter && shooter->GetMissileType() != MISSILE_NONE) {
             hexText = std::string(MissileShortName(shooter->GetMissileType())) + "(" +
                       std::to_string(shooter->GetMissileSupply()) + "/" +
-                      std::to_string(shooter->GetFullSupply()) + "); " + LoadText(kRangeLabel) + " " +
-                      std::to_string(shooter->GetMissileRange()) + "  ";
+                      std::to_string(shooter->GetFullSupply()) + "); " + model::LoadText(model::kRangeLabel) +
+                      " " + std::to_string(shooter->GetMissileRange()) + "  ";
         }
     }
-    hexText += LoadText(kHexLabel) + " " + std::to_string(hex + hexLabelOffset) + "  " +
-               LoadText(kElevationLabel) + " " + std::to_string(region->position.z);
+    hexText += model::LoadText(model::kHexLabel) + " " + std::to_string(hex + hexLabelOffset) + "  " +
+               model::LoadText(model::kElevationLabel) + " " + std::to_string(region->position.z);
     GlobalApplication->SetStatusText(unitText, 1);
     GlobalApplication->SetStatusText(hexText, 2);
 }

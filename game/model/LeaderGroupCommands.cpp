@@ -27,10 +27,6 @@ constexpr uint32_t kGroupRetreatCaption = 170;
 constexpr uint32_t kGroupRestoreCohesionCaption = 171;
 constexpr uint32_t kLineExtensionCaption = 173;
 
-void Switch(Component& sender, int16_t command, bool enabled) {
-    model::SwitchCommand(sender, command, model::EnabledIf(enabled));
-}
-
 // The leader whose group `unit` moves in: the unit itself when it is a leader.
 const Leader* LeaderOf(VXUnit* unit) {
     if (!unit) return nullptr;
@@ -226,7 +222,7 @@ int16_t Leader::CheckGroupMoveAllowed() {
                     Post(msg::AddCommentary, GetCommentaryName() +
                                                  " cannot attempt group move: enemy is within " + "one hex" +
                                                  " of group.");
-                Switch(*this, model::kGroupMoveCommand, false);
+                model::SwitchEnabled(*this, model::kGroupMoveCommand, false);
                 return 0;
             }
         }
@@ -239,7 +235,7 @@ void Leader::StartGroupMove() {
     if (!CheckGroupMoveAllowed()) return;
     for (int16_t command : {model::kGroupMoveCommand, model::kGroupAttackCommand,
                             model::kGroupRestoreCohesionCommand, model::kLineExtensionCommand})
-        Switch(*this, command, false);
+        model::SwitchEnabled(*this, command, false);
     Post(msg::AddCommentary, GetCommentaryName() + " can do a full group move.");
     EndGroupWaits();
     groupCommandUsed = 1;
@@ -267,8 +263,8 @@ void Leader::OnSelected() {
     if (movementRemaining > 0 && !twoHexMember) {
         Subscribe<&VXUnit::OnRotateLeft>(msg::RotateLeft);
         Subscribe<&VXUnit::OnRotateRight>(msg::RotateRight);
-        Switch(*this, model::kRotateCounterClockwiseCommand, true);
-        Switch(*this, model::kRotateClockwiseCommand, true);
+        model::SwitchEnabled(*this, model::kRotateCounterClockwiseCommand, true);
+        model::SwitchEnabled(*this, model::kRotateClockwiseCommand, true);
     }
     if (!HasMoved()) movementRemaining = fullGroupMove ? smallest : uint16_t{1};
     VXUnit::OnSelected();
@@ -279,8 +275,8 @@ void Leader::OnSelected() {
 void Leader::OnUnitDeselected() {
     if (groupMoveMode) {
         Unsubscribe<&Leader::GroupMoveToHex>(msg::RegionSelected);
-        Switch(*this, model::kRotateCounterClockwiseCommand, false);
-        Switch(*this, model::kRotateClockwiseCommand, false);
+        model::SwitchEnabled(*this, model::kRotateCounterClockwiseCommand, false);
+        model::SwitchEnabled(*this, model::kRotateClockwiseCommand, false);
     }
     VXUnit::OnUnitDeselected();
 }
@@ -367,7 +363,7 @@ int16_t Leader::GroupMoveToHex(int16_t target) {
                     continue;
                 if (fighter->GetTroopQuality() - fighter->GetCohesionHits() > 1) {
                     static_cast<void>(fighter->OrderShock(zone));
-                    Switch(*this, model::kGroupRetreatCommand, false);
+                    model::SwitchEnabled(*this, model::kGroupRetreatCommand, false);
                 }
                 break;
             }
@@ -674,7 +670,7 @@ void Leader::DoMLE() {
     ShowStatus();
     for (int16_t command :
          {model::kGroupRetreatCommand, model::kGroupRestoreCohesionCommand, model::kLineExtensionCommand})
-        Switch(*this, command, false);
+        model::SwitchEnabled(*this, command, false);
     if (landscape) {
         BusyScope busy;
         for (VXUnit* member : MembersInPlay()) {

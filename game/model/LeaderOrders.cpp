@@ -22,10 +22,6 @@ namespace {
 constexpr uint32_t kInitiativeStatusLabel = 143;
 constexpr uint32_t kOrdersStatusLabel = 144;
 
-void Switch(Component& sender, int16_t command, bool enabled) {
-    model::SwitchCommand(sender, command, model::EnabledIf(enabled));
-}
-
 }  // namespace
 
 void Leader::SubscribeActivation() {
@@ -65,6 +61,7 @@ void Leader::Activate(unsigned short number) {
 
 void Leader::ResetActivation() {
     EndGroupWaits();
+    resumedActivation = 0;
     ordersUsed = 0;
     lastOrderedUnit = model::kNoOrderedUnit;
     groupMoveMode = 0;
@@ -75,6 +72,7 @@ void Leader::ResetActivation() {
 void Leader::Resume(unsigned short number) {
     if (number != static_cast<unsigned short>(unitNumber)) return;
     ComputeCommandArea();
+    resumedActivation = 1;
     NoOrdersLeft = ordersUsed == initiative;
     if (NoOrdersLeft) ShowAlmostDone();
     Post(msg::LegalUnits, PossibleMoveData(side, commandArea));
@@ -87,7 +85,7 @@ void Leader::Resume(unsigned short number) {
 void Leader::AwaitOrdersPhase() {
     Subscribe<&Leader::BeginOrdersPhase>(msg::InitLeader);
     Subscribe<&Leader::EndOrdersPhase>(msg::EndOrdersPhase);
-    Switch(*this, model::kLeaderCenterCommand, true);
+    model::SwitchEnabled(*this, model::kLeaderCenterCommand, true);
     Subscribe<&Leader::CenterOnLeader>(msg::LeaderCenterOnLeader);
     Subscribe<&Leader::Finish>(msg::FinishLeader);
 }
@@ -97,7 +95,7 @@ void Leader::ComputerActivate(unsigned short number) {
     // The counters start afresh as for a human player, or a second activation would begin exhausted.
     ResetActivation();
     Post(msg::CenterOnRegion, hex);
-    Switch(*this, model::kLeaderCenterCommand, true);
+    model::SwitchEnabled(*this, model::kLeaderCenterCommand, true);
     Subscribe<&Leader::CenterOnLeader>(msg::LeaderCenterOnLeader);
     Subscribe<&Leader::FinishComputerLeader>(msg::FinishLeader);
 }
@@ -105,7 +103,7 @@ void Leader::ComputerActivate(unsigned short number) {
 void Leader::FinishComputerLeader() {
     Unsubscribe<&Leader::CenterOnLeader>(msg::LeaderCenterOnLeader);
     Unsubscribe<&Leader::FinishComputerLeader>(msg::FinishLeader);
-    Switch(*this, model::kLeaderCenterCommand, false);
+    model::SwitchEnabled(*this, model::kLeaderCenterCommand, false);
 }
 
 void Leader::BeginComputerOrdersPhase() {
@@ -141,24 +139,24 @@ void Leader::BeginOrdersPhase() {
                 cohort = true;
         if (cohort) {
             Subscribe<&Leader::DoMLE>(msg::LeaderMLE);
-            Switch(*this, model::kLineExtensionCommand, true);
+            model::SwitchEnabled(*this, model::kLineExtensionCommand, true);
         }
     }
     if (!ordersPhaseOver) {
         if (CanGroupMove()) {
             Subscribe<&Leader::StartGroupMove>(msg::LeaderGroupMove);
-            Switch(*this, model::kGroupMoveCommand, true);
+            model::SwitchEnabled(*this, model::kGroupMoveCommand, true);
         }
         if (HasGivenNoOrder()) {
             Subscribe<&Leader::OnGroupAttackCommand>(msg::LeaderGroupAttack);
             Subscribe<&Leader::OnGroupRestoreCohesionCommand>(msg::LeaderGroupRestoreCohesion);
             Subscribe<&Leader::GroupRetreat>(msg::LeaderGroupRetreat);
-            Switch(*this, model::kGroupAttackCommand, true);
-            Switch(*this, model::kGroupRestoreCohesionCommand, true);
-            Switch(*this, model::kGroupRetreatCommand, true);
+            model::SwitchEnabled(*this, model::kGroupAttackCommand, true);
+            model::SwitchEnabled(*this, model::kGroupRestoreCohesionCommand, true);
+            model::SwitchEnabled(*this, model::kGroupRetreatCommand, true);
         } else if (NoOrdersLeft && groupMoveMode) {
             Subscribe<&Leader::GroupRetreat>(msg::LeaderGroupRetreat);
-            Switch(*this, model::kGroupRetreatCommand, true);
+            model::SwitchEnabled(*this, model::kGroupRetreatCommand, true);
         }
     }
     HighlightCommandArea(1);
@@ -182,6 +180,8 @@ void Leader::ReplenishGroupMissiles() {
         shooter->ReplenishMissiles();
         ++replenished;
     }
+    // A leader resumed from a saved game paid for his replenishment when he was activated, and a unit that
+    // never replenishes (a legion) is out of missiles still: he is not charged again.
     if (replenished > 2) ++ordersUsed;
 }
 
@@ -255,7 +255,7 @@ void Leader::DisableGroupCommands() {
     for (int16_t command :
          {model::kGroupMoveCommand, model::kGroupAttackCommand, model::kGroupRestoreCohesionCommand,
           model::kGroupRetreatCommand, model::kLineExtensionCommand})
-        Switch(*this, command, false);
+        model::SwitchEnabled(*this, command, false);
 }
 
 void Leader::FaceGroupMajority() {
@@ -316,7 +316,7 @@ void Leader::EndOrdersPhase() {
     groupCommandUsed = 0;
     active = 0;
     ClearUndoList();
-    Switch(*this, model::kUndoCommand, false);
+    model::SwitchEnabled(*this, model::kUndoCommand, false);
     Post(msg::PerformShock);
 }
 
@@ -336,7 +336,7 @@ void Leader::Finish() {
          {model::kRotateCounterClockwiseCommand, model::kRotateClockwiseCommand, model::kAboutFaceCommand,
           model::kRallyCommand, model::kRestoreCohesionCommand, model::kGroupMoveCommand,
           model::kLineExtensionCommand, model::kLeaderCenterCommand})
-        Switch(*this, command, false);
+        model::SwitchEnabled(*this, command, false);
     static_cast<void>(Query(msg::BlockLeaderMenu));
     Post(msg::LeaderFinished);
     ordersPhaseOver = 1;
@@ -350,10 +350,10 @@ void Leader::SetOrdersLeft(int16_t ordersLeft) {
     lastOrderedUnit = model::kNoOrderedUnit;
     if (!active) return;
     if (ordersUsed == 0) {
-        if (CanGroupMove()) Switch(*this, model::kGroupMoveCommand, true);
-        Switch(*this, model::kGroupRetreatCommand, true);
-        Switch(*this, model::kGroupAttackCommand, true);
-        Switch(*this, model::kGroupRestoreCohesionCommand, true);
+        if (CanGroupMove()) model::SwitchEnabled(*this, model::kGroupMoveCommand, true);
+        model::SwitchEnabled(*this, model::kGroupRetreatCommand, true);
+        model::SwitchEnabled(*this, model::kGroupAttackCommand, true);
+        model::SwitchEnabled(*this, model::kGroupRestoreCohesionCommand, true);
     }
     ShowStatus();
 }

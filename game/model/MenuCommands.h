@@ -24,4 +24,9 @@ constexpr MenuSwitch EnabledIf(bool enabled) {
 void SwitchCommand(Component& sender, int16_t command, MenuSwitch to,
                    MenuDelivery delivery = MenuDelivery::kDirectQuery);
 
+// Enables `command` when `enabled`, else greys it, at once.
+inline void SwitchEnabled(Component& sender, int16_t command, bool enabled) {
+    SwitchCommand(sender, command, EnabledIf(enabled));
+}
+
 }  // namespace model

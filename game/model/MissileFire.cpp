@@ -12,6 +12,7 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Facing.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/MissileCapable.h"
@@ -42,13 +43,6 @@ const Weapon& WeaponOf(MISSILETYPE type) {
 }
 
 constexpr const char* kReplenishedSentence = " replenished missiles and cannot be moved again this turn.";
-
-// The first occupant of `hex`, or null. Units are never const objects; the hex map lists them as const so
-// that its queries cannot change them, and a volley's target takes its hits.
-VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    return map.GetUnitsInHex(hex).PeekFirst(first) ? const_cast<VXUnit*>(first) : nullptr;
-}
 
 int16_t ElevationOf(const VXLogicalLandscape& map, int16_t hex) {
     const LogicalRegion* region = map.GetRegionOfHex(hex);
@@ -207,7 +201,7 @@ int16_t MissileCapable::Fire(int16_t target) {
 int16_t MissileCapable::FireAtZoneEnemy() {
     if (!landscape) return 0;
     for (short zoneHex : ZoneHexes) {
-        const VXUnit* first = FirstOccupant(*landscape, zoneHex);
+        const VXUnit* first = model::FirstOccupant(*landscape, zoneHex);
         // Through Fire: a unit that has fired or has no missiles left does not fire again.
         if (first && first->IsEnemyOf(side)) return Fire(zoneHex);
     }
@@ -241,7 +235,7 @@ List<short> MissileCapable::GetMissileTargets() {
                            UnitStepCost);
     short candidate = -1;
     while (candidates.TakeLast(candidate)) {
-        const VXUnit* first = FirstOccupant(*landscape, candidate);
+        const VXUnit* first = model::FirstOccupant(*landscape, candidate);
         if (!first || !first->IsEnemyOf(side)) continue;
         // Every hex on the line is judged, not only those of empty candidates: ground higher than both ends
         // hides a unit as well as an empty hex.
@@ -313,7 +307,7 @@ void MissileCapable::ResolveVolley(const MissileDebrisStruct& debris) {
     if (debris.firer != unitNumber) return;
     Unsubscribe<&MissileCapable::ResolveVolley>(msg::ReturnFromMissileFire);
     if (!landscape) return;
-    VXUnit* target = FirstOccupant(*landscape, debris.targetHex);
+    VXUnit* target = model::FirstOccupant(*landscape, debris.targetHex);
     // The target left while the missile flew.
     if (!target || !target->IsEnemyOf(side)) return;
     std::string text =

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "framework/bus/Utils.h"
+#include "game/model/Combat.h"
 #include "platform/core/random.h"
 
 // Columns in COMBATTYPE order: PH LG HI MI BI LP LI SK HC RC BC LN LC EL CH AT CO.
@@ -179,11 +180,6 @@ bool IsOneOf(COMBATTYPE type, std::initializer_list<COMBATTYPE> types) {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-bool IsCavalry(COMBATTYPE type) {
-    return IsOneOf(type, {COMBAT_HEAVY_CAVALRY, COMBAT_ROMAN_CAVALRY, COMBAT_BARBARIAN_CAVALRY, COMBAT_LANCER,
-                          COMBAT_LIGHT_CAVALRY});
-}
-
 int32_t Superiority(COMBATTYPE attackerType, COMBATTYPE defenderType) {
     if (!IsTableType(attackerType) || !IsTableType(defenderType)) return 0;
     return ShockSuperiority[defenderType][attackerType];
@@ -257,7 +253,7 @@ void ResolveShock(int16_t attackingSize, COMBATTYPE attackerType, int32_t /*atta
 
     attackerSuperior = position == 1 || position == 2;
     if ((defenderType == COMBAT_SKIRMISHER && position == 1) ||
-        (defenderType == COMBAT_ELEPHANT && IsCavalry(attackerType)) || attackerInEnemyZone)
+        (defenderType == COMBAT_ELEPHANT && model::IsCavalryType(attackerType)) || attackerInEnemyZone)
         attackerSuperior = 0;
     defenderSuperior = 0;
     if (!attackerSuperior) {

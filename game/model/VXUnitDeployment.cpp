@@ -6,18 +6,12 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/model/Facing.h"
 #include "game/model/Group.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/Leader.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/model/VXUnit.h"
-
-namespace {
-
-// Terrain code and hexside query code of ground no unit may stand on.
-constexpr int16_t kImpassable = 20;
-
-}  // namespace
 
 void VXUnit::OnUnitLifted(int16_t) {
     Leader* leader = group ? group->GetLeader() : nullptr;
@@ -33,7 +27,7 @@ void VXUnit::OnUnitLifted(int16_t) {
     // Any other lifted unit puts itself down before this one listens for drops.
     DirectQuery(msg::UnitDropped, -1);
     Subscribe<&VXUnit::OnUnitDropped>(msg::UnitDropped);
-    if (!landscape || !landscape->AllHexsidesHaveFeature(hex, kImpassable)) {
+    if (!landscape || !landscape->AllHexsidesHaveFeature(hex, model::kImpassable)) {
         Subscribe<&VXUnit::OnUnitDropped>(msg::RegionSelected);
         Subscribe<&VXUnit::OnPointerOverHexLifted>(msg::RegionFlyby);
     }
@@ -129,8 +123,8 @@ int16_t VXUnit::IsDeploymentHex(int16_t candidate) const {
         default:
             break;
     }
-    if (landscape->AllHexsidesHaveFeature(candidate, kImpassable)) return 0;
-    if (landscape->HexHasTerrain(candidate, kImpassable)) return 0;
+    if (landscape->AllHexsidesHaveFeature(candidate, model::kImpassable)) return 0;
+    if (landscape->HexHasTerrain(candidate, model::kImpassable)) return 0;
     // Either of a two-hex unit's own hexes counts as its own.
     for (const VXUnit* occupant : landscape->GetUnitsInHex(candidate)) {
         if (occupant != this) return 0;
