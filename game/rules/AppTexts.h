@@ -9,6 +9,9 @@
 
 namespace rules {
 
+// "The A/I script for this scenario is missing or damaged."
+inline constexpr int16_t kBadScript = 180;
+
 inline std::string DataFolder(int16_t kind) {
     return GlobalApplication != nullptr ? std::string(GlobalApplication->DataPath(kind)) : std::string();
 }

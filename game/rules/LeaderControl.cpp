@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kPreferencesKey = "SOFTWARE\\Kestrow\\VXLR\\Preferences";
 constexpr const char* kLastAIType = "Last A/I Type";
-// "The A/I script for this scenario is missing or damaged."
-constexpr int16_t kBadScript = 180;
 // "(R)", the mark of a leader who replaced another during the battle.
 constexpr uint32_t kReplacedMark = 90;
 
@@ -78,7 +76,7 @@ size_t ChooseScript(const std::vector<int16_t>& types, int16_t& lastType) {
 }
 
 template <class T>
-bool Holds(const List<T*>& list, const T* item) {
+bool HoldsItem(const List<T*>& list, const T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -107,7 +105,7 @@ short VXLogicalLayer::SetUpLeaderControl() {
     (home ? homeScriptChoice : visitorScriptChoice) = static_cast<uint8_t>(choice);
     aiScriptName = choice < scripts.size() ? scripts[choice] : std::string();
     if (!MakeComputerOpponent(home ? homeAI : visitorAI)) {
-        ReportBattleError(kBadScript);
+        ReportBattleError(rules::kBadScript);
         return 0;
     }
     WriteLastAIType(lastType);
@@ -184,7 +182,7 @@ void VXLogicalLayer::ReinitializeLeader(const LeaderInfo& info) {
     }
     for (Leader* leader : leaders) {
         // A leader commanded here already is not subscribed again.
-        if (leader->Name() == info.leader && Holds(localLeaders, leader)) {
+        if (leader->Name() == info.leader && HoldsItem(localLeaders, leader)) {
             return;
         }
         if (leader->Name() == info.leader) {
@@ -243,7 +241,7 @@ void VXLogicalLayer::ShowRoutLevels(int16_t deciding) {
 
 ContainerBase* VXLogicalLayer::ChooseFirstEliteInitiative(short number) {
     Leader* leader = FindLeaderByNumber(number);
-    if (leader == nullptr || shell == nullptr || !Holds(localLeaders, leader) ||
+    if (leader == nullptr || shell == nullptr || !HoldsItem(localLeaders, leader) ||
         leader->IsComputerControlled()) {
         return nullptr;
     }
@@ -277,7 +275,7 @@ void VXLogicalLayer::HandleLeaderStart(const std::string& name, bool resumed) {
         if (leader->Name() != name) {
             continue;
         }
-        if (!Holds(localLeaders, leader)) {
+        if (!HoldsItem(localLeaders, leader)) {
             VXUnit::SetNoOrdersLeft(1);
         }
         activeGroup = groupOf(leader);

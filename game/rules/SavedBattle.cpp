@@ -12,6 +12,7 @@
 #include "game/model/Combat.h"
 #include "game/model/Leader.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "game/rules/AppTexts.h"
 #include "game/rules/ComputerOpponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/SaveFile.h"
@@ -30,8 +31,6 @@ constexpr size_t kMaxSavedScriptName = 127;
 constexpr uint32_t kMaxPlanWords = 1U << 20;
 // "The saved game you have selected is damaged."
 constexpr int16_t kSaveDamaged = 187;
-// "The A/I script for this scenario is missing or damaged."
-constexpr int16_t kBadScript = 180;
 
 constexpr uint8_t kHomeAIFlag = 1;
 constexpr uint8_t kVisitorAIFlag = 2;
@@ -349,10 +348,10 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
     }
     aiScriptName = scriptName;
     if ((flags & kHomeAIFlag) != 0 && !MakeComputerOpponent(homeAI)) {
-        return kBadScript;
+        return rules::kBadScript;
     }
     if ((flags & kVisitorAIFlag) != 0 && !MakeComputerOpponent(visitorAI)) {
-        return kBadScript;
+        return rules::kBadScript;
     }
     // A plan goes on only in the script it was saved from; another script's plan starts afresh.
     for (const auto& [side, plan] : plans) {

@@ -8,6 +8,7 @@
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
+#include "game/rules/AppTexts.h"
 #include "game/rules/BattleShell.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/TurnControl.h"
@@ -20,10 +21,6 @@ constexpr int16_t kLongRoutPoints = 99;
 // The texts of the bar shown while the player looks at the field: after the battle, and to deploy.
 constexpr uint32_t kBackToResultsText = 128;
 constexpr uint32_t kEndDeploymentText = 130;
-
-std::string LoadText(uint32_t id) {
-    return GlobalApplication != nullptr ? GlobalApplication->LoadString(id) : std::string();
-}
 
 }  // namespace
 
@@ -83,7 +80,7 @@ void VXLogicalLayer::ShowEndOfGame(const EndOfGameResults& results) {
             int16_t viewField = 0;
             if (shell->RunEndOfGame(*this, side, victory, viewField) == 0) return;
             if (viewField == 0) break;
-            if (shell->RunViewBattleField(*this, LoadText(kBackToResultsText)) == 0) return;
+            if (shell->RunViewBattleField(*this, rules::LoadText(kBackToResultsText)) == 0) return;
         }
     }
     Post(msg::SynchronizeGame, std::string("viewing end of game results"));
@@ -96,7 +93,7 @@ void VXLogicalLayer::BeginDeploymentPhase() {
     Post(msg::RaiseFlags, flags);
     if (landscape != nullptr) landscape->SetDeploymentMode(1);
     const int16_t closed =
-        shell != nullptr ? shell->RunViewBattleField(*this, LoadText(kEndDeploymentText)) : 1;
+        shell != nullptr ? shell->RunViewBattleField(*this, rules::LoadText(kEndDeploymentText)) : 1;
     if (closed == 0) return;
     static_cast<void>(Query(msg::UnitDropped, short{-1}));
     if (landscape != nullptr) landscape->SetDeploymentMode(0);
