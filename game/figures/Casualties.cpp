@@ -13,6 +13,7 @@
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
 #include "game/figures/PHorse.h"
 #include "game/figures/VXPhysicalObject.h"
@@ -24,10 +25,8 @@
 
 namespace {
 
-// The sound codes of a fight and a fall.
+// The sound code of a fight; those of its end and of a fall are every group's (FigureBasics.h).
 constexpr int32_t kSoundCombat = 15;
-constexpr int32_t kSoundCombatEnd = 16;
-constexpr int32_t kSoundDeath = 17;
 
 // A combat lasts 7200 units: an approach, then two beats of two strokes of 1800 from 600 on.
 constexpr int32_t kCombatLength = 7200;
@@ -122,10 +121,6 @@ Point3D Plus(Point3D a, XY b) {
     return Point3D(static_cast<int16_t>(a.x + b[0]), static_cast<int16_t>(a.y + b[1]), 0);
 }
 
-bool Is(const LogicalCommandInfo& command, BusMessage id) {
-    return command.command == id;
-}
-
 // A ground of level plain without streams, edges or an end.
 class FlatGround : public WalkGround {
   public:
@@ -164,26 +159,27 @@ bool VXPhysicalObject::ExecuteCasualtyCommand(const LogicalCommandInfo& command)
                       kSourceName, __LINE__);
     };
     ContainerBase* data = command.data.get();
-    if (Is(command, msg::CohesionHit.Id())) {
+    if (figures::IsCommand(command, msg::CohesionHit.Id())) {
         if (auto* hit = dynamic_cast<Container<MethodOfDeathStruct>*>(data)) {
             CohesionHit(*hit->Data());
         } else {
             bad("CohesionHit");
         }
-    } else if (Is(command, msg::RampageDie.Id())) {
+    } else if (figures::IsCommand(command, msg::RampageDie.Id())) {
         RampageDie();
-    } else if (Is(command, msg::EliminateFigures.Id())) {
+    } else if (figures::IsCommand(command, msg::EliminateFigures.Id())) {
         // A rout turned into an elimination while walking is not animated carries its path: no fall shows.
         auto* animate = dynamic_cast<Container<short>*>(data);
         UnitEliminated(animate != nullptr ? animate->Value() : 0);
-    } else if (Is(command, msg::TerminalRout.Id())) {
+    } else if (figures::IsCommand(command, msg::TerminalRout.Id())) {
         if (auto* path = dynamic_cast<Container<List<short>>*>(data)) {
             TerminalRout(*path->Data());
         } else {
             bad("TerminalRout");
         }
-    } else if (Is(command, msg::CombatAnimate.Id()) || Is(command, msg::CombatDontAnimate.Id())) {
-        const bool animate = Is(command, msg::CombatAnimate.Id());
+    } else if (figures::IsCommand(command, msg::CombatAnimate.Id()) ||
+               figures::IsCommand(command, msg::CombatDontAnimate.Id())) {
+        const bool animate = figures::IsCommand(command, msg::CombatAnimate.Id());
         if (auto* enemies = dynamic_cast<Container<List<short>>*>(data)) {
             CombatAnimate(*enemies->Data(), command.hex, animate);
         } else {
@@ -317,7 +313,8 @@ void VXPhysicalObject::FallFigure(int16_t figure, const FrameInfo& death, bool a
     if (sprite == nullptr) return;
     figureStates[static_cast<size_t>(figure)] = 1;
     if (animate && death.frame != -1) {
-        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundDeath), static_cast<int16_t>(figureType), 0);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(figures::kSoundDeath),
+                              static_cast<int16_t>(figureType), 0);
         sprite->AddFramesEvent(region, Point4D(0, 0, 0, 0), OneFrame(death), 0, kEventFrames, 0);
         DriftFigure(figure, OneFrame(death));
     } else {
@@ -626,7 +623,8 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
         death = PickDeathFrame(suffix);
     }
     const auto fall = [&]() {
-        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundDeath), static_cast<int16_t>(figureType), 0);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(figures::kSoundDeath),
+                              static_cast<int16_t>(figureType), 0);
         if (death.frame != -1) {
             sprite->AddFramesEvent(where, Point4D(0, 0, 0, 0), OneFrame(death), 0, kEventFrames, 0);
             DriftSprite(*sprite, OneFrame(death));
@@ -718,7 +716,8 @@ void VXPhysicalObject::BuildCasualtyDebris(int16_t m, int16_t where, bool chosen
         sprite->AddFramesEvent(where, Point4D(0, 0, 0, 0), standing, -1, kEventFrames, 0);
         if (!busySprites.Contains(sprite)) busySprites.Append(sprite);
     }
-    sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundCombatEnd), static_cast<int16_t>(figureType), 0);
+    sprite->AddSoundEvent(static_cast<SOUND_EVENT>(figures::kSoundCombatEnd),
+                          static_cast<int16_t>(figureType), 0);
 }
 
 void VXPhysicalObject::LayDownSprite(Sprite* sprite) {

@@ -71,12 +71,12 @@ FlagArt& Art() {
     return art;
 }
 
-Point3D Plus(Point3D offset, Point by) {
+Point3D ShiftedBy(Point3D offset, Point by) {
     return Point3D(static_cast<int16_t>(offset.x + by.x), static_cast<int16_t>(offset.y + by.y), 0);
 }
 
 Point4D At(Point3D offset, Point by) {
-    const Point3D at = Plus(offset, by);
+    const Point3D at = ShiftedBy(offset, by);
     return Point4D(at.x, at.y, 0, 0);
 }
 
@@ -129,11 +129,11 @@ Flag::Flag(int16_t region, Point3D offset, int32_t colour, int16_t onReversedVie
     ClothFrames(index, false).PeekFirst(clothFrame);
     FrameInfo shadowFrame;
     ShadowFrames().PeekFirst(shadowFrame);
-    cloth = std::make_unique<VXSprite>(region, Plus(offset, ClothOffset(false, this->tall)), clothFrame, -1,
-                                       nullptr, 1, Art().sets[0].get(), Art().sets[1].get(),
+    cloth = std::make_unique<VXSprite>(region, ShiftedBy(offset, ClothOffset(false, this->tall)), clothFrame,
+                                       -1, nullptr, 1, Art().sets[0].get(), Art().sets[1].get(),
                                        Art().sets[2].get(), 0);
-    shadow = std::make_unique<VXSprite>(region, Plus(offset, ShadowOffset(false, this->tall)), shadowFrame,
-                                        -1, nullptr, 1, Art().sets[0].get(), Art().sets[1].get(),
+    shadow = std::make_unique<VXSprite>(region, ShiftedBy(offset, ShadowOffset(false, this->tall)),
+                                        shadowFrame, -1, nullptr, 1, Art().sets[0].get(), Art().sets[1].get(),
                                         Art().sets[2].get(), 0);
     SetPassive(1);
     cloth->SetPassive(1);

@@ -32,9 +32,9 @@ constexpr std::array<ArrowRow, 9> kArrows{{
 
 constexpr std::array<Point, 9> kFootLaunch{
     {{0, 0}, {0, 0}, {10, 0}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
-constexpr std::array<Point, 9> kMountedLaunch{
+constexpr std::array<Point, 9> kMountedBowLaunch{
     {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
-constexpr std::array<Point, 9> kChariotLaunch{
+constexpr std::array<Point, 9> kChariotBowLaunch{
     {{0, 0}, {0, 0}, {0, 0}, {0, -20}, {0, -10}, {0, 0}, {-25, -30}, {0, -20}, {0, 0}}};
 // Where a routing archer's bow lands from his rest, by facing.
 constexpr std::array<Point, 9> kBowOffsets{
@@ -42,8 +42,8 @@ constexpr std::array<Point, 9> kBowOffsets{
 
 constexpr int32_t kSoundBow = 1;
 constexpr int32_t kSoundArrows = 2;
-constexpr int16_t kVolleyWait = 7;
-constexpr int16_t kCombatWait = 10;
+constexpr int16_t kBowVolleyWait = 7;
+constexpr int16_t kBowCombatWait = 10;
 // The bow drawn, loosed and lowered.
 const FramePhases kShot{{1, 1}, {2, 6}, {3, 3}};
 
@@ -137,7 +137,7 @@ void PArcher::QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t d) {
 void PArcher::QueueCombatMissile(VXSprite& missile, int16_t, Point3D rest, int32_t d, Point3D from,
                                  Point3D launch) {
     const Flight flight = ArrowFlight(from, d);
-    StartMissile(missile, rest.Add(launch), kCombatWait);
+    StartMissile(missile, rest.Add(launch), kBowCombatWait);
     FlyMissile(missile, flight, rest, launch, Jitter(10), LegFrames(d, 0, 1, 2), kSoundArrows);
     EndMissile(missile, Closing::kAtOnce, 0);
 }
@@ -174,7 +174,7 @@ void PArcher::Volley(const LogicalCommandInfo& command, int32_t d) {
         VXSprite* missile = IsFigureAlive(i) ? MissileSprite(i) : nullptr;
         if (missile == nullptr) continue;
         const Point3D rest = RestOf(i, static_cast<int32_t>(facing));
-        StartMissile(*missile, rest.Add(launch), kVolleyWait);
+        StartMissile(*missile, rest.Add(launch), kBowVolleyWait);
         if (delayed[static_cast<size_t>(i)]) missile->AddTypedEvent(kEventNothing);
         FlyMissile(*missile, flight, rest, launch, Jitter(10), LegFrames(d, f1, f2, f3), kSoundArrows);
         EndMissile(*missile, Closing::kOverASecond, i);
@@ -192,7 +192,7 @@ PMountedArcher::PMountedArcher(const std::string& imageSetName, int16_t missileK
 
 void PMountedArcher::BuildLayout() {
     BuildMountedLayout();
-    SetLaunchOffsets(kMountedLaunch);
+    SetLaunchOffsets(kMountedBowLaunch);
     AddMissileSprites(6);
     LinkRanksOfThree();
 }
@@ -209,7 +209,7 @@ PChariotArcher::PChariotArcher(const std::string& imageSetName, int16_t missileK
 }
 
 void PChariotArcher::BuildLayout() {
-    SetLaunchOffsets(kChariotLaunch);
+    SetLaunchOffsets(kChariotBowLaunch);
     BuildChariotLayout();
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<Point, 9> kLaunch{
+constexpr std::array<Point, 9> kAxeLaunch{
     {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
 
 }  // namespace
@@ -22,7 +22,7 @@ VXPhysicalObject* PAxeman::CloneFigure(int16_t newRegion, uint32_t newFacing) {
 
 void PAxeman::BuildLayout() {
     BuildFootLayout();
-    SetLaunchOffsets(kLaunch);
+    SetLaunchOffsets(kAxeLaunch);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }

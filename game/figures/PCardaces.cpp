@@ -8,6 +8,7 @@
 #include "framework/landscape/Direction.h"
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
 #include "game/figures/JavelinFlight.h"
 #include "game/figures/MissileImages.h"
@@ -19,8 +20,6 @@ namespace {
 
 // A target in a tower is aimed at this much higher up, where the tower's defenders stand.
 constexpr int16_t kTowerLift = 76;
-// A missile lies still this long after it lands, which holds the volley open.
-constexpr int32_t kLanded = 1000;
 constexpr int16_t kWaitFrames = 4;
 
 bool IsVolley(const LogicalCommandInfo& command) {
@@ -41,10 +40,6 @@ Point4D Sum(std::initializer_list<Point3D> points, int32_t time) {
         y += p.y;
     }
     return Point4D(static_cast<int16_t>(x), static_cast<int16_t>(y), 0, time);
-}
-
-Point3D Of(Point p) {
-    return Point3D(p.x, p.y, 0);
 }
 
 Point3D Minus(Point3D p) {
@@ -193,7 +188,7 @@ void PCardaces::Volley(const LogicalCommandInfo& command, int32_t d1) {
         const auto r = static_cast<int16_t>(sprite->GetRegion());
         const Point3D at = SlotOffset(SlotOf(i), static_cast<int32_t>(facing));
         const bool first = r == firstRegion;
-        const Point3D release = Of(first ? flight1.release : flight2.release);
+        const Point3D release = figures::GroundPoint(first ? flight1.release : flight2.release);
         sprite->AddFramesEvent(r, Sum({at, release}, 0), first ? approach1 : approach2, -1, kEventMove, 0);
         sprite->AddFramesEvent(r, Point4D(0, 0, 0, 0), first ? throw1 : throw2, -1, kEventFrames, 0);
         sprite->AddFramesEvent(r, Sum({at}, 0), rest, -1, kEventMove, 0);
@@ -221,8 +216,8 @@ void PCardaces::Volley(const LogicalCommandInfo& command, int32_t d1) {
             -1, kEventMove, 0);
         missile->AddFramesEvent(r, Sum({aim, jitter, launch, at, from}, fall), fallOf(d), -1, kEventMove, 0);
         missile->AddFramesEvent(r, Point4D(0, 0, 0, 0), blank, -1, kEventMove, 0);
-        missile->AddFramesEvent(r, Sum({SlotOffset(i, static_cast<int32_t>(facing))}, kLanded), blank, -1,
-                                kEventMove, 0);
+        missile->AddFramesEvent(r, Sum({SlotOffset(i, static_cast<int32_t>(facing))}, figures::kLanded),
+                                blank, -1, kEventMove, 0);
         busySprites.Append(missile);
     }
 }

@@ -2,6 +2,7 @@
 #include "game/figures/PHorse.h"
 
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Formations.h"
 #include "game/figures/PLancer.h"
 #include "game/presentation/VXPhysicalLayer.h"
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr int16_t kHiddenTicks = 7;
-
-bool Is(const LogicalCommandInfo& command, BusMessage id) {
-    return command.command == id;
-}
 
 // The art of the figures that fallen riders and wrecked chariots leave, the only ones a saved game makes
 // again: a name from a file opens no other image set.
@@ -87,11 +84,11 @@ void PHorse::ExecuteCommand(const LogicalCommandInfo& command) {
         VXPhysicalObject::ExecuteCommand(command);
         return;
     }
-    if (Is(command, msg::CohesionHit.Id())) {
+    if (figures::IsCommand(command, msg::CohesionHit.Id())) {
         QueueDelay();
         ExecuteCasualtyCommand(command);
         sprite->AddTypedEvent(kEventShow);
-    } else if (Is(command, LOGICAL_OBJECT_MOVED)) {
+    } else if (figures::IsCommand(command, LOGICAL_OBJECT_MOVED)) {
         QueueDelay();
         sprite->AddTypedEvent(kEventShow);
         VXPhysicalObject::ExecuteCommand(command);

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr std::array<Point, 9> kLaunch{
+constexpr std::array<Point, 9> kJavelinLaunch{
     {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
-constexpr int16_t kCombatWait = 9;
+constexpr int16_t kJavelinCombatWait = 9;
 // The javelin raised, thrown and followed through.
 const FramePhases kThrow{{1, 5}, {2, 1}, {3, 6}};
 
@@ -25,12 +25,12 @@ VXPhysicalObject* PJavelinist::CloneFigure(int16_t newRegion, uint32_t newFacing
 }
 
 const std::array<Point, 9>& PJavelinist::FootLaunchOffsets() {
-    return kLaunch;
+    return kJavelinLaunch;
 }
 
 void PJavelinist::BuildLayout() {
     BuildFootLayout();
-    SetLaunchOffsets(kLaunch);
+    SetLaunchOffsets(kJavelinLaunch);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }
@@ -78,7 +78,7 @@ void PJavelinist::QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D 
     target.x = static_cast<int16_t>(target.x + row.targetShift);
     const Flight flight = ThrowFlight(from, target, row.apex, row.speed);
     const std::string compass = kCompass[static_cast<size_t>(e)];
-    StartMissile(missile, rest.Add(launch), kCombatWait);
+    StartMissile(missile, rest.Add(launch), kJavelinCombatWait);
     FlyThrown(missile, figure, flight, rest, launch, RepeatedFrame(compass, 0, 1),
               RepeatedFrame(compass, 1, 1));
 }

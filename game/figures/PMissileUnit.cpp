@@ -7,6 +7,7 @@
 #include "framework/landscape/Direction.h"
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
 #include "game/figures/JavelinFlight.h"
 #include "game/figures/MissileImages.h"
@@ -23,11 +24,7 @@ constexpr Point kTowerRest{0, 10};
 constexpr int16_t kTowerThrowLift = 76;
 // The flat last leg of a bolt's flight.
 constexpr int32_t kLastLeg = 200;
-// A missile lies still this long after it lands, which holds the command open.
-constexpr int32_t kLanded = 1000;
 constexpr int32_t kSoundJavelin = 4;
-constexpr int32_t kSoundCombatEnd = 16;
-constexpr int32_t kSoundDeath = 17;
 
 // The chariots' rests by facing (facings 3 and 7 stay at the hex's location).
 constexpr std::array<std::array<Point, 9>, 3> kChariots{{
@@ -36,11 +33,7 @@ constexpr std::array<std::array<Point, 9>, 3> kChariots{{
     {{{0, 0}, {-11, 3}, {13, -2}, {0, 0}, {4, 8}, {-11, 23}, {-3, 11}, {0, 0}, {-17, -3}}},
 }};
 
-Point3D Of(Point p) {
-    return Point3D(p.x, p.y, 0);
-}
-
-Point4D At(Point3D p, int32_t time) {
+Point4D GroundAt(Point3D p, int32_t time) {
     return Point4D(p.x, p.y, 0, time);
 }
 
@@ -128,7 +121,7 @@ Point3D PMissileUnit::LaunchOffset(int32_t direction) const {
 }
 
 void PMissileUnit::SetLaunchOffsets(const std::array<Point, 9>& offsets) {
-    for (size_t d = 1; d < offsets.size(); ++d) launchOffsets[d] = Of(offsets[d]);
+    for (size_t d = 1; d < offsets.size(); ++d) launchOffsets[d] = figures::GroundPoint(offsets[d]);
 }
 
 std::unique_ptr<VXSprite> PMissileUnit::NewMissile() const {
@@ -159,7 +152,7 @@ void PMissileUnit::BuildTowerLayout() {
     missileSprites.back()->SetHeight(kTowerHeight);
     Post(msg::SpriteCreated, static_cast<Sprite*>(missileSprites.back().get()));
     missileSpriteCount = static_cast<int16_t>(missileSprites.size());
-    launchOffsets.fill(Of(kTowerRest));
+    launchOffsets.fill(figures::GroundPoint(kTowerRest));
     launchOffsets[0] = Point3D();
     FinishLayout();
     SetRearPartners({-1});
@@ -186,7 +179,8 @@ PMissileUnit::Flight PMissileUnit::ArcFlight(Point3D from, Point3D to, Point3D b
     const Point3D third(static_cast<int16_t>((to.x - base.x) / 3), static_cast<int16_t>((to.y - base.y) / 3),
                         0);
     Flight flight;
-    flight.points = {from, Sum({from, third, Of(rise)}), Sum({to, third.Scale(-1), Of(fall)}), to};
+    flight.points = {from, Sum({from, third, figures::GroundPoint(rise)}),
+                     Sum({to, third.Scale(-1), figures::GroundPoint(fall)}), to};
     for (size_t k = 1; k < flight.points.size(); ++k)
         flight.times.push_back(legTime(Point3D::Distance(flight.points[k - 1], flight.points[k]), speed));
     return flight;
@@ -212,7 +206,7 @@ PMissileUnit::Flight PMissileUnit::StraightFlight(Point3D from, Point3D to, int3
 PMissileUnit::Flight PMissileUnit::ThrowFlight(Point3D from, Point3D to, Point apex, int32_t speed) {
     const Point3D half(static_cast<int16_t>((to.x - from.x) / 2), static_cast<int16_t>((to.y - from.y) / 2),
                        0);
-    const Point3D top = Sum({from, half, Of(apex)});
+    const Point3D top = Sum({from, half, figures::GroundPoint(apex)});
     Flight flight;
     flight.points = {from, top, to};
     flight.times = {legTime(Point3D::Distance(from, top), speed), legTime(Point3D::Distance(top, to), speed)};
@@ -287,23 +281,24 @@ List<FrameInfo> PMissileUnit::TurnFrames(const std::string& name) {
 void PMissileUnit::StartMissile(VXSprite& missile, Point3D launchPoint, int16_t waitFrames) const {
     const List<FrameInfo> idle = RepeatedFrame("Default", 0, 1);
     missile.AddFramesEvent(region, Point4D(0, 0, 0, 0), idle, -1, kEventMove, 0);
-    missile.AddFramesEvent(region, At(launchPoint, 0), idle, -1, kEventMove, 0);
-    missile.AddFramesEvent(region, At(launchPoint, 0), RepeatedFrame("Default", 0, waitFrames), -1,
+    missile.AddFramesEvent(region, GroundAt(launchPoint, 0), idle, -1, kEventMove, 0);
+    missile.AddFramesEvent(region, GroundAt(launchPoint, 0), RepeatedFrame("Default", 0, waitFrames), -1,
                            kEventFrames, 0);
 }
 
 void PMissileUnit::MissileLeg(VXSprite& missile, Point3D to, int32_t time,
                               const List<FrameInfo>& frames) const {
-    missile.AddFramesEvent(region, At(to, time), frames, -1, kEventMove, 0);
+    missile.AddFramesEvent(region, GroundAt(to, time), frames, -1, kEventMove, 0);
 }
 
 void PMissileUnit::EndMissile(VXSprite& missile, Closing closing, int16_t figure) const {
     const List<FrameInfo> idle = RepeatedFrame("Default", 0, 1);
     const bool atOnce = closing != Closing::kOverASecond;
-    missile.AddFramesEvent(region, Point4D(0, 0, 0, atOnce ? 0 : kLanded), idle, -1, kEventMove, 0);
+    missile.AddFramesEvent(region, Point4D(0, 0, 0, atOnce ? 0 : figures::kLanded), idle, -1, kEventMove, 0);
     if (closing == Closing::kToOwnSlot)
-        missile.AddFramesEvent(region, At(SlotOffset(figure, static_cast<int32_t>(facing)), kLanded), idle,
-                               -1, kEventMove, 0);
+        missile.AddFramesEvent(region,
+                               GroundAt(SlotOffset(figure, static_cast<int32_t>(facing)), figures::kLanded),
+                               idle, -1, kEventMove, 0);
 }
 
 void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_t>& replaceTime,
@@ -322,7 +317,8 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
         MarkTakeOver(f, casualtyIndex, casualties, replaceTime, replaceFrom);
     }
     const auto fall = [&]() {
-        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundDeath), static_cast<int16_t>(figureType), 0);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(figures::kSoundDeath),
+                              static_cast<int16_t>(figureType), 0);
         if (!death.IsEmpty() || !HidesFallenWithoutFrames()) {
             sprite->AddFramesEvent(region, Point4D(0, 0, 0, 0), death, 0, kEventFrames, 0);
             DriftFigure(f, death);
@@ -333,7 +329,7 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
     };
     if (preferred < 1 || preferred > 8) {
         if (!chosen) return;
-        sprite->AddFramesEvent(region, At(rest, 0), standingFrames, -1, kEventMove, 0);
+        sprite->AddFramesEvent(region, GroundAt(rest, 0), standingFrames, -1, kEventMove, 0);
         fall();
         return;
     }
@@ -354,10 +350,11 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
             figureSlots.At(f) = figureSlots.At(fallen);
             figureSlots.At(fallen) = -1;
             rest = RestOf(f, towards);
-            sprite->AddFramesEvent(region, At(rest, 0), standingFrames, -1, kEventMove, 0);
+            sprite->AddFramesEvent(region, GroundAt(rest, 0), standingFrames, -1, kEventMove, 0);
         }
-        sprite->AddFramesEvent(region, At(rest, 0), List<FrameInfo>(), -1, kEventMove, 0);
-        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundCombatEnd), static_cast<int16_t>(figureType), 0);
+        sprite->AddFramesEvent(region, GroundAt(rest, 0), List<FrameInfo>(), -1, kEventMove, 0);
+        sprite->AddSoundEvent(static_cast<SOUND_EVENT>(figures::kSoundCombatEnd),
+                              static_cast<int16_t>(figureType), 0);
         sprite->AddFramesEvent(region, Point4D(0, 0, 0, 0), standingFrames, -1, kEventFrames, 0);
         if (busySprites.Contains(sprite) == 0) busySprites.Append(sprite);
     }
@@ -371,7 +368,7 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
     const bool tower = IsTowerHex(command.hex);
     if (tower) aim.y = static_cast<int16_t>(aim.y - kTowerThrowLift);
     const javelins::Flight& row = javelins::kFlights[static_cast<size_t>(d)];
-    const Point3D release = style.release ? Of(row.release) : Point3D();
+    const Point3D release = style.release ? figures::GroundPoint(row.release) : Point3D();
     aim.x = static_cast<int16_t>(aim.x + row.targetShift);
     target = aim;
     const Flight flight = ThrowFlight(from, aim, row.apex, row.speed);
@@ -400,9 +397,9 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
             delayed[static_cast<size_t>(i)] = true;
             sprite->AddTypedEvent(kEventNothing);
         }
-        sprite->AddFramesEvent(region, At(Sum({at, release}), 0), approach, -1, kEventMove, 0);
+        sprite->AddFramesEvent(region, GroundAt(Sum({at, release}), 0), approach, -1, kEventMove, 0);
         sprite->AddFramesEvent(region, Point4D(0, 0, 0, 0), throwFrames, -1, kEventFrames, 0);
-        sprite->AddFramesEvent(region, At(at, 0), rest, -1, kEventMove, 0);
+        sprite->AddFramesEvent(region, GroundAt(at, 0), rest, -1, kEventMove, 0);
         if (busySprites.Contains(sprite) == 0) busySprites.Append(sprite);
     }
     const Point3D launch = LaunchOffset(d);

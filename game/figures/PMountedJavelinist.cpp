@@ -3,9 +3,9 @@
 
 namespace {
 
-constexpr std::array<Point, 9> kMountedLaunch{
+constexpr std::array<Point, 9> kMountedJavelinLaunch{
     {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
-constexpr std::array<Point, 9> kChariotLaunch{
+constexpr std::array<Point, 9> kChariotJavelinLaunch{
     {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
 
 }  // namespace
@@ -21,7 +21,7 @@ PMountedJavelinist::PMountedJavelinist(const std::string& imageSetName, int16_t 
 
 void PMountedJavelinist::BuildLayout() {
     BuildMountedLayout();
-    SetLaunchOffsets(kMountedLaunch);
+    SetLaunchOffsets(kMountedJavelinLaunch);
     AddMissileSprites(6);
     LinkRanksOfThree();
 }
@@ -39,7 +39,7 @@ PChariotJavelinist::PChariotJavelinist(const std::string& imageSetName, int16_t 
 }
 
 void PChariotJavelinist::BuildLayout() {
-    SetLaunchOffsets(kChariotLaunch);
+    SetLaunchOffsets(kChariotJavelinLaunch);
     BuildChariotLayout();
 }
 

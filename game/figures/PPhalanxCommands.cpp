@@ -10,6 +10,7 @@
 #include "framework/landscape/Direction.h"
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
 #include "game/figures/PPhalanx.h"
 #include "game/model/ModelMessages.h"
@@ -28,10 +29,6 @@ constexpr int16_t kHelmetPause = 15;
 constexpr int32_t kMostDraws = 1000;
 
 const char* const kCompass[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-
-bool Is(const LogicalCommandInfo& command, BusMessage id) {
-    return command.command == id;
-}
 
 // Plays a command with its data; data of another kind is reported and nothing is played.
 template <class T, class Play>
@@ -61,7 +58,7 @@ short LastOf(const List<short>& path, short otherwise) {
     return last;
 }
 
-Point4D At(Point3D p, int32_t time) {
+Point4D AtTime(Point3D p, int32_t time) {
     return Point4D(p.x, p.y, p.z, time);
 }
 
@@ -87,22 +84,22 @@ int32_t PPhalanx::PhalanxTurnGroups(uint32_t from, uint32_t to) {
 }
 
 void PPhalanx::ExecuteCommand(const LogicalCommandInfo& command) {
-    if (Is(command, msg::AboutFace.Id())) {
+    if (figures::IsCommand(command, msg::AboutFace.Id())) {
         TurnAbout(command, 1);
-    } else if (Is(command, msg::AboutFaceNA.Id())) {
+    } else if (figures::IsCommand(command, msg::AboutFaceNA.Id())) {
         TurnAbout(command, 0);
-    } else if (Is(command, msg::TerminalRout.Id())) {
+    } else if (figures::IsCommand(command, msg::TerminalRout.Id())) {
         PlayWith<List<short>>(command, "TerminalRout", [&](const List<short>& path) { Rout(path); });
-    } else if (Is(command, msg::RestoreCohesion.Id())) {
+    } else if (figures::IsCommand(command, msg::RestoreCohesion.Id())) {
         PlayWith<short>(command, "RestoreCohesion", [&](short percent) { Restore(percent); });
-    } else if (Is(command, msg::CombatAnimate.Id())) {
+    } else if (figures::IsCommand(command, msg::CombatAnimate.Id())) {
         PlayWith<List<short>>(command, "CombatAnimate",
                               [&](const List<short>& enemies) { Combat(command, enemies); });
-    } else if (Is(command, msg::UnitTeleport.Id())) {
+    } else if (figures::IsCommand(command, msg::UnitTeleport.Id())) {
         PlayWith<List<short>>(command, "UnitTeleport", [&](const List<short>& path) { Teleport(path); });
-    } else if (Is(command, msg::UnitInserted.Id())) {
+    } else if (figures::IsCommand(command, msg::UnitInserted.Id())) {
         PlayWith<DIRECTION>(command, "UnitInserted", [&](DIRECTION towards) { Insert(command, towards); });
-    } else if (Is(command, LOGICAL_OBJECT_MOVED)) {
+    } else if (figures::IsCommand(command, LOGICAL_OBJECT_MOVED)) {
         List<short> path;
         ExtractPayload(command.data.get(), path);
         Move(command, std::move(path));
@@ -436,7 +433,7 @@ void PPhalanx::ChangeFacing(const LogicalCommandInfo& command, int16_t animate) 
         const int16_t depth = SlotDepth(s, to);
         if (pivot == 0 || r == pivot) {
             if (const int32_t turn = PhalanxTurnGroups(facing, towards); turn != 0) stepDirection = turn;
-            sprite->AddFramesEvent(r, At(SlotOffset(s, to), animate != 0 ? kWheelTime : 0),
+            sprite->AddFramesEvent(r, AtTime(SlotOffset(s, to), animate != 0 ? kWheelTime : 0),
                                    walkFrames(stepDirection), depth, kEventMove, 0);
             sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundEndWalk), kLoopSound, 0);
             sprite->AddFramesEvent(r, Point4D(0, 0, 0, 0), standing, -1, kEventFrames, 0);
@@ -489,7 +486,7 @@ void PPhalanx::ChangeFacing(const LogicalCommandInfo& command, int16_t animate) 
             const List<FrameInfo> frames = walkFrames(direction);
             for (const Leg& each : legs) {
                 const int32_t time = animate != 0 && total != 0 ? each.length * kWheelTime / total : 0;
-                sprite->AddFramesEvent(each.in, At(each.waypoint, time), frames, depth, kEventMove, 0);
+                sprite->AddFramesEvent(each.in, AtTime(each.waypoint, time), frames, depth, kEventMove, 0);
             }
         }
         sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundEndWalk), kLoopSound, 0);

@@ -24,13 +24,13 @@ constexpr std::array<StoneRow, 9> kStones{{
     {{0, -5}, {0, -5}, 350},
 }};
 
-constexpr std::array<Point, 9> kLaunch{
+constexpr std::array<Point, 9> kSlingLaunch{
     {{0, 0}, {-3, -30}, {41, 0}, {59, 1}, {25, 15}, {11, 25}, {-45, 13}, {-60, -25}, {-48, -2}}};
 
 constexpr int32_t kSoundSling = 5;
 constexpr int32_t kSoundStone = 6;
-constexpr int16_t kVolleyWait = 9;
-constexpr int16_t kCombatWait = 10;
+constexpr int16_t kSlingVolleyWait = 9;
+constexpr int16_t kSlingCombatWait = 10;
 // The sling whirled and let go; in a combat it starts one turn further.
 const FramePhases kSling{{2, 1}, {1, 2}, {2, 2}, {1, 2}, {2, 1}, {3, 1}, {0, 1}};
 const FramePhases kCombatSling{{2, 2}, {1, 2}, {2, 2}, {1, 2}, {2, 1}, {3, 1}, {0, 1}};
@@ -52,7 +52,7 @@ void PSlinger::BuildLayout() {
         return;
     }
     BuildFootLayout();
-    SetLaunchOffsets(kLaunch);
+    SetLaunchOffsets(kSlingLaunch);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }
@@ -88,7 +88,7 @@ void PSlinger::QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t d) {
 void PSlinger::QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D rest, int32_t d, Point3D from,
                                   Point3D launch) {
     const Flight flight = StoneFlight(from, launch, d);
-    StartMissile(missile, rest.Add(launch), kCombatWait);
+    StartMissile(missile, rest.Add(launch), kSlingCombatWait);
     FlyMissile(missile, flight, rest, Point3D(), Jitter(10), {RepeatedFrame("Stone", 0, 1)}, kSoundStone);
     EndMissile(missile, Closing::kToOwnSlot, figure);
 }
@@ -115,7 +115,7 @@ void PSlinger::Volley(const LogicalCommandInfo& command, int32_t d) {
         VXSprite* missile = IsFigureAlive(i) ? MissileSprite(i) : nullptr;
         if (missile == nullptr) continue;
         const Point3D rest = RestOf(i, static_cast<int32_t>(facing));
-        StartMissile(*missile, rest.Add(launch), kVolleyWait);
+        StartMissile(*missile, rest.Add(launch), kSlingVolleyWait);
         FlyMissile(*missile, flight, rest, Point3D(), Jitter(15), {RepeatedFrame("Stone", 0, 1)},
                    kSoundStone);
         EndMissile(*missile, Closing::kAtOnce, i);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/physical/display/SpriteMessages.h"
+#include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
 #include "game/figures/MissileImages.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr int16_t kHelmetFrames = 8;
 // A helmet-throwing step loops back past the throw to the walking frames.
 constexpr int16_t kHelmetLoopStart = 10;
-
-Point3D Of(Point p) {
-    return Point3D(p.x, p.y, 0);
-}
 
 // The data every figure group shares.
 struct SharedFigureData {
@@ -252,7 +249,7 @@ std::string VXPhysicalObject::GroupName(int16_t group) {
 void VXPhysicalObject::AddFigure(const std::array<Point, 9>& rests, const std::array<int16_t, 9>* depths,
                                  int16_t depth) {
     auto* offsets = new std::array<Point3D, 9>();
-    for (size_t f = 0; f < rests.size(); ++f) (*offsets)[f] = Of(rests[f]);
+    for (size_t f = 0; f < rests.size(); ++f) (*offsets)[f] = figures::GroundPoint(rests[f]);
     slotOffsets.At(slotCount++) = offsets;
     if (depths != nullptr) {
         slotDepths.At(depthCount++) = new std::array<int16_t, 9>(*depths);
