@@ -90,13 +90,13 @@ class Reader {
 
 // A saved game is at most this long: a file longer than this is none of ours, and a block that would make
 // it longer is not written.
-constexpr size_t kLongestFile = rules::kMaxSavedGameBytes;
+constexpr size_t kLongestSaveFile = rules::kMaxSavedGameBytes;
 
 std::optional<std::string> ReadWhole(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad() || bytes.size() > kLongestFile) return std::nullopt;
+    if (file.bad() || bytes.size() > kLongestSaveFile) return std::nullopt;
     return bytes;
 }
 
@@ -486,14 +486,14 @@ int16_t VXLandscape::SaveGame(const std::string& path) {
     if (!FitsI16(saved.size())) return 0;
     PutI16(tail, static_cast<int32_t>(saved.size()));
     // The sprites take what they need: the part is written at its own length or not at all.
-    SuperString stream(static_cast<int32_t>(kLongestFile));
+    SuperString stream(static_cast<int32_t>(kLongestSaveFile));
     for (const VXSprite* sprite : saved) {
         sprite->WriteImageSets(stream);
         sprite->Write(stream);
     }
     if (stream.Failed()) return 0;
     tail += stream.Bytes();
-    if (tail.size() > kLongestFile - old->size()) return 0;
+    if (tail.size() > kLongestSaveFile - old->size()) return 0;
 
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) return 0;

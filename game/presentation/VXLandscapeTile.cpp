@@ -24,13 +24,13 @@ constexpr const char* kOwnBattleGroup = "Own Battle";
 constexpr int32_t kCellWidth = 65;
 constexpr int32_t kCellHeight = 160;
 
-int16_t ZoomOf(int16_t viewFlags) {
+int16_t TileZoomOf(int16_t viewFlags) {
     const int16_t zoom = static_cast<int16_t>(viewFlags & 3);
     return zoom == 3 ? 2 : zoom;
 }
 
 Dim UnitOf(int16_t viewFlags) {
-    return VXLandscapeTile::kUnitOfZoom[ZoomOf(viewFlags)];
+    return VXLandscapeTile::kUnitOfZoom[TileZoomOf(viewFlags)];
 }
 
 // The cursor of an edge-scroll direction (each axis -1, 0 or 1).
@@ -72,7 +72,7 @@ VXLandscapeTile::VXLandscapeTile(const SpriteGrid* grid, Dim gridSize, Dim mapHe
                                  Point viewOrigin, int16_t overviewShown, int32_t scenario)
     : LandscapeTile(UnitOf(viewFlags), nullptr, Point(0, 0), kScrollBorder, "VX Landscape Tile"),
       overviewShown(overviewShown != 0 ? 1 : 0),
-      zoomCode(ZoomOf(viewFlags)),
+      zoomCode(TileZoomOf(viewFlags)),
       extent(Trunc(std::max<int16_t>(mapHexes.width, 0) * kUnitsPerHexAcross + 2 * kScrollBorder.width),
              Trunc(std::max<int16_t>(mapHexes.height, 0) * kUnitsPerHexRow + 2 * kScrollBorder.height)),
       spriteGrid(grid),

@@ -28,7 +28,7 @@ constexpr int32_t kZoomBits = VXMapWindow::kHalfSize | VXMapWindow::kQuarterSize
 // The commands a map window enables when it becomes active, in order.
 constexpr int16_t kViewCommands[] = {251, 250, 223, 218, 217, 216, 107, 106, 104, 257, 258};
 
-int32_t ZoomOf(int32_t flags) {
+int32_t WindowZoomOf(int32_t flags) {
     return (flags & VXMapWindow::kQuarterSize) != 0 ? 2 : (flags & VXMapWindow::kHalfSize) != 0 ? 1 : 0;
 }
 
@@ -207,7 +207,7 @@ void VXMapWindow::OnCommand(int16_t id, int16_t code) {
 
 void VXMapWindow::OnActivate() {
     for (int16_t command : kViewCommands) SendMenuMessage(ENABLE_MENU_ITEM, command);
-    const int32_t zoom = ZoomOf(viewFlags);
+    const int32_t zoom = WindowZoomOf(viewFlags);
     SendZoomChecks(zoom == 2 ? kZoomOut : zoom == 1 ? kNormal : kZoomIn);
     Query(msg::Command,
           BusMessage(static_cast<MessageId>(IsOverviewShown() ? kShowOverview : kHideOverview)));
@@ -288,14 +288,14 @@ void VXMapWindow::OnChangeCursor(const std::string& name) {
 
 void VXMapWindow::OnCenterOnPoint(Point3D* points) {
     if (!IsActive() || points == nullptr) return;
-    const Point3D& point = points[ZoomOf(viewFlags)];
+    const Point3D& point = points[WindowZoomOf(viewFlags)];
     tile->CenterOnPoint(Point(point.x, point.y));
 }
 
 void VXMapWindow::OnZoomInForCombat(Point3D* points) {
     if (!IsActive() || points == nullptr) return;
     tile->SetDrawingEnabled(0);
-    const Point3D& at = points[ZoomOf(viewFlags)];
+    const Point3D& at = points[WindowZoomOf(viewFlags)];
     PointedIsometricHexLandscape* landscape = TileLandscape();
     const int16_t region =
         landscape != nullptr ? landscape->FindRegion(Point(at.x, at.y)) : static_cast<int16_t>(-1);

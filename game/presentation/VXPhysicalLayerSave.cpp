@@ -29,7 +29,7 @@ namespace {
 // The word of the saved game's header that holds the offset of the layers' directory.
 constexpr int32_t kDirectoryWord = 4;
 // A layer's block may be as long as its figures need; a file longer than this is no saved game of ours.
-constexpr int32_t kLongestFile = 64 * 1024 * 1024;
+constexpr int32_t kLongestLayerFile = 64 * 1024 * 1024;
 // The string of the wait dialog.
 constexpr uint32_t kPleaseWaitString = 109;
 constexpr int16_t kWaitTextItem = 100;
@@ -38,14 +38,14 @@ constexpr int16_t kWaitTextItem = 100;
 // the longest name of an image set.
 constexpr uint32_t kAdoptedTag = 0x47494641;
 constexpr int32_t kLeastEntry = 4 + 2 + 4 + 2 + 2 + 4 + 8;
-constexpr size_t kLongestName = 127;
+constexpr size_t kLongestSetName = 127;
 
 // The whole file in a stream; nothing when it cannot be read or is too long.
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad() || bytes.size() > static_cast<size_t>(kLongestFile)) return std::nullopt;
+    if (file.bad() || bytes.size() > static_cast<size_t>(kLongestLayerFile)) return std::nullopt;
     return bytes;
 }
 
@@ -101,7 +101,7 @@ short VXPhysicalLayer::SaveGame(const std::string& path) {
     uint32_t directory = WordAt(head, kDirectoryWord);
     // A directory that does not lie inside the file is not written into.
     if (directory != 0 && (directory > end || end - directory < 8)) return 0;
-    SuperString tail(kLongestFile);
+    SuperString tail(kLongestLayerFile);
     const bool first = directory == 0;
     if (first) {
         directory = end;
@@ -190,7 +190,7 @@ void VXPhysicalLayer::WriteAdoptedFigures(SuperString& stream) const {
     for (size_t k = 0; k < described.size() && k < INT16_MAX; ++k) {
         AdoptedFigure description;
         adoptedKind.describe(*described[k], description);
-        SuperString entry(kLongestFile);
+        SuperString entry(kLongestLayerFile);
         WriteString(entry, description.imageSet);
         WriteInt(entry, description.figureType);
         WriteShort(entry, description.delayedStart);
@@ -233,7 +233,7 @@ bool VXPhysicalLayer::ReadAdoptedFigures(SuperString& stream, std::vector<Physic
         ReadShort(stream, description.region);
         ReadUnsignedInt(stream, description.facing);
         if (stream.Failed() || stream.GetReadPosition() > end || description.imageSet.empty() ||
-            description.imageSet.size() > kLongestName || description.facing < 1 || description.facing > 8)
+            description.imageSet.size() > kLongestSetName || description.facing < 1 || description.facing > 8)
             return false;
         PhysicalObject* figure = adoptedKind.make != nullptr ? adoptedKind.make(description) : nullptr;
         if (figure == nullptr) {
@@ -279,7 +279,7 @@ bool VXPhysicalLayer::ReadState(SuperString& stream) {
     std::vector<PhysicalObject*> units;
     for (PhysicalObject* figure : objects)
         if (!IsAdopted(figure)) units.push_back(figure);
-    SuperString before(kLongestFile);
+    SuperString before(kLongestLayerFile);
     for (const PhysicalObject* figure : units) figure->Write(before);
     const int32_t blocks = stream.GetReadPosition();
     std::vector<PhysicalObject*> made;

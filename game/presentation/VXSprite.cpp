@@ -16,7 +16,7 @@
 namespace {
 
 // The longest group name an image set holds (its name field is 128 bytes with the terminator).
-constexpr size_t kLongestName = 127;
+constexpr size_t kLongestGroupName = 127;
 // The moved-mark word of the saved form also carries the reversed and removable flags, so that a sprite of
 // the reversed view is not re-placed when it is read back and filed there, and the dead and the debris
 // are cleared off the map after a load as before it.
@@ -396,7 +396,7 @@ struct SavedSprite {
     bool Sound() const {
         return movedWord >= 0 && movedWord <= (kSavedMoved | kSavedReversed | kSavedRemovable) &&
                drawMode >= 0 && drawMode <= 6 && frameCount >= 0 && IsFlag(hidden) &&
-               frame.name.size() <= kLongestName && frame.frame >= -1 && loopSound >= -1 &&
+               frame.name.size() <= kLongestGroupName && frame.frame >= -1 && loopSound >= -1 &&
                IsFlag(allSounds) && IsFlag(soundDone) && IsFlag(passive);
     }
 };
@@ -477,7 +477,7 @@ void VXSprite::ReadImageSets(SuperString& stream) {
     for (std::string& name : names) ReadString(stream, name);
     if (stream.Failed()) return;
     for (const std::string& name : names) {
-        if (name.size() > kLongestName || !IsKnownImageSet(name)) {
+        if (name.size() > kLongestGroupName || !IsKnownImageSet(name)) {
             stream.SetFailed();
             return;
         }

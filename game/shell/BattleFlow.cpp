@@ -32,7 +32,7 @@ constexpr MessageId kMapOpenCommand = 254;
 constexpr MessageId kCloseChildren = 108;
 constexpr uint32_t kCloseText = 106;
 constexpr uint32_t kAbortCampaignText = 107;
-constexpr uint32_t kTitleString = 1;
+constexpr uint32_t kGameTitleString = 1;
 constexpr uint32_t kDamagedSave = 187;
 constexpr const char* kOtherVersionText =
     "The saved game you have selected was saved by another version of the game.";
@@ -42,7 +42,7 @@ constexpr MessageId kBattleCommands[] = {209, 220, 221, 235, 219, 246, 213, 214,
 
 // The one message of a saved game that cannot be opened because something in it is damaged.
 void TellDamagedSave(VXApp& app) {
-    app.MessageBox(app.LoadString(kTitleString), app.LoadString(kDamagedSave), MB_OK);
+    app.MessageBox(app.LoadString(kGameTitleString), app.LoadString(kDamagedSave), MB_OK);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ void VXApp::CloseBattle() {
     }
     Query(msg::Command, BusMessage(kCloseChildren));
     if (MainWindow() != nullptr && MainWindowHandle != nullptr)
-        SetWindowText(MainWindowHandle, LoadString(kTitleString).c_str());
+        SetWindowText(MainWindowHandle, LoadString(kGameTitleString).c_str());
     saveDescription.clear();
     Query(msg::StopPaletteAnimation);
     Query(msg::AllAmbientStop);
@@ -184,7 +184,7 @@ void VXApp::OpenSavedGame(const std::string& fileName, const std::string& descri
         case savegame::ReadResult::kRead:
             break;
         case savegame::ReadResult::kOtherVersion:
-            MessageBox(LoadString(kTitleString), kOtherVersionText, MB_OK);
+            MessageBox(LoadString(kGameTitleString), kOtherVersionText, MB_OK);
             Post(msg::ShowMainDlg);
             return;
         case savegame::ReadResult::kDamaged:

@@ -84,11 +84,9 @@ int32_t ArmyBattle(int16_t piece) {
 
 }  // namespace campaign
 
-using namespace campaign;
-
-CampaignGame::CampaignGame(CampaignScreens screens)
+CampaignGame::CampaignGame(campaign::CampaignScreens screens)
     : Component("Orlath Campaign Game"),
-      position(kStartPositions),
+      position(campaign::kStartPositions),
       routeFlag{1, 1},
       screens(std::move(screens)) {}
 
@@ -130,28 +128,28 @@ int16_t CampaignGame::PlayTurn(int16_t battleResult) {
             }
         }
         if (removed) {
-            AddLogLine(kDefeats);
-            AddLogLine(ProvinceName(position[0]));
+            AddLogLine(campaign::kDefeats);
+            AddLogLine(campaign::ProvinceName(position[0]));
             AddLogLine("\n");
         }
-        if (position[0] == kRoma) {
-            if (position[kCommander] == kRoma) {
-                AddLogLine(kDrivesOut);
+        if (position[0] == campaign::kRoma) {
+            if (position[campaign::kCommander] == campaign::kRoma) {
+                AddLogLine(campaign::kDrivesOut);
             } else {
                 ++penalty;
-                AddLogLine(kRiots);
+                AddLogLine(campaign::kRiots);
             }
         }
-        if (position[0] == kEgypt) {
+        if (position[0] == campaign::kEgypt) {
             ++penalty;
-            AddLogLine(kGrain);
-            if (Percentile() < 50) {
+            AddLogLine(campaign::kGrain);
+            if (campaign::Percentile() < 50) {
                 ++turn;
-                AddLogLine(kDelayed);
+                AddLogLine(campaign::kDelayed);
             }
         }
-        if (position[0] == position[kCommander]) {
-            RemoveArmy(kCommander);
+        if (position[0] == position[campaign::kCommander]) {
+            RemoveArmy(campaign::kCommander);
         }
     }
     if (IsVictory()) {
@@ -167,18 +165,18 @@ int16_t CampaignGame::PlayTurn(int16_t battleResult) {
     if (screens.map && screens.map(*this, start) == 0) {
         return 0;
     }
-    if (turn > kLastRound) {
+    if (turn > campaign::kLastRound) {
         ShowResults(IsVictory() ? 1 : 0);
         return 0;
     }
     if (position[0] != start) {
-        AddLogLine(kMoves);
-        AddLogLine(ProvinceName(position[0]));
+        AddLogLine(campaign::kMoves);
+        AddLogLine(campaign::ProvinceName(position[0]));
         AddLogLine("\n");
     }
     for (int16_t k = 1; k <= 4; ++k) {
         if (position[0] == position[static_cast<std::size_t>(k)]) {
-            battles.push_back(ArmyBattle(k));
+            battles.push_back(campaign::ArmyBattle(k));
         }
     }
     return 1;
@@ -194,10 +192,10 @@ int32_t CampaignGame::NextScenario() {
 }
 
 int16_t CampaignGame::AreAdjacent(PROVINCE from, PROVINCE to, int16_t landOnly) {
-    if (!IsProvince(from) || !IsProvince(to)) {
+    if (!campaign::IsProvince(from) || !campaign::IsProvince(to)) {
         return 0;
     }
-    const Links& links = Neighbours()[static_cast<std::size_t>(from)];
+    const campaign::Links& links = campaign::Neighbours()[static_cast<std::size_t>(from)];
     const auto has = [to](const std::vector<PROVINCE>& list) {
         return std::find(list.begin(), list.end(), to) != list.end();
     };
@@ -205,14 +203,15 @@ int16_t CampaignGame::AreAdjacent(PROVINCE from, PROVINCE to, int16_t landOnly) 
 }
 
 void CampaignGame::SetPosition(int16_t piece, PROVINCE province) {
-    if (piece >= 0 && piece < kPieceCount &&
-        (IsProvince(province) || (piece != 0 && province == kDestroyed))) {
+    if (piece >= 0 && piece < campaign::kPieceCount &&
+        (campaign::IsProvince(province) || (piece != 0 && province == campaign::kDestroyed))) {
         position[static_cast<std::size_t>(piece)] = province;
     }
 }
 
 PROVINCE CampaignGame::Position(int16_t piece) const {
-    return piece >= 0 && piece < kPieceCount ? position[static_cast<std::size_t>(piece)] : kDestroyed;
+    return piece >= 0 && piece < campaign::kPieceCount ? position[static_cast<std::size_t>(piece)]
+                                                       : campaign::kDestroyed;
 }
 
 int16_t CampaignGame::RouteFlag(int16_t which) const {
@@ -221,7 +220,7 @@ int16_t CampaignGame::RouteFlag(int16_t which) const {
 
 const std::vector<PROVINCE>& CampaignGame::Route(int16_t piece) const {
     static const std::vector<PROVINCE> none;
-    return piece >= 0 && piece < kPieceCount ? route[static_cast<std::size_t>(piece)] : none;
+    return piece >= 0 && piece < campaign::kPieceCount ? route[static_cast<std::size_t>(piece)] : none;
 }
 
 void CampaignGame::AddLogLine(const std::string& text) {
@@ -229,23 +228,23 @@ void CampaignGame::AddLogLine(const std::string& text) {
 }
 
 void CampaignGame::RemoveArmy(int16_t piece) {
-    if (piece < 1 || piece >= kPieceCount) {
+    if (piece < 1 || piece >= campaign::kPieceCount) {
         return;
     }
-    position[static_cast<std::size_t>(piece)] = kDestroyed;
+    position[static_cast<std::size_t>(piece)] = campaign::kDestroyed;
     route[static_cast<std::size_t>(piece)].clear();
-    if (piece != kCommander) {
+    if (piece != campaign::kCommander) {
         return;
     }
     // The commander escapes: 0 to 49 to army 1, 50 to 69 to army 2, 70 to 99 to army 3, each falling back
     // to the next lower army when the chosen one is destroyed.
-    const long d = Percentile();
-    PROVINCE& commander = position[kCommander];
+    const long d = campaign::Percentile();
+    PROVINCE& commander = position[campaign::kCommander];
     commander = position[3];
-    if (d < 70 || commander == kDestroyed) {
+    if (d < 70 || commander == campaign::kDestroyed) {
         commander = position[2];
     }
-    if (d < 50 || commander == kDestroyed) {
+    if (d < 50 || commander == campaign::kDestroyed) {
         commander = position[1];
     }
 }
@@ -253,34 +252,34 @@ void CampaignGame::RemoveArmy(int16_t piece) {
 void CampaignGame::PlanEnemyMoves() {
     const auto ready = [this](int16_t k) {
         const auto index = static_cast<std::size_t>(k);
-        return route[index].empty() && position[index] == kHome[index];
+        return route[index].empty() && position[index] == campaign::kHome[index];
     };
     const auto chance = [this](int16_t k) {
-        return position[kCommander] == position[static_cast<std::size_t>(k)] ? 50 : 25;
+        return position[campaign::kCommander] == position[static_cast<std::size_t>(k)] ? 50 : 25;
     };
     const long landChance = static_cast<long>(turn) * 50;
-    if (ready(1) && Percentile() < chance(1)) {
-        if (Percentile() < 25) {
+    if (ready(1) && campaign::Percentile() < chance(1)) {
+        if (campaign::Percentile() < 25) {
             routeFlag[1] = 0;
-            route[1] = {kRoma};
-        } else if (Percentile() < landChance) {
-            route[1] = {5, 2, kRoma};
+            route[1] = {campaign::kRoma};
+        } else if (campaign::Percentile() < landChance) {
+            route[1] = {5, 2, campaign::kRoma};
         }
     }
-    if (ready(2) && Percentile() < chance(2)) {
-        if (Percentile() < 25) {
+    if (ready(2) && campaign::Percentile() < chance(2)) {
+        if (campaign::Percentile() < 25) {
             routeFlag[0] = 0;
-            route[2] = {4, kRoma};
-        } else if (Percentile() < landChance) {
-            if (Percentile() < 50) {
-                route[2] = {12, 0, 1, 2, kRoma};
+            route[2] = {4, campaign::kRoma};
+        } else if (campaign::Percentile() < landChance) {
+            if (campaign::Percentile() < 50) {
+                route[2] = {12, 0, 1, 2, campaign::kRoma};
             } else {
-                route[2] = {10, 9, 8, 7, 6, 5, 2, kRoma};
+                route[2] = {10, 9, 8, 7, 6, 5, 2, campaign::kRoma};
             }
         }
     }
-    if (ready(3) && Percentile() < chance(3)) {
-        route[3] = {1, 2, kRoma};
+    if (ready(3) && campaign::Percentile() < chance(3)) {
+        route[3] = {1, 2, campaign::kRoma};
     }
     for (std::size_t k = 1; k <= 3; ++k) {
         if (route[k].empty()) {
@@ -288,8 +287,8 @@ void CampaignGame::PlanEnemyMoves() {
         }
         const PROVINCE next = route[k].front();
         route[k].erase(route[k].begin());
-        if (position[kCommander] == position[k]) {
-            position[kCommander] = next;
+        if (position[campaign::kCommander] == position[k]) {
+            position[campaign::kCommander] = next;
         }
         position[k] = next;
     }
@@ -297,18 +296,18 @@ void CampaignGame::PlanEnemyMoves() {
 
 bool CampaignGame::IsVictory() const {
     return std::all_of(position.begin() + 1, position.begin() + 5,
-                       [](PROVINCE p) { return p == kDestroyed; });
+                       [](PROVINCE p) { return p == campaign::kDestroyed; });
 }
 
 bool CampaignGame::IsDefeat() const {
-    return result == 0 || position[1] == kRoma || position[2] == kRoma || position[3] == kRoma ||
-           (position[kCommander] == kRoma && turn > 1);
+    return result == 0 || position[1] == campaign::kRoma || position[2] == campaign::kRoma ||
+           position[3] == campaign::kRoma || (position[campaign::kCommander] == campaign::kRoma && turn > 1);
 }
 
 void CampaignGame::ShowResults(int16_t victory) {
-    const auto destroyed = std::count(position.begin() + 1, position.begin() + 5, kDestroyed);
+    const auto destroyed = std::count(position.begin() + 1, position.begin() + 5, campaign::kDestroyed);
     if (screens.results) {
-        screens.results(victory, turn, kRatings[static_cast<std::size_t>(destroyed)]);
+        screens.results(victory, turn, campaign::kRatings[static_cast<std::size_t>(destroyed)]);
     }
 }
 
@@ -348,13 +347,13 @@ short CampaignGame::WriteSaveBlock(const std::string& file) {
         return TellFailure(false);
     }
     const std::string bytes = SaveBlockBytes();
-    return TellFailure(!bytes.empty() && rules::AppendSaveBlock(file, bytes, kDirectoryWord));
+    return TellFailure(!bytes.empty() && rules::AppendSaveBlock(file, bytes, campaign::kDirectoryWord));
 }
 
 short CampaignGame::ReadSaveBlock(const std::string& file) {
     std::string bytes;
     uint32_t start = 0;
-    return TellFailure(rules::ReadSaveFile(file, kDirectoryWord, bytes, start) &&
+    return TellFailure(rules::ReadSaveFile(file, campaign::kDirectoryWord, bytes, start) &&
                        ReadSaveBlockBytes(bytes, start));
 }
 
@@ -375,7 +374,7 @@ bool CampaignGame::ReadSaveBlockBytes(const std::string& bytes, uint32_t offset)
 
     // Everything is read and checked into a copy; the campaign takes it only when the whole block is sound.
     int16_t readTurn = 0;
-    std::array<PROVINCE, kPieceCount> readPosition{};
+    std::array<PROVINCE, campaign::kPieceCount> readPosition{};
     std::array<int16_t, 2> readFlags{};
     int16_t readResult = 0;
     int16_t readPenalty = 0;
@@ -388,9 +387,10 @@ bool CampaignGame::ReadSaveBlockBytes(const std::string& bytes, uint32_t offset)
     }
     ReadShort(stream, readResult);
     ReadShort(stream, readPenalty);
-    if (stream.Failed() || readTurn < 0 || readTurn > kLastRound || !IsProvince(readPosition[0]) ||
+    if (stream.Failed() || readTurn < 0 || readTurn > campaign::kLastRound ||
+        !campaign::IsProvince(readPosition[0]) ||
         std::any_of(readPosition.begin() + 1, readPosition.end(),
-                    [](PROVINCE p) { return p != kDestroyed && !IsProvince(p); }) ||
+                    [](PROVINCE p) { return p != campaign::kDestroyed && !campaign::IsProvince(p); }) ||
         std::any_of(readFlags.begin(), readFlags.end(), [](int16_t f) { return f != 0 && f != 1; })) {
         return false;
     }
@@ -412,15 +412,16 @@ bool CampaignGame::ReadSaveBlockBytes(const std::string& bytes, uint32_t offset)
         return true;
     };
     const auto isBattle = [](int32_t s) {
-        return std::find(kArmyBattle.begin() + 1, kArmyBattle.end(), s) != kArmyBattle.end();
+        return std::find(campaign::kArmyBattle.begin() + 1, campaign::kArmyBattle.end(), s) !=
+               campaign::kArmyBattle.end();
     };
     std::vector<int32_t> readBattles;
-    if (!readWords(kMaxBattles, isBattle, readBattles)) {
+    if (!readWords(campaign::kMaxBattles, isBattle, readBattles)) {
         return false;
     }
-    std::array<std::vector<PROVINCE>, kPieceCount> readRoutes;
+    std::array<std::vector<PROVINCE>, campaign::kPieceCount> readRoutes;
     for (std::vector<PROVINCE>& steps : readRoutes) {
-        if (!readWords(kMaxRoute, IsProvince, steps)) {
+        if (!readWords(campaign::kMaxRoute, campaign::IsProvince, steps)) {
             return false;
         }
     }

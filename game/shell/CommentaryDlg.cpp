@@ -19,7 +19,7 @@ namespace {
 constexpr COLORREF kNationColours[] = {RGB(255, 0, 0),   RGB(0, 0, 255), RGB(0, 128, 0),  RGB(75, 75, 75),
                                        RGB(75, 75, 75),  RGB(0, 0, 255), RGB(255, 0, 0),  RGB(128, 0, 128),
                                        RGB(128, 0, 128), RGB(255, 0, 0), RGB(75, 75, 75), RGB(0, 0, 255)};
-constexpr LONG kTextHeight = 175;  // twips
+constexpr LONG kCommentaryTextHeight = 175;  // twips
 constexpr int kBoxLeft = 5, kBoxTop = 5, kBoxWidthLess = 20, kBoxHeightLess = 40;
 
 std::string WithLineFeeds(const std::string& text) {
@@ -122,7 +122,7 @@ void CommentaryDlg::Type(const std::vector<TextRun>& runs) {
         format.dwMask = CFM_BOLD | CFM_COLOR | CFM_FACE | CFM_SIZE;
         format.dwEffects = run.bold ? CFE_BOLD : 0;
         format.crTextColor = run.colour;
-        format.yHeight = kTextHeight;
+        format.yHeight = kCommentaryTextHeight;
         std::strncpy(format.szFaceName, "Arial", sizeof format.szFaceName - 1);
         for (char c : run.text) {
             const LRESULT end = GetWindowTextLength(textBox);

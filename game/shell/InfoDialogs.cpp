@@ -27,7 +27,7 @@ constexpr DWORD kOpenStyle = 0x00010000L;
 constexpr DWORD kOpenParent = 0x00020000L;
 
 constexpr int kCreditsX = 50, kCreditsY = 60, kCreditsWidth = 300, kCreditsHeight = 180;
-constexpr int kDetailsX = 10, kDetailsY = 10, kDetailsWidth = 550, kDetailsHeight = 315;
+constexpr int kDetailsX = 10, kDetailsY = 10, kInfoDetailsWidth = 550, kDetailsHeight = 315;
 constexpr int kVideoWidth = 512, kVideoHeight = 384;
 
 std::string DataFolder(int16_t kind) {
@@ -93,7 +93,7 @@ void BattleDetailsDlg::OnInitDialog() {
         SetWindowPos(GetHwnd(), nullptr, area.right - (own.right - own.left),
                      area.bottom - (own.bottom - own.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    box = RichBox(GetHwnd(), kText, kDetailsX, kDetailsY, kDetailsWidth, kDetailsHeight);
+    box = RichBox(GetHwnd(), kText, kDetailsX, kDetailsY, kInfoDetailsWidth, kDetailsHeight);
     ShowWindow(box, SW_SHOW);
     if (!shell::StreamRichText(box, path)) SetWindowText(box, kNoFile);
     SendMessage(box, EM_SETREADONLY, TRUE, 0);

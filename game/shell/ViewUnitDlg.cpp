@@ -11,11 +11,11 @@ namespace {
 
 constexpr uint32_t kUsedText = 48, kYes = 49, kNo = 50, kConditionText = 51, kGood = 52, kRouting = 53,
                    kTroopQualityText = 54, kHitsText = 55, kMovementText = 56, kAllowanceText = 57,
-                   kRemainingText = 58, kSizeText = 59, kMissilesText = 60, kTypeText = 61, kRangeText = 62,
-                   kNotApplicable = 63, kColon = 68;
-constexpr int kTitleY = 30;
+                   kRemainingMovesText = 58, kSizeText = 59, kMissilesText = 60, kTypeText = 61,
+                   kRangeText = 62, kNotApplicable = 63, kColon = 68;
+constexpr int kUnitTitleY = 30;
 // The page's width in the pixels its places are given in.
-constexpr int kPageWidth = 484;
+constexpr int kUnitPageWidth = 484;
 constexpr int kLabelX = 60, kIndentX = 83, kValueX = 170, kMissileLabelX = 241, kMissileValueX = 322;
 
 }  // namespace
@@ -67,11 +67,11 @@ std::array<std::string, 4> ViewUnitDlg::MissileColumn(const Combat& unit) {
 void ViewUnitDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (unit == nullptr) return;
-    const shell::PageScale at(GetWidth(), kPageWidth);
+    const shell::PageScale at(GetWidth(), kUnitPageWidth);
     const std::string name = unit->Name();
     titleFont.DrawText(this,
                        Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(name) / 2),
-                             static_cast<int16_t>(at(kTitleY))),
+                             static_cast<int16_t>(at(kUnitTitleY))),
                        name, 2);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
     const std::string colon = shell::LoadText(kColon);
@@ -87,12 +87,12 @@ void ViewUnitDlg::DrawBackground() {
     text.Draw(at(kLabelX), at(147), shell::LoadText(kMovementText));
     line(kIndentX, 164, kAllowanceText, std::to_string(static_cast<int16_t>(unit->GetMovementAllowance())),
          kValueX);
-    line(kIndentX, 181, kRemainingText, std::to_string(static_cast<int16_t>(unit->GetMovementRemaining())),
-         kValueX);
+    line(kIndentX, 181, kRemainingMovesText,
+         std::to_string(static_cast<int16_t>(unit->GetMovementRemaining())), kValueX);
     line(kLabelX, 198, kSizeText, std::to_string(unit->GetSize()), kValueX);
     text.Draw(at(kMissileLabelX), at(79), shell::LoadText(kMissilesText));
     const std::array<std::string, 4> missiles = MissileColumn(*unit);
-    const uint32_t labels[] = {kTypeText, kRangeText, kAllowanceText, kRemainingText};
+    const uint32_t labels[] = {kTypeText, kRangeText, kAllowanceText, kRemainingMovesText};
     for (size_t i = 0; i < missiles.size(); ++i)
         line(kMissileLabelX, 96 + 17 * static_cast<int>(i), labels[i], missiles[i], kMissileValueX);
 }

@@ -71,7 +71,7 @@ bool MemoryReserveHeld() {
 
 namespace {
 
-constexpr uint32_t kTitleString = 1;
+constexpr uint32_t kFrameTitleString = 1;
 constexpr int16_t kPaneWidth = 150;
 
 // The game's frame around the application: the main window with the status bar across its bottom and the
@@ -80,7 +80,7 @@ class GameFrame {
   public:
     explicit GameFrame(VXApp& app) : app(app) {
         window = std::make_unique<VXMainWindow>(Point(50, 50), Dim(700, 500),
-                                                app.LoadString(kTitleString).c_str(), SW_SHOWMAXIMIZED);
+                                                app.LoadString(kFrameTitleString).c_str(), SW_SHOWMAXIMIZED);
         window->AttachToBus(&app);
         app.SetMainWindow(window.get());
         statusBar = std::make_unique<WindowsStatusBar>("StatusBarArt", window->GetHwnd(), Point(20, 11), 2,
