@@ -10,8 +10,8 @@ namespace vxart {
 
 namespace {
 
-const Rgb kBronzeLight{236, 200, 100};
-const Rgb kBronzeDark{120, 84, 20};
+const Rgb kBarBronzeLight{236, 200, 100};
+const Rgb kBarBronzeDark{120, 84, 20};
 const Rgb kSheen{255, 232, 120};
 const Rgb kStoneTop{214, 200, 160};
 const Rgb kStoneBottom{184, 168, 126};
@@ -29,7 +29,7 @@ vximageset::Picture Mirror(bool mirrored) {
     canvas.Fill(Rows(0, kHeight, kWidth), [=](double x, double y) {
         const double across = (mirrored ? kWidth - x : x) / kWidth;
         const double sheen = std::max(0.0, 1 - std::abs(across - y / kHeight) * 5);
-        return Mix(Mix(kBronzeLight, kBronzeDark, y / kHeight), kSheen, sheen * 0.55);
+        return Mix(Mix(kBarBronzeLight, kBarBronzeDark, y / kHeight), kSheen, sheen * 0.55);
     });
     canvas.Fill(Rows(0, 1, kWidth), Solid(kLight));
     canvas.Fill(Rows(kHeight - 2, kHeight - 1, kWidth), Solid(kDark));
@@ -61,7 +61,7 @@ void Stud(Canvas& canvas, double left, double right) {
     canvas.Fill(RoundedBox(left, 3, right, kBarHeight - 3, (right - left) / 2), Solid(kOutline));
     canvas.Fill(
         RoundedBox(left + 1, 4, right - 1, kBarHeight - 4, (right - left) / 2 - 1),
-        [=](double x, double) { return Mix(kBronzeLight, kBronzeDark, (x - left) / (right - left)); });
+        [=](double x, double) { return Mix(kBarBronzeLight, kBarBronzeDark, (x - left) / (right - left)); });
 }
 
 // The bar's left end (its right end when mirrored): a stud, then the well's closed end.

@@ -22,7 +22,7 @@ const Rgb kMortar{74, 64, 50};
 const Rgb kStone{166, 154, 128};
 const Rgb kWarmStone{178, 158, 122};
 const Rgb kBanner{150, 28, 16};
-const Rgb kGold{212, 170, 72};
+const Rgb kBlockGold{212, 170, 72};
 
 // A fixed grain value in [-1, 1] for a pixel of a block, the same on every run.
 double Grain(int x, int y, int seed) {
@@ -85,19 +85,19 @@ vximageset::Picture Logo() {
     // The staff, its cross-bar and the finial.
     canvas.Fill(Stroke({{cx, 10}, {cx, h - 8}}, 2.5), Solid(kOutline));
     canvas.Fill(Stroke({{cx - 22, 16}, {cx + 22, 16}}, 2.5), Solid(kOutline));
-    canvas.Fill(Disc(cx, 9, 3.5), Solid(kGold));
-    canvas.Fill(Disc(cx - 22, 16, 2), Solid(kGold));
-    canvas.Fill(Disc(cx + 22, 16, 2), Solid(kGold));
+    canvas.Fill(Disc(cx, 9, 3.5), Solid(kBlockGold));
+    canvas.Fill(Disc(cx - 22, 16, 2), Solid(kBlockGold));
+    canvas.Fill(Disc(cx + 22, 16, 2), Solid(kBlockGold));
     // The banner hangs from the bar, its lower edge fringed.
     canvas.Fill(RoundedBox(cx - 19, 17, cx + 19, 47, 1), Solid(kOutline));
     canvas.Fill(RoundedBox(cx - 18, 17, cx + 18, 46, 1), [&](double x, double y) {
         return Mix(kBanner, Rgb{110, 18, 10}, std::abs(x - cx) / 24 + (y - 17) / 80);
     });
-    canvas.Fill(Stroke({{cx - 12, 23}, {cx + 12, 23}}, 1.5), Solid(kGold));
-    canvas.Fill(Stroke({{cx - 12, 40}, {cx + 12, 40}}, 1.5), Solid(kGold));
-    canvas.Fill(Disc(cx, 31.5, 5), Solid(kGold));
+    canvas.Fill(Stroke({{cx - 12, 23}, {cx + 12, 23}}, 1.5), Solid(kBlockGold));
+    canvas.Fill(Stroke({{cx - 12, 40}, {cx + 12, 40}}, 1.5), Solid(kBlockGold));
+    canvas.Fill(Disc(cx, 31.5, 5), Solid(kBlockGold));
     canvas.Fill(Disc(cx, 31.5, 3), Solid(kBanner));
-    for (int k = -3; k <= 3; ++k) canvas.Fill(Disc(cx + k * 5.5, 48.5, 1.6), Solid(kGold));
+    for (int k = -3; k <= 3; ++k) canvas.Fill(Disc(cx + k * 5.5, 48.5, 1.6), Solid(kBlockGold));
     // Side ornaments: two short rules on each side of the staff.
     for (double side : {-1.0, 1.0}) {
         canvas.Fill(Stroke({{cx + side * 30, 30}, {cx + side * 60, 30}}, 1.5), Solid(kLight));

@@ -20,29 +20,21 @@ constexpr double kSide = kButtonSize;
 // Icons stay within this margin of the face's edge, clear of the bevel.
 constexpr double kMargin = 3.5;
 
-const Rgb kInk{40, 30, 22};
+const Rgb kButtonInk{40, 30, 22};
 const Rgb kRed{176, 34, 22};
-const Rgb kGold{232, 186, 52};
+const Rgb kButtonGold{232, 186, 52};
 const Rgb kBlue{44, 80, 164};
 const Rgb kSky{170, 204, 236};
 const Rgb kGreen{62, 128, 52};
 const Rgb kField{150, 190, 90};
-const Rgb kParchment{246, 236, 204};
+const Rgb kButtonParchment{246, 236, 204};
 const Rgb kShade{214, 198, 156};
 const Rgb kSteel{214, 218, 226};
 const Rgb kWood{138, 86, 40};
-const Rgb kWhite{252, 250, 244};
+const Rgb kButtonWhite{252, 250, 244};
 
-Shape Box(double left, double top, double right, double bottom) {
+Shape SquareBox(double left, double top, double right, double bottom) {
     return RoundedBox(left, top, right, bottom, 0);
-}
-
-// Between the two radii around the centre.
-Shape Ring(double cx, double cy, double inner, double outer) {
-    return [=](double x, double y) {
-        const double r = std::hypot(x - cx, y - cy);
-        return r >= inner && r <= outer;
-    };
 }
 
 // Points on the circle from angle `from` to `to` in degrees; angles grow clockwise on the screen, 0 to
@@ -110,55 +102,56 @@ void Arrow(const Pen& pen, Points path, double thickness, double headLength, dou
 }
 
 void CircularArrow(const Pen& pen, double from, double to) {
-    Arrow(pen, Arc(14, 14, 7.5, from, to), 2.6, 5.5, 4.2, kInk);
+    Arrow(pen, Arc(14, 14, 7.5, from, to), 2.6, 5.5, 4.2, kButtonInk);
 }
 
 // An open door with an arrow leaving through it.
 void CloseBattle(const Pen& pen) {
-    pen.Fill(Box(8, 4.5, 18, 24), kInk);
-    pen.Fill(Polygon({{18, 4.5}, {23.5, 7}, {23.5, 25}, {18, 24}}), kInk);
+    pen.Fill(SquareBox(8, 4.5, 18, 24), kButtonInk);
+    pen.Fill(Polygon({{18, 4.5}, {23.5, 7}, {23.5, 25}, {18, 24}}), kButtonInk);
     pen.Fill(Polygon({{18.8, 6}, {22.7, 7.8}, {22.7, 23.6}, {18.8, 22.8}}), kWood);
-    pen.Fill(Disc(21.3, 15.2, 0.9), kGold);
-    pen.Fill(Box(4, 23.5, 24, 24.5), kInk);
+    pen.Fill(Disc(21.3, 15.2, 0.9), kButtonGold);
+    pen.Fill(SquareBox(4, 23.5, 24, 24.5), kButtonInk);
     Arrow(pen, {{16, 14}, {4.5, 14}}, 2.6, 5, 4, kRed);
 }
 
 // A chequered flag on its pole.
 void FinishLeader(const Pen& pen) {
     pen.Fill(Stroke({{7, 4.5}, {7, 24.5}}, 2), kWood);
-    pen.Fill(Box(8, 5, 23.5, 15.5), kInk);
+    pen.Fill(SquareBox(8, 5, 23.5, 15.5), kButtonInk);
     constexpr int kColumns = 5, kRows = 3;
     const double w = 14.5 / kColumns, h = 9.5 / kRows;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
             if ((r + c) % 2 == 0)
-                pen.Fill(Box(8.5 + c * w, 5.5 + r * h, 8.5 + (c + 1) * w, 5.5 + (r + 1) * h), kWhite);
+                pen.Fill(SquareBox(8.5 + c * w, 5.5 + r * h, 8.5 + (c + 1) * w, 5.5 + (r + 1) * h),
+                         kButtonWhite);
 }
 
 // Cross hairs on the leader, a red mark.
 void CenterOnLeader(const Pen& pen) {
-    pen.Fill(Ring(14, 14, 6.3, 8), kInk);
+    pen.Fill(Ring(14, 14, 6.3, 8), kButtonInk);
     for (const Points& hair : {Points{{14, 3.5}, {14, 10}}, Points{{14, 18}, {14, 24.5}},
                                Points{{3.5, 14}, {10, 14}}, Points{{18, 14}, {24.5, 14}}})
-        pen.Fill(Stroke(hair, 1.8), kInk);
+        pen.Fill(Stroke(hair, 1.8), kButtonInk);
     pen.Fill(Disc(14, 14, 2.6), kRed);
 }
 
 // Three arrows marching side by side.
 void GroupMove(const Pen& pen) {
     for (const auto& [y, ahead] : {std::pair{7.5, 0.0}, {14.0, 2.0}, {20.5, 0.0}})
-        Arrow(pen, {{4.5 + ahead, y}, {21.5 + ahead, y}}, 2.2, 4.5, 3.2, kInk);
+        Arrow(pen, {{4.5 + ahead, y}, {21.5 + ahead, y}}, 2.2, 4.5, 3.2, kButtonInk);
 }
 
 // Two swords crossed.
 void GroupAttack(const Pen& pen) {
     for (bool right : {false, true}) {
         const Pen sword = right ? pen.Mirrored() : pen;
-        sword.Fill(Stroke({{9.5, 18.5}, {23, 5}}, 3.4), kInk);
+        sword.Fill(Stroke({{9.5, 18.5}, {23, 5}}, 3.4), kButtonInk);
         sword.Fill(Stroke({{10.3, 17.7}, {22.3, 5.7}}, 1.6), kSteel);
-        sword.Fill(Stroke({{7, 16}, {12, 21}}, 2.4), kGold);
+        sword.Fill(Stroke({{7, 16}, {12, 21}}, 2.4), kButtonGold);
         sword.Fill(Stroke({{9.5, 18.5}, {6, 22}}, 2.4), kWood);
-        sword.Fill(Disc(5.5, 22.5, 1.6), kGold);
+        sword.Fill(Disc(5.5, 22.5, 1.6), kButtonGold);
     }
 }
 
@@ -175,15 +168,15 @@ void AboutFace(const Pen& pen) {
     Points path{{9, 24}, {9, 12}};
     for (const auto& point : Arc(14, 12, 5, 180, 360)) path.push_back(point);
     path.emplace_back(19, 23);
-    Arrow(pen, std::move(path), 2.8, 5.5, 4.3, kInk);
+    Arrow(pen, std::move(path), 2.8, 5.5, 4.3, kButtonInk);
 }
 
 // A unit, its front marked red, and an arrow going back from it.
 void BackwardMovement(const Pen& pen) {
-    pen.Fill(Box(7, 5, 21, 11.5), kInk);
-    pen.Fill(Box(8, 6, 20, 10.5), kBlue);
-    pen.Fill(Box(7, 4, 21, 5.8), kRed);
-    Arrow(pen, {{14, 12}, {14, 24.5}}, 2.6, 6, 4.5, kInk);
+    pen.Fill(SquareBox(7, 5, 21, 11.5), kButtonInk);
+    pen.Fill(SquareBox(8, 6, 20, 10.5), kBlue);
+    pen.Fill(SquareBox(7, 4, 21, 5.8), kRed);
+    Arrow(pen, {{14, 12}, {14, 24.5}}, 2.6, 6, 4.5, kButtonInk);
 }
 
 // Three arrows in flight.
@@ -192,7 +185,7 @@ void MissileVolley(const Pen& pen) {
     for (double k : {-5.5, 0.0, 5.5}) {
         const double cx = 14 + k * u, cy = 14 + k * u;
         const double tx = cx - 7.5 * u, ty = cy + 7.5 * u;
-        Arrow(pen, {{tx, ty}, {cx + 8 * u, cy - 8 * u}}, 1.4, 4, 2.4, kInk);
+        Arrow(pen, {{tx, ty}, {cx + 8 * u, cy - 8 * u}}, 1.4, 4, 2.4, kButtonInk);
         pen.Fill(Stroke({{tx, ty}, {tx + 2.5 * u, ty - 2.5 * u}}, 2.6), kRed);
     }
 }
@@ -201,29 +194,30 @@ void MissileVolley(const Pen& pen) {
 void RestoreCohesion(const Pen& pen) {
     const Points shield{{6.5, 4.5}, {21.5, 4.5}, {21.5, 13}, {19.5, 18.5}, {14, 24}, {8.5, 18.5}, {6.5, 13}};
     pen.Fill(Polygon(shield), kBlue);
-    pen.Fill(Outline(shield, 1.6), kInk);
-    pen.Fill(Stroke({{14, 8}, {14, 19}}, 3), kWhite);
-    pen.Fill(Stroke({{9, 12.5}, {19, 12.5}}, 3), kWhite);
+    pen.Fill(Outline(shield, 1.6), kButtonInk);
+    pen.Fill(Stroke({{14, 8}, {14, 19}}, 3), kButtonWhite);
+    pen.Fill(Stroke({{9, 12.5}, {19, 12.5}}, 3), kButtonWhite);
 }
 
 // A standard raised: a banner on a crossbar, a gold finial.
 void Rally(const Pen& pen) {
     pen.Fill(Stroke({{14, 5}, {14, 24.5}}, 2), kWood);
-    pen.Fill(Stroke({{7.5, 7.5}, {20.5, 7.5}}, 1.4), kInk);
-    pen.Fill(Box(8.5, 8, 19.5, 18.5), kInk);
-    pen.Fill(Box(9.3, 8.5, 18.7, 17.7), kRed);
-    pen.Fill(Box(9.3, 16.2, 18.7, 17.7), kGold);
-    pen.Fill(Disc(14, 12.2, 2), kGold);
-    pen.Fill(Disc(14, 5, 1.7), kGold);
+    pen.Fill(Stroke({{7.5, 7.5}, {20.5, 7.5}}, 1.4), kButtonInk);
+    pen.Fill(SquareBox(8.5, 8, 19.5, 18.5), kButtonInk);
+    pen.Fill(SquareBox(9.3, 8.5, 18.7, 17.7), kRed);
+    pen.Fill(SquareBox(9.3, 16.2, 18.7, 17.7), kButtonGold);
+    pen.Fill(Disc(14, 12.2, 2), kButtonGold);
+    pen.Fill(Disc(14, 5, 1.7), kButtonGold);
 }
 
 // A written sheet with a turned corner.
 void ViewDetails(const Pen& pen) {
     const Points sheet{{7, 4}, {17.5, 4}, {21.5, 8}, {21.5, 24.5}, {7, 24.5}};
-    pen.Fill(Polygon(sheet), kParchment);
+    pen.Fill(Polygon(sheet), kButtonParchment);
     pen.Fill(Polygon({{17.5, 4}, {17.5, 8}, {21.5, 8}}), kShade);
-    pen.Fill(Outline(sheet, 1.4), kInk);
-    for (double y : {9.0, 12.5, 16.0, 19.5}) pen.Fill(Stroke({{9.5, y}, {y < 10 ? 15.5 : 19, y}}, 1.3), kInk);
+    pen.Fill(Outline(sheet, 1.4), kButtonInk);
+    for (double y : {9.0, 12.5, 16.0, 19.5})
+        pen.Fill(Stroke({{9.5, y}, {y < 10 ? 15.5 : 19, y}}, 1.3), kButtonInk);
 }
 
 // A folded map with a route across it.
@@ -231,17 +225,17 @@ void OpenMap(const Pen& pen) {
     const Points panels[] = {{{4, 7}, {10.5, 4.5}, {10.5, 21.5}, {4, 24}},
                              {{10.5, 4.5}, {17.5, 7}, {17.5, 24}, {10.5, 21.5}},
                              {{17.5, 7}, {24, 4.5}, {24, 21.5}, {17.5, 24}}};
-    for (int k = 0; k < 3; ++k) pen.Fill(Polygon(panels[k]), k == 1 ? kShade : kParchment);
+    for (int k = 0; k < 3; ++k) pen.Fill(Polygon(panels[k]), k == 1 ? kShade : kButtonParchment);
     pen.Fill(Disc(7, 11, 2.2), kGreen);
     pen.Fill(Disc(20.5, 17, 2.4), kGreen);
     pen.Fill(Stroke({{6, 19}, {10, 15}, {14, 16}, {17, 11}, {21, 9.5}}, 1.5), kRed);
-    for (const Points& panel : panels) pen.Fill(Outline(panel, 1.2), kInk);
+    for (const Points& panel : panels) pen.Fill(Outline(panel, 1.2), kButtonInk);
 }
 
 // The little map of the battlefield with the view framed on it.
 void Overview(const Pen& pen) {
-    pen.Fill(Box(4, 6, 24, 22), kInk);
-    pen.Fill(Box(5.2, 7.2, 22.8, 20.8), kField);
+    pen.Fill(SquareBox(4, 6, 24, 22), kButtonInk);
+    pen.Fill(SquareBox(5.2, 7.2, 22.8, 20.8), kField);
     pen.Fill(Disc(19.5, 10.5, 2.6), kGreen);
     pen.Fill(Disc(9, 18.5, 2.2), kGreen);
     pen.Fill(Stroke({{13, 21}, {14.5, 16}, {19, 14}, {23, 15}}, 2), kBlue);
@@ -250,7 +244,7 @@ void Overview(const Pen& pen) {
 
 // Hexes of the battlefield's grid.
 void HexGrid(const Pen& pen) {
-    pen.Fill(Box(4, 4, 24, 24), kField);
+    pen.Fill(SquareBox(4, 4, 24, 24), kField);
     constexpr double kRadius = 5.2;
     const double w = std::sqrt(3.0) * kRadius;
     for (int row = -1; row <= 3; ++row)
@@ -261,7 +255,7 @@ void HexGrid(const Pen& pen) {
                 const double a = (60 * k - 90) * std::numbers::pi / 180;
                 hex.emplace_back(cx + kRadius * std::cos(a), cy + kRadius * std::sin(a));
             }
-            pen.Fill(Outline(hex, 1.3), kInk);
+            pen.Fill(Outline(hex, 1.3), kButtonInk);
         }
 }
 
@@ -269,7 +263,7 @@ void HexGrid(const Pen& pen) {
 Icon Struck(Icon icon) {
     return [icon](const Pen& pen) {
         icon(pen);
-        pen.Fill(Stroke({{4.5, 23.5}, {23.5, 4.5}}, 4.4), kWhite);
+        pen.Fill(Stroke({{4.5, 23.5}, {23.5, 4.5}}, 4.4), kButtonWhite);
         pen.Fill(Stroke({{4.5, 23.5}, {23.5, 4.5}}, 2.6), kRed);
     };
 }
@@ -282,24 +276,24 @@ void ReverseView(const Pen& pen) {
 // A magnifying glass with a sign in its lens.
 Icon Magnifier(int sign) {
     return [sign](const Pen& pen) {
-        pen.Fill(Stroke({{16.5, 16.5}, {23.5, 23.5}}, 3.6), kInk);
-        pen.Fill(Disc(11.5, 11.5, 7.6), kInk);
+        pen.Fill(Stroke({{16.5, 16.5}, {23.5, 23.5}}, 3.6), kButtonInk);
+        pen.Fill(Disc(11.5, 11.5, 7.6), kButtonInk);
         pen.Fill(Disc(11.5, 11.5, 5.8), kSky);
         if (sign == 0) {
-            pen.Fill(Stroke({{8.5, 10.2}, {14.5, 10.2}}, 1.5), kInk);
-            pen.Fill(Stroke({{8.5, 13}, {14.5, 13}}, 1.5), kInk);
+            pen.Fill(Stroke({{8.5, 10.2}, {14.5, 10.2}}, 1.5), kButtonInk);
+            pen.Fill(Stroke({{8.5, 13}, {14.5, 13}}, 1.5), kButtonInk);
             return;
         }
-        pen.Fill(Stroke({{8, 11.5}, {15, 11.5}}, 2), kInk);
-        if (sign > 0) pen.Fill(Stroke({{11.5, 8}, {11.5, 15}}, 2), kInk);
+        pen.Fill(Stroke({{8, 11.5}, {15, 11.5}}, 2), kButtonInk);
+        if (sign > 0) pen.Fill(Stroke({{11.5, 8}, {11.5, 15}}, 2), kButtonInk);
     };
 }
 
 // A window with its title bar.
 void Window(const Pen& pen, double left, double top, double right, double bottom) {
-    pen.Fill(Box(left, top, right, bottom), kInk);
-    pen.Fill(Box(left + 1, top + 1, right - 1, bottom - 1), kWhite);
-    pen.Fill(Box(left + 1, top + 1, right - 1, top + 3.5), kBlue);
+    pen.Fill(SquareBox(left, top, right, bottom), kButtonInk);
+    pen.Fill(SquareBox(left + 1, top + 1, right - 1, bottom - 1), kButtonWhite);
+    pen.Fill(SquareBox(left + 1, top + 1, right - 1, top + 3.5), kBlue);
 }
 
 void TileVertical(const Pen& pen) {
@@ -323,7 +317,7 @@ void Undo(const Pen& pen) {
     Points path{{9, 23}};
     for (const auto& point : Arc(14, 16, 7, 90, -90)) path.push_back(point);
     path.emplace_back(4.5, 9);
-    Arrow(pen, std::move(path), 2.8, 5.5, 4.3, kInk);
+    Arrow(pen, std::move(path), 2.8, 5.5, 4.3, kButtonInk);
 }
 
 // Greys a colour into the stone of the face, for a disabled icon.

@@ -20,7 +20,6 @@ namespace {
 
 using Points = std::vector<std::pair<double, double>>;
 
-constexpr double kPi = 3.14159265358979;
 constexpr int kDialogWidth = 600, kDialogHeight = 456;
 constexpr int kScrollEndWidth = 552, kScrollEndHeight = 372, kScrollEndFrames = 3;
 constexpr int kFlagWidth = 22, kFlagHeight = 28;
@@ -160,29 +159,28 @@ const Rgb kTints[4] = {{200, 170, 120}, {178, 183, 104}, {190, 140, 92}, {150, 1
 
 const Rgb kOrlathian{170, 96, 20};
 const Rgb kDrevanian{47, 101, 51};
-const Rgb kGold{226, 178, 52};
-const Rgb kWhite{244, 238, 220};
-const Rgb kPole{112, 78, 42};
-const Rgb kInk{70, 40, 24};
-const Rgb kParchment{236, 220, 178};
+const Rgb kMapInk{70, 40, 24};
+const Rgb kMapParchment{236, 220, 178};
 
-double Hash(int x, int y, int seed) {
+double UnitHash(int x, int y, int seed) {
     return static_cast<double>(LatticeHash(x, y, seed) & 0xffffu) / 65535.0;
 }
 
 // Smooth value noise from 0 to 1 whose features are about `scale` pixels across.
-double Noise(double x, double y, double scale, int seed) {
+double ValueNoise(double x, double y, double scale, int seed) {
     const double fx = x / scale, fy = y / scale;
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     const auto smooth = [](double t) { return t * t * (3 - 2 * t); };
     const double tx = smooth(fx - ix), ty = smooth(fy - iy);
-    const double top = Hash(ix, iy, seed) + (Hash(ix + 1, iy, seed) - Hash(ix, iy, seed)) * tx;
-    const double bottom = Hash(ix, iy + 1, seed) + (Hash(ix + 1, iy + 1, seed) - Hash(ix, iy + 1, seed)) * tx;
+    const double top = UnitHash(ix, iy, seed) + (UnitHash(ix + 1, iy, seed) - UnitHash(ix, iy, seed)) * tx;
+    const double bottom =
+        UnitHash(ix, iy + 1, seed) + (UnitHash(ix + 1, iy + 1, seed) - UnitHash(ix, iy + 1, seed)) * tx;
     return top + (bottom - top) * ty;
 }
 
 double Fractal(double x, double y, int seed) {
-    return 0.5 * Noise(x, y, 40, seed) + 0.3 * Noise(x, y, 14, seed + 1) + 0.2 * Noise(x, y, 5, seed + 2);
+    return 0.5 * ValueNoise(x, y, 40, seed) + 0.3 * ValueNoise(x, y, 14, seed + 1) +
+           0.2 * ValueNoise(x, y, 5, seed + 2);
 }
 
 Paint Mottled(Rgb light, Rgb dark, int seed) {
@@ -248,7 +246,7 @@ void Label(Canvas& canvas, const std::string& text, double cx, double top, doubl
               right = static_cast<int>(cx + words.width / 2) + 4;
     const int upper = static_cast<int>(top) - 4, lower = static_cast<int>(top + height) + 5;
     canvas.FillWithin(left, upper, right, lower, halo, Solid(Rgb{240, 230, 200}));
-    canvas.FillWithin(left, upper, right, lower, words.shape, Solid(kInk));
+    canvas.FillWithin(left, upper, right, lower, words.shape, Solid(kMapInk));
 }
 
 // Small wave marks scattered over the sea, one in each cell of a staggered grid.
@@ -258,8 +256,8 @@ Shape WaveMarks() {
         const int row = static_cast<int>(std::floor(y / kCellHeight));
         const double shift = (row % 2) * kCellWidth / 2;
         const int column = static_cast<int>(std::floor((x - shift) / kCellWidth));
-        const double cx = column * kCellWidth + shift + 8 + Hash(column, row, 7) * 14;
-        const double cy = row * kCellHeight + 5 + Hash(column, row, 8) * 10;
+        const double cx = column * kCellWidth + shift + 8 + UnitHash(column, row, 7) * 14;
+        const double cy = row * kCellHeight + 5 + UnitHash(column, row, 8) * 10;
         const double dx = x - cx;
         if (std::abs(dx) > 6) return false;
         const double curve = cy - 1.6 * std::abs(std::sin(dx / 6 * kPi));
@@ -295,11 +293,11 @@ void CompassRose(Canvas& canvas, double cx, double cy, double r) {
         const Points left{{cx, cy}, point(a, reach), point(a + 0.35, r * 0.22)};
         const Points right{{cx, cy}, point(a, reach), point(a - 0.35, r * 0.22)};
         canvas.FillWithin(b.left, b.top, b.right, b.bottom, Polygon(left),
-                          Solid(k % 2 == 0 ? kInk : Rgb{150, 110, 60}));
+                          Solid(k % 2 == 0 ? kMapInk : Rgb{150, 110, 60}));
         canvas.FillWithin(b.left, b.top, b.right, b.bottom, Polygon(right), Solid(Rgb{236, 224, 190}));
     }
     canvas.FillWithin(b.left, b.top, b.right, b.bottom,
-                      Letters("DejaVuSerif-Bold.ttf", "N", 8, cx, cy - r - 2).shape, Solid(kInk));
+                      Letters("DejaVuSerif-Bold.ttf", "N", 8, cx, cy - r - 2).shape, Solid(kMapInk));
 }
 
 vximageset::Picture Map() {
@@ -318,7 +316,7 @@ vximageset::Picture Map() {
     for (int p = 0; p < kCampaignProvinces; ++p) {
         const Rgb tint = kTints[p % 4];
         FillPolygon(canvas, Borders()[static_cast<size_t>(p)],
-                    Mottled(Mix(tint, kWhite, 0.1), Mix(tint, Rgb{90, 80, 50}, 0.2), 31 + p));
+                    Mottled(Mix(tint, kPageWhite, 0.1), Mix(tint, Rgb{90, 80, 50}, 0.2), 31 + p));
     }
     // The Alps, the Pyrenees, the Apennines, the Balkans, the Taurus and the Atlas.
     Mountains(canvas, 236, 30, 396, 32);
@@ -356,7 +354,7 @@ vximageset::Picture AreaPicture(int province, bool outline) {
 vximageset::Picture DialogBackground() {
     Canvas canvas(kDialogWidth, kDialogHeight);
     canvas.Fill(Everywhere(), [](double x, double y) {
-        const double grain = 0.6 * Noise(x * 0.25, y * 4, 6, 41) + 0.4 * Fractal(x, y, 43);
+        const double grain = 0.6 * ValueNoise(x * 0.25, y * 4, 6, 41) + 0.4 * Fractal(x, y, 43);
         return Mix(Rgb{136, 96, 61}, Rgb{73, 42, 31}, grain);
     });
     canvas.Fill(Stroke(Closed({{3, 3},
@@ -364,9 +362,9 @@ vximageset::Picture DialogBackground() {
                                {kDialogWidth - 3, kDialogHeight - 3},
                                {3, kDialogHeight - 3}}),
                        3),
-                Solid(kGold));
+                Solid(kPageGold));
     canvas.Fill(RoundedBox(42, 370, 557, 421, 3), Solid(Rgb{40, 26, 16}));
-    canvas.Fill(Stroke(Closed({{42, 370}, {557, 370}, {557, 421}, {42, 421}}), 1.5), Solid(kGold));
+    canvas.Fill(Stroke(Closed({{42, 370}, {557, 370}, {557, 421}, {42, 421}}), 1.5), Solid(kPageGold));
     return canvas.Picture();
 }
 
@@ -400,14 +398,14 @@ vximageset::Picture ScrollEnds(int frame) {
 vximageset::Picture Flag(int width, int height, Rgb cloth, bool enemy, bool commander) {
     Canvas canvas(width, height);
     const double pole = 3, clothRight = width - 2, clothTop = 3, clothBottom = height * 0.55;
-    canvas.Fill(Stroke({{pole, 2}, {pole, height - 1.0}}, 2.2), Solid(kPole));
-    canvas.Fill(Disc(pole, 2.2, 1.9), Solid(kGold));
+    canvas.Fill(Stroke({{pole, 2}, {pole, height - 1.0}}, 2.2), Solid(kPoleWood));
+    canvas.Fill(Disc(pole, 2.2, 1.9), Solid(kPageGold));
     const Points shape{{pole + 1, clothTop},
                        {clothRight, clothTop},
                        {clothRight, clothBottom},
                        {(pole + clothRight) / 2 + 2, clothBottom - 3},
                        {pole + 1, clothBottom}};
-    canvas.Fill(Polygon(shape), Solid(commander ? kGold : (enemy ? kWhite : kGold)));
+    canvas.Fill(Polygon(shape), Solid(commander ? kPageGold : (enemy ? kPageWhite : kPageGold)));
     const Points inner{{pole + 2.2, clothTop + 1.2},
                        {clothRight - 1.2, clothTop + 1.2},
                        {clothRight - 1.2, clothBottom - 1.4},
@@ -420,16 +418,16 @@ vximageset::Picture Flag(int width, int height, Rgb cloth, bool enemy, bool comm
         const Shape outer = Disc(cx, cy, size * 0.32),
                     cut = Disc(cx + size * 0.14, cy - size * 0.05, size * 0.27);
         canvas.Fill([=](double x, double y) { return outer(x, y) && !cut(x, y); },
-                    Solid(commander ? kGold : kWhite));
-        if (commander) canvas.Fill(Disc(cx + size * 0.2, cy - size * 0.02, size * 0.09), Solid(kGold));
+                    Solid(commander ? kPageGold : kPageWhite));
+        if (commander) canvas.Fill(Disc(cx + size * 0.2, cy - size * 0.02, size * 0.09), Solid(kPageGold));
     } else {
-        canvas.Fill(Stroke({{cx, cy + size * 0.38}, {cx, cy - size * 0.34}}, 1.4), Solid(kWhite));
+        canvas.Fill(Stroke({{cx, cy + size * 0.38}, {cx, cy - size * 0.34}}, 1.4), Solid(kPageWhite));
         canvas.Fill(Stroke({{cx - size * 0.24, cy - size * 0.3},
                             {cx - size * 0.24, cy - size * 0.02},
                             {cx + size * 0.24, cy - size * 0.02},
                             {cx + size * 0.24, cy - size * 0.3}},
                            1.3),
-                    Solid(kWhite));
+                    Solid(kPageWhite));
     }
     return canvas.Picture();
 }
@@ -442,10 +440,10 @@ vximageset::Picture Navy() {
         canvas.Fill(Stroke({{x, 16}, {x - 3, 22}}, 1.1), Solid(Rgb{90, 62, 36}));
     }
     canvas.Fill(Polygon({{2, 12}, {35, 12}, {31, 18}, {7, 18}}), Solid(Rgb{96, 58, 30}));
-    canvas.Fill(Stroke({{3, 12}, {34, 12}}, 1.4), Solid(kGold));
+    canvas.Fill(Stroke({{3, 12}, {34, 12}}, 1.4), Solid(kPageGold));
     canvas.Fill(Stroke({{34, 12}, {36, 7}, {34, 5}}, 1.6), Solid(Rgb{96, 58, 30}));
-    canvas.Fill(Stroke({{19, 1.5}, {19, 12}}, 1.4), Solid(kPole));
-    canvas.Fill(Polygon({{11, 3}, {27, 3}, {26, 10}, {12, 10}}), Solid(kWhite));
+    canvas.Fill(Stroke({{19, 1.5}, {19, 12}}, 1.4), Solid(kPoleWood));
+    canvas.Fill(Polygon({{11, 3}, {27, 3}, {26, 10}, {12, 10}}), Solid(kPageWhite));
     canvas.Fill(RoundedBox(11, 5.5, 27, 7.5, 0), Solid(kDrevanian));
     return canvas.Picture();
 }
@@ -460,8 +458,8 @@ void DrawStandard(Canvas& canvas, double poleX, double top, double bottom, doubl
                   bool trident, bool torn) {
     const double width = 90, height = 96, left = poleX + 4, clothTop = top + 12;
     const auto place = [&](const Shape& shape) { return Turned(shape, poleX, bottom, lean); };
-    canvas.Fill(place(Standard(poleX, top, bottom, width)), Solid(kPole));
-    canvas.Fill(place(Disc(poleX, top, 7)), Solid(kGold));
+    canvas.Fill(place(Standard(poleX, top, bottom, width)), Solid(kPoleWood));
+    canvas.Fill(place(Disc(poleX, top, 7)), Solid(kPageGold));
     Points shape{{left, clothTop}, {left + width, clothTop}, {left + width, clothTop + height}};
     if (torn) {
         for (int k = 1; k < 7; ++k)
@@ -474,17 +472,17 @@ void DrawStandard(Canvas& canvas, double poleX, double top, double bottom, doubl
                                      {left + width - 5, clothTop + height - 5},
                                      {left + 5, clothTop + height - 5}}),
                              2.5)),
-                Solid(kGold));
+                Solid(kPageGold));
     const double cx = left + width / 2, cy = clothTop + height / 2;
     if (trident) {
         canvas.Fill(
             place(Union(
                 {Stroke({{cx, cy + 36}, {cx, cy - 32}}, 6),
                  Stroke({{cx - 22, cy - 30}, {cx - 22, cy - 2}, {cx + 22, cy - 2}, {cx + 22, cy - 30}}, 6)})),
-            Solid(kWhite));
+            Solid(kPageWhite));
     } else {
         const Shape outer = Disc(cx, cy, 30), cut = Disc(cx + 13, cy - 5, 25);
-        canvas.Fill(place([=](double x, double y) { return outer(x, y) && !cut(x, y); }), Solid(kWhite));
+        canvas.Fill(place([=](double x, double y) { return outer(x, y) && !cut(x, y); }), Solid(kPageWhite));
     }
 }
 
@@ -517,9 +515,9 @@ void DrawTemple(Canvas& canvas, double left, double right, double base, const st
 // Soldiers of the front rank: round shields with spears raised (or lying).
 void DrawRank(Canvas& canvas, double y, Rgb shield, bool fallen) {
     for (int k = 0; k < 14; ++k) {
-        const double x = 150 + k * 22 + Hash(k, 3, 5) * 6, cy = y + Hash(k, 4, 5) * 8;
+        const double x = 150 + k * 22 + UnitHash(k, 3, 5) * 6, cy = y + UnitHash(k, 4, 5) * 8;
         if (fallen) {
-            canvas.Fill(Stroke({{x - 16, cy + 14}, {x + 14, cy + 8}}, 2), Solid(kPole));
+            canvas.Fill(Stroke({{x - 16, cy + 14}, {x + 14, cy + 8}}, 2), Solid(kPoleWood));
             canvas.Fill(Turned(
                             [=](double px, double py) {
                                 const double u = (px - x) / 10, v = (py - cy - 12) / 4;
@@ -528,7 +526,7 @@ void DrawRank(Canvas& canvas, double y, Rgb shield, bool fallen) {
                             x, cy + 12, 10),
                         Solid(Mix(shield, Rgb{60, 50, 40}, 0.5)));
         } else {
-            canvas.Fill(Stroke({{x + 7, cy - 30}, {x + 7, cy + 16}}, 2), Solid(kPole));
+            canvas.Fill(Stroke({{x + 7, cy - 30}, {x + 7, cy + 16}}, 2), Solid(kPoleWood));
             canvas.Fill(Polygon({{x + 5, cy - 30}, {x + 7, cy - 38}, {x + 9, cy - 30}}),
                         Solid(Rgb{200, 200, 206}));
             canvas.Fill(Disc(x, cy, 10), Solid(shield));
@@ -537,8 +535,8 @@ void DrawRank(Canvas& canvas, double y, Rgb shield, bool fallen) {
                            std::clamp(1 - std::hypot(px - x + 3, py - cy + 3) / 6, 0.0, 1.0));
             });
             canvas.Fill(Stroke(Closed({{x - 10, cy}, {x, cy - 10}, {x + 10, cy}, {x, cy + 10}}), 0.1),
-                        Solid(kGold));
-            canvas.Fill(Disc(x, cy, 2.5), Solid(kGold));
+                        Solid(kPageGold));
+            canvas.Fill(Disc(x, cy, 2.5), Solid(kPageGold));
         }
     }
 }
@@ -569,7 +567,7 @@ vximageset::Picture Picture(bool victory) {
     const Rgb skyTop = victory ? Rgb{236, 180, 96} : Rgb{70, 48, 52};
     const Rgb skyLow = victory ? Rgb{252, 238, 196} : Rgb{196, 100, 60};
     canvas.Fill(Everywhere(), [=](double x, double y) {
-        return Mix(Mix(skyTop, skyLow, std::clamp(y / 220, 0.0, 1.0)), victory ? kWhite : Rgb{40, 30, 30},
+        return Mix(Mix(skyTop, skyLow, std::clamp(y / 220, 0.0, 1.0)), victory ? kPageWhite : Rgb{40, 30, 30},
                    0.12 * Fractal(x, y * 2, 51));
     });
     if (victory) {
@@ -587,7 +585,7 @@ vximageset::Picture Picture(bool victory) {
             const double t = k / 40.0;
             const double x = 300 + std::sin(t * 7) * 18 + t * 60, y = 190 - t * 190;
             canvas.Fill(Disc(x, y, 14 + t * 26), [=](double px, double py) {
-                return Mix(Rgb{70, 64, 64}, Rgb{120, 110, 104}, Noise(px, py, 9, 61 + k % 3));
+                return Mix(Rgb{70, 64, 64}, Rgb{120, 110, 104}, ValueNoise(px, py, 9, 61 + k % 3));
             });
         }
     }
@@ -622,22 +620,22 @@ vximageset::Picture Picture(bool victory) {
                                {kPictureWidth - 1.0, kPictureHeight - 1.0},
                                {1, kPictureHeight - 1.0}}),
                        2),
-                Solid(kInk));
+                Solid(kMapInk));
     return canvas.Picture();
 }
 
 // The page behind: parchment with a double border, the title across the top, a frame where the picture
 // goes and the left column kept plain for the rounds and the rating.
-vximageset::Picture Page(bool victory) {
+vximageset::Picture CampaignPage(bool victory) {
     Canvas canvas(kPageWidth, kPageHeight);
-    const Rgb sheet = victory ? kParchment : Rgb{196, 182, 152};
+    const Rgb sheet = victory ? kMapParchment : Rgb{196, 182, 152};
     const Rgb edge = victory ? Rgb{198, 170, 112} : Rgb{128, 112, 90};
     canvas.Fill(Everywhere(), [=](double x, double y) {
         const double dx = std::abs(x - kPageWidth / 2.0) / (kPageWidth / 2.0);
         const double dy = std::abs(y - kPageHeight / 2.0) / (kPageHeight / 2.0);
         return Mix(Mix(sheet, edge, std::pow(std::max(dx, dy), 3)), edge, 0.25 * Fractal(x, y, 81));
     });
-    const Rgb line = victory ? kGold : Rgb{96, 86, 72};
+    const Rgb line = victory ? kPageGold : Rgb{96, 86, 72};
     for (double inset : {6.0, 12.0})
         canvas.Fill(Stroke(Closed({{inset, inset},
                                    {kPageWidth - inset, inset},
@@ -662,7 +660,7 @@ vximageset::Picture Page(bool victory) {
     } else {
         canvas.Fill(Stroke({{60, 350}, {108, 320}}, 6), Solid(Rgb{120, 120, 124}));
         canvas.Fill(Stroke({{118, 314}, {166, 290}}, 6), Solid(Rgb{120, 120, 124}));
-        canvas.Fill(Stroke({{48, 340}, {66, 364}}, 5), Solid(kPole));
+        canvas.Fill(Stroke({{48, 340}, {66, 364}}, 5), Solid(kPoleWood));
     }
     return canvas.Picture();
 }
@@ -709,7 +707,7 @@ void DrawCampaignArt(vximageset::Manifest& manifest,
     add("Navy", {{"Galley", "", 2, 0, 0}}, {Navy()});
     for (bool victory : {true, false})
         add(victory ? "Victory" : "Defeat", {{"Background", "", 1, 0, 0}, {"Orlathian", "", 1, 0, 0}},
-            {Page(victory), Picture(victory)});
+            {CampaignPage(victory), Picture(victory)});
 }
 
 }  // namespace vxart

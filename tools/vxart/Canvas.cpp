@@ -66,6 +66,13 @@ Shape Disc(double cx, double cy, double radius) {
     return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
 }
 
+Shape Ring(double cx, double cy, double inner, double outer) {
+    return [=](double x, double y) {
+        const double r = std::hypot(x - cx, y - cy);
+        return r >= inner && r <= outer;
+    };
+}
+
 Shape Polygon(std::vector<std::pair<double, double>> points) {
     return [points = std::move(points)](double x, double y) {
         bool inside = false;

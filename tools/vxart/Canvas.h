@@ -46,6 +46,8 @@ Paint Solid(Rgb colour);
 // Inside the rectangle from (left, top) to (right, bottom) with corners rounded by `radius`.
 Shape RoundedBox(double left, double top, double right, double bottom, double radius);
 Shape Disc(double cx, double cy, double radius);
+// Between the two radii around the centre.
+Shape Ring(double cx, double cy, double inner, double outer);
 // Inside the polygon through the points (even-odd rule).
 Shape Polygon(std::vector<std::pair<double, double>> points);
 // Within half `thickness` of the path through the points.
@@ -68,5 +70,12 @@ inline constexpr Rgb kOutline{52, 38, 22};
 inline constexpr Rgb kLight{246, 236, 206};
 inline constexpr Rgb kDark{112, 90, 58};
 inline constexpr Rgb kMark{128, 24, 12};
+
+// The colours of the campaign's and the end of the battle's pages: gold and white, and the wood of poles.
+inline constexpr Rgb kPageGold{226, 178, 52};
+inline constexpr Rgb kPageWhite{244, 238, 220};
+inline constexpr Rgb kPoleWood{112, 78, 42};
+
+inline constexpr double kPi = 3.14159265358979;
 
 }  // namespace vxart

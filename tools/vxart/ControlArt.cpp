@@ -21,7 +21,7 @@ constexpr int kBigWidth = 134, kBigHeight = 24;
 constexpr int kBox = 13;
 
 // A square box (or round, for radio buttons) with a sunken light face, grey when pressed.
-vximageset::Picture Box(bool round, bool pressed) {
+vximageset::Picture ControlBox(bool round, bool pressed) {
     Canvas canvas(kBox, kBox);
     const Rgb face = pressed ? Rgb{196, 186, 158} : Rgb{240, 233, 212};
     const double c = kBox / 2.0;
@@ -57,8 +57,8 @@ void DrawControlArt(vximageset::Manifest& manifest, std::vector<std::vector<vxim
                                      {"Radio", {item("Up"), item("Down"), item("Check")}},
                                      {"Big Pushbutton", {item("Up"), item("Down")}}}};
     pictures = {{PushButton(false), PushButton(true)},
-                {Box(false, false), Box(false, true), Check(false)},
-                {Box(true, false), Box(true, true), Check(true)},
+                {ControlBox(false, false), ControlBox(false, true), Check(false)},
+                {ControlBox(true, false), ControlBox(true, true), Check(true)},
                 {PushButton(false, kBigWidth, kBigHeight), PushButton(true, kBigWidth, kBigHeight)}};
 }
 

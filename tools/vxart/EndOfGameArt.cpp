@@ -15,30 +15,9 @@ namespace vxart {
 
 namespace {
 
-constexpr int kPageWidth = 400, kPageHeight = 480;
+constexpr int kEndPageWidth = 400, kEndPageHeight = 480;
 constexpr int kStandardWidth = 360, kStandardHeight = 180;
-constexpr double kPi = 3.14159265358979;
-
 using Points = std::vector<std::pair<double, double>>;
-
-Shape Ring(double cx, double cy, double outer, double inner) {
-    return [=](double x, double y) {
-        const double d = std::hypot(x - cx, y - cy);
-        return d <= outer && d >= inner;
-    };
-}
-
-Shape Polygon(Points corners) {
-    return [corners](double x, double y) {
-        bool inside = false;
-        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
-            const auto [xi, yi] = corners[i];
-            const auto [xj, yj] = corners[j];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-        }
-        return inside;
-    };
-}
 
 // A laurel wreath: two arcs of leaves open at the top, centred on (cx, cy).
 Shape Laurel(double cx, double cy, double radius) {
@@ -67,9 +46,6 @@ struct Nation {
     Shape (*draw)(double cx, double cy, double size);
 };
 
-const Rgb kGold{226, 178, 52};
-const Rgb kWhite{244, 238, 220};
-
 Shape Sun(double cx, double cy, double size) {
     std::vector<Shape> rays{Disc(cx, cy, size * 0.16)};
     for (int k = 0; k < 16; ++k) {
@@ -95,7 +71,7 @@ Shape WingedDisc(double cx, double cy, double size) {
 }
 
 Shape Wheel(double cx, double cy, double size) {
-    std::vector<Shape> parts{Ring(cx, cy, size * 0.42, size * 0.34), Disc(cx, cy, size * 0.08)};
+    std::vector<Shape> parts{Ring(cx, cy, size * 0.34, size * 0.42), Disc(cx, cy, size * 0.08)};
     for (int k = 0; k < 8; ++k) {
         const double a = k * kPi / 4;
         parts.push_back(Stroke({{cx, cy}, {cx + std::cos(a) * size * 0.36, cy - std::sin(a) * size * 0.36}},
@@ -152,19 +128,17 @@ Shape Horns(double cx, double cy, double size) {
 }
 
 const Nation kNations[] = {
-    {"Macedonian", {150, 22, 28}, kGold, Sun},     {"Persian", {38, 52, 140}, kGold, WingedDisc},
-    {"Indian", {28, 110, 52}, kWhite, Wheel},      {"Greek", {60, 96, 150}, kWhite, Lambda},
-    {"Roman", {160, 28, 24}, kGold, Initials},     {"Carthaginian", {104, 36, 110}, kGold, Tanit},
-    {"Orlathian", {170, 96, 20}, kWhite, Trident}, {"Drevanian", {52, 72, 60}, kWhite, Crescent},
-    {"Cimbric", {36, 88, 150}, kWhite, Horns},
+    {"Macedonian", {150, 22, 28}, kPageGold, Sun},     {"Persian", {38, 52, 140}, kPageGold, WingedDisc},
+    {"Indian", {28, 110, 52}, kPageWhite, Wheel},      {"Greek", {60, 96, 150}, kPageWhite, Lambda},
+    {"Roman", {160, 28, 24}, kPageGold, Initials},     {"Carthaginian", {104, 36, 110}, kPageGold, Tanit},
+    {"Orlathian", {170, 96, 20}, kPageWhite, Trident}, {"Drevanian", {52, 72, 60}, kPageWhite, Crescent},
+    {"Cimbric", {36, 88, 150}, kPageWhite, Horns},
 };
 
 Rgb Faded(Rgb colour) {
     const double grey = 0.3 * colour.r + 0.59 * colour.g + 0.11 * colour.b;
     return Mix(Mix(Rgb{grey, grey, grey}, colour, 0.35), Rgb{70, 60, 48}, 0.3);
 }
-
-const Rgb kPole{112, 78, 42};
 
 // The standard: a pole with a crossbar, the cloth hanging from it with a fringe and the emblem; in defeat
 // it leans over and fades, its cloth torn at the foot.
@@ -175,9 +149,9 @@ vximageset::Picture Standard(const Nation& nation, bool victory) {
     const double lean = victory ? 0 : 38;
     const auto place = [&](const Shape& shape) { return Turned(shape, poleX, bottom, lean); };
     const double left = poleX - 58, right = poleX + 58, clothTop = top + 16, clothBottom = top + 128;
-    canvas.Fill(place(Stroke({{poleX, top}, {poleX, bottom}}, 6)), paint(kPole));
-    canvas.Fill(place(Stroke({{left - 8, clothTop - 4}, {right + 8, clothTop - 4}}, 5)), paint(kPole));
-    canvas.Fill(place(Disc(poleX, top, 7)), paint(kGold));
+    canvas.Fill(place(Stroke({{poleX, top}, {poleX, bottom}}, 6)), paint(kPoleWood));
+    canvas.Fill(place(Stroke({{left - 8, clothTop - 4}, {right + 8, clothTop - 4}}, 5)), paint(kPoleWood));
+    canvas.Fill(place(Disc(poleX, top, 7)), paint(kPageGold));
     Points cloth{{left, clothTop}, {right, clothTop}, {right, clothBottom}};
     if (victory) {
         cloth.emplace_back(left, clothBottom);
@@ -193,11 +167,11 @@ vximageset::Picture Standard(const Nation& nation, bool victory) {
                               {left + 5, clothBottom - 5},
                               {left + 5, clothTop + 5}},
                              2)),
-                paint(kGold));
+                paint(kPageGold));
     if (victory)
         for (int k = 0; k < 12; ++k) {
             const double x = left + 4 + k * (right - left - 8) / 11;
-            canvas.Fill(place(Stroke({{x, clothBottom}, {x, clothBottom + 9}}, 2)), paint(kGold));
+            canvas.Fill(place(Stroke({{x, clothBottom}, {x, clothBottom + 9}}, 2)), paint(kPageGold));
         }
     canvas.Fill(place(nation.draw(poleX, (clothTop + clothBottom) / 2, 92)), paint(nation.emblem));
     return canvas.Picture();
@@ -205,32 +179,32 @@ vximageset::Picture Standard(const Nation& nation, bool victory) {
 
 // The page: a sheet with a double border, a wreath or a broken blade at the top, and the word below the
 // place where the dialog draws the nation's standard.
-vximageset::Picture Page(bool victory) {
-    Canvas canvas(kPageWidth, kPageHeight);
+vximageset::Picture EndOfBattlePage(bool victory) {
+    Canvas canvas(kEndPageWidth, kEndPageHeight);
     const Rgb sheet = victory ? Rgb{236, 220, 178} : Rgb{178, 166, 140};
     const Rgb edge = victory ? Rgb{200, 176, 120} : Rgb{128, 116, 96};
-    canvas.Fill(RoundedBox(0, 0, kPageWidth, kPageHeight, 0), [&](double x, double y) {
-        const double dx = std::abs(x - kPageWidth / 2.0) / (kPageWidth / 2.0);
-        const double dy = std::abs(y - kPageHeight / 2.0) / (kPageHeight / 2.0);
+    canvas.Fill(RoundedBox(0, 0, kEndPageWidth, kEndPageHeight, 0), [&](double x, double y) {
+        const double dx = std::abs(x - kEndPageWidth / 2.0) / (kEndPageWidth / 2.0);
+        const double dy = std::abs(y - kEndPageHeight / 2.0) / (kEndPageHeight / 2.0);
         return Mix(sheet, edge, std::pow(std::max(dx, dy), 3));
     });
     const Rgb ink = victory ? Rgb{150, 30, 20} : Rgb{60, 52, 44};
-    const Rgb line = victory ? kGold : Rgb{96, 86, 72};
+    const Rgb line = victory ? kPageGold : Rgb{96, 86, 72};
     for (double inset : {6.0, 12.0})
         canvas.Fill(Stroke({{inset, inset},
-                            {kPageWidth - inset, inset},
-                            {kPageWidth - inset, kPageHeight - inset},
-                            {inset, kPageHeight - inset},
+                            {kEndPageWidth - inset, inset},
+                            {kEndPageWidth - inset, kEndPageHeight - inset},
+                            {inset, kEndPageHeight - inset},
                             {inset, inset}},
                            inset == 6.0 ? 3 : 1.5),
                     Solid(line));
-    canvas.Fill(Word(victory ? "VICTORY" : "DEFEAT", kPageWidth / 2.0, 290, 34, 5), Solid(ink));
+    canvas.Fill(Word(victory ? "VICTORY" : "DEFEAT", kEndPageWidth / 2.0, 290, 34, 5), Solid(ink));
     if (victory) {
-        canvas.Fill(Laurel(kPageWidth / 2.0, 40, 26), Solid(Rgb{70, 120, 50}));
+        canvas.Fill(Laurel(kEndPageWidth / 2.0, 40, 26), Solid(Rgb{70, 120, 50}));
     } else {
         canvas.Fill(Stroke({{150, 48}, {196, 36}}, 5), Solid(Rgb{120, 120, 124}));
         canvas.Fill(Stroke({{206, 40}, {246, 26}}, 5), Solid(Rgb{120, 120, 124}));
-        canvas.Fill(Stroke({{140, 40}, {146, 58}}, 4), Solid(kPole));
+        canvas.Fill(Stroke({{140, 40}, {146, 58}}, 4), Solid(kPoleWood));
     }
     return canvas.Picture();
 }
@@ -243,7 +217,7 @@ void DrawEndOfGameArt(vximageset::Manifest& manifest,
     pictures.clear();
     for (bool victory : {true, false}) {
         vximageset::ManifestGroup group{victory ? "Victory" : "Defeat", {{"Background", "", 1, 0, 0}}};
-        std::vector<vximageset::Picture> drawn{Page(victory)};
+        std::vector<vximageset::Picture> drawn{EndOfBattlePage(victory)};
         for (const Nation& nation : kNations) {
             group.items.push_back({nation.item, "", 2, 0, 0});
             drawn.push_back(Standard(nation, victory));

@@ -13,15 +13,15 @@ namespace {
 
 using Points = std::vector<std::pair<double, double>>;
 
-constexpr Rgb kGold{232, 186, 72};
+constexpr Rgb kLogoGold{232, 186, 72};
 constexpr Rgb kGoldDark{150, 100, 30};
 constexpr Rgb kNavy{24, 34, 74};
 constexpr Rgb kNavyLight{52, 72, 128};
 constexpr Rgb kCrimson{150, 28, 30};
 constexpr Rgb kCream{248, 236, 204};
 constexpr Rgb kBronze{170, 116, 58};
-constexpr Rgb kBronzeLight{226, 178, 110};
-constexpr Rgb kBronzeDark{92, 56, 24};
+constexpr Rgb kLogoBronzeLight{226, 178, 110};
+constexpr Rgb kLogoBronzeDark{92, 56, 24};
 
 Points Mirrored(const Points& points, double axis) {
     Points mirrored;
@@ -39,7 +39,8 @@ Points Moved(const Points& points, double dx, double dy) {
 Paint Gilt(double cx, double cy, double reach) {
     return [=](double x, double y) {
         const double t = std::clamp(0.5 + ((x - cx) + (y - cy)) / (2 * reach), 0.0, 1.0);
-        return Mix(Mix(Rgb{255, 236, 150}, kGold, std::min(t * 2, 1.0)), kGoldDark, std::max(t * 2 - 1, 0.0));
+        return Mix(Mix(Rgb{255, 236, 150}, kLogoGold, std::min(t * 2, 1.0)), kGoldDark,
+                   std::max(t * 2 - 1, 0.0));
     };
 }
 
@@ -101,7 +102,7 @@ vximageset::Picture Kestrow() {
             return x >= 38 && x <= 262 &&
                    ((y >= top + 2 && y <= top + 3.5) || (y >= top + 30.5 && y <= top + 32));
         },
-        Solid(kGold));
+        Solid(kLogoGold));
     const SetWords name = Letters("DejaVuSerif-Bold.ttf", "KESTROW", 18, 150, 176, 5);
     canvas.Fill([&name](double x, double y) { return name.shape(x - 1.5, y - 1.5); }, Solid(Rgb{60, 8, 10}));
     canvas.Fill(name.shape, Solid(kCream));
@@ -114,22 +115,22 @@ vximageset::Picture Dunmere() {
     Canvas canvas(kLogoWidth, kLogoHeight);
     constexpr double left = 14, top = 36, right = 286, bottom = 164;
     canvas.Fill(RoundedBox(left + 4, top + 5, right + 4, bottom + 5, 12), Solid(Rgb{24, 16, 8}));
-    canvas.Fill(RoundedBox(left, top, right, bottom, 12), Solid(kBronzeDark));
-    canvas.Fill(RoundedBox(left + 1.5, top + 1.5, right - 1.5, bottom - 1.5, 11), Solid(kBronzeLight));
-    canvas.Fill(RoundedBox(left + 5, top + 5, right - 1.5, bottom - 1.5, 10), Solid(kBronzeDark));
+    canvas.Fill(RoundedBox(left, top, right, bottom, 12), Solid(kLogoBronzeDark));
+    canvas.Fill(RoundedBox(left + 1.5, top + 1.5, right - 1.5, bottom - 1.5, 11), Solid(kLogoBronzeLight));
+    canvas.Fill(RoundedBox(left + 5, top + 5, right - 1.5, bottom - 1.5, 10), Solid(kLogoBronzeDark));
     canvas.Fill(RoundedBox(left + 5, top + 5, right - 5, bottom - 5, 9), [=](double x, double y) {
         // Brushed metal: a sheen across, fine streaks along.
         const double sheen = std::exp(-std::pow((x - 110 + (y - top) * 0.6) / 70, 2));
         const double streak = 0.06 * std::sin(y * 2.3 + std::sin(x * 0.05) * 3);
-        return Mix(kBronze, kBronzeLight, std::clamp(0.45 * sheen + streak + 0.1, 0.0, 1.0));
+        return Mix(kBronze, kLogoBronzeLight, std::clamp(0.45 * sheen + streak + 0.1, 0.0, 1.0));
     });
     for (const auto& [x, y] : Points{{left + 14, top + 14},
                                      {right - 14, top + 14},
                                      {left + 14, bottom - 14},
                                      {right - 14, bottom - 14}}) {
-        canvas.Fill(Disc(x + 1, y + 1, 4.5), Solid(kBronzeDark));
+        canvas.Fill(Disc(x + 1, y + 1, 4.5), Solid(kLogoBronzeDark));
         canvas.Fill(Disc(x, y, 4.5), Solid(kBronze));
-        canvas.Fill(Disc(x - 1.2, y - 1.2, 1.8), Solid(kBronzeLight));
+        canvas.Fill(Disc(x - 1.2, y - 1.2, 1.8), Solid(kLogoBronzeLight));
     }
     // Engraving: each cut a dark line with a light edge below and right.
     const auto engrave = [&canvas](const Shape& cut) {

@@ -43,7 +43,7 @@ Rgb Grained(Rgb colour, double x, double y, double amount) {
     return {colour.r + g, colour.g + g, colour.b + g};
 }
 
-Shape Box(double left, double top, double right, double bottom) {
+Shape CellBox(double left, double top, double right, double bottom) {
     return [=](double x, double y) { return x >= left && x < right && y >= top && y < bottom; };
 }
 
@@ -145,7 +145,7 @@ vximageset::Picture StartGamePicture() {
     Canvas canvas(w, h);
     // The sky at dusk, the sun low over the far hills.
     constexpr double sunX = 400, sunY = 292;
-    canvas.Fill(Box(0, 0, pillar, ledge), [=](double x, double y) {
+    canvas.Fill(CellBox(0, 0, pillar, ledge), [=](double x, double y) {
         const double t = std::clamp(y / horizon, 0.0, 1.0);
         Rgb sky = Mix(Rgb{34, 36, 84}, Rgb{150, 84, 110}, std::pow(t, 1.4));
         sky = Mix(sky, Rgb{246, 170, 86}, std::pow(t, 5));
@@ -221,7 +221,7 @@ vximageset::Picture ScenarioMapPicture() {
         return Waves(x, y, 21, 6, 40) + 0.08 * Waves(x, y, 8, 3, 14);
     };
     constexpr double shore = 0.1;
-    canvas.Fill(Box(0, 0, w, h), [&](double x, double y) {
+    canvas.Fill(CellBox(0, 0, w, h), [&](double x, double y) {
         const double f = field(x, y);
         const double stain = 0.5 + 0.5 * Waves(x, y, 33, 5, 40);
         Rgb paper = Mix(Rgb{236, 222, 184}, Rgb{206, 184, 138}, stain * 0.8);

@@ -9,8 +9,6 @@ namespace vxart {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 using Points = std::vector<std::pair<double, double>>;
 
 // The capitals the pages and standards write, as strokes in a box one unit wide and one high.

@@ -153,12 +153,12 @@ void DrawConnectors(CDIB& sheet, int nation) {
 // The hex of the 43 x 77 box: pointing up and down, its sides upright.
 constexpr int kHexWidth = 43;
 constexpr int kHexHeight = 77;
-constexpr int kTip = 21;
+constexpr int kHexTip = 21;
 
 bool InsideHex(int x, int y) {
     if (y < 0 || y >= kHexHeight) return false;
-    const int half = y < kTip ? y : (y > kHexHeight - 1 - kTip ? kHexHeight - 1 - y : kTip);
-    return std::abs(x - kTip) <= half;
+    const int half = y < kHexTip ? y : (y > kHexHeight - 1 - kHexTip ? kHexHeight - 1 - y : kHexTip);
+    return std::abs(x - kHexTip) <= half;
 }
 
 // The screen direction each direction points to from the hex's centre (the way out through its side, or

@@ -7,6 +7,9 @@
 
 namespace vxterrain {
 
+// The square root of 3, which the hex grid's slopes are drawn with.
+inline constexpr double kRoot3 = 1.7320508075688772;
+
 // The picture of one item, of the size ItemFrame gives.
 vximageset::Picture DrawItem(const Group& group, int item, int zoom);
 

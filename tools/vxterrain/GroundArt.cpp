@@ -11,8 +11,6 @@ namespace vxterrain {
 
 namespace {
 
-constexpr double kRoot3 = 1.7320508075688772;
-
 struct Palette {
     Rgba low, high;
 };

@@ -11,8 +11,6 @@ namespace vxterrain {
 
 namespace {
 
-constexpr double kRoot3 = 1.7320508075688772;
-
 // The two sides each road piece joins (0 NW, 1 NE, 2 E, 3 SE, 4 SW, 5 W); piece 8 repeats piece 0.
 constexpr int kRoadSides[10][2] = {{0, 4}, {0, 3}, {0, 2}, {5, 3}, {5, 2},
                                    {5, 1}, {4, 2}, {4, 1}, {0, 4}, {3, 1}};
