@@ -2,7 +2,8 @@
 // the same run:
 // - start-up to the main menu: the game's application made on the build's data (headless) and run until its
 //   main menu waits for the player ("x_read"), against reading once every file that start-up draws from
-//   (the image sets, their index and descriptions, the palette);
+//   (the image sets, their index and descriptions, the palette); "file_calls" counts the system calls the
+//   platform's file functions make on the way, "menu_ms" the median milliseconds it takes;
 // - saving and loading the larger battle of 60 units in its third turn ("x_copy"), against copying its saved
 //   game: a save writes the header beside the old file, has the battle write its block, checks the whole
 //   and puts it in place; a load reads the header and the block back into the battle.
@@ -21,6 +22,7 @@
 #include "game/shell/SavedGame.h"
 #include "game/shell/StartGameDlg.h"
 #include "game/shell/VXApp.h"
+#include "platform/core/files.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
@@ -56,12 +58,15 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     AppInstance = GameResources;
     MainWindowHandle = driver.owner;
     // The nanoseconds from the start to the main menu waiting for the player, who then chooses Exit.
-    const auto startUp = [&driver] {
+    uint64_t fileCalls = 0;
+    const auto startUp = [&driver, &fileCalls] {
+        const uint64_t callsBefore = platform::FileSystemCalls();
         const auto start = std::chrono::steady_clock::now();
         double toMenu = 0;
         driver.Then([&](HWND) {
             toMenu =
                 std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+            fileCalls = platform::FileSystemCalls() - callsBefore;
         });
         driver.Click(IDCANCEL);
         VXApp app;
@@ -84,6 +89,8 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     }
     state.counters["x_read"] = bench::Median(startTimes) / bench::Median(readTimes);
     state.counters["read_bytes"] = static_cast<double>(ReadStartupFiles());
+    state.counters["file_calls"] = static_cast<double>(fileCalls);
+    state.counters["menu_ms"] = bench::Median(startTimes) / 1e6;
     MainWindowHandle = nullptr;
     AppInstance = nullptr;
 }

@@ -1,4 +1,4 @@
-// Path mapping and the handle-based file functions.
+// Path mapping and the handle-based file functions, which read through a buffer of their own.
 #include "platform/core/files.h"
 
 #include <fcntl.h>
@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
-#include <vector>
 
 #include "platform/core/detail.h"
 #include "platform/core/win32.h"
@@ -21,10 +22,84 @@ namespace platform {
 
 namespace {
 
+// An open file read through a buffer: the position is kept here and reads are made at it, so a seek or a
+// question for the position or the length makes no system call, and small reads share one large one.
+struct OpenedFile {
+    static constexpr size_t kBufferSize = 64 * 1024;
+
+    explicit OpenedFile(int descriptor, off_t length) : descriptor(descriptor), length(length) {}
+
+    std::mutex mutex;
+    int descriptor;
+    off_t length;  // when the file was opened
+    off_t position = 0;
+    std::unique_ptr<unsigned char[]> buffer;  // made at the first read that needs it
+    off_t bufferStart = 0;                    // the file position of buffer[0]
+    size_t held = 0;                          // the bytes the buffer holds
+};
+
 // Only handles that OpenFile gave are read or closed: any other number might be a descriptor that
 // belongs to someone else.
 std::mutex filesMutex;
-std::set<int> openFiles;
+std::map<int, std::shared_ptr<OpenedFile>> openFiles;
+std::atomic<uint64_t> systemCalls{0};
+
+std::shared_ptr<OpenedFile> Opened(HFILE file) {
+    std::lock_guard lock(filesMutex);
+    auto found = openFiles.find(file);
+    return found != openFiles.end() ? found->second : nullptr;
+}
+
+// Reads up to `count` bytes at `position`; fewer only at the end of the file. -1 on an error. A short read
+// that reaches the length the file had when opened is taken as its end without asking again.
+ssize_t ReadAt(const OpenedFile& file, unsigned char* into, size_t count, off_t position) {
+    size_t total = 0;
+    while (total < count) {
+        ++systemCalls;
+        const ssize_t got =
+            pread(file.descriptor, into + total, count - total, position + static_cast<off_t>(total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        const bool shortRead = static_cast<size_t>(got) < count - total;
+        total += static_cast<size_t>(got);
+        if (shortRead && position + static_cast<off_t>(total) >= file.length) break;
+    }
+    return static_cast<ssize_t>(total);
+}
+
+// Reads `count` bytes at the file's position, from its buffer where it holds them; refills the buffer
+// for reads smaller than it. Answers the bytes read (fewer at the end of the file) or -1 on an error.
+ssize_t ReadBuffered(OpenedFile& file, unsigned char* into, size_t count) {
+    size_t total = 0;
+    while (total < count) {
+        const off_t bufferEnd = file.bufferStart + static_cast<off_t>(file.held);
+        if (file.position >= file.bufferStart && file.position < bufferEnd) {
+            const size_t offset = static_cast<size_t>(file.position - file.bufferStart);
+            const size_t take = std::min(count - total, file.held - offset);
+            std::memcpy(into + total, file.buffer.get() + offset, take);
+            total += take;
+            file.position += static_cast<off_t>(take);
+            continue;
+        }
+        const size_t wanted = count - total;
+        if (wanted >= OpenedFile::kBufferSize) {
+            const ssize_t got = ReadAt(file, into + total, wanted, file.position);
+            if (got < 0) return -1;
+            total += static_cast<size_t>(got);
+            file.position += got;
+            break;
+        }
+        if (file.buffer == nullptr)
+            file.buffer = std::make_unique_for_overwrite<unsigned char[]>(OpenedFile::kBufferSize);
+        const ssize_t got = ReadAt(file, file.buffer.get(), OpenedFile::kBufferSize, file.position);
+        file.held = got > 0 ? static_cast<size_t>(got) : 0;
+        file.bufferStart = file.position;
+        if (got < 0) return -1;
+        if (got == 0) break;
+    }
+    return static_cast<ssize_t>(total);
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -32,8 +107,16 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// The entry of `folder` that spells `name` without regard to case; empty when none does.
+bool ExistsAsSpelled(const std::string& path) {
+    ++systemCalls;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// The entry of `folder` that spells `name` without regard to case; empty when none does. The listing counts
+// as one system call.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    ++systemCalls;
     std::string wanted = detail::Lower(name);
     std::string best;
     std::error_code error;
@@ -69,7 +152,9 @@ std::string MapPath(const std::string& windowsPath) {
     }
     if (path.empty()) return path;
     std::string mapped = path[0] == '/' ? "/" : "";
-    bool folderExists = true;
+    // A path that exists as spelled maps to itself part by part: one look at the whole spares one for each
+    // part.
+    bool matchParts = !ExistsAsSpelled(path);
     std::size_t start = 0;
     while (start < path.size()) {
         std::size_t end = path.find('/', start);
@@ -78,12 +163,10 @@ std::string MapPath(const std::string& windowsPath) {
         start = end + 1;
         if (part.empty()) continue;
         std::string next = Join(mapped, part);
-        std::error_code error;
-        if (folderExists && part != "." && part != ".." &&
-            !std::filesystem::exists(std::filesystem::symlink_status(next, error))) {
+        if (matchParts && part != "." && part != ".." && !ExistsAsSpelled(next)) {
             std::string match = FindIgnoringCase(mapped, part);
             if (match.empty()) {
-                folderExists = false;
+                matchParts = false;
             } else {
                 next = Join(mapped, match);
             }
@@ -99,6 +182,10 @@ bool IsPlainFileName(const std::string& name) {
     for (char c : name)
         if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
     return true;
+}
+
+uint64_t FileSystemCalls() {
+    return systemCalls.load();
 }
 
 }  // namespace platform
@@ -121,6 +208,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
     }
     UINT sharing = OF_SHARE_EXCLUSIVE | OF_SHARE_DENY_WRITE | OF_SHARE_DENY_READ | OF_SHARE_DENY_NONE;
     if ((style & ~(sharing | OF_EXIST)) != OF_READ) return fail(ERROR_ACCESS_DENIED);
+    platform::systemCalls += 2;
     int fd = open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(platform::ErrorCode(errno));
     struct stat status;
@@ -133,33 +221,31 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
         return 1;
     }
     std::lock_guard lock(platform::filesMutex);
-    platform::openFiles.insert(fd);
+    platform::openFiles[fd] = std::make_shared<platform::OpenedFile>(fd, status.st_size);
     return fd;
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
-    {
-        std::lock_guard lock(platform::filesMutex);
-        if (platform::openFiles.count(file) == 0) return static_cast<UINT>(HFILE_ERROR);
-    }
+    const std::shared_ptr<platform::OpenedFile> opened = platform::Opened(file);
+    if (opened == nullptr) return static_cast<UINT>(HFILE_ERROR);
     if (buffer == nullptr && count != 0) return static_cast<UINT>(HFILE_ERROR);
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    UINT total = 0;
-    while (total < count) {
-        ssize_t got = read(file, bytes + total, count - total);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return static_cast<UINT>(HFILE_ERROR);
-        if (got == 0) break;
-        total += static_cast<UINT>(got);
-    }
-    return total;
+    std::lock_guard lock(opened->mutex);
+    const ssize_t got = platform::ReadBuffered(*opened, static_cast<unsigned char*>(buffer), count);
+    return got < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(got);
 }
 
 HFILE _lclose(HFILE file) {
+    std::shared_ptr<platform::OpenedFile> opened;
     {
         std::lock_guard lock(platform::filesMutex);
-        if (platform::openFiles.erase(file) == 0) return HFILE_ERROR;
+        auto found = platform::openFiles.find(file);
+        if (found == platform::openFiles.end()) return HFILE_ERROR;
+        opened = std::move(found->second);
+        platform::openFiles.erase(found);
     }
+    // A read still running on another thread ends before the descriptor goes.
+    std::lock_guard lock(opened->mutex);
+    ++platform::systemCalls;
     close(file);
     return 0;
 }
@@ -176,21 +262,18 @@ LONG _hread(HFILE file, LPVOID buffer, LONG count) {
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    {
-        std::lock_guard lock(platform::filesMutex);
-        if (platform::openFiles.count(file) == 0) return HFILE_ERROR;
-    }
-    int whence = origin == FILE_BEGIN     ? SEEK_SET
-                 : origin == FILE_CURRENT ? SEEK_CUR
-                 : origin == FILE_END     ? SEEK_END
-                                          : -1;
-    if (whence < 0) return HFILE_ERROR;
-    off_t here = lseek(file, 0, SEEK_CUR);
-    off_t position = lseek(file, offset, whence);
-    if (position < 0) return HFILE_ERROR;
-    if (position > std::numeric_limits<LONG>::max()) {
-        lseek(file, here, SEEK_SET);
+    const std::shared_ptr<platform::OpenedFile> opened = platform::Opened(file);
+    if (opened == nullptr) return HFILE_ERROR;
+    std::lock_guard lock(opened->mutex);
+    off_t base = 0;
+    if (origin == FILE_CURRENT)
+        base = opened->position;
+    else if (origin == FILE_END)
+        base = opened->length;
+    else if (origin != FILE_BEGIN)
         return HFILE_ERROR;
-    }
+    const off_t position = base + offset;
+    if (position < 0 || position > std::numeric_limits<LONG>::max()) return HFILE_ERROR;
+    opened->position = position;
     return static_cast<LONG>(position);
 }

@@ -2,6 +2,7 @@
 // that data may name. The file functions of win32.h map every path they are given this way.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -14,5 +15,8 @@ std::string MapPath(const std::string& windowsPath);
 // True for a name that stays inside the folder it is looked up in: not empty, no separators ('/', '\'),
 // no drive (':'), not "." or "..", no control characters.
 bool IsPlainFileName(const std::string& name);
+
+// The system calls the file functions of win32.h have made in this process (opening, reading, closing).
+uint64_t FileSystemCalls();
 
 }  // namespace platform

@@ -27,7 +27,8 @@ struct OFSTRUCT {
 // whether the file can be opened (the answer is not an open handle). Other styles and folders are
 // refused. HFILE_ERROR on failure.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
-// Bytes read, or HFILE_ERROR as UINT for a handle that OpenFile or _lopen did not give.
+// Bytes read, or HFILE_ERROR as UINT for a handle that OpenFile or _lopen did not give. Small reads are
+// served from a buffer of the file filled by one large read.
 UINT _lread(HFILE file, LPVOID buffer, UINT count);
 // 0, or HFILE_ERROR for a handle that OpenFile or _lopen did not give.
 HFILE _lclose(HFILE file);
@@ -41,5 +42,6 @@ LONG _hread(HFILE file, LPVOID buffer, LONG count);
 #define FILE_CURRENT 1
 #define FILE_END 2
 // Moves the file position `offset` bytes from the start, the current position or the end; answers the
-// new position, HFILE_ERROR for a bad handle or origin or a position before the start or past LONG.
+// new position, HFILE_ERROR for a bad handle or origin or a position before the start or past LONG. The end
+// is where the file ended when it was opened; a seek makes no system call.
 LONG _llseek(HFILE file, LONG offset, int origin);

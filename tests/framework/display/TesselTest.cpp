@@ -9,6 +9,7 @@
 
 #include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
+#include "platform/core/files.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/ImageFiles.h"
@@ -164,6 +165,21 @@ TEST_F(TesselTest, ContainersOfOneNameShareItemsButKeepTheirOwnGroupsAndFrames) 
         second.ReleaseItemAt(0, 0);
     }
     EXPECT_EQ(fixture.app.LoadedTesselCount(), 0);
+}
+
+TEST_F(TesselTest, AContainerOfManyItemsIsReadWithAHandfulOfSystemCalls) {
+    std::vector<fixtures::ItemSketch> many;
+    for (int k = 0; k < 200; ++k)
+        many.push_back({"frame" + std::to_string(k), 3, 2, 1, 1, 2, {{1, 0, 2}, {3, 4, 0}}});
+    std::ofstream(folder + "/many.vxs", std::ios::binary) << fixtures::Container({{"Walk", many}}).file;
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary)
+        << fixtures::IndexFile({{"figures.vxs", "Figures"}, {"many.vxs", "Many"}});
+    const uint64_t before = platform::FileSystemCalls();
+    Tessel<Bitmap> loaded("Many");
+    // The index and the container: each path mapped, opened, measured, read and closed.
+    EXPECT_LE(platform::FileSystemCalls() - before, 10u);
+    EXPECT_EQ(loaded.ItemCount(), 200);
+    EXPECT_TRUE(loaded.Problem().empty());
 }
 
 struct DamagedContainer {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +119,67 @@ TEST_F(FilesTest, LopenSeeksAndReadsInLongCounts) {
     EXPECT_EQ(HFILE_ERROR, _llseek(file, 0, FILE_BEGIN));
     EXPECT_EQ(HFILE_ERROR, _lopen(Windows("data\\readme.txt").c_str(), 1 /* OF_WRITE */));
     EXPECT_EQ(HFILE_ERROR, _lopen(Windows("data\\none.txt").c_str(), OF_READ));
+}
+
+// A file larger than the read buffer, each byte telling its position.
+class LargeFileTest : public FilesTest {
+  protected:
+    LargeFileTest() {
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        std::ofstream(root / "Data" / "large.vxs", std::ios::binary).write(bytes.data(), kSize);
+    }
+    static constexpr LONG kSize = 200000;
+    std::string bytes = std::string(static_cast<size_t>(kSize), '\0');
+};
+
+TEST_F(LargeFileTest, ReadsAfterAnySeekGiveTheFileBytesAtThePosition) {
+    struct Step {
+        LONG offset;
+        int origin;
+        LONG count;
+    };
+    // Small reads, reads across a buffer's end, reads larger than the buffer, seeks back into what was
+    // read, from the end, and past it.
+    const Step steps[] = {{0, FILE_BEGIN, 150},     {10, FILE_CURRENT, 3},     {65530, FILE_BEGIN, 20},
+                          {-40, FILE_CURRENT, 100}, {1000, FILE_BEGIN, 70000}, {-5, FILE_CURRENT, 10},
+                          {-300, FILE_END, 1000},   {3, FILE_BEGIN, kSize},    {131070, FILE_BEGIN, 4},
+                          {10, FILE_END, 8},        {-1, FILE_END, 1}};
+    HFILE file = _lopen(Windows("Data\\large.vxs").c_str(), OF_READ);
+    ASSERT_NE(HFILE_ERROR, file);
+    LONG position = 0;
+    for (const Step& step : steps) {
+        const LONG base = step.origin == FILE_BEGIN ? 0 : step.origin == FILE_CURRENT ? position : kSize;
+        position = base + step.offset;
+        ASSERT_EQ(position, _llseek(file, step.offset, step.origin));
+        std::string got(static_cast<size_t>(step.count), '\0');
+        const LONG expected = std::clamp<LONG>(kSize - position, 0, step.count);
+        ASSERT_EQ(expected, _hread(file, got.data(), step.count)) << "at " << position;
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(std::min(position, kSize)), static_cast<size_t>(expected)),
+                  got.substr(0, static_cast<size_t>(expected)))
+            << "at " << position;
+        position += expected;
+        EXPECT_EQ(position, _llseek(file, 0, FILE_CURRENT));
+    }
+    EXPECT_EQ(0, _lclose(file));
+}
+
+TEST_F(LargeFileTest, ScatteredSmallReadsMakeAHandfulOfSystemCalls) {
+    const uint64_t before = platform::FileSystemCalls();
+    HFILE file = _lopen(Windows("Data\\large.vxs").c_str(), OF_READ);
+    ASSERT_NE(HFILE_ERROR, file);
+    // As an image set is read: a record, a look at the position and the length, a seek to the next record.
+    for (LONG at = 0; at + 150 <= kSize; at += 1000) {
+        char record[150];
+        EXPECT_EQ(at, _llseek(file, 0, FILE_CURRENT));
+        EXPECT_EQ(kSize, _llseek(file, 0, FILE_END));
+        EXPECT_EQ(at, _llseek(file, at, FILE_BEGIN));
+        ASSERT_EQ(150, _hread(file, record, sizeof record));
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(at), 150), std::string(record, sizeof record));
+        _llseek(file, at + 1000, FILE_BEGIN);
+    }
+    EXPECT_EQ(0, _lclose(file));
+    // Mapping the path, opening, the length, four buffers of the file and closing.
+    EXPECT_LE(platform::FileSystemCalls() - before, 8u);
 }
 
 TEST(FileHandles, NumbersThatOpenFileDidNotGiveAreRefused) {
