@@ -8,15 +8,13 @@
 #include "platform/display/screen.h"
 #include "tests/platform/core/Recorder.h"
 #include "tests/platform/display/Canvas.h"
+#include "tests/platform/display/PaletteBlock.h"
 
 namespace {
 
 using platform::testing::Canvas;
 
-struct PaletteBlock {
-    LOGPALETTE header;
-    PALETTEENTRY more[255];
-};
+using platform::testing::PaletteBlock;
 
 // An application palette as the game builds it: the system's static colours at both ends, its own
 // colours (all different) in between, and entries 41 to 45 reserved for animation.

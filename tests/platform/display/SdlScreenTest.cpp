@@ -19,6 +19,7 @@
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/XServer.h"
+#include "tests/platform/display/PaletteBlock.h"
 
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
 #include <X11/Xlib.h>
@@ -412,10 +413,7 @@ void Settle(platform::TestPlatform& test, platform::SdlScreen& screen, int times
     }
 }
 
-struct PaletteBlock {
-    LOGPALETTE header;
-    PALETTEENTRY more[255];
-};
+using platform::testing::PaletteBlock;
 
 TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) {
     HWND frame = MakeFrame();
