@@ -339,6 +339,9 @@ class Leader : public VXUnit {
     int16_t groupCommandUsed = 0;
     int16_t attackMode = 0;
     int16_t ordersPhaseOver = 0;
+    // Resumed from a saved game in this activation: the order his replenishment cost when he was activated
+    // is among the orders used the game saved.
+    int16_t resumedActivation = 0;
     List<short> attackedDone;  // units done in the running group attack
 
     static int16_t DebugMissileWound;

@@ -182,7 +182,7 @@ void Leader::ReplenishGroupMissiles() {
     }
     // A leader resumed from a saved game paid for his replenishment when he was activated, and a unit that
     // never replenishes (a legion) is out of missiles still: he is not charged again.
-    if (replenished > 2) ++ordersUsed;
+    if (replenished > 2 && !resumedActivation) ++ordersUsed;
 }
 
 int16_t Leader::HasGivenNoOrder() const {

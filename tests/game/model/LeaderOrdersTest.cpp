@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,44 @@ TEST_F(LeaderOrders, ALeaderResumedWithNoOrdersLeftSaysSo) {
     EXPECT_EQ(VXUnit::GetNoOrdersLeft(), 1);
     EXPECT_THAT(recorder.trace, ElementsAre("LeaderAlmostFinished 202", "LegalUnits", "LeaderResumed"));
     EXPECT_EQ(member->IsLegalToOrder(), 1);
+}
+
+TEST_F(LeaderOrders, ALeaderResumedFromASaveIsNotChargedAgainForTheReplenishmentOfHisActivation) {
+    // Three legions that threw their pila: replenishing them gives nothing, yet costs the leader an order.
+    std::vector<std::unique_ptr<UnitOnMap<Legionnaire>>> legions;
+    for (int16_t number = 1; number <= 3; ++number) {
+        fixtures::UnitSketch sketch = Member(number, static_cast<int16_t>(301 + number));
+        sketch.missile = MISSILE_JAVELIN;
+        legions.push_back(std::make_unique<UnitOnMap<Legionnaire>>(bus, map, sketch, &group));
+        auto& legion = *legions.back();
+        legion->SetMissileSupply(0);
+        legion->ralliedOrReplenished = 0;  // in an earlier turn
+        legion->actedThisActivation = 0;
+    }
+    SuperString saved;
+    {
+        PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+        leader->SubscribeActivation();
+        recorder.Post(msg::ActivateLeader, 9);
+        recorder.Post(msg::InitLeader);
+        ASSERT_EQ(leader->GetOrdersUsed(), 1);
+        leader->WriteState(saved);
+    }
+
+    // The saved game opened: the scenario's leader takes the saved state, resumes and starts his orders
+    // again.
+    PlacedLeader opened(bus, map, Sketch(9, 0, 202), &group);
+    opened->SubscribeActivation();
+    opened->ReadState(saved);
+    recorder.Post(msg::ResumeActiveLeader, 9);
+    recorder.Post(msg::InitLeader);
+    EXPECT_EQ(opened->GetOrdersUsed(), 1);
+    // His next activation pays again.
+    recorder.Post(msg::EndOrdersPhase);
+    recorder.Post(msg::FinishLeader);
+    recorder.Post(msg::ActivateLeader, 9);
+    recorder.Post(msg::InitLeader);
+    EXPECT_EQ(opened->GetOrdersUsed(), 1);
 }
 
 TEST_F(LeaderOrders, TheLeadersOwnMoveCountsAsAnOrderAndMovesHisCommandArea) {
