@@ -541,7 +541,9 @@ int16_t Leader::GroupAttack() {
             for (short zone : fighter->GetZoneHexesAt(member->GetHex())) {
                 if (!IsEnemyFirst(zone)) continue;
                 if (!IsSkirmisherOrArtillery(member)) static_cast<void>(fighter->OrderShock(zone));
-                if (member->IsMissileCapable() && static_cast<MissileCapable*>(member)->FireAt(zone))
+                // The volley goes by the targets the unit has now, not by those it last looked at, which
+                // a battle opened from a save never did: one that opens fire is awaited.
+                if (member->IsMissileCapable() && static_cast<MissileCapable*>(member)->Fire(zone))
                     movingUnits.Append(number);
                 if (!attackedDone.Contains(number)) attackedDone.Append(number);
                 break;

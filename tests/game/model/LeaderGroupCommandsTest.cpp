@@ -268,6 +268,40 @@ TEST_F(GroupCommands, AGroupAttackMovesAUnitThatNeedsAllItsMovementInTheFirstPas
     EXPECT_EQ(std::vector<int>(moved.begin(), moved.begin() + 2), (std::vector<int>{1, 2}));
 }
 
+// Hears the volleys ordered: the target hex and the firer.
+class VolleyEar : public Component {
+  public:
+    VolleyEar() : Component("volley ear") {}
+    void RegisterHandlers() override { Subscribe<&VolleyEar::Heard>(msg::DoMissileFire); }
+    std::vector<MissileFireStruct> volleys;
+
+  private:
+    void Heard(const MissileFireStruct& volley) { volleys.push_back(volley); }
+};
+
+// A member with an enemy in its zone fires at it in a group attack by the targets it has now, as one that
+// never looked at its targets before (a battle opened from a save) does, and its volley is awaited.
+TEST_F(GroupCommands, AGroupAttackFiresAtAnEnemyInAMissileMembersZoneAndAwaitsTheVolley) {
+    fixtures::UnitSketch archerSketch = Member(1, 303);
+    archerSketch.allowance = 0;
+    archerSketch.missile = MISSILE_BOW;
+    archerSketch.range = 3;
+    archerSketch.supply = 4;
+    UnitOnMap<Skirmisher> archers(bus, map, archerSketch, &group);
+    UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(5, 1, 403, DIRECTION_SOUTH_WEST));
+    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    VolleyEar ear;
+    ear.AttachToBus(&bus);
+    leader->SetComputerControlled();
+    Begin(*leader);
+
+    static_cast<void>(leader->GroupAttack());
+    ASSERT_EQ(ear.volleys.size(), 1u);
+    EXPECT_EQ(ear.volleys.front().targetHex, 403);
+    EXPECT_THAT(fixtures::Values(leader->GetMovingUnits()), ElementsAre(1));
+    ear.DetachFromBus();
+}
+
 // A group attack whose member never reported its move is over when the leader's activation is: in a later
 // one that member's own move is no report to the attack, and the computer opponent is told of no group
 // command ending.
