@@ -77,14 +77,13 @@ void VXPhysicalLayer::RegisterHandlers() {
     // The end of a turn goes to the layer's own figures alone.
     BlockOnBus(LOGICAL_COMMAND, 0);
     Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
-    Subscribe<&VXPhysicalLayer::OnFigureCommandDone>(msg::FigureCommandDone);
     RegisterViewHandlers();
     for (const char* name : {"Center On Point", "ZoomInForCombat", "VXPointSelected", "VXPointFlyby",
                              "GetUnitRegions", "GetPrimaryLandscape"})
         BlockOnBusNamed(name, 0);
-    for (MessageId id : {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
-                         msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(),
-                         msg::GetUnitBitmap.Id(), msg::FigureCommandDone.Id()})
+    for (MessageId id :
+         {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
+          msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(), msg::GetUnitBitmap.Id()})
         BlockOnBus(id, 0);
     connected = true;
     for (const std::unique_ptr<ZoomLandscape>& landscape : landscapes)
@@ -526,6 +525,5 @@ void VXPhysicalLayer::CloseGame() {
     disabledSprites.Clear();
     movingFigures.Clear();
     activeObjects.Clear();
-    completions.clear();
     SetTickRate(0);
 }

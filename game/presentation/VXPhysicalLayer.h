@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,9 +65,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     // 0 while the primary layer has a map view, else 4 while the reversed layer has one, else -1. The figures
     // and sprites of the viewed layer play the sounds.
     static int16_t ViewedLayerNumber();
-    // Whether a layer hands its figures' completed commands to the battle, its figures report their
-    // movement and forward what the battle waits for: the viewed layer's, and layer 0's while no map view is
-    // open, so that the battle never waits for a layer nobody shows.
+    // Whether the figures of a layer post their commands' completions, report their movement and forward
+    // what the battle waits for: the viewed layer's, and layer 0's while no map view is open, so that the
+    // battle never waits for a layer nobody shows.
     static bool ActsForBattle(int16_t layerNumber);
     // A unit's logical facing as its figures face on a layer's view: two steps clockwise, and a half turn
     // more on the reversed view.
@@ -258,18 +257,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     DIRECTION TurnToScreen(DIRECTION logical) const;
     // The bus slot of the unit's figure; -1, reported, when it has none.
     int16_t SlotOfUnit(int32_t unit);
-    // A command with a completion reaches the figure with a ticket of the layer's in its place, and the
-    // completion waits in line (below).
     void SendCommand(int16_t slot, const LogicalCommandInfo& command);
-    // The completion of a command no figure plays, handed on by the layer acting for the battle once the
-    // commands given before it are complete.
+    // The completion of a command no figure plays, posted by the layer acting for the battle.
     void CompleteUnplayed(const LogicalCommandInfo& info);
-    // The figure's command of the ticket is over: the completions at the head of the line that are over
-    // are handed on, each by the layer acting for the battle as it is handed on.
-    void OnFigureCommandDone(long ticket);
-    // Puts the command's completion in line, over already or not; answers its ticket.
-    long AwaitCompletion(const LogicalCommandInfo& command, bool done);
-    void HandOnCompletions();
     List<short> RegionsOfSlots(const List<short>& slots);
     void PaintRegion(int16_t region, int32_t colour);
     // The unit-position map follows a unit from one hex to another, and sets or clears a first slot.
@@ -309,18 +299,6 @@ class VXPhysicalLayer : public PhysicalLayer {
     float dotStepY = 0;
     // The tick's rate while it is registered; 0 while it is not.
     int32_t tickRate = 0;
-    // The completions of the commands given to the figures, in the order the commands were given. Figures
-    // finish their commands as their animations end, a short walk before a long one; the battle hears
-    // the completions in the order it gave the commands, so that how long an animation runs (or whether
-    // it is played at all) never changes what the battle does next.
-    struct PendingCompletion {
-        long ticket = 0;
-        BusMessage followUp = 0;
-        std::unique_ptr<ContainerBase> extra;
-        bool done = false;
-    };
-    std::deque<PendingCompletion> completions;
-    long nextTicket = 0;
     // The layer's handlers are registered: landscapes set from now on join its bus at once.
     bool connected = false;
     // The figures adopted, and those a saved game's replaced.

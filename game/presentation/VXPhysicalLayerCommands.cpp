@@ -13,7 +13,6 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/VXUnit.h"
 #include "game/presentation/LayerFigure.h"
-#include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXPhysicalLayer.h"
 
 namespace {
@@ -52,44 +51,17 @@ int16_t VXPhysicalLayer::SlotOfUnit(int32_t unit) {
 }
 
 void VXPhysicalLayer::SendCommand(int16_t slot, const LogicalCommandInfo& command) {
-    LogicalCommandInfo sent(command);
-    if (command.followUp.Id() != NULL_EVENT) {
-        sent.followUp = msg::FigureCommandDone.Id();
-        sent.extra = std::make_unique<Container<long>>(AwaitCompletion(command, false));
-    }
-    List<VectorBusResponse> answers = VectorQuery(slot, LOGICAL_COMMAND, Container<LogicalCommandInfo>(sent));
+    List<VectorBusResponse> answers =
+        VectorQuery(slot, LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
     DeleteResponses(answers);
 }
 
 void VXPhysicalLayer::CompleteUnplayed(const LogicalCommandInfo& info) {
-    if (info.followUp.Id() == NULL_EVENT) return;
-    static_cast<void>(AwaitCompletion(info, true));
-    HandOnCompletions();
-}
-
-long VXPhysicalLayer::AwaitCompletion(const LogicalCommandInfo& command, bool done) {
-    completions.push_back(PendingCompletion{
-        nextTicket, command.followUp,
-        std::unique_ptr<ContainerBase>(command.extra ? command.extra->Clone() : nullptr), done});
-    return nextTicket++;
-}
-
-void VXPhysicalLayer::OnFigureCommandDone(long ticket) {
-    for (PendingCompletion& pending : completions)
-        if (pending.ticket == ticket) pending.done = true;
-    HandOnCompletions();
-}
-
-void VXPhysicalLayer::HandOnCompletions() {
-    while (!completions.empty() && completions.front().done) {
-        const PendingCompletion next = std::move(completions.front());
-        completions.pop_front();
-        if (!ActsForBattle(layerNumber)) continue;
-        if (next.extra) {
-            Post(next.followUp.Id(), *next.extra);
-        } else {
-            PostEmpty(next.followUp.Id());
-        }
+    if (!ActsForBattle(layerNumber) || info.followUp.Id() == 0) return;
+    if (info.extra) {
+        Post(info.followUp.Id(), *info.extra);
+    } else {
+        PostEmpty(info.followUp.Id());
     }
 }
 

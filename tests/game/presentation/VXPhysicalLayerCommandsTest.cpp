@@ -254,44 +254,6 @@ TEST_F(LayerCommandsTest, ACommandNoFigurePlaysIsStillCompletedOnceByTheLayerAct
     EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"77", "77"}));
 }
 
-TEST_F(LayerCommandsTest, CompletionsReachTheBattleInTheOrderItsCommandsWereGivenHoweverTheFiguresFinish) {
-    Create(1, 1203, static_cast<NATION>(0), kStandIn);
-    Create(2, 1210, static_cast<NATION>(0), kStandIn);
-    Create(3, 1215, static_cast<NATION>(1), kStandIn);
-    OpenViews(true, false);
-    const auto give = [&](uint16_t unit, MessageId id, ContainerBase* data, short extra) {
-        sender.Post(msg::LogicalCommand,
-                    LogicalCommandInfo(unit, data, 0, id, moveDone, new Container<short>(extra)));
-    };
-    // A figure finishes its command as the figures do: it posts the completion it was given.
-    fixtures::Sender figure("figure");
-    const auto finish = [&](VXPhysicalLayer& layer, uint16_t unit) {
-        const LogicalCommandInfo& command = FigureOf(layer, unit)->received.back();
-        figure.AttachToBus(&layer);
-        figure.Post(command.followUp.Id(), *command.extra);
-        figure.DetachFromBus();
-    };
-    give(1, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1203, 1204, 1205, 1206})), 1);
-    give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1210, 1211})), 2);
-    art.fixture.platform.ScriptMessageBox(IDNO);
-    art.fixture.platform.ScriptMessageBox(IDNO);
-    give(9, CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH), 3);  // no figure plays it
-    give(3, CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH), 4);
-    // The short walk and the turn end first, and the walk on the view nobody watches: the battle hears
-    // nothing while the long walk given first goes on.
-    finish(art.primary, 2);
-    finish(art.primary, 3);
-    for (uint16_t unit : {1, 2, 3}) finish(art.reversedView, unit);
-    EXPECT_TRUE(Heard(moveDone).empty());
-    finish(art.primary, 1);
-    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"1", "2", "3", "4"}));
-    // The next command is completed when its figure finishes, once.
-    give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1211, 1210})), 5);
-    finish(art.reversedView, 2);
-    finish(art.primary, 2);
-    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
-}
-
 TEST_F(LayerCommandsTest, ARampageHoldsHitsAndSendsItsStepsToTheElephantFirst) {
     Create(1, 1203, static_cast<NATION>(0), kStandIn);
     Create(2, 1205, static_cast<NATION>(1), kStandIn);
@@ -390,7 +352,8 @@ TEST_F(LayerCommandsTest, ACombatIsFoughtByBothSidesFiguresAndCompletedOnceByThe
     fight();
     const LogicalCommandInfo& first = played(art.primary, 1).back();
     EXPECT_EQ(fixtures::CommandName(first.command), "CombatDontAnimate");
-    EXPECT_NE(first.followUp, BusMessage(0));
+    EXPECT_EQ(first.followUp, BusMessage(moveDone));
+    EXPECT_EQ(fixtures::CommandData(first.extra.get()), "77");
     EXPECT_EQ(fixtures::CommandData(first.data.get()), "hexes 1303");
     EXPECT_EQ(first.hex, 0);
     EXPECT_EQ(played(art.reversedView, 1).back().followUp, BusMessage(0));
@@ -403,23 +366,14 @@ TEST_F(LayerCommandsTest, ACombatIsFoughtByBothSidesFiguresAndCompletedOnceByThe
     OpenViews(false, true);
     fight();
     EXPECT_EQ(fixtures::CommandName(played(art.reversedView, 1).back().command), "CombatAnimate");
-    EXPECT_NE(played(art.reversedView, 1).back().followUp, BusMessage(0));
+    EXPECT_EQ(played(art.reversedView, 1).back().followUp, BusMessage(moveDone));
     EXPECT_EQ(played(art.primary, 1).back().followUp, BusMessage(0));
     EXPECT_EQ(fixtures::CommandName(played(art.primary, 1).back().command), "CombatDontAnimate");
     sender.Post(msg::ToggleCombatAnimation, short{0});
     fight();
     EXPECT_EQ(fixtures::CommandName(played(art.reversedView, 3).back().command), "CombatDontAnimate");
     sender.Post(msg::ToggleCombatAnimation, short{1});
-    EXPECT_TRUE(Heard(moveDone).empty()) << "the combat is complete when its figure is done";
-    // The primary layer's striker finishing its first combat completes nothing: the reversed layer acts.
-    fixtures::Sender figure("figure");
-    for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
-        figure.AttachToBus(layer);
-        for (const LogicalCommandInfo& command : played(*layer, 1))
-            if (command.followUp != BusMessage(0)) figure.Post(command.followUp.Id(), *command.extra);
-        figure.DetachFromBus();
-    }
-    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"77", "77"}));
+    EXPECT_TRUE(Heard(moveDone).empty()) << "the figures post the completion, not the layer";
 }
 
 TEST_F(LayerCommandsTest, FlagsRaisedLastAreLoweredBeforeTheNextAreRaised) {
