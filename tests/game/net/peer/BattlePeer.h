@@ -347,6 +347,16 @@ inline std::unique_ptr<ContainerBase> Forged(const std::string& type, std::mt199
     return nullptr;
 }
 
+// Starts the sockets and points the session service at the host's loopback port, given as text.
+inline void JoinLoopbackSession(const char* port) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    platform::SessionSettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = static_cast<uint16_t>(std::atoi(port));
+    platform::SetSessionSettings(settings);
+}
+
 // Plays the hostile client of `battle_peer hostile`; its exit code.
 inline int PlayHostilePeer(char** argv) {
     std::mt19937 dice(static_cast<unsigned>(std::atoi(argv[3])));
@@ -357,12 +367,7 @@ inline int PlayHostilePeer(char** argv) {
     MainWindowHandle = driver.owner;
     SetAppMessageBoxHook(&ShowBox);
     RegisterRelayedTypes();
-    WSADATA data;
-    WSAStartup(MAKEWORD(1, 1), &data);
-    platform::SessionSettings settings;
-    settings.address = "127.0.0.1";
-    settings.port = static_cast<uint16_t>(std::atoi(argv[2]));
-    platform::SetSessionSettings(settings);
+    JoinLoopbackSession(argv[2]);
     Bus bus("Mago");
     DirectPlayIO link(kBattleGame, "Mago", 0);
     if (!VXNetComponent::RegisterRelays(link, false)) return 5;
@@ -450,12 +455,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
     battleTrace = &battle.trace;
     SetAppMessageBoxHook(&ShowBox);
     platform::TestDisplay display;
-    WSADATA data;
-    WSAStartup(MAKEWORD(1, 1), &data);
-    platform::SessionSettings settings;
-    settings.address = "127.0.0.1";
-    settings.port = static_cast<uint16_t>(std::atoi(argv[2]));
-    platform::SetSessionSettings(settings);
+    JoinLoopbackSession(argv[2]);
 
     fixtures::AppFixture& fixture = battle.battle.fixture;
     fixtures::Sender& input = battle.input;
