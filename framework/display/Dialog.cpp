@@ -149,7 +149,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
     auto* dialogTemplate = reinterpret_cast<LPCDLGTEMPLATE>(copy.data());
     const auto self = reinterpret_cast<LPARAM>(this);
     if (mode == kModal) {
-        Announce(msg::ModalDialogBoxOpening);
+        // Nothing announces the opening: the music and the ambient sound play on under a modal dialog.
         const INT_PTR result =
             DialogBoxIndirectParam(AppInstance, dialogTemplate, this->owner, InitDialogProc, self);
         if (result == -1) {

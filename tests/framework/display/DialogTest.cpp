@@ -270,7 +270,7 @@ TEST_F(DialogTest, DrawnControlsArePaintedFromTheSurfaceWithTheDefaultButtonFram
     });
 }
 
-TEST_F(DialogTest, ModalDialogAnswersTheEndCodeAndAnnouncesItsOpeningAndClosing) {
+TEST_F(DialogTest, ModalDialogAnswersTheEndCodeAndAnnouncesOnlyItsClosing) {
     fixtures::Trace trace;
     fixtures::Recorder sound("sound", &trace,
                              {msg::ModalDialogBoxOpening.Id(), msg::ModalDialogBoxClosing.Id()});
@@ -279,15 +279,15 @@ TEST_F(DialogTest, ModalDialogAnswersTheEndCodeAndAnnouncesItsOpeningAndClosing)
     dialog.AttachToBus(&fixture.app);
     driver.Then([&](HWND) {
         EXPECT_FALSE(IsWindowEnabled(driver.owner));
-        EXPECT_EQ(trace.size(), 1u);
+        // The sounds play on while it is open: nothing told them to pause.
+        EXPECT_TRUE(trace.empty());
         // A dialog that runs already is not run again.
         EXPECT_EQ(dialog.Run("Plain"), Dialog::kNotRun);
         dialog.End(7);
     });
     EXPECT_EQ(dialog.Run("Plain", Dialog::kModal, 0, driver.owner), 7);
-    const auto opening = std::to_string(msg::ModalDialogBoxOpening.Id());
     const auto closing = std::to_string(msg::ModalDialogBoxClosing.Id());
-    EXPECT_EQ(trace, (fixtures::Trace{"sound " + opening + "/1=0", "sound " + closing + "/1=0"}));
+    EXPECT_EQ(trace, (fixtures::Trace{"sound " + closing + "/1=0"}));
     EXPECT_TRUE(IsWindowEnabled(driver.owner));
     EXPECT_EQ(dialog.Background(), nullptr);
 }
