@@ -52,7 +52,8 @@ void OverviewMap::Redraw() {
 void OverviewMap::OnLeftButtonDown(Point p) {
     if (picture == nullptr || !picture->IsOpaqueAt(p.Subtract(picture->GetHotSpot()))) return;
     captured = 1;
-    CaptureMouse();
+    // A second press while the mouse is still held (a double click) keeps the one capture.
+    if (GetCaptureHolder() != this) CaptureMouse();
     EnableMouseEvent(kLeftButtonUp);
     if (!track.ContainsPoint(p)) {
         EnableMouseEvent(kMouseMove);

@@ -147,6 +147,15 @@ TEST_F(OverviewMapTest, AClickCentresTheThumbOnItAndScrollsOnlyWhenItMoved) {
     }
 }
 
+TEST_F(OverviewMapTest, ASecondPressWhileTheMouseIsHeldKeepsTheOneCapture) {
+    Press(Point(10, 8));
+    Press(Point(12, 9));
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+    EXPECT_EQ(root.GetCaptureHolder(), map.get());
+    Release(Point(12, 9));
+    EXPECT_EQ(root.GetCaptureHolder(), nullptr);
+}
+
 TEST_F(OverviewMapTest, DraggingThePanelStopsAtTheLeftAndTopAndSticksToTheRightAndBottom) {
     Press(Point(1, 20));
     Move(Point(-19, 10));
