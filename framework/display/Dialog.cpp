@@ -261,21 +261,19 @@ void Dialog::Centre() {
     if (hwnd == nullptr) return;
     RECT box{};
     GetWindowRect(hwnd, &box);
-    int32_t width = 0;
-    int32_t height = 0;
+    RECT area{};
     if (MainWindowHandle != nullptr && IsWindow(MainWindowHandle) && !IsIconic(MainWindowHandle)) {
-        RECT main{};
-        GetWindowRect(MainWindowHandle, &main);
-        width = main.right - main.left;
-        height = main.bottom - main.top;
+        GetWindowRect(MainWindowHandle, &area);
     } else {
         HDC dc = GetDC(hwnd);
-        width = GetDeviceCaps(dc, HORZRES);
-        height = GetDeviceCaps(dc, VERTRES);
+        area.right = GetDeviceCaps(dc, HORZRES);
+        area.bottom = GetDeviceCaps(dc, VERTRES);
         ReleaseDC(hwnd, dc);
     }
-    SetWindowPos(hwnd, nullptr, width / 2 - (box.right - box.left) / 2,
-                 height / 2 - (box.bottom - box.top) / 2, 0, 0,
+    const int32_t width = area.right - area.left;
+    const int32_t height = area.bottom - area.top;
+    SetWindowPos(hwnd, nullptr, area.left + width / 2 - (box.right - box.left) / 2,
+                 area.top + height / 2 - (box.bottom - box.top) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 

@@ -59,8 +59,8 @@ class Dialog : public WindowsWindow {
     virtual void End(int16_t result);
     bool IsActive() const { return running != 0; }
     int16_t GetEndCode() const { return endCode; }
-    // Centres the window on the main window's size (or the screen's, without a main window or while it
-    // is minimised), in screen coordinates.
+    // Centres the window on the main window (or on the screen, without a main window or while it is
+    // minimised), in screen coordinates.
     void Centre();
     // The text of a text tile (redrawn at once) or of a child's drawn control (shown at its next paint),
     // else the child's window text; an unknown id is ignored.

@@ -403,7 +403,7 @@ void WindowsMainWindow::ShowMenu(Menu* shown) {
 }
 
 void WindowsMainWindow::Cascade() {
-    SendMessage(client, WM_MDICASCADE, 0, 0);
+    SendMessage(client, WM_MDICASCADE, MDITILE_SKIPDISABLED, 0);
 }
 
 void WindowsMainWindow::ArrangeIcons() {
@@ -411,11 +411,11 @@ void WindowsMainWindow::ArrangeIcons() {
 }
 
 void WindowsMainWindow::TileHorizontally() {
-    SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+    SendMessage(client, WM_MDITILE, MDITILE_SKIPDISABLED | MDITILE_HORIZONTAL, 0);
 }
 
 void WindowsMainWindow::TileVertically() {
-    SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+    SendMessage(client, WM_MDITILE, MDITILE_SKIPDISABLED | MDITILE_VERTICAL, 0);
 }
 
 void WindowsMainWindow::CloseAllChildren() {

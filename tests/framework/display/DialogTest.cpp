@@ -429,7 +429,7 @@ TEST_F(DialogTest, ComboAndListTextsAreEmptyWhileNothingIsSelected) {
     });
 }
 
-TEST_F(DialogTest, CentreUsesTheMainWindowsSizeButNotItsPosition) {
+TEST_F(DialogTest, CentreCentresOnTheMainWindowWhereverItStands) {
     HWND main = CreateWindow("DialogDriverOwner", "Main", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr,
                              nullptr, nullptr, nullptr);
     Dialog dialog("Dialog Bitmaps");
@@ -446,8 +446,8 @@ TEST_F(DialogTest, CentreUsesTheMainWindowsSizeButNotItsPosition) {
     });
     const int width = centred.right - centred.left;
     const int height = centred.bottom - centred.top;
-    EXPECT_EQ(centred.left, 200 - width / 2);
-    EXPECT_EQ(centred.top, 150 - height / 2);
+    EXPECT_EQ(centred.left, 50 + 200 - width / 2);
+    EXPECT_EQ(centred.top, 50 + 150 - height / 2);
     EXPECT_EQ(onScreen.left, GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2);
     EXPECT_EQ(onScreen.bottom - onScreen.top, height);
 }

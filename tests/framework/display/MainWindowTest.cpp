@@ -324,6 +324,31 @@ TEST_F(MainWindowTest, ChildrenArePlacedByTheClientAtMinusOneAndMinimiseOnCloseW
     EXPECT_FALSE(IsWindow(placed->GetHwnd()));
 }
 
+TEST_F(MainWindowTest, CascadeAndTileLeaveADisabledChildWhereItIs) {
+    auto moving = Opened(Point(30, 40), "Moving");
+    auto still = Opened(Point(70, 90), "Still");
+    EnableWindow(still->GetHwnd(), FALSE);
+    const struct {
+        const char* what;
+        void (WindowsMainWindow::*arrange)();
+    } arrangements[] = {{"cascade", &WindowsMainWindow::Cascade},
+                        {"tile horizontally", &WindowsMainWindow::TileHorizontally},
+                        {"tile vertically", &WindowsMainWindow::TileVertically}};
+    auto corner = [this](HWND child) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        POINT at{rect.left, rect.top};
+        ScreenToClient(frame.GetClient(), &at);
+        return Point(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
+    };
+    for (const auto& arrangement : arrangements) {
+        SetWindowPos(moving->GetHwnd(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        (frame.*arrangement.arrange)();
+        EXPECT_EQ(Point(70, 90), corner(still->GetHwnd())) << arrangement.what;
+        EXPECT_NE(Point(30, 40), corner(moving->GetHwnd())) << arrangement.what;
+    }
+}
+
 TEST_F(MainWindowTest, TheMediaNotificationIsAskedOnTheBus) {
     fixtures::Trace trace;
     const int32_t notify = msg::MCINotify.Id();
