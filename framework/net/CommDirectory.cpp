@@ -9,10 +9,11 @@
 #include "framework/net/NetMessages.h"
 
 namespace {
-// A text in a zero-terminated field of `size` bytes: at most size - 1 characters, zeros after it.
+// A text in a field of `size` bytes, zeros after it; a text as long as the field fills it whole, as the
+// reader takes it.
 void WriteField(SuperString& stream, const std::string& text, int32_t size) {
     std::string field(static_cast<size_t>(size), '\0');
-    text.copy(field.data(), std::min(text.size(), field.size() - 1));
+    text.copy(field.data(), std::min(text.size(), field.size()));
     stream.Append(field.data(), size);
 }
 

@@ -13,8 +13,8 @@
 
 namespace figures {
 
-// The prototype of row `row` of the unit-type table; null for a row outside the table or one whose figure
-// class is not built yet.
+// The prototype of row `row` of the unit-type table; null for a row outside the table or one that names no
+// figure class of ours.
 std::unique_ptr<VXPhysicalObject> MakeFigurePrototype(int32_t row);
 // Registers the prototype of every unit type whose artwork `hasArtwork` answers true for, each under its
 // prototype index and known by it; answers how many were registered. A type without artwork gets none, and

@@ -36,7 +36,6 @@ struct Header {
 
 // The header as it starts a saved game: the directory all zero, the version word, the description, the
 // scenario index and file, the game type, both layers' map windows and the commentary.
-// LATER(map windows): their lists come from them; until then none.
 std::string HeaderBytes(const Header& header, uint32_t version);
 
 enum class ReadResult { kRead, kUnreadable, kOtherVersion, kDamaged };

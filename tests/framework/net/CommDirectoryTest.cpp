@@ -89,6 +89,21 @@ TEST_F(DirectoryFile, EntriesReadBackAsWrittenWithoutTheHiddenText) {
     EXPECT_TRUE(read.GetEntry(2).Unused());
 }
 
+TEST_F(DirectoryFile, AFileWhoseTextsFillTheirFieldsIsSavedAsItWasRead) {
+    std::string entry(DirectoryEntry::kFileSize, '\0');
+    entry.replace(0, 48, std::string(48, 'N'));
+    entry.replace(50, 40, std::string(40, '5'));
+    entry.replace(94, 40, std::string(40, 'd'));
+    const std::string bytes = fixtures::FieldBytes().Long(0).Long(1).Bytes() + entry;
+    Write(bytes);
+    {
+        ScriptedDirectory directory(path, 2, 0);
+        EXPECT_EQ(directory.GetEntry(0).name, std::string(48, 'N'));
+        EXPECT_EQ(directory.Save(), 1);
+    }
+    EXPECT_EQ(Contents(), bytes);
+}
+
 TEST_F(DirectoryFile, AFileClaimingMoreEntriesThanItsSlotsOrBytesIsClamped) {
     std::string entry(DirectoryEntry::kFileSize, '\0');
     entry.replace(0, 3, "One");
