@@ -2,8 +2,10 @@
 #include "game/shell/StartGameDlg.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/bus/Application.h"
+#include "framework/sound/SoundMessages.h"
 #include "game/shell/BigDialogButton.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXPreferences.h"
@@ -11,7 +13,30 @@
 #include "platform/display/gdi.h"
 #include "platform/display/window.h"
 
+namespace {
+
+// A button of the main menu: each time it is drawn pressed, the menu plays its press sound.
+class StartGamePressButton : public BigDialogButton {
+  public:
+    StartGamePressButton(StartGameDlg* menu, HWND hwnd, const std::string& text, int16_t isDefault)
+        : BigDialogButton(hwnd, text, Point(-1, -1), "DialogButtons", isDefault, 0), menu(menu) {}
+
+    void DrawDown(Bitmap* target, uint32_t itemState) override {
+        menu->PlayPressSound();
+        BigDialogButton::DrawDown(target, itemState);
+    }
+
+  private:
+    StartGameDlg* menu;
+};
+
+}  // namespace
+
 StartGameDlg::StartGameDlg() : Dialog("Dialog Bitmaps", "Start Game") {}
+
+void StartGameDlg::PlayPressSound() {
+    if (GetBus() != nullptr) static_cast<void>(Query(msg::PlayWave, std::string(kPressSound)));
+}
 
 void StartGameDlg::RegisterHandlers() {
     Dialog::RegisterHandlers();
@@ -60,11 +85,11 @@ void StartGameDlg::OnCommand(int16_t id, int16_t code) {
 }
 
 DialogControl* StartGameDlg::CreateDefaultButton(int16_t, HWND hwnd, const std::string& text) {
-    return new BigDialogButton(hwnd, text, Point(-1, -1), "DialogButtons", 1, 0);
+    return new StartGamePressButton(this, hwnd, text, 1);
 }
 
 DialogControl* StartGameDlg::CreatePushButton(int16_t, HWND hwnd, const std::string& text) {
-    return new BigDialogButton(hwnd, text, Point(-1, -1), "DialogButtons", 0, 0);
+    return new StartGamePressButton(this, hwnd, text, 0);
 }
 
 void shell::FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group) {

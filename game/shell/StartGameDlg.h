@@ -18,6 +18,8 @@ class StartGameDlg : public Dialog {
     static constexpr int16_t kBattle = 106;
     static constexpr int16_t kContents = 9;
     static constexpr uint32_t kTutorialContext = 1000003056;
+    // Played each time one of the menu's buttons is drawn pressed.
+    static constexpr const char* kPressSound = "smash.wav";
 
     StartGameDlg();
 
@@ -28,6 +30,8 @@ class StartGameDlg : public Dialog {
     DialogControl* CreateDefaultButton(int16_t id, HWND hwnd, const std::string& text) override;
     DialogControl* CreatePushButton(int16_t id, HWND hwnd, const std::string& text) override;
 
+    // Plays the buttons' press sound through the sound manager.
+    void PlayPressSound();
     // The command chosen, -1 until one is.
     int16_t Command() const { return command; }
 

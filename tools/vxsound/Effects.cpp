@@ -202,6 +202,21 @@ Signal StoneHits(Random& r, int variant) {
     });
 }
 
+// A large stone button pressed home: a dull knock of stone on stone with a short grit, a quarter second.
+Signal StoneClick(Random& r, int) {
+    Signal s(Samples(0.25f));
+    const float a = r.Between(1100, 1300), b = r.Between(1900, 2300);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        s[i] = 0.7f * std::sin(2 * kPi * a * t) * AttackDecay(t, 0.0005f, 0.014f) +
+               0.4f * std::sin(2 * kPi * b * t) * AttackDecay(t, 0.0005f, 0.008f);
+    }
+    MixAt(s, Thump(r.Between(150, 180), 90, 0.03f), 0, 0.9f);
+    MixAt(s, Burst(r, Filter::LowPass, 900, 0.8f, 0.0005f, 0.02f), 0, 1.0f);
+    MixAt(s, Burst(r, Filter::BandPass, 2600, 2.0f, 0.0003f, 0.006f), Samples(0.004f), 0.5f);
+    return s;
+}
+
 Signal BoltShot(Random& r, int) {
     Signal s;
     for (int i = 0; i < 6; ++i) {  // the winch's ratchet
@@ -773,6 +788,7 @@ const Recipe kRecipes[] = {
     {"blows.wav", false, Blows, 0, 0.85f},
     {"rally.wav", false, Rally, 0, 0.8f},
     {"restore.wav", false, Restore, 0, 0.8f},
+    {"smash.wav", false, StoneClick, 0, 0.8f},
     {"lilup2.wav", true, LightInfantry, 0, 0.6f},
     {"lilup3.wav", true, LightInfantry, 1, 0.6f},
     {"lilup4.wav", true, LightInfantry, 2, 0.6f},

@@ -13,6 +13,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/win32.h"
 #include "platform/display/sdl.h"
+#include "platform/display/sdlaudio.h"
 #include "resources/game/GameResources.h"
 
 namespace {
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
     VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
     std::unique_ptr<platform::SdlScreen> screen;
     if (!headless) screen = platform::SdlScreen::Open();
+    // On the screen the sounds go to the speakers (SDL's own choice of driver, the dummy one where none
+    // opens) until the program ends, when the output closes before the screen; headless they stay on the
+    // headless device.
+    std::unique_ptr<platform::SdlAudio> audio;
+    if (screen) audio = platform::SdlAudio::Open();
     // Told to end from outside (the session ends, Ctrl+C in a terminal), the program ends as closing its
     // frame does, without asking; before the frame is made the request waits for it.
     if (screen)

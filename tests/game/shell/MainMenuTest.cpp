@@ -73,6 +73,29 @@ TEST_F(MainMenuTest, LoadAndMultiplayerHandTheGameOn) {
     EXPECT_TRUE(app->IsRunning());
 }
 
+TEST_F(MainMenuTest, AButtonDrawnPressedPlaysThePressSound) {
+    fixtures::PayloadLog sounds("sounds", {"PlayWave"});
+    sounds.AttachToBus(&*app);
+    std::vector<std::string> whilePressed;
+    driver.Then([&](HWND dialog) {
+        // Drawn up: no sound.
+        HWND button = GetDlgItem(dialog, StartGameDlg::kTutorial);
+        InvalidateRect(button, nullptr, TRUE);
+        UpdateWindow(button);
+        EXPECT_TRUE(sounds.names.empty());
+        // Held down, drawn pressed: the press sound.
+        SendMessage(button, BM_SETSTATE, TRUE, 0);
+        UpdateWindow(button);
+        whilePressed = sounds.All<std::string>("PlayWave");
+        SendMessage(button, BM_SETSTATE, FALSE, 0);
+        UpdateWindow(button);
+    });
+    driver.Click(IDCANCEL);
+    app->ShowMainDialog();
+    sounds.DetachFromBus();
+    EXPECT_EQ(whilePressed, std::vector<std::string>{"smash.wav"});
+}
+
 TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
     data.Write(data.primary(), "b.scn", ScenarioHeader(0, "Zama", "The last battle."));
     data.Write(data.primary(), "a.SCN", ScenarioHeader(0, "Cannae", "Encircled."));

@@ -18,7 +18,8 @@ namespace {
 using sound_data_test::GameData;
 using sound_data_test::Load;
 
-// Every wave the effects, the unit and combat loops, the splash loop and the ambient loops play.
+// Every wave the effects, the main menu's buttons, the unit and combat loops, the splash loop and the ambient
+// loops play.
 const char* const kOneShots[] = {
     "bowshot.wav",  "bowshot1.wav", "arohitsa.wav", "arohitsb.wav", "arohitsc.wav", "javhits3.wav",
     "javhits4.wav", "javhits5.wav", "sling.wav",    "rokhit1.wav",  "rokhit2.wav",  "rokhit3.wav",
@@ -27,7 +28,7 @@ const char* const kOneShots[] = {
     "hors8.wav",    "elef1.wav",    "elef2.wav",    "elef3.wav",    "elef4.wav",    "elef5.wav",
     "elefblow.wav", "elefhit.wav",  "elefhit2.wav", "elefhit3.wav", "horsbat.wav",  "horsbat1.wav",
     "horsbat2.wav", "splasha.wav",  "splashb.wav",  "cheer.wav",    "blows.wav",    "rally.wav",
-    "restore.wav"};
+    "restore.wav",  "smash.wav"};
 const char* const kLoops[] = {
     "lilup2.wav",   "lilup3.wav",   "lilup4.wav",   "lilup5.wav",   "milup1.wav",   "milup2.wav",
     "hilup1.wav",   "hilup2.wav",   "hilup3.wav",   "hilup4.wav",   "horslup2.wav", "horslup3.wav",
@@ -43,7 +44,7 @@ TEST(GameEffectsTest, TheSynthesiserMakesExactlyTheWavesThatArePlayed) {
     std::set<std::string> played(std::begin(kOneShots), std::end(kOneShots)),
         loops(std::begin(kLoops), std::end(kLoops));
     played.insert(loops.begin(), loops.end());
-    EXPECT_EQ(played.size(), 95u);
+    EXPECT_EQ(played.size(), 96u);
     std::set<std::string> made;
     for (const vxsound::EffectInfo& effect : vxsound::Effects()) {
         EXPECT_TRUE(made.insert(effect.name).second) << effect.name << " is made twice";
