@@ -31,15 +31,13 @@ constexpr CheckBox kCheckBoxes[] = {
     {19, VXPreferences::AutoSave},
 };
 
-constexpr int16_t kVolumeRange = 10000;
-
 }  // namespace
 
 PreferenceDlg::PreferenceDlg(VXPreferences& record)
     : Dialog("Dialog Bitmaps", "Intro"),
       record(record),
-      soundVolume(kVolumeRange, record[VXPreferences::Volume], "Sound Volume"),
-      musicVolume(kVolumeRange, record[VXPreferences::MusicVolume], "Music Volume") {}
+      soundVolume(VXPreferences::kVolumeRange, record[VXPreferences::Volume], "Sound Volume"),
+      musicVolume(VXPreferences::kVolumeRange, record[VXPreferences::MusicVolume], "Music Volume") {}
 
 PreferenceDlg::~PreferenceDlg() {
     DetachSliders();

@@ -1,6 +1,7 @@
 // Reading and writing the stored options in the current user's registry.
 #include "game/shell/VXPreferences.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/bus/Application.h"
@@ -77,8 +78,15 @@ void LoadPreferences(VXPreferences& preferences) {
         WriteDword(key, "Last A/I Type", 0);
     }
     for (const StoredValue& stored : kStored) {
-        if (ReadDword(key, stored.name, value))
+        if (!ReadDword(key, stored.name, value)) continue;
+        if (stored.field == VXPreferences::Volume || stored.field == VXPreferences::MusicVolume) {
+            // Read as signed, so that a value below 0 is held to 0 and not taken as a large one.
+            const auto signedValue = static_cast<int32_t>(value);
+            preferences[stored.field] =
+                static_cast<int16_t>(std::clamp<int32_t>(signedValue, 0, VXPreferences::kVolumeRange));
+        } else {
             preferences[stored.field] = static_cast<int16_t>(value & 0xFFFF);
+        }
     }
     preferences[VXPreferences::AlwaysWoundLeader] = 0;
     preferences[VXPreferences::AlwaysKillLeader] = 0;

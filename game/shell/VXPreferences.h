@@ -30,6 +30,9 @@ struct VXPreferences {
         kFieldCount = 20
     };
 
+    // The volumes run from 0 to this, the range of the preferences' sliders.
+    static constexpr int16_t kVolumeRange = 10000;
+
     int16_t value[kFieldCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
     int16_t& operator[](Field field) { return value[field]; }
@@ -41,7 +44,8 @@ inline constexpr const char* kPreferencesKey = "SOFTWARE\\Kestrow\\VXLR\\Prefere
 
 // Start-up: opens the key, making it where missing; when "Movement Animation" cannot be read writes the
 // first-start defaults (and "Last A/I Type" 0); then reads the stored values into `preferences` and clears
-// the two leader cheats. A stored value that cannot be read keeps the record's value.
+// the two leader cheats. A stored value that cannot be read keeps the record's value; a volume beyond the
+// sliders' range is held to it.
 void LoadPreferences(VXPreferences& preferences);
 // Writes the thirteen stored values.
 void StorePreferences(const VXPreferences& preferences);

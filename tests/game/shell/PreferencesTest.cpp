@@ -110,6 +110,28 @@ TEST_F(PreferencesTest, CancelChangesNothingAndOkBroadcastsStoresAndPostsTheOneS
     EXPECT_EQ(recorder.posts.back(), "SetLeaderOrder=1") << "no second AutomaticWin";
 }
 
+TEST_F(PreferencesTest, AStoredVolumeBeyondTheSlidersRangeIsHeldToItWhereItIsRead) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kPreferencesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_SUCCESS);
+    shell::WriteDword(key, "Movement Animation", 1);
+    const struct {
+        DWORD stored;
+        int16_t read;
+    } cases[] = {{0, 0},         {7000, 7000},    {10000, 10000}, {10001, 10000},
+                 {40000, 10000}, {0xFFFFFFFF, 0}, {0x80000000, 0}};
+    for (const auto& c : cases) {
+        shell::WriteDword(key, "Volume", c.stored);
+        shell::WriteDword(key, "Music Volume", c.stored);
+        VXPreferences read;
+        LoadPreferences(read);
+        EXPECT_EQ(read[VXPreferences::Volume], c.read) << c.stored;
+        EXPECT_EQ(read[VXPreferences::MusicVolume], c.read) << c.stored;
+    }
+    RegCloseKey(key);
+}
+
 TEST_F(PreferencesTest, TheGamePreferencesCommandRunsTheDialogAndCancelChangesNothing) {
     data.Write(data.primary(), "orlath.hlp", "[1000000320]\nPreferences\nThe options.\n");
     platform.ScriptMessageBox(IDOK);
