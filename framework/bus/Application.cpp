@@ -1,6 +1,7 @@
 // Application: task queue, close query, periodic callbacks, hover and the registry of loaded containers.
 #include "framework/bus/Application.h"
 
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -376,9 +377,20 @@ void Application::LoadTessel(TesselBase* container) {
             return;
         }
     }
+    const std::string file = TesselFileOf(name);
+    if (!file.empty()) {
+        const std::type_info& kind = typeid(*container);
+        for (TesselCount* record : loadedTessels) {
+            const TesselBase& loaded = *record->Master();
+            if (record->File() == file && typeid(loaded) == kind) {
+                record->AddRef(container);
+                return;
+            }
+        }
+    }
     TesselBase* master = container->NewOfSameKind(name);
     LoadTesselByMap(master);
-    auto* record = new TesselCount(master);
+    auto* record = new TesselCount(master, file);
     loadedTessels.Append(record);
     record->AddRef(container);
 }

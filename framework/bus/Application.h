@@ -56,6 +56,9 @@ class Application : public AsynchronousBus {
 
     // Window-system operations, filled in by WinApp or the game's application.
     virtual void LoadTesselByMap(TesselBase* container) = 0;
+    // The data file a container of this name is read from, empty where that is not known. Containers of one
+    // kind whose names the index maps to one file share one master.
+    virtual std::string TesselFileOf(const std::string& /*name*/) { return {}; }
     // Fills `master`, the new container the wrapper of the same name below made, from a record in memory:
     // the game's application reads the record's file name and has the container read the rest; the cursor
     // moves past what was read and never beyond `end`. The two share the name and differ in how they take
@@ -141,7 +144,8 @@ class Application : public AsynchronousBus {
     void ForgetHoverTarget(Display* display);
     static void SetMouseEventSink(MouseEventSink sink);
 
-    // Image-set containers: one master per name, shared by its users and freed with the last of them.
+    // Image-set containers: one master per name (or per data file, where names share one), shared by its users
+    // and freed with the last of them.
     void LoadTessel(TesselBase* container);
     // Always makes a new master of the container's kind and name, has the virtual of the same name fill it,
     // and lets the container share it.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/core/win32.h"
 
@@ -52,7 +53,9 @@ class TesselStorage {
 // One loaded master container and its use count (the registry's own reference counts one).
 class TesselCount {
   public:
-    explicit TesselCount(TesselBase* master) : container(master) {}
+    // `file` names the data file the master was read from; empty for one read from a record in memory.
+    explicit TesselCount(TesselBase* master, std::string file = {})
+        : container(master), file(std::move(file)) {}
     ~TesselCount();
     TesselCount(const TesselCount&) = delete;
     TesselCount& operator=(const TesselCount&) = delete;
@@ -62,9 +65,11 @@ class TesselCount {
     int16_t Release();
     std::string Name() const { return container->Name(); }
     TesselBase* Master() const { return container; }
+    const std::string& File() const { return file; }
     int16_t Count() const { return count; }
 
   private:
     TesselBase* container;
+    std::string file;
     int16_t count = 1;
 };

@@ -241,48 +241,56 @@ bool WinApp::ReadTesselIndex(HFILE file, List<TesselIndexRecord>& records, std::
     return true;
 }
 
-void WinApp::LoadTesselByMap(TesselBase* container) {
+const std::map<std::string, std::string, std::less<>>* WinApp::TesselIndex(bool report) {
     const std::string path = std::string(DataPath(1)) + "\\" + mapFileName;
+    if (path == indexedPath && (indexRead || !report)) return indexRead ? &indexedFiles : nullptr;
+    indexedPath = path;
+    indexedFiles.clear();
+    indexRead = false;
     OFSTRUCT info{};
     const HFILE file = OpenFile(path.c_str(), &info, OF_READ);
     if (file == HFILE_ERROR) {
-        Assert(0, "Can't find " + path, kWinAppSource, 343);
-        return;  // after "No" the container stays empty
+        if (report) Assert(0, "Can't find " + path, kWinAppSource, 343);
+        return nullptr;  // after "No" the container stays empty
     }
     List<TesselIndexRecord> records;
     std::string problem;
     const bool ok = ReadTesselIndex(file, records, problem);
     _lclose(file);
     if (!ok) {
-        ReportFailure("The image-set index " + path + " is damaged: it " + problem + ".", kWinAppSource, 350);
+        if (report)
+            ReportFailure("The image-set index " + path + " is damaged: it " + problem + ".", kWinAppSource,
+                          350);
+        return nullptr;
+    }
+    // A name the index gives twice keeps its first file.
+    for (const TesselIndexRecord& entry : records) indexedFiles.emplace(entry.containerName, entry.fileName);
+    indexRead = true;
+    return &indexedFiles;
+}
+
+void WinApp::LoadTesselByMap(TesselBase* container) {
+    const auto* index = TesselIndex(true);
+    if (index == nullptr) return;
+    const std::string name = container->Name();
+    const auto found = index->find(name);
+    if (found == index->end()) {
+        ReportFailure(name + " does not exist in the map file.", kWinAppSource, 360);
         return;
     }
-    const std::string name = container->Name();
-    for (const TesselIndexRecord& entry : records) {
-        if (entry.containerName == name) {
-            OpenDataFile(entry.fileName, container);
-            return;
-        }
-    }
-    ReportFailure(name + " does not exist in the map file.", kWinAppSource, 360);
+    OpenDataFile(found->second, container);
+}
+
+std::string WinApp::TesselFileOf(const std::string& name) {
+    const auto* index = TesselIndex(false);
+    if (index == nullptr) return {};
+    const auto found = index->find(name);
+    return found == index->end() ? std::string() : found->second;
 }
 
 bool WinApp::IsIndexedTessel(const std::string& name) {
-    const std::string path = std::string(DataPath(1)) + "\\" + mapFileName;
-    if (path != indexedPath) {
-        indexedPath = path;
-        indexedNames.clear();
-        OFSTRUCT info{};
-        const HFILE file = OpenFile(path.c_str(), &info, OF_READ);
-        if (file == HFILE_ERROR) return false;
-        List<TesselIndexRecord> records;
-        std::string problem;
-        const bool ok = ReadTesselIndex(file, records, problem);
-        _lclose(file);
-        if (ok)
-            for (const TesselIndexRecord& entry : records) indexedNames.insert(entry.containerName);
-    }
-    return indexedNames.contains(name);
+    const auto* index = TesselIndex(false);
+    return index != nullptr && index->contains(name);
 }
 
 void WinApp::OpenDataFile(const std::string& fileName, TesselBase* container) {

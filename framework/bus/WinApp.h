@@ -2,7 +2,7 @@
 // periodic callbacks, message boxes, string table, installation values and the image-set index file.
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 
 #include "framework/bus/Application.h"
@@ -31,6 +31,7 @@ class WinApp : public Application {
     ~WinApp() override;
 
     void LoadTesselByMap(TesselBase* container) override;
+    std::string TesselFileOf(const std::string& name) override;
     void StartTimer(int32_t periodMs) override;
     void StopTimer() override;
     void SetCursor(const void* cursor) override;
@@ -62,7 +63,7 @@ class WinApp : public Application {
     // Reads the index file; false (with the failure reported) when it is damaged.
     static bool ReadTesselIndex(HFILE file, List<TesselIndexRecord>& records, std::string& problem);
     // Whether the image-set index names a set of this name, as a name read from a file must before a set is
-    // made by it. The index is read once for each index file path and kept; false when it cannot be read.
+    // made by it; false when the index cannot be read.
     bool IsIndexedTessel(const std::string& name);
 
   protected:
@@ -79,9 +80,12 @@ class WinApp : public Application {
     bool Pretranslate(MSG& msg);
     std::string ReadInstallationValue(const char* valueName);
 
-    // The names of the index IsIndexedTessel last read, and the index file's path they came from.
+    // The image-set index as names to files, read once for each index file path and kept; null when it cannot
+    // be read, which is reported when `report` (a path that failed is read again only then).
+    const std::map<std::string, std::string, std::less<>>* TesselIndex(bool report);
     std::string indexedPath;
-    std::set<std::string, std::less<>> indexedNames;
+    std::map<std::string, std::string, std::less<>> indexedFiles;
+    bool indexRead = false;
 };
 
 void WinAppTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);

@@ -182,6 +182,26 @@ TEST_F(TesselTest, AContainerOfManyItemsIsReadWithAHandfulOfSystemCalls) {
     EXPECT_TRUE(loaded.Problem().empty());
 }
 
+TEST_F(TesselTest, NamesTheIndexGivesOneFileShareOneMasterAndTheIndexIsReadOnce) {
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary) << fixtures::IndexFile(
+        {{"figures.vxs", "Figures"}, {"figures.vxs", "Figures (Varos)"}, {"figures.vxs", "Figures (Kahl)"}});
+    {
+        Tessel<Bitmap> first("Figures (Varos)");
+        const uint64_t before = platform::FileSystemCalls();
+        Tessel<Bitmap> second("Figures (Kahl)");
+        Tessel<Bitmap> third("Figures");
+        EXPECT_EQ(platform::FileSystemCalls() - before, 0u) << "neither the index nor the file read again";
+        EXPECT_EQ(fixture.app.LoadedTesselCount(), 1);
+        EXPECT_EQ(first.GetItemAt(0, 1), third.GetItemAt(0, 1));
+        first.ReleaseItemAt(0, 1);
+        third.ReleaseItemAt(0, 1);
+        ExpectFigures(second);
+    }
+    EXPECT_EQ(fixture.app.LoadedTesselCount(), 0);
+    Tessel<Bitmap> again("Figures (Kahl)");
+    EXPECT_EQ(again.ItemCount(), 5) << "the last user gone, the file is read again";
+}
+
 struct DamagedContainer {
     const char* what;
     std::string file;
