@@ -75,20 +75,14 @@ int16_t DialogScale::Y(int16_t value) const {
     return Clamp16(static_cast<double>(value) * static_cast<double>(fy));
 }
 
-int16_t DialogScale::PixelsX(int16_t units) const {
-    return Clamp16((static_cast<double>(units) * static_cast<double>(ax) * 2 + 1) * 0.5);
-}
-
-int16_t DialogScale::PixelsY(int16_t units) const {
-    return Clamp16((static_cast<double>(units) * static_cast<double>(ay) * 2 + 1) * 0.5);
-}
-
 bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
                          std::vector<DialogStaticItem>* statics, std::string* error) {
     std::string problem;
     if (bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF) {
         problem = "the dialog template is of the extended form, which dialogs do not take";
-    } else if (!platform::ReadDialogTemplate(bytes.data(), bytes.size(), nullptr, &problem)) {
+    }
+    platform::DialogTemplate read;
+    if (problem.empty() && !platform::ReadDialogTemplate(bytes.data(), bytes.size(), &read, &problem)) {
         if (problem.empty()) problem = "the dialog template is damaged";
     }
     if (!problem.empty()) {
@@ -96,6 +90,7 @@ bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
         return false;
     }
     const DialogScale scale(metrics);
+    const SIZE base = platform::DialogTemplateBaseUnits(read);
     Walker in(bytes);
     in.ScaleBox(kHeaderBox, scale);
     const uint16_t count = in.Word(kHeaderCount);
@@ -129,8 +124,10 @@ bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
         auto coordinate = [&](std::size_t k) {
             return static_cast<int16_t>(in.Word(start + kItemBox + 2 * k));
         };
-        item.placement = Point(scale.PixelsX(coordinate(0)), scale.PixelsY(coordinate(1)));
-        item.size = Dim(scale.PixelsX(coordinate(2)), scale.PixelsY(coordinate(3)));
+        const RECT box =
+            platform::DialogUnitsToPixels(base, coordinate(0), coordinate(1), coordinate(2), coordinate(3));
+        item.placement = Point(Clamp16(box.left), Clamp16(box.top));
+        item.size = Dim(Clamp16(box.right - box.left), Clamp16(box.bottom - box.top));
         statics->push_back(std::move(item));
     }
     Walker out(kept);

@@ -15,7 +15,8 @@ struct DialogFontMetrics {
 };
 
 // A static item taken out of a template: its text (each character cut to its low byte), its id, and its
-// box in pixels of the dialog's client area.
+// box in pixels of the dialog's client area, placed as the dialog manager places the controls of the
+// scaled template (with the base units of the template's font).
 struct DialogStaticItem {
     int16_t id = 0;
     std::string text;
@@ -30,9 +31,6 @@ struct DialogScale {
     // 40 by the float just below 0.7 gives 27), kept within 16 bits.
     int16_t X(int16_t value) const;
     int16_t Y(int16_t value) const;
-    // Dialog units of the scaled template to pixels, rounded half up.
-    int16_t PixelsX(int16_t units) const;
-    int16_t PixelsY(int16_t units) const;
 
     float ax = 1.75f;
     float ay = 1.625f;

@@ -222,11 +222,6 @@ std::string& LastError() {
     return error;
 }
 
-// Pixels of dialog units, rounded as the system rounds them.
-int ToPixels(int units, int base, int per) {
-    return static_cast<int>(std::lround(static_cast<double>(units) * base / per));
-}
-
 HWND CreateFromTemplate(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
                         LPARAM param, bool modal) {
     auto* bytes = reinterpret_cast<const BYTE*>(dialogTemplate);
@@ -241,28 +236,12 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND 
     platform::controls::RegisterAll();
     DialogState state;
     state.modal = modal;
-    if ((t.style & DS_SETFONT) != 0) {
-        HDC screen = GetDC(nullptr);
-        LOGFONT font{};
-        font.lfHeight = -MulDiv(t.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
-        font.lfWeight = 400;
-        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", t.faceName.c_str());
-        state.font = CreateFontIndirect(&font);
-        state.ownFont = state.font != nullptr;
-    }
+    state.font = platform::CreateDialogTemplateFont(t);
+    state.ownFont = state.font != nullptr;
     if (state.font == nullptr) state.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    {
-        HDC measure = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = SelectObject(measure, state.font);
-        TEXTMETRIC metrics{};
-        GetTextMetrics(measure, &metrics);
-        SelectObject(measure, previous);
-        DeleteDC(measure);
-        state.base = SIZE{metrics.tmAveCharWidth, metrics.tmHeight};
-    }
+    state.base = platform::DialogFontBaseUnits(state.font);
     auto pixels = [&state](SHORT x, SHORT y, SHORT cx, SHORT cy) {
-        return RECT{ToPixels(x, state.base.cx, 4), ToPixels(y, state.base.cy, 8),
-                    ToPixels(x + cx, state.base.cx, 4), ToPixels(y + cy, state.base.cy, 8)};
+        return platform::DialogUnitsToPixels(state.base, x, y, cx, cy);
     };
     RECT box = pixels(t.x, t.y, t.cx, t.cy);
     HMENU menu = t.menu.empty() ? nullptr : LoadMenu(instance, t.menu.c_str());
@@ -340,8 +319,12 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM param) {
+    // The owner hears that the dialog waits; the window blocked while it is open may be another.
+    const HWND idleOwner = owner;
+    const HWND blocked = platform::ModalOwnerOf(owner);
     HWND dialog = CreateFromTemplate(instance, dialogTemplate, owner, proc, param, true);
     if (dialog == nullptr) return -1;
+    owner = blocked;
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     DialogState* state = Find(dialog);
     if (state != nullptr && !state->ended) {
@@ -354,8 +337,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
         state = Find(dialog);
         if (state == nullptr || state->ended) break;
         MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && owner != nullptr)
-            SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && idleOwner != nullptr)
+            SendMessage(idleOwner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
         state = Find(dialog);
         if (state == nullptr || state->ended) break;
         if (!GetMessage(&msg, nullptr, 0, 0)) {
@@ -491,19 +474,14 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
     DialogState* state = Find(dialog);
     if (state == nullptr || rect == nullptr) return FALSE;
-    *rect = RECT{ToPixels(rect->left, state->base.cx, 4), ToPixels(rect->top, state->base.cy, 8),
-                 ToPixels(rect->right, state->base.cx, 4), ToPixels(rect->bottom, state->base.cy, 8)};
+    *rect = platform::DialogUnitsToPixels(state->base, rect->left, rect->top, rect->right - rect->left,
+                                          rect->bottom - rect->top);
     return TRUE;
 }
 
 LONG GetDialogBaseUnits() {
-    HDC measure = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(measure, GetStockObject(SYSTEM_FONT));
-    TEXTMETRIC metrics{};
-    GetTextMetrics(measure, &metrics);
-    SelectObject(measure, previous);
-    DeleteDC(measure);
-    return static_cast<LONG>(MAKELPARAM(metrics.tmAveCharWidth, metrics.tmHeight));
+    const SIZE base = platform::DialogFontBaseUnits(nullptr);
+    return static_cast<LONG>(MAKELPARAM(base.cx, base.cy));
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/win32.h"
+#include "platform/display/gdi.h"
 
 using INT_PTR = intptr_t;
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
@@ -142,6 +143,16 @@ struct DialogTemplate {
 };
 // Reads a template; on a damaged one answers false and says what is wrong in `error`.
 bool ReadDialogTemplate(const BYTE* bytes, std::size_t size, DialogTemplate* out, std::string* error);
+// The font a dialog of the template is shown with: a new one of its own (DS_SETFONT), which the caller
+// deletes, else null for the system font.
+HFONT CreateDialogTemplateFont(const DialogTemplate& t);
+// The base units a font gives dialogs: its average character width and its height (null: the system font).
+SIZE DialogFontBaseUnits(HFONT font);
+// The base units of dialogs made from the template.
+SIZE DialogTemplateBaseUnits(const DialogTemplate& t);
+// A box of dialog units in pixels of a dialog with those base units, as the dialog manager places the
+// dialog and its controls: each edge x × width / 4 and y × height / 8, rounded.
+RECT DialogUnitsToPixels(SIZE base, int x, int y, int cx, int cy);
 // Why the last dialog could not be made: a damaged template, or a class that is not registered.
 const std::string& LastDialogError();
 

@@ -1,10 +1,15 @@
 // Reading dialog and menu templates from resource bytes: every count, text and alignment is checked
-// against the bytes given, and a damaged template is refused with what is wrong.
+// against the bytes given, and a damaged template is refused with what is wrong; and the dialog units of a
+// template in pixels.
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/resources.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/menus.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
 
 namespace {
 
@@ -188,6 +193,42 @@ bool ReadDialogTemplate(const BYTE* bytes, std::size_t size, DialogTemplate* out
     }
     if (out != nullptr) *out = std::move(t);
     return true;
+}
+
+HFONT CreateDialogTemplateFont(const DialogTemplate& t) {
+    if ((t.style & DS_SETFONT) == 0) return nullptr;
+    HDC screen = GetDC(nullptr);
+    LOGFONT font{};
+    font.lfHeight = -MulDiv(t.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    font.lfWeight = 400;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", t.faceName.c_str());
+    return CreateFontIndirect(&font);
+}
+
+SIZE DialogFontBaseUnits(HFONT font) {
+    HDC measure = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(measure, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(measure, &metrics);
+    SelectObject(measure, previous);
+    DeleteDC(measure);
+    return SIZE{metrics.tmAveCharWidth, metrics.tmHeight};
+}
+
+SIZE DialogTemplateBaseUnits(const DialogTemplate& t) {
+    HFONT font = CreateDialogTemplateFont(t);
+    const SIZE base = DialogFontBaseUnits(font);
+    if (font != nullptr) DeleteObject(font);
+    return base;
+}
+
+RECT DialogUnitsToPixels(SIZE base, int x, int y, int cx, int cy) {
+    auto pixels = [](int units, LONG unit, int per) {
+        return static_cast<LONG>(std::lround(static_cast<double>(units) * unit / per));
+    };
+    return RECT{pixels(x, base.cx, 4), pixels(y, base.cy, 8), pixels(x + cx, base.cx, 4),
+                pixels(y + cy, base.cy, 8)};
 }
 
 }  // namespace platform

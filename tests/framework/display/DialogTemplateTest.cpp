@@ -85,16 +85,17 @@ TEST(ScaleDialogTemplate, StaticItemsBecomeTextAndTheRestMovesDown) {
     EXPECT_EQ(scaled.items[0].style & WS_GROUP, static_cast<DWORD>(WS_GROUP));
     EXPECT_EQ(scaled.items[1].className, "msctls_progress32");
     EXPECT_EQ(scaled.items[1].y, 60);
-    // Pixels of the identity font: x × 1.75 and y × 1.625, each rounded half up.
+    // Pixels of the template's font, the system font (7 wide, 16 high): each edge x × 7 / 4 and
+    // y × 16 / 8, rounded, as the dialog manager places its controls.
     ASSERT_EQ(statics.size(), 4u);
     EXPECT_EQ(statics[0].id, -1);
     EXPECT_EQ(statics[0].text, "Name:");
-    EXPECT_EQ(statics[0].placement, Point(7, 7));
-    EXPECT_EQ(statics[0].size, Dim(70, 13));
+    EXPECT_EQ(statics[0].placement, Point(7, 8));
+    EXPECT_EQ(statics[0].size, Dim(70, 16));
     EXPECT_EQ(statics[1].id, 12);
     EXPECT_EQ(statics[1].text, "Left\xe9");
-    EXPECT_EQ(statics[1].placement, Point(14, 65));
-    EXPECT_EQ(statics[1].size, Dim(140, 26));
+    EXPECT_EQ(statics[1].placement, Point(14, 80));
+    EXPECT_EQ(statics[1].size, Dim(140, 32));
     EXPECT_EQ(statics[2].text, "");
     EXPECT_EQ(statics[3].text, "Last");
 }

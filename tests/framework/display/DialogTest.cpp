@@ -130,17 +130,24 @@ TEST_F(DialogTest, StaticItemsAreTextTilesFoundByIdAndDrawnOnTheBackground) {
                           EXPECT_EQ(dialog.GetItemText(-1), "Name:");
                           EXPECT_EQ(dialog.GetItemText(1), "OK");
                           EXPECT_EQ(dialog.GetItemText(99), "");
-                          // The first tile is at (4 × 1.75, 4 × 1.625) rounded: its "N" (colour 78)
-                          // stands on the tiled background (77).
+                          // Each tile has the box the dialog manager gives a control of its units
+                          // (the template's are kept as they are for the main window's font). The first
+                          // one's "N" (colour 78) stands on the tiled background (77).
+                          const RECT units[] = {{4, 4, 44, 12}, {4, 14, 44, 22}, {50, 4, 90, 12}};
+                          int k = 0;
+                          for (TextTile* tile : dialog.TextTiles()) {
+                              RECT box = units[k++];
+                              MapDialogRect(window, &box);
+                              EXPECT_EQ(tile->GetBox(), Box::FromRECT(box)) << tile->GetText();
+                          }
                           const Box first = (*dialog.TextTiles().begin())->GetBox();
-                          EXPECT_EQ(first.Origin(), Point(7, 7));
-                          EXPECT_EQ(ColourIn(dialog, first, 'N'), Point(7, 7));
+                          EXPECT_EQ(ColourIn(dialog, first, 'N'), first.Origin());
                           EXPECT_EQ(PixelAt(dialog, 0, 0), 77);
                           // Of two statics with id -1 the first takes the text and is drawn again.
                           dialog.SetItemText(-1, "Who:");
                           EXPECT_EQ(dialog.GetItemText(-1), "Who:");
                           EXPECT_EQ(ColourIn(dialog, first, 'N'), Point(-1, -1));
-                          EXPECT_EQ(ColourIn(dialog, first, 'W'), Point(7, 7));
+                          EXPECT_EQ(ColourIn(dialog, first, 'W'), first.Origin());
                           std::vector<std::string> texts;
                           for (TextTile* tile : dialog.TextTiles()) texts.push_back(tile->GetText());
                           EXPECT_EQ(texts, (std::vector<std::string>{"Who:", "Second", "Count"}));
