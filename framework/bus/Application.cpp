@@ -185,7 +185,6 @@ ContainerBase* Application::QueueQuery(Component* sender, int32_t id, const Cont
 }
 
 void Application::RunOneTask() {
-    IsMessageWaiting();
     CBtask* front = nullptr;
     if (!taskQueue.PeekRef(front)) return;
     CBtask task(std::move(*front));

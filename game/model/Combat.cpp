@@ -284,8 +284,8 @@ void Combat::UpdateCursor(int16_t cursorHex) {
     VXUnit::UpdateCursor(cursorHex);
 }
 
-int32_t Combat::OrderMove(int16_t target) {
-    const int32_t result = VXUnit::OrderMove(target);
+int32_t Combat::OrderMoveWithin(int16_t target, const List<short>& reachable) {
+    const int32_t result = VXUnit::OrderMoveWithin(target, reachable);
     if (result == model::kMoveNotMade) return result;
     if (TakeRepeatOrderHit(kMoveAgainSentence)) return model::kMoveNotMade;
     return result;

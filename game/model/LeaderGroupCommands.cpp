@@ -513,14 +513,16 @@ int16_t Leader::GroupAttack() {
                 }
             }
             if (member->IsRoutPending()) continue;
-            const int16_t goal = member->NearestLegalHex(target);
+            // One search of the member's reach serves the choice of its goal and the order to go there.
+            const List<short> reachable = member->GetReachableHexes(DIRECTION_NONE, 0);
+            const int16_t goal = member->NearestLegalHex(target, reachable);
             bool moved = false;
             // Early passes move only a unit that closes with its target or must use all its movement
             // anyway, so that the others can take the room those leave.
             if (goal != -1 &&
                 (pass >= 3 || landscape->GetHexDistance(goal, target) == 1 ||
                  MovementToReach(*member, *landscape, goal) >= member->GetMovementRemaining())) {
-                if (member->MoveToward(goal) != model::kMoveNotMade) {
+                if (member->OrderMoveWithin(goal, reachable) != model::kMoveNotMade) {
                     moved = true;
                     columns += goal / 100;
                     rows += goal % 100;

@@ -223,6 +223,9 @@ class VXUnit : public Unit {
     virtual void OnBackwardMovement();
     // Orders a move to `hex`; a move answer (model::kMove...), kMoveNotMade when it is no legal destination.
     virtual int32_t OrderMove(int16_t hex);
+    // OrderMove judged by `reachable`, what GetReachableHexes answered with nothing changed since (it also
+    // left the blocked hexes): for a caller that made that search already. They become the legal hexes.
+    virtual int32_t OrderMoveWithin(int16_t hex, const List<short>& reachable);
     // Orders a move to the legal hex nearest `hex`.
     virtual int32_t MoveToward(int16_t hex);
     virtual int16_t Fire(int16_t hex);
@@ -310,6 +313,8 @@ class VXUnit : public Unit {
     int32_t MoveToHex(int16_t target, int16_t checkStartHex);
     // The reachable hex nearest `target` (`target` itself when reachable); -1 when none.
     int16_t NearestLegalHex(int16_t target);
+    // The same among `reachable`, what GetReachableHexes answered.
+    int16_t NearestLegalHex(int16_t target, const List<short>& reachable) const;
     // Subscribes "BeginOWSegment" and posts it; the segment begins when that post is delivered, after what
     // was queued before it. Started again before then, the unit still begins one segment.
     void StartOWSegment();

@@ -247,13 +247,18 @@ List<short> VXUnit::MoveAlongPath(const List<short>& path, BusMessage completion
 }
 
 int32_t VXUnit::OrderMove(int16_t target) {
-    legalHexes = GetReachableHexes(DIRECTION_NONE, 0);
+    return OrderMoveWithin(target, GetReachableHexes(DIRECTION_NONE, 0));
+}
+
+int32_t VXUnit::OrderMoveWithin(int16_t target, const List<short>& reachable) {
+    legalHexes = reachable;
     if (!legalHexes.Contains(target) || blockedHexes.Contains(target)) return model::kMoveNotMade;
     return MoveToHex(target, 1);
 }
 
 int32_t VXUnit::MoveToward(int16_t target) {
-    return OrderMove(NearestLegalHex(target));
+    const List<short> reachable = GetReachableHexes(DIRECTION_NONE, 0);
+    return OrderMoveWithin(NearestLegalHex(target, reachable), reachable);
 }
 
 int16_t VXUnit::IsMoveReportDue() const {
@@ -261,16 +266,22 @@ int16_t VXUnit::IsMoveReportDue() const {
 }
 
 int16_t VXUnit::NearestLegalHex(int16_t target) {
-    List<short> reachable = GetReachableHexes(DIRECTION_NONE, 0);
-    reachable.RemoveAll(hex);
-    if (reachable.IsEmpty() || !landscape) return -1;
-    if (reachable.Contains(target) && (!twoHex || reachable.Contains(RightNeighbour(target)))) return target;
+    return NearestLegalHex(target, GetReachableHexes(DIRECTION_NONE, 0));
+}
+
+int16_t VXUnit::NearestLegalHex(int16_t target, const List<short>& reachable) const {
+    // The unit's own hex is no destination.
+    const auto reaches = [&](int16_t at) { return at != hex && reachable.Contains(at); };
+    if (!landscape || std::none_of(reachable.begin(), reachable.end(), [&](short at) { return at != hex; }))
+        return -1;
+    if (reaches(target) && (!twoHex || reaches(RightNeighbour(target)))) return target;
     int16_t nearest = -1;
     int16_t bound = 1000;
     for (short candidate : reachable) {
+        if (candidate == hex) continue;
         if (twoHex) {
             const int16_t beside = RightNeighbour(candidate);
-            if (!reachable.Contains(beside) || landscape->IsHexOccupied(beside)) continue;
+            if (!reaches(beside) || landscape->IsHexOccupied(beside)) continue;
         }
         const int16_t distance = landscape->GetHexDistance(candidate, target);
         if (distance >= 0 && distance < bound) {
