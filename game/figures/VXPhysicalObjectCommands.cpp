@@ -134,7 +134,10 @@ ContainerBase* VXPhysicalObject::Update(int32_t time) {
             LogicalCommandInfo done = std::move(*head);
             commands.Pop();
             CommandFinished(done);
-            if (shown && done.followUp.Id() != NULL_EVENT) {
+            // The layer's ticket goes back whether or not this layer acts for the battle: the layer keeps
+            // its completions in line either way.
+            const bool ticket = done.followUp.Id() == msg::FigureCommandDone.Id() && GetBus() != nullptr;
+            if ((shown || ticket) && done.followUp.Id() != NULL_EVENT) {
                 if (done.extra) {
                     Post(done.followUp.Id(), *done.extra);
                 } else {

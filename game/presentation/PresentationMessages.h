@@ -33,6 +33,9 @@ inline constexpr Message<PhysicalObject*> PhysicalObjectCreated{"PhysicalObjectC
 inline constexpr Message<Dim, Bitmap*> GetUnitBitmap{"Get Unit Bitmap"};
 // The hexes a unit's figure stands on, by unit number.
 inline constexpr Message<short, List<short>> GetUnitRegions{"GetUnitRegions"};
+// A figure finished the command the layer gave it with this ticket: the layer hands the command's
+// completion on in the order its commands were given. It stays inside the layer.
+inline constexpr Message<long> FigureCommandDone{"FigureCommandDone"};
 
 // Commands to a unit's figures that only the figures read (the command of a LogicalCommandInfo and its
 // data): a combat played out figure by figure or only its outcome shown, each with the enemy's hexes; the

@@ -77,13 +77,14 @@ void VXPhysicalLayer::RegisterHandlers() {
     // The end of a turn goes to the layer's own figures alone.
     BlockOnBus(LOGICAL_COMMAND, 0);
     Subscribe<&VXPhysicalLayer::OnUnitMovement>(msg::UnitMovement);
+    Subscribe<&VXPhysicalLayer::OnFigureCommandDone>(msg::FigureCommandDone);
     RegisterViewHandlers();
     for (const char* name : {"Center On Point", "ZoomInForCombat", "VXPointSelected", "VXPointFlyby",
                              "GetUnitRegions", "GetPrimaryLandscape"})
         BlockOnBusNamed(name, 0);
-    for (MessageId id :
-         {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
-          msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(), msg::GetUnitBitmap.Id()})
+    for (MessageId id : {LANDTILE_CREATED, LOGICAL_OBJECT_DESELECTED, msg::PhysicalObjectCreated.Id(),
+                         msg::PhysicalObjectMoving.Id(), msg::PhysicalObjectNotMoving.Id(),
+                         msg::GetUnitBitmap.Id(), msg::FigureCommandDone.Id()})
         BlockOnBus(id, 0);
     connected = true;
     for (const std::unique_ptr<ZoomLandscape>& landscape : landscapes)
@@ -203,6 +204,7 @@ void VXPhysicalLayer::SetAside(PhysicalObject* figure) {
     const short slot = figure->Slot();
     if (movingFigures.Contains(slot)) FigureStopped(slot);
     if (activeObjects.Contains(slot)) DeactivateObject(slot);
+    ReleaseCompletionsOf(slot);
     if (figure->GetBus() != nullptr) figure->DetachFromBus();
     objects.Remove(figure);
     adoptedFigures.erase(figure);
@@ -393,6 +395,7 @@ void VXPhysicalLayer::ActivateObject(short slot) {
 void VXPhysicalLayer::DeactivateObject(short slot) {
     activeObjects.Remove(slot);
     if (activeObjects.IsEmpty()) SetTickRate(0);
+    ReleaseCompletionsOf(slot);
 }
 
 void VXPhysicalLayer::OnAnimationTimer(long time) {
@@ -472,6 +475,7 @@ void VXPhysicalLayer::AnimateFrame(long time) {
     if (wait != nullptr) wait->End(0);
     for (int16_t z = 0; z < 3; ++z)
         if (ZoomLandscape* landscape = GetLandscape(z)) landscape->RedrawBoxes(dirty[static_cast<size_t>(z)]);
+    LimitHeldCompletions(static_cast<uint32_t>(time));
 }
 
 void VXPhysicalLayer::AddViewport(Viewport* viewport) {
@@ -525,5 +529,7 @@ void VXPhysicalLayer::CloseGame() {
     disabledSprites.Clear();
     movingFigures.Clear();
     activeObjects.Clear();
+    completions.clear();
+    heldSince.reset();
     SetTickRate(0);
 }

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +39,8 @@ class VXPhysicalLayer : public PhysicalLayer {
     // A grid cell covers this much of the normal-zoom map; grid row 0 lies above the map.
     static constexpr int16_t kCellWidth = 65;
     static constexpr int16_t kCellHeight = 160;
+    // The longest a figure still busy with a command holds the completions of the commands given after it.
+    static constexpr uint32_t kLongestHoldMs = 60000;
     // More sprites than this to re-file in one tick show the wait dialog meanwhile.
     static constexpr int32_t kWaitDialogRefiles = 4000;
     // The colour of each side, red + 256 green + 65536 blue.
@@ -65,9 +69,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     // 0 while the primary layer has a map view, else 4 while the reversed layer has one, else -1. The figures
     // and sprites of the viewed layer play the sounds.
     static int16_t ViewedLayerNumber();
-    // Whether the figures of a layer post their commands' completions, report their movement and forward
-    // what the battle waits for: the viewed layer's, and layer 0's while no map view is open, so that the
-    // battle never waits for a layer nobody shows.
+    // Whether a layer hands its figures' completed commands to the battle, its figures report their
+    // movement and forward what the battle waits for: the viewed layer's, and layer 0's while no map view is
+    // open, so that the battle never waits for a layer nobody shows.
     static bool ActsForBattle(int16_t layerNumber);
     // A unit's logical facing as its figures face on a layer's view: two steps clockwise, and a half turn
     // more on the reversed view.
@@ -103,7 +107,7 @@ class VXPhysicalLayer : public PhysicalLayer {
     void RemoveSprite(Sprite* sprite) override;
     // The first busy figure starts the animation tick; a slot is listed once.
     void ActivateObject(short slot) override;
-    // The tick stops with the last busy figure.
+    // The tick stops with the last busy figure. A figure that is no longer busy owes no completion.
     void DeactivateObject(short slot) override;
     // One tick: the busy figures step and answer what they dirtied per zoom level, the sprites that moved are
     // filed anew, and each landscape has its views redraw the boxes of its zoom.
@@ -257,9 +261,26 @@ class VXPhysicalLayer : public PhysicalLayer {
     DIRECTION TurnToScreen(DIRECTION logical) const;
     // The bus slot of the unit's figure; -1, reported, when it has none.
     int16_t SlotOfUnit(int32_t unit);
+    // A command with a completion reaches the figure with a ticket of the layer's in its place, and the
+    // completion waits in line (below).
     void SendCommand(int16_t slot, const LogicalCommandInfo& command);
-    // The completion of a command no figure plays, posted by the layer acting for the battle.
+    // The completion of a command no figure plays, handed on by the layer acting for the battle once the
+    // commands given before it are complete.
     void CompleteUnplayed(const LogicalCommandInfo& info);
+    // The figure's command of the ticket is over, and so is every command it was given before (it plays
+    // them in turn): the completions at the head of the line that are over are handed on, each by the layer
+    // acting for the battle as it is handed on.
+    void OnFigureCommandDone(long ticket);
+    // The figure of the slot has nothing more to play or leaves the layer: whatever became of the commands
+    // it was given, they are over.
+    void ReleaseCompletionsOf(int16_t slot);
+    // Puts the completion of the command given to the figure of the slot (-1: to none) in line, over
+    // already or not; answers its ticket.
+    long AwaitCompletion(const LogicalCommandInfo& command, int16_t slot, bool done);
+    void HandOnCompletions();
+    // A figure still busy with the command at the head of the line holds the completions behind it for
+    // kLongestHoldMs of the tick's time at most; then its command counts as over.
+    void LimitHeldCompletions(uint32_t now);
     List<short> RegionsOfSlots(const List<short>& slots);
     void PaintRegion(int16_t region, int32_t colour);
     // The unit-position map follows a unit from one hex to another, and sets or clears a first slot.
@@ -299,6 +320,22 @@ class VXPhysicalLayer : public PhysicalLayer {
     float dotStepY = 0;
     // The tick's rate while it is registered; 0 while it is not.
     int32_t tickRate = 0;
+    // The completions of the commands given to the figures, in the order the commands were given. Figures
+    // finish their commands as their animations end, a short walk before a long one; the battle hears
+    // the completions in the order it gave the commands, so that how long an animation runs (or whether
+    // it is played at all) never changes what the battle does next.
+    struct PendingCompletion {
+        long ticket = 0;
+        int16_t slot = -1;
+        BusMessage followUp = 0;
+        std::unique_ptr<ContainerBase> extra;
+        bool done = false;
+    };
+    std::deque<PendingCompletion> completions;
+    long nextTicket = 0;
+    // The tick's time since when the head of the line has held a completion that is over; none while it
+    // holds none.
+    std::optional<uint32_t> heldSince;
     // The layer's handlers are registered: landscapes set from now on join its bus at once.
     bool connected = false;
     // The figures adopted, and those a saved game's replaced.

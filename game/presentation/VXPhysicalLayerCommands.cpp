@@ -1,6 +1,7 @@
 // VXPhysicalLayer: the rules' commands as the figures of this view play them (facings and missile bearings
 // turned to the screen, renames while animation is off, the unit dots kept where the units stand, an
 // elephant's rampage), combats, flags, the end of a turn, selection and a unit's hexes.
+#include <algorithm>
 #include <optional>
 
 #include "framework/bus/Utils.h"
@@ -13,6 +14,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/model/VXUnit.h"
 #include "game/presentation/LayerFigure.h"
+#include "game/presentation/PresentationMessages.h"
 #include "game/presentation/VXPhysicalLayer.h"
 
 namespace {
@@ -51,18 +53,83 @@ int16_t VXPhysicalLayer::SlotOfUnit(int32_t unit) {
 }
 
 void VXPhysicalLayer::SendCommand(int16_t slot, const LogicalCommandInfo& command) {
-    List<VectorBusResponse> answers =
-        VectorQuery(slot, LOGICAL_COMMAND, Container<LogicalCommandInfo>(command));
+    LogicalCommandInfo sent(command);
+    if (command.followUp.Id() != NULL_EVENT) {
+        sent.followUp = msg::FigureCommandDone.Id();
+        sent.extra = std::make_unique<Container<long>>(AwaitCompletion(command, slot, false));
+    }
+    List<VectorBusResponse> answers = VectorQuery(slot, LOGICAL_COMMAND, Container<LogicalCommandInfo>(sent));
     DeleteResponses(answers);
 }
 
 void VXPhysicalLayer::CompleteUnplayed(const LogicalCommandInfo& info) {
-    if (!ActsForBattle(layerNumber) || info.followUp.Id() == 0) return;
-    if (info.extra) {
-        Post(info.followUp.Id(), *info.extra);
-    } else {
-        PostEmpty(info.followUp.Id());
+    if (info.followUp.Id() == NULL_EVENT) return;
+    static_cast<void>(AwaitCompletion(info, -1, true));
+    HandOnCompletions();
+}
+
+long VXPhysicalLayer::AwaitCompletion(const LogicalCommandInfo& command, int16_t slot, bool done) {
+    completions.push_back(PendingCompletion{
+        nextTicket, slot, command.followUp,
+        std::unique_ptr<ContainerBase>(command.extra ? command.extra->Clone() : nullptr), done});
+    return nextTicket++;
+}
+
+void VXPhysicalLayer::OnFigureCommandDone(long ticket) {
+    const auto finished = std::find_if(completions.begin(), completions.end(),
+                                       [ticket](const PendingCompletion& p) { return p.ticket == ticket; });
+    // A ticket the line no longer holds was released already.
+    if (finished == completions.end()) return;
+    // The figure plays its commands in the order it was given them: one given before this one and still
+    // waiting never comes.
+    for (auto pending = completions.begin(); pending != finished; ++pending)
+        if (pending->slot == finished->slot) pending->done = true;
+    finished->done = true;
+    HandOnCompletions();
+}
+
+void VXPhysicalLayer::ReleaseCompletionsOf(int16_t slot) {
+    if (slot < 0) return;
+    bool released = false;
+    for (PendingCompletion& pending : completions) {
+        if (pending.slot != slot || pending.done) continue;
+        pending.done = true;
+        released = true;
     }
+    if (released) HandOnCompletions();
+}
+
+void VXPhysicalLayer::HandOnCompletions() {
+    while (!completions.empty() && completions.front().done) {
+        heldSince.reset();
+        const PendingCompletion next = std::move(completions.front());
+        completions.pop_front();
+        if (!ActsForBattle(layerNumber)) continue;
+        if (next.extra) {
+            Post(next.followUp.Id(), *next.extra);
+        } else {
+            PostEmpty(next.followUp.Id());
+        }
+    }
+}
+
+void VXPhysicalLayer::LimitHeldCompletions(uint32_t now) {
+    const bool holding =
+        !completions.empty() && std::any_of(completions.begin() + 1, completions.end(),
+                                            [](const PendingCompletion& p) { return p.done; });
+    if (!holding) {
+        heldSince.reset();
+        return;
+    }
+    if (!heldSince) {
+        heldSince = now;
+        return;
+    }
+    if (now - *heldSince < kLongestHoldMs) return;
+    completions.front().done = true;
+    HandOnCompletions();
+    // The next head holds from now on.
+    LimitHeldCompletions(now);
 }
 
 void VXPhysicalLayer::PaintRegion(int16_t region, int32_t colour) {

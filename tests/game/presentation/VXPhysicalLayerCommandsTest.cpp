@@ -34,6 +34,20 @@ class LayerCommandsTest : public VXPhysicalLayerTest {
                     LogicalCommandInfo(unit, data, hex, id, followUp,
                                        followUp != 0 ? new Container<short>(77) : nullptr));
     }
+    // A command with a completion that carries `extra`.
+    void Give(uint16_t unit, MessageId id, ContainerBase* data, short extra) {
+        sender.Post(msg::LogicalCommand,
+                    LogicalCommandInfo(unit, data, 0, id, moveDone, new Container<short>(extra)));
+    }
+    // The unit's figure finishes the last command it received as the figures do: it posts the completion it
+    // was given.
+    void Finish(VXPhysicalLayer& layer, uint16_t unit) {
+        const LogicalCommandInfo& command = FigureOf(layer, unit)->received.back();
+        fixtures::Sender figure("figure");
+        figure.AttachToBus(&layer);
+        figure.Post(command.followUp.Id(), *command.extra);
+        figure.DetachFromBus();
+    }
     void OpenViews(bool primary, bool reversed) {
         if (primary) art.primary.AddViewport(new Viewport(new MapWindow));
         if (reversed) art.reversedView.AddViewport(new Viewport(new MapWindow));
@@ -254,6 +268,87 @@ TEST_F(LayerCommandsTest, ACommandNoFigurePlaysIsStillCompletedOnceByTheLayerAct
     EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"77", "77"}));
 }
 
+TEST_F(LayerCommandsTest, CompletionsReachTheBattleInTheOrderItsCommandsWereGivenHoweverTheFiguresFinish) {
+    Create(1, 1203, static_cast<NATION>(0), kStandIn);
+    Create(2, 1210, static_cast<NATION>(0), kStandIn);
+    Create(3, 1215, static_cast<NATION>(1), kStandIn);
+    OpenViews(true, false);
+    Give(1, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1203, 1204, 1205, 1206})), 1);
+    Give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1210, 1211})), 2);
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    art.fixture.platform.ScriptMessageBox(IDNO);
+    Give(9, CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH), 3);  // no figure plays it
+    Give(3, CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH), 4);
+    // The short walk and the turn end first, and the walk on the view nobody watches: the battle hears
+    // nothing while the long walk given first goes on.
+    Finish(art.primary, 2);
+    Finish(art.primary, 3);
+    for (uint16_t unit : {1, 2, 3}) Finish(art.reversedView, unit);
+    EXPECT_TRUE(Heard(moveDone).empty());
+    Finish(art.primary, 1);
+    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"1", "2", "3", "4"}));
+    // The next command is completed when its figure finishes, once.
+    Give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1211, 1210})), 5);
+    Finish(art.reversedView, 2);
+    Finish(art.primary, 2);
+    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(LayerCommandsTest, ACommandWhoseFigureNeverFinishesItHoldsTheLaterCompletionsNoLongerThanItMust) {
+    struct Lost {
+        std::string what;
+        // What befalls the first figure's walk after the second figure finished its own.
+        std::function<void()> befall;
+        std::vector<std::string> heard;
+    };
+    const auto idle = [this] {
+        fixtures::Sender figure("figure");
+        figure.AttachToBus(&art.primary);
+        figure.Query(msg::PhysicalObjectDeactivated, FigureOf(art.primary, 1)->Slot());
+        figure.DetachFromBus();
+    };
+    const auto later = [this] {
+        Give(1, CHANGE_UNIT_FACING, new Container<DIRECTION>(DIRECTION_NORTH), 3);
+        Finish(art.primary, 1);
+    };
+    const auto busy = [this] {
+        art.primary.AnimateFrame(1000);
+        art.primary.AnimateFrame(1000 + VXPhysicalLayer::kLongestHoldMs - 1);
+        EXPECT_TRUE(Heard(moveDone).empty()) << "a long walk holds the line while it goes on";
+        art.primary.AnimateFrame(1000 + VXPhysicalLayer::kLongestHoldMs);
+    };
+    const std::vector<Lost> cases = {
+        {"its figure is no longer busy", idle, {"1", "2"}},
+        {"its figure finished a command given after it", later, {"1", "2", "3"}},
+        {"its figure is still busy after the longest hold", busy, {"1", "2"}},
+    };
+    for (const Lost& c : cases) {
+        SCOPED_TRACE(c.what);
+        trace.clear();
+        Create(1, 1203, static_cast<NATION>(0), kStandIn);
+        Create(2, 1210, static_cast<NATION>(0), kStandIn);
+        OpenViews(true, false);
+        Give(1, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1203, 1204, 1205})), 1);
+        const LogicalCommandInfo walk = FigureOf(art.primary, 1)->received.back();
+        Give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1210, 1211})), 2);
+        Finish(art.primary, 2);
+        c.befall();
+        EXPECT_EQ(Heard(moveDone), c.heard);
+        // The walk's own completion, should it come after all, is not heard again; the next is heard.
+        fixtures::Sender figure("figure");
+        figure.AttachToBus(&art.primary);
+        figure.Post(walk.followUp.Id(), *walk.extra);
+        figure.DetachFromBus();
+        Give(2, LOGICAL_OBJECT_MOVED, new Container<List<short>>(Hexes({1211, 1210})), 5);
+        Finish(art.primary, 2);
+        std::vector<std::string> then = c.heard;
+        then.emplace_back("5");
+        EXPECT_EQ(Heard(moveDone), then);
+        sender.Post(msg::CloseGame);
+        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
+    }
+}
+
 TEST_F(LayerCommandsTest, ARampageHoldsHitsAndSendsItsStepsToTheElephantFirst) {
     Create(1, 1203, static_cast<NATION>(0), kStandIn);
     Create(2, 1205, static_cast<NATION>(1), kStandIn);
@@ -352,8 +447,7 @@ TEST_F(LayerCommandsTest, ACombatIsFoughtByBothSidesFiguresAndCompletedOnceByThe
     fight();
     const LogicalCommandInfo& first = played(art.primary, 1).back();
     EXPECT_EQ(fixtures::CommandName(first.command), "CombatDontAnimate");
-    EXPECT_EQ(first.followUp, BusMessage(moveDone));
-    EXPECT_EQ(fixtures::CommandData(first.extra.get()), "77");
+    EXPECT_NE(first.followUp, BusMessage(0));
     EXPECT_EQ(fixtures::CommandData(first.data.get()), "hexes 1303");
     EXPECT_EQ(first.hex, 0);
     EXPECT_EQ(played(art.reversedView, 1).back().followUp, BusMessage(0));
@@ -366,14 +460,23 @@ TEST_F(LayerCommandsTest, ACombatIsFoughtByBothSidesFiguresAndCompletedOnceByThe
     OpenViews(false, true);
     fight();
     EXPECT_EQ(fixtures::CommandName(played(art.reversedView, 1).back().command), "CombatAnimate");
-    EXPECT_EQ(played(art.reversedView, 1).back().followUp, BusMessage(moveDone));
+    EXPECT_NE(played(art.reversedView, 1).back().followUp, BusMessage(0));
     EXPECT_EQ(played(art.primary, 1).back().followUp, BusMessage(0));
     EXPECT_EQ(fixtures::CommandName(played(art.primary, 1).back().command), "CombatDontAnimate");
     sender.Post(msg::ToggleCombatAnimation, short{0});
     fight();
     EXPECT_EQ(fixtures::CommandName(played(art.reversedView, 3).back().command), "CombatDontAnimate");
     sender.Post(msg::ToggleCombatAnimation, short{1});
-    EXPECT_TRUE(Heard(moveDone).empty()) << "the figures post the completion, not the layer";
+    EXPECT_TRUE(Heard(moveDone).empty()) << "the combat is complete when its figure is done";
+    // The primary layer's striker finishing its first combat completes nothing: the reversed layer acts.
+    fixtures::Sender figure("figure");
+    for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView}) {
+        figure.AttachToBus(layer);
+        for (const LogicalCommandInfo& command : played(*layer, 1))
+            if (command.followUp != BusMessage(0)) figure.Post(command.followUp.Id(), *command.extra);
+        figure.DetachFromBus();
+    }
+    EXPECT_EQ(Heard(moveDone), (std::vector<std::string>{"77", "77"}));
 }
 
 TEST_F(LayerCommandsTest, FlagsRaisedLastAreLoweredBeforeTheNextAreRaised) {
