@@ -85,7 +85,14 @@ bool HoldsItem(const List<T*>& list, const T* item) {
 short VXLogicalLayer::SetUpLeaderControl() {
     homeComputerLed = 0;
     visitorComputerLed = 1;
-    if (fixedSides == 0 && shell != nullptr) {
+    if (fixedSides != 0) {
+        // A campaign's player leads the army he marched on the campaign map, the Orlathian one, on whichever
+        // side the battle lists it; the computer leads the other.
+        if (visitorNation == NATION_ORLATHIAN && homeNation != NATION_ORLATHIAN) {
+            homeComputerLed = 1;
+            visitorComputerLed = 0;
+        }
+    } else if (shell != nullptr) {
         const rules::SideControl sides = shell->RunIntroDialog(homeNationName, visitorNationName);
         homeComputerLed = sides.homeComputer != 0 ? 1 : 0;
         // The dialog lets at most one side be the computer's.

@@ -78,10 +78,17 @@ void VXApp::EndBattle(short result) {
     Query(msg::CloseConnection);
     if (gameType == 3) return;
     if (gameType != 1) gameType = 3;
-    battleResult = result;
+    // "GameEnded" says whether the first side won; the campaign asks whether the player's army did.
+    battleResult = gameType == 1 && orlathiansFought ? static_cast<short>(orlathiansWon ? 1 : 0) : result;
+    orlathiansFought = false;
     Unsubscribe<&VXApp::EndBattle>(msg::GameEnded);
     Subscribe<&VXApp::FinishEndBattle>(msg::GameEnded);
     PostCommand(kEndCommand);
+}
+
+void VXApp::NoteBattleEnd(const EndOfGameResults& results) {
+    orlathiansFought = results.firstSide == NATION_ORLATHIAN || results.secondSide == NATION_ORLATHIAN;
+    orlathiansWon = results.winner == NATION_ORLATHIAN;
 }
 
 void VXApp::FinishEndBattle() {
@@ -241,6 +248,7 @@ std::string VXApp::ScenarioTitle() {
 
 void VXApp::LoadScenario() {
     BeginWait();
+    orlathiansFought = false;
     const ScenarioInfoStruct request("", static_cast<SCENARIO>(scenarioIndex), ScenarioTitle(), scenarioFile,
                                      static_cast<int16_t>(gameType == 1 ? 1 : 0));
     flowWaits.Await<&VXApp::ScenarioLoaded>(msg::ScenarioLoaded);

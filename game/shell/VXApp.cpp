@@ -455,6 +455,7 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
     Subscribe<&VXApp::ConfirmCloseBattle>(msg::GameClose);
     Subscribe<&VXApp::EndBattle>(msg::GameEnded);
+    Subscribe<&VXApp::NoteBattleEnd>(msg::EndOfGame);
     Subscribe<&VXApp::RequestExit>(msg::ExitGame);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpHelp);
     Subscribe<&VXApp::OnHelpNothing>(msg::HelpAboutThisBattle);

@@ -30,6 +30,8 @@
 #include "platform/core/win32/types.h"
 #include "platform/display/gdi.h"
 
+struct EndOfGameResults;
+
 class BattleDialogs;
 class CommentaryDlg;
 class PaletteAnimator;
@@ -154,6 +156,9 @@ class VXApp : public WinApp {
     // "GameEnded", first stage: closes the connections; unless no game runs, leaves the game (a campaign
     // goes on), keeps the result and has the command come back to the second stage.
     void EndBattle(short result);
+    // "EndOfGame": who won the battle and who fought it, so that a campaign's battle counts as won when the
+    // player's (Orlathian) army won it, whichever side the battle listed that army on.
+    void NoteBattleEnd(const EndOfGameResults& results);
     // "GameEnded", second stage: the first stage back, the battle closed, then the campaign's next step or
     // the main menu.
     void FinishEndBattle();
@@ -283,6 +288,9 @@ class VXApp : public WinApp {
     int32_t gameType = 3;
     int16_t loadingSavedGame = 0;
     int16_t battleResult = 0;
+    // The last battle's end as "EndOfGame" told it: whether the Orlathian army fought and whether it won.
+    bool orlathiansFought = false;
+    bool orlathiansWon = false;
     std::string scenarioFile;
     std::string saveFile;
     std::string saveDescription;

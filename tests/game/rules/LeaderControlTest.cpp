@@ -184,8 +184,39 @@ TEST_F(BattleStart, AComputerLedHomeSideRunsAHomeScript) {
     EXPECT_EQ(Numbers(battle.layer.ComputerLeaders()), (std::vector<int16_t>{0}));
 }
 
-TEST_F(BattleStart, ACampaignBattleAsksNobodyWhoCommands) {
-    MinimalBattle().Write(battle.folder + "/test.scn");
+// A campaign battle between the Orlathian army, which the player marched on the campaign map, and the
+// Drevanian one, the Orlathian side first or second.
+struct CampaignSidesCase {
+    const char* name;
+    uint8_t homeNation;
+    uint8_t visitorNation;
+    int16_t computerLeader;  // the unit number of the leader the computer leads
+    const char* script;
+};
+
+constexpr uint8_t kOrlathianCode = 9, kDrevanianCode = 10;
+
+const CampaignSidesCase kCampaignSides[] = {
+    {"OrlathiansFirst", kOrlathianCode, kDrevanianCode, 1, "visitor.vxs"},
+    {"OrlathiansSecond", kDrevanianCode, kOrlathianCode, 0, "home.vxs"},
+};
+
+class CampaignSides : public BattleStart, public testing::WithParamInterface<CampaignSidesCase> {};
+
+TEST_P(CampaignSides, AskNobodyAndThePlayerLeadsTheOrlathianArmy) {
+    const CampaignSidesCase& c = GetParam();
+    ScenarioFile file = MinimalBattle();
+    const uint32_t homeCode = file.homeNation, visitorCode = file.visitorNation;
+    file.homeNation = c.homeNation;
+    file.visitorNation = c.visitorNation;
+    for (ScenarioUnit& unit : file.units) {
+        if (unit.side == homeCode) {
+            unit.side = c.homeNation;
+        } else if (unit.side == visitorCode) {
+            unit.side = c.visitorNation;
+        }
+    }
+    file.Write(battle.folder + "/test.scn");
     sender.AttachToBus(&battle.layer);
     sender.Post(msg::LoadScenario, ScenarioInfoStruct("", SCENARIO_NONE, "", "test.scn", 1));
     battle.fixture.app.RunAllTasks();
@@ -193,8 +224,15 @@ TEST_F(BattleStart, ACampaignBattleAsksNobodyWhoCommands) {
     platform::DiceScript dice{0};
     EXPECT_EQ(LeaderControl(), std::optional<short>(1));
     EXPECT_TRUE(battle.shell.shown.empty());
-    EXPECT_NE(battle.layer.VisitorAI(), nullptr);
+    EXPECT_EQ(Numbers(battle.layer.ComputerLeaders()), (std::vector<int16_t>{c.computerLeader}));
+    EXPECT_EQ(battle.layer.AIScriptName(), c.script);
+    for (const Leader* leader : battle.layer.Leaders())
+        EXPECT_EQ(leader->IsComputerControlled() != 0, leader->GetSide() == NATION_DREVANIAN)
+            << leader->Name();
 }
+
+INSTANTIATE_TEST_SUITE_P(LeaderControl, CampaignSides, testing::ValuesIn(kCampaignSides),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BattleStart, AScriptThatDoesNotCompileStopsTheBattleStart) {
     Load(MinimalBattle());

@@ -13,9 +13,11 @@
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeTable.h"
+#include "game/rules/VXLogicalLayer.h"
 #include "game/shell/CampaignGame.h"
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/SavedGame.h"
+#include "game/shell/ShellMessages.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/BoxAnswers.h"
 #include "tests/game/shell/DialogApp.h"
@@ -115,6 +117,45 @@ TEST_F(BattleFlowTest, AnEndedBattleReturnsToTheMainMenuAndASecondEndIsIgnored) 
     PostNamed("GameEnded", 0);
     EXPECT_EQ(Names(), std::vector<std::string>{"15=0"});
     EXPECT_EQ(app->BattleResult(), 1);
+}
+
+TEST_F(BattleFlowTest, ACampaignBattleIsWonWhenThePlayersOrlathianArmyWonItOnEitherSide) {
+    // The end's results go to the application alone; the campaign's next step is only recorded.
+    app->LogicalLayer()->DetachFromBus();
+    app->Unsubscribe<&VXApp::OnStartCampaign>(msg::StartCampaign);
+    const struct {
+        NATION first, second, winner;
+        short firstWon;  // what "GameEnded" says
+        short won;       // what the campaign is told
+    } cases[] = {
+        {NATION_DREVANIAN, NATION_ORLATHIAN, NATION_ORLATHIAN, 0, 1},
+        {NATION_DREVANIAN, NATION_ORLATHIAN, NATION_DREVANIAN, 1, 0},
+        {NATION_DREVANIAN, NATION_ORLATHIAN, NATION_NONE, 0, 0},
+        {NATION_ORLATHIAN, NATION_DREVANIAN, NATION_ORLATHIAN, 1, 1},
+        {NATION_ORLATHIAN, NATION_DREVANIAN, NATION_DREVANIAN, 0, 0},
+        // A battle without the Orlathian army goes by the first side.
+        {NATION_GREEK, NATION_MACEDONIAN, NATION_GREEK, 1, 1},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        app->SetGameType(1);
+        EndOfGameResults results;
+        results.firstSide = c.first;
+        results.secondSide = c.second;
+        results.winner = c.winner;
+        sender.Post(msg::EndOfGame, results);
+        PostNamed("GameEnded", c.firstWon);
+        ASSERT_FALSE(Names().empty());
+        EXPECT_EQ(Names().back(), "StartCampaign=" + std::to_string(c.won))
+            << c.first << " against " << c.second << ", won by " << c.winner;
+    }
+    // The results of a battle before do not count for one that ended without them.
+    trace.clear();
+    app->SetGameType(1);
+    sender.Post(msg::EndOfGame, EndOfGameResults{});
+    app->LoadScenario();
+    PostNamed("GameEnded", 1);
+    EXPECT_EQ(Names().back(), "StartCampaign=1");
 }
 
 TEST_F(BattleFlowTest, ASavedGameOfAnotherVersionOrDamagedIsRefusedWithItsMessageAndAMissingOneQuietly) {
