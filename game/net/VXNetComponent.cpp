@@ -203,7 +203,11 @@ void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
     scenarioIndex = lobby.ScenarioNumber();
     scenarioFile = lobby.ScenarioFile();
     playerCount = playerNames.Count();
-    if (auto* app = dynamic_cast<VXApp*>(GlobalApplication)) app->SetScenarioIndex(scenarioIndex);
+    // The game's saves name the battle by both, so that every machine's automatic save is a whole one.
+    if (auto* app = dynamic_cast<VXApp*>(GlobalApplication)) {
+        app->SetScenarioIndex(scenarioIndex);
+        app->SetScenarioFile(scenarioFile);
+    }
     Post(msg::PlayerName, playerName);
     Post(kIsServer, isServer);
     Subscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
