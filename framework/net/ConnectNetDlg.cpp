@@ -9,7 +9,11 @@
 #include "framework/bus/Utils.h"
 #include "framework/net/NetMessages.h"
 #include "framework/net/NetText.h"
+#include "platform/core/win32.h"
 #include "platform/display/controls.h"
+#include "platform/display/gdi.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
 
 namespace {
 const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
@@ -52,6 +56,9 @@ void ConnectNetDlg::OnInitDialog() {
         serverName = self.name;
         AddPlayer(self.name, self.id);
         SetItemText(kServerName, serverName);
+        // The others need the host's address to join it.
+        if (const std::string addresses = MachineAddresses(); !addresses.empty())
+            ShowMessage("Players join this game at " + addresses + ".");
     } else {
         EnableItem(kReject, 0);
         EnableItem(kChoose, 0);
@@ -191,14 +198,74 @@ void ConnectNetDlg::OnConnectionClosed(const ConnectionInfo& info) {
     // A connection of no listed player (one refused before it was listed) leaves the lists as they are.
 }
 
+std::string ConnectNetDlg::MachineAddresses() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return {};
+    std::vector<std::string> outward;
+    std::vector<std::string> loopback;
+    char name[256] = {};
+    if (gethostname(name, sizeof name) == 0) {
+        if (const hostent* entry = gethostbyname(name); entry && entry->h_length == 4) {
+            for (char** address = entry->h_addr_list; *address != nullptr; ++address) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(*address);
+                const std::string dotted = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+                                           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+                (bytes[0] == 127 ? loopback : outward).push_back(dotted);
+            }
+        }
+    }
+    WSACleanup();
+    // A machine known only by its loopback address is still reached there from its own other copies.
+    const std::vector<std::string>& shown = outward.empty() ? loopback : outward;
+    std::string text;
+    for (const std::string& address : shown) text += (text.empty() ? "" : ", ") + address;
+    return text;
+}
+
+std::vector<std::string> ConnectNetDlg::BoxLines(HWND box, const std::string& text) {
+    RECT client{};
+    GetClientRect(box, &client);
+    // The box keeps a margin of two pixels on either side of its lines.
+    const int width = std::max<int>(1, client.right - 4);
+    HDC dc = GetDC(box);
+    const auto font = reinterpret_cast<HFONT>(SendMessage(box, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    const auto fits = [dc, width](const std::string& line) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), &size);
+        return size.cx <= width;
+    };
+    std::vector<std::string> lines;
+    std::string rest = text;
+    while (!rest.empty()) {
+        // The longest start of the rest that fits, at least one character.
+        size_t length = 1;
+        while (length < rest.size() && fits(rest.substr(0, length + 1))) ++length;
+        if (length < rest.size()) {
+            const size_t blank = rest.rfind(' ', length);
+            if (blank != std::string::npos && blank > 0) length = blank + 1;
+        }
+        std::string line = rest.substr(0, length);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+        rest.erase(0, length);
+    }
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    return lines;
+}
+
 void ConnectNetDlg::ShowMessage(const std::string& text) {
     HWND edit = GetDlgItem(GetHwnd(), kMessages);
     if (!edit) return;
     SendMessage(edit, EM_SETREADONLY, FALSE, 0);
     const auto end = static_cast<WPARAM>(GetWindowTextLength(edit));
     SendMessage(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
-    for (char c : text) SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
-    SendMessage(edit, WM_CHAR, '\r', 0);
+    // A line wider than the box goes on below, as the player wrote it.
+    for (const std::string& line : BoxLines(edit, text)) {
+        for (char c : line) SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+        SendMessage(edit, WM_CHAR, '\r', 0);
+    }
     SendMessage(edit, EM_SETREADONLY, TRUE, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/display/Dialog.h"
@@ -81,6 +82,12 @@ class ConnectNetDlg : public Dialog {
     void OnConnectionEventMessage(const ConnectionEvent& event) { OnConnectionEvent(event); }
     void AddPlayer(const std::string& name, uint32_t id);
     void ShowMessage(const std::string& text);
+    // The lines `text` takes in the box at its width and in its font: broken after the last blank that
+    // fits, or inside a word wider than the box.
+    static std::vector<std::string> BoxLines(HWND box, const std::string& text);
+    // This machine's addresses as others reach it, dotted and separated by commas; its loopback address
+    // when it has no other; empty when they cannot be found.
+    static std::string MachineAddresses();
 
     bool hearingClosures = false;
     bool hearingEvents = false;

@@ -229,8 +229,9 @@ int16_t DirectPlayIO::Open() {
 
 bool DirectPlayIO::AskHostAddress() {
     platform::SessionSettings settings = platform::GetSessionSettings();
+    // The player types the address the host's lobby shows; the one typed last is offered again.
     GetStringDialog address(net::LoadText(kLocateRemoteGame), net::LoadText(kHostAddressPrompt),
-                            settings.address.empty() ? settings.broadcastAddress : settings.address);
+                            settings.address);
     if (address.Run("GetString", TemplateDialog::MODAL) != 1) return false;
     settings.address = address.Result();
     platform::SetSessionSettings(settings);

@@ -116,8 +116,9 @@ class DirectPlayIO : public WinSerialIO {
     // Opens the described session; the Open result.
     HRESULT OpenSession(DWORD mode);
     void ShowOpenError(HRESULT result) const;
-    // Asks where the session to join is: a host's name or address, or the broadcast address for the whole
-    // local network (proposed until an address was typed). False when the player cancelled.
+    // Asks where the session to join is: a host's name or address, which the host's lobby shows, or the
+    // broadcast address of the local network; the address typed last is proposed. False when the player
+    // cancelled.
     bool AskHostAddress();
     // Forgets the choices of a chooser, with the identifiers they own.
     void ClearChoices(std::vector<enumeration>& choices);

@@ -2,13 +2,19 @@
 // lobby keeps its list from the events, the messages, and how each kind of close ends it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "framework/net/ConnectNetDlg.h"
 #include "framework/net/NetMessages.h"
+#include "platform/core/win32.h"
 #include "platform/display/controls.h"
+#include "platform/display/gdi.h"
 #include "platform/display/screen.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/Recorder.h"
@@ -151,6 +157,68 @@ TEST_F(LobbyTest, AMessageReachesTheSendersOwnLobbyUnderItsName) {
     EXPECT_EQ(Sent(), (std::vector<ConnectionEvent>{{ConnectionEvent::LOBBY_MESSAGE, "Mago: Ave", 0},
                                                     {ConnectionEvent::LOBBY_MESSAGE, "Mago: Vale", 0}}));
     EXPECT_TRUE(client.IsActive());
+}
+
+// The lines of the lobby's messages box.
+std::vector<std::string> LobbyLines(ConnectNetDlg& lobby) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : lobby.MessagesText() + "\n") {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+std::string LobbyWithoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+TEST_F(LobbyTest, ALongMessageGoesOnBelowInLinesThatTheBoxShowsWhole) {
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    const std::string text = "Hannibal: We march at dawn along the river to the ford below the hill, and " +
+                             std::string(60, 'W') + " is the word.";
+    client.OnConnectionEvent({ConnectionEvent::LOBBY_MESSAGE, text, 0});
+    const std::vector<std::string> lines = LobbyLines(client);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Hannibal: We march", 0), 0u) << "broken between words";
+    EXPECT_EQ(LobbyWithoutBlanks(std::accumulate(lines.begin(), lines.end(), std::string())),
+              LobbyWithoutBlanks(text))
+        << "nothing is cut";
+    HWND box = GetDlgItem(client.GetHwnd(), ConnectNetDlg::kMessages);
+    RECT area{};
+    GetClientRect(box, &area);
+    HDC dc = GetDC(box);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(box, WM_GETFONT, 0, 0)));
+    for (const std::string& line : lines) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, line.data(), static_cast<int>(line.size()), &size);
+        EXPECT_LE(size.cx, area.right) << line;
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+}
+
+TEST_F(LobbyTest, TheHostIsShownTheAddressTheOthersJoinItAt) {
+    ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
+    Open(host);
+    const std::vector<std::string> lines = LobbyLines(host);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("Players join this game at ", 0), 0u) << lines[0];
+    // The first address, before the next one or the full stop.
+    std::string address = lines[0].substr(std::strlen("Players join this game at "));
+    address = address.substr(0, std::min(address.find(','), address.size() - 1));
+    EXPECT_NE(inet_addr(address.c_str()), INADDR_NONE) << address;
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    EXPECT_TRUE(LobbyLines(client).empty());
 }
 
 struct Close {

@@ -255,14 +255,14 @@ TEST_F(DirectPlayIOTest, ChatReachesOnlyTheMachinesOfItsRecipientsUnderItsSender
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
-TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatWasTyped) {
+TEST_F(DirectPlayIOTest, LocatingARemoteGameAsksForTheHostsAddressAndProposesTheOneTypedAgain) {
     auto host = Host();
     platform::SessionSettings settings = platform::GetSessionSettings();
     settings.address.clear();
-    settings.broadcastAddress = "127.255.255.255";
     platform::SetSessionSettings(settings);
     DirectPlayMachine client("Hannibal", 0);
-    std::string proposed;
+    std::string proposed = "(not asked)";
+    bool offered = true;
     driver.Click(IDOK);
     driver.Click(IDOK);
     // Cancel at the address goes back to the session chooser.
@@ -272,11 +272,14 @@ TEST_F(DirectPlayIOTest, LocatingARemoteGameProposesTheLocalNetworkAndKeepsWhatW
         char text[64] = {};
         GetDlgItemText(dialog, 101, text, sizeof text);
         proposed = text;
+        offered = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
     });
+    driver.Type(101, "127.0.0.1");
     driver.Click(IDOK);
     ASSERT_EQ(client.link.Open(), 1);
-    EXPECT_EQ(proposed, "127.255.255.255");
-    EXPECT_EQ(platform::GetSessionSettings().address, "127.255.255.255") << "proposed again next time";
+    EXPECT_EQ(proposed, "") << "no address that names no host is proposed";
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(platform::GetSessionSettings().address, "127.0.0.1") << "proposed again next time";
     ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
