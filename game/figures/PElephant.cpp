@@ -9,20 +9,11 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/ElephantSprite.h"
 #include "game/figures/Flag.h"
+#include "game/figures/Formations.h"
 
 namespace {
 
-constexpr int16_t kElephants = 3;
-
-// Each elephant's place by unit facing 0..8; no unit rests facing 0, 3 or 7.
-constexpr std::array<std::array<Point, 9>, kElephants> kPlaces{{
-    {Point(0, 0), Point(37, 23), Point(21, 20), Point(0, 0), Point(-27, 16), Point(-39, 10), Point(-23, -9),
-     Point(0, 0), Point(20, -12)},
-    {Point(0, 0), Point(-39, 23), Point(-23, -9), Point(0, 0), Point(20, -12), Point(37, 10), Point(24, 20),
-     Point(0, 0), Point(-27, 16)},
-    {Point(0, 0), Point(-1, 10), Point(13, -2), Point(0, 0), Point(9, 9), Point(-1, 23), Point(13, -2),
-     Point(0, 0), Point(9, 9)},
-}};
+constexpr auto kElephantCount = static_cast<int16_t>(formations::kElephants.size());
 
 bool Is(const LogicalCommandInfo& command, MessageId id) {
     return command.command.Id() == id;
@@ -38,8 +29,8 @@ PElephant::PElephant(const std::string& imageSetName, int16_t missileKind, int16
 }
 
 Point PElephant::ElephantPlace(int16_t elephant, uint32_t facing) {
-    if (elephant < 0 || elephant >= kElephants || facing > 8) return Point(0, 0);
-    return kPlaces[static_cast<size_t>(elephant)][facing];
+    if (elephant < 0 || elephant >= kElephantCount || facing > 8) return Point(0, 0);
+    return formations::kElephants[static_cast<size_t>(elephant)][facing];
 }
 
 ElephantSprite* PElephant::Elephant(int16_t index) const {
@@ -48,7 +39,7 @@ ElephantSprite* PElephant::Elephant(int16_t index) const {
 
 void PElephant::BuildLayout() {
     const uint32_t at = facing >= 1 && facing <= 8 ? facing : 1;
-    for (int16_t e = 0; e < kElephants; ++e) {
+    for (int16_t e = 0; e < kElephantCount; ++e) {
         auto* places = new std::array<Point3D, 9>();
         for (uint32_t f = 0; f < places->size(); ++f) {
             const Point place = ElephantPlace(e, f);
@@ -63,8 +54,8 @@ void PElephant::BuildLayout() {
     }
     FinishLayout();
     SetLaunchOffsets(FootLaunchOffsets());
-    AddMissileSprites(kElephants);
-    Elephant(kElephants - 1)->EnableAllSoundEvents();
+    AddMissileSprites(kElephantCount);
+    Elephant(kElephantCount - 1)->EnableAllSoundEvents();
 }
 
 VXPhysicalObject* PElephant::CloneFigure(int16_t newRegion, uint32_t newFacing) {

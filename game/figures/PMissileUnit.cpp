@@ -9,6 +9,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/FigureBasics.h"
 #include "game/figures/Flag.h"
+#include "game/figures/Formations.h"
 #include "game/figures/JavelinFlight.h"
 #include "game/figures/MissileImages.h"
 #include "game/figures/PLancer.h"
@@ -25,13 +26,6 @@ constexpr int16_t kTowerThrowLift = 76;
 // The flat last leg of a bolt's flight.
 constexpr int32_t kLastLeg = 200;
 constexpr int32_t kSoundJavelin = 4;
-
-// The chariots' rests by facing (facings 3 and 7 stay at the hex's location).
-constexpr std::array<std::array<Point, 9>, 3> kChariots{{
-    {{{0, 0}, {27, 16}, {24, 20}, {0, 0}, {-32, 18}, {-49, 10}, {-13, -9}, {0, 0}, {20, -12}}},
-    {{{0, 0}, {-49, 16}, {-23, -9}, {0, 0}, {15, -12}, {27, 10}, {34, 20}, {0, 0}, {-27, 16}}},
-    {{{0, 0}, {-11, 3}, {13, -2}, {0, 0}, {4, 8}, {-11, 23}, {-3, 11}, {0, 0}, {-17, -3}}},
-}};
 
 Point4D GroundAt(Point3D p, int32_t time) {
     return Point4D(p.x, p.y, 0, time);
@@ -161,9 +155,9 @@ void PMissileUnit::BuildTowerLayout() {
 }
 
 void PMissileUnit::BuildChariotLayout() {
-    for (const std::array<Point, 9>& rests : kChariots) AddFigure(rests, nullptr, -1);
+    for (const std::array<Point, 9>& rests : formations::kChariots) AddFigure(rests, nullptr, -1);
     FinishLayout();
-    AddMissileSprites(static_cast<int16_t>(kChariots.size()));
+    AddMissileSprites(static_cast<int16_t>(formations::kChariots.size()));
     FigureSprite(2)->EnableAllSoundEvents();
 }
 

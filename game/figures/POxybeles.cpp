@@ -3,14 +3,13 @@
 
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/figures/Flag.h"
+#include "game/figures/Formations.h"
 #include "game/figures/MissileImages.h"
 
 namespace {
 
 constexpr std::array<Point, 9> kTowerRests{
     {{0, 0}, {0, 22}, {8, 10}, {0, 22}, {0, 22}, {0, 18}, {0, 22}, {0, 22}, {-25, 15}}};
-constexpr std::array<Point, 9> kGroundRests{
-    {{0, 0}, {0, 45}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}}};
 constexpr std::array<Point, 9> kTowerLaunch{
     {{0, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}}};
 constexpr std::array<Point, 9> kGroundLaunch{
@@ -44,7 +43,7 @@ void POxybeles::BuildLayout() {
         flag = banner;
         Post(msg::SpriteCreated, flag);
     }
-    AddFigure(tower ? kTowerRests : kGroundRests, nullptr, -1);
+    AddFigure(tower ? kTowerRests : formations::kEngine, nullptr, -1);
     AddMissileSprites(1);
     if (tower) {
         FigureSprite(0)->SetHeight(kTowerHeight);

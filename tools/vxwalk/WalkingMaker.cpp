@@ -8,53 +8,11 @@ namespace vxwalk {
 
 namespace {
 
-using formations::Standing;
+using formations::Every;
 
-Rests Every(Point f1, Point f2, Point f3, Point f4, Point f5, Point f6, Point f7, Point f8) {
-    return {Point(), f1, f2, f3, f4, f5, f6, f7, f8};
-}
-
-std::vector<Rests> Foot() {
-    return {formations::kFoot.begin(), formations::kFoot.end()};
-}
-
-std::vector<Rests> Mounted() {
-    return {formations::kMounted.begin(), formations::kMounted.end()};
-}
-
-// Chariots, and elephants, which stand as the chariots do.
-std::vector<Rests> Wheeled() {
-    return {
-        Standing({27, 16}, {24, 20}, {-32, 18}, {-49, 10}, {-13, -9}, {20, -12}),
-        Standing({-49, 16}, {-23, -9}, {15, -12}, {27, 10}, {34, 20}, {-27, 16}),
-        Standing({-11, 3}, {13, -2}, {4, 8}, {-11, 23}, {-3, 11}, {-17, -3}),
-    };
-}
-
-// Twenty slots over the phalanx's two hexes, each relative to its own hex.
-std::vector<Rests> Phalanx() {
-    return {
-        Every({-43, -2}, {-43, -7}, {10, -11}, {52, 3}, {39, 17}, {18, 27}, {-10, 11}, {-27, 17}),
-        Every({-20, -2}, {-28, 1}, {10, -11}, {37, 11}, {16, 17}, {3, 19}, {-10, 11}, {-12, 9}),
-        Every({3, -2}, {-13, 9}, {10, -4}, {22, 19}, {-7, 17}, {-12, 11}, {-10, 4}, {3, 1}),
-        Every({26, -2}, {2, 17}, {10, 3}, {7, 27}, {-30, 17}, {-27, 3}, {-10, -3}, {18, -7}),
-        Every({49, -2}, {17, 25}, {10, 10}, {-8, 35}, {-53, 17}, {-42, -5}, {-10, -10}, {33, -15}),
-        Every({-58, -2}, {-33, -15}, {10, -17}, {42, -5}, {54, 17}, {8, 35}, {-10, 17}, {-17, 25}),
-        Every({-35, -2}, {-18, -7}, {10, -10}, {27, 3}, {31, 17}, {-7, 27}, {-10, 10}, {-2, 17}),
-        Every({-12, -2}, {-3, 1}, {10, -3}, {12, 11}, {8, 17}, {-22, 19}, {-10, 3}, {13, 9}),
-        Every({11, -2}, {12, 9}, {10, 4}, {-3, 19}, {-15, 17}, {-37, 11}, {-10, -4}, {28, 1}),
-        Every({34, -2}, {27, 17}, {10, 11}, {-18, 27}, {-38, 17}, {-52, 3}, {-10, -11}, {43, -7}),
-        Every({-38, 19}, {-52, 3}, {-10, -15}, {43, -7}, {34, -4}, {27, 17}, {10, 8}, {-18, 27}),
-        Every({-15, 19}, {-37, 11}, {-10, -15}, {28, 1}, {11, -4}, {12, 9}, {10, 8}, {-3, 19}),
-        Every({8, 19}, {-22, 19}, {-10, -8}, {13, 9}, {-12, -4}, {-3, 1}, {10, 1}, {12, 11}),
-        Every({31, 19}, {-7, 27}, {-10, -1}, {-2, 17}, {-35, -4}, {-18, -7}, {10, -6}, {27, 3}),
-        Every({54, 19}, {8, 35}, {-10, 6}, {-17, 25}, {-58, -4}, {-33, -15}, {10, -13}, {42, -5}),
-        Every({-53, 19}, {-42, -5}, {-10, -21}, {33, -15}, {49, -4}, {17, 25}, {10, 14}, {-8, 35}),
-        Every({-30, 19}, {-27, 3}, {-10, -14}, {18, -7}, {27, -4}, {2, 17}, {10, 7}, {7, 27}),
-        Every({-7, 19}, {-12, 11}, {-10, -7}, {3, 1}, {4, -4}, {-13, 9}, {10, 0}, {22, 19}),
-        Every({16, 19}, {3, 19}, {-10, 0}, {-12, 9}, {-19, -4}, {-28, 1}, {10, -7}, {37, 11}),
-        Every({39, 19}, {18, 27}, {-10, 7}, {-27, 17}, {-42, -4}, {-43, -7}, {10, -14}, {52, 3}),
-    };
+template <size_t N>
+std::vector<Rests> Slots(const std::array<Rests, N>& table) {
+    return {table.begin(), table.end()};
 }
 
 Point Plus(Point a, Point b) {
@@ -106,17 +64,16 @@ void PutName(std::string& out, const std::string& name) {
 
 std::vector<Family> Families() {
     const Point leader = formations::kLeaderRest;
-    const Rests engine = Every({0, 45}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20});
     return {
-        {"Foot", Foot()},
-        {"Mounted", Mounted()},
-        {"Companion", Mounted()},
-        {"Thessalian", Mounted()},
-        {"Elephant", Wheeled()},
-        {"Chariot", Wheeled()},
-        {"Phalanx", Phalanx()},
+        {"Foot", Slots(formations::kFoot)},
+        {"Mounted", Slots(formations::kMounted)},
+        {"Companion", Slots(formations::kMounted)},
+        {"Thessalian", Slots(formations::kMounted)},
+        {"Elephant", Slots(formations::kElephants)},
+        {"Chariot", Slots(formations::kChariots)},
+        {"Phalanx", Slots(formations::kPhalanx)},
         {"Leader", {Every(leader, leader, leader, leader, leader, leader, leader, leader)}},
-        {"Oxybeles", {engine}},
+        {"Oxybeles", {formations::kEngine}},
     };
 }
 
