@@ -168,8 +168,9 @@ void VXApp::ChooseScenario() {
         Post(msg::ShowMainDlg);
         return;
     }
-    scenarioIndex = dialog.ScenarioIndex();
+    // A battle of the game's table runs as its entry of the table, any other file as one outside it.
     scenarioFile = dialog.ScenarioFile();
+    scenarioIndex = ScenarioDlg::TableIndexOf(scenarioFile);
     loadingSavedGame = 0;
     LoadScenario();
 }

@@ -2,15 +2,29 @@
 #include "game/shell/ScenarioDlg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "game/rules/UnitTypeTable.h"
 #include "game/shell/StartGameDlg.h"
 #include "platform/core/files.h"
 #include "platform/display/controls.h"
 
 ScenarioDlg::ScenarioDlg(const std::string& folder)
     : Dialog("Dialog Bitmaps", "Scenario Map"), folder(folder), font("MS Sans Serif 2") {}
+
+int16_t ScenarioDlg::TableIndexOf(const std::string& fileName) {
+    const auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = upper(fileName);
+    // The last entry stands for every file outside the table and names none.
+    for (size_t index = 0; index + 1 < rules::kScenarioTable.size(); ++index)
+        if (wanted == rules::kScenarioTable[index].file) return static_cast<int16_t>(index);
+    return static_cast<int16_t>(rules::kScenarioTable.size() - 1);
+}
 
 bool ScenarioDlg::ReadHeader(const std::string& path, Entry& entry) {
     std::ifstream in(path, std::ios::binary);

@@ -171,7 +171,8 @@ class VXApp : public WinApp {
 
     // "ShowMainDlg": the main menu; Exit quits the program, a choice starts its game.
     void ShowMainDialog();
-    // "GameStart": the scenario dialog, then the chosen battle as scenario 9; Cancel returns to the menu.
+    // "GameStart": the scenario dialog, then the chosen battle as its entry of the scenario table (9 for a
+    // file outside it); Cancel returns to the menu.
     void ChooseScenario();
     // "OpenGame": the load dialog, then OpenSavedGame with its answer; Cancel returns to the main menu.
     void OpenGame();

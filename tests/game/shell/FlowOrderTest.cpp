@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/model/VXLogicalLandscape.h"
 #include "game/presentation/MapViewMessages.h"
+#include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeTable.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/LoadSaveDlg.h"
@@ -35,10 +39,11 @@ class FlowWitness : public Component {
 
     void RegisterHandlers() override {
         for (const char* name :
-             {"CloseSplashScreen", "InitDirectSound", "OpenGame", "ShowMainDlg", "LoadScenario",
-              "ScenarioLoaded", "CreateGameControl", "LeaderControl", "InitializeUnits", "RoutLevels",
-              "LoadGame", "MapOpen", "StartPaletteAnimation", "AmbientStart", "StopPaletteAnimation",
-              "AllAmbientStop", "CloseGame"})
+             {"CloseSplashScreen",     "InitDirectSound",      "OpenGame",          "ShowMainDlg",
+              "LoadScenario",          "ScenarioLoaded",       "CreateGameControl", "LeaderControl",
+              "InitializeUnits",       "RoutLevels",           "LoadGame",          "MapOpen",
+              "StartPaletteAnimation", "AmbientStart",         "OceanStart",        "RiverStart",
+              "MinorRiverStart",       "StopPaletteAnimation", "AllAmbientStop",    "CloseGame"})
             Subscribe(RegisterMessageName(name), &FlowWitness::Heard);
         for (MessageId fixed : {BEGIN_GAME, ENABLE_MENU_ITEM, CLOSE_CONNECTION})
             Subscribe(fixed, &FlowWitness::Heard);
@@ -212,5 +217,82 @@ TEST_F(FlowOrderTest, ABattleEndedDuringItsSetUpOpensNoWindowAndDoesNotStartAfte
                        "query InitializeUnits(Romans Carthaginians)", "query CLOSE_CONNECTION(0)"},
                       close}));
 }
+
+// The battles of the game's table, chosen in the scenario dialog among the files the build makes: each runs
+// as its own entry of the table, which gives the game control its special rules (Ruspina's exit, Sabis's
+// late arrival), the battlefield its towers and the battle its ambient sound.
+struct FlowTableBattle {
+    const char* file;
+    int entry;
+    const char* ambient;
+    size_t towers;
+};
+
+const FlowTableBattle kFlowTableBattles[] = {
+    {"DYRRHACH.SCN", 0, "OceanStart", 18},    {"PHARSAL.SCN", 1, "RiverStart", 2},
+    {"RUSPINA.SCN", 2, "AmbientStart", 0},    {"THAPSUS.SCN", 3, "OceanStart", 6},
+    {"MUNDA.SCN", 4, "AmbientStart", 5},      {"VERCELL.SCN", 5, "AmbientStart", 0},
+    {"CHAERON.SCN", 6, "MinorRiverStart", 0}, {"BIBRAC.SCN", 7, "MinorRiverStart", 4},
+    {"SABIS.SCN", 8, "RiverStart", 0},
+};
+
+void PrintTo(const FlowTableBattle& battle, std::ostream* out) {
+    *out << battle.file;
+}
+
+class FlowTableBattles : public FlowOrderTest, public testing::WithParamInterface<FlowTableBattle> {};
+
+TEST_P(FlowTableBattles, RunAsTheirOwnEntryWithTheirTowersRulesAndAmbientSound) {
+    const FlowTableBattle& battle = GetParam();
+    const std::filesystem::path made = VX_GAME_DATA;
+    for (const FlowTableBattle& each : kFlowTableBattles)
+        std::filesystem::copy_file(made / each.file, std::filesystem::path(data.primary()) / each.file);
+    const std::vector<std::string> listed = ScenarioDlg::ListFiles(data.primary(), ".scn");
+    const auto row = std::find(listed.begin(), listed.end(), battle.file) - listed.begin();
+    ASSERT_LT(static_cast<size_t>(row), listed.size());
+    driver.Click(StartGameDlg::kBattle);
+    driver.Pick(ScenarioDlg::kList, static_cast<int>(row));
+    driver.Click(IDOK);
+    sender.Post(msg::ShowMainDlg);
+
+    const std::string entry = std::to_string(battle.entry);
+    const auto heard = [this](const std::string& line) {
+        return std::find(witness.trace.begin(), witness.trace.end(), line) != witness.trace.end();
+    };
+    const auto load = std::find_if(witness.trace.begin(), witness.trace.end(), [](const std::string& line) {
+        return line.starts_with("post LoadScenario(");
+    });
+    ASSERT_NE(load, witness.trace.end());
+    EXPECT_TRUE(load->starts_with("post LoadScenario(" + entry + " '")) << *load;
+    EXPECT_TRUE(load->ends_with("' " + std::string(battle.file) + " 0)")) << *load;
+    EXPECT_FALSE(load->starts_with("post LoadScenario(" + entry + " '' ")) << "the table's title";
+    EXPECT_TRUE(heard("query CreateGameControl(" + entry + ")"));
+    EXPECT_TRUE(heard("post " + std::string(battle.ambient) + "(0)"));
+    EXPECT_EQ(app->ScenarioIndex(), battle.entry);
+
+    // The battlefield draws its towers on exactly the hexes the map marks as towers for the rules.
+    std::string map = battle.file;
+    map.replace(map.size() - 3, 3, "MAP");
+    VXLogicalLandscape landscape;
+    ASSERT_NE(landscape.LoadMap((made / map).string()), 0) << map;
+    std::vector<int16_t> marked;
+    const Point size = landscape.GetSize();
+    for (int16_t column = 0; column < size.x; ++column)
+        for (int16_t row = 0; row < size.y; ++row) {
+            const auto hex = static_cast<int16_t>(100 * column + row);
+            if (landscape.IsInsideMap(hex) != 0 && landscape.HexHasTerrain(hex, 14) != 0)
+                marked.push_back(hex);
+        }
+    std::vector<int16_t> drawn = VXLandscape::ArtOf(app->ScenarioIndex()).towers;
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, marked);
+    EXPECT_EQ(drawn.size(), battle.towers);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlowOrder, FlowTableBattles, testing::ValuesIn(kFlowTableBattles),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace
