@@ -83,8 +83,18 @@ void SoundManager::ReleaseSound() {
 
 void SoundManager::StopAllGroups() {
     Hold hold(mutex, INFINITE);
-    for (int16_t n = 0; n < groupCount; ++n)
-        if (SoundGroup* group = InUse(n)) group->Stop();
+    for (int16_t n = 0; n < groupCount; ++n) {
+        SoundGroup* group = InUse(n);
+        if (group == nullptr) continue;
+        group->Stop();
+        // A group made to be deleted when done is done now: its buffers go at once rather than at the
+        // service's next pass.
+        const auto at = static_cast<std::size_t>(n);
+        if (deleteWhenDone[at] != 0) {
+            inUse[at] = 0;
+            groups[at].reset();
+        }
+    }
 }
 
 int16_t SoundManager::VolumeToMillibels(int16_t volume) {

@@ -34,7 +34,7 @@ class SoundManager : public Component {
     virtual bool TakeUpSound();
     // Deletes every group in use and frees its number; the manager has no sound until TakeUpSound.
     virtual void ReleaseSound();
-    // Stops every group in use, holding the mutex for the whole walk.
+    // Stops every group in use, holding the mutex for the whole walk; groups to be deleted when done go now.
     virtual void StopAllGroups();
 
     // The game's 0..10000 volume in hundredths of a decibel: 0 (or less) silent at -10000, 10000 (or more)

@@ -159,6 +159,17 @@ TEST_F(SoundManagerTest, AOneOffWaveIsDeletedWhenItHasEndedAndItsSlotUsedAgain) 
     EXPECT_EQ(manager.NewGroup(), std::optional<int16_t>(3));
 }
 
+TEST_F(SoundManagerTest, StoppingEveryGroupLetsTheOneOffWavesGoAtOnceAndKeepsTheOthers) {
+    const int16_t kept = Looping("Hum.wav");
+    manager.PlayWave("Boom.wav");
+    ASSERT_TRUE(manager.GetGroup(1)->IsPlaying());
+    manager.StopAllGroups();
+    EXPECT_FALSE(manager.GetGroup(kept)->IsPlaying());
+    EXPECT_EQ(manager.NewGroup(), std::optional<int16_t>(1)) << "its slot free before any service";
+    manager.PlayGroup(kept);
+    EXPECT_TRUE(manager.GetGroup(kept)->IsPlaying());
+}
+
 // A class switched off stays silent whatever its volume does, and switching it on gives it back its own
 // volume, not full volume.
 TEST_F(SoundManagerTest, ClassesKeepTheirVolumeAndSwitchedOffClassesStaySilent) {
