@@ -1,0 +1,299 @@
+// Fuzz target: a hostile player of a network battle. A host plays a real battle with the game's network
+// component over the session service on loopback, and an honest client leads the visitors; the hostile
+// player, who leads nothing, sends what the input says: messages of the client's relay column with
+// payloads read from the input, the lobby's and the chat's among them, link bytes of its own making, and
+// session messages of any first word. Then it says a chat line to the host, which answers the honest
+// client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
+// nothing the hostile player sent but its own chat and lobby lines under its own name, no failure is
+// reported, and the honest client is still in the game.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/Loopback.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/game/net/peer/BattlePeer.h"
+
+namespace {
+
+using namespace battlepeer;
+
+const GUID kHostileGame = {0x5EC0DE05, 0x0BA7, 0x7E14, {1, 2, 3, 4, 5, 6, 7, 11}};
+const std::string kHostilePlayer = "Mago";
+// The host's line to the clients after each input: a message only the host sends.
+constexpr const char* kHostileMark = "ChangeMainCaption";
+
+std::vector<std::string> HostileRowNames() {
+    std::vector<std::string> names;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (row.message) names.emplace_back(row.message);
+    return names;
+}
+std::vector<int32_t> HostileRowIds() {
+    std::vector<int32_t> ids;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (!row.message) ids.push_back(row.fixedId);
+    return ids;
+}
+
+// A link that only frames: what the client's column forwards of the messages posted on its bus is kept,
+// to be sent by the hostile player as it likes.
+class HostileFramer : public SerialIO {
+  public:
+    HostileFramer() : SerialIO(FRAME_MODE, kHostilePlayer) {
+        SetConnectionName(kHostilePlayer);
+        SetPeerCount(2);
+    }
+    int16_t Open() override { return 1; }
+    void Close() override {}
+    int16_t Read() override { return 0; }
+    void SetProtocol(int16_t) override {}
+    int16_t Write(const char* bytes, uint16_t length, int16_t) override {
+        framed.append(bytes, length);
+        return 1;
+    }
+    std::string framed;
+};
+
+// The hostile player: a player of the session of its own making, speaking the session's calls itself.
+class HostilePlayer {
+  public:
+    HostilePlayer() {
+        IDirectPlay* object = nullptr;
+        if (DirectPlayCreate(&dp::kServiceTcpIp, &object, nullptr) != S_OK) return;
+        object->QueryInterface(dp::kInterface2A, reinterpret_cast<void**>(&session));
+        object->Release();
+        if (!session) return;
+        dp::SessionDesc wanted{};
+        wanted.size = sizeof wanted;
+        wanted.application = kHostileGame;
+        session->EnumSessions(&wanted, 0, &HostilePlayer::Found, this, dp::kEnumAvailable);
+        if (!found) return;
+        wanted.instance = instance;
+        if (session->Open(&wanted, dp::kOpenJoin) != S_OK) return;
+        std::string name = kHostilePlayer;
+        dp::Name names{name.data(), name.data()};
+        joined = session->CreatePlayer(&id, &names, nullptr, nullptr, 0, 0) == S_OK;
+    }
+    ~HostilePlayer() {
+        if (!session) return;
+        session->Close();
+        session->Release();
+    }
+    HostilePlayer(const HostilePlayer&) = delete;
+    HostilePlayer& operator=(const HostilePlayer&) = delete;
+
+    // A session message with the given first word, to the host or to everybody.
+    void Send(uint32_t firstWord, const std::string& bytes, bool toHost) {
+        std::string message(4, '\0');
+        for (int b = 0; b < 4; ++b) message[static_cast<size_t>(b)] = static_cast<char>(firstWord >> (8 * b));
+        message += bytes;
+        session->Send(id, toHost ? dp::kServerPlayer : dp::kAllPlayers, dp::kSendGuaranteed, message.data(),
+                      static_cast<DWORD>(message.size()));
+    }
+    // Link bytes in the pieces the link sends them in.
+    void SendLinkBytes(const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size(); at += DirectPlayIO::kPieceSize)
+            Send(0, bytes.substr(at, DirectPlayIO::kPieceSize), true);
+    }
+    IDirectPlay2A* session = nullptr;
+    dp::PlayerId id = 0;
+    bool joined = false;
+
+  private:
+    static BOOL Found(const dp::SessionDesc* session, DWORD*, DWORD flags, void* context) {
+        auto* self = static_cast<HostilePlayer*>(context);
+        if (flags == dp::kEnumTimedOut || !session) return FALSE;
+        self->instance = session->instance;
+        self->found = true;
+        return FALSE;
+    }
+    GUID instance{};
+    bool found = false;
+};
+
+// The honest client: its bus, its session link with the client's column, and a log of what it hears.
+struct HonestClient {
+    HonestClient() : bus(kClientPlayer), link(kHostileGame, kClientPlayer, 0) {
+        VXNetComponent::RegisterRelays(link, false);
+        link.AttachToBus(&bus);
+        log.AttachToBus(&bus);
+    }
+    Bus bus;
+    DirectPlayIO link;
+    fixtures::PayloadLog log{"honest log", HostileRowNames(), HostileRowIds()};
+};
+
+// The failure reports raised, whatever showed them.
+int hostileFailureReports = 0;
+
+int AnswerHostileGameBox(const std::string& caption, const std::string&, unsigned) {
+    if (caption.starts_with("Failure in")) ++hostileFailureReports;
+    return IDOK;
+}
+
+// The host with its battle, the honest client and the hostile player, made once for the whole run.
+class HostileTable {
+  public:
+    HostileTable() {
+        RegisterRelayedTypes();
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = fixtures::FreePort(52000);
+        platform::SetSessionSettings(settings);
+        platform::SetMessageBoxPolicy([](HWND, const std::string&, const std::string& caption, UINT flags) {
+            if (caption.starts_with("Failure in") && (flags & 0xF0u) == MB_ICONSTOP) ++hostileFailureReports;
+            return platform::SafeMessageBoxAnswer(flags);
+        });
+        SetAppMessageBoxHook(&AnswerHostileGameBox);
+        LoadBattle();
+        Connect();
+        digest = StateDigest(battle);
+        for (const RelayRow& row : VXNetComponent::RelayTable())
+            if (row.client & RelayRow::FORWARDS) rows.push_back(row);
+        VXNetComponent::RegisterRelays(framer, false);
+        framer.AttachToBus(&framerBus);
+        sender.AttachToBus(&framerBus);
+    }
+
+    // Sends what the input says, then settles and checks the laws.
+    void Play(const uint8_t* data, size_t size) {
+        Join();
+        honest.log.names.clear();
+        honest.log.payloads.clear();
+        FuzzedDataProvider input(data, size);
+        for (int action = 0; action < 24 && input.remaining_bytes() > 0; ++action) {
+            switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+                case 0: {
+                    // A message of the client's column with a payload of its row's type read from the input.
+                    const RelayRow& row = rows[input.ConsumeIntegralInRange<size_t>(0, rows.size() - 1)];
+                    const std::string bytes = input.ConsumeRandomLengthString(256);
+                    SuperString stream(static_cast<int32_t>(bytes.size()) + 1);
+                    stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()));
+                    const TypeInfoBase* type = FindTypeInfoByName(row.type);
+                    std::unique_ptr<ContainerBase> payload(type ? type->ReadPayload(stream) : nullptr);
+                    if (payload) SendFramed(row.Id(), *payload);
+                    break;
+                }
+                case 1:
+                    hostile->SendLinkBytes(input.ConsumeRandomLengthString(600));
+                    break;
+                default: {
+                    const auto firstWord = input.ConsumeIntegral<uint32_t>();
+                    const bool toHost = input.ConsumeBool();
+                    hostile->Send(firstWord, input.ConsumeRandomLengthString(300), toHost);
+                    break;
+                }
+            }
+        }
+        Settle();
+    }
+
+  private:
+    // Loads the battle on the host with its turn control; the host leads the home side, the honest client
+    // the visitors. The battle is not begun: it changes only by what the host takes.
+    void LoadBattle() {
+        battle.battle.Request("battle.scn");
+        const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
+        fuzz::Require(!loaded.empty(), "the battle loads");
+        static_cast<void>(battle.input.Query(msg::CreateGameControl, SCENARIO_NONE));
+        TeamInfoStruct team = loaded.front();
+        TellPlayers(battle.input, team);
+        team.secondLeaders.Clear();
+        static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
+    }
+
+    // Opens the host's session link and the honest client's through the choosers.
+    void Connect() {
+        platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+        const HWND mainWindow = MainWindowHandle;
+        MainWindowHandle = driver.owner;
+        net.AttachToBus(&battle.battle.fixture.app);
+        net.SetBattle([this] { return &battle.Layer(); });
+        auto made = std::make_unique<DirectPlayIO>(kHostileGame, kHostPlayer, int16_t{1});
+        fuzz::Require(net.TakeRelays(*made, true) == 1, "the host takes its relays");
+        host = made.get();
+        net.AdoptLink(std::move(made));
+        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+        fuzz::Require(host->Open() == 1, "the host's session opens");
+        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+        fuzz::Require(honest.link.Open() == 1, "the honest client joins");
+        MainWindowHandle = mainWindow;
+        fuzz::Require(fixtures::PumpUntil([&] { return host->PeerCount() == 2; }),
+                      "the host counts the client");
+    }
+
+    // The hostile player joins the game; the host counts it.
+    void Join() {
+        hostile = std::make_unique<HostilePlayer>();
+        fuzz::Require(hostile->joined && fixtures::PumpUntil([&] { return host->PeerCount() == 3; }),
+                      "the hostile player joins");
+    }
+
+    void SendFramed(MessageId id, const ContainerBase& payload) {
+        framer.framed.clear();
+        sender.Post(id, payload);
+        hostile->SendLinkBytes(framer.framed);
+    }
+
+    // The hostile player leaves: the host hears it go after everything it sent. Then the host's line to the
+    // clients comes after anything the host passed on.
+    void Settle() {
+        const std::string mark = "mark " + std::to_string(++marks);
+        hostile.reset();
+        fuzz::Require(fixtures::PumpUntil([&] { return host->PeerCount() == 2; }),
+                      "the host hears the hostile player leave");
+        battle.input.PostNamed(kHostileMark, Container<std::string>(mark));
+        fuzz::Require(fixtures::PumpUntil([&] {
+                          const std::vector<std::string> heard = honest.log.All<std::string>(kHostileMark);
+                          return !heard.empty() && heard.back() == mark;
+                      }),
+                      "the honest client is still in the game and hears the host");
+
+        fuzz::Require(StateDigest(battle) == digest, "the host's battle stands as it was");
+        fuzz::Require(hostileFailureReports == 0, "a hostile player raises no failure report");
+        for (size_t i = 0; i < honest.log.names.size(); ++i) {
+            const std::string& name = honest.log.names[i];
+            if (name == kHostileMark) continue;
+            ChatMsg chat;
+            ConnectionEvent event;
+            const ContainerBase* payload = honest.log.payloads[i].get();
+            const bool ownChat =
+                name == "ChatMessage" && ExtractPayload(payload, chat) && chat.sender == kHostilePlayer;
+            const bool ownLine = name == "ConnectionEvent" && ExtractPayload(payload, event) &&
+                                 event.kind == ConnectionEvent::LOBBY_MESSAGE &&
+                                 event.name.starts_with(kHostilePlayer + ": ");
+            fuzz::Require(ownChat || ownLine,
+                          "nothing of the hostile player's reaches the others but its own lines");
+        }
+    }
+
+    aitest::WholeBattle battle{aitest::MinimalScripted(),
+                               fixtures::MapFile(20, 20),
+                               {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")},
+                               false};
+    VXNetComponent net;
+    DirectPlayIO* host = nullptr;
+    HonestClient honest;
+    std::unique_ptr<HostilePlayer> hostile;
+    std::vector<RelayRow> rows;
+    Bus framerBus{"hostile framer"};
+    HostileFramer framer;
+    fixtures::Sender sender{"hostile sender"};
+    uint64_t digest = 0;
+    int marks = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static HostileTable* table = new HostileTable;
+    table->Play(data, size);
+    return 0;
+}
