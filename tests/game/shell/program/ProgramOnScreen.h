@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -68,6 +70,45 @@ inline void WritePng(const std::string& name, const Picture& screen) {
     png_image_write_to_file(&image, (folder / (name + ".png")).c_str(), 0, bytes.data(), 0, nullptr);
 }
 
+// What the program played, as SDL's disk audio driver wrote it: 16-bit stereo frames at 44100 a second.
+constexpr std::uintmax_t kAudioBytesPerSecond = 44100 * 2 * 2;
+// A half second's loudness, the root mean square of its values: the music and the effects lie far above
+// this floor, the silence of a stopped output at 0.
+constexpr double kHeardFloor = 150.0;
+
+// The loudness of each half second of the file's bytes from `from` to `to`.
+inline std::vector<double> Loudness(const std::filesystem::path& file, std::uintmax_t from,
+                                    std::uintmax_t to) {
+    std::vector<double> halves;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return halves;
+    const std::uintmax_t half = kAudioBytesPerSecond / 2;
+    std::vector<int16_t> values(static_cast<size_t>(half / 2));
+    for (std::uintmax_t at = from - from % 4; at + half <= to; at += half) {
+        if (std::fseek(in, static_cast<long>(at), SEEK_SET) != 0 ||
+            std::fread(values.data(), 2, values.size(), in) != values.size())
+            break;
+        double sum = 0.0;
+        for (int16_t value : values) sum += static_cast<double>(value) * value;
+        halves.push_back(std::sqrt(sum / static_cast<double>(values.size())));
+    }
+    std::fclose(in);
+    return halves;
+}
+
+// How many of the half seconds were heard.
+inline size_t Heard(const std::vector<double>& halves) {
+    return static_cast<size_t>(
+        std::count_if(halves.begin(), halves.end(), [](double loudness) { return loudness > kHeardFloor; }));
+}
+
+// The sizes of the disk driver's file as the program writes it; 0 while there is none.
+inline std::uintmax_t SizeOf(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
 class ProgramOnScreen : public ::testing::Test {
   protected:
     ProgramOnScreen() {
@@ -83,19 +124,22 @@ class ProgramOnScreen : public ::testing::Test {
     }
 
     // Starts the game program with a home folder of its own, silent, on the test's X server, with the
-    // `extra` variables ("NAME=value") besides. The home folder is its runtime folder too, so that another
-    // copy of the program running on the machine does not keep this one from starting.
+    // `extra` variables ("NAME=value") besides, which may replace these. The home folder is its runtime
+    // folder too, so that another copy of the program running on the machine does not keep this one from
+    // starting.
     bool Start(const std::vector<std::string>& extra = {}) {
         std::vector<std::string> words{VX_PROGRAM};
-        std::vector<std::string> variables{
-            "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "XDG_RUNTIME_DIR=" + home.string(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-        variables.insert(variables.end(), extra.begin(), extra.end());
+        std::vector<std::string> variables = extra;
         const auto ours = [&variables](const std::string& name) {
             return std::any_of(variables.begin(), variables.end(), [&name](const std::string& variable) {
                 return variable.compare(0, name.size() + 1, name + "=") == 0;
             });
         };
+        for (const std::string& variable :
+             {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+              "XDG_RUNTIME_DIR=" + home.string(), std::string("SDL_AUDIODRIVER=dummy"),
+              std::string("ASAN_OPTIONS=detect_leaks=0")})
+            if (!ours(variable.substr(0, variable.find('=')))) variables.push_back(variable);
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string text = *variable;
             const std::string name = text.substr(0, text.find('='));

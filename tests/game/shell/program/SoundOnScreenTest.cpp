@@ -1,0 +1,47 @@
+// The game program's sound as a person hears it: vxlr on a real X server, its output going through SDL's
+// disk audio driver into a file the test reads. The main menu's music is heard for most of the ten seconds
+// the menu stands, and plays on while the modal scenario chooser is open over it.
+#include "tests/game/shell/program/ProgramOnScreen.h"
+
+namespace {
+
+using namespace program_on_screen;
+
+using SoundOnScreen = ProgramOnScreen;
+
+TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioChooser) {
+    if (!fixtures::XServer::Installed())
+        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
+    const std::filesystem::path output = home / "output.raw";
+    ASSERT_TRUE(Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output.string()}));
+
+    // The main menu, itself a modal dialog, for ten seconds.
+    const Picture menu = MainMenu();
+    ASSERT_FALSE(menu.empty()) << "the main menu never settled";
+    const std::uintmax_t atMenu = SizeOf(output);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const std::vector<double> atMenuHalves = Loudness(output, atMenu, SizeOf(output));
+    ASSERT_GE(atMenuHalves.size(), 10u) << "the program wrote no sound output";
+    EXPECT_GE(Heard(atMenuHalves) * 10, atMenuHalves.size() * 9)
+        << Heard(atMenuHalves) << " of " << atMenuHalves.size() << " half seconds heard at the main menu";
+
+    // Start Battle opens the scenario chooser, a second modal dialog over the menu.
+    Click({91, 399});
+    ASSERT_FALSE(Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; }).empty())
+        << "the scenario chooser never opened";
+    const std::uintmax_t atChooser = SizeOf(output);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::vector<double> atChooserHalves = Loudness(output, atChooser, SizeOf(output));
+    ASSERT_GE(atChooserHalves.size(), 4u);
+    EXPECT_GE(Heard(atChooserHalves) * 10, atChooserHalves.size() * 9)
+        << Heard(atChooserHalves) << " of " << atChooserHalves.size()
+        << " half seconds heard while the chooser was open";
+
+    // Told to end, the program closes its output and ends as closing its frame does.
+    const std::optional<int> status = EndBy(SIGTERM);
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+}  // namespace
