@@ -371,9 +371,13 @@ int16_t VXLogicalLandscape::HexsideHasFeature(int16_t hex, int16_t direction, in
 }
 
 int16_t VXLogicalLandscape::HexsideBetweenHasFeature(int16_t hex, int16_t otherHex, int16_t queryCode) const {
-    const int16_t direction = GetDirectionToNeighbour(hex, otherHex);
-    if (direction == 0) return 0;
-    return HexsideHasFeature(hex, direction, queryCode);
+    // The side is found among the first hex's neighbour entries, with the hex looked up once.
+    const int16_t bit = FeatureBit(queryCode);
+    const LogicalRegion* region = GetRegionOfHex(hex);
+    if (bit < 0 || !region || !IsMapHex(otherHex)) return 0;
+    for (int16_t direction = 1; direction <= 8; ++direction)
+        if (region->neighbours[direction] == otherHex) return region->hexsides.Test(direction, bit);
+    return 0;
 }
 
 int16_t VXLogicalLandscape::AllHexsidesHaveFeature(int16_t hex, int16_t queryCode) const {
