@@ -144,4 +144,12 @@ bool SetRecommendedBottomUp(bool bottomUp);
 // The live windows without WS_CHILD, in the order they were created.
 std::vector<HWND> TopLevelWindows();
 
+// The screen the windows stand on: the display's size, and the part of it windows may take (what a
+// maximised top-level window fills), in screen coordinates. Headless it is 640 x 480, all of it usable
+// (kHeadlessScreen). A change places every maximised top-level window on the new part.
+inline constexpr RECT kHeadlessScreen{0, 0, 640, 480};
+void SetScreenArea(const RECT& whole, const RECT& usable);
+// The part of the screen a maximised top-level window fills.
+RECT UsableScreenArea();
+
 }  // namespace platform

@@ -14,8 +14,29 @@ using platform::detail::State;
 using platform::detail::UserState;
 using Lock = std::lock_guard<std::mutex>;
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+// The screen's whole area and the part windows may take.
+struct ScreenArea {
+    RECT whole = platform::kHeadlessScreen;
+    RECT usable = platform::kHeadlessScreen;
+};
+std::mutex screenMutex;
+ScreenArea screenArea;
+
+ScreenArea Screen() {
+    std::lock_guard<std::mutex> lock(screenMutex);
+    return screenArea;
+}
+
+// Where a maximised window of the style stands in `area`: its frame lies outside, so that the client area
+// fills it (less the caption).
+RECT MaximisedPlace(DWORD style, const RECT& area) {
+    WindowRecord probe;
+    probe.style = style;
+    probe.exStyle = 0;
+    const RECT insets = platform::NonClientInsets(probe);
+    return RECT{area.left - insets.left, area.top - insets.left, area.right + insets.right,
+                area.bottom + insets.bottom};
+}
 constexpr DWORD kDoubleClickTime = 500;
 
 platform::DisplayDefaults displayDefaults = nullptr;
@@ -344,12 +365,13 @@ void SendKeyInput(int virtualKey, bool down) {
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-        case SM_CXFULLSCREEN:
-            return kScreenWidth;
+            return Screen().whole.right - Screen().whole.left;
         case SM_CYSCREEN:
-            return kScreenHeight;
+            return Screen().whole.bottom - Screen().whole.top;
+        case SM_CXFULLSCREEN:
+            return Screen().usable.right - Screen().usable.left;
         case SM_CYFULLSCREEN:
-            return kScreenHeight - 19;
+            return Screen().usable.bottom - Screen().usable.top - 19;
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVSCROLL:
@@ -525,7 +547,7 @@ BOOL ShowWindow(HWND window, int command) {
     DWORD style = 0;
     RECT rect{};
     RECT restored{};
-    RECT parentArea{0, 0, kScreenWidth, kScreenHeight};
+    RECT parentArea = Screen().usable;
     bool child = false;
     {
         Lock lock(s.mutex);
@@ -560,13 +582,7 @@ BOOL ShowWindow(HWND window, int command) {
     } else if (maximize && (style & WS_MAXIMIZE) == 0) {
         if (wasPlain) restored = rect;
         newStyle = (style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-        WindowRecord probe;
-        probe.style = style;
-        probe.exStyle = 0;
-        RECT insets = platform::NonClientInsets(probe);
-        // The frame lies outside the parent's area, so the client area fills it (less the caption).
-        target = RECT{parentArea.left - insets.left, parentArea.top - insets.left,
-                      parentArea.right + insets.right, parentArea.bottom + insets.bottom};
+        target = MaximisedPlace(style, parentArea);
     } else if (restore && !wasPlain) {
         newStyle = style & ~(WS_MINIMIZE | WS_MAXIMIZE);
         target = restored;
@@ -1341,3 +1357,28 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
     }
 }
+
+namespace platform {
+
+void SetScreenArea(const RECT& whole, const RECT& usable) {
+    {
+        std::lock_guard<std::mutex> lock(screenMutex);
+        if (std::memcmp(&screenArea.whole, &whole, sizeof whole) == 0 &&
+            std::memcmp(&screenArea.usable, &usable, sizeof usable) == 0)
+            return;
+        screenArea = ScreenArea{whole, usable};
+    }
+    for (HWND window : TopLevelWindows()) {
+        const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+        if ((style & WS_MAXIMIZE) == 0) continue;
+        const RECT place = MaximisedPlace(style, usable);
+        SetWindowPos(window, nullptr, place.left, place.top, Width(place), Height(place),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+RECT UsableScreenArea() {
+    return Screen().usable;
+}
+
+}  // namespace platform

@@ -803,16 +803,15 @@ BOOL BitBlt(HDC dstHandle, int x, int y, int width, int height, HDC srcHandle, i
 
 int GetDeviceCaps(HDC handle, int index) {
     if (FindDc(handle) == nullptr) return 0;
-    const platform::gdi::State& state = Current();
     switch (index) {
         case DRIVERVERSION:
             return 0x0400;
         case TECHNOLOGY:
             return DT_RASDISPLAY;
         case HORZRES:
-            return state.screenWidth;
+            return GetSystemMetrics(SM_CXSCREEN);
         case VERTRES:
-            return state.screenHeight;
+            return GetSystemMetrics(SM_CYSCREEN);
         case BITSPIXEL:
             return 8;
         case PLANES:

@@ -199,6 +199,16 @@ bool ComposeBoxes(SDL_Surface* surface, const SurfaceView& view, const std::vect
     return shown;
 }
 
+// The first display's size and the part of it its desktop leaves to windows become the screen's.
+void FollowDisplay() {
+    SDL_Rect whole{};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayBounds(0, &whole) != 0 || whole.w <= 0 || whole.h <= 0) return;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
+    const int left = usable.x - whole.x, top = usable.y - whole.y;
+    SetScreenArea(RECT{0, 0, whole.w, whole.h}, RECT{left, top, left + usable.w, top + usable.h});
+}
+
 }  // namespace
 
 std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
@@ -211,6 +221,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     // the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
     SetWindowDrawnHook([shown = screen.get()](bool now) { shown->OnWindowDrawn(now); });
@@ -223,6 +234,7 @@ SdlScreen::~SdlScreen() {
     shown_.clear();
     cursor_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SetScreenArea(kHeadlessScreen, kHeadlessScreen);
     // The last subsystem gone, SDL lets go of the services it started for them.
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
@@ -340,6 +352,8 @@ void SdlScreen::SetQuitHandler(std::function<bool()> handler) {
 }
 
 void SdlScreen::AwaitInput(DWORD maxWaitMs) {
+    // The display may have changed its size since (SDL keeps what it knows of it as its events come).
+    FollowDisplay();
     Present();
     // Without an event pointer the wait leaves the event queued for PumpEvents.
     if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0 || quitRequested_) PumpEvents();

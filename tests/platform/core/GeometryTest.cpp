@@ -269,6 +269,41 @@ TEST_F(GeometryTest, TheMoveToTheIconsPlaceHasFlagsOfItsOwn) {
     }
 }
 
+TEST_F(GeometryTest, AMaximisedWindowFillsTheUsablePartOfTheScreenAndFollowsIt) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300);
+    auto client = [frame] {
+        RECT area{};
+        GetClientRect(frame, &area);
+        POINT corner{0, 0};
+        ClientToScreen(frame, &corner);
+        return RECT{corner.x, corner.y, corner.x + area.right, corner.y + area.bottom};
+    };
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE((RECT{0, caption, 640, 480} == client())) << "the headless screen";
+    struct Case {
+        RECT whole;
+        RECT usable;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}, Case{{0, 0, 1920, 1080}, {0, 28, 1920, 1080}}}) {
+        platform::SetScreenArea(c.whole, c.usable);
+        EXPECT_EQ(c.whole.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(c.whole.bottom, GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_TRUE(
+            (RECT{c.usable.left, c.usable.top + caption, c.usable.right, c.usable.bottom} == client()))
+            << "placed anew as the screen changed";
+        ShowWindow(frame, SW_RESTORE);
+        ShowWindow(frame, SW_SHOWMAXIMIZED);
+        EXPECT_TRUE(
+            (RECT{c.usable.left, c.usable.top + caption, c.usable.right, c.usable.bottom} == client()))
+            << "maximised again";
+    }
+    platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
+    EXPECT_EQ(640, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_TRUE((RECT{0, caption, 640, 480} == client()));
+}
+
 TEST_F(GeometryTest, APlacementTakenInAnyShowStateIsGivenBackWhole) {
     HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
     HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
