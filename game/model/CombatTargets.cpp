@@ -57,16 +57,20 @@ int16_t NearestEnemyAlong(VXLogicalLandscape& map, int16_t from, int32_t side,
 }
 
 // The first hex `accept` takes, walking out from `centre` ring by ring (the hexes at exactly 1, 2, ... steps,
-// never the unit's own `centre` and `secondHex`); -1 when none is taken within the search limit.
+// never the unit's own `centre` and `secondHex`); -1 when none is taken within the search limit. `accept`
+// takes only hexes that hold a unit, so an empty hex is measured only while the ring has shown no hex at its
+// distance yet.
 template <class Accept>
 int16_t FirstInRings(VXLogicalLandscape& map, int16_t centre, int16_t secondHex, Accept accept) {
     int16_t found = -1;
     map.WalkRings(centre, kSearchLimit, [&](const std::vector<int16_t>& ring, int16_t distance) {
         bool reached = false;
         for (int16_t at : ring) {
-            if (at == centre || at == secondHex || map.GetHexDistance(centre, at) != distance) continue;
+            if (at == centre || at == secondHex) continue;
+            const bool held = model::FirstOccupant(map, at) != nullptr;
+            if ((!held && reached) || map.GetHexDistance(centre, at) != distance) continue;
             reached = true;
-            if (accept(at, distance)) {
+            if (held && accept(at, distance)) {
                 found = at;
                 return false;
             }
