@@ -1,15 +1,24 @@
 // The rich-edit control under the game's load: a character typed at the end of a full chat box that
-// follows the caret (as the chat types each character of a message), and rich text streamed in whose
-// every run has a colour of its own (as a hostile stream may have).
+// follows the caret (as the chat types each character of a message), rich text streamed in whose every run
+// has a colour of its own (as a hostile stream may have), and the battle's running commentary taking one
+// message with bold and coloured names in a fresh window and in one filled to its limit, where every
+// message drops the oldest lines (the aim: under 2 ms a message at any length, drawing included).
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
+#include "framework/bus/Application.h"
+#include "game/shell/CommentaryDlg.h"
+#include "game/shell/VXApp.h"
 #include "platform/core/testing.h"
 #include "platform/display/controls.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/TestApp.h"
+#include "tests/platform/display/DialogDriver.h"
 #include "tests/platform/display/StreamSource.h"
 
 namespace {
@@ -58,5 +67,75 @@ void StreamInRunsOfDistinctColours(benchmark::State& state) {
     }
 }
 BENCHMARK(StreamInRunsOfDistinctColours)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The game's application on the build's data with its commentary window open.
+class RunningCommentary {
+  public:
+    RunningCommentary() {
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", VX_GAME_DATA);
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", "vxlr");
+        AppInstance = GameResources;
+        MainWindowHandle = driver.owner;
+        app.emplace();
+        commentary.AttachToBus(&*app);
+        commentary.Toggle();
+        Settle();
+    }
+    ~RunningCommentary() {
+        commentary.OnCloseGame();
+        Settle();
+        commentary.DetachFromBus();
+        app.reset();
+        MainWindowHandle = nullptr;
+        AppInstance = nullptr;
+    }
+    // One message as the battle says it, and the window drawn.
+    void Say(int number) {
+        commentary.AddText(
+            "\\B\\N" + std::string(1, static_cast<char>('0' + number % 12)) + "Legio " +
+            std::to_string(number) +
+            "\\n\\b takes 2 cohesion hits from the missile fire of \\B\\N6Balearic slingers\\n\\b.");
+        platform.DispatchPending();
+    }
+    std::size_t Length() const { return static_cast<std::size_t>(GetWindowTextLength(commentary.TextBox())); }
+    std::size_t Limit() const {
+        return static_cast<std::size_t>(SendMessage(commentary.TextBox(), EM_GETLIMITTEXT, 0, 0));
+    }
+    void Clear() {
+        SetWindowText(commentary.TextBox(), "");
+        Settle();
+    }
+    void Settle() {
+        app->RunAllTasks();
+        platform.DispatchPending();
+    }
+
+  private:
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    std::optional<VXApp> app;
+    CommentaryDlg commentary;
+};
+
+// One message into a window that state.range(0) says is fresh (0: emptied again every 100 messages, out of
+// the timing) or full to its limit (1: each message drops the oldest lines).
+void CommentaryMessage(benchmark::State& state) {
+    RunningCommentary running;
+    const bool full = state.range(0) != 0;
+    int number = 0;
+    while (full && running.Length() + 200 < running.Limit()) running.Say(number++);
+    for (auto _ : state) {
+        if (!full && number % 100 == 0) {
+            state.PauseTiming();
+            running.Clear();
+            state.ResumeTiming();
+        }
+        running.Say(number++);
+    }
+    state.counters["characters"] = static_cast<double>(running.Length());
+}
+BENCHMARK(CommentaryMessage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,20 @@ std::string WithLineFeeds(const std::string& text) {
     return out;
 }
 
+// A run's text as the box takes it: each line break (a carriage return or a line feed) as the pair the box
+// keeps, tabs, and no other control character.
+std::string BoxLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            out += "\r\n";
+        else if (c == '\t' || static_cast<unsigned char>(c) >= ' ')
+            out += c;
+    }
+    return out;
+}
+
 std::string WindowText(HWND window) {
     const int length = GetWindowTextLength(window);
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -124,12 +138,14 @@ void CommentaryDlg::Type(const std::vector<TextRun>& runs) {
         format.crTextColor = run.colour;
         format.yHeight = kCommentaryTextHeight;
         std::strncpy(format.szFaceName, "Arial", sizeof format.szFaceName - 1);
-        for (char c : run.text) {
-            const LRESULT end = GetWindowTextLength(textBox);
-            SendMessage(textBox, EM_SETSEL, static_cast<WPARAM>(end), end);
-            SendMessage(textBox, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-            SendMessage(textBox, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
-        }
+        // The run goes in at the end at once, in the format set there; the box shows nothing before the
+        // whole text is in.
+        const std::string lines = BoxLines(run.text);
+        if (lines.empty()) continue;
+        const LRESULT end = GetWindowTextLength(textBox);
+        SendMessage(textBox, EM_SETSEL, static_cast<WPARAM>(end), end);
+        SendMessage(textBox, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        SendMessage(textBox, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(lines.c_str()));
     }
     SendMessage(textBox, EM_SETREADONLY, TRUE, 0);
     SendMessage(textBox, EM_SCROLLCARET, 0, 0);

@@ -29,6 +29,7 @@ using platform::controls::LaidLine;
 
 struct Edit : platform::WindowExtension {
     std::unique_ptr<platform::controls::FormattedText> formats;  // the rich-edit class's only
+    platform::controls::LineLayout layout;                       // its lines, kept between changes
     std::size_t firstLine = 0;                                   // the top line shown
     platform::controls::BarTracker bar;                          // the press on its own bar
     std::string text;
@@ -128,8 +129,7 @@ View ViewOf(HWND edit, Edit& e, HDC dc) {
     GetClientRect(edit, &client);
     view.height = client.bottom - 2 * kMargin;
     if (e.formats) {
-        view.lines =
-            platform::controls::LayOut(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
+        view.lines = e.layout.Lines(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
     } else {
         std::vector<std::size_t> starts = LineStarts(view.shown);
         int height = LineHeight(dc);

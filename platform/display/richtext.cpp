@@ -75,7 +75,79 @@ std::size_t Walk(HDC dc, const std::string& text, FormattedText& formats, HFONT 
     return i;
 }
 
+// Lays out the lines from `line`, which starts a paragraph (its top set, the font last measured before it
+// in use: an empty line is as tall as that font), to the end of the text, adding them to `lines`. At the
+// start of each later paragraph `atParagraph` is asked with the line that starts there; when it answers
+// true the walk ends, that line not added.
+template <class AtParagraph>
+void LayOutFrom(Measure& measure, const std::string& text, FormattedText& formats, int width, LaidLine line,
+                std::vector<LaidLine>& lines, AtParagraph atParagraph) {
+    int x = 0;
+    std::size_t lastBreak = 0;  // after the last space of the line, 0 when there is none
+    auto finish = [&](std::size_t to, std::size_t next) {
+        line.to = to;
+        if (line.height == 0) {
+            line.height = measure.metrics.tmHeight;
+            line.ascent = measure.metrics.tmAscent;
+        }
+        lines.push_back(line);
+        line = LaidLine{next, next, line.top + line.height, 0, 0};
+    };
+    // The height and ascent of a line are those of its tallest format.
+    auto grow = [&line, &measure]() {
+        line.height = std::max<int>(line.height, measure.metrics.tmHeight);
+        line.ascent = std::max<int>(line.ascent, measure.metrics.tmAscent);
+    };
+    for (std::size_t i = line.from; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            std::size_t end = i > line.from && text[i - 1] == '\r' ? i - 1 : i;
+            finish(end, i + 1);
+            if (atParagraph(line)) return;
+            x = 0;
+            lastBreak = 0;
+            continue;
+        }
+        measure.Use(formats.FormatAt(i));
+        int advance = measure.Advance(text, i, x);
+        if (x + advance > width && i > line.from && c != ' ' && c != '\r') {
+            // Wrap after the last space when the line has one, else before this character.
+            std::size_t cut = lastBreak > line.from ? lastBreak : i;
+            // The line is as tall as what stays on it: the word that moves on takes its height along.
+            if (cut < i) {
+                line.height = line.ascent = 0;
+                for (std::size_t j = line.from; j < cut; ++j) {
+                    measure.Use(formats.FormatAt(j));
+                    grow();
+                }
+            }
+            finish(cut, cut);
+            x = 0;
+            lastBreak = 0;
+            for (std::size_t j = cut; j < i; ++j) {
+                measure.Use(formats.FormatAt(j));
+                grow();
+                x += measure.Advance(text, j, x);
+            }
+            measure.Use(formats.FormatAt(i));
+            advance = measure.Advance(text, i, x);
+        }
+        grow();
+        x += advance;
+        if (c == ' ') lastBreak = i + 1;
+    }
+    if (!text.empty()) measure.Use(formats.FormatAt(text.size() - 1));
+    finish(text.size(), text.size());
+}
+
 }  // namespace
+
+void TextDamage::Replaced(std::size_t at, std::size_t removed, std::size_t added) {
+    // What followed the earlier changes moves with this one; what this one took away or put in is changed.
+    to = from == SIZE_MAX || to < at + removed ? at + added : to - removed + added;
+    from = std::min(from, at);
+    delta += static_cast<std::ptrdiff_t>(added) - static_cast<std::ptrdiff_t>(removed);
+}
 
 CharacterFormat Applied(CharacterFormat format, const CHARFORMAT& change) {
     if ((change.dwMask & CFM_BOLD) != 0) format.bold = (change.dwEffects & CFE_BOLD) != 0;
@@ -148,6 +220,7 @@ void FormattedText::Replace(std::size_t at, std::size_t removed, std::size_t add
                        paragraphOf_.begin() + static_cast<std::ptrdiff_t>(at + removed));
     paragraphOf_.insert(paragraphOf_.begin() + static_cast<std::ptrdiff_t>(at), added, paragraph);
     insertionAt_ = SIZE_MAX;
+    damage_.Replaced(at, removed, added);
 }
 
 void FormattedText::SetTabStops(const std::string& text, std::size_t from, std::size_t to,
@@ -164,12 +237,14 @@ void FormattedText::SetTabStops(const std::string& text, std::size_t from, std::
     while (from > 0 && text[from - 1] != '\n') --from;
     while (to < paragraphOf_.size() && (to == 0 || text[to - 1] != '\n')) ++to;
     for (std::size_t i = from; i < to; ++i) paragraphOf_[i] = static_cast<uint16_t>(index);
+    damage_.whole = true;
 }
 
 void FormattedText::Reset(std::size_t length) {
     of_.assign(length, static_cast<uint16_t>(default_));
     paragraphOf_.assign(length, 0);
     insertionAt_ = SIZE_MAX;
+    damage_.whole = true;
 }
 
 std::size_t FormattedText::InsertionFormat(std::size_t caret) const {
@@ -182,11 +257,13 @@ void FormattedText::Apply(std::size_t from, std::size_t to, const CHARFORMAT& ch
     to = std::min(to, of_.size());
     for (std::size_t i = from; i < to; ++i)
         of_[i] = static_cast<uint16_t>(Intern(Applied(table_[of_[i]], change)));
+    if (from < to) damage_.Replaced(from, to - from, to - from);
 }
 
 void FormattedText::Set(std::size_t from, std::size_t to, std::size_t format) {
     to = std::min(to, of_.size());
     for (std::size_t i = from; i < to; ++i) of_[i] = static_cast<uint16_t>(format);
+    if (from < to) damage_.Replaced(from, to - from, to - from);
 }
 
 void FormattedText::ApplyToDefault(const CHARFORMAT& change) {
@@ -217,63 +294,65 @@ std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& for
     Measure measure{dc, formats, base};
     measure.Use(formats.InsertionFormat(0));
     std::vector<LaidLine> lines;
-    LaidLine line;
-    int x = 0;
-    std::size_t lastBreak = 0;  // after the last space of the line, 0 when there is none
-    auto finish = [&](std::size_t to, std::size_t next) {
-        line.to = to;
-        if (line.height == 0) {
-            line.height = measure.metrics.tmHeight;
-            line.ascent = measure.metrics.tmAscent;
-        }
-        lines.push_back(line);
-        line = LaidLine{next, next, line.top + line.height, 0, 0};
-    };
-    // The height and ascent of a line are those of its tallest format.
-    auto grow = [&line, &measure]() {
-        line.height = std::max<int>(line.height, measure.metrics.tmHeight);
-        line.ascent = std::max<int>(line.ascent, measure.metrics.tmAscent);
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n') {
-            std::size_t end = i > line.from && text[i - 1] == '\r' ? i - 1 : i;
-            finish(end, i + 1);
-            x = 0;
-            lastBreak = 0;
-            continue;
-        }
-        measure.Use(formats.FormatAt(i));
-        int advance = measure.Advance(text, i, x);
-        if (x + advance > width && i > line.from && c != ' ' && c != '\r') {
-            // Wrap after the last space when the line has one, else before this character.
-            std::size_t cut = lastBreak > line.from ? lastBreak : i;
-            // The line is as tall as what stays on it: the word that moves on takes its height along.
-            if (cut < i) {
-                line.height = line.ascent = 0;
-                for (std::size_t j = line.from; j < cut; ++j) {
-                    measure.Use(formats.FormatAt(j));
-                    grow();
-                }
-            }
-            finish(cut, cut);
-            x = 0;
-            lastBreak = 0;
-            for (std::size_t j = cut; j < i; ++j) {
-                measure.Use(formats.FormatAt(j));
-                grow();
-                x += measure.Advance(text, j, x);
-            }
-            measure.Use(formats.FormatAt(i));
-            advance = measure.Advance(text, i, x);
-        }
-        grow();
-        x += advance;
-        if (c == ' ') lastBreak = i + 1;
-    }
-    if (!text.empty()) measure.Use(formats.FormatAt(text.size() - 1));
-    finish(text.size(), text.size());
+    LayOutFrom(measure, text, formats, width, LaidLine{}, lines, [](const LaidLine&) { return false; });
     return lines;
+}
+
+const std::vector<LaidLine>& LineLayout::Lines(HDC dc, const std::string& text, FormattedText& formats,
+                                               HFONT base, int width) {
+    TextDamage damage = formats.TakeDamage();
+    const std::size_t firstFormat = formats.InsertionFormat(0);
+    auto whole = [&]() -> const std::vector<LaidLine>& {
+        lines_ = LayOut(dc, text, formats, base, width);
+        valid_ = true;
+        base_ = base;
+        width_ = width;
+        firstFormat_ = firstFormat;
+        return lines_;
+    };
+    if (!valid_ || damage.whole || base != base_ || width != width_) return whole();
+    // An empty first line is as tall as the format typing at the start takes.
+    if (firstFormat != firstFormat_) damage.Replaced(0, 0, 0);
+    if (damage.from == SIZE_MAX) return lines_;
+    firstFormat_ = firstFormat;
+    // The paragraph of the first change is laid out afresh from its start, which the lines before it keep.
+    std::size_t from = std::min(damage.from, text.size());
+    while (from > 0 && text[from - 1] != '\n') --from;
+    auto byStart = [](const LaidLine& line, std::size_t at) { return line.from < at; };
+    auto start = std::lower_bound(lines_.begin(), lines_.end(), from, byStart);
+    if (start == lines_.end() || start->from != from) return whole();
+    const auto kept = static_cast<std::size_t>(start - lines_.begin());
+    Measure measure{dc, formats, base};
+    std::size_t measured = from;  // after the last character measured before the paragraph
+    while (measured > 0 && text[measured - 1] == '\n') --measured;
+    measure.Use(measured > 0 ? formats.FormatAt(measured - 1) : firstFormat);
+    // From a paragraph past the changes on, a line laid out before that holds a character stays as it
+    // was, moved.
+    std::vector<LaidLine> fresh;
+    std::size_t resumed = lines_.size();
+    int shift = 0;
+    LayOutFrom(measure, text, formats, width, LaidLine{from, from, start->top, 0, 0}, fresh,
+               [&](const LaidLine& next) {
+                   if (next.from <= damage.to) return false;
+                   const auto before =
+                       static_cast<std::size_t>(static_cast<std::ptrdiff_t>(next.from) - damage.delta);
+                   auto old = std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(kept),
+                                               lines_.end(), before, byStart);
+                   if (old == lines_.end() || old->from != before || old->from >= old->to) return false;
+                   resumed = static_cast<std::size_t>(old - lines_.begin());
+                   shift = next.top - old->top;
+                   return true;
+               });
+    for (std::size_t n = resumed; n < lines_.size(); ++n) {
+        LaidLine& line = lines_[n];
+        line.from = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line.from) + damage.delta);
+        line.to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line.to) + damage.delta);
+        line.top += shift;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(resumed));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(kept), fresh.begin(), fresh.end());
+    return lines_;
 }
 
 int OffsetInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base, const LaidLine& line,

@@ -31,6 +31,19 @@ CharacterFormat Applied(CharacterFormat format, const CHARFORMAT& change);
 // A format as a CHARFORMAT with every field this control keeps named in the mask.
 CHARFORMAT Described(const CharacterFormat& format);
 
+// What changed in a text since its lines were last laid out: before `from` nothing; from `to` on the text
+// is what stood `delta` characters earlier before (formats included). `whole` when everything must be laid
+// out again. Nothing changed while `from` is SIZE_MAX.
+struct TextDamage {
+    std::size_t from = SIZE_MAX;
+    std::size_t to = 0;
+    std::ptrdiff_t delta = 0;
+    bool whole = false;
+
+    // `removed` characters at `at` gave way to `added` ones (a change of format: as many as were there).
+    void Replaced(std::size_t at, std::size_t removed, std::size_t added);
+};
+
 // The formats of a text, kept beside it character by character.
 class FormattedText {
   public:
@@ -78,6 +91,9 @@ class FormattedText {
     // The font of a format, made once and kept; `base` is the control's font.
     HFONT FontOf(std::size_t format, HFONT base);
 
+    // What changed since the last call, which starts the record afresh.
+    TextDamage TakeDamage() { return std::exchange(damage_, TextDamage{}); }
+
   private:
     struct Hash {
         std::size_t operator()(const CharacterFormat& format) const;
@@ -92,6 +108,7 @@ class FormattedText {
     std::size_t default_ = 0;
     std::size_t insertion_ = 0;
     std::size_t insertionAt_ = SIZE_MAX;
+    TextDamage damage_;
 };
 
 // A rich-text document as read: its text, and the formats of its runs, each from its first character
@@ -122,6 +139,21 @@ struct LaidLine {
 // Lays the text out in lines no wider than `width` (words wrap; a word too long for a line is cut), in
 // the formats' fonts.
 std::vector<LaidLine> LayOut(HDC dc, const std::string& text, FormattedText& formats, HFONT base, int width);
+
+// The lines of a formatted text kept from one layout to the next, the same lines LayOut gives: the
+// paragraphs the text's changes since touched are laid out again, those after them only move.
+class LineLayout {
+  public:
+    const std::vector<LaidLine>& Lines(HDC dc, const std::string& text, FormattedText& formats, HFONT base,
+                                       int width);
+
+  private:
+    std::vector<LaidLine> lines_;
+    bool valid_ = false;
+    HFONT base_ = nullptr;
+    int width_ = 0;
+    std::size_t firstFormat_ = 0;  // the format an empty first line takes its height from
+};
 
 // The distance from the start of a laid-out line to the place before its character at `at`.
 int OffsetInLine(HDC dc, const std::string& text, FormattedText& formats, HFONT base, const LaidLine& line,

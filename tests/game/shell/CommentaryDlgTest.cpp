@@ -14,6 +14,7 @@
 #include "game/shell/CommentaryDlg.h"
 #include "game/shell/Placement.h"
 #include "game/shell/SavedGame.h"
+#include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/DialogApp.h"
@@ -119,6 +120,19 @@ TEST_F(CommentaryDlgTest, AFullBoxDropsItsOldestLinesAndTheNewTextStartsWithABla
     const std::string text = commentary.BoxText();
     EXPECT_EQ(text.substr(0, 7), "line 3\n") << "lines 0 to 2 made room for the 18 characters";
     EXPECT_EQ(text.substr(text.size() - 19), " Legion advances  \n");
+}
+
+TEST_F(CommentaryDlgTest, ControlCharactersOfATextAreDroppedAndPasteNothing) {
+    Open();
+    Say("kept");
+    ASSERT_TRUE(platform::SetClipboardText("pasted"));
+    // Select-all, paste, cut and copy as keys would type them; a carriage return breaks the line as a line
+    // feed does.
+    Say("a\x01"
+        "b\x16"
+        "c\x18\x03"
+        "d\te\rf\x7f");
+    EXPECT_EQ(commentary.BoxText(), "kept  \nabcd\te\nf\x7f  \n");
 }
 
 TEST_F(CommentaryDlgTest, ItOpensAtTheBottomRightAndItsCloseBoxOnlyHidesIt) {
