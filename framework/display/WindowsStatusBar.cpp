@@ -111,16 +111,22 @@ void WindowsStatusBar::DrawBar() {
     SIZE letter{};
     GetTextExtentPoint(wingDC, "A", 1, &letter);
     const int lineHeight = letter.cy;
+    // Each text ends where the next pane's separator starts (the right cap after the last), so that no
+    // text runs into the pane beside it.
+    auto separatorAt = [&](std::size_t k) { return k < panes.size() ? panes[k]->X() + free : rightEdge; };
+    const int ownWidth = std::min(free + left.Width(), separatorAt(0) - textOrigin.x);
     for (int16_t line = 1; line <= lineCount; ++line)
-        WriteLine(wingDC, textOrigin.x, textOrigin.y + (line - 1) * lineHeight, free + left.Width(),
-                  lineHeight, GetText(line));
+        WriteLine(wingDC, textOrigin.x, textOrigin.y + (line - 1) * lineHeight, ownWidth, lineHeight,
+                  GetText(line));
 
-    for (const auto& pane : panes) {
-        if (separator) Draw(Point(static_cast<int16_t>(pane->X() + free), 0), *separator, 1);
-        const int column = pane->X() + separator.Width() + free + textOrigin.x - kPaneTextShift;
-        const int columnWidth = std::min<int>(pane->Width(), rightEdge - column);
+    for (std::size_t k = 0; k < panes.size(); ++k) {
+        const Pane& pane = *panes[k];
+        if (separator) Draw(Point(static_cast<int16_t>(separatorAt(k)), 0), *separator, 1);
+        const int column = pane.X() + separator.Width() + free + textOrigin.x - kPaneTextShift;
+        const int columnWidth =
+            std::min<int>({pane.Width(), rightEdge - column, separatorAt(k + 1) - column});
         for (int16_t line = 1; line <= lineCount; ++line)
             WriteLine(wingDC, column, textOrigin.y + (line - 1) * lineHeight, columnWidth, lineHeight,
-                      pane->GetLine(line));
+                      pane.GetLine(line));
     }
 }

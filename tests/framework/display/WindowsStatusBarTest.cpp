@@ -145,10 +145,51 @@ TEST_F(StatusBarWindowTest, EachPaneHasItsSeparatorAndItsTextIsCutAtTheRightCap)
 
     bar->OnSetItemText(SetTextData(BusMessage(2), "", 1));
     bar->SetText(wide, 1);
-    // The bar's own line from its origin to the origin plus its free width and the left cap.
+    // The bar's own line from its origin to the first pane's separator.
     EXPECT_NEAR(TextColumns(*bar).first, kTextOrigin.x, 2);
-    EXPECT_LE(TextColumns(*bar).second, kTextOrigin.x + 200 + kCap - 1);
-    EXPECT_GE(TextColumns(*bar).second, kTextOrigin.x + 190);
+    EXPECT_LE(TextColumns(*bar).second, 199);
+    EXPECT_GE(TextColumns(*bar).second, 190);
+}
+
+// Every text of a bar filled with long ones, each alone on a bar: the columns it takes.
+TEST_F(StatusBarWindowTest, NoTextRunsPastItsPaneAndATextSetAnewDrawsAsTheWholeBar) {
+    const std::vector<int16_t> widths = {50, 30, 60};
+    const std::string wide(60, 'W');
+    // The bar's own text, then each pane's, to the separator of the next (the right cap after the last).
+    auto bar = MakeBar(380, widths);
+    const int free = bar->FreeWidth();
+    std::vector<int> ends;
+    int x = free;
+    for (int16_t width : widths) {
+        x += width + kSeparatorWidth;
+        ends.push_back(x);
+    }
+    ends.back() = 380 - kCap;
+    ends.insert(ends.begin(), free);
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        auto alone = MakeBar(380, widths);
+        if (k == 0)
+            alone->SetText(wide, 1);
+        else
+            alone->OnSetItemText(SetTextData(BusMessage(static_cast<int32_t>(k)), wide, 1));
+        const std::pair<int, int> columns = TextColumns(*alone);
+        EXPECT_GE(columns.first, k == 0 ? 0 : ends[k - 1]) << k;
+        EXPECT_LT(columns.second, ends[k]) << k;
+    }
+    // Texts set one by one, over others set before, leave the pixels of a bar drawn whole with them.
+    bar->SetText("Old text of the bar", 1);
+    bar->OnSetItemText(SetTextData(BusMessage(2), "Old", 1));
+    bar->SetText(wide, 1);
+    bar->OnSetItemText(SetTextData(BusMessage(1), wide, 1));
+    bar->OnSetItemText(SetTextData(BusMessage(2), "New", 1));
+    auto whole = MakeBar(380, widths);
+    whole->OnSetItemText(SetTextData(BusMessage(1), wide, 1));
+    whole->OnSetItemText(SetTextData(BusMessage(2), "New", 1));
+    whole->SetText(wide, 1);
+    whole->Redraw();
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 380; ++column)
+            ASSERT_EQ(PixelAt(*bar, column, row), PixelAt(*whole, column, row)) << column << ", " << row;
 }
 
 TEST_F(StatusBarWindowTest, APaneThatStartsPastTheRightCapShowsNoText) {
