@@ -237,8 +237,10 @@ void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
 
 // A man in pose `m`, his feet at the frame's origin (his seat, when mounted).
 void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
+    p.scene.NewFigure();
     const Colour tunic = kit.tunic;
-    const Colour body = kit.armour ? kBronze : tunic;
+    // Legionaries wear iron, the other armoured men bronze.
+    const Colour body = !kit.armour ? tunic : kit.weapon == Weapon::kPilum ? kSteel : kBronze;
     const double hipZ = m.mounted ? 0.0 : 16.5;
     // Legs.
     auto leg = [&](double x, double pitch, double knee) {
@@ -262,7 +264,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Painter t{p.scene, torsoFrame, p.k};
     t.Ellipsoid({0, 0, -0.5}, {4.4, 0, 0}, {0, 3.4, 0}, {0, 0, 3.6}, tunic);
     t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
-    if (kit.leader) t.Ellipsoid({0, -3.0, 5.5}, {5.2, 0, 0}, {0, 1.2, 0}, {0, 0, 6.8}, kCrestRed);
+    if (kit.leader) t.Ellipsoid({0, -3.2, 4.5}, {6.0, 0, 0}, {0, 1.6, 0}, {0, 0, 8.5}, kit.tunic);
     // Head and helmet.
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
@@ -482,6 +484,7 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
 // The horse in its own frame: its hooves on z = 0, head towards +y. `gait` is the leg pitch of each leg
 // (front left, front right, hind left, hind right).
 void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
+    p.scene.NewFigure();
     const Colour mane = Darker(coat, 0.5);
     const Colour hoof{45, 40, 35};
     p.Ellipsoid({0, 0, 21}, {5.0, 0, 0}, {0, 12.0, 0}, {0, 0, 6.3}, coat);
@@ -621,13 +624,17 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     double gait[4] = {0.05, -0.05, -0.05, 0.05};
     if (action == Action::kWalk || action == Action::kRun)
         Gait(phase, action == Action::kRun ? 0.65 : 0.4, gait);
-    const Colour coat{115, 72, 40};
+    // The javelin chariots' teams are greys, the archers' blacks.
+    const Colour coat = kit != nullptr && kit->weapon == Weapon::kBow ? Colour{55, 48, 45}
+                        : kit != nullptr                              ? Colour{205, 200, 190}
+                                                                      : Colour{115, 72, 40};
     const Frame team = f.Scaled(0.82);
     const Painter car{scene, f};
     if (wrecked) {
         const double legs[4] = {0.5, 0.2, -0.4, -0.1};
         Horse({scene, f.Child({-6, 18, 5.0}, 0.3 + frame, 0, kPi / 2).Scaled(0.82).Child({0, 0, -21}), 0.82},
               coat, false, legs);
+        scene.NewFigure();
         const Frame tipped = f.Child({2, -4, 8}, 0.5 + frame * 0.7, 0, 1.3);
         const Painter t{scene, tipped};
         t.Box({0, 0, 0}, {7, 0, 0}, {0, 5, 0}, {0, 0, 3.5}, kWood);
@@ -639,6 +646,7 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
         const Frame horse = team.Child({x / 0.82, 20.0 / 0.82, 0});
         Horse({scene, horse, 0.82}, coat, false, gait);
     }
+    scene.NewFigure();
     car.Capsule({0, 0, 9}, {0, 19, 18}, 0.8, kDarkWood);
     car.Box({0, -4, 11}, {7, 0, 0}, {0, 5, 0}, {0, 0, 3.5}, kWood);
     car.Box({0, 0.5, 13.5}, {7, 0, 0}, {0, 0.8, 0}, {0, 0, 5.5},
@@ -680,6 +688,7 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     const Frame body = f.Child({0, -11, 0}, 0, rear).Child({0, 11, 0});
     const Painter p{scene, body};
     const Colour grey = kElephantGrey;
+    scene.NewFigure();
     p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, grey);
     p.Ellipsoid({0, 18, 38}, {8.0, 0, 0}, {0, 7.5, 0}, {0, 0, 9.0}, grey);
     for (double x : {-1.0, 1.0}) {
@@ -700,6 +709,8 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
         p.Capsule(hips[leg], knee, 4.4, grey);
         p.Capsule(knee, foot, 4.0, grey);
     }
+    // A leader's elephant wears a caparison in his colour.
+    if (kit.leader) p.Ellipsoid({0, -0.5, 34}, {12.2, 0, 0}, {0, 17.8, 0}, {0, 0, 13}, kit.tunic);
     // Howdah on a cloth, the mahout on the neck.
     p.Box({0, -2, 45.5}, {12, 0, 0}, {0, 11, 0}, {0, 0, 0.7}, kit.leader ? kit.tunic : Colour{160, 30, 30});
     p.Box({0, -3, 50}, {7, 0, 0}, {0, 7, 0}, {0, 0, 4}, kWood);
@@ -719,6 +730,7 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
 
 // The bolt-thrower on its stand and its loader.
 void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames) {
+    scene.NewFigure();
     const Painter p{scene, f};
     const Frame stock = f.Child({0, 2, 17}, 0, 0.12);
     const Painter s{scene, stock};
@@ -753,11 +765,23 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
     Man({scene, f.Child({-8, -9, 0})}, loader, m, true);
 }
 
-// The coat of the horses of an artwork: the loose horses show theirs, riders' horses are bay or, barded,
-// dark.
+// The coat of the horses of an artwork: the loose horses show theirs; barded horses are dark, and each
+// kind of horsemen rides horses of a colour of its own (dun for the archers, chestnut for the javelin men,
+// black for the lancers, dark bay for the barbarians, grey for the heavy cavalry), so that the kinds read
+// apart when they are small.
 Colour CoatOf(const Look& look) {
     if (look.body == Body::kHorse) return C(look.tunic);
-    return look.barded ? Colour{90, 70, 50} : Colour{125, 80, 45};
+    if (look.barded) return {90, 70, 50};
+    switch (look.weapon) {
+        case Weapon::kBow:
+            return {100, 108, 120};
+        case Weapon::kJavelin:
+            return {185, 105, 50};
+        case Weapon::kLance:
+            return {50, 45, 42};
+        default:
+            return look.helmet == Helmet::kNone ? Colour{105, 62, 38} : Colour{215, 210, 200};
+    }
 }
 
 double Heading(int direction) {
@@ -791,6 +815,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             const Frame lying =
                 world.Child({0, 0, 12.0}, frame * 1.3, 0, frame % 2 ? kPi / 2 : -kPi / 2).Child({0, 0, -30});
             const Painter p{scene, lying};
+            scene.NewFigure();
             p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, kElephantGrey);
             p.Ellipsoid({0, 17, 37}, {7.5, 0, 0}, {0, 7, 0}, {0, 0, 8.5}, kElephantGrey);
             for (double x : {-6.5, 6.5})

@@ -1,5 +1,6 @@
 // Ray casting of the figure tool's solids: three samples a side per pixel, a ground shadow, and outlines
-// on the silhouette and where a nearer solid stands in front of a farther one.
+// on the silhouette and where a nearer figure stands in front of a farther one, drawn plainer the smaller
+// the size.
 #include "tools/vxfigures/Scene.h"
 
 #include <algorithm>
@@ -154,19 +155,36 @@ struct Rect {
     bool Holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-Colour Shade(const Solid& s, Vec n) {
+// How plainly a size is drawn: how much limbs and shafts thicken, how dark the silhouette's and a nearer
+// figure's outline are (1 draws none), how much stronger the colours are and how far the shading flattens.
+struct Plainness {
+    double thicken, silhouette, between, saturate, flatten;
+};
+
+Plainness PlainnessAt(double scale) {
+    if (scale >= 0.75) return {1.0, 0.42, 0.62, 1.0, 0.0};
+    if (scale >= 0.375) return {1.0, 0.66, 0.8, 1.1, 0.15};
+    return {1.0, 0.8, 1.0, 1.15, 0.2};
+}
+
+Colour Shade(const Solid& s, Vec n, const Plainness& plain) {
     const double lit = std::max(0.0, Dot(n, kShade));
     // Faces turned from the viewer darken a little, so rounded solids read as round.
     const double facing = std::max(0.0, -Dot(n, kLook));
-    double k = 0.34 + 0.62 * lit + 0.12 * facing;
+    double k = 0.48 + 0.56 * lit + 0.1 * facing;
+    k += (0.7 - k) * plain.flatten;
     double spark = 0;
     if (s.shiny) {
         const Vec half = Unit(kShade - kLook);
-        spark = std::pow(std::max(0.0, Dot(n, half)), 18) * 0.55;
+        spark = std::pow(std::max(0.0, Dot(n, half)), 18) * 0.55 * (1 - plain.flatten);
     }
     k = std::min(k, 1.25);
-    return {std::min(255.0, s.colour.r * k + 255 * spark), std::min(255.0, s.colour.g * k + 255 * spark),
-            std::min(255.0, s.colour.b * k + 255 * spark)};
+    // Stronger colour: each channel moved away from the grey of the same brightness.
+    const double grey = (s.colour.r + s.colour.g + s.colour.b) / 3;
+    const auto strong = [&](double c) { return std::clamp(grey + (c - grey) * plain.saturate, 0.0, 255.0); };
+    return {std::min(255.0, strong(s.colour.r) * k + 255 * spark),
+            std::min(255.0, strong(s.colour.g) * k + 255 * spark),
+            std::min(255.0, strong(s.colour.b) * k + 255 * spark)};
 }
 
 }  // namespace
@@ -188,13 +206,13 @@ void Project(Vec p, double& x, double& y) {
 }
 
 void Scene::Capsule(Vec a, Vec b, double radius, Colour colour, bool shiny) {
-    solids.push_back({Solid::kCapsule, a, b, radius, {}, {}, {}, colour, shiny});
+    solids.push_back({Solid::kCapsule, a, b, radius, {}, {}, {}, colour, shiny, figure});
 }
 void Scene::Sphere(Vec centre, double radius, Colour colour, bool shiny) {
     Capsule(centre, centre, radius, colour, shiny);
 }
 void Scene::Ellipsoid(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny) {
-    solids.push_back({Solid::kEllipsoid, centre, {}, 0, u, v, w, colour, shiny});
+    solids.push_back({Solid::kEllipsoid, centre, {}, 0, u, v, w, colour, shiny, figure});
 }
 void Scene::Box(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny) {
     Ellipsoid(centre, u, v, w, colour, shiny);
@@ -253,16 +271,18 @@ View Fit(const Scene& scene, double scale, bool shadow) {
 }
 
 vximageset::Picture Render(const Scene& scene, const View& view) {
-    // Poles, shafts and strings keep at least a pixel's width at every size, so that they do not vanish.
+    // Poles, shafts and strings keep at least a pixel's width at every size, so that they do not vanish;
+    // limbs and shafts thicken at the smaller sizes.
+    const Plainness plain = PlainnessAt(view.scale);
     std::vector<Solid> solids = scene.Solids();
     for (Solid& s : solids)
-        if (s.kind == Solid::kCapsule) s.radius = std::max(s.radius, 0.5 / view.scale);
+        if (s.kind == Solid::kCapsule) s.radius = std::max(s.radius * plain.thicken, 0.5 / view.scale);
     std::vector<Rect> body, shade;
     Reach(solids, body, shade);
     const int w = view.width, h = view.height;
     std::vector<double> depth(static_cast<size_t>(w) * static_cast<size_t>(h), kNone);
     std::vector<Colour> colour(depth.size());
-    std::vector<int> covered(depth.size(), 0), shadowed(depth.size(), 0);
+    std::vector<int> covered(depth.size(), 0), shadowed(depth.size(), 0), figure(depth.size(), 0);
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             const size_t at = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
@@ -284,12 +304,15 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
                     }
                     if (nearest < kNone) {
                         const Vec p = ray.origin + ray.direction * nearest;
-                        const Colour c = Shade(solids[which], Normal(solids[which], p));
+                        const Colour c = Shade(solids[which], Normal(solids[which], p), plain);
                         sum.r += c.r;
                         sum.g += c.g;
                         sum.b += c.b;
                         ++covered[at];
-                        depth[at] = std::min(depth[at], nearest);
+                        if (nearest < depth[at]) {
+                            depth[at] = nearest;
+                            figure[at] = solids[which].figure;
+                        }
                         continue;
                     }
                     if (!view.shadow) continue;
@@ -309,7 +332,8 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
         return x >= 0 && y >= 0 && x < w && y < h &&
                2 * covered[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >= kAll;
     };
-    // Outlines: the silhouette's own edge, and the farther side of a step in depth, darkened.
+    // Outlines: the silhouette's own edge, and the farther side of a step in depth to another figure,
+    // darkened.
     const double step = 4.0;
     vximageset::Picture picture;
     picture.width = w;
@@ -328,11 +352,12 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             for (int n = 0; n < 4; ++n) {
                 const int nx = x + dx[n], ny = y + dy[n];
                 if (!solid(nx, ny)) {
-                    k = std::min(k, 0.42);
+                    k = std::min(k, plain.silhouette);
                 } else {
-                    const double other =
-                        depth[static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx)];
-                    if (depth[at] - other > step) k = std::min(k, 0.62);
+                    const size_t next =
+                        static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+                    if (figure[next] != figure[at] && depth[at] - depth[next] > step)
+                        k = std::min(k, plain.between);
                 }
             }
             const Colour c = colour[at];

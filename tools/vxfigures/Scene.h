@@ -40,10 +40,15 @@ struct Solid {
     Colour colour;
     // Bright metal catches a highlight.
     bool shiny = false;
+    // The figure the solid belongs to (a man, a horse, a car, an engine): outlines part figures, not the
+    // pieces of one.
+    int figure = 0;
 };
 
 class Scene {
   public:
+    // The solids added from now on belong to a figure of their own.
+    void NewFigure() { ++figure; }
     void Capsule(Vec a, Vec b, double radius, Colour colour, bool shiny = false);
     void Sphere(Vec centre, double radius, Colour colour, bool shiny = false);
     void Ellipsoid(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny = false);
@@ -52,11 +57,15 @@ class Scene {
 
   private:
     std::vector<Solid> solids;
+    int figure = 0;
 };
 
 // How a scene becomes a picture: `width` x `height` pixels at `scale` pixels per world unit, the world's
 // origin on pixel (`hotX`, `hotY`); `shadow` casts the scene's shadow on the ground as half-transparent
-// black, which the packer keeps as the shadow colour.
+// black, which the packer keeps as the shadow colour. The smaller the scale, the plainer the drawing: the
+// outline is drawn where a figure meets the ground or another figure, one pixel at full size, lighter at
+// half size and left out at quarter size, where a figure is a few pixels wide; limbs and shafts thicken and
+// the colours are drawn stronger, so that a kind keeps its colours when it is small.
 struct View {
     int width = 0, height = 0;
     int hotX = 0, hotY = 0;

@@ -85,32 +85,26 @@ void DrawContainer(const Container& container, vximageset::Manifest& manifest,
         }
 }
 
-vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours) {
-    struct Cell {
-        std::vector<uint8_t> indices;
-        int width, height, hotX, hotY;
-    };
-    std::vector<std::vector<Cell>> rows;
-    for (const GroupRun& run : full.runs) {
-        rows.emplace_back();
-        for (int size = 0; size < 3; ++size) {
-            Container sized = full;
-            sized.size = size;
-            for (int direction = 0; direction < (run.eight ? 8 : 1); ++direction)
-                for (int frame = 0; frame < run.frames; ++frame) {
-                    if (run.eight && frame > 0 && direction != 0 && direction != 2) continue;
-                    const Drawn drawn = DrawFrame(sized, run, direction, frame);
-                    rows.back().push_back({vximageset::Quantise(drawn.picture, kSpritePixels, colours),
-                                           drawn.picture.width, drawn.picture.height, drawn.hotX,
-                                           drawn.hotY});
-                }
-        }
-    }
+namespace {
+
+struct SheetCell {
+    std::vector<uint8_t> indices;
+    int width, height, hotX, hotY;
+};
+
+SheetCell CellOf(const Drawn& drawn, const vximageset::PaletteColours& colours) {
+    return {vximageset::Quantise(drawn.picture, kSpritePixels, colours), drawn.picture.width,
+            drawn.picture.height, drawn.hotX, drawn.hotY};
+}
+
+// Rows of cells on grass, each row's foot points on a line.
+vximageset::Picture SheetOf(const std::vector<std::vector<SheetCell>>& rows,
+                            const vximageset::PaletteColours& colours) {
     int width = 0, height = 4;
     std::vector<int> above(rows.size()), below(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         int x = 4;
-        for (const Cell& cell : rows[r]) {
+        for (const SheetCell& cell : rows[r]) {
             x += cell.width + 3;
             above[r] = std::max(above[r], cell.hotY);
             below[r] = std::max(below[r], cell.height - cell.hotY);
@@ -139,7 +133,7 @@ vximageset::Picture ContactSheet(const Container& full, const vximageset::Palett
         const int ground = top + above[r];
         for (int x = 0; x < sheet.width; ++x) pixel(x, ground)[1] = 175;
         int x = 4;
-        for (const Cell& cell : rows[r]) {
+        for (const SheetCell& cell : rows[r]) {
             for (int y = 0; y < cell.height; ++y)
                 for (int col = 0; col < cell.width; ++col) {
                     const uint8_t index =
@@ -161,6 +155,41 @@ vximageset::Picture ContactSheet(const Container& full, const vximageset::Palett
         top += above[r] + below[r] + 4;
     }
     return sheet;
+}
+
+}  // namespace
+
+vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours) {
+    std::vector<std::vector<SheetCell>> rows;
+    for (const GroupRun& run : full.runs) {
+        rows.emplace_back();
+        for (int size = 0; size < 3; ++size) {
+            Container sized = full;
+            sized.size = size;
+            for (int direction = 0; direction < (run.eight ? 8 : 1); ++direction)
+                for (int frame = 0; frame < run.frames; ++frame) {
+                    if (run.eight && frame > 0 && direction != 0 && direction != 2) continue;
+                    rows.back().push_back(CellOf(DrawFrame(sized, run, direction, frame), colours));
+                }
+        }
+    }
+    return SheetOf(rows, colours);
+}
+
+vximageset::Picture KindsSheet(const vximageset::PaletteColours& colours) {
+    std::vector<std::vector<SheetCell>> rows;
+    const GroupRun standing{"Standing", false, 8, Action::kStand, "", 0};
+    for (const Container& c : Containers()) {
+        if (c.drawing != Drawing::kFigures || c.size != 0) continue;
+        rows.emplace_back();
+        for (int size = 0; size < 3; ++size) {
+            Container sized = c;
+            sized.size = size;
+            for (const int direction : {3, 1, 6})
+                rows.back().push_back(CellOf(DrawFrame(sized, standing, direction, direction), colours));
+        }
+    }
+    return SheetOf(rows, colours);
 }
 
 }  // namespace vxfigures

@@ -22,4 +22,8 @@ void DrawContainer(const Container& container, vximageset::Manifest& manifest,
 // through the foot points; for review.
 vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours);
 
+// A sheet of every artwork standing, facing down the screen to the right, at full, half and quarter size
+// side by side, a row per artwork on the grass-coloured ground, in the palette's colours; for review.
+vximageset::Picture KindsSheet(const vximageset::PaletteColours& colours);
+
 }  // namespace vxfigures
