@@ -28,6 +28,15 @@ constexpr DWORD kFrameStyle = 0x02CF0000;  // WS_OVERLAPPEDWINDOW | WS_CLIPCHILD
 constexpr DWORD kClientStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES;
 constexpr UINT kMciNotify = 0x03B9;
 
+// Whether the item of `command` on the frame's menu bar shown is greyed or disabled: its accelerator then
+// gives no command, as the item gives none.
+bool FrameItemOff(HWND frame, UINT command) {
+    HMENU bar = GetMenu(frame);
+    if (bar == nullptr) return false;
+    const UINT state = GetMenuState(bar, command, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
 // The procedure of the system's MDI client, which "SUPERMDI" passes on to, and where in its extra bytes
 // the object stands.
 WNDPROC mdiClientProc = nullptr;
@@ -209,6 +218,7 @@ LRESULT WindowsMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lPar
             ReportSystemKey();
             break;
         case WM_COMMAND:
+            if (HIWORD(wParam) == 1 && lParam == 0 && FrameItemOff(hwnd, LOWORD(wParam))) break;
             OnCommand(static_cast<int16_t>(LOWORD(wParam)), static_cast<int16_t>(HIWORD(wParam)));
             break;
         case WM_QUERYNEWPALETTE:

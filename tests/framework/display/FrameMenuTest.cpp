@@ -12,6 +12,7 @@
 #include "framework/display/WindowsMenu.h"
 #include "platform/display/mdi.h"
 #include "platform/display/menus.h"
+#include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/WindowFixture.h"
 
 namespace {
@@ -53,6 +54,24 @@ TEST_F(FrameMenuTest, AnActiveChildsMenuBarTakesTheFramesPlaceAndListsTheChildIn
     frame.AttachToBus(&bus);
     frame.Post(msg::DisableMenuItem, BusMessage(104));
     EXPECT_TRUE(frame.GetMenu()->IsDisabled("WindowCascade"));
+    frame.DetachFromBus();
+}
+
+TEST_F(FrameMenuTest, AnAcceleratorGivesNoCommandWhileItsItemIsGreyed) {
+    Bus bus;
+    frame.AttachToBus(&bus);
+    fixtures::PayloadLog commands{"commands", {}, {226}};
+    commands.AttachToBus(&bus);
+    const auto saveKey = [&] { SendMessage(frame.GetHwnd(), WM_COMMAND, MAKEWPARAM(226, 1), 0); };
+    saveKey();
+    EXPECT_EQ(commands.names.size(), 1u);
+    frame.Post(msg::DisableMenuItem, BusMessage(226));
+    saveKey();
+    EXPECT_EQ(commands.names.size(), 1u) << "Save is greyed";
+    frame.Post(msg::EnableMenuItem, BusMessage(226));
+    saveKey();
+    EXPECT_EQ(commands.names.size(), 2u);
+    commands.DetachFromBus();
     frame.DetachFromBus();
 }
 
