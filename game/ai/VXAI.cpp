@@ -245,6 +245,9 @@ bool VXAI::UnitsSettled() const {
 }
 
 ContainerBase* VXAI::GroupMoveDone() {
+    // The end of a group move this opponent did not start (another opponent's, on the same battle) ends
+    // nothing of his.
+    if (groupMove == 0) return nullptr;
     groupMove = 0;
     EndWhenDone();
     return nullptr;

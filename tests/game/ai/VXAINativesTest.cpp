@@ -337,6 +337,15 @@ TEST_F(GroupNatives, AGroupMoveHoldsTheLeadersEndUntilTheGroupHasArrived) {
     EXPECT_EQ(Call("GroupMove", {602, 0}), 0) << "his orders are used";
 }
 
+// Another computer opponent's group move ends nothing of this one, which leads no leader now.
+TEST_F(GroupNatives, AGroupMoveThisOpponentDidNotStartEndsNoLeader) {
+    Member(1, 302);
+    Script("", "Always GroupMove(402, 0);");
+    sender.Post(msg::AIGroupMoveDone, short{0});
+    Settle();
+    EXPECT_EQ(trace.names, std::vector<std::string>{"AIGroupMoveDone"});
+}
+
 TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
     Combat& first = Member(1, 302);
     Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);
