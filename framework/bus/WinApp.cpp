@@ -243,8 +243,12 @@ bool WinApp::ReadTesselIndex(HFILE file, List<TesselIndexRecord>& records, std::
 
 const std::map<std::string, std::string, std::less<>>* WinApp::TesselIndex(bool report) {
     const std::string path = std::string(DataPath(1)) + "\\" + mapFileName;
-    if (path == indexedPath && (indexRead || !report)) return indexRead ? &indexedFiles : nullptr;
+    // The index is read again when it was written since (a test, or an installation, may change it).
+    const platform::FileStamp stamp = platform::StampOf(path);
+    if (path == indexedPath && stamp == indexedStamp && (indexRead || !report))
+        return indexRead ? &indexedFiles : nullptr;
     indexedPath = path;
+    indexedStamp = stamp;
     indexedFiles.clear();
     indexRead = false;
     OFSTRUCT info{};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/bus/Application.h"
+#include "platform/core/files.h"
 #include "platform/core/win32.h"
 
 // The program's resources and the main frame window; set by the program entry and the frame.
@@ -80,10 +81,12 @@ class WinApp : public Application {
     bool Pretranslate(MSG& msg);
     std::string ReadInstallationValue(const char* valueName);
 
-    // The image-set index as names to files, read once for each index file path and kept; null when it cannot
-    // be read, which is reported when `report` (a path that failed is read again only then).
+    // The image-set index as names to files, read once for each index file path and kept while the file is
+    // unchanged; null when it cannot be read, which is reported when `report` (a path that failed is read
+    // again only then).
     const std::map<std::string, std::string, std::less<>>* TesselIndex(bool report);
     std::string indexedPath;
+    platform::FileStamp indexedStamp;
     std::map<std::string, std::string, std::less<>> indexedFiles;
     bool indexRead = false;
 };

@@ -184,6 +184,14 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
+FileStamp StampOf(const std::string& windowsPath) {
+    struct stat status {};
+    ++systemCalls;
+    if (stat(MapPath(windowsPath).c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
+    return {static_cast<uint64_t>(status.st_size),
+            static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 uint64_t FileSystemCalls() {
     return systemCalls.load();
 }

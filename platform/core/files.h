@@ -16,6 +16,15 @@ std::string MapPath(const std::string& windowsPath);
 // no drive (':'), not "." or "..", no control characters.
 bool IsPlainFileName(const std::string& name);
 
+// What a file's status says of its contents: its size and the time it was last written (nanoseconds). Two
+// stamps of one path differ once the file has been written again; a file that cannot be read has none.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t writtenNs = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& windowsPath);
+
 // The system calls the file functions of win32.h have made in this process (opening, reading, closing).
 uint64_t FileSystemCalls();
 

@@ -176,8 +176,9 @@ TEST_F(TesselTest, AContainerOfManyItemsIsReadWithAHandfulOfSystemCalls) {
         << fixtures::IndexFile({{"figures.vxs", "Figures"}, {"many.vxs", "Many"}});
     const uint64_t before = platform::FileSystemCalls();
     Tessel<Bitmap> loaded("Many");
-    // The index and the container: each path mapped, opened, measured, read and closed.
-    EXPECT_LE(platform::FileSystemCalls() - before, 10u);
+    // The index and the container: each path mapped, opened, measured, read and closed; the index's status
+    // looked at for each lookup.
+    EXPECT_LE(platform::FileSystemCalls() - before, 14u);
     EXPECT_EQ(loaded.ItemCount(), 200);
     EXPECT_TRUE(loaded.Problem().empty());
 }
@@ -190,7 +191,8 @@ TEST_F(TesselTest, NamesTheIndexGivesOneFileShareOneMasterAndTheIndexIsReadOnce)
         const uint64_t before = platform::FileSystemCalls();
         Tessel<Bitmap> second("Figures (Kahl)");
         Tessel<Bitmap> third("Figures");
-        EXPECT_EQ(platform::FileSystemCalls() - before, 0u) << "neither the index nor the file read again";
+        EXPECT_LE(platform::FileSystemCalls() - before, 4u)
+            << "neither the index nor the file read again, only the index's status looked at";
         EXPECT_EQ(fixture.app.LoadedTesselCount(), 1);
         EXPECT_EQ(first.GetItemAt(0, 1), third.GetItemAt(0, 1));
         first.ReleaseItemAt(0, 1);
@@ -200,6 +202,12 @@ TEST_F(TesselTest, NamesTheIndexGivesOneFileShareOneMasterAndTheIndexIsReadOnce)
     EXPECT_EQ(fixture.app.LoadedTesselCount(), 0);
     Tessel<Bitmap> again("Figures (Kahl)");
     EXPECT_EQ(again.ItemCount(), 5) << "the last user gone, the file is read again";
+    // An index written again is read again: a name it has gained is found.
+    std::ofstream(folder + "/tesselfile.map", std::ios::binary)
+        << fixtures::IndexFile({{"figures.vxs", "Figures"}, {"figures.vxs", "Figures (Ilvesk)"}});
+    Tessel<Bitmap> added("Figures (Ilvesk)");
+    EXPECT_EQ(added.ItemCount(), 5);
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
 struct DamagedContainer {
