@@ -144,8 +144,8 @@ class Application : public AsynchronousBus {
     void ForgetHoverTarget(Display* display);
     static void SetMouseEventSink(MouseEventSink sink);
 
-    // Image-set containers: one master per name (or per data file, where names share one), shared by its users
-    // and freed with the last of them.
+    // Image-set containers: one master per name (or per data file, where names share one), shared by its
+    // users and freed with the last of them.
     void LoadTessel(TesselBase* container);
     // Always makes a new master of the container's kind and name, has the virtual of the same name fill it,
     // and lets the container share it.
