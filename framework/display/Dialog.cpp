@@ -435,6 +435,8 @@ void Dialog::InitDialog(HWND window) {
     PlaceTextTiles();
     Resize(client);
     OnInitDialog();
+    // Tiles the dialog attached as it opened (sliders, spinners) are drawn before it is first shown.
+    Window::Redraw();
 }
 
 void Dialog::BuildBackground(Dim size) {

@@ -5,6 +5,7 @@
 
 #include "framework/bus/Application.h"
 #include "framework/display/DialogFont.h"
+#include "framework/display/Window.h"
 
 namespace {
 
@@ -86,8 +87,14 @@ Dim Spinner::GetArrowSize() const {
 
 void Spinner::Refresh() {
     InvalidateDeep(Box::FromDim(GetSize()));
-    if (Display* top = GetTopDisplay()) top->Redraw();
-    Redraw();
+    // The spinner draws no ground of its own: the window under it draws its ground again and then every
+    // tile on it once, so that the digits of the value before do not stay under the new ones.
+    Display* top = GetTopDisplay();
+    if (auto* window = dynamic_cast<Window*>(top)) window->Clear();
+    if (top != nullptr)
+        top->Redraw();
+    else
+        Redraw();
     Paint();
 }
 

@@ -436,6 +436,29 @@ TEST_F(DialogTest, ComboAndListTextsAreEmptyWhileNothingIsSelected) {
     });
 }
 
+// A tile of colour 99 that draws only what is dirty in it, as a slider does.
+struct DialogDirtyTile : Tile {
+    DialogDirtyTile() : Tile(Box(), "Dirty tile") {}
+    void OnAttached() override {}
+    void Redraw() override {
+        if (!DirtyBoxes().IsEmpty()) Fill(99);
+        Tile::Redraw();
+    }
+};
+
+TEST_F(DialogTest, ATileAttachedAsTheDialogOpensIsDrawnBeforeItIsShown) {
+    struct Opening : Dialog {
+        Opening() : Dialog("Dialog Bitmaps", "Intro") {}
+        void OnInitDialog() override {
+            tile.AttachTo(this, LayoutMetrics());
+            tile.SetBounds(Box(150, 150, 20, 10));
+        }
+        DialogDirtyTile tile;
+    } dialog;
+    RunWith(dialog, "Choices", [&dialog](HWND) { EXPECT_EQ(PixelAt(dialog, 155, 155), 99); });
+    dialog.tile.Detach();
+}
+
 TEST_F(DialogTest, CentreCentresOnTheMainWindowWhereverItStands) {
     HWND main = CreateWindow("DialogDriverOwner", "Main", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr,
                              nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/framework/display/ScrollFixture.h"
 
@@ -41,6 +42,13 @@ TEST_F(SliderTest, APressBesideTheThumbJumpsBy500WithinTheRange) {
         Release(At(c.x, c.y));
         EXPECT_EQ(slider.GetValue(), c.value) << "pressed at " << c.x;
         EXPECT_EQ(Track(), c.track) << "pressed at " << c.x;
+        // What the step redrew is what the whole slider drawn again shows, on every row.
+        std::vector<std::string> stepped, whole;
+        for (int y = 0; y < 8; ++y) stepped.push_back(Strip(root, At(0, y), false, 106));
+        slider.InvalidateDeep(Box::FromDim(slider.GetSize()));
+        root.Redraw();
+        for (int y = 0; y < 8; ++y) whole.push_back(Strip(root, At(0, y), false, 106));
+        EXPECT_EQ(stepped, whole) << "pressed at " << c.x;
     }
     EXPECT_EQ(root.GetCaptureHolder(), nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "framework/bus/Bus.h"
 #include "framework/display/Spinner.h"
+#include "framework/display/Window.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DisplayTree.h"
@@ -99,6 +100,52 @@ class SpinnerTest : public ::testing::Test {
 
     void SetUp() override { recorder.AttachToBus(&bus); }
 };
+
+// A window that, as a dialog does, keeps its ground (colour 7) under its tiles and draws the ground again
+// only when it is cleared.
+struct SpinnerGroundWindow : Window {
+    explicit SpinnerGroundWindow(Dim size) : Window(Point(0, 0), size, nullptr, "Ground") {}
+    void SetMouseCapture(Display* holder) override { Display::SetMouseCapture(holder); }
+    void ClearMouseCapture() override { Display::ClearMouseCapture(); }
+    void OnCommand(int16_t, int16_t) override {}
+    void Clear() override { Fill(7); }
+    void Minimize() override {}
+    void Maximize() override {}
+    void SetIcon(const char*) override {}
+    void SetCursor(const char*) override {}
+    void SetTitle(const char*) override {}
+    void MoveTo(Point) override {}
+    Point GetCursorPos() override { return Point(); }
+    void Paint() override {}
+    Menu* LoadMenu(const std::string&) override { return nullptr; }
+};
+
+TEST_F(SpinnerTest, ANewValueLeavesThePixelsOfASpinnerDrawnWholeWithIt) {
+    const struct {
+        int16_t from;
+        int16_t to;
+    } steps[] = {{5, 12}, {12, 5}, {88, 1}, {7, 7}};
+    for (const auto& step : steps) {
+        auto drawn = [](int16_t value, SpinnerGroundWindow& window) {
+            auto made = std::make_unique<Spinner>(0, 100, value, 1);
+            made->AttachTo(&window, LayoutMetrics());
+            made->SetBounds(Box(10, 5, 40, 14));
+            window.Clear();
+            window.Redraw();
+            return made;
+        };
+        SpinnerGroundWindow stepped(Dim(60, 30)), whole(Dim(60, 30));
+        auto first = drawn(step.from, stepped);
+        first->SetValue(step.to);
+        auto second = drawn(step.to, whole);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(fixtures::PixelAt(stepped, x, y), fixtures::PixelAt(whole, x, y))
+                    << step.from << " to " << step.to << " at " << x << ", " << y;
+        first->Detach();
+        second->Detach();
+    }
+}
 
 TEST_F(SpinnerTest, ArrowsSitInTheTopRightCornerAndFollowAResize) {
     Spinner& s = Make(0, 10, 0, 1);
