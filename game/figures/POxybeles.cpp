@@ -12,8 +12,6 @@ constexpr std::array<Point, 9> kTowerRests{
     {{0, 0}, {0, 22}, {8, 10}, {0, 22}, {0, 22}, {0, 18}, {0, 22}, {0, 22}, {-25, 15}}};
 constexpr std::array<Point, 9> kTowerLaunch{
     {{0, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}}};
-constexpr std::array<Point, 9> kGroundLaunch{
-    {{0, 0}, {-3, -109}, {31, -59}, {45, -48}, {35, -34}, {-2, -17}, {-44, -27}, {-50, -50}, {-33, -62}}};
 // The bolt's speed by direction: slowest up and down the screen, fastest across it.
 constexpr std::array<int32_t, 9> kSpeeds{300, 300, 450, 600, 450, 300, 450, 600, 450};
 
@@ -49,7 +47,7 @@ void POxybeles::BuildLayout() {
         FigureSprite(0)->SetHeight(kTowerHeight);
         MissileSprite(0)->SetHeight(kTowerHeight);
     }
-    SetLaunchOffsets(tower ? kTowerLaunch : kGroundLaunch);
+    SetLaunchOffsets(tower ? kTowerLaunch : formations::kEngineLaunch);
     FinishLayout();
     SetRearPartners({-1});
 }

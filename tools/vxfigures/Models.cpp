@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/figures/Formations.h"
+
 namespace vxfigures {
 
 namespace {
@@ -728,12 +730,49 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     Man({scene, body.Child({0, -4, 51.0})}, kit, crew, true);
 }
 
-// The bolt-thrower on its stand and its loader.
-void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames) {
+// Where the engine's bolt lies in its groove, loaded, in the engine's own units: the engine is drawn at a
+// scale and place that put this point on the launch point of its shots.
+constexpr Vec kEngineBolt{0, 4.7509, 19.2454};
+
+// The engine's scale and the place of its origin in the frame of a screen direction 0..7, so that its
+// loaded bolt's middle stands on the launch point of a shot in that direction (the game's launch offsets,
+// screen pixels at full size from the engine's rest point); -1 gives the engine at its usual size where it
+// stands, for the wrecked engine.
+void EnginePlace(int direction, double& scale, Vec& origin) {
+    constexpr double kHeight = 55;  // the bolt's height when it is shot up or down the screen
+    if (direction < 0 || direction > 7) {
+        scale = kHeight / kEngineBolt.z;
+        origin = {0, 0, 0};
+        return;
+    }
+    const Point launch = formations::kEngineLaunch[static_cast<size_t>(direction + 1)];
+    const double heading = direction * kPi / 4, sine = std::sin(heading), cosine = std::cos(heading);
+    // A point `ahead` units in front of the rest point and `side` to its right, at height h, shows on the
+    // screen at x = ahead sin + side cos, y = -(ahead cos - side sin) / 2 - h cos 30.
+    double ahead = 0, side = 0, height = kHeight;
+    if (std::fabs(sine) > 0.3) {
+        ahead = launch.x / sine;
+        height = (-launch.y - ahead * cosine / 2) / 0.86602540378443865;
+    } else {
+        side = launch.x / cosine;
+        ahead = (-launch.y - height * 0.86602540378443865) * 2 / cosine;
+    }
+    scale = height / kEngineBolt.z;
+    origin = {side - scale * kEngineBolt.x, ahead - scale * kEngineBolt.y, 0};
+}
+
+// The bolt-thrower: a great crossbow on its trestle, drawn at the scale its launch points ask for, with
+// its loader and its aimer on the ground beside it.
+void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames,
+            int direction) {
+    double k = 1;
+    Vec at;
+    EnginePlace(direction, k, at);
     scene.NewFigure();
-    const Painter p{scene, f};
-    const Frame stock = f.Child({0, 2, 17}, 0, 0.12);
-    const Painter s{scene, stock};
+    const Frame engine = f.Child(at).Scaled(k);
+    const Painter p{scene, engine, k};
+    const Frame stock = engine.Child({0, 2, 17}, 0, 0.12);
+    const Painter s{scene, stock, k};
     for (double a : {0.0, 2.1, 4.2}) {
         const Vec foot{std::sin(a) * 8, std::cos(a) * 8 - 2, 0};
         p.Capsule({0, 2, 15}, foot, 0.9, kDarkWood);
@@ -753,7 +792,7 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
     if (!(action == Action::kShoot && frame >= 2))
         s.Capsule({0, 9 - pull, 1.9}, {0, 15 - pull, 1.9}, 0.5, kDarkWood);
     s.Box({0, 14, 0.5}, {2.4, 0, 0}, {0, 0.8, 0}, {0, 0, 2.6}, kBronze, true);
-    // The loader stands at the engine's left rear.
+    // The loader stands at the engine's left rear, winding and loading; the aimer at its right.
     Kit loader = kit;
     loader.weapon = action == Action::kFight ? Weapon::kSword : Weapon::kNone;
     ManPose m = FootPose(loader, action == Action::kShoot ? Action::kStand : action, frame, frames);
@@ -762,7 +801,13 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
         m.rightElbow = m.leftElbow = 0.6;
         m.lean = frame < 2 ? 0.25 : 0.05;
     }
-    Man({scene, f.Child({-8, -9, 0})}, loader, m, true);
+    Man({scene, f.Child(at + Vec{-4.5 * k, -3 * k, 0})}, loader, m, true);
+    Kit aimer = kit;
+    aimer.weapon = Weapon::kNone;
+    ManPose pointing = FootPose(aimer, Action::kStand, 0, 1);
+    pointing.rightArm = 1.5;
+    pointing.rightElbow = 0.1;
+    Man({scene, f.Child(at + Vec{4.5 * k, -2 * k, 0})}, aimer, pointing, false);
 }
 
 // The coat of the horses of an artwork: the loose horses show theirs; barded horses are dark, and each
@@ -823,7 +868,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             Fallen(scene, world.Child({14, -10, 0}), kit, Body::kFoot, frame, {}, false);
         } else if (look.body == Body::kEngine) {
             const Frame wreck = world.Child({0, 0, 3}, frame * 0.9, 0, 1.2).Child({0, 0, -14});
-            Engine(scene, wreck, kit, Action::kStandBare, 0, 1);
+            Engine(scene, wreck, kit, Action::kStandBare, 0, 1, -1);
             Fallen(scene, world.Child({-10, -6, 0}), kit, Body::kFoot, frame, {}, false);
         } else {
             Fallen(scene, world, kit, look.body, frame, CoatOf(look), look.barded,
@@ -864,7 +909,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             Elephant(scene, world, kit, action, frame, frames);
             break;
         case Body::kEngine:
-            Engine(scene, world, kit, action, frame, frames);
+            Engine(scene, world, kit, action, frame, frames, facing);
             break;
     }
     return scene;
@@ -891,8 +936,10 @@ Scene MissileFrame(int kind, Action action, int direction, int frame) {
             p.Box({0, -4.5, 0}, {0.15, 0, 0}, {0, 1.0, 0}, {0, 0, 0.8}, kPlumeWhite);
             break;
         case 1:
-            p.Capsule({0, -7, 0}, {0, 5, 0}, 0.6, kWood);
-            p.Capsule({0, 5, 0}, {0, 7.5, 0}, 0.9, kSteel, true);
+            // The great engine's bolt.
+            p.Capsule({0, -16, 0}, {0, 11, 0}, 1.1, kWood);
+            p.Box({0, -14.5, 0}, {0.2, 0, 0}, {0, 2.2, 0}, {0, 0, 1.8}, kPlumeWhite);
+            p.Capsule({0, 11, 0}, {0, 16, 0}, 1.6, kSteel, true);
             break;
         case 3: {
             const Frame spin = f.Child({0, 0, 0}, 0, frame * kPi / 2 + 0.6);

@@ -52,11 +52,13 @@ int LowestSolidRow(const vximageset::Picture& picture) {
 }
 
 // Standing figures of every artwork, in every direction and at every size, stand on the hot spot: a man on
-// foot has his feet on its row; a horse, a chariot, an elephant or the engine, whose near feet stand in
-// front of the foot point, reach below it by no more than half their depth and never float above it.
+// foot has his feet on its row; a horse, a chariot or an elephant, whose near feet stand in front of the
+// foot point, reach below it by no more than half their depth and never float above it. The bolt-thrower
+// stands where the launch points of its bolts put it (LaunchPointTest).
 TEST(FigureDrawingTest, StandingFiguresHaveTheirFeetOnTheHotSpot) {
     for (const vxfigures::Container& c : vxfigures::Containers()) {
         if (c.drawing != vxfigures::Drawing::kFigures) continue;
+        if (vxfigures::Looks()[static_cast<size_t>(c.look)].body == vxfigures::Body::kEngine) continue;
         vxfigures::Container standing = c;
         standing.runs.resize(1);
         ASSERT_EQ(standing.runs[0].prefix, "Standing");
