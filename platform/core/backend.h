@@ -104,6 +104,17 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys);
 // A key going down or up: sets the key state and posts WM_KEYDOWN/WM_KEYUP to the focus window, or
 // WM_SYSKEYDOWN/WM_SYSKEYUP (with Alt held, or for F10) to it or, without a focus, the active window.
 void SendKeyInput(int virtualKey, bool down);
+// The window a modal dialog or message box of `owner` blocks while it is open: the owner's top-level
+// window; or, when there is none or it is disabled already (under another modal window), the active window
+// the person works in, so that modal windows do not pile up over one another.
+HWND ModalOwnerOf(HWND owner);
+// A character typed, as the display's keyboard layout makes it: WM_CHAR to the focus window, or
+// WM_SYSCHAR to the active window without one, behind the input already queued.
+void SendCharacterInput(unsigned char character);
+// While set, the display types the printable characters itself (SendCharacterInput) and TranslateMessage
+// makes only the control characters (Enter, Tab, Backspace, Escape, Ctrl with a letter) of WM_KEYDOWN, and
+// every character of WM_SYSKEYDOWN (Alt with a letter, for the menus).
+void SetTypedCharacters(bool typed);
 
 // Where real input comes from while a message wait has nothing to take: called, without the core's
 // lock held, with the most milliseconds it may block (a short slice; the wait rechecks its queue, timers

@@ -31,16 +31,31 @@ bool FilterIsValid(UserState& s, HWND filter) {
     return filter == nullptr || filter == kThreadOnly || s.Find(filter) != nullptr;
 }
 
-// Character of a key-down, as a US keyboard gives it; 0 when the key gives none.
-int CharacterOf(UserState& s, int key) {
-    bool shift = (s.keys[VK_SHIFT] & 0x80) != 0;
-    bool control = (s.keys[VK_CONTROL] & 0x80) != 0;
+// Character of a key-down, as a US keyboard gives it with Shift and Ctrl as held; 0 when the key gives
+// none.
+int KeyCharacter(int key, bool shift, bool control) {
     if (key >= 'A' && key <= 'Z') {
         if (control) return key - 'A' + 1;
         return shift ? key : key - 'A' + 'a';
     }
     if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return '0' + key - VK_NUMPAD0;
+    // The punctuation keys: unshifted, then shifted.
+    struct Punctuation {
+        int key;
+        char plain;
+        char shifted;
+    };
+    static constexpr Punctuation kPunctuation[] = {
+        {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},     {VK_OEM_102, '<', '>'},
+        {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
+        {VK_DIVIDE, '/', '/'},    {VK_DECIMAL, '.', '.'},
+    };
+    for (const Punctuation& entry : kPunctuation)
+        if (entry.key == key) return control ? 0 : shift ? entry.shifted : entry.plain;
     switch (key) {
         case VK_SPACE:
             return ' ';
@@ -52,17 +67,16 @@ int CharacterOf(UserState& s, int key) {
             return '\t';
         case VK_ESCAPE:
             return 0x1B;
-        case VK_OEM_MINUS:
-            return shift ? '_' : '-';
-        case VK_OEM_PERIOD:
-            return shift ? '>' : '.';
-        case VK_OEM_2:
-            return shift ? '?' : '/';
-        case VK_OEM_5:
-            return shift ? '|' : '\\';
         default:
             return 0;
     }
+}
+
+int CharacterOf(UserState& s, int key) {
+    bool shift = (s.keys[VK_SHIFT] & 0x80) != 0;
+    // Caps Lock on turns the letters the other way.
+    if (key >= 'A' && key <= 'Z' && (s.keys[VK_CAPITAL] & 0x01) != 0) shift = !shift;
+    return KeyCharacter(key, shift, (s.keys[VK_CONTROL] & 0x80) != 0);
 }
 
 struct InstalledSource {
@@ -159,6 +173,12 @@ std::vector<HWND> TopLevelWindows() {
     return windows;
 }
 
+void SetTypedCharacters(bool typed) {
+    detail::UserState& s = detail::State();
+    std::lock_guard lock(s.mutex);
+    s.typedCharacters = typed;
+}
+
 void SetInputSource(InputSource source) {
     detail::InstalledSource& installed = detail::Installed();
     std::lock_guard lock(installed.mutex);
@@ -236,6 +256,8 @@ BOOL TranslateMessage(const MSG* msg) {
     std::lock_guard lock(s.mutex);
     int character = platform::detail::CharacterOf(s, static_cast<int>(msg->wParam));
     if (character == 0) return FALSE;
+    // Where the display types the characters itself, a key without Alt gives only the controls.
+    if (s.typedCharacters && msg->message == WM_KEYDOWN && character >= ' ') return FALSE;
     // The character is the next message the loop takes, ahead of anything posted since.
     UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     s.queue.push_front(

@@ -77,6 +77,8 @@ struct UserState {
     int quitCode = 0;
     std::vector<Timer> timers;  // in the order they were set
     std::array<BYTE, 256> keys{};
+    // The printable characters come as character input (SendCharacterInput), not from TranslateMessage.
+    bool typedCharacters = false;
     HCURSOR cursor = nullptr;  // the arrow, set by NewUserState
     POINT pointer{0, 0};       // on the screen, as the last mouse input left it
     HWND capture = nullptr;

@@ -360,6 +360,25 @@ void SendKeyInput(int virtualKey, bool down) {
     s.Notify();
 }
 
+HWND ModalOwnerOf(HWND owner) {
+    while (owner != nullptr && (GetWindowLongPtr(owner, GWL_STYLE) & WS_CHILD) != 0) owner = GetParent(owner);
+    if (owner != nullptr && IsWindowEnabled(owner)) return owner;
+    HWND active = GetActiveWindow();
+    return active != nullptr && IsWindowEnabled(active) ? active : owner;
+}
+
+void SendCharacterInput(unsigned char character) {
+    UserState& s = State();
+    {
+        Lock lock(s.mutex);
+        HWND target = s.focus != nullptr ? s.focus : s.active;
+        if (target == nullptr) return;
+        const UINT message = s.focus != nullptr ? WM_CHAR : WM_SYSCHAR;
+        s.input.push_back(MSG{target, message, static_cast<WPARAM>(character), 1, s.Now(), {0, 0}});
+    }
+    s.Notify();
+}
+
 }  // namespace platform
 
 int GetSystemMetrics(int index) {

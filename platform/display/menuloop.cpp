@@ -420,7 +420,8 @@ class MenuLoop {
         }
     }
 
-    void Mnemonic(char c) {
+    // Answers whether an item has the letter.
+    bool Mnemonic(char c) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         HMENU menu = levels_.empty() ? GetMenu(bar_) : levels_.back().menu;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
@@ -436,9 +437,10 @@ class MenuLoop {
             } else {
                 Choose(levels_.size() - 1, i);
             }
-            return;
+            return true;
         }
         MessageBeep(0);
+        return false;
     }
 
     void Mouse(UINT message, POINT screen) {
@@ -481,14 +483,19 @@ class MenuLoop {
                 SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU,
                             reinterpret_cast<LPARAM>(levels_.empty() ? nullptr : levels_.back().window));
             if (done_) break;
+            if (GetCapture() != capture && IsWindow(capture)) SetCapture(capture);
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
-            if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK) {
+            const bool client = msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK;
+            // The pointer anywhere is the loop's, in a window's frame too (when the capture was taken from
+            // it meanwhile): nothing reaches the windows below while a menu is open.
+            if (client || (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP)) {
                 POINT screen{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
-                ClientToScreen(msg.hwnd, &screen);
-                Mouse(msg.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg.message, screen);
+                if (client) ClientToScreen(msg.hwnd, &screen);
+                UINT message = client ? msg.message : msg.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+                Mouse(message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, screen);
             } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
                 if (msg.wParam != VK_MENU || msg.message == WM_SYSKEYDOWN) Key(msg.wParam);
                 TranslateMessage(&msg);
@@ -600,13 +607,20 @@ void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted) {
     SelectObject(dc, previous);
 }
 
+HWND MenuBarWindowOf(HWND window) {
+    while (window != nullptr && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD) != 0)
+        window = GetParent(window);
+    return window != nullptr && GetMenu(window) != nullptr ? window : nullptr;
+}
+
 void TrackMenuBar(HWND window, int item, char mnemonic) {
     HMENU menu = GetMenu(window);
     if (menu == nullptr || GetMenuItemCount(menu) <= 0) return;
     SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     MenuLoop loop(window, window);
     if (mnemonic != 0) {
-        loop.Mnemonic(mnemonic);
+        // A letter no title has only beeps: the bar is not entered.
+        if (!loop.Mnemonic(mnemonic)) return;
     } else if (item >= 0) {
         loop.OpenBarItem(item);
     } else {

@@ -115,6 +115,8 @@ int TrackedMenuBarItem(HWND window);
 // Runs the menu bar of `window` as a person opens it: with the mouse on item `item`, or from the
 // keyboard (`item` -1: the first item selected and nothing open; a character: the item it marks).
 void TrackMenuBar(HWND window, int item, char mnemonic);
+// The window whose menu bar the keys of `window` reach (its top-level window), or null when it has none.
+HWND MenuBarWindowOf(HWND window);
 
 // The 8 by 8 pictures of the buttons that minimise, maximise, restore and close a window, on its
 // caption or, for a maximised MDI child, on the frame's menu bar: '#' is black, anything else the face.

@@ -235,16 +235,19 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             platform::TrackMenuBar(window, -1, static_cast<char>(lParam));
             *result = 0;
             return true;
+        // The keys of a child window reach the menu bar of its top-level window.
         case WM_SYSKEYUP:
             // Alt or F10 alone enter the menu bar; Shift+F10 asked for the context menu.
-            if ((wParam != VK_MENU && wParam != VK_F10) || GetMenu(window) == nullptr) return false;
+            if ((wParam != VK_MENU && wParam != VK_F10) || platform::MenuBarWindowOf(window) == nullptr)
+                return false;
             if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) return false;
-            SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            SendMessage(platform::MenuBarWindowOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
             *result = 0;
             return true;
         case WM_SYSCHAR:
-            if (GetMenu(window) == nullptr || wParam <= ' ') return false;
-            SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            if (platform::MenuBarWindowOf(window) == nullptr || wParam <= ' ') return false;
+            SendMessage(platform::MenuBarWindowOf(window), WM_SYSCOMMAND, SC_KEYMENU,
+                        static_cast<LPARAM>(wParam));
             *result = 0;
             return true;
         case WM_ERASEBKGND: {

@@ -107,6 +107,8 @@ int VirtualKeyOf(SDL_Keycode key) {
             return VK_MENU;
         case SDLK_PAUSE:
             return VK_PAUSE;
+        case SDLK_CAPSLOCK:
+            return VK_CAPITAL;
         case SDLK_ESCAPE:
             return VK_ESCAPE;
         case SDLK_SPACE:
@@ -139,14 +141,38 @@ int VirtualKeyOf(SDL_Keycode key) {
             return VK_SUBTRACT;
         case SDLK_KP_DIVIDE:
             return VK_DIVIDE;
+        case SDLK_KP_PERIOD:
+            return VK_DECIMAL;
+        case SDLK_SEMICOLON:
+        case SDLK_COLON:
+            return VK_OEM_1;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+            return VK_OEM_PLUS;
+        case SDLK_COMMA:
+            return VK_OEM_COMMA;
         case SDLK_MINUS:
+        case SDLK_UNDERSCORE:
             return VK_OEM_MINUS;
         case SDLK_PERIOD:
             return VK_OEM_PERIOD;
         case SDLK_SLASH:
+        case SDLK_QUESTION:
             return VK_OEM_2;
+        case SDLK_BACKQUOTE:
+            return VK_OEM_3;
+        case SDLK_LEFTBRACKET:
+            return VK_OEM_4;
         case SDLK_BACKSLASH:
             return VK_OEM_5;
+        case SDLK_RIGHTBRACKET:
+            return VK_OEM_6;
+        case SDLK_QUOTE:
+        case SDLK_QUOTEDBL:
+            return VK_OEM_7;
+        case SDLK_LESS:
+        case SDLK_GREATER:
+            return VK_OEM_102;
         case SDLK_APPLICATION:
             return VK_APPS;
         default:
@@ -224,11 +250,15 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
+    // Characters come as the display's keyboard layout types them.
+    SDL_StartTextInput();
+    SetTypedCharacters(true);
     SetWindowDrawnHook([shown = screen.get()](bool now) { shown->OnWindowDrawn(now); });
     return screen;
 }
 
 SdlScreen::~SdlScreen() {
+    SetTypedCharacters(false);
     SetWindowDrawnHook(nullptr);
     SetInputSource(nullptr);
     shown_.clear();
@@ -249,6 +279,8 @@ void SdlScreen::Present() {
         colours_ = now;
     }
     std::map<HWND, std::unique_ptr<Shown>> kept;
+    // The display puts a window it makes on top of the others.
+    std::vector<HWND> made;
     for (HWND window : TopLevelWindows()) {
         std::optional<SurfaceView> view = WindowSurface(window, true);
         RECT rect{};
@@ -262,6 +294,7 @@ void SdlScreen::Present() {
                 SDL_CreateWindow(record != nullptr ? record->title.c_str() : "", rect.left, rect.top,
                                  view->width, view->height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
             if (shown->window == nullptr) continue;
+            made.push_back(window);
         } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
             SDL_SetWindowPosition(shown->window, rect.left, rect.top);
         }
@@ -307,10 +340,34 @@ void SdlScreen::Present() {
             now.exposed = true;  // handed over whole at the next try
         }
     }
+    const bool gone = std::any_of(shown_.begin(), shown_.end(),
+                                  [&kept](const auto& entry) { return kept.count(entry.first) == 0; });
     shown_ = std::move(kept);
+    std::erase_if(stacked_, [this](HWND window) { return shown_.count(window) == 0; });
+    stacked_.insert(stacked_.begin(), made.rbegin(), made.rend());
+    if (gone || !made.empty()) focused_ = nullptr;
+    Restack();
     PresentCursor();
     lastPresent_ = SDL_GetTicks();
     presented_ = true;
+}
+
+void SdlScreen::Restack() {
+    std::vector<HWND> order;
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT))
+        if (shown_.count(window) != 0) order.push_back(window);
+    if (order != stacked_) {
+        // Raised from the bottom up, each comes above those raised before it.
+        for (auto at = order.rbegin(); at != order.rend(); ++at) SDL_RaiseWindow(shown_[*at]->window);
+        stacked_ = order;
+    }
+    // The keyboard goes where the active window is: the display gives it to a window it shows anew, and
+    // to none when the window that had it goes.
+    HWND active = GetActiveWindow();
+    auto found = shown_.find(active);
+    if (active == focused_ || found == shown_.end()) return;
+    focused_ = active;
+    if (SDL_GetKeyboardFocus() != found->second->window) SDL_SetWindowInputFocus(found->second->window);
 }
 
 void SdlScreen::OnWindowDrawn(bool now) {
@@ -359,6 +416,19 @@ void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0 || quitRequested_) PumpEvents();
 }
 
+void SdlScreen::TypeText(const char* text) {
+    // UTF-8 in, the characters of the single-byte set out.
+    for (const auto* at = reinterpret_cast<const unsigned char*>(text); *at != 0;) {
+        unsigned code = *at++;
+        if ((code & 0xC0) == 0x80) continue;  // a continuation without its lead
+        int following = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+        if (following > 0) code &= 0x3Fu >> following;
+        for (; following > 0 && (*at & 0xC0) == 0x80; --following) code = (code << 6) | (*at++ & 0x3Fu);
+        if (following > 0 || code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) continue;
+        SendCharacterInput(static_cast<unsigned char>(code));
+    }
+}
+
 int SdlScreen::PumpEvents() {
     int taken = 0;
     SDL_Event event;
@@ -383,6 +453,11 @@ int SdlScreen::PumpEvents() {
             case SDL_KEYUP:
                 if (int key = VirtualKeyOf(event.key.keysym.sym))
                     SendKeyInput(key, event.type == SDL_KEYDOWN);
+                continue;
+            case SDL_TEXTINPUT:
+                // With Ctrl or Alt the key is a command or a menu's letter, which the key itself gives.
+                if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0 || (SDL_GetModState() & KMOD_MODE) != 0)
+                    TypeText(event.text.text);
                 continue;
             case SDL_DROPFILE:
                 // A file from the desktop, let go where the pointer is.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/core/win32.h"
 #include "platform/display/boxwindows.h"
@@ -62,6 +63,11 @@ class SdlScreen {
     struct Shown;
     struct ShownCursor;
     void PresentCursor();
+    // The text typed (UTF-8) as characters for the focus window.
+    void TypeText(const char* text);
+    // Matches the display's stacking of the windows to their z-order, and gives the keyboard to the
+    // active window's display window when it changed.
+    void Restack();
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
     std::thread::id owner_ = std::this_thread::get_id();
@@ -73,6 +79,10 @@ class SdlScreen {
     uint64_t composedPixels_ = 0;
     std::function<bool()> quitHandler_;
     bool quitRequested_ = false;
+    // The shown windows as the display stacks them, top first, and the active window it last gave the
+    // keyboard to.
+    std::vector<HWND> stacked_;
+    HWND focused_ = nullptr;
     ScreenDialogs dialogs_;
 };
 

@@ -10,6 +10,7 @@
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
 #define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
@@ -39,11 +40,21 @@
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
-// The punctuation keys that file names need, as on a US keyboard.
+#define VK_DECIMAL 0x6E
+// The punctuation keys, as on a US keyboard: ;: =+ ,< -_ .> /? `~ [{ \| ]} '" and the key beside the left
+// Shift of a 102-key keyboard.
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
 #define VK_OEM_MINUS 0xBD
 #define VK_OEM_PERIOD 0xBE
 #define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
 #define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
+#define VK_OEM_102 0xE2
 
 // High bit: the key is down; low bit: toggled by each press.
 SHORT GetKeyState(int virtualKey);

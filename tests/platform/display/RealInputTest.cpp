@@ -1,0 +1,336 @@
+// Menus, keys, typing, overlapping windows and modality through the SDL2 backend on a real X server
+// (Xvfb, started here), by real keys and clicks as a person gives them: moving between menu titles leaves
+// one pop-up open and Escape closes it, a letter with Alt opens its title from a child window and a letter
+// in the open menu chooses its item, every printable character typed reaches an edit control after another
+// window closed, a click lands on the window drawn on top, and a message box blocks the window it belongs
+// to.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/testing.h"
+#include "platform/display/boxwindows.h"
+#include "platform/display/controls.h"
+#include "platform/display/gdi.h"
+#include "platform/display/menus.h"
+#include "platform/display/screen.h"
+#include "platform/display/sdl.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/XServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class RealInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fixtures::XServer::Installed())
+            GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+        ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
+#ifdef VX_LEAK_CHECK
+        // SDL's video and the X libraries keep buffers past their end.
+        untracked = std::make_unique<__lsan::ScopedDisabler>();
+#endif
+        screen = platform::SdlScreen::Open(true);
+        ASSERT_NE(nullptr, screen);
+    }
+    void TearDown() override {
+        if (screen != nullptr) screen->Present();
+        screen.reset();
+    }
+
+    // Pumps the display and the queue until `done` or `most` has passed.
+    bool Await(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5)) {
+        for (auto until = Clock::now() + most; Clock::now() < until;) {
+            screen->PumpEvents();
+            test.DispatchPending();
+            screen->Present();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void Settle() {
+        Await([] { return false; }, std::chrono::milliseconds(300));
+    }
+
+    void* x() const {
+        return server.Connection();
+    }
+
+    fixtures::XServer server;
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+#ifdef VX_LEAK_CHECK
+    std::unique_ptr<__lsan::ScopedDisabler> untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen;
+};
+
+// The windows of the tests: each paints its client area with its stock brush and notes what reaches it.
+struct InputSeen {
+    std::vector<UINT> commands;
+    std::vector<HWND> pressed;
+    std::function<void()> idle;  // a step of the script, called while a modal loop waits
+};
+InputSeen* inputSeen = nullptr;
+
+LRESULT InputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(dc, &client,
+                     static_cast<HBRUSH>(
+                         GetStockObject(static_cast<int>(GetWindowLongPtr(window, GWLP_USERDATA)))));
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_COMMAND:
+            if (inputSeen != nullptr) inputSeen->commands.push_back(LOWORD(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (inputSeen != nullptr) inputSeen->pressed.push_back(window);
+            return 0;
+        case WM_ENTERIDLE:
+            if (inputSeen != nullptr && inputSeen->idle) inputSeen->idle();
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+HWND MakeInputWindow(const RECT& place, DWORD style, int brush, HWND parent = nullptr) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = InputWindowProc;
+    windowClass.lpszClassName = "RealInputWindow";
+    RegisterClass(&windowClass);
+    HWND window =
+        CreateWindow("RealInputWindow", "input", style & ~WS_VISIBLE, place.left, place.top,
+                     place.right - place.left, place.bottom - place.top, parent, nullptr, nullptr, nullptr);
+    SetWindowLongPtr(window, GWLP_USERDATA, brush);
+    if ((style & WS_VISIBLE) != 0) ShowWindow(window, SW_SHOW);
+    // A modal loop that waits calls the script again at each tick.
+    SetTimer(window, 1, 50, nullptr);
+    return window;
+}
+
+// The open pop-up menus.
+int OpenPopups() {
+    int open = 0;
+    for (HWND window : platform::TopLevelWindows()) {
+        char name[16] = {};
+        GetClassName(window, name, sizeof name);
+        if (std::string(name) == "#32768" && IsWindowVisible(window)) ++open;
+    }
+    return open;
+}
+
+// The middle of a title of the window's menu bar on the screen.
+POINT MenuTitle(HWND window, int item) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    for (LONG y = rect.top; y < rect.bottom; y += 2)
+        for (LONG x = rect.left; x < rect.right; x += 2)
+            if (platform::MenuBarItemAt(window, POINT{x, y}) == item) {
+                LONG right = x;
+                while (platform::MenuBarItemAt(window, POINT{right + 1, y}) == item) ++right;
+                return POINT{(x + right) / 2, y + GetSystemMetrics(SM_CYMENU) / 2};
+            }
+    return POINT{-1, -1};
+}
+
+// A menu bar of three titles with their letters, each with items of their own letters.
+HMENU MakeMenuBar() {
+    HMENU bar = CreateMenu();
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, UINT>>>> titles{
+        {"&Game", {{"&Save", 11}, {"E&xit", 12}}},
+        {"&Leader", {{"&Move", 21}}},
+        {"&Unit", {{"&Rally", 31}, {"&Volley", 32}}},
+    };
+    for (const auto& [title, items] : titles) {
+        HMENU popup = CreatePopupMenu();
+        for (const auto& [text, id] : items) AppendMenu(popup, MF_STRING, id, text);
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    }
+    return bar;
+}
+
+// A script run step by step while a modal loop waits: each step once the one before it is `gapMs` old.
+class InputScript {
+  public:
+    InputScript(std::vector<std::function<void()>> steps, int gapMs)
+        : steps_(std::move(steps)), gapMs_(gapMs) {}
+    void operator()() {
+        if (next_ >= steps_.size() || Clock::now() - last_ < std::chrono::milliseconds(gapMs_)) return;
+        last_ = Clock::now();
+        steps_[next_++]();
+    }
+    bool Done() const { return next_ >= steps_.size(); }
+
+  private:
+    std::vector<std::function<void()>> steps_;
+    int gapMs_;
+    std::size_t next_ = 0;
+    Clock::time_point last_ = Clock::now();
+};
+
+TEST_F(RealInput, MovingBetweenMenuTitlesLeavesOnePopupOpenAndEscapeClosesIt) {
+    InputSeen seen;
+    inputSeen = &seen;
+    HWND frame =
+        MakeInputWindow(RECT{40, 30, 400, 250}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, WHITE_BRUSH);
+    SetMenu(frame, MakeMenuBar());
+    Settle();
+    std::vector<int> open;
+    // The program's own code lets go of the pointer while the menu is open, as a timer of the game does.
+    InputScript script({[&] { ReleaseCapture(); }, [&] { fixtures::XMovePointer(x(), MenuTitle(frame, 1)); },
+                        [&] {
+                            open.push_back(OpenPopups());
+                            fixtures::XMovePointer(x(), MenuTitle(frame, 2));
+                        },
+                        [&] { fixtures::XClick(x(), 1); },
+                        [&] {
+                            open.push_back(OpenPopups());
+                            fixtures::XPressKeys(x(), {"Escape"});
+                        },
+                        [&] {
+                            open.push_back(OpenPopups());
+                            fixtures::XPressKeys(x(), {"Escape"});
+                        }},
+                       300);
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    seen.idle = [&] {
+        script();
+        // A loop still open after the script ends is closed, so that the test ends.
+        if (script.Done() && Clock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
+    };
+    fixtures::XMovePointer(x(), MenuTitle(frame, 0));
+    Settle();
+    fixtures::XClick(x(), 1);
+    EXPECT_TRUE(Await([&] { return script.Done(); }, std::chrono::seconds(15)));
+    EXPECT_TRUE(Await([] { return OpenPopups() == 0; }));
+    seen.idle = nullptr;
+    // Hovering to the next title and clicking the one after it leave one pop-up each; the first Escape
+    // closes it, the second leaves the bar.
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), open);
+    EXPECT_EQ(nullptr, GetCapture());
+    EXPECT_TRUE(seen.commands.empty());
+    inputSeen = nullptr;
+    DestroyWindow(frame);
+}
+
+TEST_F(RealInput, AltAndALetterOpenTheTitleFromAChildAndALetterChoosesTheItem) {
+    InputSeen seen;
+    inputSeen = &seen;
+    HWND frame =
+        MakeInputWindow(RECT{40, 30, 400, 250}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, WHITE_BRUSH);
+    SetMenu(frame, MakeMenuBar());
+    HWND child = MakeInputWindow(RECT{10, 10, 100, 100}, WS_CHILD | WS_VISIBLE, GRAY_BRUSH, frame);
+    SetFocus(child);
+    Settle();
+    int open = -1;
+    InputScript script({[&] {
+                           open = OpenPopups();
+                           fixtures::XPressKeys(x(), {"r"});
+                       }},
+                       300);
+    seen.idle = [&] { script(); };
+    fixtures::XPressKeys(x(), {"Alt_L", "u"});
+    EXPECT_TRUE(Await([&] { return !seen.commands.empty(); }));
+    seen.idle = nullptr;
+    EXPECT_EQ(1, open) << "Alt+U did not open the Unit menu";
+    EXPECT_EQ((std::vector<UINT>{31}), seen.commands);
+    EXPECT_EQ(0, OpenPopups());
+    inputSeen = nullptr;
+    DestroyWindow(frame);
+}
+
+TEST_F(RealInput, EveryPrintableCharacterTypedReachesTheEditAfterAnotherWindowClosed) {
+    HWND frame = MakeInputWindow(RECT{40, 30, 400, 150}, WS_POPUP | WS_VISIBLE, WHITE_BRUSH);
+    HWND edit = CreateWindow(WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24, frame,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, edit);
+    // A window shown over the frame and closed again, as a dialog is: the keyboard comes back.
+    HWND other = MakeInputWindow(RECT{100, 200, 300, 300}, WS_POPUP | WS_VISIBLE, BLACK_BRUSH);
+    Settle();
+    DestroyWindow(other);
+    SetFocus(edit);
+    Settle();
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) printable += c;
+    fixtures::XType(x(), printable);
+    auto text = [edit] {
+        std::string typed(static_cast<std::size_t>(GetWindowTextLength(edit)) + 1, '\0');
+        typed.resize(
+            static_cast<std::size_t>(GetWindowText(edit, typed.data(), static_cast<int>(typed.size()))));
+        return typed;
+    };
+    Await([&] { return text().size() >= printable.size(); });
+    EXPECT_EQ(printable, text());
+    DestroyWindow(frame);
+}
+
+TEST_F(RealInput, AClickLandsOnTheWindowDrawnOnTop) {
+    InputSeen seen;
+    inputSeen = &seen;
+    HWND white = MakeInputWindow(RECT{40, 30, 240, 150}, WS_POPUP | WS_VISIBLE, WHITE_BRUSH);
+    HWND black = MakeInputWindow(RECT{140, 90, 340, 210}, WS_POPUP | WS_VISIBLE, BLACK_BRUSH);
+    const POINT overlap{190, 120};
+    const RECT pixel{overlap.x, overlap.y, overlap.x + 1, overlap.y + 1};
+    // Each brought to the top in turn, the one drawn there takes the click.
+    for (auto [top, colour] :
+         {std::pair{white, 0xFFFFFFu}, std::pair{black, 0u}, std::pair{white, 0xFFFFFFu}}) {
+        SetActiveWindow(top);
+        const std::vector<uint32_t> drawn{colour};
+        EXPECT_TRUE(Await([&] { return fixtures::XScreenshot(x(), pixel) == drawn; }))
+            << "the window on top in the z-order is not the one drawn on top";
+        seen.pressed.clear();
+        fixtures::XMovePointer(x(), overlap);
+        Settle();
+        fixtures::XClick(x(), 1);
+        EXPECT_TRUE(Await([&] { return !seen.pressed.empty(); }));
+        EXPECT_EQ((std::vector<HWND>{top}), seen.pressed);
+    }
+    inputSeen = nullptr;
+    DestroyWindow(black);
+    DestroyWindow(white);
+}
+
+TEST_F(RealInput, AMessageBoxBlocksTheWindowItBelongsTo) {
+    InputSeen seen;
+    inputSeen = &seen;
+    HWND frame = MakeInputWindow(RECT{0, 0, 640, 480}, WS_POPUP | WS_VISIBLE, GRAY_BRUSH);
+    // A modal dialog of the frame's is open: the frame is disabled under it, the dialog is where the person
+    // works. A box the program raises for the frame blocks that dialog.
+    HWND dialog = MakeInputWindow(RECT{20, 20, 200, 120}, WS_POPUP | WS_VISIBLE, WHITE_BRUSH, frame);
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(dialog);
+    Settle();
+    bool dialogEnabled = true;
+    InputScript script({[&] {
+                            dialogEnabled = IsWindowEnabled(dialog) != FALSE;
+                            fixtures::XMovePointer(x(), POINT{40, 60});
+                        },
+                        [&] { fixtures::XClick(x(), 1); }, [&] { fixtures::XPressKeys(x(), {"Return"}); }},
+                       300);
+    seen.idle = [&] { script(); };
+    const int answer = platform::RunMessageBoxWindow(frame, "Not saved.", "Save", MB_OK);
+    seen.idle = nullptr;
+    EXPECT_EQ(IDOK, answer);
+    EXPECT_FALSE(dialogEnabled) << "the dialog under the box stayed enabled";
+    EXPECT_TRUE(seen.pressed.empty()) << "a click reached the dialog under the box";
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    EXPECT_EQ(dialog, GetActiveWindow());
+    inputSeen = nullptr;
+    DestroyWindow(frame);
+}
+
+}  // namespace
