@@ -135,11 +135,13 @@ void Button::OnHover(Point) {
 }
 
 void Button::OnMouseEnter(Point) {
+    pointerOver = 1;
     if (!statusText.empty()) ShowStatusText(statusText);
     Post(msg::ToolTipText, toolTipText);
 }
 
 void Button::OnMouseLeave(Point) {
+    pointerOver = 0;
     if (!statusText.empty()) ShowStatusText("");
     Post(msg::ToolTipEnable, 0);
 }
@@ -235,7 +237,8 @@ void MultiStateButton::SetState(int32_t index) {
     statusText = stateStatusTexts[at].empty() ? baseStatusText : stateStatusTexts[at];
     artGroup = stateArtGroups[at];
     Post(msg::ToolTipText, toolTipText);
-    if (!statusText.empty()) ShowStatusText(statusText);
+    // Only a button the pointer is over shows its status text: nothing would take it away again.
+    if (pointerOver != 0 && !statusText.empty()) ShowStatusText(statusText);
     Redraw();
 }
 

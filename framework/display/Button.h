@@ -81,6 +81,8 @@ class Button : public Tile {
     void DrawItem(const std::string& item);
 
     int16_t pressed = 0;
+    // The pointer is over the button (between its enter and its leave): its status text is shown.
+    int16_t pointerOver = 0;
     Dim artSize;
     int16_t flags = kInitialFlags;
     int16_t flagsAtPress = 0;

@@ -349,6 +349,17 @@ TEST_F(MultiStateTest, EachExecutedCurrentCommandShowsTheNextStateInTurn) {
     EXPECT_THAT(Log(), ElementsAre("ToolTipKill", "Command 300"));
 }
 
+TEST_F(MultiStateTest, AStateShownWhileThePointerIsElsewhereLeavesTheStatusBarAlone) {
+    Send(kMouseMove, kOutside);
+    Log().clear();
+    button.OnCommandExecuted(kGo);
+    button.OnCommandExecuted(kStop);
+    EXPECT_THAT(Log(), ElementsAre("ToolTipText Go ahead", "ToolTipText Wait"));
+    Log().clear();
+    Send(kMouseMove, kInside);
+    EXPECT_THAT(Log(), ElementsAre("status 1 'Hold the line'", "ToolTipText Wait"));
+}
+
 TEST_F(MultiStateTest, EachStateKeepsItsEnabledFlagAndAnyStatesUncheckBringsItUp) {
     transcript.Post(msg::DisableMenuItem, BusMessage(kStop));
     EXPECT_EQ(Shown(), 20) << "the shown state's command is still enabled";
