@@ -1,7 +1,9 @@
 // A whole battle played against the computer by real clicks, as a person plays it: the game program on a
 // real X server, a small battle of its own made by the scenario maker in a data folder the program is
 // pointed at, every dialog of the battle answered by a click until the end of the game, and back to the main
-// menu. The first screen of each kind of dialog is kept in the build's artefacts folder.
+// menu. The first screen of each kind of dialog is kept in the build's artefacts folder. With the music and
+// the ambient sound turned off, the sound output (written to a file by SDL's disk audio driver) holds the
+// battle's effects while it is fought and nothing once it is closed.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -83,14 +85,14 @@ const std::map<Seen, std::string> kNames{
 Seen Recognise(const Picture& screen) {
     // A dialog with its caption active lies above the others.
     const std::pair<Seen, Caption> captions[] = {
-        {Seen::kEliteInitiative, {32, 189, 458}}, {Seen::kLeadersInitiative, {195, 197, 451}},
+        {Seen::kEliteInitiative, {32, 189, 458}}, {Seen::kLeadersInitiative, {191, 193, 447}},
         {Seen::kCombatResults, {223, 3, 473}},    {Seen::kOverallCombatResults, {265, 3, 200}},
-        {Seen::kArmyDetails, {8, 176, 471}},      {Seen::kGameOverview, {117, 94, 554}},
+        {Seen::kArmyDetails, {8, 176, 471}},      {Seen::kGameOverview, {113, 90, 550}},
     };
     for (const auto& [seen, caption] : captions)
         if (caption.On(screen)) return seen;
     // The end of the game's frame of brass and wood.
-    if (Shows(screen, {{{130, 300}, 0xC8AA78}, {{516, 300}, 0xE0BF57}, {{140, 20}, 0xE0BF57}}))
+    if (Shows(screen, {{{126, 296}, 0xC8AA78}, {{512, 296}, 0xE0BF57}, {{136, 16}, 0xE0BF57}}))
         return Seen::kEndOfGame;
     // The small page over the map's top left corner, below the frame's tool bar.
     if (Shows(screen, {{{20, 110}, 0xDCCDA1}, {{200, 110}, 0xDCCDA1}, {{110, 66}, 0xDCCDA1}}))
@@ -134,6 +136,28 @@ class BattleByClicks : public ProgramOnScreen {
                                 << "  value \"CDDataPath\" sz \"" << data.string() << "\"\n"
                                 << "  value \"Palette\" sz \"palette.pal\"\n"
                                 << "  value \"Path\" sz \"" << data.string() << "\"\n";
+        // The player's options as at a first start, but for the music and the ambient sound, so that what
+        // is heard in the battle is its effects.
+        fs::create_directories(home / "config" / "vexillor");
+        std::ofstream preferences(home / "config" / "vexillor" / "registry");
+        preferences << "vexillor registry 1\n"
+                    << "key \"SOFTWARE\" \"Kestrow\" \"VXLR\" \"Preferences\"\n";
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, int>>{{"Movement Animation", 1},
+                                                                {"Combat Animation", 1},
+                                                                {"Sound", 1},
+                                                                {"Ambient Sound", 0},
+                                                                {"Music", 0},
+                                                                {"Sparse Trees", 0},
+                                                                {"Finish Leader", 1},
+                                                                {"Group Move Confirm", 1},
+                                                                {"Overall Combat Results", 1},
+                                                                {"Auto Save", 1},
+                                                                {"Show Intro Video", 1},
+                                                                {"Volume", 5000},
+                                                                {"Music Volume", 5000},
+                                                                {"Last A/I Type", 0}})
+            preferences << "  value \"" << name << "\" dword " << value << "\n";
         return fs::exists(data / "SKIRMISH.SCN");
     }
 
@@ -145,6 +169,8 @@ class BattleByClicks : public ProgramOnScreen {
     }
 
     fs::path registry = home / "machine.registry";
+    // What the program played, written by SDL's disk audio driver.
+    fs::path output = home / "output.raw";
 };
 
 TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBackToTheMainMenu) {
@@ -152,7 +178,8 @@ TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBac
         GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
     ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation()) << "the skirmish could not be made";
-    ASSERT_TRUE(Start({"VX_MACHINE_REGISTRY=" + registry.string()}));
+    ASSERT_TRUE(Start({"VX_MACHINE_REGISTRY=" + registry.string(), "SDL_AUDIODRIVER=disk",
+                       "SDL_DISKAUDIOFILE=" + output.string()}));
 
     // From the main menu into the battle: Start Battle, the only scenario, who leads and the rout levels.
     const Picture menu = MainMenu();
@@ -167,6 +194,7 @@ TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBac
     ASSERT_FALSE(Await([&leaders](const Picture& now) { return Changed(now, leaders) > 0.05; }).empty());
     Settled();
     Click({323, 403});
+    const std::uintmax_t battleStart = SizeOf(output);
 
     // The battle, answered dialog by dialog: each kind is looked at once in detail (the first combat's page,
     // the first army's details, the field after the battle) and then closed.
@@ -244,9 +272,22 @@ TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBac
     EXPECT_GE(finished, 2) << "the player's leader did not give orders in both turns";
     for (const auto& [seen, name] : kNames) EXPECT_EQ(1u, kept.count(seen)) << name << " never showed";
 
-    // The end of the game leads back to the main menu, whose Exit ends the program.
+    // Without music or ambient sound, the battle is heard by its effects: the warbands' and the cohorts'
+    // march and their combats.
+    const std::uintmax_t battleEnd = SizeOf(output);
+    const size_t battleHeard = Heard(Loudness(output, battleStart, battleEnd));
+    EXPECT_GE(battleHeard, 4u) << "half seconds heard in the battle";
+
+    // The end of the game leads back to the main menu, whose Exit ends the program. The battle is closed
+    // and its sounds with it: the menu is silent.
     const Picture back = Await([&menu](const Picture& now) { return Changed(now, menu) < 0.05; });
     ASSERT_FALSE(back.empty()) << "the main menu did not come back; answered:" << sequence;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::uintmax_t closed = SizeOf(output);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::vector<double> afterClose = Loudness(output, closed, SizeOf(output));
+    EXPECT_GE(afterClose.size(), 3u);
+    EXPECT_EQ(Heard(afterClose), 0u) << "the battle's sounds go on after its close";
     Click({273, 445});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end && Running())
