@@ -204,7 +204,6 @@ void CombatResultsDlg::RegisterHandlers() {
 }
 
 void CombatResultsDlg::OnInitDialog() {
-    shell::FitTextTiles(*this, kPageUnitsWide, kPageUnitsHigh);
     HWND client = MDIClientHandle;
     if (client == nullptr || !IsWindow(client)) return;
     RECT area{}, box{};

@@ -33,20 +33,6 @@ std::string WithNumber(const std::string& format, int32_t value) {
     return out;
 }
 
-void FitTextTiles(Dialog& dialog, int unitsWide, int unitsHigh) {
-    const PageScale across(dialog.GetWidth(), unitsWide * 7 / 4),
-        down(dialog.GetHeight(), unitsHigh * 13 / 8);
-    for (TextTile* tile : dialog.TextTiles()) {
-        LayoutMetrics metrics;
-        if (tile == nullptr || !dialog.GetTileMetrics(tile, &metrics)) continue;
-        metrics.Constraint(0).value = static_cast<int16_t>(across(metrics.Constraint(0).value));
-        metrics.Constraint(1).value = static_cast<int16_t>(down(metrics.Constraint(1).value));
-        dialog.SetTileMetrics(tile, metrics);
-    }
-    dialog.Clear();
-    dialog.Redraw();
-}
-
 int16_t IsChecked(Dialog& dialog, int16_t id) {
     auto* button = dynamic_cast<DialogButton*>(dialog.ControlOf(GetDlgItem(dialog.GetHwnd(), id)));
     return button != nullptr && button->GetState() != 0 ? 1 : 0;

@@ -26,11 +26,6 @@ struct PageScale {
     double factor;
 };
 
-// The template's static texts stand at 1.75 x 1.625 pixels a dialog unit; on a dialog of `unitsWide` x
-// `unitsHigh` units laid out at another size they are moved in proportion to it, and the page is drawn again
-// under them.
-void FitTextTiles(Dialog& dialog, int unitsWide, int unitsHigh);
-
 // The checked state of a drawn check box or radio button of the dialog: 1 or 0, 0 without one.
 int16_t IsChecked(Dialog& dialog, int16_t id);
 void SetChecked(Dialog& dialog, int16_t id, int16_t on);

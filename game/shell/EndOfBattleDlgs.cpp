@@ -24,9 +24,9 @@ constexpr int kTitleY = 30, kFirstLineY = 75, kFirstSideX = 46, kSecondSideX = 3
 constexpr int kDetailTitleX = 170, kDetailTitleY = 52, kDetailX = 28;
 constexpr int kTableX = 18, kTableY = 275, kTableWidth = 310, kTableHeight = 132;
 constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
-// The table, its tab stops and the headings over its columns are placed for a page of 197 x 289 template
-// units at 1.75 x 1.625 pixels a unit, the rate the headings come from the template at; a page laid out
-// narrower or lower takes them in proportion.
+// The table and its tab stops are placed for a page of 197 x 289 template units at 1.75 x 1.625 pixels a
+// unit; a page laid out narrower or lower takes them in proportion, as its headings, which stand where the
+// template puts them on the page as laid out.
 constexpr int kTemplateUnitsWide = 197, kTemplateUnitsHigh = 289;
 constexpr int kTableDesignWidth = kTemplateUnitsWide * 7 / 4,
               kTableDesignHeight = kTemplateUnitsHigh * 13 / 8;
@@ -192,7 +192,6 @@ void ArmyDetailsDlg::OnInitDialog() {
     GetWindowRect(GetHwnd(), &box);
     SetWindowPos(GetHwnd(), nullptr, width / 2 - (box.right - box.left) / 2,
                  height / 2 - (box.bottom - box.top) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    shell::FitTextTiles(*this, kTemplateUnitsWide, kTemplateUnitsHigh);
     const shell::PageScale across(GetWidth(), kTableDesignWidth), down(GetHeight(), kTableDesignHeight);
     table = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
                            WS_CHILD | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, across(kTableX),

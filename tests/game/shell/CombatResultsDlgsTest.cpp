@@ -181,6 +181,10 @@ TEST_F(CombatResultsTest, EveryHeadingStandsInsideThePage) {
         ASSERT_EQ(page.TextTiles().Count(), 14);
         for (const TextTile* heading : page.TextTiles())
             EXPECT_LE(heading->GetX() + heading->GetWidth(), page.GetWidth()) << heading->GetText();
+        // Where the template puts them, as the dialog manager places its controls: "ATTACKERS" first.
+        RECT units{13, 34, 73, 42};
+        MapDialogRect(page.GetHwnd(), &units);
+        EXPECT_EQ((*page.TextTiles().begin())->GetBox(), Box::FromRECT(units));
     });
     driver.Click(IDOK);
     EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);
