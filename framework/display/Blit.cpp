@@ -29,6 +29,31 @@ void EachRow(uint8_t* destination, int32_t destinationStart, const uint8_t* sour
     }
 }
 
+// N pixels of a keyed source drawn over the destination's: the key pixels keep the destination's own bytes.
+template <int N>
+struct KeyedStep {
+    using Pixels = uint8_t __attribute__((vector_size(N)));
+    Pixels drawn;
+    KeyedStep(const uint8_t* d, const uint8_t* s, uint8_t key) {
+        Pixels from, to;
+        std::memcpy(&from, s, N);
+        std::memcpy(&to, d, N);
+        const auto isKey = reinterpret_cast<Pixels>(from == Pixels{} + key);
+        drawn = (to & isKey) | (from & ~isKey);
+    }
+    void Store(uint8_t* d) const { std::memcpy(d, &drawn, N); }
+};
+
+// Draws a keyed row of at least N pixels in steps of N, the last ending at the row's end over pixels the
+// others draw too, the same. Its pixels are read before the others are written, so that no read waits on
+// a write it overlaps.
+template <int N>
+inline void KeyedRow(uint8_t* d, const uint8_t* s, int32_t width, uint8_t key) {
+    const KeyedStep<N> last(d + width - N, s + width - N, key);
+    for (int32_t x = 0; x + N < width; x += N) KeyedStep<N>(d + x, s + x, key).Store(d + x);
+    last.Store(d + width - N);
+}
+
 // Copies bytes without a call: short copies in fixed-size moves that overlap at the end, up to 128 bytes in
 // sixteen-byte steps. The compiler's own expansion of a copy of unknown size starts too slowly for the
 // short rows and runs that make up sprites; longer copies go to memcpy.
@@ -202,22 +227,20 @@ void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* s
 
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip, uint8_t key) {
-    using Sixteen = uint8_t __attribute__((vector_size(16)));
-    const Sixteen keys = Sixteen{} + key;
+    // Rows of 16 pixels and more go sixteen at a time, narrower rows in steps of 8 or 4; only a row under 4
+    // pixels is drawn pixel by pixel.
     EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
-            [&](uint8_t* d, const uint8_t* s) {
-                int32_t x = 0;
-                // Sixteen pixels a step: the key pixels keep the destination's own bytes, written back.
-                for (; x + 16 <= width; x += 16) {
-                    Sixteen from, to;
-                    std::memcpy(&from, s + x, 16);
-                    std::memcpy(&to, d + x, 16);
-                    const Sixteen isKey = reinterpret_cast<Sixteen>(from == keys);
-                    to = (to & isKey) | (from & ~isKey);
-                    std::memcpy(d + x, &to, 16);
+            [width, key](uint8_t* d, const uint8_t* s) {
+                if (width >= 16) {
+                    KeyedRow<16>(d, s, width, key);
+                } else if (width >= 8) {
+                    KeyedRow<8>(d, s, width, key);
+                } else if (width >= 4) {
+                    KeyedRow<4>(d, s, width, key);
+                } else {
+                    for (int32_t x = 0; x < width; ++x)
+                        if (s[x] != key) d[x] = s[x];
                 }
-                for (; x < width; ++x)
-                    if (s[x] != key) d[x] = s[x];
             });
 }
 

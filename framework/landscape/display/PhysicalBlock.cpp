@@ -71,6 +71,10 @@ void PhysicalBlock::Change(int16_t layer, Item& item, const Item& now) {
     int16_t& count = shown[static_cast<size_t>(layer)];
     count = static_cast<int16_t>(count - draws(item) + draws(now));
     item = now;
+    if (layer < 32) {
+        const uint32_t bit = uint32_t{1} << layer;
+        drawnLayers = count > 0 ? drawnLayers | bit : drawnLayers & ~bit;
+    }
 }
 
 const PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) const {

@@ -42,6 +42,8 @@ class PhysicalBlock {
     // Every visible item with an image, layer by layer from 0, at position - origin + its offset.
     void Draw(Bitmap& target, Point origin) const;
     void DrawLayer(int16_t layer, Bitmap& target, Point origin) const;
+    // Bit n set when layer n (of the first 32) has an item that draws.
+    uint32_t DrawnLayers() const { return drawnLayers; }
 
     Point3D GetPosition() const { return position; }
     void SetPosition(Point3D p) { position = p; }
@@ -85,6 +87,7 @@ class PhysicalBlock {
     std::vector<std::vector<Item>> layers;
     // Per layer, the items with an image that are shown.
     std::vector<int16_t> shown;
+    uint32_t drawnLayers = 0;
     int16_t highlighted = 0;
     int16_t halfHighlighted = 0;
     int32_t drawMode = 1;

@@ -80,4 +80,11 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     Bitmap* ArtItem(Tessel<Bitmap>& art, int16_t group, int32_t item);
     void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
+
+    // The blocks a drawing finds in view, each with the layers it draws; kept for the next drawing.
+    struct InView {
+        const PhysicalBlock* block;
+        uint32_t layers;
+    };
+    std::vector<InView> inView;
 };

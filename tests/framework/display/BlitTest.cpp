@@ -102,6 +102,26 @@ TEST(WideRows, OpaqueAndKeyedCopiesWriteExactlyTheirPixelsAcrossWholeAndPartStep
     EXPECT_THAT(destination, ElementsAreArray(expectedOpaque));
 }
 
+TEST(WideRows, KeyedCopiesOfEveryWidthDrawWhatThePixelRuleDraws) {
+    // Three rows in strides three wider, keys scattered and in runs; the padding is never written.
+    for (int32_t width = 1; width <= 40; ++width)
+        for (const uint8_t key : {uint8_t{0}, uint8_t{9}}) {
+            const auto stride = static_cast<size_t>(width) + 3;
+            Bytes source(3 * stride), destination(3 * stride);
+            for (size_t i = 0; i < source.size(); ++i) {
+                source[i] = (i * 7) % 11 < 5 || (i / 6) % 3 == 0 ? key : static_cast<uint8_t>(i % 200 + 20);
+                destination[i] = static_cast<uint8_t>(i % 13 + 1);
+            }
+            Bytes expected = destination;
+            for (size_t row = 0; row < 3; ++row)
+                for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                    if (source[row * stride + x] != key)
+                        expected[row * stride + x] = source[row * stride + x];
+            BlitKeyed(destination.data(), 0, source.data(), 0, width, 3, 3, 3, key);
+            EXPECT_THAT(destination, ElementsAreArray(expected)) << "width " << width << ", key " << int{key};
+        }
+}
+
 TEST(ByteOperations, FillTranslateCopyAndRemap) {
     Bytes buffer(7, 0);
     FillBytes(buffer.data() + 1, 5, 9);

@@ -57,10 +57,19 @@ TEST(PhysicalBlock, ItemsLayersVisibilityAndTheHighlightDrawModes) {
     EXPECT_EQ(block.GetItemCount(2), 6);
     for (int16_t item = 0; item < 5; ++item) EXPECT_EQ(block.IsItemVisible(2, item), 0) << item;
     EXPECT_EQ(block.IsItemVisible(2, 5), 1);
+    EXPECT_EQ(block.DrawnLayers(), 0b100u);
     block.SetItemVisible(2, 4, 1);  // no image: stays hidden
     EXPECT_EQ(block.IsItemVisible(2, 4), 0);
     block.ToggleItemVisible(2, 5);
     EXPECT_EQ(block.IsItemVisible(2, 5), 0);
+    EXPECT_EQ(block.DrawnLayers(), 0u) << "a layer whose items are all hidden draws nothing";
+    block.AddImage(0, 0, &image, Point(0, 0));
+    block.ToggleItemVisible(2, 5);
+    EXPECT_EQ(block.DrawnLayers(), 0b101u);
+    block.SetImage(2, 5, nullptr);
+    EXPECT_EQ(block.DrawnLayers(), 0b001u);
+    block.SetImage(2, 5, &image);
+    block.ToggleItemVisible(2, 5);
     EXPECT_EQ(block.IsItemVisible(9, 9), 0);
     EXPECT_EQ(block.GetCentre(), Point3D(25, 28, 1));
 
