@@ -79,14 +79,11 @@ void LoadPreferences(VXPreferences& preferences) {
     }
     for (const StoredValue& stored : kStored) {
         if (!ReadDword(key, stored.name, value)) continue;
-        if (stored.field == VXPreferences::Volume || stored.field == VXPreferences::MusicVolume) {
-            // Read as signed, so that a value below 0 is held to 0 and not taken as a large one.
-            const auto signedValue = static_cast<int32_t>(value);
-            preferences[stored.field] =
-                static_cast<int16_t>(std::clamp<int32_t>(signedValue, 0, VXPreferences::kVolumeRange));
-        } else {
-            preferences[stored.field] = static_cast<int16_t>(value & 0xFFFF);
-        }
+        // Each value keeps its low 16 bits, as the record holds them.
+        auto read = static_cast<int16_t>(value & 0xFFFF);
+        if (stored.field == VXPreferences::Volume || stored.field == VXPreferences::MusicVolume)
+            read = std::clamp<int16_t>(read, 0, VXPreferences::kVolumeRange);
+        preferences[stored.field] = read;
     }
     preferences[VXPreferences::AlwaysWoundLeader] = 0;
     preferences[VXPreferences::AlwaysKillLeader] = 0;

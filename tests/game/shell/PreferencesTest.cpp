@@ -110,6 +110,7 @@ TEST_F(PreferencesTest, CancelChangesNothingAndOkBroadcastsStoresAndPostsTheOneS
     EXPECT_EQ(recorder.posts.back(), "SetLeaderOrder=1") << "no second AutomaticWin";
 }
 
+// A volume keeps the low 16 bits of its value as every option does, then is held to the sliders' range.
 TEST_F(PreferencesTest, AStoredVolumeBeyondTheSlidersRangeIsHeldToItWhereItIsRead) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kPreferencesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -119,8 +120,9 @@ TEST_F(PreferencesTest, AStoredVolumeBeyondTheSlidersRangeIsHeldToItWhereItIsRea
     const struct {
         DWORD stored;
         int16_t read;
-    } cases[] = {{0, 0},         {7000, 7000},    {10000, 10000}, {10001, 10000},
-                 {40000, 10000}, {0xFFFFFFFF, 0}, {0x80000000, 0}};
+    } cases[] = {{0, 0},          {7000, 7000},     {10000, 10000},        {10001, 10000},
+                 {32767, 10000},  {0xFFFF, 0},      {0x8000, 0},           {0xFFFFFFFF, 0},
+                 {0x80000000, 0}, {0x12710, 10000}, {0x10000 + 1234, 1234}};
     for (const auto& c : cases) {
         shell::WriteDword(key, "Volume", c.stored);
         shell::WriteDword(key, "Music Volume", c.stored);
