@@ -24,7 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using RealInputClock = std::chrono::steady_clock;
 
 class RealInput : public ::testing::Test {
   protected:
@@ -46,7 +46,7 @@ class RealInput : public ::testing::Test {
 
     // Pumps the display and the queue until `done` or `most` has passed.
     bool Await(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5)) {
-        for (auto until = Clock::now() + most; Clock::now() < until;) {
+        for (auto until = RealInputClock::now() + most; RealInputClock::now() < until;) {
             screen->PumpEvents();
             test.DispatchPending();
             screen->Present();
@@ -134,7 +134,7 @@ int OpenPopups() {
 }
 
 // The middle of a title of the window's menu bar on the screen.
-POINT MenuTitle(HWND window, int item) {
+POINT RealMenuTitle(HWND window, int item) {
     RECT rect{};
     GetWindowRect(window, &rect);
     for (LONG y = rect.top; y < rect.bottom; y += 2)
@@ -148,7 +148,7 @@ POINT MenuTitle(HWND window, int item) {
 }
 
 // A menu bar of three titles with their letters, each with items of their own letters.
-HMENU MakeMenuBar() {
+HMENU MakeRealInputMenuBar() {
     HMENU bar = CreateMenu();
     const std::vector<std::pair<const char*, std::vector<std::pair<const char*, UINT>>>> titles{
         {"&Game", {{"&Save", 11}, {"E&xit", 12}}},
@@ -169,8 +169,9 @@ class InputScript {
     InputScript(std::vector<std::function<void()>> steps, int gapMs)
         : steps_(std::move(steps)), gapMs_(gapMs) {}
     void operator()() {
-        if (next_ >= steps_.size() || Clock::now() - last_ < std::chrono::milliseconds(gapMs_)) return;
-        last_ = Clock::now();
+        if (next_ >= steps_.size() || RealInputClock::now() - last_ < std::chrono::milliseconds(gapMs_))
+            return;
+        last_ = RealInputClock::now();
         steps_[next_++]();
     }
     bool Done() const { return next_ >= steps_.size(); }
@@ -179,7 +180,7 @@ class InputScript {
     std::vector<std::function<void()>> steps_;
     int gapMs_;
     std::size_t next_ = 0;
-    Clock::time_point last_ = Clock::now();
+    RealInputClock::time_point last_ = RealInputClock::now();
 };
 
 TEST_F(RealInput, MovingBetweenMenuTitlesLeavesOnePopupOpenAndEscapeClosesIt) {
@@ -187,32 +188,33 @@ TEST_F(RealInput, MovingBetweenMenuTitlesLeavesOnePopupOpenAndEscapeClosesIt) {
     inputSeen = &seen;
     HWND frame =
         MakeInputWindow(RECT{40, 30, 400, 250}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, WHITE_BRUSH);
-    SetMenu(frame, MakeMenuBar());
+    SetMenu(frame, MakeRealInputMenuBar());
     Settle();
     std::vector<int> open;
     // The program's own code lets go of the pointer while the menu is open, as a timer of the game does.
-    InputScript script({[&] { ReleaseCapture(); }, [&] { fixtures::XMovePointer(x(), MenuTitle(frame, 1)); },
-                        [&] {
-                            open.push_back(OpenPopups());
-                            fixtures::XMovePointer(x(), MenuTitle(frame, 2));
-                        },
-                        [&] { fixtures::XClick(x(), 1); },
-                        [&] {
-                            open.push_back(OpenPopups());
-                            fixtures::XPressKeys(x(), {"Escape"});
-                        },
-                        [&] {
-                            open.push_back(OpenPopups());
-                            fixtures::XPressKeys(x(), {"Escape"});
-                        }},
-                       300);
-    const auto until = Clock::now() + std::chrono::seconds(10);
+    InputScript script(
+        {[&] { ReleaseCapture(); }, [&] { fixtures::XMovePointer(x(), RealMenuTitle(frame, 1)); },
+         [&] {
+             open.push_back(OpenPopups());
+             fixtures::XMovePointer(x(), RealMenuTitle(frame, 2));
+         },
+         [&] { fixtures::XClick(x(), 1); },
+         [&] {
+             open.push_back(OpenPopups());
+             fixtures::XPressKeys(x(), {"Escape"});
+         },
+         [&] {
+             open.push_back(OpenPopups());
+             fixtures::XPressKeys(x(), {"Escape"});
+         }},
+        300);
+    const auto until = RealInputClock::now() + std::chrono::seconds(10);
     seen.idle = [&] {
         script();
         // A loop still open after the script ends is closed, so that the test ends.
-        if (script.Done() && Clock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
+        if (script.Done() && RealInputClock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
     };
-    fixtures::XMovePointer(x(), MenuTitle(frame, 0));
+    fixtures::XMovePointer(x(), RealMenuTitle(frame, 0));
     Settle();
     fixtures::XClick(x(), 1);
     EXPECT_TRUE(Await([&] { return script.Done(); }, std::chrono::seconds(15)));
@@ -232,7 +234,7 @@ TEST_F(RealInput, AltAndALetterOpenTheTitleFromAChildAndALetterChoosesTheItem) {
     inputSeen = &seen;
     HWND frame =
         MakeInputWindow(RECT{40, 30, 400, 250}, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, WHITE_BRUSH);
-    SetMenu(frame, MakeMenuBar());
+    SetMenu(frame, MakeRealInputMenuBar());
     HWND child = MakeInputWindow(RECT{10, 10, 100, 100}, WS_CHILD | WS_VISIBLE, GRAY_BRUSH, frame);
     SetFocus(child);
     Settle();
@@ -242,10 +244,10 @@ TEST_F(RealInput, AltAndALetterOpenTheTitleFromAChildAndALetterChoosesTheItem) {
                            fixtures::XPressKeys(x(), {"r"});
                        }},
                        300);
-    const auto until = Clock::now() + std::chrono::seconds(8);
+    const auto until = RealInputClock::now() + std::chrono::seconds(8);
     seen.idle = [&] {
         script();
-        if (script.Done() && Clock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
+        if (script.Done() && RealInputClock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
     };
     fixtures::XPressKeys(x(), {"Alt_L", "u"});
     EXPECT_TRUE(Await([&] { return !seen.commands.empty(); }));
@@ -325,14 +327,14 @@ TEST_F(RealInput, AMessageBoxBlocksTheWindowItBelongsTo) {
                         },
                         [&] { fixtures::XClick(x(), 1); }, [&] { fixtures::XPressKeys(x(), {"Return"}); }},
                        300);
-    const auto until = Clock::now() + std::chrono::seconds(8);
+    const auto until = RealInputClock::now() + std::chrono::seconds(8);
     seen.idle = [&] {
         script();
         // A box Enter did not reach is closed, so that the test ends.
         for (HWND window : platform::TopLevelWindows()) {
             char title[16] = {};
             GetWindowText(window, title, sizeof title);
-            if (script.Done() && Clock::now() > until && std::string(title) == "Save")
+            if (script.Done() && RealInputClock::now() > until && std::string(title) == "Save")
                 PostMessage(window, WM_COMMAND, IDOK, 0);
         }
     };

@@ -1,0 +1,107 @@
+// The game's accelerators by real keys: each key of the frame's table, pressed through a real X server
+// (Xvfb, started here) with its Ctrl, Shift and Alt after a dialog over the frame closed, reaches the
+// program's loop through the SDL2 backend and gives the command its entry names.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/resources.h"
+#include "platform/core/testing.h"
+#include "platform/display/screen.h"
+#include "platform/display/sdl.h"
+#include "platform/display/window.h"
+#include "resources/game/GameResources.h"
+#include "tests/fixtures/XServer.h"
+
+namespace {
+
+std::vector<UINT> acceleratedCommands;
+
+LRESULT AcceleratedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) acceleratedCommands.push_back(LOWORD(wParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The X key symbol's name of an entry's virtual key.
+std::string AcceleratorKeyName(WORD key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return std::string(1, static_cast<char>(std::tolower(key)));
+    if (key >= VK_F1 && key <= VK_F12) return "F" + std::to_string(key - VK_F1 + 1);
+    switch (key) {
+        case VK_BACK:
+            return "BackSpace";
+        case VK_DELETE:
+            return "Delete";
+        case VK_INSERT:
+            return "Insert";
+        default:
+            return "";
+    }
+}
+
+TEST(GameKeysOnScreen, EachAcceleratorOfTheFrameGivesItsCommandByRealKeys) {
+    if (!fixtures::XServer::Installed())
+        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
+    fixtures::XServer server;
+    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    const HACCEL table = LoadAccelerators(GameResources, "Main");
+    ASSERT_NE(nullptr, table);
+    ASSERT_GT(table->count, 0u);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = AcceleratedWindowProc;
+    windowClass.lpszClassName = "AcceleratedFrame";
+    RegisterClass(&windowClass);
+    HWND frame = CreateWindow("AcceleratedFrame", "frame", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 30,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
+    // The program's loop: an accelerator is taken before the key is translated.
+    const auto run = [&](std::chrono::milliseconds most, UINT awaited) {
+        for (auto until = std::chrono::steady_clock::now() + most;
+             std::chrono::steady_clock::now() < until;) {
+            screen->PumpEvents();
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (TranslateAccelerator(frame, table, &msg) != 0) continue;
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            screen->Present();
+            if (awaited != 0 && !acceleratedCommands.empty() && acceleratedCommands.back() == awaited) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    // A dialog of the battle shown over the frame and closed, as the first turn's is: the keys come back.
+    HWND dialog = CreateWindow("AcceleratedFrame", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 80, 150,
+                               100, frame, nullptr, nullptr, nullptr);
+    run(std::chrono::milliseconds(300), 0);
+    DestroyWindow(dialog);
+    SetActiveWindow(frame);
+    run(std::chrono::milliseconds(300), 0);
+    for (std::size_t i = 0; i < table->count; ++i) {
+        const ACCEL& entry = table->entries[i];
+        ASSERT_NE(0, entry.fVirt & FVIRTKEY) << "entry " << i;
+        std::vector<std::string> keys;
+        if ((entry.fVirt & FCONTROL) != 0) keys.push_back("Control_L");
+        if ((entry.fVirt & FSHIFT) != 0) keys.push_back("Shift_L");
+        if ((entry.fVirt & FALT) != 0) keys.push_back("Alt_L");
+        keys.push_back(AcceleratorKeyName(entry.key));
+        ASSERT_NE("", keys.back()) << "no key named for virtual key " << entry.key;
+        acceleratedCommands.clear();
+        fixtures::XPressKeys(server.Connection(), keys);
+        run(std::chrono::seconds(5), entry.cmd);
+        EXPECT_EQ((std::vector<UINT>{entry.cmd}), acceleratedCommands) << "the keys of entry " << i;
+    }
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+}  // namespace
