@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "framework/bus/WinApp.h"
+#include "platform/core/files.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/TestApp.h"
@@ -295,7 +296,7 @@ TEST_F(TesselIndexTest, AMissingIndexIsReportedAndNothingIsRead) {
     app.UnloadTessel(&user);
 }
 
-TEST_F(TesselIndexTest, NamesAreLookedUpSilentlyInTheIndexReadOnceForEachIndexFile) {
+TEST_F(TesselIndexTest, NamesAreLookedUpSilentlyInTheIndexReadAgainOnlyWhenItChanged) {
     struct MovedApp : fixtures::TestApp {
         using TestApp::TestApp;
         const char* DataPath(int16_t) override { return path.c_str(); }
@@ -308,8 +309,12 @@ TEST_F(TesselIndexTest, NamesAreLookedUpSilentlyInTheIndexReadOnceForEachIndexFi
     EXPECT_TRUE(app.IsIndexedTessel("Other"));
     for (const char* absent : {"walls", "Wall", "", "walls.tsl"})
         EXPECT_FALSE(app.IsIndexedTessel(absent)) << absent;
+    const uint64_t calls = platform::FileSystemCalls();
+    EXPECT_TRUE(app.IsIndexedTessel("Walls"));
+    EXPECT_LE(platform::FileSystemCalls() - calls, 2u)
+        << "the unchanged index is not read again, only looked at";
     Write("vxtessel.map", Count(0));
-    EXPECT_TRUE(app.IsIndexedTessel("Walls")) << "the index is read once";
+    EXPECT_FALSE(app.IsIndexedTessel("Walls")) << "the index written again is read again";
 
     // Another data folder has an index of its own; a missing or damaged one holds no name.
     const std::string moved = folder + "/moved";
