@@ -89,12 +89,15 @@ void SoundManager::StopAllGroups() {
         group->Stop();
         // A group made to be deleted when done is done now: its buffers go at once rather than at the
         // service's next pass.
-        const auto at = static_cast<std::size_t>(n);
-        if (deleteWhenDone[at] != 0) {
-            inUse[at] = 0;
-            groups[at].reset();
-        }
+        FreeIfDeleteWhenDone(n);
     }
+}
+
+void SoundManager::FreeIfDeleteWhenDone(int16_t n) {
+    const auto at = static_cast<std::size_t>(n);
+    if (deleteWhenDone[at] == 0) return;
+    inUse[at] = 0;
+    groups[at].reset();
 }
 
 int16_t SoundManager::VolumeToMillibels(int16_t volume) {
@@ -321,15 +324,12 @@ void SoundManager::ResumeAll() {
 void SoundManager::Service() {
     Hold hold(mutex, INFINITE);
     for (int16_t n = 0; n < groupCount; ++n) {
-        const auto at = static_cast<std::size_t>(n);
         SoundGroup* group = InUse(n);
         if (group == nullptr) continue;
-        if (group->IsPlaying()) {
+        if (group->IsPlaying())
             group->Service();
-        } else if (deleteWhenDone[at] != 0) {
-            inUse[at] = 0;
-            groups[at].reset();
-        }
+        else
+            FreeIfDeleteWhenDone(n);
     }
 }
 

@@ -109,6 +109,8 @@ class SoundManager : public Component {
     template <class Action>
     void WithGroup(int16_t n, Action action);
     SoundGroup* InUse(int16_t n) const;
+    // Frees the stopped group of slot n when it was made to be deleted when done (under the mutex).
+    void FreeIfDeleteWhenDone(int16_t n);
     bool ValidClass(int16_t soundClass, int line) const;
     // The volume a group of that class plays at now.
     int16_t VolumeOfClass(int16_t soundClass) const;
