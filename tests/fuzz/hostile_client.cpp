@@ -27,19 +27,6 @@ const std::string kHostilePlayer = "Mago";
 // The host's line to the clients after each input: a message only the host sends.
 constexpr const char* kHostileMark = "ChangeMainCaption";
 
-std::vector<std::string> HostileRowNames() {
-    std::vector<std::string> names;
-    for (const RelayRow& row : VXNetComponent::RelayTable())
-        if (row.message) names.emplace_back(row.message);
-    return names;
-}
-std::vector<int32_t> HostileRowIds() {
-    std::vector<int32_t> ids;
-    for (const RelayRow& row : VXNetComponent::RelayTable())
-        if (!row.message) ids.push_back(row.fixedId);
-    return ids;
-}
-
 // A link that only frames: what the client's column forwards of the messages posted on its bus is kept,
 // to be sent by the hostile player as it likes.
 class HostileFramer : public SerialIO {
@@ -125,7 +112,7 @@ struct HonestClient {
     }
     Bus bus;
     DirectPlayIO link;
-    fixtures::PayloadLog log{"honest log", HostileRowNames(), HostileRowIds()};
+    fixtures::PayloadLog log{"honest log", RelayedNames(), RelayedFixedIds()};
 };
 
 // The failure reports raised, whatever showed them.

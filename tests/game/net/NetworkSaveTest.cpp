@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/net/VXNetComponent.h"
 #include "game/shell/SavedGame.h"
-#include "game/shell/VXApp.h"
-#include "platform/display/screen.h"
-#include "resources/game/GameResources.h"
 #include "tests/game/shell/BoxAnswers.h"
-#include "tests/game/shell/ShellData.h"
-#include "tests/platform/display/DialogDriver.h"
+#include "tests/game/shell/DialogApp.h"
 
 namespace {
 
@@ -24,27 +19,11 @@ class SavingMachine : public VXNetComponent {
     int16_t RunLobby(VXConnectNetDlg&) override { return 1; }
 };
 
-class NetworkSaveTest : public ::testing::Test {
+class NetworkSaveTest : public shelltest::DialogApp {
   protected:
-    NetworkSaveTest() {
-        AppInstance = GameResources;
-        data.WriteStandard();
-        app.emplace();
-        machine.AttachToBus(&*app);
-        MainWindowHandle = driver.owner;
-    }
-    ~NetworkSaveTest() override {
-        machine.DetachFromBus();
-        app.reset();
-        MainWindowHandle = nullptr;
-        AppInstance = nullptr;
-    }
+    NetworkSaveTest() { machine.AttachToBus(&*app); }
+    ~NetworkSaveTest() override { machine.DetachFromBus(); }
 
-    platform::TestPlatform platform;
-    platform::TestDisplay display;
-    platform::testing::DialogDriver driver{platform};
-    shelltest::DataFolder data;
-    std::optional<VXApp> app;
     SavingMachine machine;
 };
 

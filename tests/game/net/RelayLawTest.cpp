@@ -26,20 +26,6 @@ std::vector<std::string> SortedNames(std::vector<std::string> names) {
     return names;
 }
 
-// The names of the relay table's messages, fixed ids among them.
-std::vector<std::string> RowNames() {
-    std::vector<std::string> names;
-    for (const RelayRow& row : VXNetComponent::RelayTable())
-        if (row.message) names.emplace_back(row.message);
-    return names;
-}
-std::vector<int32_t> RowIds() {
-    std::vector<int32_t> ids;
-    for (const RelayRow& row : VXNetComponent::RelayTable())
-        if (!row.message) ids.push_back(row.fixedId);
-    return ids;
-}
-
 std::string NameOf(const RelayRow& row) {
     return row.message ? row.message : PredefinedMessageName(row.fixedId);
 }
@@ -68,7 +54,7 @@ struct Client {
 
     Bus bus;
     DirectPlayIO link;
-    fixtures::PayloadLog log{"log", RowNames(), RowIds()};
+    fixtures::PayloadLog log{"log", RelayedNames(), RelayedFixedIds()};
     fixtures::Sender sender;
     std::set<std::size_t> own;
 };
@@ -278,7 +264,7 @@ class RelayLawTest : public ::testing::Test {
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")}};
     VXNetComponent net;
     DirectPlayIO* host = nullptr;
-    fixtures::PayloadLog hostLog{"host log", RowNames(), RowIds()};
+    fixtures::PayloadLog hostLog{"host log", RelayedNames(), RelayedFixedIds()};
     Client hannibal{kClientPlayer};
     Client mago{"Mago"};
     Cast cast;

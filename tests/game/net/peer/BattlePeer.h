@@ -279,6 +279,20 @@ class StepCheck : public Component {
     int reports = 0;
 };
 
+// The relay table's messages: the names of those that go by name, and the fixed ids of the others.
+inline std::vector<std::string> RelayedNames() {
+    std::vector<std::string> names;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (row.message) names.emplace_back(row.message);
+    return names;
+}
+inline std::vector<int32_t> RelayedFixedIds() {
+    std::vector<int32_t> ids;
+    for (const RelayRow& row : VXNetComponent::RelayTable())
+        if (!row.message) ids.push_back(row.fixedId);
+    return ids;
+}
+
 inline bool Before(std::chrono::steady_clock::time_point deadline) {
     return std::chrono::steady_clock::now() < deadline;
 }
