@@ -118,6 +118,7 @@ ContainerBase* VXAI::BeginLeader(Group* const& activated) {
     waitingUnit = -1;
     group = activated;
     endPosted = 0;
+    endHeard = 1;
     cursorIndex = 0;
     currentUnit = nullptr;
     leader = nullptr;
@@ -259,10 +260,15 @@ void VXAI::EndWhenDone() {
     if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver() || endPosted) return;
     Post(msg::FinishedGivingAIOrders);
     endPosted = 1;
+    endHeard = 0;
 }
 
 // Runs after the reports that posted it were acted on by their units, so a segment a report set off is seen.
+// Only the end this opponent posted counts: another opponent's, heard on a bus they share, is not his to act
+// on, whether his own leader ended long before or waits for a volley still in the air.
 ContainerBase* VXAI::EndLeader() {
+    if (endHeard) return nullptr;
+    endHeard = 1;
     if (!pendingUnits.IsEmpty() || waiting || groupMove || !StepsOver() || !UnitsSettled()) {
         endPosted = 0;
         return nullptr;

@@ -175,6 +175,8 @@ class VXAI : public rules::ComputerOpponent {
     int16_t waitingUnit = -1;
     int16_t deferredTarget = -1;
     int16_t endPosted = 0;
+    // No end this opponent posted is still to come: "FinishedGivingAIOrders" heard now is another's.
+    int16_t endHeard = 1;
     int32_t stepsThisActivation = 0;
     // Ordering natives that acted in the current step.
     int32_t actsThisStep = 0;

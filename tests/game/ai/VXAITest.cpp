@@ -118,6 +118,25 @@ TEST_F(Activation, AStepThatOverspendsTheLastOrderEndsTheLeader) {
     EXPECT_EQ(trace.names, Then({"GiveAIOrder", "GiveAIOrder"}, kLeaderEnd));
 }
 
+// Another computer opponent on the same bus ends his own leaders: his "FinishedGivingAIOrders" ends nothing
+// of this one, neither while this one's unit still has a move to report nor once this one's leader ended.
+TEST_F(Activation, OnlyAnEndThisOpponentPostedEndsHisLeader) {
+    Put<HeavyInfantry>(1, 0, 305);
+    Script("procedure Advance() { MoveToward(307, 1); FinishLeader(); };", "Always Advance();");
+    Activate();
+    sender.Post(msg::FinishedGivingAIOrders);
+    Settle();
+    const Steps waiting{"GiveAIOrder", "GiveAIOrder", "FinishedGivingAIOrders"};
+    EXPECT_EQ(trace.names, waiting) << "the move has not reported";
+    Report(1);
+    EXPECT_EQ(trace.names, Then(waiting, kLeaderEnd));
+
+    trace.names.clear();
+    sender.Post(msg::FinishedGivingAIOrders);
+    Settle();
+    EXPECT_EQ(trace.names, Steps{"FinishedGivingAIOrders"}) << "his leader ended before";
+}
+
 TEST_F(Activation, AReportWhileNothingIsPendingIsIgnored) {
     Script("", "Always FinishLeader();");
     leader->ordersLeft = 0;
