@@ -3,6 +3,7 @@
 #include "game/figures/PArcher.h"
 
 #include "framework/physical/display/SpriteMessages.h"
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
@@ -30,12 +31,6 @@ constexpr std::array<ArrowRow, 9> kArrows{{
     {{0, -20}, {0, -20}, 200, {10, 10}},
 }};
 
-constexpr std::array<Point, 9> kFootLaunch{
-    {{0, 0}, {0, 0}, {10, 0}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
-constexpr std::array<Point, 9> kMountedBowLaunch{
-    {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
-constexpr std::array<Point, 9> kChariotBowLaunch{
-    {{0, 0}, {0, 0}, {0, 0}, {0, -20}, {0, -10}, {0, 0}, {-25, -30}, {0, -20}, {0, 0}}};
 // Where a routing archer's bow lands from his rest, by facing.
 constexpr std::array<Point, 9> kBowOffsets{
     {{0, 0}, {-30, -30}, {-20, -15}, {0, 0}, {-13, -29}, {-1, -26}, {-17, -14}, {0, 0}, {-28, -20}}};
@@ -73,7 +68,7 @@ void PArcher::BuildLayout() {
         return;
     }
     BuildFootLayout();
-    SetLaunchOffsets(kFootLaunch);
+    SetLaunchOffsets(launches::kFootBow);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }
@@ -192,7 +187,7 @@ PMountedArcher::PMountedArcher(const std::string& imageSetName, int16_t missileK
 
 void PMountedArcher::BuildLayout() {
     BuildMountedLayout();
-    SetLaunchOffsets(kMountedBowLaunch);
+    SetLaunchOffsets(launches::kMountedBow);
     AddMissileSprites(6);
     LinkRanksOfThree();
 }
@@ -209,7 +204,7 @@ PChariotArcher::PChariotArcher(const std::string& imageSetName, int16_t missileK
 }
 
 void PChariotArcher::BuildLayout() {
-    SetLaunchOffsets(kChariotBowLaunch);
+    SetLaunchOffsets(launches::kChariotBow);
     BuildChariotLayout();
 }
 

@@ -1,14 +1,8 @@
 // The axemen's layout and their axe volley.
 #include "game/figures/PAxeman.h"
 
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
-
-namespace {
-
-constexpr std::array<Point, 9> kAxeLaunch{
-    {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
-
-}  // namespace
 
 PAxeman::PAxeman(const std::string& imageSetName, int16_t missileKind, int16_t region, uint32_t facing)
     : PMissileUnit(imageSetName, missileKind, region, facing) {
@@ -22,7 +16,7 @@ VXPhysicalObject* PAxeman::CloneFigure(int16_t newRegion, uint32_t newFacing) {
 
 void PAxeman::BuildLayout() {
     BuildFootLayout();
-    SetLaunchOffsets(kAxeLaunch);
+    SetLaunchOffsets(launches::kAxe);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }

@@ -10,6 +10,7 @@
 #include "game/figures/ElephantSprite.h"
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
+#include "game/figures/LaunchPoints.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void PElephant::BuildLayout() {
         Post(msg::SpriteCreated, static_cast<Sprite*>(sprite));
     }
     FinishLayout();
-    SetLaunchOffsets(FootLaunchOffsets());
+    SetLaunchOffsets(launches::kElephant);
     AddMissileSprites(kElephantCount);
     Elephant(kElephantCount - 1)->EnableAllSoundEvents();
 }

@@ -3,11 +3,10 @@
 #include "game/figures/PJavelinist.h"
 
 #include "game/figures/JavelinFlight.h"
+#include "game/figures/LaunchPoints.h"
 
 namespace {
 
-constexpr std::array<Point, 9> kJavelinLaunch{
-    {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
 constexpr int16_t kJavelinCombatWait = 9;
 // The javelin raised, thrown and followed through.
 const FramePhases kThrow{{1, 5}, {2, 1}, {3, 6}};
@@ -24,13 +23,9 @@ VXPhysicalObject* PJavelinist::CloneFigure(int16_t newRegion, uint32_t newFacing
     return new PJavelinist(imageSet.Name(), missileKind, newRegion, newFacing);
 }
 
-const std::array<Point, 9>& PJavelinist::FootLaunchOffsets() {
-    return kJavelinLaunch;
-}
-
 void PJavelinist::BuildLayout() {
     BuildFootLayout();
-    SetLaunchOffsets(kJavelinLaunch);
+    SetLaunchOffsets(launches::kFootJavelin);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }

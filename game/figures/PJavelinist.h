@@ -30,10 +30,6 @@ class PJavelinist : public PMissileUnit {
     void QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D rest, int32_t compass, Point3D from,
                             Point3D launch) override;
 
-    // Where the foot's javelins leave the hand, by screen direction; the elephants' crews throw from there
-    // too.
-    static const std::array<Point, 9>& FootLaunchOffsets();
-
     // 1 for the riders, chariots and elephants, whose volley differs from the foot's.
     int16_t mounted = 0;
 };

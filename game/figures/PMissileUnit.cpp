@@ -114,6 +114,11 @@ Point3D PMissileUnit::LaunchOffset(int32_t direction) const {
     return direction >= 1 && direction <= 8 ? launchOffsets[static_cast<size_t>(direction)] : Point3D();
 }
 
+Point3D PMissileUnit::CombatStance(int32_t compass) const {
+    return compass >= 1 && compass <= 8 ? figures::GroundPoint(StanceOffsets[static_cast<size_t>(compass)])
+                                        : Point3D();
+}
+
 void PMissileUnit::SetLaunchOffsets(const std::array<Point, 9>& offsets) {
     for (size_t d = 1; d < offsets.size(); ++d) launchOffsets[d] = figures::GroundPoint(offsets[d]);
 }
@@ -334,8 +339,11 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
     sprite->AddTypedEvent(kEventDrawMode1);
     QueueCombatShots(*sprite, rest, compass);
     VXSprite* missile = MissileSprite(f);
-    // The missile leaves from the launch point of the direction it is shot in on the screen.
-    if (missile != nullptr) QueueCombatMissile(*missile, f, rest, compass, from, LaunchOffset(compass));
+    // The missile leaves from the launch point of the direction it is shot in on the screen, from where the
+    // figure stands to shoot.
+    if (missile != nullptr)
+        QueueCombatMissile(*missile, f, rest, compass, from,
+                           LaunchOffset(compass).Add(CombatStance(compass)));
     if (chosen) {
         fall();
     } else {
@@ -396,7 +404,8 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
         sprite->AddFramesEvent(region, GroundAt(at, 0), rest, -1, kEventMove, 0);
         if (busySprites.Contains(sprite) == 0) busySprites.Append(sprite);
     }
-    const Point3D launch = LaunchOffset(d);
+    // The javelin leaves the hand of the thrower where his step has taken him.
+    const Point3D launch = LaunchOffset(d).Add(release);
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* missile = IsFigureAlive(i) ? MissileSprite(i) : nullptr;
         if (missile == nullptr) continue;

@@ -1,14 +1,7 @@
 // The riders' and chariots' javelin groups: their layouts, quick turns and hand-to-hand combat.
 #include "game/figures/PMountedJavelinist.h"
 
-namespace {
-
-constexpr std::array<Point, 9> kMountedJavelinLaunch{
-    {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
-constexpr std::array<Point, 9> kChariotJavelinLaunch{
-    {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
-
-}  // namespace
+#include "game/figures/LaunchPoints.h"
 
 PMountedJavelinist::PMountedJavelinist(const std::string& imageSetName, int16_t missileKind, int16_t region,
                                        uint32_t facing)
@@ -21,7 +14,7 @@ PMountedJavelinist::PMountedJavelinist(const std::string& imageSetName, int16_t 
 
 void PMountedJavelinist::BuildLayout() {
     BuildMountedLayout();
-    SetLaunchOffsets(kMountedJavelinLaunch);
+    SetLaunchOffsets(launches::kMountedJavelin);
     AddMissileSprites(6);
     LinkRanksOfThree();
 }
@@ -39,7 +32,7 @@ PChariotJavelinist::PChariotJavelinist(const std::string& imageSetName, int16_t 
 }
 
 void PChariotJavelinist::BuildLayout() {
-    SetLaunchOffsets(kChariotJavelinLaunch);
+    SetLaunchOffsets(launches::kChariotJavelin);
     BuildChariotLayout();
 }
 

@@ -1,6 +1,7 @@
 // The slingers' layout, their volley and their combat throws.
 #include "game/figures/PSlinger.h"
 
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 #include "platform/core/random.h"
 
@@ -23,9 +24,6 @@ constexpr std::array<StoneRow, 9> kStones{{
     {{0, -5}, {0, -5}, 300},
     {{0, -5}, {0, -5}, 350},
 }};
-
-constexpr std::array<Point, 9> kSlingLaunch{
-    {{0, 0}, {-3, -30}, {41, 0}, {59, 1}, {25, 15}, {11, 25}, {-45, 13}, {-60, -25}, {-48, -2}}};
 
 constexpr int32_t kSoundSling = 5;
 constexpr int32_t kSoundStone = 6;
@@ -52,7 +50,7 @@ void PSlinger::BuildLayout() {
         return;
     }
     BuildFootLayout();
-    SetLaunchOffsets(kSlingLaunch);
+    SetLaunchOffsets(launches::kSling);
     AddMissileSprites(8);
     LinkRanksOfFour();
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "game/figures/Formations.h"
+#include "game/figures/LaunchPoints.h"
 #include "game/rules/UnitTypeTable.h"
 
 namespace vxfigures {
@@ -218,6 +220,40 @@ int LookFor(const std::string& name, const std::string& figureClass, int16_t cat
     if (figureClass == "PAxeman") return kAxemen;
     if (figureClass == "PLegionnaire" || figureClass == "PCohort") return kLegionaries;
     return -1;
+}
+
+Shot ShotOf(const Look& look) {
+    const bool bow = look.weapon == Weapon::kBow;
+    switch (look.body) {
+        case Body::kEngine:
+            return {&formations::kEngineLaunch, 1, 1};
+        case Body::kMounted:
+            if (bow) return {&launches::kMountedBow, 2, 0};
+            if (look.weapon == Weapon::kJavelin) return {&launches::kMountedJavelin, 2, 4};
+            return {};
+        case Body::kChariot:
+            return bow ? Shot{&launches::kChariotBow, 2, 0} : Shot{&launches::kChariotJavelin, 2, 2};
+        case Body::kElephant:
+            return look.leader ? Shot{} : Shot{&launches::kElephant, 2, 2};
+        case Body::kFoot:
+            switch (look.weapon) {
+                case Weapon::kBow:
+                    return {&launches::kFootBow, 2, 0};
+                case Weapon::kSling:
+                    // The stone leaves the pouch in the frame after the last whirl.
+                    return {&launches::kSling, 3, 7};
+                case Weapon::kJavelin:
+                    return {&launches::kFootJavelin, 2, 5};
+                case Weapon::kPilum:
+                    return {&launches::kFootJavelin, 2, 6};
+                case Weapon::kAxe:
+                    return {&launches::kAxe, 2, 3};
+                default:
+                    return {};
+            }
+        default:
+            return {};
+    }
 }
 
 std::vector<Container> Containers() {

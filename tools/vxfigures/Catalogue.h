@@ -3,9 +3,12 @@
 // contract its container keeps; the tests walk it over every unit type.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "framework/bus/Utils.h"
 
 namespace vxfigures {
 
@@ -119,6 +122,17 @@ struct Cloth {
     bool reversed;  // drawn for the reversed view: the cloth flies the other way
 };
 const std::vector<Cloth>& Cloths();
+
+// How an artwork's figures shoot: the game's launch points of their missiles by direction 1..8 (full-size
+// pixels from where the shooter stands), the frame of the shot the missile leaves in (for the engine, its
+// loaded frame), and the missile kind it looses.
+struct Shot {
+    const std::array<Point, 9>* launches = nullptr;
+    int frame = 2;
+    int missile = 0;
+};
+// The shot of an artwork; `launches` is null for one that does not shoot.
+Shot ShotOf(const Look& look);
 
 // The missile kinds' container names, 0..7.
 inline constexpr const char* kMissileSets[8] = {

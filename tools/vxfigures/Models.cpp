@@ -115,6 +115,8 @@ struct ManPose {
     bool stringDrawn = false;
     bool helmetOff = false;     // his helmet is not on his head
     bool helmetInHand = false;  // but in his right hand
+    bool shooting = false;      // a frame of a shot: his missile leaves from his hand
+    bool loosed = false;        // his sling's stone has gone
 };
 
 struct Kit {
@@ -131,6 +133,7 @@ Kit KitOf(const Look& look) {
             C(look.tunic), C(look.shieldColour), look.armour, look.leader};
 }
 
+// `drawn`: a bow's string drawn back, a sling's stone in its pouch.
 void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir, bool drawn) {
     // Hafted weapons: the shaft behind and ahead of the hand, its thickness, and the iron head.
     struct Haft {
@@ -178,8 +181,9 @@ void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir
             break;
         }
         case Weapon::kSling:
+            // The stone lies in the pouch until it is let go.
             p.Capsule(hand, hand + dir * 5, 0.3, kLeather);
-            p.Sphere(hand + dir * 5.5, 0.9, kStone);
+            if (drawn) p.Sphere(hand + dir * 5.5, 0.9, kStone);
             break;
         default:
             break;
@@ -288,6 +292,14 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Vec rightHand = arm(4.8, m.rightArm, m.rightElbow, m.rightOut);
     const Vec leftHand = arm(-4.8, m.leftArm, m.leftElbow, m.leftOut);
     if (m.helmetInHand) HelmetAt(t, kit, kit.helmet, rightHand + Vec{0, 0.5, -0.5});
+    if (withWeapon && m.shooting) {
+        // The arrow leaves from the bow hand, the stone from the sling's pouch, the rest from the throwing
+        // hand.
+        const Vec release = kit.weapon == Weapon::kBow     ? leftHand
+                            : kit.weapon == Weapon::kSling ? rightHand + Swing(m.weaponPitch) * 5.5
+                                                           : rightHand;
+        p.scene.MarkRelease(torsoFrame.At(release));
+    }
     if (withWeapon && m.hold != Hold::kNone) {
         const Weapon weapon = kit.weapon;
         if (weapon == Weapon::kBow) {
@@ -315,7 +327,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
                 default:
                     break;
             }
-            Weapon3D(t, kit, weapon, rightHand, dir, false);
+            Weapon3D(t, kit, weapon, rightHand, dir, !m.loosed);
         }
     }
     if (m.shield && kit.shield != Shield::kNone) {
@@ -414,6 +426,7 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
             break;
         }
         case Action::kShoot: {
+            m.shooting = true;
             m.leftLeg = 0.3;
             m.rightLeg = -0.3;
             if (bow) {
@@ -433,6 +446,7 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
                 m.rightElbow = 0.1;
                 m.weaponPitch = m.rightArm + 0.6;
                 m.lean = frame >= 2 ? 0.2 : 0.0;
+                m.loosed = frame == 3;
             } else {
                 // Raised, drawn back, released, thrown, and (an axe's fifth) followed through.
                 static const double kArm[5] = {2.6, 3.2, 1.9, 1.0, 0.7};
@@ -771,6 +785,7 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
     scene.NewFigure();
     const Frame engine = f.Child(at).Scaled(k);
     const Painter p{scene, engine, k};
+    if (action == Action::kShoot) scene.MarkRelease(engine.At(kEngineBolt));
     const Frame stock = engine.Child({0, 2, 17}, 0, 0.12);
     const Painter s{scene, stock, k};
     for (double a : {0.0, 2.1, 4.2}) {

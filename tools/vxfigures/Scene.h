@@ -54,10 +54,20 @@ class Scene {
     void Ellipsoid(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny = false);
     void Box(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny = false);
     const std::vector<Solid>& Solids() const { return solids; }
+    // Where a shot leaves the shooter: the thrower's hand, the sling's pouch, the bow's grip or the
+    // engine's loaded bolt, in the world; marked by the models of a frame of a shot.
+    void MarkRelease(Vec at) {
+        release = at;
+        released = true;
+    }
+    bool Released() const { return released; }
+    Vec Release() const { return release; }
 
   private:
     std::vector<Solid> solids;
     int figure = 0;
+    Vec release;
+    bool released = false;
 };
 
 // How a scene becomes a picture: `width` x `height` pixels at `scale` pixels per world unit, the world's

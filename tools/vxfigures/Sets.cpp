@@ -2,6 +2,7 @@
 #include "tools/vxfigures/Sets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/vxfigures/Models.h"
 
@@ -157,6 +158,28 @@ vximageset::Picture SheetOf(const std::vector<std::vector<SheetCell>>& rows,
     return sheet;
 }
 
+// `over` laid on `under` with its hot spot (dx, dy) pixels from `under`'s, in a cell that holds both.
+SheetCell Overlay(const SheetCell& under, const SheetCell& over, int dx, int dy) {
+    const int left = std::min(-under.hotX, dx - over.hotX), top = std::min(-under.hotY, dy - over.hotY);
+    const int right = std::max(under.width - under.hotX, dx - over.hotX + over.width);
+    const int bottom = std::max(under.height - under.hotY, dy - over.hotY + over.height);
+    SheetCell cell{{}, right - left, bottom - top, -left, -top};
+    cell.indices.assign(static_cast<size_t>(cell.width) * static_cast<size_t>(cell.height), 0);
+    auto lay = [&](const SheetCell& part, int x0, int y0, bool shadow) {
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x) {
+                const uint8_t index = part.indices[static_cast<size_t>(y) * static_cast<size_t>(part.width) +
+                                                   static_cast<size_t>(x)];
+                if (index == 0 || (index == 255 && !shadow)) continue;
+                cell.indices[static_cast<size_t>(y0 + y) * static_cast<size_t>(cell.width) +
+                             static_cast<size_t>(x0 + x)] = index;
+            }
+    };
+    lay(under, cell.hotX - under.hotX, cell.hotY - under.hotY, true);
+    lay(over, cell.hotX + dx - over.hotX, cell.hotY + dy - over.hotY, false);
+    return cell;
+}
+
 }  // namespace
 
 vximageset::Picture ContactSheet(const Container& full, const vximageset::PaletteColours& colours) {
@@ -187,6 +210,31 @@ vximageset::Picture KindsSheet(const vximageset::PaletteColours& colours) {
             sized.size = size;
             for (const int direction : {3, 1, 6})
                 rows.back().push_back(CellOf(DrawFrame(sized, standing, direction, direction), colours));
+        }
+    }
+    return SheetOf(rows, colours);
+}
+
+vximageset::Picture ShotsSheet(const vximageset::PaletteColours& colours) {
+    std::vector<std::vector<SheetCell>> rows;
+    for (const Look& look : Looks()) {
+        const Shot shot = ShotOf(look);
+        if (shot.launches == nullptr) continue;
+        rows.emplace_back();
+        for (int size = 0; size < 3; ++size) {
+            const double scale = SizeScale(size);
+            for (int direction = 0; direction < 8; ++direction) {
+                const SheetCell figure = CellOf(
+                    Draw(FigureFrame(look, Action::kShoot, direction, shot.frame, 4), scale, true, false),
+                    colours);
+                const SheetCell missile = CellOf(
+                    Draw(MissileFrame(shot.missile, Action::kMissileFly, direction, 0), scale, false, false),
+                    colours);
+                const Point launch = (*shot.launches)[static_cast<size_t>(direction + 1)];
+                rows.back().push_back(Overlay(figure, missile,
+                                              static_cast<int>(std::lround(launch.x * scale)),
+                                              static_cast<int>(std::lround(launch.y * scale))));
+            }
         }
     }
     return SheetOf(rows, colours);

@@ -26,4 +26,8 @@ vximageset::Picture ContactSheet(const Container& full, const vximageset::Palett
 // side by side, a row per artwork on the grass-coloured ground, in the palette's colours; for review.
 vximageset::Picture KindsSheet(const vximageset::PaletteColours& colours);
 
+// A sheet of every shooting artwork, a row each: in each direction at the three sizes, the frame of its shot
+// that lets the missile go, with the missile's first frame of flight at the game's launch point; for review.
+vximageset::Picture ShotsSheet(const vximageset::PaletteColours& colours);
+
 }  // namespace vxfigures

@@ -1,8 +1,9 @@
 // vxfigures: draws the unit figures' art, the missiles, the rout debris and the flags into image-set
 // containers at three sizes, and lists the names the index gives each container file.
 //   vxfigures <palette file> <output folder> <names file>
-//   vxfigures sheet <palette file> <output folder>   (one contact sheet PNG per container, and one of every
-//                                                     kind at the three sizes, for review)
+//   vxfigures sheet <palette file> <output folder>   (one contact sheet PNG per container, one of every
+//                                                     kind at the three sizes, and one of every kind's
+//                                                     shot with its missile, for review)
 // A container whose inputs (the renderer, the palette and its entry of the catalogue) are those it was last
 // drawn from is kept as it is.
 #include <cstdio>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
                 folder + "/sheet-" + std::filesystem::path(c.file).stem().string() + ".png";
             if (!vximageset::WritePng(path, vxfigures::ContactSheet(c, colours), error)) return Fail(error);
         }
-        if (!vximageset::WritePng(folder + "/sheet-kinds.png", vxfigures::KindsSheet(colours), error))
+        if (!vximageset::WritePng(folder + "/sheet-kinds.png", vxfigures::KindsSheet(colours), error) ||
+            !vximageset::WritePng(folder + "/sheet-shots.png", vxfigures::ShotsSheet(colours), error))
             return Fail(error);
         return 0;
     }
