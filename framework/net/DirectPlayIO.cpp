@@ -474,6 +474,32 @@ bool DirectPlayIO::IsHostPlayer(dp::PlayerId player) const {
     return session->GetPlayerCaps(player, &caps, 0) == S_OK && (caps.flags & dp::kCapsIsHost) != 0;
 }
 
+bool DirectPlayIO::Answered(const std::set<uint32_t>& answered, int32_t) const {
+    if (host) {
+        for (const auto& [player, name] : players)
+            if (answered.count(player) == 0) return false;
+        return true;
+    }
+    int32_t heard = 0;
+    for (uint32_t player : answered)
+        if (ignored.count(player) == 0) ++heard;
+    return heard >= peerCount - 1;
+}
+
+void DirectPlayIO::DropSilentPeers(const std::set<uint32_t>& answered) {
+    if (!session) return;
+    if (host) {
+        std::vector<dp::PlayerId> silent;
+        for (const auto& [player, name] : players)
+            if (answered.count(player) == 0) silent.push_back(player);
+        for (dp::PlayerId player : silent) session->DestroyPlayer(player);
+        return;
+    }
+    for (uint32_t player : answered)
+        if (IsHostPlayer(player)) return;
+    session->DestroyPlayer(dp::kServerPlayer);
+}
+
 bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) {
     if (sender == 0) return true;
     if (!host) return IsHostPlayer(sender);

@@ -98,6 +98,15 @@ class DirectPlayIO : public WinSerialIO {
     int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame) override;
     // A frame not yet whole waits for its sender's next bytes, which come by themselves: no wait here.
     int16_t WaitForLength(int16_t flag, int32_t length) override;
+    uint32_t FrameSender() const override { return sender; }
+    // Each player keeps its own place in the game: the host, which knows every player, waits for an answer
+    // from each; a client, which knows only those who came after it, for answers from as many players as
+    // the session has besides it.
+    bool Answered(const std::set<uint32_t>& answered, int32_t answers) const override;
+    // The host parts the players who did not answer from the session, as players who left, and the game
+    // goes on with those who did; a client whose host did not answer leaves the session. A client does
+    // nothing about another silent client: that is the host's to part.
+    void DropSilentPeers(const std::set<uint32_t>& answered) override;
 
   private:
     // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new

@@ -28,23 +28,23 @@ class ReceiveGuard {
 
 // Keeps a query's sequence number awaited while it waits, so that answers to it are kept; answers that
 // come later are dropped.
+template <class Answers>
 class AwaitedAnswers {
   public:
-    AwaitedAnswers(std::multiset<uint32_t>& awaited, std::vector<MessageResponse>& responses,
-                   uint32_t sequence)
+    AwaitedAnswers(std::multiset<uint32_t>& awaited, Answers& responses, uint32_t sequence)
         : awaited(awaited), responses(responses), entry(awaited.insert(sequence)) {}
     ~AwaitedAnswers() {
         const uint32_t sequence = *entry;
         awaited.erase(entry);
         if (awaited.count(sequence) == 0)
-            std::erase_if(responses, [&](const MessageResponse& r) { return r.sequence == sequence; });
+            std::erase_if(responses, [&](const auto& r) { return r.response.sequence == sequence; });
     }
     AwaitedAnswers(const AwaitedAnswers&) = delete;
     AwaitedAnswers& operator=(const AwaitedAnswers&) = delete;
 
   private:
     std::multiset<uint32_t>& awaited;
-    std::vector<MessageResponse>& responses;
+    Answers& responses;
     std::multiset<uint32_t>::iterator entry;
 };
 
@@ -236,24 +236,26 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
 
     std::unique_ptr<ContainerBase> result;
     int32_t answers = 0;
+    std::set<uint32_t> answered;
     const auto takeAnswers = [&] {
         for (auto i = responses.begin(); i != responses.end();) {
-            if (i->sequence != sequence) {
+            if (i->response.sequence != sequence) {
                 ++i;
                 continue;
             }
             ++answers;
-            if (i->payload) result = std::move(i->payload);
+            answered.insert(i->from);
+            if (i->response.payload) result = std::move(i->response.payload);
             i = responses.erase(i);
         }
-        return answers >= peerCount - 1;
+        return Answered(answered, answers);
     };
     Application& app = *GlobalApplication;
     const uint32_t start = app.TickCount();
     while (!takeAnswers()) {
         const uint32_t elapsed = app.TickCount() - start;
         if (elapsed > kAnswerTimeoutMs) {
-            Close();
+            DropSilentPeers(answered);
             break;
         }
         if ((kind == DIRECT_QUERY_KIND || app.PendingTasks() == 0) && !app.IsMessageWaiting())
@@ -515,7 +517,8 @@ void SerialIO::HandleFrame(SuperString& frame) {
     if (isAnswer) {
         MessageResponse response;
         if (!ExtractPayload(payload.get(), response)) return Refuse("its answer is not an answer");
-        if (awaitedSequences.count(response.sequence) != 0) responses.push_back(std::move(response));
+        if (awaitedSequences.count(response.sequence) != 0)
+            responses.push_back(ReceivedAnswer{FrameSender(), std::move(response)});
         return;
     }
     // Not from a peer that may send it: no answer, since what the accept list takes reaches this machine
@@ -545,6 +548,14 @@ int16_t SerialIO::WriteFrame(BusMessage, const ContainerBase&, const std::string
 
 bool SerialIO::Admits(BusMessage, const ContainerBase&, const SuperString&) {
     return true;
+}
+
+bool SerialIO::Answered(const std::set<uint32_t>&, int32_t answers) const {
+    return answers >= peerCount - 1;
+}
+
+void SerialIO::DropSilentPeers(const std::set<uint32_t>&) {
+    Close();
 }
 
 void SerialIO::Deliver(BusMessage message, uint32_t sequence, const ContainerBase& payload) {

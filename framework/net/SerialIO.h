@@ -127,9 +127,10 @@ class SerialIO : public Component {
     // Writes the bytes to every peer; non-zero on success.
     virtual int16_t Write(const char* bytes, uint16_t length, int16_t flag) = 0;
     // Frames the message and writes it when (its id, the payload's type) is in the forward list (always for
-    // MESSAGE_RESPONSE). A query or direct query then waits for the answers of the other machines, at most
-    // kAnswerTimeoutMs; when they do not all answer in that time the link is closed, since a silent peer is
-    // taken for gone. Returns the last non-empty answer (a new payload owned by the caller) or null.
+    // MESSAGE_RESPONSE). A query or direct query then waits for the answers of the other machines (until
+    // Answered holds), at most kAnswerTimeoutMs; when they do not all answer in that time the silent peers
+    // are taken for gone (DropSilentPeers). Returns the last non-empty answer (a new payload owned by the
+    // caller) or null.
     virtual ContainerBase* SendToRemote(int32_t message, const ContainerBase* payload);
     virtual int16_t WriteText(const std::string& text, int16_t flag);
 
@@ -206,6 +207,14 @@ class SerialIO : public Component {
     virtual bool Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame);
     // Writes a framed message to the peers it is for; every peer unless a transport knows better.
     virtual int16_t WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame);
+    // The peer the frame being handled came from, for a transport that tells its peers apart; else 0.
+    virtual uint32_t FrameSender() const { return 0; }
+    // Whether a query has all its answers: `answered` holds the peers they came from (FrameSender), and
+    // `answers` counts every one. Here one answer from each other machine, whoever sent it.
+    virtual bool Answered(const std::set<uint32_t>& answered, int32_t answers) const;
+    // A query's time ran out before it had all its answers: the peers that stayed silent are taken for
+    // gone. Here, where the peers are not told apart, the link closes.
+    virtual void DropSilentPeers(const std::set<uint32_t>& answered);
     bool Forwards(const MessageType& type) const { return forwardList.Contains(type); }
     // Delivers, in order, the frames kept while `deferring` was set, until it is set again (unless `now`).
     void DeliverDeferred(bool now = false);
@@ -248,7 +257,11 @@ class SerialIO : public Component {
     bool agentsRunning = false;
     // The answers received for this link's queries that are still waiting, and what they wait for; an
     // answer nobody waits for is dropped on arrival.
-    std::vector<MessageResponse> responses;
+    struct ReceivedAnswer {
+        uint32_t from;
+        MessageResponse response;
+    };
+    std::vector<ReceivedAnswer> responses;
     std::multiset<uint32_t> awaitedSequences;
     struct DeferredFrame {
         BusMessage message;

@@ -297,6 +297,7 @@ class SessionObject : public IDirectPlay2A {
     HRESULT Send(dp::PlayerId from, dp::PlayerId to, DWORD flags, const void* data, DWORD size) override;
     HRESULT SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) override;
     HRESULT GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD flags) override;
+    HRESULT DestroyPlayer(dp::PlayerId player) override;
 
     // See platform::FeedSessionWire.
     static bool Feed(const std::string& bytes, bool asHost);
@@ -954,6 +955,21 @@ HRESULT SessionObject::GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD)
     const dp::PlayerId hosting = role == HOST ? localPlayer : hostPlayer;
     if (player == 0) return dp::kErrInvalidPlayer;
     caps->flags = player == hosting ? dp::kCapsIsHost : 0;
+    return S_OK;
+}
+
+HRESULT SessionObject::DestroyPlayer(dp::PlayerId player) {
+    if (role == NONE || localPlayer == 0) return dp::kErrNoConnection;
+    if (role == CLIENT) {
+        if (player != dp::kServerPlayer && player != hostPlayer) return dp::kErrInvalidPlayer;
+        Drop(host);
+        return S_OK;
+    }
+    SOCKET parted = INVALID_SOCKET;
+    for (const auto& [s, connection] : connections)
+        if (player != 0 && connection.player == player) parted = s;
+    if (parted == INVALID_SOCKET) return dp::kErrInvalidPlayer;
+    Drop(parted);
     return S_OK;
 }
 

@@ -164,6 +164,11 @@ struct IDirectPlay2A : IDirectPlay {
     virtual HRESULT SetPlayerData(dp::PlayerId player, const void* data, DWORD size, DWORD flags) = 0;
     // The capabilities of a player of the open session; kErrInvalidPlayer for an id of no player known here.
     virtual HRESULT GetPlayerCaps(dp::PlayerId player, dp::Caps* caps, DWORD flags) = 0;
+    // Parts a player from the session as if its machine had left: the host may part any other player (its
+    // connection closes and every machine is told the player left), a client only the host's player
+    // (kServerPlayer or its id), which leaves this machine out of the session. kErrInvalidPlayer for a
+    // player this machine may not part.
+    virtual HRESULT DestroyPlayer(dp::PlayerId player) = 0;
 };
 
 // Calls `callback` for each service there is (here only TCP/IP).

@@ -379,16 +379,22 @@ TEST_F(DirectPlayIOTest, FramesTravelInPiecesOfAtMost256BytesEachBehindAZeroWord
     host->Release();
 }
 
+// A session object of the TCP/IP service, or null.
+IDirectPlay2A* NewSessionObject() {
+    IDirectPlay* first = nullptr;
+    if (DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr) != S_OK) return nullptr;
+    void* second = nullptr;
+    first->QueryInterface(dp::kInterface2A, &second);
+    first->Release();
+    return static_cast<IDirectPlay2A*>(second);
+}
+
 // A session object of the service speaking the wire itself: it joins the session at the settings' address
 // under `name` and sends what the test gives it.
 struct BareClient {
     explicit BareClient(const std::string& name) : name(name) {
-        IDirectPlay* first = nullptr;
-        if (DirectPlayCreate(&dp::kServiceTcpIp, &first, nullptr) != S_OK) return;
-        void* second = nullptr;
-        first->QueryInterface(dp::kInterface2A, &second);
-        first->Release();
-        session = static_cast<IDirectPlay2A*>(second);
+        session = NewSessionObject();
+        if (!session) return;
         dp::SessionDesc desc{};
         desc.size = sizeof desc;
         desc.application = kGame;
@@ -447,6 +453,81 @@ TEST_F(DirectPlayIOTest, APlayersMessagesDressedAsTheSessionsOwnChangeNothing) {
     ASSERT_TRUE(Pump([&] { return client->Scenarios().size() == 2; }));
     EXPECT_EQ(client->Scenarios().back(), "Ilipa");
     EXPECT_TRUE(client->Connections("CONNECTION_CLOSED").empty());
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+// A session host speaking the wire itself: it creates a session at the settings' port with one player of
+// its own, and then hears nothing, as a host that has stopped answering.
+struct BareHost {
+    BareHost() {
+        session = NewSessionObject();
+        if (!session) return;
+        dp::SessionDesc desc{};
+        desc.size = sizeof desc;
+        desc.application = kGame;
+        desc.sessionName = name.data();
+        if (session->Open(&desc, dp::kOpenCreate) != S_OK) return;
+        dp::Name names{name.data(), name.data()};
+        session->CreatePlayer(&player, &names, nullptr, nullptr, 0, 0);
+    }
+    ~BareHost() {
+        if (session) session->Release();
+    }
+
+    std::string name = "Silent's Game";
+    IDirectPlay2A* session = nullptr;
+    dp::PlayerId player = 0;
+};
+
+// Queries over the link wait for the answers of the other players; while one waits, the driven clock steps
+// one millisecond at a time (a timer of that period), so that answers on their way over loopback come in
+// time and only a silent player is late.
+const Message<std::string> kRollCall{"ScenarioChange"};
+
+TEST_F(DirectPlayIOTest, APlayerWhoStopsAnsweringLeavesAndThoseWhoAnswerPlayOnWithTheHost) {
+    auto host = Host();
+    auto client = Client("Hannibal");
+    BareClient silent("Mago");
+    ASSERT_NE(silent.player, 0u);
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 3; }));
+    ASSERT_TRUE(Pump([&] { return client->Connections("CONNECTION_OPENED").size() == 2; }));
+    SetTimer(driver.owner, 1, 1, nullptr);
+
+    host->sender.Query(kRollCall, "who is there?");
+    // The silent player is parted from the session on every machine, as a player who left.
+    ASSERT_TRUE(Pump([&] { return !host->Connections("CONNECTION_CLOSED").empty(); }));
+    ASSERT_TRUE(Pump([&] { return !client->Connections("CONNECTION_CLOSED").empty(); }));
+    EXPECT_EQ(host->Connections("CONNECTION_CLOSED"),
+              std::vector<ConnectionInfo>{ConnectionInfo("", silent.player)});
+    EXPECT_EQ(client->Connections("CONNECTION_CLOSED"),
+              std::vector<ConnectionInfo>{ConnectionInfo("", silent.player)});
+    EXPECT_EQ(host->link.PeerCount(), 2);
+
+    // The player who answered is still in the game: the next query has its answer at once.
+    const DWORD start = GetTickCount();
+    host->sender.Query(kRollCall, "and now?");
+    EXPECT_LT(GetTickCount() - start, SerialIO::kAnswerTimeoutMs);
+    host->sender.PostNamed("ScenarioChange", Container<std::string>("Zama"));
+    client->sender.PostNamed("ScenarioChange", Container<std::string>("Ilipa"));
+    ASSERT_TRUE(Pump([&] { return client->Scenarios().size() == 4 && host->Scenarios().size() == 4; }));
+    const std::vector<std::string> heard = {"Ilipa", "Zama", "and now?", "who is there?"};
+    EXPECT_EQ(fixtures::Sorted(client->Scenarios()), heard);
+    EXPECT_EQ(fixtures::Sorted(host->Scenarios()), heard);
+    EXPECT_EQ(host->Connections("CONNECTION_CLOSED").size(), 1u);
+    EXPECT_EQ(client->Connections("CONNECTION_CLOSED").size(), 1u);
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+TEST_F(DirectPlayIOTest, AClientWhoseHostStopsAnsweringSeesTheHostLeave) {
+    BareHost silent;
+    ASSERT_NE(silent.player, 0u);
+    auto client = Client("Hannibal");
+    SetTimer(driver.owner, 1, 1, nullptr);
+
+    client->sender.Query(kRollCall, "who is there?");
+    ASSERT_TRUE(Pump([&] { return !client->Connections("CONNECTION_CLOSED").empty(); }));
+    EXPECT_EQ(client->Connections("CONNECTION_CLOSED"),
+              std::vector<ConnectionInfo>{ConnectionInfo("", silent.player)});
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
