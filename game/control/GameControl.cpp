@@ -14,6 +14,7 @@
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
+#include "game/rules/BattleShell.h"
 #include "game/rules/RulesMessages.h"
 #include "platform/core/random.h"
 
@@ -168,7 +169,11 @@ void GameControl::OnBeginGame(short resume) {
 
 void GameControl::StartBattle(short resume) {
     battleStarted = 1;
-    if (MainWindowHandle) {
+    // The battle's own title, not the frame's text, which names a maximised map window beside it: the caption
+    // made from it would name that window twice.
+    if (shell != nullptr) {
+        battleTitle = shell->MainWindowTitle();
+    } else if (MainWindowHandle) {
         char title[256] = {};
         GetWindowText(MainWindowHandle, title, sizeof title);
         battleTitle = title;

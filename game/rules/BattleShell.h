@@ -49,6 +49,9 @@ class BattleShell {
     virtual ~BattleShell() = default;
 
     virtual void SetMainWindowTitle(const std::string& title) = 0;
+    // The title last given to the main window: the battle's own, without the name of a maximised map window
+    // that the frame shows beside it.
+    virtual std::string MainWindowTitle() const = 0;
     // The description of the saved game being played (the one loaded or last saved); empty for none.
     virtual std::string SavedGameDescription() const = 0;
     // "IntroDlg": Computer or Player for each side, at most one side Computer.

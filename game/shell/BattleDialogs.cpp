@@ -56,6 +56,7 @@ void BattleDialogs::OnShowUnitDetails(Combat* unit) {
 }
 
 void BattleDialogs::SetMainWindowTitle(const std::string& title) {
+    mainWindowTitle = title;
     if (MainWindowHandle != nullptr && IsWindow(MainWindowHandle))
         SetWindowText(MainWindowHandle, title.c_str());
 }

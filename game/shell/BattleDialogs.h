@@ -32,6 +32,7 @@ class BattleDialogs : public Component, public rules::BattleShell {
     void OnShowUnitDetails(Combat* unit);
 
     void SetMainWindowTitle(const std::string& title) override;
+    std::string MainWindowTitle() const override { return mainWindowTitle; }
     std::string SavedGameDescription() const override;
     rules::SideControl RunIntroDialog(const std::string& homeNationName,
                                       const std::string& visitorNationName) override;
@@ -47,4 +48,5 @@ class BattleDialogs : public Component, public rules::BattleShell {
 
   private:
     VXApp* app;
+    std::string mainWindowTitle;
 };

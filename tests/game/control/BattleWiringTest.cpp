@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bus/WinApp.h"
 #include "game/control/GameControl.h"
 #include "game/control/payloads/GameMessages.h"
 #include "tests/game/rules/BattleLoad.h"
@@ -55,6 +56,35 @@ TEST(BattleWiring, TheCaptionNamesTheSavedGameTheShellTells) {
               (std::vector<std::string>{" - Turn 1", " - Turn 1 (Before the river)"}));
     sender.DetachFromBus();
     captions.DetachFromBus();
+}
+
+// The frame shows a maximised map window's name beside the battle's title; the caption of each turn is made
+// from the battle's own title, so the frame names that window once.
+TEST(BattleWiring, TheCaptionIsMadeFromTheBattlesTitleNotFromWhatTheFrameShowsBesideIt) {
+    fixtures::BattleLoad battle;
+    battle.layer.SetTurnControlMaker([] { return std::make_unique<GameControl>(); });
+    battle.Load(fixtures::MinimalBattle());
+    ASSERT_EQ(battle.shell.MainWindowTitle(), "Test Battle");
+    WNDCLASS frameClass{};
+    frameClass.lpfnWndProc = &DefWindowProc;
+    frameClass.lpszClassName = "WiringFrame";
+    RegisterClass(&frameClass);
+    MainWindowHandle = CreateWindow("WiringFrame", "Test Battle - [Landscape View]", 0, 0, 0, 640, 480,
+                                    nullptr, nullptr, nullptr, nullptr);
+    fixtures::PayloadLog captions{"captions", {"ChangeMainCaption"}};
+    captions.AttachToBus(&battle.layer);
+    fixtures::Sender sender;
+    sender.AttachToBus(&battle.layer);
+    sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+    sender.Post(msg::BeginGame, short{0});
+    battle.fixture.app.RunAllTasks();
+    const std::vector<std::string> shown = captions.All<std::string>("ChangeMainCaption");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Test Battle - Turn 1");
+    sender.DetachFromBus();
+    captions.DetachFromBus();
+    DestroyWindow(MainWindowHandle);
+    MainWindowHandle = nullptr;
 }
 
 }  // namespace

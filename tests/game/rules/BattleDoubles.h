@@ -144,6 +144,7 @@ struct BattleMakers {
 class ScriptedShell : public rules::BattleShell {
   public:
     void SetMainWindowTitle(const std::string& text) override { titles.push_back(text); }
+    std::string MainWindowTitle() const override { return titles.empty() ? std::string() : titles.back(); }
     std::string SavedGameDescription() const override { return description; }
     rules::SideControl RunIntroDialog(const std::string& home, const std::string& visitor) override {
         shown.push_back("IntroDlg " + home + " " + visitor);
