@@ -19,7 +19,6 @@ const Message<ScenarioInfoStruct> kScenarioChange{"ScenarioChange"};
 
 // The titles of the scenarios of the table, by number.
 constexpr std::array<uint32_t, 9> kTableTitles{93, 94, 95, 96, 97, 98, 99, 85, 86};
-constexpr int32_t kOutsideTable = 9;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -86,13 +85,17 @@ std::string VXConnectNetDlg::PathOf(const std::string& file) const {
 }
 
 bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
+    // A battle named by its file runs as the table's entry of that file, whatever number came with it.
+    if (number != -1 && !file.empty()) number = ScenarioDlg::TableIndexOf(file);
     scenario.scenario = static_cast<SCENARIO>(number);
     scenario.file = file;
     if (number == -1) {
         scenario.title = model::LoadText(kNotSelectedText);
         return true;
     }
-    if (number == kOutsideTable) {
+    const bool inTable = number >= 0 && number < static_cast<int32_t>(kTableTitles.size());
+    if (!file.empty() || !inTable) {
+        // Every player checks the file by its identifier, a battle of the table as any other.
         GUID identifier{};
         std::string title;
         if (!IsScenarioFileName(file) || !ReadScenarioHeader(PathOf(file), identifier, title)) {
@@ -103,15 +106,11 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
             return false;
         }
         scenario.identity = FormatGuidText(identifier);
-        scenario.title = title;
+        scenario.title = inTable ? model::LoadText(kTableTitles[static_cast<size_t>(number)]) : title;
         return true;
     }
-    if (number >= 0 && number < static_cast<int32_t>(kTableTitles.size())) {
-        scenario.title = model::LoadText(kTableTitles[static_cast<size_t>(number)]);
-        return true;
-    }
-    scenario.title = model::LoadText(kNotSelectedText);
-    return false;
+    scenario.title = model::LoadText(kTableTitles[static_cast<size_t>(number)]);
+    return true;
 }
 
 void VXConnectNetDlg::RegisterHandlers() {
@@ -154,7 +153,9 @@ void VXConnectNetDlg::OnCommand(int16_t id, int16_t code) {
             return;
         case kChoose:
             if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop) != 1) return;
-            if (!SetScenario(scenarioDlg.ScenarioIndex(), scenarioDlg.ScenarioFile())) return;
+            if (!SetScenario(ScenarioDlg::TableIndexOf(scenarioDlg.ScenarioFile()),
+                             scenarioDlg.ScenarioFile()))
+                return;
             Post(kScenarioChange, scenario);
             ConnectNetDlg::OnCommand(id, code);
             return;
@@ -179,6 +180,9 @@ void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
                    FormatGuidText(identifier) == change.identity;
     }
     if (accepted) {
+        // This machine runs the battle as its own table's entry of the file, as the host does.
+        if (change.scenario != SCENARIO_NONE)
+            scenario.scenario = static_cast<SCENARIO>(ScenarioDlg::TableIndexOf(change.file));
         SetItemText(kScenarioName, scenario.title);
         InvalidateRect(GetHwnd(), nullptr, TRUE);
         return;

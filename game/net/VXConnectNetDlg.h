@@ -36,12 +36,14 @@ class VXConnectNetDlg : public ConnectNetDlg {
     // Resuming: only with the saved number of players.
     bool CanStart() override;
 
-    // The lobby's scenario: its title from the string table for a scenario of the table, else its title and
-    // identifier from the file's header. False, with the damage shown, when the file is not a scenario file
-    // of the scenario folder that reads.
+    // The lobby's scenario. A file given makes the number its entry of the scenario table, matched by name
+    // (9 outside it), and gives the identifier from the file's header; the title is the string table's for an
+    // entry of the table, else the header's. False, with the damage shown, when the file is not a scenario
+    // file of the scenario folder that reads.
     bool SetScenario(int32_t number, const std::string& file);
     // The host's scenario: accepted when it is none, or when this machine's file of that name is a scenario
-    // file with the same identifier; otherwise this player leaves the lobby.
+    // file with the same identifier, and then run as this machine's table entry of that file name;
+    // otherwise this player leaves the lobby.
     void OnScenarioChange(const ScenarioInfoStruct& scenario);
 
     const ScenarioInfoStruct& ScenarioInfo() const { return scenario; }

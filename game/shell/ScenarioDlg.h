@@ -32,8 +32,6 @@ class ScenarioDlg : public Dialog {
     // The "Scenario Map" picture with the selected entry's title, author and description.
     void DrawBackground() override;
 
-    // The chooser answers every scenario as one outside the scenario table.
-    int16_t ScenarioIndex() const { return 9; }
     // The entry of the game's scenario table that names `fileName` (in any case), so that a battle of the
     // table runs with its towers, special rules and ambient sound; 9 for a file outside the table.
     static int16_t TableIndexOf(const std::string& fileName);

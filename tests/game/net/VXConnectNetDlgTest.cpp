@@ -171,6 +171,38 @@ TEST_F(GameLobbyTest, TheLobbysScenarioComesFromTheTableOrTheFilesHeader) {
               std::vector<std::string>{"Vexillor: The scenario you have selected is missing or damaged."});
 }
 
+// A battle of the game's table runs as its own entry of the table on every machine, matched by its file's
+// name whatever number came with it; any other file runs as the entry outside the table.
+TEST_F(GameLobbyTest, EveryMachineRunsABattleOfTheTableAsItsOwnEntry) {
+    WriteScenario(folder / "Munda.scn", kBattle, "Munda of the file");
+    WriteScenario(folder / "SABIS.SCN", kOtherBattle, "Sabis of the file");
+    struct Case {
+        const char* file;
+        int32_t entry;
+        const char* title;
+        const std::string& identity;
+    };
+    const std::string otherText = VXConnectNetDlg::FormatGuidText(kOtherBattle);
+    for (const Case& c :
+         {Case{"Munda.scn", 4, "Munda", kBattleText}, Case{"sabis.scn", 8, "Sabis", otherText},
+          Case{"Cannae.scn", 9, "Cannae", kBattleText}}) {
+        SCOPED_TRACE(c.file);
+        // The host's lobby, from the chooser's file or a saved game's record.
+        for (int32_t given : {9, 3}) {
+            VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), given, c.file, 2, folder.string());
+            EXPECT_EQ(host.ScenarioInfo(),
+                      ScenarioInfoStruct(c.identity, static_cast<SCENARIO>(c.entry), c.title, c.file, 0));
+        }
+        // A client that has the file runs it as its own entry, whatever the host's number says.
+        VXConnectNetDlg client(0, ConnectionInfo("Mago", 9), -1, "", 0, folder.string());
+        Open(client);
+        client.OnScenarioChange(ScenarioInfoStruct(c.identity, static_cast<SCENARIO>(9), c.title, c.file, 0));
+        EXPECT_TRUE(client.IsActive());
+        EXPECT_EQ(client.ScenarioNumber(), c.entry);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(GameLobbyTest, AResumedGameStartsOnlyWithItsSavedNumberOfPlayers) {
     VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), 9, "Cannae.scn", 3, folder.string());
     Open(host);
