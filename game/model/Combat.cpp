@@ -284,8 +284,8 @@ void Combat::UpdateCursor(int16_t cursorHex) {
     VXUnit::UpdateCursor(cursorHex);
 }
 
-int32_t Combat::OrderMoveWithin(int16_t target, const List<short>& reachable) {
-    const int32_t result = VXUnit::OrderMoveWithin(target, reachable);
+int32_t Combat::OrderMoveWithin(int16_t target, const List<short>& reachable, const PlannedMove* planned) {
+    const int32_t result = VXUnit::OrderMoveWithin(target, reachable, planned);
     if (result == model::kMoveNotMade) return result;
     if (TakeRepeatOrderHit(kMoveAgainSentence)) return model::kMoveNotMade;
     return result;

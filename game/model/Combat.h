@@ -117,7 +117,8 @@ class Combat : public VXUnit {
     void BeginOWSegment() override;
     int16_t OnAboutFace() override;
     // VXUnit's order; a unit ordered again in the turn takes one cohesion hit, once per activation.
-    int32_t OrderMoveWithin(int16_t hex, const List<short>& reachable) override;
+    int32_t OrderMoveWithin(int16_t hex, const List<short>& reachable,
+                            const PlannedMove* planned = nullptr) override;
     int16_t NearestEnemyInFront() override;
     int16_t NearestEnemyToRear() override;
     int16_t NearestEnemyOnFlank() override;

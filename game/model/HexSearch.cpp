@@ -79,6 +79,7 @@ void VXLogicalLandscape::SetBestRemaining(int16_t index, int16_t points) {
 void VXLogicalLandscape::BeginSearch() {
     if (++searchStamp == 0) {
         std::fill(bestStamp.begin(), bestStamp.end(), 0);
+        std::fill(expandedStamp.begin(), expandedStamp.end(), 0);
         for (auto& kept : zoneAnswers) kept.stamp = 0;
         for (auto& kept : adjacencyAnswers) kept.stamp = 0;
         searchStamp = 1;
@@ -257,9 +258,31 @@ void VXLogicalLandscape::FindHexesAtExactCost(List<short>& result, int16_t start
     if (IndexOf(start) < 0 || !cost) return;
     SearchScope scope(searchRunning);
     if (!scope.Entered()) return;
+    VXUnit* mover = MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]);
+    if (points == 1 && cost == UnitStepCost) {
+        ListFirstRing(mover, result, start);
+        return;
+    }
     searchDirections.assign(std::begin(kNeighbourDirections), std::end(kNeighbourDirections));
-    RunFloodFill(MovingUnit(occupants[static_cast<std::size_t>(IndexOf(start))]), result, start, points, 0,
-                 cost, nullptr, nullptr);
+    RunFloodFill(mover, result, start, points, 0, cost, nullptr, nullptr);
+}
+
+void VXLogicalLandscape::ListFirstRing(VXUnit* unit, List<short>& result, int16_t start) {
+    // What the search lists: the start (and a two-hex unit's second hex), then each neighbour in the order
+    // of the search's directions, a two-hex unit's second hex at it moved to the end. Nothing beyond the
+    // first ring costs exactly one point.
+    BeginSearch();
+    SeedResult(result);
+    VXUnit* twoHexUnit = unit != nullptr && unit->IsTwoHex() ? unit : nullptr;
+    ResultAppend(start);
+    const int16_t startSecond = twoHexUnit ? twoHexUnit->RightNeighbour(start) : int16_t{-1};
+    if (startSecond != -1) ResultAppend(startSecond);
+    const int16_t* around = NeighbourIndexes(IndexOf(start));
+    for (int16_t direction : kNeighbourDirections) {
+        const int16_t index = around[direction];
+        if (index >= 0) AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(index)]->hex, false, nullptr);
+    }
+    FlushResult(result);
 }
 
 void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, int16_t points,
@@ -295,6 +318,14 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
         searchQueue.push_back({startIndex, points});
         for (std::size_t head = 0; head < searchQueue.size(); ++head) {
             const int16_t hereIndex = searchQueue[head].index;
+            // A hex is expanded with the best points it has when its entry comes up; an entry queued before
+            // an improvement that was already expanded with it would repeat every step and find nothing new
+            // (a step's price depends on the two hexes only).
+            const int16_t points = BestRemaining(hereIndex);
+            const auto expanded = static_cast<std::size_t>(hereIndex);
+            if (expandedStamp[expanded] == searchStamp && expandedPoints[expanded] == points) continue;
+            expandedStamp[expanded] = searchStamp;
+            expandedPoints[expanded] = points;
             const int16_t here = hexAt(hereIndex);
             const int16_t* around = NeighbourIndexes(hereIndex);
             for (int16_t direction : searchDirections) {
@@ -303,7 +334,7 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
                 const int16_t n = hexAt(nIndex);
                 const int16_t c = cost(here, n, this, unit);
                 if (c == -1) continue;
-                const int16_t left = PointsLeft(BestRemaining(hereIndex), c);
+                const int16_t left = PointsLeft(points, c);
                 const int16_t best = BestRemaining(nIndex);
                 if ((mode == 0 ? left == 0 : left >= 0) && best == -1) accept(n);
                 if (left > best) {
@@ -421,7 +452,53 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
         for (std::size_t i = 0; i < members; ++i) visit(formations[i], units[i]);
 }
 
+void VXLogicalLandscape::FillStepCosts() {
+    const std::size_t count = regions.size() * LogicalRegion::kMaxNeighbours;
+    terrainStepCosts.assign(count, -1);
+    climbStepCosts.assign(count, -1);
+    for (std::size_t index = 0; index < regions.size(); ++index) {
+        const LogicalRegion& region = *regions[index];
+        for (int16_t direction = 1; direction <= 8; ++direction) {
+            const int16_t to = region.neighbours[direction];
+            // Only the first entry naming a neighbour is ever looked up.
+            if (!IsMapHex(to) || StepDirection(static_cast<int16_t>(index), to) != direction) continue;
+            const std::size_t at =
+                index * LogicalRegion::kMaxNeighbours + static_cast<std::size_t>(direction);
+            terrainStepCosts[at] = ComputeStepCost(region.hex, to);
+            climbStepCosts[at] = ComputeClimbStepCost(region.hex, to);
+        }
+    }
+}
+
+std::ptrdiff_t VXLogicalLandscape::StepEntry(int16_t from, int16_t to) const {
+    const int16_t index = IndexOf(from);
+    if (index < 0 || !IsMapHex(to) || terrainStepCosts.empty()) return -1;
+    const int16_t direction = StepDirection(index, to);
+    if (direction == 0) return -1;
+    return static_cast<std::ptrdiff_t>(index) * LogicalRegion::kMaxNeighbours + direction;
+}
+
 int16_t VXLogicalLandscape::GetStepCost(int16_t from, int16_t to) const {
+    const std::ptrdiff_t entry = StepEntry(from, to);
+    return entry < 0 ? ComputeStepCost(from, to) : terrainStepCosts[static_cast<std::size_t>(entry)];
+}
+
+int16_t VXLogicalLandscape::GetClimbStepCost(int16_t from, int16_t to) const {
+    const std::ptrdiff_t entry = StepEntry(from, to);
+    return entry < 0 ? ComputeClimbStepCost(from, to) : climbStepCosts[static_cast<std::size_t>(entry)];
+}
+
+int16_t VXLogicalLandscape::ComputeClimbStepCost(int16_t from, int16_t to) const {
+    const LogicalRegion* source = GetRegionOfHex(from);
+    const LogicalRegion* target = GetRegionOfHex(to);
+    if (!source || !target || HexsideBetweenHasFeature(from, to, 20)) return -1;
+    const int32_t a = std::max<int32_t>(source->position.z, 1);
+    const int32_t b = std::max<int32_t>(target->position.z, 1);
+    const int32_t rise = std::abs(b - a);
+    return rise < 2 ? static_cast<int16_t>(rise + 1) : int16_t{-1};
+}
+
+int16_t VXLogicalLandscape::ComputeStepCost(int16_t from, int16_t to) const {
     const LogicalRegion* source = GetRegionOfHex(from);
     const LogicalRegion* target = GetRegionOfHex(to);
     if (!source || !target) return -1;

@@ -124,14 +124,7 @@ void Leader::OnBeginTurn(int16_t turn) {
 }
 
 int16_t Leader::GetElevationStepCost(int16_t from, int16_t to) const {
-    if (!landscape) return -1;
-    const LogicalRegion* source = landscape->GetRegionOfHex(from);
-    const LogicalRegion* target = landscape->GetRegionOfHex(to);
-    if (!source || !target || landscape->HexsideBetweenHasFeature(from, to, 20)) return -1;
-    const int32_t a = std::max<int32_t>(source->position.z, 1);
-    const int32_t b = std::max<int32_t>(target->position.z, 1);
-    const int32_t rise = std::abs(b - a);
-    return rise < 2 ? static_cast<int16_t>(rise + 1) : int16_t{-1};
+    return landscape ? landscape->GetClimbStepCost(from, to) : int16_t{-1};
 }
 
 int16_t Leader::GetMoveStepCost(int16_t from, int16_t to) const {

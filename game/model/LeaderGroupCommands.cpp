@@ -75,10 +75,8 @@ int16_t Shifted(const VXLogicalLandscape& map, int16_t at, int16_t from, int16_t
                               static_cast<int16_t>(base.y + b.y - a.y));
 }
 
-// The movement points `unit` spends on its planned path to `goal`.
-int32_t MovementToReach(VXUnit& unit, const VXLogicalLandscape& map, int16_t goal) {
-    List<short> path;
-    static_cast<void>(unit.PlanMove(goal, path, 1));
+// The movement points spent along `path`.
+int32_t MovementAlong(const List<short>& path, const VXLogicalLandscape& map) {
     int32_t spent = 0;
     int16_t previous = -1;
     for (short at : path) {
@@ -517,12 +515,20 @@ int16_t Leader::GroupAttack() {
             const List<short> reachable = member->GetReachableHexes(DIRECTION_NONE, 0);
             const int16_t goal = member->NearestLegalHex(target, reachable);
             bool moved = false;
+            // The plan that weighs the move is the one the move then follows.
+            PlannedMove plan;
+            bool planned = false;
+            const auto usesAllMovement = [&] {
+                plan.result = member->PlanMove(goal, plan.path, 1).result;
+                planned = true;
+                return MovementAlong(plan.path, *landscape) >= member->GetMovementRemaining();
+            };
             // Early passes move only a unit that closes with its target or must use all its movement
             // anyway, so that the others can take the room those leave.
             if (goal != -1 &&
-                (pass >= 3 || landscape->GetHexDistance(goal, target) == 1 ||
-                 MovementToReach(*member, *landscape, goal) >= member->GetMovementRemaining())) {
-                if (member->OrderMoveWithin(goal, reachable) != model::kMoveNotMade) {
+                (pass >= 3 || landscape->GetHexDistance(goal, target) == 1 || usesAllMovement())) {
+                if (member->OrderMoveWithin(goal, reachable, planned ? &plan : nullptr) !=
+                    model::kMoveNotMade) {
                     moved = true;
                     columns += goal / 100;
                     rows += goal % 100;

@@ -233,6 +233,8 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
     lockOwners.assign(static_cast<std::size_t>(count), -1);
     bestRemaining.assign(static_cast<std::size_t>(count), -1);
     bestStamp.assign(static_cast<std::size_t>(count), 0);
+    expandedPoints.assign(static_cast<std::size_t>(count), 0);
+    expandedStamp.assign(static_cast<std::size_t>(count), 0);
     resultSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
     secondSlots.assign(static_cast<std::size_t>(count), ResultSlot{});
     zoneAnswers.assign(static_cast<std::size_t>(count), KeptAnswer{});
@@ -273,6 +275,7 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
             neighbourIndexes[static_cast<std::size_t>(index) * LogicalRegion::kMaxNeighbours + k] =
                 IndexOf(region.neighbours[k]);
     }
+    FillStepCosts();
     return 1;
 }
 
@@ -395,6 +398,7 @@ void VXLogicalLandscape::AddTower(int16_t hex) {
     LogicalRegion* region = GetRegionOfHex(hex);
     if (!region || region->terrainCount < 0 || region->terrainCount >= LogicalRegion::kMaxTerrain) return;
     region->terrain[region->terrainCount++] = kTowerCode;
+    FillStepCosts();
 }
 
 int16_t VXLogicalLandscape::GetHexLabelOffset() const {

@@ -172,6 +172,9 @@ class VXLogicalLandscape : public LogicalLandscape {
                         const std::function<void(int16_t hex, VXUnit* unit)>& visit, int16_t stopAtFirst);
     // The terrain cost of a step between neighbours (roads, terrain, hexsides, elevation).
     int16_t GetStepCost(int16_t from, int16_t to) const;
+    // The price of a climb: one point and one more for a rise of one level (level 0 counts as 1); -1 for a
+    // rise of two levels or more, across an impassable hexside, or off the map.
+    int16_t GetClimbStepCost(int16_t from, int16_t to) const;
 
   private:
     // A queued search position without a path: the region index and the points left there.
@@ -215,6 +218,22 @@ class VXLogicalLandscape : public LogicalLandscape {
     VXUnit* FindOccupant(int16_t hex, int16_t unitNumber) const;
     // The ten neighbour entries of a region of the loaded size.
     void FillNeighbours(LogicalRegion& region) const;
+    // The entry of `to` among the hexside directions of the region at `index` (as the hexside questions
+    // look it up), 0 when it is no neighbour there.
+    int16_t StepDirection(int16_t index, int16_t to) const {
+        const LogicalRegion& region = *regions[static_cast<std::size_t>(index)];
+        for (int16_t direction = 1; direction <= 8; ++direction)
+            if (region.neighbours[direction] == to) return direction;
+        return 0;
+    }
+    // The entry of the step tables for a step from `from` into its neighbour `to`; -1 when they hold none.
+    std::ptrdiff_t StepEntry(int16_t from, int16_t to) const;
+    // The step prices worked out from the terrain, without the tables.
+    int16_t ComputeStepCost(int16_t from, int16_t to) const;
+    int16_t ComputeClimbStepCost(int16_t from, int16_t to) const;
+    // Fills the tables of step prices for each region and neighbour entry, as the terrain changes (with the
+    // map, and a tower).
+    void FillStepCosts();
     // The region indexes of the neighbour entries of the region at `index`.
     const int16_t* NeighbourIndexes(int16_t index) const {
         return &neighbourIndexes[static_cast<std::size_t>(index) * LogicalRegion::kMaxNeighbours];
@@ -243,6 +262,9 @@ class VXLogicalLandscape : public LogicalLandscape {
     void AcceptStep(VXUnit* twoHexUnit, int16_t n, bool toEnd, List<short>* secondHexes);
     // The directions a search steps in, those outside the ten neighbour entries left out.
     void SetSearchDirections(const List<DIRECTION>& directions);
+    // FindHexesAtExactCost of one point a step and one point to spend, listed without a search; the caller
+    // has entered the search.
+    void ListFirstRing(VXUnit* unit, List<short>& result, int16_t start);
     // The search itself, over searchDirections, for `unit` (may be null); the caller has entered the search.
     void RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points, int16_t mode,
                       StepCostFunction cost, List<List<short>>* paths, List<short>* secondHexes);
@@ -250,6 +272,10 @@ class VXLogicalLandscape : public LogicalLandscape {
     // The region index of each region's ten neighbour entries (kMaxNeighbours per region), -1 where there is
     // none: the searches step by index.
     std::vector<int16_t> neighbourIndexes;
+    // GetStepCost and GetClimbStepCost of each region towards each neighbour entry (kMaxNeighbours per
+    // region), by region index.
+    std::vector<int16_t> terrainStepCosts;
+    std::vector<int16_t> climbStepCosts;
     std::vector<List<const VXUnit*>> occupants;
     int16_t hexLabelOffset = 1000;
     List<short> facingArcs[9];
@@ -262,6 +288,10 @@ class VXLogicalLandscape : public LogicalLandscape {
 
     std::vector<uint32_t> bestStamp;
     uint32_t searchStamp = 0;
+    // The points each region was last expanded with in the running search (when its stamp is the search's):
+    // an entry queued again before an improvement overtook it would only repeat that expansion.
+    std::vector<int16_t> expandedPoints;
+    std::vector<uint32_t> expandedStamp;
     // The zone and adjacency answers of the running search, by region index.
     mutable std::vector<KeptAnswer> zoneAnswers;
     mutable std::vector<KeptAnswer> adjacencyAnswers;

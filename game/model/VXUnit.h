@@ -91,6 +91,12 @@ struct PathWeight {
 // The paths of the lowest weight below 999, in list order; a weight of 999 or more is never kept.
 List<List<short>> SelectCheapestPaths(const List<PathWeight>& candidates);
 
+// What PlanMove answered for a move, and the path it chose.
+struct PlannedMove {
+    MOVE_RESULT result = MOVE_NONE;
+    List<short> path;
+};
+
 class VXUnit : public Unit {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
@@ -225,7 +231,10 @@ class VXUnit : public Unit {
     virtual int32_t OrderMove(int16_t hex);
     // OrderMove judged by `reachable`, what GetReachableHexes answered with nothing changed since (it also
     // left the blocked hexes): for a caller that made that search already. They become the legal hexes.
-    virtual int32_t OrderMoveWithin(int16_t hex, const List<short>& reachable);
+    // With `planned`, the move follows that plan, which PlanMove(hex, path, 1) made with nothing changed
+    // since, instead of planning it again.
+    virtual int32_t OrderMoveWithin(int16_t hex, const List<short>& reachable,
+                                    const PlannedMove* planned = nullptr);
     // Orders a move to the legal hex nearest `hex`.
     virtual int32_t MoveToward(int16_t hex);
     virtual int16_t Fire(int16_t hex);
@@ -310,7 +319,7 @@ class VXUnit : public Unit {
     // Moves to `target` when it is a legal destination (for a two-hex unit with its second hex legal and
     // not blocked). Answers model::kMoveNotMade when refused or with nothing to walk; kMoveStopsThreatened
     // (kMoveRouted when the move ends in a rout), kMoveReaches or kMoveStopsInZone as PlanMove planned.
-    int32_t MoveToHex(int16_t target, int16_t checkStartHex);
+    int32_t MoveToHex(int16_t target, int16_t checkStartHex, const PlannedMove* planned = nullptr);
     // The reachable hex nearest `target` (`target` itself when reachable); -1 when none.
     int16_t NearestLegalHex(int16_t target);
     // The same among `reachable`, what GetReachableHexes answered.

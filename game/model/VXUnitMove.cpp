@@ -74,22 +74,27 @@ List<List<short>> VXUnit::ChooseCheapestPaths(const List<List<short>>& paths) {
     return SelectCheapestPaths(weighed);
 }
 
-int32_t VXUnit::MoveToHex(int16_t target, int16_t checkStartHex) {
+int32_t VXUnit::MoveToHex(int16_t target, int16_t checkStartHex, const PlannedMove* planned) {
     if (twoHex && (!legalHexes.Contains(RightNeighbour(target)) || blockedHexes.Contains(target)))
         return model::kMoveNotMade;
     if (!legalHexes.Contains(target)) return model::kMoveNotMade;
     if (selected) Post(msg::DehighlightRegions, legalHexes);
     moveTarget = target;
-    const int32_t planned = PlanMove(target, plannedPath, checkStartHex).result;
-    if (planned != MOVE_STOPS_IN_ENEMY_REACH && planned != MOVE_REACHES &&
-        planned != MOVE_STOPS_IN_ENEMY_ZONE)
-        return planned;
-    const MOVE_RESULT kind = planned == MOVE_STOPS_IN_ENEMY_REACH ? MOVE_STOPS_IN_ENEMY_REACH : MOVE_REACHES;
+    int32_t plan = 0;
+    if (planned) {
+        plannedPath = planned->path;
+        plan = planned->result;
+    } else {
+        plan = PlanMove(target, plannedPath, checkStartHex).result;
+    }
+    if (plan != MOVE_STOPS_IN_ENEMY_REACH && plan != MOVE_REACHES && plan != MOVE_STOPS_IN_ENEMY_ZONE)
+        return plan;
+    const MOVE_RESULT kind = plan == MOVE_STOPS_IN_ENEMY_REACH ? MOVE_STOPS_IN_ENEMY_REACH : MOVE_REACHES;
     if (!moveInProgress) Subscribe<&VXUnit::OnMovementDone>(msg::MovementDone);
     if (plannedPath.Count() > 1) {
         MoveAlongPath(plannedPath, msg::MovementDone.Id(),
                       new Container<MoveReturnStruct>(MoveReturnStruct(kind, unitNumber)));
-        if (planned != MOVE_STOPS_IN_ENEMY_REACH) return planned;
+        if (plan != MOVE_STOPS_IN_ENEMY_REACH) return plan;
         return IsRouting() || IsRoutPending() ? model::kMoveRouted : model::kMoveStopsThreatened;
     }
     if (!moveInProgress) Post(msg::MovementDone, MoveReturnStruct(kind, unitNumber));
@@ -250,10 +255,10 @@ int32_t VXUnit::OrderMove(int16_t target) {
     return OrderMoveWithin(target, GetReachableHexes(DIRECTION_NONE, 0));
 }
 
-int32_t VXUnit::OrderMoveWithin(int16_t target, const List<short>& reachable) {
+int32_t VXUnit::OrderMoveWithin(int16_t target, const List<short>& reachable, const PlannedMove* planned) {
     legalHexes = reachable;
     if (!legalHexes.Contains(target) || blockedHexes.Contains(target)) return model::kMoveNotMade;
-    return MoveToHex(target, 1);
+    return MoveToHex(target, 1, planned);
 }
 
 int32_t VXUnit::MoveToward(int16_t target) {

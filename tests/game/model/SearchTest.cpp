@@ -440,9 +440,16 @@ TEST(SearchTest, NestedSearchIsRefusedAndTheOuterOneCompletes) {
     EXPECT_EQ(after.Count(), 7);
 }
 
+// One point a step, as UnitStepCost prices it, under another name: the exact-cost search runs in full with
+// it.
+int16_t OnePointAStep(int16_t, int16_t, VXLogicalLandscape*, VXUnit*) {
+    return 1;
+}
+
 // The ring walk lists every ring as the exact-cost search of that many points lists it, from every hex of
 // maps with rims, a single column and half hexes, with no mover, a one-hex unit and a two-hex unit of every
-// facing (whose second hexes reorder a ring, and fall off the map at its rim).
+// facing (whose second hexes reorder a ring, and fall off the map at its rim). The first ring of one point a
+// step, which is listed without a search, is the full search's too.
 TEST(RingWalkTest, EachRingIsTheExactCostSearchOfItsDistance) {
     const struct {
         const char* name;
@@ -491,6 +498,10 @@ TEST(RingWalkTest, EachRingIsTheExactCostSearchOfItsDistance) {
                     List<short> ring;
                     landscape.FindHexesAtExactCost(ring, start, distance, UnitStepCost);
                     ASSERT_EQ(walked[static_cast<std::size_t>(distance - 1)], Values(ring))
+                        << m.name << ", from " << start << ", " << mover.name << ", distance " << distance;
+                    List<short> searched;
+                    landscape.FindHexesAtExactCost(searched, start, distance, OnePointAStep);
+                    ASSERT_EQ(Values(searched), Values(ring))
                         << m.name << ", from " << start << ", " << mover.name << ", distance " << distance;
                 }
                 if (unit) landscape.RemoveUnitFromHex(unit.get(), start);
