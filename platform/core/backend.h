@@ -117,13 +117,19 @@ void SendCharacterInput(unsigned char character);
 void SetTypedCharacters(bool typed);
 
 // Where real input comes from while a message wait has nothing to take: called, without the core's
-// lock held, with the most milliseconds it may block (a short slice; the wait rechecks its queue, timers
-// and posts between calls), it waits for input for up to that long and hands what came on as input and
-// messages. Only waits on the thread that installed it call it; without one a wait sleeps until a
-// message is posted, as headless. On the driven clock each call moves the clock by its whole slice.
+// lock held, with the most milliseconds it may block (INFINITE: until input or a wake comes), it waits
+// for input for up to that long and hands what came on as input and messages; the wait rechecks its
+// queue, timers and posts between calls. Only waits on the thread that installed it call it; without one
+// a wait sleeps until a message is posted, as headless. On the driven clock each call moves the clock by
+// its whole slice.
 using InputSource = std::function<void(DWORD maxWaitMs)>;
-// Installs a source (null: none) for waits on the calling thread.
-void SetInputSource(InputSource source);
+// Ends the source's wait in progress (or the next one, if none is) soon; called from another thread when
+// a message is posted, a window invalidated or a timer set there. With one, a wait on the real clock
+// blocks in the source until the next timer is due, not in short slices (but in short slices still while
+// a socket has a notification to come).
+using InputWaker = std::function<void()>;
+// Installs a source (null: none) for waits on the calling thread, with its waker if it has one.
+void SetInputSource(InputSource source, InputWaker waker = nullptr);
 
 // The display part's share of DefWindowProc (erasing, painting): answers true and sets `result` when
 // it handled the message.

@@ -83,6 +83,7 @@ struct InstalledSource {
     std::mutex mutex;
     std::thread::id thread;
     std::shared_ptr<const InputSource> source;
+    InputWaker waker;
 };
 
 InstalledSource& Installed() {
@@ -92,11 +93,20 @@ InstalledSource& Installed() {
 
 }  // namespace
 
-std::shared_ptr<const InputSource> CurrentInputSource() {
+std::shared_ptr<const InputSource> CurrentInputSource(bool* wakeable) {
     InstalledSource& installed = Installed();
     std::lock_guard lock(installed.mutex);
     if (installed.thread != std::this_thread::get_id()) return nullptr;
+    if (wakeable != nullptr) *wakeable = installed.waker != nullptr;
     return installed.source;
+}
+
+void WakeInputWait() {
+    InstalledSource& installed = Installed();
+    // Under the lock, so that a source being removed is not woken after it is gone.
+    std::lock_guard lock(installed.mutex);
+    // The source's own thread notifies only between its waits, which look at the queue again anyway.
+    if (installed.waker && installed.thread != std::this_thread::get_id()) installed.waker();
 }
 
 UserState& State() {
@@ -179,11 +189,13 @@ void SetTypedCharacters(bool typed) {
     s.typedCharacters = typed;
 }
 
-void SetInputSource(InputSource source) {
+void SetInputSource(InputSource source, InputWaker waker) {
     detail::InstalledSource& installed = detail::Installed();
     std::lock_guard lock(installed.mutex);
     installed.thread = std::this_thread::get_id();
-    installed.source = source ? std::make_shared<const InputSource>(std::move(source)) : nullptr;
+    const bool installing = source != nullptr;
+    installed.source = installing ? std::make_shared<const InputSource>(std::move(source)) : nullptr;
+    installed.waker = installing ? std::move(waker) : nullptr;
 }
 
 }  // namespace platform
@@ -406,6 +418,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
             s.stacking.push_back(handle);
         } else {
             s.stacking.insert(s.stacking.begin(), handle);
+            platform::detail::KeepTopmostOnTop(s);
         }
     }
     CREATESTRUCT create{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),

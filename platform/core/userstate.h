@@ -51,8 +51,11 @@ struct Timer {
     DWORD pendingTime;
 };
 
-// The input source installed for the calling thread's waits; null when there is none.
-std::shared_ptr<const InputSource> CurrentInputSource();
+// The input source installed for the calling thread's waits; null when there is none. `wakeable` (when
+// given) tells whether it has a waker.
+std::shared_ptr<const InputSource> CurrentInputSource(bool* wakeable = nullptr);
+// Ends the wait of the installed input source early, when it has a waker and is not the caller's own.
+void WakeInputWait();
 
 inline bool NotLater(DWORD a, DWORD b) {
     return static_cast<int32_t>(a - b) <= 0;
@@ -64,6 +67,8 @@ struct UserState {
     // The waits watching the sockets at the moment (counted under the mutex): they hear of a message
     // queued meanwhile through WakeSocketWait.
     std::atomic<int> socketWaiters{0};
+    // The same for the waits handed to an input source.
+    std::atomic<int> inputWaiters{0};
     bool driven = false;
     DWORD drivenTime = 0;
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
@@ -230,6 +235,7 @@ struct UserState {
     void Notify() {
         posted.notify_all();
         if (socketWaiters.load() > 0) WakeSocketWait();
+        if (inputWaiters.load() > 0) WakeInputWait();
     }
     void QueueSocketEvents(const std::vector<MSG>& events) {
         for (MSG msg : events) {
@@ -247,8 +253,9 @@ struct UserState {
     // sockets in short slices, which a post from another thread ends at once. A wait that could never end
     // throws TestError naming `waiter`; so does, in a test run, a wait on the sockets alone that sees
     // nothing for kSocketTestWait. With an input source for this thread the wait hands its time to the
-    // source in short slices instead (bounded by the next timer or the deadline) and never throws, since
-    // real input may come at any time.
+    // source instead and never throws, since real input may come at any time: on the real clock, with a
+    // source that can be woken and no socket to watch, until the next timer or the deadline (for ever
+    // without either), a post from another thread waking it; otherwise in short slices bounded by them.
     bool WaitForMessage(std::unique_lock<std::mutex>& lock, HWND filter, UINT min, UINT max,
                         const DWORD* deadline, const char* waiter) {
         constexpr int kSocketSliceMs = 10;
@@ -268,13 +275,23 @@ struct UserState {
                 wake = *deadline;
                 timer = true;
             }
-            if (std::shared_ptr<const InputSource> source = CurrentInputSource()) {
-                int slice = kInputSliceMs;
-                if (timer) slice = std::clamp(static_cast<int32_t>(wake - now), 0, kInputSliceMs);
+            bool wakeable = false;
+            if (std::shared_ptr<const InputSource> source = CurrentInputSource(&wakeable)) {
+                DWORD slice = kInputSliceMs;
+                if (wakeable && !driven && !sockets) {
+                    // A timer not yet due is at least a millisecond away.
+                    slice = timer ? static_cast<DWORD>(std::max<int32_t>(static_cast<int32_t>(wake - now), 1))
+                                  : INFINITE;
+                } else if (timer) {
+                    slice =
+                        static_cast<DWORD>(std::clamp(static_cast<int32_t>(wake - now), 0, kInputSliceMs));
+                }
+                ++inputWaiters;
                 lock.unlock();
-                (*source)(static_cast<DWORD>(slice));
+                (*source)(slice);
                 lock.lock();
-                if (driven) drivenTime += static_cast<DWORD>(slice);
+                --inputWaiters;
+                if (driven) drivenTime += slice;
                 continue;
             }
             if (sockets && !(driven && timer)) {

@@ -68,16 +68,20 @@ SDL_SystemCursor SdlSystemCursor(WORD id) {
 }
 
 // The frame of the image the sequence shows at `now` (milliseconds), its steps lasting their rates in
-// sixtieths of a second.
-int FrameAt(const CursorImage& image, DWORD now) {
+// sixtieths of a second, and the milliseconds until its step ends (`left`).
+int FrameAt(const CursorImage& image, DWORD now, uint64_t* left) {
     uint64_t cycle = 0;
     for (int rate : image.rates) cycle += static_cast<uint64_t>(std::max(rate, 1)) * 1000 / 60;
     uint64_t at = cycle == 0 ? 0 : now % cycle;
     for (std::size_t step = 0; step < image.sequence.size(); ++step) {
         uint64_t length = static_cast<uint64_t>(std::max(image.rates[step], 1)) * 1000 / 60;
-        if (at < length) return image.sequence[step];
+        if (at < length) {
+            *left = length - at;
+            return image.sequence[step];
+        }
         at -= length;
     }
+    *left = 1;
     return image.sequence.front();
 }
 
@@ -249,7 +253,18 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
-    SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); });
+    // An event of its own ends the display's wait when another thread posts or sets a timer.
+    screen->wakeEvent_ = SDL_RegisterEvents(1);
+    InputWaker waker;
+    if (screen->wakeEvent_ != static_cast<Uint32>(-1))
+        waker = [shown = screen.get()] {
+            if (shown->wakePending_.exchange(true)) return;
+            SDL_Event wake{};
+            wake.type = shown->wakeEvent_;
+            SDL_PushEvent(&wake);
+        };
+    SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); },
+                   std::move(waker));
     // Characters come as the display's keyboard layout types them.
     SDL_StartTextInput();
     SetTypedCharacters(true);
@@ -381,7 +396,9 @@ void SdlScreen::OnWindowDrawn(bool now) {
 void SdlScreen::PresentCursor() {
     HCURSOR handle = GetCursor();
     const CursorImage* image = CursorImageOf(handle);
-    int frame = image != nullptr ? FrameAt(*image, GetTickCount()) : 0;
+    uint64_t left = INFINITE;
+    int frame = image != nullptr ? FrameAt(*image, GetTickCount(), &left) : 0;
+    cursorFrameLeft_ = image != nullptr && image->sequence.size() > 1 ? static_cast<DWORD>(left) : INFINITE;
     if (cursor_ && cursor_->handle == handle && cursor_->frame == frame) return;
     auto shown = std::make_unique<ShownCursor>();
     shown->handle = handle;
@@ -412,8 +429,18 @@ void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     // The display may have changed its size since (SDL keeps what it knows of it as its events come).
     FollowDisplay();
     Present();
+    ++waits_;
+    // An animated cursor shows its next frame on time; a request to end that nothing took yet is offered
+    // again soon.
+    constexpr DWORD kQuitRetryMs = 10;
+    DWORD most = std::min(maxWaitMs, cursorFrameLeft_);
+    if (quitRequested_) most = std::min(most, kQuitRetryMs);
+    const int timeout = most == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(most, 0x7FFFFFFF));
     // Without an event pointer the wait leaves the event queued for PumpEvents.
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(maxWaitMs)) != 0 || quitRequested_) PumpEvents();
+    const bool came = SDL_WaitEventTimeout(nullptr, timeout) != 0;
+    // A wake asked for from now on ends the next wait.
+    wakePending_.store(false);
+    if (came || quitRequested_) PumpEvents();
 }
 
 void SdlScreen::TypeText(const char* text) {

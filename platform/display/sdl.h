@@ -3,6 +3,7 @@
 // Without it (no display, or a test run) the platform stays headless.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,11 +55,13 @@ class SdlScreen {
 
     // The pixels composed and handed to the display so far, every window and box counted.
     uint64_t ComposedPixels() const { return composedPixels_; }
+    // The message waits that have waited for the display's events so far.
+    uint64_t Waits() const { return waits_; }
 
   private:
     SdlScreen() = default;
-    // The input source: shows the windows, then waits up to `maxWaitMs` for a display event and hands
-    // on every one waiting.
+    // The input source: shows the windows, then waits up to `maxWaitMs` (INFINITE: no limit; no longer
+    // than an animated cursor's frame lasts) for a display event or a wake and hands on every one waiting.
     void AwaitInput(DWORD maxWaitMs);
     struct Shown;
     struct ShownCursor;
@@ -77,6 +80,12 @@ class SdlScreen {
     std::optional<SystemPaletteColours> colours_;
     uint64_t paletteVersion_ = 0;
     uint64_t composedPixels_ = 0;
+    uint64_t waits_ = 0;
+    // The event the waker pushes, and whether one is pushed and no wait has ended since.
+    uint32_t wakeEvent_ = 0;
+    std::atomic<bool> wakePending_{false};
+    // How long the animated cursor's frame shown lasts yet (INFINITE: the cursor is still).
+    DWORD cursorFrameLeft_ = INFINITE;
     std::function<bool()> quitHandler_;
     bool quitRequested_ = false;
     // The shown windows as the display stacks them, top first, and the active window it last gave the

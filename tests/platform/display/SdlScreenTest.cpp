@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/detail.h"
 #include "platform/core/testing.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/gdi.h"
@@ -499,6 +501,67 @@ TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
     DestroyWindow(over);
     EXPECT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }))
         << "the uncovered part of the frame was not shown again";
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+// The window manager on the real clock, as the program runs it, for the body of a test, in place of the
+// test platform's driven one.
+class RealClock {
+  public:
+    RealClock() : saved_(platform::detail::InstallUserState(platform::detail::NewUserState(false, 0))) {}
+    ~RealClock() { platform::detail::InstallUserState(saved_); }
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
+
+  private:
+    std::shared_ptr<platform::detail::UserState> saved_;
+};
+
+// On the real clock a wait with nothing to do waits in the display until something happens, instead of
+// looking again and again: a message another thread posts, a timer falling due and the wait's own time
+// running out each end it within a wait or two, and nothing is composed meanwhile.
+TEST_F(SdlScreen, AnIdleWaitLastsUntilAPostATimerOrItsTimeAndComposesNothing) {
+    RealClock clock;
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+#ifdef VX_LEAK_CHECK
+    __lsan::ScopedDisabler untracked;
+#endif
+    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
+    ASSERT_NE(nullptr, screen);
+    Display* x = server.display();
+    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }))
+        << "the X server never showed the window as the headless picture";
+    // Long enough for waits in short slices to come back many times over.
+    static constexpr UINT kIdleMs = 300;
+    static constexpr UINT kPosted = WM_USER + 1;
+    constexpr uint64_t kMostWaits = 3;
+    const uint64_t composed = screen->ComposedPixels();
+    MSG msg{};
+
+    uint64_t before = screen->Waits();
+    std::thread poster([frame] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs));
+        PostMessage(frame, kPosted, 1, 0);
+    });
+    ASSERT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    poster.join();
+    EXPECT_EQ(kPosted, msg.message) << "the wait ended without the post";
+    EXPECT_LE(screen->Waits() - before, kMostWaits) << "the wait for another thread's post";
+
+    before = screen->Waits();
+    SetTimer(frame, kStepTimer, kIdleMs, nullptr);
+    ASSERT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    KillTimer(frame, kStepTimer);
+    EXPECT_EQ(static_cast<UINT>(WM_TIMER), msg.message) << "the wait ended without the timer";
+    EXPECT_LE(screen->Waits() - before, kMostWaits) << "the wait for a timer";
+
+    before = screen->Waits();
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleMs, 0));
+    EXPECT_LE(screen->Waits() - before, kMostWaits) << "the wait for its own time";
+
+    EXPECT_EQ(composed, screen->ComposedPixels()) << "pixels were composed while nothing was drawn";
     DestroyWindow(frame);
     screen->Present();
 }
