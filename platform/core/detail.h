@@ -22,6 +22,10 @@ std::string Lower(const std::string& text);
 struct UserState;
 std::shared_ptr<UserState> NewUserState(bool drivenClock, DWORD startTime);
 std::shared_ptr<UserState> InstallUserState(std::shared_ptr<UserState> state);
+// Puts the always-on-top top-level windows (WS_EX_TOPMOST, and the windows they own) above all others in
+// the z-order, each group keeping its own order; called with the state's lock held whenever the order
+// changes.
+void KeepTopmostOnTop(UserState& s);
 // Driven clock only: sets the time and marks the timers that fell due.
 void SetDrivenTime(DWORD time);
 // The earliest due time of a live timer, if any.

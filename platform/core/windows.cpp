@@ -14,6 +14,10 @@ using platform::detail::State;
 using platform::detail::UserState;
 using Lock = std::lock_guard<std::mutex>;
 
+// Whether a key other than Alt went down while Alt was held, since Alt last went down; kept under the
+// state's lock.
+bool altWithAnotherKey = false;
+
 // The screen's whole area and the part windows may take.
 struct ScreenArea {
     RECT whole = platform::kHeadlessScreen;
@@ -152,14 +156,14 @@ void PlaceInZOrder(UserState& s, HWND window, HWND after) {
     auto& order = s.stacking;
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     WindowRecord* record = Record(s, window);
-    if (after == HWND_BOTTOM || after == HWND_NOTOPMOST) {
+    if (after == HWND_TOPMOST) record->exStyle |= WS_EX_TOPMOST;
+    if (after == HWND_NOTOPMOST) record->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+    if (after == HWND_BOTTOM) {
         // Below the last sibling: before the first window after it that is not a sibling keeps the
         // siblings' order; the end is simplest and equivalent for sibling walks.
         order.push_back(window);
-        return;
-    }
-    if (after == HWND_TOP || after == HWND_TOPMOST || Record(s, after) == nullptr ||
-        Record(s, after)->parent != record->parent) {
+    } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST ||
+               Record(s, after) == nullptr || Record(s, after)->parent != record->parent) {
         order.insert(order.begin(), window);
         // The windows it owns, and theirs, stay above it in their own order.
         const auto ownedByWindow = [&s, window](HWND other) {
@@ -169,10 +173,11 @@ void PlaceInZOrder(UserState& s, HWND window, HWND after) {
             return false;
         };
         std::stable_partition(order.begin(), order.end(), ownedByWindow);
-        return;
+    } else {
+        auto at = std::find(order.begin(), order.end(), after);
+        order.insert(at + 1, window);
     }
-    auto at = std::find(order.begin(), order.end(), after);
-    order.insert(at + 1, window);
+    platform::detail::KeepTopmostOnTop(s);
 }
 
 void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -240,6 +245,18 @@ void SetSystemClasses(SystemClassRegistrar registrar) {
 }
 
 namespace detail {
+
+void KeepTopmostOnTop(UserState& s) {
+    // A window owned by an always-on-top window is on top with it, as its owner's pop-ups must be.
+    const auto topmost = [&s](HWND window) {
+        const WindowRecord* record = Record(s, window);
+        if (record == nullptr || IsChildStyle(*record)) return false;
+        for (; record != nullptr; record = Record(s, record->owner))
+            if ((record->exStyle & WS_EX_TOPMOST) != 0) return true;
+        return false;
+    };
+    std::stable_partition(s.stacking.begin(), s.stacking.end(), topmost);
+}
 
 void RegisterSystemClasses() {
     if (systemClasses != nullptr) systemClasses();
@@ -343,18 +360,23 @@ void SendKeyInput(int virtualKey, bool down) {
         for (const MSG& pending : s.input)
             if (pending.wParam == VK_MENU && pending.message != WM_CHAR)
                 alt = pending.message == WM_KEYDOWN || pending.message == WM_SYSKEYDOWN;
+        // Alt let go after another key was pressed with it comes as a plain key: only Alt pressed and let go
+        // alone enters the menu bar.
+        if (virtualKey == VK_MENU && down && !alt) altWithAnotherKey = false;
+        if (virtualKey != VK_MENU && down && alt) altWithAnotherKey = true;
+        const bool plainAltUp = virtualKey == VK_MENU && !down && altWithAnotherKey;
         if (virtualKey == VK_MENU) alt = down || alt;
-        bool system = virtualKey == VK_F10 || alt;
+        bool system = (virtualKey == VK_F10 || alt) && !plainAltUp;
         if (target == nullptr) {
             target = s.active;
-            system = true;
+            system = !plainAltUp;
         }
         if (target == nullptr) {
             s.SetKey(virtualKey, down);
             return;
         }
         UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-        LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (alt ? (LPARAM{1} << 29) : 0);
+        LPARAM flags = 1 | (down ? 0 : (LPARAM{3} << 30)) | (alt && !plainAltUp ? (LPARAM{1} << 29) : 0);
         s.input.push_back(MSG{target, message, static_cast<WPARAM>(virtualKey), flags, s.Now(), {0, 0}});
     }
     s.Notify();

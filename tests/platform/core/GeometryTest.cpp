@@ -615,7 +615,7 @@ TEST_F(GeometryTest, MouseInputAsksForTheCursorThenPostsInClientCoordinates) {
     EXPECT_EQ(1u, test.Beeps().size());
 }
 
-TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeys) {
+TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeysButItsOwnAfterAnotherKey) {
     HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
     HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, frame);
     SetFocus(child);
@@ -625,14 +625,22 @@ TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeys) {
     platform::SendKeyInput('A', false);
     platform::SendKeyInput(VK_MENU, true);
     platform::SendKeyInput('F', true);
+    platform::SendKeyInput('F', false);
+    platform::SendKeyInput(VK_MENU, false);
+    // Alt let go alone, the key of the menu bar.
+    platform::SendKeyInput(VK_MENU, true);
     platform::SendKeyInput(VK_MENU, false);
     test.DispatchPending();
     EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{child, WM_KEYDOWN},
                                                   {child, WM_KEYUP},
                                                   {child, WM_SYSKEYDOWN},
                                                   {child, WM_SYSKEYDOWN},
+                                                  {child, WM_SYSKEYUP},
+                                                  {child, WM_KEYUP},
+                                                  {child, WM_SYSKEYDOWN},
                                                   {child, WM_SYSKEYUP}}),
-              Trace({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+              Trace({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}))
+        << "Alt let go after another key comes as a plain key";
 }
 
 }  // namespace
