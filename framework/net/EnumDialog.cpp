@@ -19,7 +19,7 @@ void EnumDialog::OnInitDialog() {
         SendDlgItemMessage(GetHwnd(), kList, LB_SETITEMDATA, static_cast<WPARAM>(index), choice.value);
     }
     SendDlgItemMessage(GetHwnd(), kList, LB_SETCURSEL, 0, 0);
-    EnableItem(IDOK, !choices.empty());
+    EnableItem(IDOK, choices.empty() ? 0 : 1);
 }
 
 void EnumDialog::AddItem(const std::string& name, intptr_t value) {
@@ -35,7 +35,7 @@ void EnumDialog::AddItem(const std::string& name, intptr_t value) {
     const LRESULT index = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(index), value);
     if (SendMessage(list, LB_GETCURSEL, 0, 0) == LB_ERR) SendMessage(list, LB_SETCURSEL, 0, 0);
-    EnableItem(IDOK, true);
+    EnableItem(IDOK, 1);
 }
 
 void EnumDialog::Choose() {
@@ -45,7 +45,7 @@ void EnumDialog::Choose() {
     End(1);
 }
 
-void EnumDialog::OnCommand(int id, int notification) {
+void EnumDialog::OnCommand(int16_t id, int16_t notification) {
     if (id == IDOK || (id == kList && notification == kDoubleClick)) {
         Choose();
     } else if (id == IDCANCEL) {

@@ -15,9 +15,9 @@ struct enumeration {
 
 class EnumDialog : public TemplateDialog {
   public:
-    static constexpr int kList = 101;
+    static constexpr int16_t kList = 101;
     // The list's notice of a double click.
-    static constexpr int kDoubleClick = 2;
+    static constexpr int16_t kDoubleClick = 2;
     static constexpr intptr_t kNothingChosen = -1;
 
     EnumDialog(const std::vector<enumeration>& choices, const std::string& caption, int cancelAllowed);
@@ -30,7 +30,7 @@ class EnumDialog : public TemplateDialog {
 
   protected:
     void OnInitDialog() override;
-    void OnCommand(int id, int notification) override;
+    void OnCommand(int16_t id, int16_t notification) override;
 
   private:
     void Choose();

@@ -23,16 +23,16 @@ std::vector<std::string> InformationDlg::CutLines(const std::string& text) {
 
 void InformationDlg::AddLine(const std::string& text) {
     lines.push_back(text);
-    const auto index = static_cast<int>(lines.size()) - 1;
-    if (IsActive() && index < kShownLines) SetItemText(kFirstLineControl + index, text);
+    const std::size_t index = lines.size() - 1;
+    if (IsActive() && index < kShownLines) SetItemText(static_cast<int16_t>(kFirstLineControl + index), text);
 }
 
 void InformationDlg::OnInitDialog() {
     Centre();
     if (!showCancel) ShowWindow(GetDlgItem(GetHwnd(), IDCANCEL), SW_HIDE);
     if (!caption.empty()) SetWindowText(GetHwnd(), caption.c_str());
-    for (int i = 0; i < kShownLines && i < static_cast<int>(lines.size()); ++i)
-        SetItemText(kFirstLineControl + i, lines[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < kShownLines && i < lines.size(); ++i)
+        SetItemText(static_cast<int16_t>(kFirstLineControl + i), lines[i]);
 }
 
 GetStringDialog::GetStringDialog(const std::string& caption, const std::string& prompt,
@@ -41,15 +41,15 @@ GetStringDialog::GetStringDialog(const std::string& caption, const std::string& 
 
 void GetStringDialog::OnInitDialog() {
     Centre();
-    EnableItem(IDOK, false);
+    EnableItem(IDOK, 0);
     SetWindowText(GetHwnd(), caption.c_str());
     SetItemText(kPromptControl, prompt);
     SetItemText(kEditControl, defaultText);
     // Setting the text sends no update notice; a default text can be confirmed as it stands.
-    EnableItem(IDOK, !defaultText.empty());
+    EnableItem(IDOK, defaultText.empty() ? 0 : 1);
 }
 
-void GetStringDialog::OnCommand(int id, int notification) {
+void GetStringDialog::OnCommand(int16_t id, int16_t notification) {
     if (id == IDOK) {
         result = GetItemText(kEditControl);
         End(1);
@@ -57,6 +57,6 @@ void GetStringDialog::OnCommand(int id, int notification) {
         result = defaultText;
         End(0);
     } else if (id == kEditControl && notification == kUpdateNotice) {
-        EnableItem(IDOK, !GetItemText(kEditControl).empty());
+        EnableItem(IDOK, GetItemText(kEditControl).empty() ? 0 : 1);
     }
 }

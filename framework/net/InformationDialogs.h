@@ -14,8 +14,8 @@ class InformationDlg : public TemplateDialog {
     // The longest line the three-argument constructor cuts.
     static constexpr std::size_t kLineLength = 30;
     // The text controls of the first three lines.
-    static constexpr int kFirstLineControl = 101;
-    static constexpr int kShownLines = 3;
+    static constexpr int16_t kFirstLineControl = 101;
+    static constexpr int16_t kShownLines = 3;
 
     InformationDlg() = default;
     // `text` becomes the first line as it stands.
@@ -44,10 +44,10 @@ class InformationDlg : public TemplateDialog {
 // Runs with the template "GetString"; its OK stays disabled while the edit field is empty.
 class GetStringDialog : public TemplateDialog {
   public:
-    static constexpr int kEditControl = 101;
-    static constexpr int kPromptControl = -1;
+    static constexpr int16_t kEditControl = 101;
+    static constexpr int16_t kPromptControl = -1;
     // The edit field's notice that its text is about to change.
-    static constexpr int kUpdateNotice = 0x0400;
+    static constexpr int16_t kUpdateNotice = 0x0400;
 
     GetStringDialog(const std::string& caption, const std::string& prompt, const std::string& defaultText);
 
@@ -56,7 +56,7 @@ class GetStringDialog : public TemplateDialog {
 
   protected:
     void OnInitDialog() override;
-    void OnCommand(int id, int notification) override;
+    void OnCommand(int16_t id, int16_t notification) override;
 
   private:
     std::string prompt;

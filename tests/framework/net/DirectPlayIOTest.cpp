@@ -104,7 +104,8 @@ class DirectPlayIOTest : public ::testing::Test {
         return machine;
     }
 
-    fixtures::AppFixture fixture;
+    // The game's data, for the art of the choosers and the questions.
+    fixtures::AppFixture fixture{VX_GAME_DATA};
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{fixture.platform};
 };

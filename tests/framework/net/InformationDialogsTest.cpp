@@ -1,10 +1,12 @@
-// The message dialog and the one-line text dialog, run from the game's templates and answered as a person
-// would: line cutting, the buttons shown, the caption, lines added while open, and the text entered.
+// The message dialog, the one-line text dialog and the list choice, run from the game's templates and
+// answered as a person would: line cutting, the buttons shown, the caption, lines added while open, the text
+// entered, the drawn art of every item, and the keys.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/display/WindowsPalette.h"
 #include "framework/net/EnumDialog.h"
 #include "framework/net/InformationDialogs.h"
 #include "platform/display/screen.h"
@@ -13,6 +15,7 @@
 #include "tests/fixtures/GoldenPicture.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace {
@@ -49,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
             {std::string(30, 'x'), std::string(30, 'x'), std::string(10, 'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture of the dialog window as shown, compared with its golden picture.
+void ExpectPicture(HWND window, const std::string& name) {
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
+    ASSERT_TRUE(view.has_value());
+    std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+    platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+    EXPECT_TRUE(fixtures::MatchesGoldenPicture(name, view->width, view->height, rgb));
+}
+
 // What the dialog showed when a step looked at it.
 struct Shown {
     std::string caption;
@@ -59,8 +71,14 @@ struct Shown {
 
 class DialogsTest : public ::testing::Test {
   protected:
-    DialogsTest() { AppInstance = GameResources; }
-    ~DialogsTest() override { AppInstance = nullptr; }
+    DialogsTest() {
+        AppInstance = GameResources;
+        fixture.app.SetPalette(&palette);
+    }
+    ~DialogsTest() override {
+        fixture.app.SetPalette(nullptr);
+        AppInstance = nullptr;
+    }
 
     // Looks at the dialog in the driver's next step.
     void Look(Shown& shown) {
@@ -69,17 +87,17 @@ class DialogsTest : public ::testing::Test {
             GetWindowText(dialog, text, sizeof text);
             shown.caption = text;
             shown.lines.clear();
-            for (int id = 101; id <= 103; ++id) {
-                GetDlgItemText(dialog, id, text, sizeof text);
-                shown.lines.push_back(text);
-            }
+            for (int line = 0; line < InformationDlg::kShownLines; ++line)
+                shown.lines.push_back(nettest::ShownLine(dialog, line));
             shown.cancelVisible = IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) != FALSE;
             shown.okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
         });
     }
 
-    fixtures::AppFixture fixture;
+    fixtures::AppFixture fixture{VX_GAME_DATA};
+    // Before the palette, whose system object belongs to the display's state.
     platform::TestDisplay display;
+    WindowsPalette palette{"palette.pal"};
     platform::testing::DialogDriver driver{fixture.platform};
 };
 
@@ -101,15 +119,117 @@ TEST_F(DialogsTest, MessageBoxShowsTheFirstThreeLinesAndOnlyOkWithoutCancel) {
 
 TEST_F(DialogsTest, TheMessageBoxShowsItsLinesAndButtons) {
     InformationDlg dialog("This will close the current battle.", 1);
-    driver.Then([](HWND window) {
-        std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
-        ASSERT_TRUE(view.has_value());
-        std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
-        platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
-        EXPECT_TRUE(fixtures::MatchesGoldenPicture("information_dialog", view->width, view->height, rgb));
-    });
+    driver.Then([](HWND window) { ExpectPicture(window, "information_dialog"); });
     driver.Click(IDOK);
     EXPECT_EQ(dialog.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
+}
+
+// What of a dialog is drawn: its window bound to the dialog object, the children without a drawn control
+// (by class), and the texts drawn on its surface.
+struct Drawn {
+    bool bound = false;
+    std::vector<std::string> systemChildren;
+    std::vector<int> texts;
+};
+
+void LookAtTheArt(HWND window, Drawn& drawn) {
+    Dialog* dialog = Dialog::FromWindow(window);
+    drawn.bound = dialog != nullptr;
+    if (dialog == nullptr) return;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassName(child, name, sizeof name);
+        if (dialog->ControlOf(child) == nullptr) drawn.systemChildren.emplace_back(name);
+    }
+    for (TextTile* tile : dialog->TextTiles()) drawn.texts.push_back(tile->GetId());
+}
+
+TEST_F(DialogsTest, EveryButtonAndTextIsDrawnWithTheDialogArtAndOnlyFieldsAndListsStayTheSystems) {
+    InformationDlg message("The host has left the game.", 1);
+    InformationDlg question("Overwrite Cannae?", 1);
+    GetStringDialog text("Player", "Your name:", "Scipio");
+    EnumDialog choice({{"Cannae", 1}}, "Choose Game To Join", 1);
+    const struct {
+        TemplateDialog* dialog;
+        const char* name;
+        std::vector<std::string> systemChildren;
+        std::vector<int> texts;
+    } cases[] = {{&message, "MessageBox", {}, {101, 102, 103}},
+                 {&question, "YesNoDlg", {}, {101, 102, 103}},
+                 {&text, "GetString", {"Edit"}, {GetStringDialog::kPromptControl}},
+                 {&choice, "EnumDialog", {"ListBox"}, {}}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Drawn drawn;
+        driver.Then([&drawn](HWND window) { LookAtTheArt(window, drawn); });
+        driver.Click(IDCANCEL);
+        EXPECT_EQ(each.dialog->Run(each.name, TemplateDialog::MODAL, driver.owner), 0);
+        EXPECT_TRUE(drawn.bound);
+        EXPECT_EQ(drawn.systemChildren, each.systemChildren);
+        EXPECT_EQ(drawn.texts, each.texts);
+    }
+}
+
+TEST_F(DialogsTest, TheTextDialogAndTheListChoiceShowTheirArt) {
+    GetStringDialog text("Enter Your Name", "Your name:", "");
+    driver.Type(GetStringDialog::kEditControl, "Scipio");
+    driver.Then([](HWND window) { ExpectPicture(window, "text_dialog"); });
+    driver.Click(IDOK);
+    EXPECT_EQ(text.Run("GetString", TemplateDialog::MODAL, driver.owner), 1);
+    EnumDialog choice({{"Cannae", 1}, {"Zama", 2}}, "Choose Game To Join", 1);
+    driver.Then([](HWND window) { ExpectPicture(window, "list_choice_dialog"); });
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(choice.Run("EnumDialog", TemplateDialog::MODAL, driver.owner), 0);
+}
+
+// Keys a person presses in a question, and the answer they give.
+struct Keys {
+    const char* name;
+    const char* templateName;
+    std::vector<int> keys;
+    bool alt;
+    int answer;
+};
+
+class QuestionKeysTest : public DialogsTest, public ::testing::WithParamInterface<Keys> {};
+
+TEST_P(QuestionKeysTest, AnswerAsTheButtonTheKeysReach) {
+    InformationDlg dialog("This will exit the program.", 1);
+    for (int key : GetParam().keys) driver.Key(key, false, GetParam().alt);
+    EXPECT_EQ(dialog.Run(GetParam().templateName, TemplateDialog::MODAL, driver.owner), GetParam().answer);
+    EXPECT_FALSE(dialog.IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, QuestionKeysTest,
+    ::testing::Values(Keys{"EnterIsOk", "MessageBox", {VK_RETURN}, false, 1},
+                      Keys{"TabThenEnterIsCancel", "MessageBox", {VK_TAB, VK_RETURN}, false, 0},
+                      Keys{"TabTwiceComesBackToOk", "MessageBox", {VK_TAB, VK_TAB, VK_RETURN}, false, 1},
+                      Keys{"SpaceOnCancelIsCancel", "MessageBox", {VK_TAB, VK_SPACE}, false, 0},
+                      Keys{"EscapeIsCancel", "MessageBox", {VK_ESCAPE}, false, 0},
+                      Keys{"AltNIsNo", "YesNoDlg", {'N'}, true, 0},
+                      Keys{"NIsNo", "YesNoDlg", {'N'}, false, 0},
+                      Keys{"YIsYes", "YesNoDlg", {VK_TAB, 'Y'}, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsTest, TheTextDialogAndTheListChoiceAreAnsweredByKeysAlone) {
+    GetStringDialog text("Choose Session Name", "Session Name:", "");
+    // The field has the keyboard as the dialog opens.
+    driver.Then([](HWND) {
+        for (char c : std::string("ZAMA")) {
+            platform::SendKeyInput(c, true);
+            platform::SendKeyInput(c, false);
+        }
+    });
+    driver.Key(VK_RETURN);
+    EXPECT_EQ(text.Run("GetString", TemplateDialog::MODAL_WITH_BUS, driver.owner), 1);
+    EXPECT_EQ(text.Result(), "zama");
+
+    EnumDialog choice({{"Cannae", 4}, {"Zama", 5}}, "Choose Game To Join", 1);
+    driver.Key(VK_DOWN);
+    driver.Key(VK_RETURN);
+    EXPECT_EQ(choice.Run("EnumDialog", TemplateDialog::MODAL, driver.owner), 1);
+    EXPECT_EQ(choice.ChosenValue(), 5);
 }
 
 TEST_F(DialogsTest, ConfirmationKeepsTheTemplateCaptionAndShowsLinesAddedWhileOpen) {

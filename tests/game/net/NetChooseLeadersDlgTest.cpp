@@ -10,6 +10,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/net/NetChooseLeadersDlg.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/shell/DialogApp.h"
 #include "tests/game/shell/DialogEventRelay.h"
 
@@ -168,8 +169,7 @@ TEST_F(LeadersMirrorTest, TheClientRefusesWhatIsNoMoveOfTheHostsLists) {
         char text[96] = {};
         GetWindowText(box, text, sizeof text);
         caption = text;
-        GetDlgItemText(box, 101, text, sizeof text);
-        line = text;
+        line = nettest::ShownLine(box, 0);
     });
     driver.Click(IDOK);
     stranger.Post(msg::DialogEventMessage, DialogEvent(301, 7, 0));

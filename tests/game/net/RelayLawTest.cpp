@@ -218,8 +218,9 @@ class RelayLawTest : public ::testing::Test {
                 cast.target = unit->GetHex();
     }
 
-    // Opens the host's session link and the clients' through the choosers.
+    // Opens the host's session link and the clients' through the choosers, drawn with the dialogs' art.
     void Connect() {
+        fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
         platform::testing::DialogDriver driver{battle.battle.fixture.platform};
         const HWND mainWindow = MainWindowHandle;
         MainWindowHandle = driver.owner;

@@ -12,6 +12,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "platform/display/mdi.h"
 #include "platform/display/screen.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/presentation/MapViewFixture.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -124,11 +125,7 @@ class ConfirmedClose : public ::testing::Test {
 
 TEST_F(ConfirmedClose, CancelKeepsTheProgramAndOkAsksItToEndOnce) {
     std::string shown;
-    driver.Then([&shown](HWND dialog) {
-        char text[128];
-        GetDlgItemText(dialog, 101, text, sizeof text);
-        shown = text;
-    });
+    driver.Then([&shown](HWND dialog) { shown = nettest::ShownLine(dialog, 0); });
     driver.Click(IDCANCEL);
     SendMessage(frame.GetHwnd(), WM_CLOSE, 0, 0);
     EXPECT_EQ("This will exit the program.", shown);

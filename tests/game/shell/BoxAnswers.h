@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/net/InformationDialogs.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace shelltest {
@@ -13,13 +13,7 @@ namespace shelltest {
 // it is answered with OK.
 inline void AnswerBox(platform::testing::DialogDriver& driver, std::vector<std::string>& texts) {
     driver.Then([&texts](HWND dialog) {
-        std::string text;
-        for (int line = 0; line < InformationDlg::kShownLines; ++line) {
-            char shown[128] = {};
-            GetWindowText(GetDlgItem(dialog, InformationDlg::kFirstLineControl + line), shown, sizeof shown);
-            text += shown;
-        }
-        texts.push_back(text);
+        texts.push_back(nettest::ShownLines(dialog));
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
 }

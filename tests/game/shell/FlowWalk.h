@@ -26,7 +26,6 @@
 #include "framework/bus/Application.h"
 #include "framework/bus/Component.h"
 #include "framework/bus/MessageRegistry.h"
-#include "framework/net/InformationDialogs.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/model/Leader.h"
@@ -51,6 +50,7 @@
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/shell/SavedBattleSoak.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -454,14 +454,9 @@ inline void Answer(HWND dialog) {
     } else if (caption == "Game Overview") {
         MomentCame(Moment::kEndOfTurn);
         Command(dialog, IDOK);
-    } else if (Has(dialog, IDOK) && Has(dialog, InformationDlg::kFirstLineControl + 2)) {
+    } else if (nettest::MessageBoxOf(dialog) != nullptr) {
         // A message or a question: read, then OK (a close question among them).
-        std::string said;
-        for (int line = 0; line < InformationDlg::kShownLines; ++line) {
-            char shown[256] = {};
-            GetWindowText(GetDlgItem(dialog, InformationDlg::kFirstLineControl + line), shown, sizeof shown);
-            said += shown;
-        }
+        const std::string said = nettest::ShownLines(dialog);
         if (seen != nullptr && !state.closing) seen->messages.push_back(said);
         if (state.closing && seen != nullptr) seen->closed = true;
         Command(dialog, IDOK);

@@ -41,6 +41,7 @@
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/shell/SavedBattleDigest.h"
 #include "tests/platform/display/DialogDriver.h"
@@ -183,7 +184,6 @@ namespace detail {
 // least is a player's).
 constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
 constexpr int16_t kOverview = 101, kViewField = 102;
-constexpr int16_t kMessageText = 101;
 // The load dialog's caption.
 constexpr uint32_t kLoadCaption = 70;
 constexpr WPARAM kCloseCommand = 211;
@@ -397,8 +397,8 @@ inline void Answer(HWND dialog) {
         SendMessage(dialog, WM_COMMAND, kSecondSideComputer, 0);
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (Has(dialog, IDOK)) {
-        if (Has(dialog, kMessageText) && Has(dialog, IDCANCEL) && !state.closing)
-            state.run->messages.push_back(ItemText(dialog, kMessageText));
+        if (nettest::MessageBoxOf(dialog) != nullptr && Has(dialog, IDCANCEL) && !state.closing)
+            state.run->messages.push_back(nettest::ShownLine(dialog, 0));
         HWND ok = GetDlgItem(dialog, IDOK);
         if (IsWindowEnabled(ok)) SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (Has(dialog, 101)) {

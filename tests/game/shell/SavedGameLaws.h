@@ -18,7 +18,6 @@
 #include "framework/bus/Component.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/SuperString.h"
-#include "framework/net/InformationDialogs.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/figures/PInfantry.h"
 #include "game/figures/PLancer.h"
@@ -42,6 +41,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/ScenarioFile.h"
 #include "tests/framework/display/FixedPalette.h"
+#include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/CasualtyArt.h"
 #include "tests/game/presentation/LandscapeArt.h"
@@ -112,14 +112,7 @@ class DialogAnswers {
             return;
         }
         if (caption == title) {
-            std::string lines;
-            for (int line = 0; line < InformationDlg::kShownLines; ++line) {
-                char shown[128] = {};
-                GetWindowText(GetDlgItem(dialog, InformationDlg::kFirstLineControl + line), shown,
-                              sizeof shown);
-                lines += shown;
-            }
-            messages.push_back(lines);
+            messages.push_back(nettest::ShownLines(dialog));
         }
         if (Has(dialog, IDOK)) {
             SendMessage(dialog, WM_COMMAND, IDOK, 0);

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const bool host = std::strcmp(argv[1], "host") == 0;
     const std::string name = host ? "Scipio" : (argc > 3 ? argv[3] : "Guest");
-    fixtures::AppFixture fixture;
+    // The game's data, for the art of the dialogs that ask the player.
+    fixtures::AppFixture fixture{VX_GAME_DATA};
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{fixture.platform};
     AppInstance = GameResources;

@@ -532,8 +532,10 @@ inline int PlayBattlePeer(int argc, char** argv) {
         if (!seat()) return 4;
         static_cast<void>(input.Query(msg::RoutLevels, long{host ? 1 : 0}));
 
-        // The link: the service chooser's only service and the session chooser's first choice.
+        // The link: the service chooser's only service and the session chooser's first choice, drawn with
+        // the dialogs' art.
         if (!alone) {
+            fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
             platform::testing::DialogDriver driver{fixture.platform};
             const HWND mainWindow = MainWindowHandle;
             MainWindowHandle = driver.owner;
