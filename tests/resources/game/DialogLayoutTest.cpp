@@ -3,18 +3,43 @@
 // drawn controls, the template's own font for what stays the platform's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/display/Bitmap.h"
 #include "framework/display/DialogFont.h"
+#include "framework/display/Tessel.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/platform/display/TemplateLayout.h"
 
 namespace {
 
-// Dialogs that size their windows to their pictures, which hold the buttons beyond the templates' sizes.
-const char* const kSizedToTheirArt[] = {"STARTGAME", "SCENARIO", "CAMPAIGNMAP", "CAMPAIGNRESULTS"};
+// Dialogs that grow their windows to their pictures (the "Background" item of the group), which hold the
+// buttons beyond the templates' sizes; the campaign's results show the victory's or the defeat's.
+const struct {
+    const char* dialog;
+    const char* art;
+    const char* group;
+} kSizedToTheirArt[] = {{"STARTGAME", "Dialog Bitmaps", "Start Game"},
+                        {"SCENARIO", "Dialog Bitmaps", "Scenario Map"},
+                        {"CAMPAIGNMAP", "Campaign Game", "Dialog"},
+                        {"CAMPAIGNRESULTS", "Campaign Game", "Victory"},
+                        {"CAMPAIGNRESULTS", "Campaign Game", "Defeat"}};
+
+// The client area a dialog sized to its picture takes: the template's, grown to the picture's size.
+RECT SizedToArt(RECT client, const char* art, const char* group) {
+    Tessel<Bitmap> container(art);
+    const Bitmap* picture = container.GetItem("Background", group);
+    EXPECT_NE(picture, nullptr) << art << " / " << group;
+    if (picture == nullptr) return client;
+    client.right = std::max<LONG>(client.right, client.left + picture->GetWidth());
+    client.bottom = std::max<LONG>(client.bottom, client.top + picture->GetHeight());
+    container.ReleaseItem("Background", group);
+    return client;
+}
 // Help buttons the templates keep beyond their dialogs' width, where nobody sees them.
 const struct {
     const char* dialog;
@@ -39,14 +64,22 @@ TEST(GameDialogLayout, EveryItemLiesInItsDialogAloneAndEveryTextFitsItsBox) {
     const std::vector<layout::PlacedDialog> dialogs = layout::PlacedDialogs(GameResources);
     EXPECT_GT(dialogs.size(), 30u);
     for (layout::PlacedDialog dialog : dialogs) {
-        for (const char* sized : kSizedToTheirArt)
-            if (dialog.name == sized) dialog.client.right = dialog.client.bottom = 0x7FFF;
         for (const auto& off : kKeptOff)
             std::erase_if(dialog.items, [&](const layout::PlacedItem& item) {
                 return dialog.name == off.dialog && item.id == off.id;
             });
-        for (const std::string& fault : layout::LayoutFaults(dialog, fits, dialog.base.cy + 4))
-            ADD_FAILURE() << dialog.name << ": " << fault;
+        // Each size a dialog takes: its template's, or each picture's it grows to.
+        std::vector<std::pair<std::string, RECT>> sizes;
+        for (const auto& sized : kSizedToTheirArt)
+            if (dialog.name == sized.dialog)
+                sizes.emplace_back(std::string(" (") + sized.group + ")",
+                                   SizedToArt(dialog.client, sized.art, sized.group));
+        if (sizes.empty()) sizes.emplace_back("", dialog.client);
+        for (const auto& [shown, client] : sizes) {
+            dialog.client = client;
+            for (const std::string& fault : layout::LayoutFaults(dialog, fits, dialog.base.cy + 4))
+                ADD_FAILURE() << dialog.name << shown << ": " << fault;
+        }
     }
 }
 
