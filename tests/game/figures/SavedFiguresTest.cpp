@@ -26,6 +26,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
 #include "tests/game/figures/FigureCommands.h"
+#include "tests/game/figures/TwoUnitBattle.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
@@ -33,66 +34,25 @@ namespace {
 using figuretest::Hexes;
 using figuretest::kTick;
 
-constexpr int16_t kSavedFootType = 1, kSavedLancerType = 2;
-constexpr uint16_t kSavedFootNumber = 1, kSavedLancerNumber = 2;
-
-class SavedBattleTest : public ::testing::Test {
+class SavedBattleTest : public figuretest::TwoUnitBattle {
   protected:
-    SavedBattleTest() {
-        AppInstance = GameResources;
-        platform::ShownDice::Seed(5);
-        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
-        palette = std::make_unique<WindowsPalette>("palette.pal");
-        art.fixture.app.SetPalette(palette.get());
-        PhysicalLayer::RegisterPrototype(kSavedFootType, new PInfantry("Warrior", 1, 3, -1, 1));
-        PhysicalLayer::RegisterPrototype(kSavedLancerType, new PLancer("Rider", -1, 1, 1));
-        sender.AttachToBus(&art.root);
-    }
-    ~SavedBattleTest() override {
-        CloseGame();
-        sender.DetachFromBus();
-        art.fixture.app.SetPalette(nullptr);
-        AppInstance = nullptr;
-    }
+    SavedBattleTest() : TwoUnitBattle(5) {}
 
-    // The scenario's units, as a new game or the opening of a saved one makes them.
-    void MakeScenario() {
-        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
-        for (const auto& [unit, type, hex] :
-             {std::tuple{kSavedFootNumber, kSavedFootType, 505}, {kSavedLancerNumber, kSavedLancerType, 405}})
-            sender.Post(msg::LogicalUnitCreated,
-                        LogicalCommandInfo(unit,
-                                           new Container<LOCreateInfo>(LOCreateInfo(
-                                               type, DIRECTION_NORTH, static_cast<NATION>(unit))),
-                                           static_cast<int16_t>(hex), LOGICAL_UNIT_CREATED));
-    }
-    void CloseGame() {
-        art.primary.CloseGame();
-        art.reversedView.CloseGame();
-    }
     // Watched on both views, the lancers charge the foot and lose all but two; each fallen rider leaves a
     // horse on each view. Then `ticks` ticks.
     void Fight(int ticks) {
         CloseGame();
-        platform::ShownDice::Seed(5);
-        MakeScenario();
-        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
-        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
+        platform::ShownDice::Seed(seed);
+        MakeWatchedScenario();
         List<MethodOfDeathStruct> hits;
-        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kSavedFootNumber));
-        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kSavedLancerNumber));
-        sender.Post(msg::UnitCombat,
-                    LogicalCommandInfo(0,
-                                       new Container<CombatInfo>(CombatInfo(Hexes({kSavedLancerNumber}),
-                                                                            Hexes({kSavedFootNumber}), hits)),
-                                       0, msg::UnitCombat.Id()));
+        hits.Append(MethodOfDeathStruct(30, DEATH_SHOCK_ENTRY, kFootNumber));
+        hits.Append(MethodOfDeathStruct(100, DEATH_SHOCK_ENTRY, kLancerNumber));
+        sender.Post(
+            msg::UnitCombat,
+            LogicalCommandInfo(
+                0, new Container<CombatInfo>(CombatInfo(Hexes({kLancerNumber}), Hexes({kFootNumber}), hits)),
+                0, msg::UnitCombat.Id()));
         Tick(ticks);
-    }
-    void Tick(int ticks) {
-        for (int k = 0; k < ticks; ++k, now += kTick) {
-            art.primary.AnimateFrame(now);
-            art.reversedView.AnimateFrame(now);
-        }
     }
     static std::vector<PHorse*> Horses(VXPhysicalLayer& layer) {
         std::vector<PHorse*> horses;
@@ -132,12 +92,6 @@ class SavedBattleTest : public ::testing::Test {
         }
         return state;
     }
-
-    fixtures::CasualtyFixture art;
-    std::unique_ptr<WindowsPalette> palette;
-    fixtures::Sender sender{"rules"};
-    const std::string path = art.folder + "/battle.vx";
-    int32_t now = 1000;
 };
 
 TEST_F(SavedBattleTest, ABattleWhoseRidersFellReopensWithItsHorsesAndEveryFigureAsItWas) {
