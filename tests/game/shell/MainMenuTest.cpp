@@ -115,7 +115,7 @@ TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
     ASSERT_EQ(dialog.Entries().size(), 2u) << "the unreadable and the foreign files are left out";
     EXPECT_EQ(dialog.Entries()[0].title, "Cannae");
     EXPECT_EQ(dialog.ScenarioFile(), "b.scn");
-    EXPECT_EQ(dialog.ScenarioIndex(), 9);
+    EXPECT_EQ(ScenarioDlg::TableIndexOf(dialog.ScenarioFile()), 9) << "a file outside the game's table";
 
     driver.Click(IDOK);
     driver.Click(IDOK);  // the rules' message: the header alone is no battle
