@@ -355,6 +355,8 @@ LRESULT DirectPlayIO::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 int16_t DirectPlayIO::Receive() {
+    // A message delivered here may close the game and with it this link, which stays until this returns.
+    const BusyScope inUse(*this);
     while (session) {
         dp::PlayerId from = 0;
         dp::PlayerId to = 0;

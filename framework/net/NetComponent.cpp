@@ -24,6 +24,7 @@ NetComponent::NetComponent(const GUID& application, const std::string& name)
 
 NetComponent::~NetComponent() {
     while (!links.empty()) links.pop_back();
+    retired.clear();
     chat.reset();
 }
 
@@ -47,6 +48,7 @@ void NetComponent::AddCommonClientRelays(SerialIO& link) {
 }
 
 SerialIO& NetComponent::AdoptLink(std::unique_ptr<SerialIO> link) {
+    DeleteRetiredLinks();
     links.push_back(std::move(link));
     if (GetBus()) links.back()->AttachToBus(GetBus());
     return *links.back();
@@ -66,8 +68,24 @@ void NetComponent::TakeIdentity(const SerialIO& link) {
 void NetComponent::OnCloseGame() {
     if (listening && GetBus()) Unsubscribe<&NetComponent::OnConnectionClosedInfo>(msg::ConnectionClosed);
     listening = false;
-    while (!links.empty()) links.pop_back();
+    while (!links.empty()) RetireLink(*links.back());
     chat.reset();
+}
+
+void NetComponent::RetireLink(SerialIO& link) {
+    for (auto i = links.begin(); i != links.end(); ++i) {
+        if (i->get() != &link) continue;
+        retired.push_back(std::move(*i));
+        links.erase(i);
+        link.Close();
+        link.DetachFromBus();
+        break;
+    }
+    DeleteRetiredLinks();
+}
+
+void NetComponent::DeleteRetiredLinks() {
+    std::erase_if(retired, [](const std::unique_ptr<SerialIO>& link) { return !link->Busy(); });
 }
 
 void NetComponent::OnConnectionClosed(const std::string&, uint32_t) {}
@@ -78,12 +96,7 @@ std::unique_ptr<SerialIO> NetComponent::MakeSessionLink(const std::string& name)
 
 void NetComponent::FailStart(SerialIO& link) {
     if (GetBus()) static_cast<void>(Query(msg::CloseConnectionNow));
-    for (auto i = links.begin(); i != links.end(); ++i) {
-        if (i->get() == &link) {
-            links.erase(i);
-            break;
-        }
-    }
+    RetireLink(link);
     Post(msg::ShowMainMenu);
 }
 

@@ -15,7 +15,7 @@
 class NetComponent : public Component {
   public:
     explicit NetComponent(const GUID& application, const std::string& name = "Testing Component");
-    // Deletes the links left and the chat window.
+    // Deletes the links left, those retired among them, and the chat window.
     ~NetComponent() override;
 
     // The string table's texts of the name dialog.
@@ -42,7 +42,7 @@ class NetComponent : public Component {
     static void AddCommonHostRelays(SerialIO& link);
     static void AddCommonClientRelays(SerialIO& link);
 
-    // Deletes the links from the last and the chat window; CONNECTION_CLOSED is no longer heard.
+    // Retires the links from the last and deletes the chat window; CONNECTION_CLOSED is no longer heard.
     virtual void OnCloseGame();
     // A player's link is gone; nothing here.
     virtual void OnConnectionClosed(const std::string& name, uint32_t id);
@@ -64,8 +64,12 @@ class NetComponent : public Component {
   protected:
     // The link of a network game: the session link under the player's name; tests give their own.
     virtual std::unique_ptr<SerialIO> MakeSessionLink(const std::string& name);
-    // Closes the link's connection, deletes it and shows the main menu.
+    // Closes the link's connection, retires it and shows the main menu.
     void FailStart(SerialIO& link);
+    // Takes the link out of the game at once: closed, off the bus and out of the links. The object goes
+    // once none of its own calls is under way (a game may close from a message the link is delivering,
+    // which would otherwise go on inside a deleted link): here, or when a later link is adopted or retired.
+    void RetireLink(SerialIO& link);
     // Takes the local player's name and id from a link that has opened.
     void TakeIdentity(const SerialIO& link);
     // The bus handler of CONNECTION_CLOSED.
@@ -84,5 +88,9 @@ class NetComponent : public Component {
     std::vector<std::unique_ptr<SerialIO>> links;
 
   private:
+    // Deletes the retired links that are no longer busy.
+    void DeleteRetiredLinks();
+
     bool listening = false;
+    std::vector<std::unique_ptr<SerialIO>> retired;
 };

@@ -200,6 +200,7 @@ int16_t SerialIO::WriteText(const std::string& text, int16_t flag) {
 
 ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payload) {
     if (!payload) return nullptr;
+    const BusyScope inUse(*this);
     const BusMessage bus(message);
     if (bus.Id() != MESSAGE_RESPONSE && !Forwards(MessageType(bus, static_cast<int16_t>(payload->TypeId()))))
         return nullptr;
@@ -286,6 +287,7 @@ bool SerialIO::Pump(const std::function<bool()>& done, uint32_t timeoutMs, const
 
 bool SerialIO::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText) {
     if (done() || !GlobalApplication) return done();
+    const BusyScope inUse(*this);
     BeginWait(0);
     try {
         const bool found = Pump(done, timeoutMs, haltText, cancelled);
@@ -309,6 +311,7 @@ ContainerBase* SerialIO::AgentHandler(void* object, int32_t id, const ContainerB
 }
 
 void SerialIO::OnAgent(Agent* agent, bool urgent) {
+    const BusyScope inUse(*this);
     bool loggedIn = false;
     if (auto* login = dynamic_cast<LoginAgent*>(agent)) {
         std::unique_ptr<Agent> owned(login);
@@ -395,6 +398,7 @@ int16_t SerialIO::WaitForLength(int16_t, int32_t length) {
 
 bool SerialIO::TakeReceived(const char* bytes, int32_t n) {
     if (n <= 0) return true;
+    const BusyScope inUse(*this);
     if (mode == TEXT_MODE) {
         // Text is posted as it arrives and stays in the buffer only for the waits to search, so nothing
         // drains it: the oldest text makes room for the newest.

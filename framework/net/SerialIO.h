@@ -190,6 +190,21 @@ class SerialIO : public Component {
     static bool Pump(const std::function<bool()>& done, uint32_t timeoutMs, const char* haltText,
                      int16_t& cancelFlag);
 
+    // Whether one of the link's own calls that hands control to the program is under way (a delivery, a
+    // wait, a notification of its window): the link may be closed then, but not deleted.
+    bool Busy() const { return busy > 0; }
+    // Marks the link busy for the scope's lifetime.
+    class BusyScope {
+      public:
+        explicit BusyScope(SerialIO& link) : link(link) { ++link.busy; }
+        ~BusyScope() { --link.busy; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+      private:
+        SerialIO& link;
+    };
+
     // AGENT and URGENT_AGENT: the link takes the agent, queues it (the urgent ones first) and, when it is
     // connected and not already at it, runs the queued agents one by one, deleting each after its run. A
     // login agent opens the link and runs at once.
@@ -252,6 +267,7 @@ class SerialIO : public Component {
     static ContainerBase* AgentHandler(void* object, int32_t id, const ContainerBase* data);
 
     int32_t refusedFrames = 0;
+    int32_t busy = 0;
     std::deque<Agent*> urgentAgents;
     std::deque<Agent*> agents;
     bool agentsRunning = false;

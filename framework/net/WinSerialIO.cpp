@@ -82,6 +82,7 @@ WinSerialIO::~WinSerialIO() {
 }
 
 int16_t WinSerialIO::ShowDownloadBox(const std::string& text) {
+    const BusyScope inUse(*this);
     downloading = 1;
     downloadDialog = CreateDialogParam(AppInstance, "DownloadBox", MainWindowHandle, DownloadDialogProc,
                                        reinterpret_cast<LPARAM>(this));
@@ -105,8 +106,9 @@ int16_t WinSerialIO::ShowDownloadBox(const std::string& text) {
 
 LRESULT CommBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* link = reinterpret_cast<WinSerialIO*>(GetWindowLongPtr(window, 0));
-    if (link) return link->WindowProc(window, message, wParam, lParam);
-    return DefWindowProc(window, message, wParam, lParam);
+    if (!link) return DefWindowProc(window, message, wParam, lParam);
+    const SerialIO::BusyScope inUse(*link);
+    return link->WindowProc(window, message, wParam, lParam);
 }
 
 int32_t ShownWaitDialogs() {

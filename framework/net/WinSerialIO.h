@@ -38,8 +38,8 @@ class WinSerialIO : public SerialIO {
     HWND downloadDialog = nullptr;
 };
 
-// The procedure of every "CommBox" window: its link's WindowProc, or the default procedure when the link
-// is gone.
+// The procedure of every "CommBox" window: its link's WindowProc, the link busy meanwhile, or the default
+// procedure when the link is gone.
 LRESULT CommBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // How many wait dialogs are shown.
 int32_t ShownWaitDialogs();

@@ -424,7 +424,7 @@ void VXNetComponent::FailResume(const std::string& reason) {
     AppMessageBox(model::LoadText(kCommunicationsErrorCaption), reason, MB_ICONINFORMATION);
     if (!links.empty()) {
         if (GetBus()) static_cast<void>(Query(msg::CloseConnectionNow));
-        links.pop_back();
+        RetireLink(*links.back());
     }
     resumingSavedGame = 0;
     Post(msg::ShowMainDlg);

@@ -16,6 +16,8 @@
 #include "framework/bus/Stream.h"
 #include "framework/net/ChatMsg.h"
 #include "framework/net/DirectPlayIO.h"
+#include "framework/net/NetComponent.h"
+#include "framework/net/NetMessages.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Lists.h"
@@ -529,6 +531,43 @@ TEST_F(DirectPlayIOTest, AClientWhoseHostStopsAnsweringSeesTheHostLeave) {
     ASSERT_TRUE(Pump([&] { return !client->Connections("CONNECTION_CLOSED").empty(); }));
     EXPECT_EQ(client->Connections("CONNECTION_CLOSED"),
               std::vector<ConnectionInfo>{ConnectionInfo("", silent.player)});
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+// A network game with no relays of its own.
+class PlainGame : public NetComponent {
+  public:
+    PlainGame() : NetComponent(kGame, "game") {}
+    int16_t SetUpClientRelays(SerialIO&) override { return 1; }
+    int16_t SetUpServerRelays(SerialIO&) override { return 1; }
+};
+
+// Closes the game while its link delivers the host's question, as a game does that a peer's message ends.
+class GameCloser : public Component {
+  public:
+    GameCloser() : Component("closer") {}
+    void RegisterHandlers() override { Subscribe<&GameCloser::OnQuestion>(kRollCall); }
+    void OnQuestion(const std::string&) { static_cast<void>(Query(msg::NetCloseGame)); }
+};
+
+TEST_F(DirectPlayIOTest, AGameClosedByAMessageItsLinkDeliversLetsTheLinkFinishFirst) {
+    auto host = Host();
+    Bus bus("Hannibal");
+    PlainGame game;
+    game.AttachToBus(&bus);
+    GameCloser closer;
+    closer.AttachToBus(&bus);
+    auto made = std::make_unique<DirectPlayIO>(kGame, "Hannibal", 0);
+    made->AcceptByName("ScenarioChange", TypeInfo<std::string>());
+    SerialIO& link = game.AdoptLink(std::move(made));
+    AnswerChoosers();
+    ASSERT_EQ(link.Open(), 1);
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+
+    host->sender.Query(kRollCall, "the battle is over");
+    ASSERT_TRUE(Pump([&] { return game.Links().empty(); }));
+    // The host sees the player go, as when a game closes anywhere else.
+    ASSERT_TRUE(Pump([&] { return !host->Connections("CONNECTION_CLOSED").empty(); }));
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 

@@ -28,20 +28,21 @@ class NetworkSaveTest : public shelltest::DialogApp {
 };
 
 TEST_F(NetworkSaveTest, TheAutomaticSaveOfANetworkBattleIsWholeAndNamesTheLobbysBattle) {
-    machine.SetScenario(0, "BIBRAC.SCN");
+    machine.SetScenario(7, "BIBRAC.SCN");
     machine.SetServer(1);
     std::vector<std::string> boxes;
-    // The battle's own files are not in the data folder: its load is refused and told.
+    // The battle's files are not in the data folder: the lobby tells so, and its load is refused and told.
+    shelltest::AnswerBox(driver, boxes);
     shelltest::AnswerBox(driver, boxes);
     delete machine.OnServerReady("Scipio");
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     app->SetGameType(2);
     // A failed save would show its message, which no step answers.
     app->AutoSaveGame("Turn #1; Davin Orro");
     const std::string saved = data.primary() + "/Autontwk.vx";
     savegame::Header header;
     ASSERT_EQ(savegame::ReadHeader(saved, app->SaveVersion(), header), savegame::ReadResult::kRead);
-    EXPECT_EQ(header.scenarioIndex, 0);
+    EXPECT_EQ(header.scenarioIndex, 7);
     EXPECT_EQ(header.scenarioFile, "BIBRAC.SCN");
     EXPECT_EQ(header.gameType, 2);
     const std::vector<savegame::Listed> listed = savegame::ListSavedGames(data.primary(), app->SaveVersion());
