@@ -52,6 +52,9 @@ BOOL CVxeditApp::InitInstance() {
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine)) return FALSE;
+    // Only the new scenario of start-up is refused: after a scenario named on the command line, the first
+    // New the person asks for runs as every later one does.
+    CScenario::skipFirstNew = false;
     frame_->ShowDocuments();
     ShowWindow(frame_->m_hWnd, SW_SHOW);
     UpdateWindow(frame_->m_hWnd);

@@ -25,23 +25,6 @@ LRESULT AcceleratedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// The X key symbol's name of an entry's virtual key.
-std::string AcceleratorKeyName(WORD key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
-        return std::string(1, static_cast<char>(std::tolower(key)));
-    if (key >= VK_F1 && key <= VK_F12) return "F" + std::to_string(key - VK_F1 + 1);
-    switch (key) {
-        case VK_BACK:
-            return "BackSpace";
-        case VK_DELETE:
-            return "Delete";
-        case VK_INSERT:
-            return "Insert";
-        default:
-            return "";
-    }
-}
-
 TEST(GameKeysOnScreen, EachAcceleratorOfTheFrameGivesItsCommandByRealKeys) {
     if (!fixtures::XServer::Installed())
         GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
@@ -88,13 +71,8 @@ TEST(GameKeysOnScreen, EachAcceleratorOfTheFrameGivesItsCommandByRealKeys) {
     run(std::chrono::milliseconds(300), 0);
     for (std::size_t i = 0; i < table->count; ++i) {
         const ACCEL& entry = table->entries[i];
-        ASSERT_NE(0, entry.fVirt & FVIRTKEY) << "entry " << i;
-        std::vector<std::string> keys;
-        if ((entry.fVirt & FCONTROL) != 0) keys.push_back("Control_L");
-        if ((entry.fVirt & FSHIFT) != 0) keys.push_back("Shift_L");
-        if ((entry.fVirt & FALT) != 0) keys.push_back("Alt_L");
-        keys.push_back(AcceleratorKeyName(entry.key));
-        ASSERT_NE("", keys.back()) << "no key named for virtual key " << entry.key;
+        const std::vector<std::string> keys = fixtures::XAcceleratorKeys(entry);
+        ASSERT_FALSE(keys.empty()) << "no keys named for entry " << i;
         acceleratedCommands.clear();
         fixtures::XPressKeys(server.Connection(), keys);
         run(std::chrono::seconds(5), entry.cmd);

@@ -1,6 +1,6 @@
-// The game program on a real X server of the test's own, through the SDL2 backend: started with a home
-// folder of its own, looked at through screenshots and clicked as a person would. The screens kept are
-// written as PNG files into the build's artefacts folder for a person to look at.
+// A program of ours (VX_PROGRAM) on a real X server of the test's own, through the SDL2 backend: started
+// with a home folder of its own, looked at through screenshots and clicked as a person would. The screens
+// kept are written as PNG files into the build's artefacts folder for a person to look at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -123,12 +123,13 @@ class ProgramOnScreen : public ::testing::Test {
         std::filesystem::remove_all(home);
     }
 
-    // Starts the game program with a home folder of its own, silent, on the test's X server, with the
-    // `extra` variables ("NAME=value") besides, which may replace these. The home folder is its runtime
-    // folder too, so that another copy of the program running on the machine does not keep this one from
-    // starting.
-    bool Start(const std::vector<std::string>& extra = {}) {
+    // Starts the program with a home folder of its own, silent, on the test's X server, with the `extra`
+    // variables ("NAME=value") besides, which may replace these, and the `arguments` on its command line.
+    // The home folder is its runtime folder too, so that another copy of the program running on the
+    // machine does not keep this one from starting.
+    bool Start(const std::vector<std::string>& extra = {}, const std::vector<std::string>& arguments = {}) {
         std::vector<std::string> words{VX_PROGRAM};
+        words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<std::string> variables = extra;
         const auto ours = [&variables](const std::string& name) {
             return std::any_of(variables.begin(), variables.end(), [&name](const std::string& variable) {
