@@ -175,42 +175,55 @@ int16_t VXLogicalLandscape::EnemyZoneCovers(int16_t index, int32_t side) const {
 int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit) {
     if (!unit || unit->IsLeader() || !IsMapHex(hex)) return 0;
     const int16_t secondHex = unit->GetSecondHex();
-    const auto ringAround = [&](int16_t centre) {
-        List<short> ring;
-        FindHexesAtExactCost(ring, centre, 1, UnitStepCost);
-        ring.RemoveAll(centre);
-        ring.RemoveAll(hex);
-        if (secondHex != -1) ring.RemoveAll(secondHex);
-        return ring;
+    // Whether `visit` answers true for a hex of the ring one step around `centre`, as the exact-cost search
+    // of one point lists it (with the second hexes a two-hex unit standing first there would cover at each),
+    // less the centre and the unit's own hexes. Only whether one hex answers counts, so no list is made.
+    const auto anyAround = [&](int16_t centre, const auto& visit) {
+        const int16_t index = IndexOf(centre);
+        if (index < 0) return false;
+        const VXUnit* first = FirstOf(occupants[static_cast<std::size_t>(index)]);
+        const VXUnit* twoHexUnit = first && first->IsTwoHex() ? first : nullptr;
+        const auto look = [&](int16_t at) {
+            return at != -1 && at != centre && at != hex && at != secondHex && visit(at);
+        };
+        if (twoHexUnit && look(twoHexUnit->RightNeighbour(centre))) return true;
+        const int16_t* around = NeighbourIndexes(index);
+        for (int16_t direction : kHexsides) {
+            if (around[direction] < 0) continue;
+            const int16_t next = regions[static_cast<std::size_t>(around[direction])]->hex;
+            if (look(next) || (twoHexUnit && look(twoHexUnit->RightNeighbour(next)))) return true;
+        }
+        return false;
     };
     const int32_t unitType = CombatTypeOf(unit);
-    for (int16_t nearHex : ringAround(hex)) {
-        for (const VXUnit* enemy : GetUnitsInHex(nearHex)) {
-            if (!enemy->IsEnemyOf(side) || enemy->IsRouting()) continue;
-            if (!enemy->IsLeader()) {
-                bool engaged = false;
-                for (int16_t around : ringAround(nearHex)) {
-                    for (const VXUnit* other : GetUnitsInHex(around)) {
-                        if (other->IsCombatUnit() && other->IsEnemyOf(enemy->GetSide()) &&
-                            other->IsHexInZone(nearHex)) {
-                            engaged = true;
-                        }
-                    }
-                }
-                if (engaged) continue;
-            }
-            const int32_t enemyType = CombatTypeOf(enemy);
-            if (enemy->IsLeader()) return 1;
-            if (model::IsCavalryType(static_cast<COMBATTYPE>(enemyType)) &&
-                !model::IsCavalryType(static_cast<COMBATTYPE>(unitType)))
-                return 1;
-            if (enemyType == COMBAT_SKIRMISHER &&
-                enemy->GetMovementAllowance() > unit->GetMovementAllowance()) {
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return anyAround(hex,
+                     [&](int16_t nearHex) {
+                         for (const VXUnit* enemy : GetUnitsInHex(nearHex)) {
+                             if (!enemy->IsEnemyOf(side) || enemy->IsRouting()) continue;
+                             if (!enemy->IsLeader()) {
+                                 const bool engaged = anyAround(nearHex, [&](int16_t around) {
+                                     for (const VXUnit* other : GetUnitsInHex(around)) {
+                                         if (other->IsCombatUnit() && other->IsEnemyOf(enemy->GetSide()) &&
+                                             other->IsHexInZone(nearHex))
+                                             return true;
+                                     }
+                                     return false;
+                                 });
+                                 if (engaged) continue;
+                             }
+                             const int32_t enemyType = CombatTypeOf(enemy);
+                             if (enemy->IsLeader()) return true;
+                             if (model::IsCavalryType(static_cast<COMBATTYPE>(enemyType)) &&
+                                 !model::IsCavalryType(static_cast<COMBATTYPE>(unitType)))
+                                 return true;
+                             if (enemyType == COMBAT_SKIRMISHER &&
+                                 enemy->GetMovementAllowance() > unit->GetMovementAllowance())
+                                 return true;
+                         }
+                         return false;
+                     })
+               ? 1
+               : 0;
 }
 
 void VXLogicalLandscape::RegisterHandlers() {

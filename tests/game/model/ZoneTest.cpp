@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "tests/fixtures/Lists.h"
@@ -198,6 +199,88 @@ TEST_F(Zones, LeadersAndHexesOffTheMapAreNeverThreatened) {
     EXPECT_EQ(map.IsThreatened(1205, 0, &unit), 0);
     EXPECT_EQ(map.IsThreatened(405, 0, nullptr), 0);
     EXPECT_EQ(map.IsThreatened(405, 0, &unit), 1) << "a unit that would stand at 405";
+}
+
+// The threat as the rings of the exact-cost search of one point list the hexes around a hex: the law the
+// threat's own look at the neighbours keeps, second hexes of a two-hex unit standing first there included.
+int16_t ThreatenedAsTheRingsList(VXLogicalLandscape& map, int16_t hex, int32_t side, VXUnit* unit) {
+    if (!unit || unit->IsLeader() || !map.IsMapHex(hex)) return 0;
+    const int16_t secondHex = unit->GetSecondHex();
+    const auto ringAround = [&](int16_t centre) {
+        List<short> ring;
+        map.FindHexesAtExactCost(ring, centre, 1, UnitStepCost);
+        ring.RemoveAll(centre);
+        ring.RemoveAll(hex);
+        if (secondHex != -1) ring.RemoveAll(secondHex);
+        return ring;
+    };
+    const auto typeOf = [](const VXUnit* of) {
+        return of->IsCombatUnit() ? static_cast<const Combat*>(of)->GetCombatType() : COMBAT_NONE;
+    };
+    for (short nearHex : ringAround(hex)) {
+        for (const VXUnit* enemy : map.GetUnitsInHex(nearHex)) {
+            if (!enemy->IsEnemyOf(side) || enemy->IsRouting()) continue;
+            bool engaged = false;
+            if (!enemy->IsLeader())
+                for (short around : ringAround(nearHex))
+                    for (const VXUnit* other : map.GetUnitsInHex(around))
+                        engaged = engaged || (other->IsCombatUnit() && other->IsEnemyOf(enemy->GetSide()) &&
+                                              other->IsHexInZone(nearHex));
+            if (engaged) continue;
+            if (enemy->IsLeader()) return 1;
+            if (model::IsCavalryType(typeOf(enemy)) && !model::IsCavalryType(typeOf(unit))) return 1;
+            if (typeOf(enemy) == COMBAT_SKIRMISHER &&
+                enemy->GetMovementAllowance() > unit->GetMovementAllowance())
+                return 1;
+        }
+    }
+    return 0;
+}
+
+// Seeded crowds of both sides on a small map (leaders, cavalry, skirmishers, routing units, zones held, and
+// two-hex units of every facing standing first in their hexes): every hex is threatened for a unit of each
+// side exactly when the rings say so.
+TEST_F(Zones, TheThreatIsWhatTheRingsAroundTheHexShow) {
+    const COMBATTYPE kTypes[] = {COMBAT_HEAVY_INFANTRY, COMBAT_HEAVY_CAVALRY, COMBAT_LIGHT_CAVALRY,
+                                 COMBAT_SKIRMISHER, COMBAT_PHALANX};
+    const DIRECTION kFacings[] = {DIRECTION_NORTH_EAST, DIRECTION_EAST, DIRECTION_SOUTH_EAST,
+                                  DIRECTION_SOUTH_WEST, DIRECTION_WEST, DIRECTION_NORTH_WEST};
+    int threatened = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 dice(seed);
+        const auto roll = [&](unsigned sides) { return static_cast<int>(dice() % sides); };
+        units.clear();
+        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(7, 6), "zones"), 1);
+        for (int16_t number = 1; number <= 14; ++number) {
+            const auto hex = static_cast<int16_t>(roll(7) * 100 + roll(6));
+            UnitOptions options = Options(number, roll(2), hex, kTypes[roll(5)]);
+            options.allowance = static_cast<uint16_t>(3 + roll(4));
+            if (roll(6) == 0) {
+                Put(std::make_unique<FakeLeader>(options));
+                continue;
+            }
+            options.facing = kFacings[roll(6)];
+            options.twoHex = roll(3) == 0 ? 1 : 0;
+            for (int16_t direction : landscape::kHexsides)
+                if (roll(3) == 0 && map.GetNeighbourHex(hex, direction) != -1)
+                    options.zone.push_back(map.GetNeighbourHex(hex, direction));
+            StubCombat& unit = Put(std::make_unique<StubCombat>(options));
+            unit.SetRouting(roll(8) == 0 ? 1 : 0);
+        }
+        for (int16_t index = 0; index < map.GetRegionCount(); ++index) {
+            const int16_t hex = map.IndexToHex(index);
+            for (int32_t side : {0, 1}) {
+                for (COMBATTYPE type : {COMBAT_HEAVY_INFANTRY, COMBAT_LANCER}) {
+                    StubCombat unit(Options(99, side, hex, type));
+                    const int16_t expected = ThreatenedAsTheRingsList(map, hex, side, &unit);
+                    ASSERT_EQ(map.IsThreatened(hex, side, &unit), expected)
+                        << "seed " << seed << ", hex " << hex << ", side " << side << ", type " << type;
+                    threatened += expected;
+                }
+            }
+        }
+    }
+    EXPECT_GT(threatened, 100) << "the crowds threaten enough hexes to tell";
 }
 
 }  // namespace
