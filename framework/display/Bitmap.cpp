@@ -391,7 +391,8 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
     const int32_t destinationSkip = destinationStride - width, sourceSkip = sourceStride - width;
     const auto rows = static_cast<uint16_t>(height);
     const uint8_t* s = source.pixels;
-    const RemapTable& shadow = PaletteTable(1);
+    // Only the pixel types with shadows look the shadow table up: most drawings have none.
+    const auto shadow = []() -> const RemapTable& { return PaletteTable(1); };
     const RemapTable* table = mode == 1 ? nullptr : &ModeTable(mode);
     switch (source.pixelType) {
         case kPixelsOpaque:
@@ -409,21 +410,21 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
         case kPixelsShadow:
             if (table != nullptr)
                 BlitShadowRemap(pixels, destinationStart, s, sourceStart, width, rows, destinationSkip,
-                                sourceSkip, shadow, *table);
+                                sourceSkip, shadow(), *table);
             else
                 BlitShadow(pixels, destinationStart, s, sourceStart, width, rows, destinationSkip, sourceSkip,
-                           shadow);
+                           shadow());
             break;
         case kPixelsHighlight:
             BlitShadowHighlight(pixels, destinationStart, s, sourceStart, width, rows, destinationSkip,
-                                sourceSkip, shadow, PaletteTable(3));
+                                sourceSkip, shadow(), PaletteTable(3));
             break;
         case kPixelsRuns:
             DecodeRuns(pixels + destinationStart, s, left, sourceRow, width, height, destinationSkip, table);
             break;
         case kPixelsShadowRuns:
             DecodeRunsShadow(pixels + destinationStart, s, left, sourceRow, width, height, destinationSkip,
-                             shadow, table);
+                             shadow(), table);
             break;
         default:
             break;

@@ -54,6 +54,42 @@ inline void KeyedRow(uint8_t* d, const uint8_t* s, int32_t width, uint8_t key) {
     last.Store(d + width - N);
 }
 
+// The keyed rows: rows of Widest pixels and more go that many at a time, narrower rows in steps of 16, 8
+// or 4; only a row under 4 pixels is drawn pixel by pixel.
+template <int Widest>
+[[gnu::always_inline]] inline void KeyedRows(uint8_t* destination, int32_t destinationStart,
+                                             const uint8_t* source, int32_t sourceStart, int32_t width,
+                                             uint16_t rows, int32_t destinationSkip, int32_t sourceSkip,
+                                             uint8_t key) {
+    EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
+            [width, key](uint8_t* d, const uint8_t* s) {
+                if (Widest > 16 && width >= Widest) {
+                    KeyedRow<Widest>(d, s, width, key);
+                } else if (width >= 16) {
+                    KeyedRow<16>(d, s, width, key);
+                } else if (width >= 8) {
+                    KeyedRow<8>(d, s, width, key);
+                } else if (width >= 4) {
+                    KeyedRow<4>(d, s, width, key);
+                } else {
+                    for (int32_t x = 0; x < width; ++x)
+                        if (s[x] != key) d[x] = s[x];
+                }
+            });
+}
+
+#if defined(__x86_64__)
+// The same in steps of 32 on a processor with the wider vectors: the hex tiles of the landscape are mostly
+// rows of 32 pixels and more.
+__attribute__((target("avx2"))) void KeyedRowsWide(uint8_t* destination, int32_t destinationStart,
+                                                   const uint8_t* source, int32_t sourceStart, int32_t width,
+                                                   uint16_t rows, int32_t destinationSkip, int32_t sourceSkip,
+                                                   uint8_t key) {
+    KeyedRows<32>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                  sourceSkip, key);
+}
+#endif
+
 // Copies bytes without a call: short copies in fixed-size moves that overlap at the end, up to 128 bytes in
 // sixteen-byte steps. The compiler's own expansion of a copy of unknown size starts too slowly for the
 // short rows and runs that make up sprites; longer copies go to memcpy.
@@ -148,9 +184,11 @@ inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width,
 }
 
 // Draws the runs of one row record, which ends at `recordEnd`, from column 0: `width` columns from `d`.
+// Inlined into the walk over the rows: a call for each row costs a fifth of a sprite's time.
 template <bool ShadowRuns, bool Translate>
-inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd, int32_t width,
-                      const RemapTable* shadow, const RemapTable* literal) {
+[[gnu::always_inline]] inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd,
+                                             int32_t width, const RemapTable* shadow,
+                                             const RemapTable* literal) {
     // A word at the record's very end has no pixels after it: without shadow runs it draws nothing, so the
     // transparent run that closes most rows is not read.
     const uint8_t* const stop = ShadowRuns ? recordEnd : recordEnd - 2;
@@ -227,21 +265,16 @@ void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* s
 
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip, uint8_t key) {
-    // Rows of 16 pixels and more go sixteen at a time, narrower rows in steps of 8 or 4; only a row under 4
-    // pixels is drawn pixel by pixel.
-    EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
-            [width, key](uint8_t* d, const uint8_t* s) {
-                if (width >= 16) {
-                    KeyedRow<16>(d, s, width, key);
-                } else if (width >= 8) {
-                    KeyedRow<8>(d, s, width, key);
-                } else if (width >= 4) {
-                    KeyedRow<4>(d, s, width, key);
-                } else {
-                    for (int32_t x = 0; x < width; ++x)
-                        if (s[x] != key) d[x] = s[x];
-                }
-            });
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide) {
+        KeyedRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                      sourceSkip, key);
+        return;
+    }
+#endif
+    KeyedRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                  sourceSkip, key);
 }
 
 void BlitShadow(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,

@@ -104,7 +104,7 @@ TEST(WideRows, OpaqueAndKeyedCopiesWriteExactlyTheirPixelsAcrossWholeAndPartStep
 
 TEST(WideRows, KeyedCopiesOfEveryWidthDrawWhatThePixelRuleDraws) {
     // Three rows in strides three wider, keys scattered and in runs; the padding is never written.
-    for (int32_t width = 1; width <= 40; ++width)
+    for (int32_t width = 1; width <= 80; ++width)
         for (const uint8_t key : {uint8_t{0}, uint8_t{9}}) {
             const auto stride = static_cast<size_t>(width) + 3;
             Bytes source(3 * stride), destination(3 * stride);
