@@ -75,6 +75,15 @@ void PhysicalBlock::Change(int16_t layer, Item& item, const Item& now) {
         const uint32_t bit = uint32_t{1} << layer;
         drawnLayers = count > 0 ? drawnLayers | bit : drawnLayers & ~bit;
     }
+    ListDrawn();
+}
+
+void PhysicalBlock::ListDrawn() {
+    drawn.clear();
+    for (size_t layer = 0; layer < layers.size(); ++layer)
+        for (const Item& item : layers[layer])
+            if (item.image != nullptr && item.visible)
+                drawn.push_back(Drawn{item.image, item.offset, static_cast<int16_t>(layer)});
 }
 
 const PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) const {
@@ -109,22 +118,26 @@ int16_t PhysicalBlock::IsItemVisible(int16_t layer, int16_t item) const {
     return found != nullptr && found->image != nullptr ? found->visible : 0;
 }
 
-void PhysicalBlock::DrawItems(int16_t layer, Bitmap& target, Point at) const {
-    if (shown[static_cast<size_t>(layer)] == 0) return;
-    for (const Item& item : layers[static_cast<size_t>(layer)]) {
-        if (item.image == nullptr || !item.visible) continue;
-        target.Draw(at.Add(item.offset), *item.image, static_cast<int16_t>(drawMode));
-    }
-}
-
 void PhysicalBlock::Draw(Bitmap& target, Point origin) const {
     const Point at = Point(position.x, position.y).Subtract(origin);
-    for (size_t layer = 0; layer < layers.size(); ++layer) DrawItems(static_cast<int16_t>(layer), target, at);
+    for (const Drawn& item : drawn)
+        target.Draw(at.Add(item.offset), *item.image, static_cast<int16_t>(drawMode));
 }
 
 void PhysicalBlock::DrawLayer(int16_t layer, Bitmap& target, Point origin) const {
-    if (layer < 0 || static_cast<size_t>(layer) >= layers.size()) return;
-    DrawItems(layer, target, Point(position.x, position.y).Subtract(origin));
+    const Point at = Point(position.x, position.y).Subtract(origin);
+    for (const Drawn& item : drawn)
+        if (item.layer == layer)
+            target.Draw(at.Add(item.offset), *item.image, static_cast<int16_t>(drawMode));
+}
+
+void PhysicalBlock::CollectDrawings(Point origin, int16_t layerCount, std::vector<Drawing>* drawings) const {
+    const Point at = Point(position.x, position.y).Subtract(origin);
+    const auto mode = static_cast<int16_t>(drawMode);
+    for (const Drawn& item : drawn) {
+        if (item.layer >= layerCount) break;
+        drawings[item.layer].push_back(Drawing{item.image, at.Add(item.offset), mode});
+    }
 }
 
 Bitmap* PhysicalBlock::GetImage(int16_t layer, int16_t item) const {
@@ -145,12 +158,16 @@ Point PhysicalBlock::GetItemOffset(int16_t layer, int16_t item) const {
 
 void PhysicalBlock::SetItemOffset(int16_t layer, int16_t item, Point offset) {
     Item* found = Find(layer, item);
-    if (found != nullptr) found->offset = offset;
+    if (found == nullptr) return;
+    found->offset = offset;
+    ListDrawn();
 }
 
 void PhysicalBlock::MoveItemOffset(int16_t layer, int16_t item, Point by) {
     Item* found = Find(layer, item);
-    if (found != nullptr) found->offset = found->offset.Add(by);
+    if (found == nullptr) return;
+    found->offset = found->offset.Add(by);
+    ListDrawn();
 }
 
 int16_t PhysicalBlock::GetItemCount(int16_t layer) const {

@@ -42,6 +42,14 @@ class PhysicalBlock {
     // Every visible item with an image, layer by layer from 0, at position - origin + its offset.
     void Draw(Bitmap& target, Point origin) const;
     void DrawLayer(int16_t layer, Bitmap& target, Point origin) const;
+    // One drawing of an image: what DrawLayer does for each item, kept to be done later.
+    struct Drawing {
+        Bitmap* image;
+        Point at;
+        int16_t mode;
+    };
+    // Appends the drawings of each layer below `layerCount` to drawings[layer], as DrawLayer would make them.
+    void CollectDrawings(Point origin, int16_t layerCount, std::vector<Drawing>* drawings) const;
     // Bit n set when layer n (of the first 32) has an item that draws.
     uint32_t DrawnLayers() const { return drawnLayers; }
 
@@ -74,11 +82,12 @@ class PhysicalBlock {
     // The item, or null when it does not exist.
     const Item* Find(int16_t layer, int16_t item) const;
     Item* Find(int16_t layer, int16_t item);
-    void DrawItems(int16_t layer, Bitmap& target, Point at) const;
     void ChooseDrawMode();
     // Replaces the item, keeping the count of the layer's items that draw, so that drawing skips a layer
     // with none.
     void Change(int16_t layer, Item& item, const Item& now);
+    // Makes the list of the items that draw anew.
+    void ListDrawn();
 
     Point3D position;
     Dim size;
@@ -88,6 +97,14 @@ class PhysicalBlock {
     // Per layer, the items with an image that are shown.
     std::vector<int16_t> shown;
     uint32_t drawnLayers = 0;
+    // Every item that draws, layer by layer from 0 and in item order within a layer: what CollectDrawings
+    // reads without walking the layers.
+    struct Drawn {
+        Bitmap* image;
+        Point offset;
+        int16_t layer;
+    };
+    std::vector<Drawn> drawn;
     int16_t highlighted = 0;
     int16_t halfHighlighted = 0;
     int32_t drawMode = 1;

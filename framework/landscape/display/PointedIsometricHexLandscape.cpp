@@ -267,17 +267,17 @@ void PointedIsometricHexLandscape::Draw(Bitmap& target, Point p) {
         for (int32_t a = firstA; a < endA; ++a)
             if (b % 2 == 1 && (a == rows - 1 || a == 1))
                 DrawEdgeFill(target, p, static_cast<int16_t>(b), static_cast<int16_t>(a));
-    // Each block in view is looked at once; the layers then go over those that draw in them.
-    constexpr int16_t kLayers = 5;
-    inView.clear();
+    // Each block in view is looked at once, giving what it draws in each layer; the layers are then drawn
+    // one after the other, each block's items in block order.
+    for (std::vector<PhysicalBlock::Drawing>& layer : drawings) layer.clear();
     for (int32_t b = firstB; b < endB; ++b)
         for (int32_t a = firstA; a < endA; ++a)
             if (const PhysicalBlock* block = BlockAt(static_cast<int16_t>(b * rows + a)))
-                if (const uint32_t layers = block->DrawnLayers() & ((1u << kLayers) - 1); layers != 0)
-                    inView.push_back(InView{block, layers});
-    for (int16_t layer = 0; layer < kLayers; ++layer)
-        for (const InView& shown : inView)
-            if ((shown.layers >> layer & 1) != 0) shown.block->DrawLayer(layer, target, p);
+                if ((block->DrawnLayers() & ((1u << kDrawnLayers) - 1)) != 0)
+                    block->CollectDrawings(p, kDrawnLayers, drawings.data());
+    for (const std::vector<PhysicalBlock::Drawing>& layer : drawings)
+        for (const PhysicalBlock::Drawing& drawing : layer)
+            target.Draw(drawing.at, *drawing.image, drawing.mode);
 }
 
 void PointedIsometricHexLandscape::RedrawForeground(Bitmap& target, int16_t hex, Point p) {

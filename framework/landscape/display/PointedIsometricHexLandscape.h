@@ -5,6 +5,7 @@
 // around it and adds cliffs, road pieces, bridges and the hex grid.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,10 +82,8 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
 
-    // The blocks a drawing finds in view, each with the layers it draws; kept for the next drawing.
-    struct InView {
-        const PhysicalBlock* block;
-        uint32_t layers;
-    };
-    std::vector<InView> inView;
+    // What a drawing draws in each layer, gathered from the blocks in view, each looked at once; kept for
+    // the next drawing.
+    static constexpr int16_t kDrawnLayers = 5;
+    std::array<std::vector<PhysicalBlock::Drawing>, kDrawnLayers> drawings;
 };

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/bus/FrameworkMessages.h"
@@ -84,6 +85,63 @@ TEST(PhysicalBlock, ItemsLayersVisibilityAndTheHighlightDrawModes) {
     EXPECT_EQ(block.GetDrawMode(), 3);
     block.SetHighlight(0);
     EXPECT_EQ(block.GetDrawMode(), 1);
+}
+
+// After any changes to a block's items, what it gathers to draw later is what its layers would draw now:
+// each visible item with an image, layer by layer and in item order, at the block's place less the origin
+// plus the item's offset, in the block's draw mode; layers from the count on are left out.
+TEST(PhysicalBlock, TheDrawingsGatheredAreThoseOfTheLayersAfterAnyChanges) {
+    Bitmap first(Dim(2, 2), kPixelsOpaque), second(Dim(3, 1), kPixelsKeyed);
+    Bitmap* const images[] = {nullptr, &first, &second};
+    std::mt19937 random(55);
+    const auto below = [&random](int n) { return static_cast<int16_t>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 40; ++round) {
+        PhysicalBlock block(Point3D(below(50), below(50), 0), 1, Dim(30, 16));
+        for (int step = 0; step < 30; ++step) {
+            const int16_t layer = below(6), item = below(5);
+            const Point offset(below(9), below(9));
+            switch (below(7)) {
+                case 0:
+                case 1:
+                    block.AddImage(layer, item, images[below(3)], offset);
+                    break;
+                case 2:
+                    block.SetItemVisible(layer, item, below(2));
+                    break;
+                case 3:
+                    block.ToggleItemVisible(layer, item);
+                    break;
+                case 4:
+                    block.SetImage(layer, item, images[below(3)]);
+                    break;
+                case 5:
+                    block.SetItemOffset(layer, item, offset);
+                    break;
+                default:
+                    block.MoveItemOffset(layer, item, offset);
+                    break;
+            }
+            if (below(4) == 0) block.ToggleHighlight();
+            const Point origin(below(20), below(20));
+            const int16_t layerCount = below(7);
+            std::vector<PhysicalBlock::Drawing> gathered[6];
+            block.CollectDrawings(origin, layerCount, gathered);
+            for (int16_t l = 0; l < 6; ++l) {
+                std::vector<std::tuple<Bitmap*, int16_t, int16_t, int16_t>> expected, seen;
+                for (int16_t i = 0; l < layerCount && i < block.GetItemCount(l); ++i)
+                    if (block.GetImage(l, i) != nullptr && block.IsItemVisible(l, i) != 0)
+                        expected.emplace_back(block.GetImage(l, i),
+                                              static_cast<int16_t>(block.GetPosition().x - origin.x +
+                                                                   block.GetItemOffset(l, i).x),
+                                              static_cast<int16_t>(block.GetPosition().y - origin.y +
+                                                                   block.GetItemOffset(l, i).y),
+                                              static_cast<int16_t>(block.GetDrawMode()));
+                for (const PhysicalBlock::Drawing& drawing : gathered[l])
+                    seen.emplace_back(drawing.image, drawing.at.x, drawing.at.y, drawing.mode);
+                ASSERT_EQ(expected, seen) << "round " << round << ", step " << step << ", layer " << l;
+            }
+        }
+    }
 }
 
 // A block landscape of three regions in a row on a bus, each block 10 x 10.
