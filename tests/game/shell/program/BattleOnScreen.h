@@ -1,0 +1,189 @@
+// A battle of the test's own played on the screen: the game program pointed at a data folder where the
+// scenario maker made the battle, started from the main menu by clicks, and the battle's dialogs and the
+// player's turn told by what the screen shows.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/game/shell/program/ProgramOnScreen.h"
+
+namespace program_on_screen {
+
+namespace fs = std::filesystem;
+
+inline constexpr uint32_t kActiveCaption = 0x000080;
+
+// A dialog's active caption: most of its row between the two edges, and neither pixel just outside it.
+struct Caption {
+    LONG row, left, right;
+    bool On(const Picture& screen) const {
+        if (Pixel(screen, {left - 3, row}) == kActiveCaption ||
+            Pixel(screen, {right + 3, row}) == kActiveCaption)
+            return false;
+        int blue = 0;
+        for (LONG x = left; x <= right; ++x) blue += Pixel(screen, {x, row}) == kActiveCaption ? 1 : 0;
+        return blue * 10 >= (right - left + 1) * 6;
+    }
+};
+
+// Every pixel named has its colour.
+inline bool Shows(const Picture& screen, std::initializer_list<std::pair<POINT, uint32_t>> pixels) {
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [&screen](const auto& pixel) { return Pixel(screen, pixel.first) == pixel.second; });
+}
+
+// The dialogs of a battle, each told by what it shows where it opens.
+enum class Seen {
+    kNothing,
+    kEliteInitiative,
+    kLeadersInitiative,
+    kOverallCombatResults,
+    kCombatResults,
+    kGameOverview,
+    kArmyDetails,
+    kEndOfGame,
+    kViewBattlefield,
+};
+
+inline const std::map<Seen, std::string> kNames{
+    {Seen::kEliteInitiative, "elite-initiative"},
+    {Seen::kLeadersInitiative, "leaders-elite-initiative"},
+    {Seen::kOverallCombatResults, "overall-combat-results"},
+    {Seen::kCombatResults, "combat-results"},
+    {Seen::kGameOverview, "end-of-turn-overview"},
+    {Seen::kArmyDetails, "army-details"},
+    {Seen::kEndOfGame, "end-of-game"},
+    {Seen::kViewBattlefield, "view-battlefield"},
+};
+
+inline Seen Recognise(const Picture& screen) {
+    // A dialog with its caption active lies above the others.
+    const std::pair<Seen, Caption> captions[] = {
+        {Seen::kEliteInitiative, {32, 189, 458}}, {Seen::kLeadersInitiative, {191, 193, 447}},
+        {Seen::kCombatResults, {223, 3, 473}},    {Seen::kOverallCombatResults, {265, 3, 200}},
+        {Seen::kArmyDetails, {8, 176, 471}},      {Seen::kGameOverview, {113, 90, 550}},
+    };
+    for (const auto& [seen, caption] : captions)
+        if (caption.On(screen)) return seen;
+    // The end of the game's frame of brass and wood.
+    if (Shows(screen, {{{126, 296}, 0xC8AA78}, {{512, 296}, 0xE0BF57}, {{136, 16}, 0xE0BF57}}))
+        return Seen::kEndOfGame;
+    // The small page over the map's top left corner, below the frame's tool bar.
+    if (Shows(screen, {{{20, 110}, 0xDCCDA1}, {{200, 110}, 0xDCCDA1}, {{110, 66}, 0xDCCDA1}}))
+        return Seen::kViewBattlefield;
+    return Seen::kNothing;
+}
+
+// The tool bar's Finish Leader button shows its dark icon while the player's leader gives orders.
+inline constexpr POINT kFinishLeader{52, 53};
+inline bool PlayersTurn(const Picture& screen) {
+    return Shows(screen, {{{50, 45}, 0x281C10}, {{44, 44}, 0x894C1A}});
+}
+
+class BattleOnScreen : public ProgramOnScreen {
+  protected:
+    // A data folder of the build's data, less its battles, with the battle `name` made beside it by the
+    // scenario maker from its `description`; and the installation's values naming it, for the program to
+    // read.
+    bool MakeInstallation(const std::string& name, const char* description) {
+        const fs::path data = home / "data";
+        fs::create_directories(data);
+        for (const fs::directory_entry& file : fs::directory_iterator(VX_GAME_DATA)) {
+            const std::string extension = file.path().extension().string();
+            // No other battle is offered, and no saved game is written through a link into the build.
+            if (extension == ".SCN" || extension == ".vx") continue;
+            fs::create_symlink(file.path(), data / file.path().filename());
+        }
+        const fs::path text = home / (name + ".txt");
+        std::ofstream(text) << description;
+        std::vector<std::string> words{VX_SCENARIO_MAKER, VX_EDITOR_DATA, data.string(), text.string()};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t maker = 0;
+        int status = 0;
+        if (posix_spawn(&maker, VX_SCENARIO_MAKER, nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
+        std::ofstream(registry) << "vexillor registry 1\n"
+                                << "key \"SOFTWARE\" \"Kestrow\" \"VXLR\"\n"
+                                << "  value \"CDDataPath\" sz \"" << data.string() << "\"\n"
+                                << "  value \"Palette\" sz \"palette.pal\"\n"
+                                << "  value \"Path\" sz \"" << data.string() << "\"\n";
+        // The player's options as at a first start, but for the music and the ambient sound, so that what
+        // is heard in the battle is its effects.
+        fs::create_directories(home / "config" / "vexillor");
+        std::ofstream preferences(home / "config" / "vexillor" / "registry");
+        preferences << "vexillor registry 1\n"
+                    << "key \"SOFTWARE\" \"Kestrow\" \"VXLR\" \"Preferences\"\n";
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, int>>{{"Movement Animation", 1},
+                                                                {"Combat Animation", 1},
+                                                                {"Sound", 1},
+                                                                {"Ambient Sound", 0},
+                                                                {"Music", 0},
+                                                                {"Sparse Trees", 0},
+                                                                {"Finish Leader", 1},
+                                                                {"Group Move Confirm", 1},
+                                                                {"Overall Combat Results", 1},
+                                                                {"Auto Save", 1},
+                                                                {"Show Intro Video", 1},
+                                                                {"Volume", 5000},
+                                                                {"Music Volume", 5000},
+                                                                {"Last A/I Type", 0}})
+            preferences << "  value \"" << name << "\" dword " << value << "\n";
+        return fs::exists(data / (name + ".SCN"));
+    }
+
+    // Answers the dialogs of a turn's start as the player lets them go: the leader listed goes first, and
+    // yes to the leaders' initiative; whether `seen` was one of them.
+    bool AnswerInitiative(Seen seen) {
+        if (seen == Seen::kEliteInitiative)
+            Click({405, 104});  // OK
+        else if (seen == Seen::kLeadersInitiative)
+            Click({399, 226});  // Yes
+        else
+            return false;
+        return true;
+    }
+
+    // The screen once the dialog `seen` has gone from it, or once something else shows after a while.
+    void AwaitGone(Seen seen) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end && Running() && Recognise(Screen()) == seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+
+    // Starts the program in the installation, its sound written to the output file, and goes from its main
+    // menu into the only battle offered: Start Battle, the battle chosen, who leads and the rout levels.
+    // Answers the main menu's screen, empty when the program did not come to it.
+    Picture StartBattle() {
+        if (!Start({"VX_MACHINE_REGISTRY=" + registry.string(), "SDL_AUDIODRIVER=disk",
+                    "SDL_DISKAUDIOFILE=" + output.string()}))
+            return {};
+        const Picture menu = MainMenu();
+        if (menu.empty()) return {};
+        Click({91, 399});
+        if (Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; }).empty()) return {};
+        const Picture chooser = Settled();
+        Click({178, 432});
+        if (Await([&chooser](const Picture& now) { return Changed(now, chooser) > 0.05; }).empty()) return {};
+        const Picture leaders = Settled();
+        Click({323, 318});
+        if (Await([&leaders](const Picture& now) { return Changed(now, leaders) > 0.05; }).empty()) return {};
+        Settled();
+        Click({323, 403});
+        return menu;
+    }
+
+    fs::path registry = home / "machine.registry";
+    // What the program played, written by SDL's disk audio driver.
+    fs::path output = home / "output.raw";
+};
+
+}  // namespace program_on_screen
