@@ -536,6 +536,7 @@ LRESULT Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case WM_SETCURSOR:
+            LeaveForPlainChild(hwnd, wParam, lParam);
             if (GlobalApplication != nullptr && !GlobalApplication->IsNotWaiting()) {
                 SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 1);
                 return 1;

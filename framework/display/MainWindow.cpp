@@ -259,6 +259,7 @@ LRESULT WindowsMainWindow::ClientMessage(UINT message, WPARAM wParam, LPARAM lPa
             PaintWhole();
             return 1;
         case WM_SETCURSOR:
+            LeaveForPlainChild(client, wParam, lParam);
             return TakeSetCursor(lParam) ? 1 : CallClientDefault(message, wParam, lParam);
         case WM_WINDOWPOSCHANGING:
             return PlaceClient(reinterpret_cast<WINDOWPOS*>(lParam));

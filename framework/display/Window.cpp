@@ -214,6 +214,7 @@ LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (!IsIconic(hwnd)) PaintWhole();
             return 1;
         case WM_SETCURSOR:
+            LeaveForPlainChild(hwnd, wParam, lParam);
             return TakeSetCursor(lParam) ? 1 : DefaultMessage(message, wParam, lParam);
         case WM_WINDOWPOSCHANGING:
             return OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
@@ -274,6 +275,12 @@ bool WindowsWindow::TakeSetCursor(LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT) return false;
     ::SetCursor(cursor);
     return true;
+}
+
+void WindowsWindow::LeaveForPlainChild(HWND window, WPARAM wParam, LPARAM lParam) {
+    // A child drawn by a display takes the pointer over its client area itself and passes nothing on.
+    if (reinterpret_cast<HWND>(wParam) == window || LOWORD(lParam) != HTCLIENT) return;
+    if (GlobalApplication != nullptr) GlobalApplication->SetHoverTarget(nullptr, Point(0, 0), 0);
 }
 
 LRESULT WindowsWindow::NonClientMouseMove(HWND window, LPARAM lParam) {

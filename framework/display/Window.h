@@ -126,6 +126,10 @@ class WindowsWindow : public Window {
     // WM_SETCURSOR: true when taken here (the window's cursor over the client area, or the wait cursor left
     // while the application is busy), false when the default procedure is to set it.
     bool TakeSetCursor(LPARAM lParam);
+    // WM_SETCURSOR that `window` hears for a child under the pointer: a child the platform draws (a list,
+    // an edit field, a rich text box) tells no display of the pointer's moves, so the display the pointer
+    // rested on last is left as it would be for another display.
+    static void LeaveForPlainChild(HWND window, WPARAM wParam, LPARAM lParam);
     // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP or WM_LBUTTONDBLCLK as the display's mouse event at the
     // point of lParam (signed 16-bit coordinates).
     void DispatchMouseMessage(UINT message, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/bus/Application.h"
+#include "framework/display/Button.h"
 #include "framework/display/MainWindow.h"
 #include "framework/display/WindowsStatusBar.h"
 #include "framework/display/WindowsToolbar.h"
@@ -132,6 +133,41 @@ TEST_F(FrameBarsTest, AClickOnAMultiStateButtonComesBackThroughTheFrameAndStepsI
     EXPECT_GT(text, 0);
 
     frame->DetachFromBus();
+    status.DetachFromBus();
+    toolbar.DetachFromBus();
+    frame->SetToolbar(nullptr);
+    frame->SetStatusBar(nullptr);
+}
+
+// The pointer going from a toolbar button straight onto a child window the platform draws (as the
+// commentary's rich text box under the bar) leaves the button, whose prompt goes from the status bar; the
+// frame's own surface does the same.
+TEST_F(FrameBarsTest, APromptGoesWhenThePointerLeavesItsButtonForAPlainChildWindow) {
+    WindowsToolbar toolbar(frame->GetHwnd(), "Bar Art");
+    toolbar.AddButton(std::make_unique<Button>("Toolbar Art", "March", kMarch, "March on", "March"));
+    WindowsStatusBar status("Bar Pieces", frame->GetHwnd(), Point(24, 3), 1);
+    frame->SetToolbar(&toolbar);
+    frame->SetStatusBar(&status);
+    toolbar.AttachToBus(&fixture.app);
+    status.AttachToBus(&fixture.app);
+    Grow();
+    HWND plain = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 40, 40, 60, 20, MDIClientHandle, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const auto move = [this](HWND window, POINT at) {
+        ClientToScreen(window, &at);
+        platform::SendMouseInput(WM_MOUSEMOVE, at, 0);
+        fixture.platform.DispatchPending();
+        fixture.app.RunAllTasks();
+    };
+    for (HWND away : {plain, MDIClientHandle}) {
+        move(toolbar.GetHwnd(), POINT{5, 8});
+        EXPECT_EQ(status.GetText(1), "March on");
+        move(away, POINT{10, 10});
+        EXPECT_EQ(status.GetText(1), "") << (away == plain ? "the plain child" : "the frame's surface");
+    }
+
+    DestroyWindow(plain);
     status.DetachFromBus();
     toolbar.DetachFromBus();
     frame->SetToolbar(nullptr);
