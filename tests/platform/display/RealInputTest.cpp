@@ -2,8 +2,8 @@
 // (Xvfb, started here), by real keys and clicks as a person gives them: moving between menu titles leaves
 // one pop-up open and Escape closes it, a letter with Alt opens its title from a child window and a letter
 // in the open menu chooses its item, every printable character typed reaches an edit control after another
-// window closed, a click lands on the window drawn on top, and a message box blocks the window it belongs
-// to.
+// window closed, a click lands on the window drawn on top, an always-on-top pop-up stays above windows
+// activated after it, and a message box blocks the window it belongs to.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -308,6 +308,48 @@ TEST_F(RealInput, AClickLandsOnTheWindowDrawnOnTop) {
     inputSeen = nullptr;
     DestroyWindow(black);
     DestroyWindow(white);
+}
+
+TEST_F(RealInput, AnAlwaysOnTopWindowIsDrawnAndClickedAboveWindowsActivatedAfterIt) {
+    InputSeen seen;
+    inputSeen = &seen;
+    HWND frame = MakeInputWindow(RECT{20, 20, 400, 300}, WS_POPUP | WS_VISIBLE, GRAY_BRUSH);
+    // A pop-up that stays on top, as a menu or a dropped list does, of the frame's class.
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, "RealInputWindow", "on top", WS_POPUP, 60, 60, 150, 100, frame,
+                                nullptr, nullptr, nullptr);
+    SetWindowLongPtr(popup, GWLP_USERDATA, WHITE_BRUSH);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    const POINT overlap{120, 110};
+    const RECT pixel{overlap.x, overlap.y, overlap.x + 1, overlap.y + 1};
+    const std::vector<uint32_t> white{0xFFFFFFu};
+    // The frame activated again, then a window made and shown over the pop-up: it stays drawn on top and
+    // takes the click.
+    std::vector<HWND> later;
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0)
+            SetActiveWindow(frame);
+        else
+            later.push_back(MakeInputWindow(RECT{80, 80, 300, 250}, WS_POPUP | WS_VISIBLE, BLACK_BRUSH));
+        EXPECT_TRUE(Await([&] { return fixtures::XScreenshot(x(), pixel) == white; }))
+            << "step " << step << ": the pop-up is not drawn on top";
+        seen.pressed.clear();
+        fixtures::XMovePointer(x(), overlap);
+        Settle();
+        fixtures::XClick(x(), 1);
+        EXPECT_TRUE(Await([&] { return !seen.pressed.empty(); }));
+        EXPECT_EQ((std::vector<HWND>{popup}), seen.pressed) << "step " << step;
+    }
+    // Where the pop-up does not reach, the window made last is on top.
+    seen.pressed.clear();
+    fixtures::XMovePointer(x(), POINT{250, 200});
+    Settle();
+    fixtures::XClick(x(), 1);
+    EXPECT_TRUE(Await([&] { return !seen.pressed.empty(); }));
+    EXPECT_EQ(later, seen.pressed);
+    inputSeen = nullptr;
+    for (HWND window : later) DestroyWindow(window);
+    DestroyWindow(popup);
+    DestroyWindow(frame);
 }
 
 TEST_F(RealInput, AMessageBoxBlocksTheWindowItBelongsTo) {
