@@ -2,6 +2,7 @@
 // what it draws where its thumb was and is.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,36 @@ TEST_F(SliderTest, DraggingTheThumbFollowsThePointerWithinTheRange) {
     Release(At(-40));
     Move(At(52));
     EXPECT_EQ(slider.GetValue(), 0);
+}
+
+// Whatever a person and the program do to the slider (presses beside the thumb, drags anywhere, values set
+// by the program), what each step redraws is what the whole slider drawn again shows.
+TEST_F(SliderTest, AfterAnyStepsTheSliderShowsWhatItsWholeRedrawShows) {
+    std::mt19937 random(53);
+    auto rows = [this] {
+        std::vector<std::string> shown;
+        for (int y = 0; y < 8; ++y) shown.push_back(Strip(root, At(0, y), false, 106));
+        return shown;
+    };
+    for (int step = 0; step < 200; ++step) {
+        const int kind = static_cast<int>(random() % 3);
+        const int x = static_cast<int>(random() % 140) - 20;
+        if (kind == 0) {
+            Press(At(x));
+            Release(At(x));
+        } else if (kind == 1) {
+            Press(At(static_cast<int>(slider.GetValue() / 10 + 3)));
+            Move(At(x));
+            Release(At(x));
+        } else {
+            slider.SetPosition(Point(static_cast<int16_t>(random() % 1001), 0));
+            root.Redraw();
+        }
+        const std::vector<std::string> stepped = rows();
+        slider.InvalidateDeep(Box::FromDim(slider.GetSize()));
+        root.Redraw();
+        ASSERT_EQ(stepped, rows()) << "step " << step << " (kind " << kind << ", x " << x << ")";
+    }
 }
 
 TEST_F(SliderTest, NoRangeOrATrackNarrowerThanTheThumbGivesAScaleOfZero) {

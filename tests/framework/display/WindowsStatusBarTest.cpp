@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,48 @@ TEST_F(StatusBarWindowTest, NoTextRunsPastItsPaneAndATextSetAnewDrawsAsTheWholeB
     for (int row = 0; row < 20; ++row)
         for (int column = 0; column < 380; ++column)
             ASSERT_EQ(PixelAt(*bar, column, row), PixelAt(*whole, column, row)) << column << ", " << row;
+}
+
+// Whatever texts come to the bar and its panes, in any order, no text is drawn over a separator or the
+// right cap, and the bar shows what a bar given the last of each text and drawn whole shows.
+TEST_F(StatusBarWindowTest, AfterAnyTextsNoneCrossesASeparatorAndTheBarIsAsDrawnWhole) {
+    const std::vector<int16_t> widths = {40, 70, 30};
+    constexpr int16_t kWidth = 400;
+    auto bar = MakeBar(kWidth, widths);
+    std::vector<int> separators;
+    int x = bar->FreeWidth();
+    for (int16_t width : widths) {
+        separators.push_back(x);
+        x += width + kSeparatorWidth;
+    }
+    std::mt19937 random(53);
+    std::vector<std::string> last(widths.size() + 1);
+    for (int step = 0; step < 60; ++step) {
+        const std::size_t where = random() % last.size();
+        std::string text;
+        for (std::size_t n = random() % 50; n > 0; --n) text.push_back("Wi .#Mj"[random() % 7]);
+        if (where == 0)
+            bar->SetText(text, 1);
+        else
+            bar->OnSetItemText(SetTextData(BusMessage(static_cast<int32_t>(where)), text, 1));
+        last[where] = text;
+        for (int separator : separators)
+            for (int column = separator; column < separator + kSeparatorWidth; ++column)
+                for (int row = 0; row < 20; ++row)
+                    ASSERT_NE(PixelAt(*bar, column, row), kText) << "step " << step << " at " << column;
+        for (int column = kWidth - kCap; column < kWidth; ++column)
+            for (int row = 0; row < 20; ++row)
+                ASSERT_NE(PixelAt(*bar, column, row), kText) << "step " << step;
+        auto whole = MakeBar(kWidth, widths);
+        for (std::size_t k = 1; k < last.size(); ++k)
+            whole->OnSetItemText(SetTextData(BusMessage(static_cast<int32_t>(k)), last[k], 1));
+        whole->SetText(last[0], 1);
+        whole->Redraw();
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < kWidth; ++column)
+                ASSERT_EQ(PixelAt(*bar, column, row), PixelAt(*whole, column, row))
+                    << "step " << step << " at " << column << ", " << row;
+    }
 }
 
 TEST_F(StatusBarWindowTest, APaneThatStartsPastTheRightCapShowsNoText) {
