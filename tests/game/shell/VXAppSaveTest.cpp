@@ -4,18 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "framework/bus/Component.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/VXApp.h"
-#include "platform/display/screen.h"
-#include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/BoxAnswers.h"
+#include "tests/game/shell/DialogApp.h"
 #include "tests/game/shell/SavedGameLaws.h"
-#include "tests/game/shell/ShellData.h"
-#include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
@@ -52,28 +48,12 @@ class BlockOwner : public Component {
     std::vector<std::string> paths;
 };
 
-class VXAppSaveTest : public ::testing::Test {
+class VXAppSaveTest : public shelltest::DialogApp {
   protected:
-    VXAppSaveTest() {
-        AppInstance = GameResources;
-        data.WriteStandard();
-        app.emplace();
-        owner.AttachToBus(&*app);
-        MainWindowHandle = driver.owner;
-    }
-    ~VXAppSaveTest() override {
-        owner.AttachToBus(nullptr);
-        app.reset();
-        MainWindowHandle = nullptr;
-        AppInstance = nullptr;
-    }
+    VXAppSaveTest() { owner.AttachToBus(&*app); }
+    ~VXAppSaveTest() override { owner.AttachToBus(nullptr); }
     std::string SavePath(const std::string& name) const { return data.primary() + "/" + name; }
 
-    platform::TestPlatform platform;
-    platform::TestDisplay display;
-    platform::testing::DialogDriver driver{platform};
-    shelltest::DataFolder data;
-    std::optional<VXApp> app;
     BlockOwner owner;
 };
 
