@@ -157,7 +157,11 @@ void VXLogicalLayer::HandleInitializeUnits(const TeamInfoStruct& team) {
         std::string name = leader->Name();
         if (const size_t mark = replaced.empty() ? std::string::npos : name.find(replaced);
             mark != std::string::npos) {
+            // "Name (R)" is the replaced "Name": the space before the mark goes with it.
             name.resize(mark);
+            while (!name.empty() && name.back() == ' ') {
+                name.pop_back();
+            }
         }
         widen(*leader, leader->GetHex());
         // Subscribed once a battle: a second "InitializeUnits" would make every activation run twice.

@@ -345,6 +345,22 @@ TEST_F(BattleStart, TheNamedLeadersAreCommandedHereAndTheOthersFromElsewhere) {
     EXPECT_EQ(LeaderAt(battle, 0).activationSubscriptions, 1);
 }
 
+// A battle opened from a save holds a leader who replaced a fallen one under the fallen one's name and the
+// mark: the player commands him here as he commanded the fallen one, and the turn control hears of his
+// activation, where a leader commanded from elsewhere would be waited for without end.
+TEST_F(BattleStart, ALeaderWhoReplacedAnotherIsCommandedWhereTheOneHeReplacedWas) {
+    ScenarioFile file = MinimalBattle();
+    file.units[1] = ScenarioUnit::Leader("Visiting Leader (R)", 1, 1502, 2, 9);
+    Load(file);
+    TeamInfoStruct team;
+    team.secondLeaders = fixtures::ListOf<std::string>({"Visiting Leader"});
+    sender.Post(msg::InitializeUnits, team);
+    battle.fixture.app.RunAllTasks();
+    EXPECT_EQ(Numbers(battle.layer.LocalLeaders()), (std::vector<int16_t>{1}));
+    EXPECT_EQ(LeaderAt(battle, 1).activationSubscriptions, 1);
+    EXPECT_EQ(LeaderAt(battle, 1).computerActivationSubscriptions, 0);
+}
+
 TEST_F(BattleStart, TheRoutLevelsChosenAtTheDecidingMachineGoToTheTurnControl) {
     ScenarioFile file = MinimalBattle();
     file.turnLimitOn = 1;
