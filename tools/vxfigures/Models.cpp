@@ -826,15 +826,15 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
 }
 
 // The coat of the horses of an artwork: the loose horses show theirs; barded horses are dark, and each
-// kind of horsemen rides horses of a colour of its own (dun for the archers, chestnut for the javelin men,
-// black for the lancers, dark bay for the barbarians, grey for the heavy cavalry), so that the kinds read
-// apart when they are small.
+// kind of horsemen rides horses of a colour of its own (slate blue-grey for the archers, chestnut for the
+// javelin men, black for the lancers, dark bay for the barbarians, grey for the heavy cavalry), so that the
+// kinds read apart when they are small.
 Colour CoatOf(const Look& look) {
     if (look.body == Body::kHorse) return C(look.tunic);
     if (look.barded) return {90, 70, 50};
     switch (look.weapon) {
         case Weapon::kBow:
-            return {100, 108, 120};
+            return {75, 90, 125};
         case Weapon::kJavelin:
             return {185, 105, 50};
         case Weapon::kLance:

@@ -129,10 +129,10 @@ TEST(KindColoursTest, EachKindKeepsItsColoursAtHalfAndQuarterSize) {
 }
 
 // At half and quarter size two kinds of the same body differ in the mean colour of their figures by more
-// than 12, or in their outline by more than a tenth of the pixels either covers, seen from each direction;
+// than 20, or in their outline by more than a tenth of the pixels either covers, seen from each direction;
 // the table of every pair shows by how much.
 TEST(KindColoursTest, KindsOfTheSameBodyReadApartWhenSmall) {
-    constexpr double kLeastColourGap = 12;
+    constexpr double kLeastColourGap = 20;
     constexpr double kLeastOutlineGap = 0.1;
     const std::vector<const Look*> kinds = UnitKinds();
     std::vector<std::vector<std::vector<KindPicture>>> drawn(kinds.size());
