@@ -90,11 +90,23 @@ __attribute__((target("avx2"))) void KeyedRowsWide(uint8_t* destination, int32_t
 }
 #endif
 
+// Copies a row of Step to 128 bytes in moves of Step bytes, the last overlapping the one before.
+template <int Step>
+[[gnu::always_inline]] inline void CopySteps(uint8_t* d, const uint8_t* s, int32_t count) {
+    using Chunk = uint8_t __attribute__((vector_size(Step)));
+    Chunk chunk;
+    for (int32_t x = 0; x + Step < count; x += Step) {
+        std::memcpy(&chunk, s + x, Step);
+        std::memcpy(d + x, &chunk, Step);
+    }
+    std::memcpy(&chunk, s + count - Step, Step);
+    std::memcpy(d + count - Step, &chunk, Step);
+}
+
 // Copies bytes without a call: short copies in fixed-size moves that overlap at the end, up to 128 bytes in
 // sixteen-byte steps. The compiler's own expansion of a copy of unknown size starts too slowly for the
 // short rows and runs that make up sprites; longer copies go to memcpy.
 inline void CopyShort(uint8_t* d, const uint8_t* s, int32_t count) {
-    using Sixteen = uint8_t __attribute__((vector_size(16)));
     auto move = [d, s]<size_t N>(int32_t at) {
         uint8_t chunk[N];
         std::memcpy(chunk, s + at, N);
@@ -105,13 +117,7 @@ inline void CopyShort(uint8_t* d, const uint8_t* s, int32_t count) {
             std::memcpy(d, s, static_cast<size_t>(count));
             return;
         }
-        Sixteen chunk;
-        for (int32_t x = 0; x + 16 < count; x += 16) {
-            std::memcpy(&chunk, s + x, 16);
-            std::memcpy(d + x, &chunk, 16);
-        }
-        std::memcpy(&chunk, s + count - 16, 16);
-        std::memcpy(d + count - 16, &chunk, 16);
+        CopySteps<16>(d, s, count);
     } else if (count >= 8) {
         move.template operator()<8>(0);
         move.template operator()<8>(count - 8);
@@ -125,6 +131,38 @@ inline void CopyShort(uint8_t* d, const uint8_t* s, int32_t count) {
         *d = *s;
     }
 }
+
+// The opaque rows: rows of Widest to 128 pixels go that many at a time, others as CopyShort copies them.
+template <int Widest>
+[[gnu::always_inline]] inline void OpaqueRows(uint8_t* destination, int32_t destinationStart,
+                                              const uint8_t* source, int32_t sourceStart, int32_t width,
+                                              uint16_t rows, int32_t destinationSkip, int32_t sourceSkip) {
+    EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
+            [width](uint8_t* d, const uint8_t* s) {
+                if (Widest > 16 && width >= Widest && width <= 128)
+                    CopySteps<Widest>(d, s, width);
+                else
+                    CopyShort(d, s, width);
+            });
+}
+
+#if defined(__x86_64__)
+// Whether the processor has the wider vectors, asked once.
+bool WideVectors() {
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    return wide;
+}
+
+// The same in steps of 32 on a processor with the wider vectors: the landscape's background tiles are rows
+// of 128 pixels.
+__attribute__((target("avx2"))) void OpaqueRowsWide(uint8_t* destination, int32_t destinationStart,
+                                                    const uint8_t* source, int32_t sourceStart, int32_t width,
+                                                    uint16_t rows, int32_t destinationSkip,
+                                                    int32_t sourceSkip) {
+    OpaqueRows<32>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                   sourceSkip);
+}
+#endif
 
 // Skips `count` row records.
 const uint8_t* SkipRecords(const uint8_t* record, int32_t count) {
@@ -259,15 +297,21 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
 
 void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                 int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip) {
-    EachRow(destination, destinationStart, source, sourceStart, width, rows, destinationSkip, sourceSkip,
-            [width](uint8_t* d, const uint8_t* s) { CopyShort(d, s, width); });
+#if defined(__x86_64__)
+    if (WideVectors()) {
+        OpaqueRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                       sourceSkip);
+        return;
+    }
+#endif
+    OpaqueRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                   sourceSkip);
 }
 
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip, uint8_t key) {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2") != 0;
-    if (wide) {
+    if (WideVectors()) {
         KeyedRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
                       sourceSkip, key);
         return;

@@ -122,6 +122,22 @@ TEST(WideRows, KeyedCopiesOfEveryWidthDrawWhatThePixelRuleDraws) {
         }
 }
 
+TEST(WideRows, OpaqueCopiesOfEveryWidthCopyTheRowsAndNothingElse) {
+    // Widths across the fixed-size moves, the vector steps and the longer copies; the padding is never
+    // written.
+    for (int32_t width = 1; width <= 140; ++width) {
+        const auto stride = static_cast<size_t>(width) + 3;
+        Bytes source(3 * stride), destination(3 * stride, 1);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 251 + 2);
+        Bytes expected = destination;
+        for (size_t row = 0; row < 3; ++row)
+            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                expected[row * stride + x] = source[row * stride + x];
+        BlitOpaque(destination.data(), 0, source.data(), 0, width, 3, 3, 3);
+        EXPECT_THAT(destination, ElementsAreArray(expected)) << "width " << width;
+    }
+}
+
 TEST(ByteOperations, FillTranslateCopyAndRemap) {
     Bytes buffer(7, 0);
     FillBytes(buffer.data() + 1, 5, 9);
