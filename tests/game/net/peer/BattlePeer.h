@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -374,7 +375,18 @@ inline void JoinLoopbackSession(const char* port) {
 // Plays the hostile client of `battle_peer hostile`; its exit code.
 inline int PlayHostilePeer(char** argv) {
     std::mt19937 dice(static_cast<unsigned>(std::atoi(argv[3])));
-    fixtures::AppFixture fixture;
+    // The choosers are drawn with the dialogs' art, from a data folder of the hostile player's own.
+    std::string folder = (std::filesystem::temp_directory_path() / "vx-hostile-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return 7;
+    const struct RemoveFolder {
+        std::string path;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeFolder{folder};
+    fixtures::WriteDialogArt(folder + "/", {"Intro"});
+    fixtures::AppFixture fixture(folder);
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{fixture.platform};
     AppInstance = GameResources;
