@@ -51,6 +51,7 @@
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/net/MessageBoxLines.h"
+#include "tests/game/shell/DialogCaption.h"
 #include "tests/game/shell/SavedBattleSoak.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -193,8 +194,6 @@ class Installation : public savesoak::Installation {
 namespace detail {
 
 constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
-constexpr int16_t kOverview = 101, kViewField = 102;
-constexpr uint32_t kLoadCaption = 70;
 constexpr WPARAM kCloseCommand = 211, kPreferencesCommand = 230, kFinishLeader = 224;
 // The driven time a battle may run without reaching its moment before the player closes it anyway, in the
 // player's looks (a quarter of a second each).
@@ -384,26 +383,11 @@ inline void MainMenu(HWND dialog) {
 
 // Answers the dialog whose loop waits, and stays ready for the next one.
 inline void Answer(HWND dialog) {
-    char text[128] = {};
-    GetWindowText(dialog, text, sizeof text);
-    std::string caption = text;
-    if (caption.empty() && Has(dialog, StartGameDlg::kBattle)) {
-        caption = "Main Menu";
-    } else if (caption.empty() && Has(dialog, kOverview) && Has(dialog, kViewField)) {
-        caption = "End Of Game";
-    } else if (App() != nullptr && caption == App()->LoadString(kLoadCaption)) {
-        caption = "Load Game";
-    } else if (Has(dialog, PreferenceDlg::kSparse) && Has(dialog, 22) && Has(dialog, 105)) {
-        caption = "Preferences";
-    } else if (Has(dialog, CampaignDlg::kFinish) && Has(dialog, CampaignDlg::kHelp) && !Has(dialog, IDOK)) {
-        caption = "Campaign";
-    } else if (caption.empty()) {
-        caption = "View Battlefield";
-    }
+    const std::string caption = shelltest::DialogCaption(dialog, App());
     // With VX_FLOW_TRACE set, each dialog answered is told on the error stream.
     if (std::getenv("VX_FLOW_TRACE") != nullptr)
-        std::fprintf(stderr, "[%d] %s '%s' ok %d 1 %d 101 %d (looks %d)\n", state.current, caption.c_str(),
-                     text, Has(dialog, IDOK), Has(dialog, 1), Has(dialog, 101), state.looks);
+        std::fprintf(stderr, "[%d] %s ok %d 1 %d 101 %d (looks %d)\n", state.current, caption.c_str(),
+                     Has(dialog, IDOK), Has(dialog, 1), Has(dialog, 101), state.looks);
     std::vector<std::string>& dialogs = state.walk->dialogs;
     if (dialogs.size() < 400 && (dialogs.empty() || dialogs.back() != caption)) dialogs.push_back(caption);
     StepSeen* seen = Seen();

@@ -43,6 +43,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/ai/WholeBattle.h"
+#include "tests/game/shell/DialogCaption.h"
 #include "tests/game/shell/SavedBattleDigest.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -183,9 +184,6 @@ namespace detail {
 // The leader-control dialog's buttons: the first side's Player, the second side's Computer (one side at
 // least is a player's).
 constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
-constexpr int16_t kOverview = 101, kViewField = 102;
-// The load dialog's caption.
-constexpr uint32_t kLoadCaption = 70;
 constexpr WPARAM kCloseCommand = 211;
 
 class Watcher;
@@ -349,18 +347,7 @@ class Watcher : public Component {
 // Answers the dialog whose loop waits, and stays ready for the next one.
 inline void Answer(HWND dialog) {
     state.driver->Then(&Answer);
-    char text[128] = {};
-    GetWindowText(dialog, text, sizeof text);
-    std::string caption = text;
-    if (caption.empty() && Has(dialog, StartGameDlg::kBattle)) {
-        caption = "Main Menu";
-    } else if (caption.empty() && Has(dialog, kOverview) && Has(dialog, kViewField)) {
-        caption = "End Of Game";
-    } else if (App() != nullptr && caption == App()->LoadString(kLoadCaption)) {
-        caption = "Load Game";
-    } else if (caption.empty()) {
-        caption = "View Battlefield";
-    }
+    const std::string caption = shelltest::DialogCaption(dialog, App());
     std::vector<std::string>& dialogs = state.run->dialogs;
     if (dialogs.empty() || dialogs.back() != caption) dialogs.push_back(caption);
 

@@ -24,6 +24,7 @@
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/game/shell/DialogCaption.h"
 #include "tests/platform/display/DialogDriver.h"
 
 namespace {
@@ -31,8 +32,6 @@ namespace {
 constexpr int16_t kFinishLeader = 224;
 // The leader-control dialog's buttons: the first side's Player, the second side's Computer.
 constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
-// The end-of-game dialog's Overview and View Field buttons.
-constexpr int16_t kOverview = 101, kViewField = 102;
 
 // What the scripted player did and saw.
 struct Player {
@@ -61,16 +60,7 @@ void ClickIfThere(HWND dialog, int id) {
 // Answers the dialog whose loop waits, and stays ready for the next one.
 void Answer(HWND dialog) {
     player.driver->Then(&Answer);
-    char text[128] = {};
-    GetWindowText(dialog, text, sizeof text);
-    std::string caption = text;
-    if (caption.empty() && Has(dialog, StartGameDlg::kBattle)) {
-        caption = "Main Menu";
-    } else if (caption.empty() && Has(dialog, kOverview) && Has(dialog, kViewField)) {
-        caption = "End Of Game";
-    } else if (caption.empty()) {
-        caption = "View Battlefield";
-    }
+    const std::string caption = shelltest::DialogCaption(dialog, static_cast<VXApp*>(GlobalApplication));
     if (player.dialogs.empty() || player.dialogs.back() != caption) player.dialogs.push_back(caption);
 
     if (caption == "Main Menu") {
