@@ -31,7 +31,8 @@ struct Edit : platform::WindowExtension {
     std::unique_ptr<platform::controls::FormattedText> formats;  // the rich-edit class's only
     platform::controls::LineLayout layout;                       // its lines, kept between changes
     std::size_t firstLine = 0;                                   // the top line shown
-    platform::controls::BarTracker bar;                          // the press on its own bar
+    int left = 0;  // a single line that scrolls across: the width of its text scrolled out at the left
+    platform::controls::BarTracker bar;  // the press on its own bar
     std::string text;
     std::size_t anchor = 0;  // the selection runs from the anchor to the caret
     std::size_t caret = 0;
@@ -194,7 +195,22 @@ std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
         while (line + 1 < view.lines.size() && view.lines[line + 1].top <= y) ++line;
         while (line > 0 && y < view.lines[line].top) --line;
     }
-    return PositionIn(measuring.dc, e, view, view.lines[line], point.x - kMargin);
+    return PositionIn(measuring.dc, e, view, view.lines[line], point.x - kMargin + e.left);
+}
+
+// A single line that scrolls across keeps its caret in view: past either edge, the text moves so that the
+// caret stands a quarter of the box in from it.
+void KeepCaretAcross(HWND edit, Edit& e, HDC dc, const View& view, int width) {
+    if (Multi(edit) || (StyleOf(edit) & ES_AUTOHSCROLL) == 0) {
+        e.left = 0;
+        return;
+    }
+    const int x = OffsetIn(dc, e, view, view.lines[LineShowing(view, e.caret)], e.caret);
+    width = std::max(1, width);
+    if (x < e.left)
+        e.left = std::max(0, x - width / 4);
+    else if (x >= e.left + width)
+        e.left = x - width + width / 4 + 1;
 }
 
 // The caret, a bar as tall as its line, where the control has the focus and no selection.
@@ -203,7 +219,7 @@ void DrawCaret(HDC dc, Edit& e, const View& view) {
     std::size_t line = LineShowing(view, e.caret);
     if (line < view.first) return;
     const LaidLine& shown = view.lines[line];
-    int x = kMargin + OffsetIn(dc, e, view, shown, e.caret);
+    int x = kMargin + OffsetIn(dc, e, view, shown, e.caret) - e.left;
     int y = kMargin + shown.top - view.lines[view.first].top;
     RECT caret{x, y, x + 1, y + shown.height};
     FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -231,6 +247,7 @@ void Paint(HWND edit, Edit& e) {
     HGDIOBJ previous = SelectObject(dc, FontOf(e));
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     View view = ViewOf(edit, e, dc);
+    KeepCaretAcross(edit, e, dc, view, client.right - 2 * kMargin);
     const std::string& shown = view.shown;
     std::size_t selStart = SelStart(e);
     std::size_t selEnd = SelEnd(e);
@@ -240,11 +257,11 @@ void Paint(HWND edit, Edit& e) {
         int y = kMargin + line.top - view.lines[view.first].top;
         if (y > client.bottom) break;
         SetBkMode(dc, TRANSPARENT);
-        TextOut(dc, kMargin, y, shown.c_str() + line.from, static_cast<int>(line.to - line.from));
+        TextOut(dc, kMargin - e.left, y, shown.c_str() + line.from, static_cast<int>(line.to - line.from));
         std::size_t a = std::max(line.from, selStart);
         std::size_t b = std::min(line.to, selEnd);
         if (showSelection && a < b) {
-            int x = kMargin + Width(dc, shown, line.from, a);
+            int x = kMargin - e.left + Width(dc, shown, line.from, a);
             RECT box{x, y, x + Width(dc, shown, a, b), y + line.height};
             COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));

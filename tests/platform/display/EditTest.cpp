@@ -587,6 +587,32 @@ TEST_F(EditTest, ALineIsAsTallAsWhatStaysOnItWhenALargeWordWrapsAway) {
     DestroyWindow(window);
 }
 
+// A line typed past the right edge of a box that scrolls across moves the text along: the caret is drawn
+// inside the box and a click lands on the character drawn under it, at either end.
+TEST_F(EditTest, ALineTypedPastTheRightEdgeScrollsAcrossToKeepTheCaretInView) {
+    ShowWindow(parent, SW_SHOW);
+    HWND edit = CreateWindow(WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 60, 20, parent,
+                             nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (char c : text) SendMessage(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+    const RECT caret = CaretAt(test, edit, text.size());
+    EXPECT_GT(caret.right, 30) << "the caret at the end is not drawn in the right part of the box";
+    EXPECT_LE(caret.right, 58);
+    const auto clickAt = [&](int x) {
+        SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(x, 5));
+        SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(x, 5));
+        ClientPixels(test, edit);
+        DWORD start = 0;
+        SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        return start;
+    };
+    EXPECT_GE(clickAt(caret.left + 1), text.size() - 1) << "a click on the caret's place";
+    SendMessage(edit, WM_KEYDOWN, VK_HOME, 0);
+    ClientPixels(test, edit);
+    EXPECT_EQ(0u, clickAt(3)) << "Home brings the start back into the box";
+}
+
 TEST_F(EditTest, AClickInAPasswordIsMeasuredOnTheStarsShown) {
     HWND edit = CreateWindow(WC_EDIT, "WWWWWWWW", WS_CHILD | ES_PASSWORD, 0, 0, 150, 20, parent, nullptr,
                              nullptr, nullptr);
