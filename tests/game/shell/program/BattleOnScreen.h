@@ -152,6 +152,22 @@ class BattleOnScreen : public ProgramOnScreen {
         return true;
     }
 
+    // The screen once the player's leader gives orders, the turn's first dialogs answered on the way; empty
+    // when that never came within a minute.
+    Picture AwaitPlayersTurn() {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < end && Running();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const Picture now = Screen();
+            const Seen seen = Recognise(now);
+            if (AnswerInitiative(seen))
+                AwaitGone(seen);
+            else if (PlayersTurn(now))
+                return now;
+        }
+        return {};
+    }
+
     // The screen once the dialog `seen` has gone from it, or once something else shows after a while.
     void AwaitGone(Seen seen) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

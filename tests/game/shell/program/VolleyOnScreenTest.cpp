@@ -118,17 +118,7 @@ TEST_F(VolleyOnScreen, TheSlingersVolleyGivenByClicksIsHeardAsTheSlingsSound) {
     ASSERT_FALSE(StartBattle().empty()) << "the main menu never settled";
 
     // The turn's first dialogs answered until the player's leader gives orders.
-    Picture turn;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         turn.empty() && std::chrono::steady_clock::now() < end && Running();) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const Picture now = Screen();
-        const Seen seen = Recognise(now);
-        if (AnswerInitiative(seen))
-            AwaitGone(seen);
-        else if (PlayersTurn(now))
-            turn = now;
-    }
+    const Picture turn = AwaitPlayersTurn();
     if (turn.empty()) WritePng("volley-no-turn", Screen());
     ASSERT_FALSE(turn.empty()) << "the player's leader never gave orders";
     // Nothing sounds in the turn's first seconds, while the slingers are chosen, Missile Volley is chosen
