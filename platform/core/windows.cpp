@@ -620,10 +620,22 @@ BOOL ShowWindow(HWND window, int command) {
         // bottom-left corner of its parent, where arranging the icons will place it properly.
         target = child ? RECT{0, parentArea.bottom - size, size, parentArea.bottom}
                        : RECT{-32000, -32000, -32000 + size, -32000 + size};
-    } else if (maximize && (style & WS_MAXIMIZE) == 0) {
+    } else if (maximize) {
         if (wasPlain) restored = rect;
         newStyle = (style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-        target = MaximisedPlace(style, parentArea);
+        // The window may take another place than the default, as a child of the multiple-document
+        // client does to fill the client with its caption and frame outside it. Shown maximised again,
+        // it takes that place anew, after its parent changed size.
+        const RECT place = MaximisedPlace(style, parentArea);
+        MINMAXINFO limits{};
+        limits.ptMaxPosition = POINT{place.left, place.top};
+        limits.ptMaxSize = POINT{Width(place), Height(place)};
+        limits.ptMaxTrackSize = limits.ptMaxSize;
+        SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        if (!IsWindow(window)) return FALSE;
+        target =
+            RECT{limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + limits.ptMaxSize.x,
+                 limits.ptMaxPosition.y + limits.ptMaxSize.y};
     } else if (restore && !wasPlain) {
         newStyle = style & ~(WS_MINIMIZE | WS_MAXIMIZE);
         target = restored;

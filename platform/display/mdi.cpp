@@ -183,6 +183,16 @@ HWND FrameOf(HWND client) {
     return GetParent(client);
 }
 
+// Where a maximised child stands in its client: its caption and frame lie outside the client, whose
+// whole area it fills.
+RECT MaximisedChildPlace(HWND client, HWND child) {
+    RECT area{};
+    GetClientRect(client, &area);
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE)) & ~WS_MINIMIZE;
+    AdjustWindowRectEx(&area, style, FALSE, static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE)));
+    return area;
+}
+
 // The frame's title while `child` is maximised: "Frame - [Child]".
 std::string MaximisedTitle(const std::string& frameTitle, HWND child) {
     return frameTitle + " - [" + TitleOf(child) + "]";
@@ -712,15 +722,21 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
                 ShowMaximisedItems(client);
             }
             break;
+        case WM_GETMINMAXINFO: {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (client != nullptr && limits != nullptr) {
+                const RECT area = MaximisedChildPlace(client, child);
+                limits->ptMaxPosition = POINT{area.left, area.top};
+                limits->ptMaxSize = POINT{area.right - area.left, area.bottom - area.top};
+                limits->ptMaxTrackSize = limits->ptMaxSize;
+            }
+            return 0;
+        }
         case WM_WINDOWPOSCHANGING: {
-            // Maximised, a child's caption and frame lie outside the client, whose whole area it fills.
             auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
             if (client != nullptr && IsZoomed(child) && position != nullptr &&
                 (position->flags & (SWP_NOMOVE | SWP_NOSIZE)) == 0) {
-                RECT area{};
-                GetClientRect(client, &area);
-                AdjustWindowRectEx(&area, static_cast<DWORD>(GetWindowLongPtr(child, GWL_STYLE)), FALSE,
-                                   static_cast<DWORD>(GetWindowLongPtr(child, GWL_EXSTYLE)));
+                const RECT area = MaximisedChildPlace(client, child);
                 position->x = area.left;
                 position->y = area.top;
                 position->cx = area.right - area.left;

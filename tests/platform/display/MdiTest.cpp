@@ -404,6 +404,101 @@ TEST_F(MdiTest, AMaximisedChildLendsTheFrameItsButtonsAndTitleUntilItIsRestored)
     EXPECT_EQ(ownItems, Entries(bar));
 }
 
+// A child that keeps its own account of its place and answers WM_WINDOWPOSCHANGING itself, never
+// passing it on: it still takes the maximised place, which the client gives in WM_GETMINMAXINFO.
+LRESULT OwnPlaceChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGING) return 0;
+    return DefMDIChildProc(child, message, wParam, lParam);
+}
+
+TEST_F(MdiTest, AMaximisedChildFillsTheClientWithItsCaptionOutsideUntilItIsRestored) {
+    WNDCLASS ownPlaceClass{};
+    ownPlaceClass.lpfnWndProc = OwnPlaceChildProc;
+    ownPlaceClass.lpszClassName = "MdiOwnPlaceChild";
+    RegisterClass(&ownPlaceClass);
+    MDICREATESTRUCT create{
+        "MdiOwnPlaceChild",
+        "Landscape",
+        nullptr,
+        10,
+        10,
+        160,
+        100,
+        WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+        0};
+    HWND own =
+        reinterpret_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    ASSERT_NE(nullptr, own);
+    test.DispatchPending();
+    RECT restored{};
+    GetWindowRect(own, &restored);
+
+    auto screenClient = [](HWND window) {
+        RECT area{};
+        GetClientRect(window, &area);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    };
+    // The maximised child's client area is the client's whole area, and every point of it is the
+    // child's client: nothing of its caption or frame is drawn or answers there.
+    auto expectFills = [&](HWND child) {
+        test.DispatchPending();
+        const RECT area = screenClient(client);
+        const RECT inside = screenClient(child);
+        EXPECT_EQ(area.left, inside.left);
+        EXPECT_EQ(area.top, inside.top);
+        EXPECT_EQ(area.right, inside.right);
+        EXPECT_EQ(area.bottom, inside.bottom);
+        for (LONG y = area.top; y < area.bottom; y += 3)
+            for (POINT at :
+                 {POINT{area.left, y}, POINT{(area.left + area.right) / 2, y}, POINT{area.right - 1, y}}) {
+                ASSERT_EQ(child, WindowFromPoint(at)) << at.x << ", " << at.y;
+                ASSERT_EQ(HTCLIENT, SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)))
+                    << at.x << ", " << at.y;
+            }
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> picture = Picture(&width, &height);
+        RECT frameRect{};
+        GetWindowRect(frame, &frameRect);
+        const uint32_t captionColour = [] {
+            COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+            return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+                   GetBValue(c);
+        }();
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x)
+                ASSERT_NE(
+                    captionColour,
+                    picture[static_cast<std::size_t>((y - frameRect.top) * width + (x - frameRect.left))])
+                    << x << ", " << y;
+    };
+
+    // Maximised by its command, or taking the maximised state over when activated.
+    SendMessage(children[0], WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(children[0]));
+    expectFills(children[0]);
+    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(own), 0);
+    ASSERT_TRUE(IsZoomed(own));
+    expectFills(own);
+    // The frame made larger, the maximised child follows the client.
+    MoveWindow(frame, 0, 0, 400, 300, TRUE);
+    expectFills(own);
+
+    // Restored, the child has its caption and place back.
+    SendMessage(own, WM_SYSCOMMAND, SC_RESTORE, 0);
+    test.DispatchPending();
+    EXPECT_FALSE(IsZoomed(own));
+    RECT rect{};
+    GetWindowRect(own, &rect);
+    EXPECT_EQ(restored.left, rect.left);
+    EXPECT_EQ(restored.top, rect.top);
+    EXPECT_EQ(restored.right, rect.right);
+    EXPECT_EQ(restored.bottom, rect.bottom);
+    EXPECT_EQ(HTCAPTION,
+              SendMessage(own, WM_NCHITTEST, 0, MAKELPARAM((rect.left + rect.right) / 2, rect.top + 8)));
+}
+
 WNDPROC systemClientProc = nullptr;
 HWND superClient = nullptr;
 
