@@ -1,13 +1,15 @@
 // The session service on loopback: finding, joining and hearing a session, relaying between players,
-// the password, the player limit, and peers that break the wire or speak for another player.
+// the password, the player limit, parting players, and peers that break the wire or speak for another player.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/testing.h"
@@ -269,6 +271,45 @@ TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
     EXPECT_EQ(destroyed.player, host.id);
     ASSERT_TRUE(Receive(second, &from, &bytes));
     EXPECT_EQ(TypeOf(bytes), dp::kSysSessionLost);
+}
+
+TEST_F(SessionServiceTest, TheHostPartsAnyOtherPlayerAndAClientOnlyItselfFromTheHost) {
+    ASSERT_NE(port, 0);
+    Session host;
+    ASSERT_EQ(host.Create(), S_OK);
+    ASSERT_EQ(host.Player("Scipio"), S_OK);
+    Session first;
+    ASSERT_EQ(first.Join(), S_OK);
+    ASSERT_EQ(first.Player("Hannibal"), S_OK);
+    Session second;
+    ASSERT_EQ(second.Join(), S_OK);
+    ASSERT_EQ(second.Player("Hasdrubal"), S_OK);
+    // The system messages each hears next, players coming aside, as type and player.
+    const auto next = [&](Session& session) {
+        dp::PlayerId from = 0;
+        std::string bytes;
+        while (Receive(session, &from, &bytes) && TypeOf(bytes) == dp::kSysCreatePlayer) {
+        }
+        dp::MsgDestroyPlayer message{};
+        std::memcpy(&message, bytes.data(), std::min(bytes.size(), sizeof message));
+        return std::make_pair(message.type, message.type == dp::kSysSessionLost ? 0 : message.player);
+    };
+
+    EXPECT_EQ(first->DestroyPlayer(second.id), dp::kErrInvalidPlayer) << "a client parts nobody else";
+    EXPECT_EQ(host->DestroyPlayer(host.id), dp::kErrInvalidPlayer) << "the host's own player is no peer";
+    EXPECT_EQ(host->DestroyPlayer(0x7777), dp::kErrInvalidPlayer);
+
+    // Parted by the host, a player leaves as one who left, and its machine loses the session.
+    ASSERT_EQ(host->DestroyPlayer(second.id), S_OK);
+    EXPECT_EQ(next(host), std::make_pair(dp::kSysDestroyPlayer, second.id));
+    EXPECT_EQ(next(first), std::make_pair(dp::kSysDestroyPlayer, second.id));
+    EXPECT_EQ(next(second), std::make_pair(dp::kSysDestroyPlayer, host.id));
+    EXPECT_EQ(next(second), std::make_pair(dp::kSysSessionLost, dp::PlayerId{0}));
+    // A client parting itself from the host leaves the session.
+    ASSERT_EQ(first->DestroyPlayer(dp::kServerPlayer), S_OK);
+    EXPECT_EQ(next(first), std::make_pair(dp::kSysDestroyPlayer, host.id));
+    EXPECT_EQ(next(first), std::make_pair(dp::kSysSessionLost, dp::PlayerId{0}));
+    EXPECT_EQ(next(host), std::make_pair(dp::kSysDestroyPlayer, first.id));
 }
 
 TEST_F(SessionServiceTest, SessionsAreFoundByBroadcastOrAtATypedAddressOnly) {
