@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/fixtures/Loopback.h"
+#include "tests/framework/display/DialogArt.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/game/net/peer/BattlePeer.h"
 
@@ -196,8 +197,10 @@ class HostileTable {
         static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
     }
 
-    // Opens the host's session link and the honest client's through the choosers.
+    // Opens the host's session link and the honest client's through the choosers, drawn with the dialogs'
+    // art.
     void Connect() {
+        fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
         platform::testing::DialogDriver driver{battle.battle.fixture.platform};
         const HWND mainWindow = MainWindowHandle;
         MainWindowHandle = driver.owner;
