@@ -1,5 +1,6 @@
 // The Release soak of the main menu's flows (scripts/soak flows): the game program walks seeded random walks
-// over the single-player flows, one walk a seed, each in a process of its own. After every step the census
+// over the main menu's flows, one walk a seed, each in a process of its own; its network games are played
+// with this program as the other machine ("FlowSoak partner <port>"). After every step the census
 // of what the application holds must equal the first main menu's, with the main menu the only dialog; a
 // battle is set up once and a refused load is named by its own message. The live heap is taken at every
 // main menu: flat means the heap of the walk's second half grows by no more than its first half did.
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -46,13 +48,17 @@ std::string Broken(const flowwalk::StepSeen& seen) {
                 return "opened and begun " + std::to_string(seen.battlesBegun) + " times";
             break;
         case flowwalk::Flow::kCampaign:
+        case flowwalk::Flow::kLeave:
             break;
+        case flowwalk::Flow::kNetworkGame:
+        case flowwalk::Flow::kNetworkRefused:
+            return flowwalk::NetworkBroken(seen);
     }
     return "";
 }
 
 // One walk as lines: "step <flow> <ms> <heap> <broken>" for each step, then "walk <seed> <exit> <problem>".
-void Play(unsigned seed, int steps, FILE* out) {
+void Play(unsigned seed, int steps, const std::string& self, FILE* out) {
     const flowwalk::Installation installation("vxflowsoak-" + std::to_string(seed));
     std::mt19937 random(seed);
     auto last = std::chrono::steady_clock::now();
@@ -65,7 +71,7 @@ void Play(unsigned seed, int steps, FILE* out) {
             last = now;
             return flowwalk::RandomStep(random);
         },
-        true, seed);
+        true, seed, flowwalk::Network{self});
     for (size_t i = 0; i < walk.steps.size(); ++i) {
         const flowwalk::StepSeen& seen = walk.steps[i];
         std::string broken = Broken(seen);
@@ -85,6 +91,7 @@ void Play(unsigned seed, int steps, FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "partner") return flowwalk::RunPartner(argc - 1, argv + 1);
     long seeds = 4;
     long steps = 250;
     long jobs = 1;
@@ -96,8 +103,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    const soak::JobLines results = soak::RunJobs(jobs, seeds, [steps](long task, FILE* out) {
-        Play(kFirstSeed + static_cast<unsigned>(task), static_cast<int>(steps), out);
+    // The other machine of the network steps is this program, by its path.
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const soak::JobLines results = soak::RunJobs(jobs, seeds, [steps, &self](long task, FILE* out) {
+        Play(kFirstSeed + static_cast<unsigned>(task), static_cast<int>(steps), self, out);
     });
 
     struct Tally {

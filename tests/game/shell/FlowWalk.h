@@ -4,32 +4,46 @@
 // (as they begin, during a move, at a combat's page, in a shock phase, at the end-of-turn dialogs), listed
 // scenarios refused each way (a damaged file, a missing map, a missing script), saved games refused (their
 // scenario gone, a block damaged), the automatic save opened, the campaign started with a battle fought a
-// while and left, the preferences changed in a battle. At every main menu the census of what the
-// application holds is taken beside the live heap; the first main menu's census is the one all others must
-// equal.
+// while and left, the preferences changed in a battle; network games hosted or joined on loopback with a
+// second machine (the same program in a process of its own, its player scripted alike) and ended early by
+// either side, in the lobby, at the leader assignment or as the battle begins, and a network scenario the
+// client has without its map. At every main menu the census of what the application holds is taken beside
+// the live heap; the first main menu's census is the one all others must equal, on either machine.
 #pragma once
 
 #include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Component.h"
 #include "framework/bus/MessageRegistry.h"
+#include "framework/net/ConnectNetDlg.h"
+#include "framework/net/EnumDialog.h"
+#include "framework/net/NetComponent.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
+#include "game/net/NetChooseLeadersDlg.h"
+#include "game/net/VXNetComponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/ArmyRoutDlg.h"
@@ -43,12 +57,16 @@
 #include "game/shell/VXApp.h"
 #include "game/shell/VXPreferences.h"
 #include "game/shell/WinMain.h"
+#include "platform/core/backend.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/win32/dplay.h"
 #include "platform/core/win32/modules.h"
 #include "platform/core/win32/timers.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
+#include "tests/fixtures/Loopback.h"
+#include "tests/fixtures/PeerProcess.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/shell/DialogCaption.h"
@@ -79,17 +97,31 @@ inline size_t LiveHeap() {
 }
 
 // The flows of the main menu the walk takes.
-enum class Flow { kBattle, kRefusedScenario, kRefusedSave, kSavedGame, kCampaign };
+// A network game and a refused network scenario are played with a second machine; kLeave ends the walk
+// of that machine.
+enum class Flow {
+    kBattle,
+    kRefusedScenario,
+    kRefusedSave,
+    kSavedGame,
+    kCampaign,
+    kNetworkGame,
+    kNetworkRefused,
+    kLeave
+};
 // When a battle is closed: as it begins, during a move, at a combat's page, in a shock phase, at the
 // end-of-turn dialogs.
 enum class Moment { kBegin, kMove, kCombatPage, kShock, kEndOfTurn };
 // How a listed scenario is refused, and how a saved game.
 enum class Refusal { kDamagedFile, kMissingMap, kMissingScript };
 enum class SaveRefusal { kScenarioGone, kDamagedBlock };
+// When a network game is ended early: in the lobby, at the leader assignment (which only the game's end
+// leaves: its player quits the program), as its battle begins.
+enum class NetMoment { kLobby, kLeaders, kBattle };
 
 inline const char* Name(Flow flow) {
-    static const char* const names[] = {"battle", "refused scenario", "refused save", "saved game",
-                                        "campaign"};
+    static const char* const names[] = {"battle",   "refused scenario", "refused save",    "saved game",
+                                        "campaign", "network game",     "network refused", "leave"};
     return names[static_cast<int>(flow)];
 }
 inline const char* Name(Moment moment) {
@@ -107,6 +139,11 @@ struct Step {
     SaveRefusal saveRefusal = SaveRefusal::kScenarioGone;
     // The preferences are changed in the battle first.
     bool preferences = false;
+    // A network step: this machine hosts (else joins); the other machine ends the game (else this one),
+    // and when.
+    bool hosting = true;
+    bool otherEnds = false;
+    NetMoment netMoment = NetMoment::kLobby;
 
     std::string Text() const {
         std::string text = Name(flow);
@@ -115,6 +152,14 @@ struct Step {
             text += std::string(" (") + ways[static_cast<int>(refusal)] + ")";
         } else if (flow == Flow::kRefusedSave) {
             text += saveRefusal == SaveRefusal::kScenarioGone ? " (scenario gone)" : " (damaged block)";
+        } else if (flow == Flow::kNetworkGame) {
+            static const char* const moments[] = {"lobby", "leader assignment", "battle's beginning"};
+            text += std::string(hosting ? " hosted" : " joined") + ", ended by " +
+                    (otherEnds ? "the other machine" : "this machine") + " at the " +
+                    moments[static_cast<int>(netMoment)];
+        } else if (flow == Flow::kNetworkRefused) {
+            text += hosting ? " (hosted)" : " (joined)";
+        } else if (flow == Flow::kLeave) {
         } else {
             text += std::string(" closed at ") + Name(moment);
             if (preferences) text += ", preferences changed";
@@ -137,6 +182,16 @@ struct StepSeen {
     std::vector<std::string> left;
     int dialogsOpen = 0;
     size_t heap = 0;
+    // A network step: what the other machine reported at its main menu after it (its census against its
+    // own first main menu's), or why it did not; `otherQuit` when it ended the game by quitting.
+    bool otherBack = false;
+    bool otherQuit = false;
+    std::vector<std::string> otherLeft;
+    int otherDialogsOpen = 0;
+    int otherBattlesBegun = 0;
+    std::vector<std::string> otherMessages;
+    size_t otherHeap = 0;
+    std::string otherProblem;
 };
 
 struct Walk {
@@ -150,7 +205,8 @@ struct Walk {
 
 // The installation one walk plays on: the save soak's (the build's data linked into a folder of its own, the
 // preferences quiet with Auto Save on), with three listed scenarios the game must refuse: a damaged copy of a
-// battle, one whose map is missing and one whose scripts are missing.
+// battle, one whose map is missing and one whose scripts are missing; and a battle of a map of its own name
+// for the network games, whose map the client of a refused network scenario lacks.
 class Installation : public savesoak::Installation {
   public:
     static constexpr const char* kDamaged = "BROKEN.SCN";
@@ -159,12 +215,25 @@ class Installation : public savesoak::Installation {
     static constexpr const char* kGoneSave = "Gone.vx";
     static constexpr const char* kDamagedSave = "Damaged.vx";
     static constexpr const char* kAutoSave = "Autosave.vx";
+    static constexpr const char* kNetwork = "NETWK.SCN";
+    static constexpr const char* kNetworkMap = "NETWK.MAP";
 
     explicit Installation(const std::string& name) : savesoak::Installation(name) {
         const std::string sabis = Read(std::string(VX_GAME_DATA) + "/SABIS.SCN");
         Write(kDamaged, sabis.substr(0, sabis.size() / 2));
         Write(kNoMap, Replaced(sabis, {{"SABIS.MAP", "SABIX.MAP"}}));
         Write(kNoScript, Replaced(sabis, {{"SABIS_H1.AI", "SABIX_H1.AI"}, {"SABIS_V1.AI", "SABIX_V1.AI"}}));
+        Write(kNetwork, Replaced(sabis, {{"SABIS.MAP", kNetworkMap}}));
+        HaveNetworkMap(true);
+    }
+
+    // The network battle's map on this machine, or none.
+    void HaveNetworkMap(bool have) const {
+        std::error_code error;
+        std::filesystem::remove(Path(kNetworkMap), error);
+        if (have)
+            std::filesystem::create_symlink(std::string(VX_GAME_DATA) + "/SABIS.MAP", Path(kNetworkMap),
+                                            error);
     }
 
     std::string Path(const std::string& name) const { return Data() + "/" + name; }
@@ -221,6 +290,22 @@ struct State {
     int looks = 0;
     HWND lastDialog = nullptr;
     int sameDialog = 0;
+    // The network steps. The walk's other machine runs the partner program (none: network steps are played
+    // as battles), started at the first network step and again after its player quit; `isPartner` on that
+    // machine itself.
+    std::string partnerProgram;
+    std::unique_ptr<fixtures::Peer> other;
+    bool isPartner = false;
+    // The network step under way, as this machine plays it: the other machine told to join (when hosting),
+    // the most players the lobby listed, the scenario asked for, a leader given, the wait for the other
+    // machine in one dialog.
+    bool network = false;
+    bool joinAsked = false;
+    bool lobbyTold = false;
+    int lobbyPlayers = 0;
+    bool scenarioAsked = false;
+    bool leaderGiven = false;
+    std::chrono::steady_clock::time_point waitingSince;
 };
 inline State state;
 
@@ -243,6 +328,30 @@ inline void ChooseRow(HWND dialog, int list, int row) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
     Command(dialog, IDOK);
     if (IsWindow(dialog)) Command(dialog, IDCANCEL);
+}
+
+// The network dialogs' captions, from the program's string table: the player's name, the service, the
+// session (to create or to locate), the new session's name, and the host's address.
+constexpr uint32_t kNameCaption = NetComponent::kEnterNameCaption, kServiceCaption = 202,
+                   kSessionCaption = 207, kSessionNameCaption = 208, kAddressCaption = 205,
+                   kCreateNewGame = 204;
+// The players' names: the walk's and its other machine's.
+constexpr const char* kWalkPlayer = "Scipio";
+constexpr const char* kOtherPlayer = "Hannibal";
+// How long a network dialog may wait for the other machine before the player takes himself for stuck, and
+// how long the walk waits for the other machine's word.
+constexpr auto kNetworkPatience = std::chrono::seconds(90);
+constexpr int kOtherLineTries = 12;
+
+inline bool IsNetworkStep(const Step& step) {
+    return step.flow == Flow::kNetworkGame || step.flow == Flow::kNetworkRefused;
+}
+// This machine ends the network game of the step at `moment`.
+inline bool EndsAt(const Step& step, NetMoment moment) {
+    return step.flow == Flow::kNetworkGame && !step.otherEnds && step.netMoment == moment;
+}
+inline bool OtherEndsAt(const Step& step, NetMoment moment) {
+    return step.flow == Flow::kNetworkGame && step.otherEnds && step.netMoment == moment;
 }
 
 // The moment the battle of the step is to be closed has come.
@@ -268,6 +377,13 @@ class Watcher : public Component {
             if (StepSeen* seen = Seen()) ++seen->battlesBegun;
             state.inBattle = true;
             state.looks = 0;
+            if (state.network) {
+                if (Seen() != nullptr && EndsAt(Seen()->step, NetMoment::kBattle)) {
+                    Seen()->momentCame = true;
+                    state.closeWanted = true;
+                }
+                return nullptr;
+            }
             if (Seen() != nullptr && Seen()->step.preferences) state.preferencesWanted = true;
             MomentCame(Moment::kBegin);
         } else if (is(msg::UnitMovement.Id())) {
@@ -282,6 +398,131 @@ class Watcher : public Component {
         return nullptr;
     }
 };
+
+// The other machine's command for a network step, as it plays it: "net <flow> <hosting> <other ends>
+// <moment> <scenario>".
+inline std::string OtherCommand(const Step& step) {
+    return "net " + std::to_string(static_cast<int>(step.flow)) + " " + (step.hosting ? "0" : "1") + " " +
+           (step.otherEnds ? "0" : "1") + " " + std::to_string(static_cast<int>(step.netMoment)) + " " +
+           std::to_string(step.scenario);
+}
+// The step a command names; kLeave for "leave", a closed input or anything else.
+inline Step FromCommand(const std::string& command) {
+    Step step;
+    step.flow = Flow::kLeave;
+    std::istringstream words(command);
+    std::string word;
+    int flow = 0, hosting = 0, otherEnds = 0, moment = 0, scenario = 0;
+    if (!(words >> word >> flow >> hosting >> otherEnds >> moment >> scenario) || word != "net") return step;
+    step.flow = flow == static_cast<int>(Flow::kNetworkRefused) ? Flow::kNetworkRefused : Flow::kNetworkGame;
+    step.hosting = hosting != 0;
+    step.otherEnds = otherEnds != 0;
+    step.netMoment = static_cast<NetMoment>(std::clamp(moment, 0, 2));
+    step.scenario = std::max(scenario, 0);
+    return step;
+}
+
+// The other machine's next line, waiting as long as a slow machine may need; nothing when it is gone.
+inline std::optional<std::string> OtherLine() {
+    if (!state.other) return std::nullopt;
+    for (int i = 0; i < kOtherLineTries; ++i)
+        if (std::optional<std::string> line = state.other->Line()) return line;
+    return std::nullopt;
+}
+
+// The other machine at its main menu, started when there is none; false when it cannot be.
+inline bool OtherReady() {
+    if (state.other) return true;
+    if (state.partnerProgram.empty()) return false;
+    const platform::SessionSettings settings = platform::GetSessionSettings();
+    state.other = std::make_unique<fixtures::Peer>(
+        state.partnerProgram, std::vector<std::string>{"partner", std::to_string(settings.port)});
+    std::optional<std::string> line = OtherLine();
+    if (line && *line == "ready") return true;
+    if (state.walk->problem.empty()) state.walk->problem = "the other machine did not start";
+    state.other.reset();
+    return false;
+}
+
+// What the other machine reports after a network step: the census lines its main menu left, its
+// messages, then "back <dialogs open> <battles begun> <heap>"; or "quit" when its player quit the program.
+inline void HearOther(StepSeen& seen) {
+    for (;;) {
+        const std::optional<std::string> line = OtherLine();
+        if (!line) {
+            seen.otherProblem = "the other machine did not come back to its main menu";
+            state.other.reset();
+            return;
+        }
+        if (line->starts_with("left ")) {
+            seen.otherLeft.push_back(line->substr(5));
+        } else if (line->starts_with("said ")) {
+            seen.otherMessages.push_back(line->substr(5));
+        } else if (*line == "quit") {
+            seen.otherQuit = true;
+            state.other.reset();
+            return;
+        } else if (line->starts_with("back ")) {
+            std::istringstream numbers(line->substr(5));
+            numbers >> seen.otherDialogsOpen >> seen.otherBattlesBegun >> seen.otherHeap;
+            seen.otherBack = true;
+            return;
+        } else if (line->starts_with("problem ")) {
+            seen.otherProblem = line->substr(8);
+        }
+    }
+}
+
+inline void Say(const std::string& line) {
+    std::string text = line;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// On the other machine: what the step left, as HearOther reads it.
+inline void Report(const StepSeen& seen) {
+    for (const std::string& line : seen.left) Say("left " + line);
+    for (const std::string& message : seen.messages) Say("said " + message);
+    if (!state.walk->problem.empty()) Say("problem " + state.walk->problem);
+    Say("back " + std::to_string(seen.dialogsOpen) + " " + std::to_string(seen.battlesBegun) + " " +
+        std::to_string(seen.heap));
+}
+
+// While a network step is under way the driven clock goes no faster than real time in the waits for the
+// other machine, whose answers come in real time.
+inline void PaceTheClock(bool paced) {
+    if (paced)
+        platform::SetInputSource([](DWORD ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, 10)));
+        });
+    else
+        platform::SetInputSource(nullptr);
+}
+
+// A network step begins at the main menu: the network battle's map as the step has it, the clock paced,
+// and the other machine told; a joining walk waits for the other machine's lobby. False when the step
+// cannot be played (no other machine).
+inline bool BeginNetworkStep(const Step& step) {
+    if (!state.isPartner && !OtherReady()) return false;
+    state.network = true;
+    state.joinAsked = state.lobbyTold = state.scenarioAsked = state.leaderGiven = false;
+    state.lobbyPlayers = 0;
+    state.waitingSince = std::chrono::steady_clock::now();
+    state.installation->HaveNetworkMap(step.flow != Flow::kNetworkRefused || step.hosting);
+    PaceTheClock(true);
+    if (state.isPartner || step.hosting) return true;
+    state.other->Command(OtherCommand(step));
+    for (;;) {
+        const std::optional<std::string> line = OtherLine();
+        if (line && *line == "lobby") return true;
+        if (!line || *line == "quit" || line->starts_with("back ")) {
+            if (state.walk->problem.empty()) state.walk->problem = "the other machine did not open its lobby";
+            state.other.reset();
+            return true;
+        }
+    }
+}
 
 // The saved games the load dialog lists, in its order.
 inline int SaveRow(const std::string& file) {
@@ -338,34 +579,50 @@ inline void MainMenu(HWND dialog) {
             // The watcher belongs to the walk, not to the application: every census counts it alike.
             state.walk->first = shell::TakeCensus(*app);
         }
+        if (state.isPartner) Say("ready");
     } else {
         StepSeen& seen = *Seen();
         seen.left = shell::CensusDifference(state.walk->first, census);
         seen.dialogsOpen = shell::DialogsIn(census);
         seen.heap = heap;
+        if (state.isPartner)
+            Report(seen);
+        else if (IsNetworkStep(seen.step))
+            HearOther(seen);
     }
+    if (state.network) PaceTheClock(false);
+    state.network = false;
     state.inBattle = state.closeWanted = state.closing = state.preferencesWanted = false;
     state.looks = 0;
-    if (state.current + 1 >= state.steps) {
-        // The watcher leaves before the application it hears.
+    Step step;
+    step.flow = Flow::kLeave;
+    if (state.current + 1 < state.steps) step = state.next(state.current + 1);
+    if (step.flow == Flow::kLeave) {
+        // The watcher leaves before the application it hears, and the other machine with the walk.
         if (state.watcher != nullptr) {
             state.watcher->DetachFromBus();
             delete state.watcher;
             state.watcher = nullptr;
         }
+        if (state.other) state.other->Command("leave");
+        state.other.reset();
         Command(dialog, IDCANCEL);
         return;
     }
     ++state.current;
-    Step step = state.next(state.current);
-    // A damaged block needs an automatic save to damage, and a saved game one to open: a battle instead.
+    // A damaged block needs an automatic save to damage, and a saved game one to open: a battle instead;
+    // so is a network step without another machine.
     const bool haveSave = std::filesystem::exists(state.installation->Path(Installation::kAutoSave));
     if ((step.flow == Flow::kSavedGame && !haveSave) ||
-        (step.flow == Flow::kRefusedSave && !PrepareRefusedSave(step.saveRefusal)))
+        (step.flow == Flow::kRefusedSave && !PrepareRefusedSave(step.saveRefusal)) ||
+        (IsNetworkStep(step) && !BeginNetworkStep(step)))
         step.flow = Flow::kBattle;
     StepSeen seen;
     seen.step = step;
     state.walk->steps.push_back(seen);
+    if (std::getenv("VX_FLOW_TRACE") != nullptr)
+        std::fprintf(stderr, "%sstep %d: %s\n", state.isPartner ? "other " : "", state.current,
+                     step.Text().c_str());
     switch (step.flow) {
         case Flow::kBattle:
         case Flow::kRefusedScenario:
@@ -378,7 +635,106 @@ inline void MainMenu(HWND dialog) {
         case Flow::kCampaign:
             Command(dialog, StartGameDlg::kCampaign);
             break;
+        case Flow::kNetworkGame:
+        case Flow::kNetworkRefused:
+            Command(dialog, StartGameDlg::kMultiplayer);
+            break;
+        case Flow::kLeave:
+            break;
     }
+}
+
+// The row of a list box showing `text`, or -1.
+inline int RowOf(HWND dialog, int list, const std::string& text) {
+    HWND box = GetDlgItem(dialog, list);
+    const auto rows = static_cast<int>(SendMessage(box, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        char shown[256] = {};
+        SendMessage(box, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(shown));
+        if (text == shown) return row;
+    }
+    return -1;
+}
+
+// Answers a dialog of a network step; false when it is none of them. A dialog that waits for the other
+// machine is looked at again a moment later.
+inline bool AnswerNetwork(HWND dialog, const std::string& caption) {
+    const Step& step = Seen()->step;
+    VXApp* app = App();
+    const auto is = [app, &caption](uint32_t id) { return app != nullptr && caption == app->LoadString(id); };
+    const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    if (is(kNameCaption) && Has(dialog, GetStringDialog::kEditControl)) {
+        SetDlgItemText(dialog, GetStringDialog::kEditControl, state.isPartner ? kOtherPlayer : kWalkPlayer);
+        Command(dialog, IDOK);
+    } else if (is(kServiceCaption) && Has(dialog, EnumDialog::kList)) {
+        SendDlgItemMessage(dialog, EnumDialog::kList, LB_SETCURSEL, 0, 0);
+        Command(dialog, IDOK);
+    } else if (is(kSessionCaption) && Has(dialog, EnumDialog::kList)) {
+        const int row = RowOf(dialog, EnumDialog::kList,
+                              app->LoadString(step.hosting ? kCreateNewGame : kAddressCaption));
+        SendDlgItemMessage(dialog, EnumDialog::kList, LB_SETCURSEL, static_cast<WPARAM>(std::max(row, 0)), 0);
+        Command(dialog, IDOK);
+    } else if (is(kSessionNameCaption) && Has(dialog, GetStringDialog::kEditControl)) {
+        Command(dialog, IDOK);
+    } else if (is(kAddressCaption) && Has(dialog, GetStringDialog::kEditControl)) {
+        SetDlgItemText(dialog, GetStringDialog::kEditControl, "127.0.0.1");
+        Command(dialog, IDOK);
+    } else if (Has(dialog, ConnectNetDlg::kPlayerList) && Has(dialog, ConnectNetDlg::kSend) &&
+               Has(dialog, ConnectNetDlg::kMessageEdit)) {
+        // The lobby: the host waits for the other player, chooses the battle and starts it unless the other
+        // player is to leave first; either leaves when the step ends the game there, and the host when the
+        // other player left.
+        const auto players =
+            static_cast<int>(SendDlgItemMessage(dialog, ConnectNetDlg::kPlayerList, LB_GETCOUNT, 0, 0));
+        state.lobbyPlayers = std::max(state.lobbyPlayers, players);
+        if (step.hosting && !state.isPartner && !state.joinAsked && state.other) {
+            state.joinAsked = true;
+            state.other->Command(OtherCommand(step));
+        }
+        if (step.hosting && state.isPartner && !state.lobbyTold) {
+            state.lobbyTold = true;
+            Say("lobby");
+        }
+        if (players < 2 && state.lobbyPlayers >= 2 && step.hosting) {
+            Command(dialog, IDCANCEL);
+        } else if (players < 2) {
+            wait();
+        } else if (EndsAt(step, NetMoment::kLobby)) {
+            Command(dialog, IDCANCEL);
+        } else if (!step.hosting || OtherEndsAt(step, NetMoment::kLobby)) {
+            wait();
+        } else if (!state.scenarioAsked) {
+            // The chooser opens from the lobby's loop, once this answer has given the next.
+            state.scenarioAsked = true;
+            PostMessage(dialog, WM_COMMAND, ConnectNetDlg::kChoose, 0);
+        } else if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+            Command(dialog, IDOK);
+        } else {
+            wait();
+        }
+    } else if (Has(dialog, NetChooseLeadersDlg::kFirstList) &&
+               Has(dialog, NetChooseLeadersDlg::kSecondList)) {
+        // The leader assignment: a player who ends the game here quits the program; the host gives the
+        // other player the second side's first leader and starts the battle, unless the other player is to
+        // quit first.
+        if (state.isPartner && EndsAt(step, NetMoment::kLeaders)) {
+            Say("quit");
+            std::_Exit(0);
+        }
+        if (!step.hosting || OtherEndsAt(step, NetMoment::kLeaders)) {
+            wait();
+        } else if (!state.leaderGiven) {
+            state.leaderGiven = true;
+            state.driver->Pick(NetChooseLeadersDlg::kSecondList, 1);
+        } else if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+            Command(dialog, IDOK);
+        } else {
+            wait();
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // Answers the dialog whose loop waits, and stays ready for the next one.
@@ -386,15 +742,19 @@ inline void Answer(HWND dialog) {
     const std::string caption = shelltest::DialogCaption(dialog, App());
     // With VX_FLOW_TRACE set, each dialog answered is told on the error stream.
     if (std::getenv("VX_FLOW_TRACE") != nullptr)
-        std::fprintf(stderr, "[%d] %s ok %d 1 %d 101 %d (looks %d)\n", state.current, caption.c_str(),
-                     Has(dialog, IDOK), Has(dialog, 1), Has(dialog, 101), state.looks);
+        std::fprintf(stderr, "%s[%d] %s ok %d 1 %d 101 %d (looks %d)\n", state.isPartner ? "other " : "",
+                     state.current, caption.c_str(), Has(dialog, IDOK), Has(dialog, 1), Has(dialog, 101),
+                     state.looks);
     std::vector<std::string>& dialogs = state.walk->dialogs;
     if (dialogs.size() < 400 && (dialogs.empty() || dialogs.back() != caption)) dialogs.push_back(caption);
     StepSeen* seen = Seen();
-    // A dialog the player cannot get past is the walk's fault or the game's: it is named and cancelled.
+    // A dialog the player cannot get past is the walk's fault or the game's: it is named and cancelled. In
+    // a network step a dialog may wait for the other machine a while.
+    const auto now = std::chrono::steady_clock::now();
+    if (dialog != state.lastDialog) state.waitingSince = now;
     state.sameDialog = dialog == state.lastDialog ? state.sameDialog + 1 : 0;
     state.lastDialog = dialog;
-    if (state.sameDialog > kStuck) {
+    if (state.network ? now - state.waitingSince > kNetworkPatience : state.sameDialog > kStuck) {
         if (state.walk->problem.empty()) state.walk->problem = "stuck at the dialog " + caption;
         Command(dialog, IDCANCEL);
         state.driver->Then(&Answer);
@@ -403,9 +763,11 @@ inline void Answer(HWND dialog) {
 
     if (caption == "Main Menu") {
         MainMenu(dialog);
+    } else if (state.network && AnswerNetwork(dialog, caption)) {
     } else if (caption == "Choose Scenario") {
         std::string file =
             Installation::Good()[static_cast<size_t>(seen->step.scenario) % Installation::Good().size()];
+        if (seen->step.flow == Flow::kNetworkRefused) file = Installation::kNetwork;
         if (seen->step.flow == Flow::kRefusedScenario) {
             static const char* const files[] = {Installation::kDamaged, Installation::kNoMap,
                                                 Installation::kNoScript};
@@ -471,6 +833,8 @@ inline void Look(HWND, UINT, UINT_PTR, DWORD) {
     if (app == nullptr || app->LogicalLayer() == nullptr || !state.inBattle || state.closing ||
         !IsWindowEnabled(MainWindowHandle))
         return;
+    // In a network battle the player closes it when his step ends the game there, and waits otherwise.
+    if (state.network && !state.closeWanted) return;
     if (++state.looks > kPatience) state.closeWanted = true;
     if (state.preferencesWanted) {
         state.preferencesWanted = false;
@@ -492,30 +856,79 @@ inline void Look(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace detail
 
+// What broke in a network step on either machine, or "": the other machine back at its main menu (or its
+// player quit) with nothing left behind and its main menu alone, no failure box on either, no battle set
+// up in the single player's way, and a battle begun on both machines exactly when the game was to end as
+// it began.
+inline std::string NetworkBroken(const StepSeen& seen) {
+    if (!seen.otherProblem.empty()) return seen.otherProblem;
+    if (!seen.otherBack && !seen.otherQuit) return "the other machine did not report";
+    if (!seen.otherLeft.empty()) return "left behind on the other machine: " + seen.otherLeft.front();
+    if (seen.otherBack && seen.otherDialogsOpen != 1)
+        return std::to_string(seen.otherDialogsOpen) + " dialogs open at the other machine's main menu";
+    for (const std::string& message : seen.otherMessages)
+        if (message.find("Failure in") != std::string::npos)
+            return "a failure box on the other machine: " + message;
+    if (seen.leaderControls != 0) return "the single player's leader control shown";
+    const bool begins = seen.step.flow == Flow::kNetworkGame && seen.step.netMoment == NetMoment::kBattle;
+    if (seen.battlesBegun != (begins ? 1 : 0) ||
+        (seen.otherBack && seen.otherBattlesBegun != (begins ? 1 : 0)))
+        return "begun " + std::to_string(seen.battlesBegun) + " times here and " +
+               std::to_string(seen.otherBattlesBegun) + " times on the other machine";
+    return "";
+}
+
 // A step chosen at random with the walk's generator: battles most often, each way of refusal, the saved
-// game, the campaign now and then.
+// game, the campaign and network games now and then. Only the other machine's player ends a network game
+// at the leader assignment (by quitting the program).
 inline Step RandomStep(std::mt19937& random) {
     Step step;
-    const int draw = static_cast<int>(random() % 20);
+    const int draw = static_cast<int>(random() % 24);
     step.flow = draw < 8    ? Flow::kBattle
                 : draw < 12 ? Flow::kRefusedScenario
                 : draw < 15 ? Flow::kRefusedSave
                 : draw < 18 ? Flow::kSavedGame
-                            : Flow::kCampaign;
+                : draw < 20 ? Flow::kCampaign
+                : draw < 23 ? Flow::kNetworkGame
+                            : Flow::kNetworkRefused;
     step.scenario = static_cast<int>(random() % Installation::Good().size());
     step.moment = static_cast<Moment>(random() % 5);
     step.refusal = static_cast<Refusal>(random() % 3);
     step.saveRefusal = static_cast<SaveRefusal>(random() % 2);
     step.preferences = random() % 4 == 0;
+    step.hosting = random() % 2 == 0;
+    step.otherEnds = random() % 2 == 0;
+    step.netMoment = static_cast<NetMoment>(random() % 3);
+    if (step.netMoment == NetMoment::kLeaders) step.otherEnds = true;
     return step;
 }
+
+// How a walk plays its network steps: the program its other machine runs (none: they are played as
+// battles), given "partner" and the session's port as its arguments; or, on that machine, the port.
+struct Network {
+    std::string partnerProgram;
+    bool isPartner = false;
+    uint16_t port = 0;
+};
 
 // Runs the program once on the installation, taking `steps` steps from the main menu, each chosen by
 // `next` from its index, with the game's dice seeded with `dice` at the first main menu; the program leaves
 // at the main menu after the last.
 inline Walk RunWalk(const Installation& installation, int steps, const std::function<Step(int)>& next,
-                    bool animated, unsigned dice) {
+                    bool animated, unsigned dice, const Network& network = {}) {
     Walk walk;
+    const bool networked = !network.partnerProgram.empty() || network.isPartner;
+    WSADATA sockets;
+    if (networked) {
+        WSAStartup(MAKEWORD(1, 1), &sockets);
+        // Both machines find the session on loopback, at a port of the walk's own.
+        platform::SessionSettings settings;
+        settings.address = settings.broadcastAddress = "127.0.0.1";
+        settings.port = network.isPartner ? network.port : fixtures::FreePort(56000);
+        platform::SetSessionSettings(settings);
+        // The game program's network component, as the program makes it.
+        VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
+    }
     {
         platform::TestPlatform platform;
         platform::TestDisplay display;
@@ -532,7 +945,9 @@ inline Walk RunWalk(const Installation& installation, int steps, const std::func
         detail::state.steps = steps;
         detail::state.dice = dice;
         detail::state.driver = &driver;
-        walk.steps.reserve(static_cast<size_t>(steps));
+        detail::state.partnerProgram = network.partnerProgram;
+        detail::state.isPartner = network.isPartner;
+        walk.steps.reserve(static_cast<size_t>(std::min(steps, 100000)));
         driver.Then(&detail::Answer);
         SetTimer(nullptr, 0, 250, &detail::Look);
         try {
@@ -540,12 +955,40 @@ inline Walk RunWalk(const Installation& installation, int steps, const std::func
         } catch (const std::exception& failure) {
             walk.problem = failure.what();
         }
-        // A walk that broke off leaves its watcher to the application that is gone.
+        // A walk that broke off leaves its watcher to the application that is gone; the other machine
+        // ends with it.
+        detail::PaceTheClock(false);
         detail::state = detail::State{};
         AppInstance = nullptr;
         MainWindowHandle = nullptr;
     }
+    if (networked) {
+        VXApp::SetNetComponentMaker(nullptr);
+        WSACleanup();
+    }
     return walk;
+}
+
+// The other machine of a walk's network steps, as the partner program runs it with its arguments after
+// "partner": `<port>`. It takes
+// its steps from its input, one a line as the walk tells them, reports at each main menu what its census
+// left, and ends with its input or "leave".
+inline int RunPartner(int argc, char** argv) {
+    if (argc < 2) return 2;
+    Network network;
+    network.isPartner = true;
+    network.port = static_cast<uint16_t>(std::atoi(argv[1]));
+    const Installation installation("vxflowpartner");
+    const Walk walk = RunWalk(
+        installation, 100000,
+        [](int) {
+            std::string line;
+            if (!std::getline(std::cin, line)) line = "leave";
+            return detail::FromCommand(line);
+        },
+        false, 1, network);
+    if (!walk.problem.empty()) detail::Say("problem " + walk.problem);
+    return walk.exitCode == 0 ? 0 : 1;
 }
 
 }  // namespace flowwalk

@@ -1,6 +1,6 @@
 // The game program walked from its main menu as a player walks it: after every flow, however it ended, the
-// application holds what it held at the first main menu and no dialog but the main menu is open; a battle
-// after a refused one is set up once.
+// application holds what it held at the first main menu and no dialog but the main menu is open, on this
+// machine and, after a network game, on the other; a battle after a refused one is set up once.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +13,7 @@ namespace {
 
 using flowwalk::Flow;
 using flowwalk::Moment;
+using flowwalk::NetMoment;
 using flowwalk::Refusal;
 using flowwalk::SaveRefusal;
 using flowwalk::Step;
@@ -55,6 +56,12 @@ void ExpectTheLaws(const flowwalk::Walk& walk, size_t steps) {
             case Flow::kCampaign:
                 EXPECT_GE(seen.battlesBegun, 1);
                 break;
+            case Flow::kNetworkGame:
+            case Flow::kNetworkRefused:
+                EXPECT_EQ(flowwalk::NetworkBroken(seen), "");
+                break;
+            case Flow::kLeave:
+                break;
         }
     }
 }
@@ -88,13 +95,43 @@ TEST(FlowWalk, ABattleAfterEachWayALoadIsRefusedIsSetUpOnceAndNothingIsLeftBehin
     ExpectTheLaws(walk, plan.size());
 }
 
+// Network games on loopback with a second machine, ended early: the host leaving the lobby, the other
+// player quitting at the leader assignment, the client closing the battle as it begins; and the network
+// battle refused by a client without its map. Then a single battle, set up once. The soak walks every
+// other way.
+TEST(FlowWalk, NetworkGamesEndedEarlyLeaveNothingBehindOnEitherMachine) {
+    const flowwalk::Installation installation("vxflows-network");
+    std::vector<Step> plan;
+    const auto network = [&plan](Flow flow, bool hosting, bool otherEnds, NetMoment moment) {
+        Step step;
+        step.flow = flow;
+        step.hosting = hosting;
+        step.otherEnds = otherEnds;
+        step.netMoment = moment;
+        plan.push_back(step);
+    };
+    network(Flow::kNetworkGame, true, false, NetMoment::kLobby);
+    network(Flow::kNetworkGame, false, true, NetMoment::kLeaders);
+    network(Flow::kNetworkGame, false, false, NetMoment::kBattle);
+    network(Flow::kNetworkRefused, false, false, NetMoment::kLobby);
+    plan.emplace_back();
+    flowwalk::Network partner;
+    partner.partnerProgram = VX_FLOW_PARTNER;
+    const flowwalk::Walk walk = flowwalk::RunWalk(
+        installation, static_cast<int>(plan.size()), [&plan](int i) { return plan[static_cast<size_t>(i)]; },
+        false, 1, partner);
+    ExpectTheLaws(walk, plan.size());
+}
+
 // A short seeded walk; scripts/soak flows walks long ones.
 TEST(FlowWalk, ASeededWalkOverTheMainMenusFlowsLeavesNothingBehind) {
     const flowwalk::Installation installation("vxflows-walk");
     std::mt19937 random(7);
     constexpr int kSteps = 10;
+    flowwalk::Network partner;
+    partner.partnerProgram = VX_FLOW_PARTNER;
     const flowwalk::Walk walk = flowwalk::RunWalk(
-        installation, kSteps, [&random](int) { return flowwalk::RandomStep(random); }, true, 7);
+        installation, kSteps, [&random](int) { return flowwalk::RandomStep(random); }, true, 7, partner);
     ExpectTheLaws(walk, kSteps);
     for (const flowwalk::StepSeen& seen : walk.steps)
         std::printf("%-50s heap %zu\n", seen.step.Text().c_str(), seen.heap);
