@@ -58,9 +58,10 @@ struct HandleTable {
     }
 };
 
+// Never destroyed, so that a thread still waiting while the program exits finds its handles.
 HandleTable& Handles() {
-    static HandleTable table;
-    return table;
+    static auto* table = new HandleTable;
+    return *table;
 }
 
 std::optional<Object> Find(HANDLE handle) {

@@ -22,9 +22,12 @@ std::atomic<uintptr_t> nextWindowHandle{0x10000};
 const std::array<CursorObject, 9> systemCursors{
     {{32512}, {32513}, {32514}, {32515}, {32516}, {32646}, {32648}, {32649}, {32650}}};
 
+// Never destroyed: a program made to exit with windows still open (as when its display is lost and the
+// display library ends the process) leaves them as a process ending leaves its windows, instead of
+// destroying them after the drawing state they use is gone.
 std::shared_ptr<UserState>& CurrentPointer() {
-    static std::shared_ptr<UserState> current = NewUserState(false, 0);
-    return current;
+    static auto* current = new std::shared_ptr<UserState>(NewUserState(false, 0));
+    return *current;
 }
 
 bool FilterIsValid(UserState& s, HWND filter) {
