@@ -242,7 +242,8 @@ bool VXAI::UnitsSettled() const {
         for (const VXUnit* member : group->GetUnits())
             if (!Settled(member)) return false;
     }
-    return true;
+    // The leader's own walk, as to the middle of his group after its attack, reports too.
+    return Settled(leader);
 }
 
 ContainerBase* VXAI::GroupMoveDone() {

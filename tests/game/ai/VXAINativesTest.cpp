@@ -346,6 +346,19 @@ TEST_F(GroupNatives, AGroupMoveThisOpponentDidNotStartEndsNoLeader) {
     EXPECT_EQ(trace.names, std::vector<std::string>{"AIGroupMoveDone"});
 }
 
+// A leader who walks himself, as to the middle of his group after its attack, ends once his own walk has
+// reported, however long the walk is shown.
+TEST_F(GroupNatives, TheLeadersOwnWalkHoldsHisEndUntilItHasReported) {
+    Script("", "Always FinishLeader();");
+    ASSERT_NE(Chief().MoveToward(402), model::kMoveNotMade);
+    Activate();
+    const std::vector<std::string> walking{"GiveAIOrder", "GiveAIOrder", "FinishedGivingAIOrders"};
+    EXPECT_EQ(trace.names, walking) << "his walk has not reported";
+    figures.Finish();
+    Settle();
+    EXPECT_EQ(trace.names, Then(walking, kLeaderEnd));
+}
+
 TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
     Combat& first = Member(1, 302);
     Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);

@@ -51,7 +51,7 @@ TEST(WholeBattle, TheMinimalBattlePlaysTheSameForTheSameSeedAndEndsWithNothingAw
     const Outcome first = Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), 1);
     const Outcome again = Play(Minimal(), fixtures::MapFile(20, 20), MinimalSides(), 1);
     EXPECT_EQ(first.digest, again.digest);
-    EXPECT_EQ(first.digest, 0xf5a35d66ae3066e9ull)
+    EXPECT_EQ(first.digest, 0x242b4c53837b9f5bull)
         << "the battle is played differently now; a change meant to do that pins the new digest " << std::hex
         << first.digest;
     EXPECT_EQ(first.turns, 10) << "the turn limit ends it";
