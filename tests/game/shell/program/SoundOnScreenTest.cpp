@@ -1,6 +1,7 @@
 // The game program's sound as a person hears it: vxlr on a real X server, its output going through SDL's
-// disk audio driver into a file the test reads. The main menu's music is heard for most of the ten seconds
-// the menu stands, and plays on while the modal scenario chooser is open over it.
+// disk audio driver into a file the test reads. The main menu's music, played once, is heard without a break
+// for most of the minute after the menu stands, and plays on while the modal scenario chooser is open over
+// it.
 #include "tests/game/shell/program/ProgramOnScreen.h"
 
 namespace {
@@ -20,6 +21,7 @@ TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioCho
     const Picture menu = MainMenu();
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";
     const std::uintmax_t atMenu = SizeOf(output);
+    const auto menuShown = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const std::vector<double> atMenuHalves = Loudness(output, atMenu, SizeOf(output));
     ASSERT_GE(atMenuHalves.size(), 10u) << "the program wrote no sound output";
@@ -37,6 +39,21 @@ TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioCho
     EXPECT_GE(Heard(atChooserHalves) * 10, atChooserHalves.size() * 9)
         << Heard(atChooserHalves) << " of " << atChooserHalves.size()
         << " half seconds heard while the chooser was open";
+
+    // The opening music plays once: over the minute from the menu it is heard without a break until it ends,
+    // and it lasts most of that minute.
+    std::this_thread::sleep_until(menuShown + std::chrono::seconds(60));
+    const std::vector<double> minute = Loudness(output, atMenu, SizeOf(output));
+    ASSERT_GE(minute.size(), 100u);
+    size_t lastHeard = 0;
+    for (size_t half = 0; half < minute.size(); ++half)
+        if (minute[half] > kHeardFloor) lastHeard = half;
+    const std::vector<double> playing(minute.begin(),
+                                      minute.begin() + static_cast<std::ptrdiff_t>(lastHeard) + 1);
+    EXPECT_GE(playing.size() * 2, minute.size())
+        << "the music stopped after " << playing.size() << " of " << minute.size() << " half seconds";
+    EXPECT_GE(Heard(playing) * 10, playing.size() * 9)
+        << Heard(playing) << " of the " << playing.size() << " half seconds up to the music's end heard";
 
     // Told to end, the program closes its output and ends as closing its frame does.
     const std::optional<int> status = EndBy(SIGTERM);
