@@ -192,6 +192,8 @@ struct StepSeen {
     std::vector<std::string> otherMessages;
     size_t otherHeap = 0;
     std::string otherProblem;
+    // A network battle stood still until the player closed it.
+    bool stalled = false;
 };
 
 struct Walk {
@@ -342,6 +344,8 @@ constexpr const char* kOtherPlayer = "Hannibal";
 // how long the walk waits for the other machine's word.
 constexpr auto kNetworkPatience = std::chrono::seconds(90);
 constexpr int kOtherLineTries = 12;
+// The looks a network battle may stand still, waiting for the other machine, before the player closes it.
+constexpr int kNetworkStill = 360;
 
 inline bool IsNetworkStep(const Step& step) {
     return step.flow == Flow::kNetworkGame || step.flow == Flow::kNetworkRefused;
@@ -833,8 +837,12 @@ inline void Look(HWND, UINT, UINT_PTR, DWORD) {
     if (app == nullptr || app->LogicalLayer() == nullptr || !state.inBattle || state.closing ||
         !IsWindowEnabled(MainWindowHandle))
         return;
-    // In a network battle the player closes it when his step ends the game there, and waits otherwise.
-    if (state.network && !state.closeWanted) return;
+    // In a network battle the player closes it when his step ends the game there, and waits otherwise; a
+    // battle that stands still that long he closes, and the step is broken.
+    if (state.network && !state.closeWanted) {
+        if (++state.looks <= kNetworkStill) return;
+        if (StepSeen* seen = Seen()) seen->stalled = true;
+    }
     if (++state.looks > kPatience) state.closeWanted = true;
     if (state.preferencesWanted) {
         state.preferencesWanted = false;
@@ -862,6 +870,7 @@ inline void Look(HWND, UINT, UINT_PTR, DWORD) {
 // it began.
 inline std::string NetworkBroken(const StepSeen& seen) {
     if (!seen.otherProblem.empty()) return seen.otherProblem;
+    if (seen.stalled) return "the battle stood still until its player closed it";
     if (!seen.otherBack && !seen.otherQuit) return "the other machine did not report";
     if (!seen.otherLeft.empty()) return "left behind on the other machine: " + seen.otherLeft.front();
     if (seen.otherBack && seen.otherDialogsOpen != 1)
