@@ -103,10 +103,10 @@ double VolleyFound(const std::vector<double>& output, const std::vector<double>&
 
 // Where the player clicks on the battle's first screen: the slingers' figures, the Unit menu's title and its
 // Missile Volley item, and the warband's figures.
-constexpr POINT kSlingers{300, 350};
+constexpr POINT kSlingers{300, 331};
 constexpr POINT kUnitMenu{147, 28};
 constexpr POINT kMissileVolley{175, 134};
-constexpr POINT kWarband{268, 262};
+constexpr POINT kWarband{268, 243};
 
 class VolleyOnScreen : public BattleOnScreen {};
 
