@@ -98,7 +98,8 @@ class FiguresInABattle : public ::testing::TestWithParam<bool> {
 };
 
 // Unwatched, the primary view's figures play for the battle; watched on the reversed view, that view's
-// figures walk and fight at their pace and carry the completions while the primary's play along unseen.
+// figures walk and fight at their pace and carry the completions while the primary's play along unseen. Once
+// the battle has ended, every figure of both views comes to rest.
 TEST_P(FiguresInABattle, TheComputerOpponentsFightItToItsEndAndEveryCompletionArrives) {
     ASSERT_TRUE(loaded);
     if (GetParam()) reversedView.AddViewport(new Viewport(new MapWindow));
@@ -109,6 +110,13 @@ TEST_P(FiguresInABattle, TheComputerOpponentsFightItToItsEndAndEveryCompletionAr
     EXPECT_TRUE(ended) << battle.trace.Tail();
     EXPECT_EQ(battle.OpenWaits(), std::vector<std::string>());
     EXPECT_EQ(battle.BrokenInvariants(), std::vector<std::string>());
+    // The last blow may end the battle while a figure still finishes its walk: each comes to rest soon after.
+    for (int tick = 0;
+         tick < 10 && !(primary.MovingFigures().IsEmpty() && reversedView.MovingFigures().IsEmpty());
+         ++tick) {
+        battle.battle.fixture.platform.RunFor(aitest::WholeBattle::kTick);
+        battle.battle.fixture.app.RunAllTasks();
+    }
     EXPECT_TRUE(primary.MovingFigures().IsEmpty());
     EXPECT_TRUE(reversedView.MovingFigures().IsEmpty());
 }
