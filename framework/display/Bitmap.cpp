@@ -339,9 +339,10 @@ int16_t Bitmap::IsOpaqueAt(Point p) const {
     if (x < 0 || y < 0 || x >= size.width || y >= size.height) return 0;
     const int32_t row = MemoryRow(y, size.height);
     if (Encoded(pixelType)) return pixelPosition >= 0 ? RunPixelOpaque(pixels, x, row) : 0;
+    // Only the keyed types look at the pixel: a bitmap of no pixel type may hold fewer bytes than its size.
+    if (pixelType != kPixelsKeyed && pixelType != kPixelsShadow) return 1;
     const uint8_t pixel = pixels[static_cast<ptrdiff_t>(row) * GetStride() + x];
-    if (pixelType == kPixelsKeyed || pixelType == kPixelsShadow) return pixel != 0 && pixel != 255 ? 1 : 0;
-    return 1;
+    return pixel != 0 && pixel != 255 ? 1 : 0;
 }
 
 Box Bitmap::Fill(uint8_t colour) {
