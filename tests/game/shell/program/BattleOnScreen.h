@@ -87,6 +87,8 @@ inline bool PlayersTurn(const Picture& screen) {
 
 class BattleOnScreen : public ProgramOnScreen {
   protected:
+    explicit BattleOnScreen(int which = 0) : ProgramOnScreen(which) {}
+
     // A data folder of the build's data, less its battles, with the battle `name` made beside it by the
     // scenario maker from its `description`; and the installation's values naming it, for the program to
     // read.

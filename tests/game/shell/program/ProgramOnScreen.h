@@ -111,7 +111,12 @@ inline std::uintmax_t SizeOf(const std::filesystem::path& file) {
 
 class ProgramOnScreen : public ::testing::Test {
   protected:
-    ProgramOnScreen() {
+    // `which` tells apart the machines of a test that runs more than one: each has an X server and a home
+    // folder of its own.
+    explicit ProgramOnScreen(int which = 0)
+        : server(which),
+          home(std::filesystem::temp_directory_path() /
+               ("vxplay-" + std::to_string(getpid()) + (which == 0 ? "" : "-" + std::to_string(which)))) {
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
     }
@@ -123,7 +128,7 @@ class ProgramOnScreen : public ::testing::Test {
         std::filesystem::remove_all(home);
     }
 
-    // Starts the program with a home folder of its own, silent, on the test's X server, with the `extra`
+    // Starts the program with a home folder of its own, silent, on its X server, with the `extra`
     // variables ("NAME=value") besides, which may replace these, and the `arguments` on its command line.
     // The home folder is its runtime folder too, so that another copy of the program running on the
     // machine does not keep this one from starting.
@@ -138,8 +143,8 @@ class ProgramOnScreen : public ::testing::Test {
         };
         for (const std::string& variable :
              {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-              "XDG_RUNTIME_DIR=" + home.string(), std::string("SDL_AUDIODRIVER=dummy"),
-              std::string("ASAN_OPTIONS=detect_leaks=0")})
+              "XDG_RUNTIME_DIR=" + home.string(), "DISPLAY=" + server.Name(),
+              std::string("SDL_AUDIODRIVER=dummy"), std::string("ASAN_OPTIONS=detect_leaks=0")})
             if (!ours(variable.substr(0, variable.find('=')))) variables.push_back(variable);
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string text = *variable;
@@ -228,8 +233,7 @@ class ProgramOnScreen : public ::testing::Test {
     }
 
     fixtures::XServer server;
-    std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("vxplay-" + std::to_string(getpid()));
+    std::filesystem::path home;
     pid_t program = 0;
     // How the program ended (waitpid's status), once Running saw it end.
     std::optional<int> ended;
