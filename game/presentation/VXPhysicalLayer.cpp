@@ -427,51 +427,59 @@ void VXPhysicalLayer::AnimateFrame(long time) {
     // Every sprite that moved leaves all its cells, then is filed anew by its new box. The cells are
     // walked in grid order, so the sprites are filed anew in the order they are met there; only the cells
     // a moved sprite was filed in hold one.
-    const size_t cellCount = static_cast<size_t>(spriteGridSize.width) * spriteGrid.size();
-    std::vector<char> visit(cellCount, 0);
+    const auto width = static_cast<size_t>(spriteGridSize.width);
+    TickLists& lists = tickLists;
+    lists.cells.clear();
     for (auto& [sprite, ranges] : filedCells) {
         if (!sprite->IsDirty()) continue;
         for (const CellRange& range : ranges)
             for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
                 for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
-                    visit[static_cast<size_t>(r * spriteGridSize.width + c)] = 1;
+                    lists.cells.push_back(static_cast<size_t>(r) * width + static_cast<size_t>(c));
         // The walk below takes it out of all of them.
         ranges.clear();
     }
-    std::vector<Sprite*> refile;
-    std::unordered_set<Sprite*> taken;
-    for (size_t index = 0; index < cellCount; ++index) {
-        if (visit[index] == 0) continue;
-        List<Sprite*>& cell = spriteGrid[index / static_cast<size_t>(spriteGridSize.width)]
-                                        [index % static_cast<size_t>(spriteGridSize.width)];
+    std::sort(lists.cells.begin(), lists.cells.end());
+    lists.cells.erase(std::unique(lists.cells.begin(), lists.cells.end()), lists.cells.end());
+    lists.refile.clear();
+    lists.taken.clear();
+    for (const size_t index : lists.cells) {
+        List<Sprite*>& cell = spriteGrid[index / width][index % width];
         ListIterator<Sprite*> walk(&cell);
         Sprite* sprite = nullptr;
         while (walk.Next(sprite)) {
-            if (taken.contains(sprite)) {
+            if (lists.taken.contains(sprite)) {
                 walk.RemovePrevious();
             } else if (sprite->IsDirty()) {
                 sprite->SetDirty(false);
                 walk.RemovePrevious();
-                taken.insert(sprite);
-                refile.push_back(sprite);
+                lists.taken.insert(sprite);
+                lists.refile.push_back(sprite);
             }
         }
     }
     std::unique_ptr<Dialog> wait;
-    if (refile.size() > static_cast<size_t>(kWaitDialogRefiles)) wait = OpenWaitDialog();
+    if (lists.refile.size() > static_cast<size_t>(kWaitDialogRefiles)) wait = OpenWaitDialog();
     // Each cell takes its share of the moved sprites in the order they were met.
-    std::vector<std::vector<Sprite*>> incoming(cellCount);
-    for (Sprite* sprite : refile) {
+    lists.incoming.clear();
+    for (Sprite* sprite : lists.refile) {
         const CellRange range = TakeRange(sprite);
         for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
             for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
-                incoming[static_cast<size_t>(r * spriteGridSize.width + c)].push_back(sprite);
+                lists.incoming.emplace_back(static_cast<size_t>(r) * width + static_cast<size_t>(c), sprite);
     }
-    for (size_t index = 0; index < cellCount; ++index)
-        if (!incoming[index].empty())
-            FileAll(spriteGrid[index / static_cast<size_t>(spriteGridSize.width)]
-                              [index % static_cast<size_t>(spriteGridSize.width)],
-                    incoming[index], &PhysicalLayer::InsertInDrawOrder);
+    std::stable_sort(lists.incoming.begin(), lists.incoming.end(),
+                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    for (size_t first = 0; first < lists.incoming.size();) {
+        const size_t index = lists.incoming[first].first;
+        lists.cellIncoming.clear();
+        size_t next = first;
+        for (; next < lists.incoming.size() && lists.incoming[next].first == index; ++next)
+            lists.cellIncoming.push_back(lists.incoming[next].second);
+        FileAll(spriteGrid[index / width][index % width], lists.cellIncoming,
+                &PhysicalLayer::InsertInDrawOrder);
+        first = next;
+    }
     if (wait != nullptr) wait->End(0);
     for (int16_t z = 0; z < 3; ++z)
         if (ZoomLandscape* landscape = GetLandscape(z)) landscape->RedrawBoxes(dirty[static_cast<size_t>(z)]);

@@ -313,6 +313,17 @@ class VXPhysicalLayer : public PhysicalLayer {
     // Every grid cell range each sprite was filed in since it last left the grid: a tick visits only the
     // cells of the sprites that moved.
     std::unordered_map<Sprite*, std::vector<CellRange>> filedCells;
+    // What a tick lists as it files the moved sprites anew, kept from tick to tick so that a tick allocates
+    // nothing: the cells to walk in grid order, the sprites taken out in the order met, and each one's new
+    // cells.
+    struct TickLists {
+        std::vector<size_t> cells;
+        std::vector<Sprite*> refile;
+        std::unordered_set<Sprite*> taken;
+        std::vector<std::pair<size_t, Sprite*>> incoming;
+        std::vector<Sprite*> cellIncoming;
+    };
+    TickLists tickLists;
     int16_t regionCount = 0;
     int16_t rows = 0;
     int16_t columns = 0;
