@@ -91,9 +91,6 @@ class EditorKeysOnScreen : public ProgramOnScreen {
 };
 
 TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation());
     ASSERT_TRUE(StartEditor(battles / "SABIS.SCN"));
     Picture shown = Settled();
@@ -207,9 +204,6 @@ TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) 
 }
 
 TEST_F(EditorKeysOnScreen, AScenarioTitleTypedWithEveryPrintableCharacterIsSavedWhole) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation());
     const fs::path scenario = battles / "SABIS.SCN";
     const std::string author = SavedText(EditorFileBytes(scenario), 1);

@@ -9,7 +9,7 @@
 #include "platform/core/testing.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
-#include "tests/fixtures/XServer.h"
+#include "tests/fixtures/ScreenTest.h"
 
 namespace {
 
@@ -50,13 +50,9 @@ struct ClickNo {
 };
 ClickNo* ClickNo::current = nullptr;
 
-TEST(BoxWindowOnScreen, AnUnansweredBoxIsShownAndTakesARealClick) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    fixtures::XServer server;
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
-    platform::TestPlatform test;
-    platform::TestDisplay display;
+class BoxWindowOnScreen : public fixtures::ScreenTest {};
+
+TEST_F(BoxWindowOnScreen, AnUnansweredBoxIsShownAndTakesARealClick) {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = ClickNo::OwnerProc;
     windowClass.lpszClassName = "BoxOwner";
@@ -64,11 +60,7 @@ TEST(BoxWindowOnScreen, AnUnansweredBoxIsShownAndTakesARealClick) {
     // The owner stays hidden, so that the box is centred on the screen and shown alone.
     HWND owner = CreateWindow("BoxOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                               nullptr, nullptr);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     platform::SetMessageBoxPolicy(nullptr);
     ClickNo click;
     click.screen = screen.get();

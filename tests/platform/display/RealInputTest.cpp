@@ -20,56 +20,21 @@
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
-#include "tests/fixtures/XServer.h"
+#include "tests/fixtures/ScreenTest.h"
 
 namespace {
 
 using RealInputClock = std::chrono::steady_clock;
 
-class RealInput : public ::testing::Test {
+class RealInput : public fixtures::ScreenTest {
   protected:
     void SetUp() override {
-        if (!fixtures::XServer::Installed())
-            GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-        ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
-#ifdef VX_LEAK_CHECK
-        // SDL's video and the X libraries keep buffers past their end.
-        untracked = std::make_unique<__lsan::ScopedDisabler>();
-#endif
-        screen = platform::SdlScreen::Open(true);
-        ASSERT_NE(nullptr, screen);
-    }
-    void TearDown() override {
-        if (screen != nullptr) screen->Present();
-        screen.reset();
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(OpenScreen());
     }
 
-    // Pumps the display and the queue until `done` or `most` has passed.
-    bool Await(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5)) {
-        for (auto until = RealInputClock::now() + most; RealInputClock::now() < until;) {
-            screen->PumpEvents();
-            test.DispatchPending();
-            screen->Present();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    void Settle() {
-        Await([] { return false; }, std::chrono::milliseconds(300));
-    }
-
-    void* x() const {
-        return server.Connection();
-    }
-
-    fixtures::XServer server;
-    platform::TestPlatform test;
-    platform::TestDisplay display;
-#ifdef VX_LEAK_CHECK
-    std::unique_ptr<__lsan::ScopedDisabler> untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen;
+    void* x() const { return server.Connection(); }
 };
 
 // The windows of the tests: each paints its client area with its stock brush and notes what reaches it.

@@ -20,7 +20,7 @@
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
-#include "tests/fixtures/XServer.h"
+#include "tests/fixtures/ScreenTest.h"
 #include "tests/platform/display/PaletteBlock.h"
 
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
@@ -35,12 +35,6 @@
 extern const HINSTANCE DisplayTestResources;
 
 namespace {
-
-// An X server of its own for the test's lifetime, named in DISPLAY.
-class Xvfb : public fixtures::XServer {
-  public:
-    Display* display() const { return static_cast<Display*>(Connection()); }
-};
 
 // A top-level popup with a white client area holding one black child that reports a click on it to its
 // parent as a command with its id, as a push button does.
@@ -104,33 +98,10 @@ void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
 }
 
 // A test of the backend on an X server of its own, skipped where there is no Xvfb.
-class SdlScreen : public ::testing::Test {
+class SdlScreen : public fixtures::ScreenTest {
   protected:
-    void SetUp() override {
-        if (!fixtures::XServer::Installed())
-            GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-        ASSERT_NE(nullptr, server.display()) << "Xvfb did not start";
-    }
-
-    Xvfb server;
-    platform::TestPlatform test;
-    platform::TestDisplay display;
+    Display* XDisplay() const { return static_cast<Display*>(server.Connection()); }
 };
-
-// Keeps pumping the backend's events and the queue until `done` or `most` has passed.
-template <class Done>
-bool Await(platform::TestPlatform& test, platform::SdlScreen& screen, Done done,
-           std::chrono::milliseconds most = std::chrono::seconds(5)) {
-    auto until = std::chrono::steady_clock::now() + most;
-    while (std::chrono::steady_clock::now() < until) {
-        screen.PumpEvents();
-        test.DispatchPending();
-        screen.Present();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 TEST_F(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
     for (auto [name, proc] : {std::pair<LPCSTR, WNDPROC>{"SdlFrame", FrameProc},
@@ -152,22 +123,14 @@ TEST_F(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
     ASSERT_EQ(0xFFFFFFu, headless[0]);
     ASSERT_EQ(0u, headless[static_cast<std::size_t>(50 * 200 + 60)]);
 
-#ifdef VX_LEAK_CHECK
-    // SDL's video starts the system's message bus and loads the X libraries, which keep buffers past
-    // their end; what is allocated from here on is not counted as a leak.
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
-    Display* x = server.display();
-    EXPECT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == headless; }))
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    EXPECT_TRUE(Await([&] { return Screenshot(x, kFrame) == headless; }))
         << "the X server never showed the window as the headless picture";
 
-    RealClick(x, POINT{kFrame.left + kButton.left + 10, kFrame.top + kButton.top + 10}, [&] {
-        Await(
-            test, *screen, [] { return false; }, std::chrono::milliseconds(200));
-    });
-    EXPECT_TRUE(Await(test, *screen, [] { return commandSeen == kButtonId; }))
+    RealClick(x, POINT{kFrame.left + kButton.left + 10, kFrame.top + kButton.top + 10},
+              [&] { Await([] { return false; }, std::chrono::milliseconds(200)); });
+    EXPECT_TRUE(Await([] { return commandSeen == kButtonId; }))
         << "the click through the X server never reached the button";
 
     // The pointer is over the window: the module's cursor becomes the X server's, hot spot and picture.
@@ -184,7 +147,7 @@ TEST_F(SdlScreen, ShowsTheHeadlessPictureAndTakesARealClick) {
         return seen;
     };
     const std::string pointer = "16x16 at 1,1 4294967295 4278190080 0";
-    EXPECT_TRUE(Await(test, *screen, [&] { return shownCursor() == pointer; })) << shownCursor();
+    EXPECT_TRUE(Await([&] { return shownCursor() == pointer; })) << shownCursor();
     DestroyWindow(frame);
     screen->Present();
 }
@@ -242,14 +205,10 @@ TEST_F(SdlScreen, ShowsTheDialogOfEveryControlAndARealClickEndsIt) {
     // The owner stays hidden, so that only the dialog is shown.
     HWND owner = CreateWindow("SdlDialogOwner", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
                               nullptr, nullptr, nullptr);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     RealDialog real;
     real.screen = screen.get();
-    real.x = server.display();
+    real.x = XDisplay();
     RealDialog::current = &real;
     INT_PTR ended = DialogBoxParam(DisplayTestResources, "Every", owner, EndOnButtons, 0);
     RealDialog::current = nullptr;
@@ -308,16 +267,12 @@ INT_PTR ClickOkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 TEST_F(SdlScreen, ARealClickEndsADialogWhoseOwnerDoesNotPump) {
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     HRSRC found = FindResource(DisplayTestResources, "Every", RT_DIALOG);
     ASSERT_NE(nullptr, found);
     auto dialogTemplate =
         static_cast<LPCDLGTEMPLATE>(LockResource(LoadResource(DisplayTestResources, found)));
-    ClickWhenShown click{server.display()};
+    ClickWhenShown click{XDisplay()};
     clickOk = &click;
     INT_PTR ended = DialogBoxIndirectParam(DisplayTestResources, dialogTemplate, nullptr, ClickOkProc, 0);
     clickOk = nullptr;
@@ -340,13 +295,9 @@ HWND MakeFrame() {
 TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     const POINT client{150, 90};
-    ClickWhenShown click{server.display(), POINT{kFrame.left + client.x, kFrame.top + client.y}};
+    ClickWhenShown click{XDisplay(), POINT{kFrame.left + client.x, kFrame.top + client.y}};
     SetTimer(frame, kStepTimer, kStepMs, nullptr);
     SetTimer(frame, kGiveUpTimer, kGiveUpMs, nullptr);
     MSG msg{};
@@ -369,12 +320,8 @@ TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
 TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) {
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
-    Display* x = server.display();
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
     const RECT inside{kFrame.left + 20, kFrame.top + 20, kFrame.left + 60, kFrame.top + 50};
     const auto shows = [&](uint32_t colour) {
         for (int tries = 0; tries < 100; ++tries) {
@@ -407,7 +354,7 @@ TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) 
 }
 
 // Pumps the backend's events and the queue and shows the windows `times` times, at once.
-void Settle(platform::TestPlatform& test, platform::SdlScreen& screen, int times) {
+void PumpTimes(platform::TestPlatform& test, platform::SdlScreen& screen, int times) {
     for (int i = 0; i < times; ++i) {
         screen.PumpEvents();
         test.DispatchPending();
@@ -420,20 +367,16 @@ using platform::testing::PaletteBlock;
 TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) {
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
-    Display* x = server.display();
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
     const auto showsHeadless = [&] {
-        return Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); });
+        return Await([&] { return Screenshot(x, kFrame) == Headless(frame); });
     };
     ASSERT_TRUE(showsHeadless()) << "the X server never showed the window as the headless picture";
 
     // Nothing drawn: nothing composed.
     uint64_t composed = screen->ComposedPixels();
-    Settle(test, *screen, 20);
+    PumpTimes(test, *screen, 20);
     EXPECT_EQ(composed, screen->ComposedPixels());
 
     // A box painted: that box alone.
@@ -461,7 +404,7 @@ TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) 
     FillRect(dc, &box, animated);
     ReleaseDC(frame, dc);
     ASSERT_TRUE(showsHeadless()) << "the box in the palette's colour was not shown";
-    Settle(test, *screen, 5);
+    PumpTimes(test, *screen, 5);
     composed = screen->ComposedPixels();
     const PALETTEENTRY green{40, 200, 40, PC_RESERVED};
     AnimatePalette(palette, 41, 1, &green);
@@ -482,13 +425,9 @@ TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
     coverClass.lpfnWndProc = ButtonProc;
     coverClass.lpszClassName = "SdlCover";
     ASSERT_NE(0, RegisterClass(&coverClass));
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
-    Display* x = server.display();
-    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }));
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }));
     // A black window over part of the frame, shown and gone again: the frame shows whole, though nothing
     // was drawn into it.
     const RECT cover{kFrame.left + 60, kFrame.top + 30, kFrame.left + 160, kFrame.top + 90};
@@ -496,10 +435,10 @@ TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
         CreateWindow("SdlCover", "cover", WS_POPUP | WS_VISIBLE, cover.left, cover.top,
                      cover.right - cover.left, cover.bottom - cover.top, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, over);
-    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, cover) == Headless(over); }))
+    ASSERT_TRUE(Await([&] { return Screenshot(x, cover) == Headless(over); }))
         << "the X server never showed the covering window";
     DestroyWindow(over);
-    EXPECT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }))
+    EXPECT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }))
         << "the uncovered part of the frame was not shown again";
     DestroyWindow(frame);
     screen->Present();
@@ -525,13 +464,9 @@ TEST_F(SdlScreen, AnIdleWaitLastsUntilAPostATimerOrItsTimeAndComposesNothing) {
     RealClock clock;
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
-    Display* x = server.display();
-    ASSERT_TRUE(Await(test, *screen, [&] { return Screenshot(x, kFrame) == Headless(frame); }))
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }))
         << "the X server never showed the window as the headless picture";
     // Long enough for waits in short slices to come back many times over.
     static constexpr UINT kIdleMs = 300;

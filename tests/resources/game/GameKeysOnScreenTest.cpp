@@ -14,7 +14,7 @@
 #include "platform/display/sdl.h"
 #include "platform/display/window.h"
 #include "resources/game/GameResources.h"
-#include "tests/fixtures/XServer.h"
+#include "tests/fixtures/ScreenTest.h"
 
 namespace {
 
@@ -25,21 +25,13 @@ LRESULT AcceleratedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-TEST(GameKeysOnScreen, EachAcceleratorOfTheFrameGivesItsCommandByRealKeys) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    fixtures::XServer server;
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
-    platform::TestPlatform test;
-    platform::TestDisplay display;
+class GameKeysOnScreen : public fixtures::ScreenTest {};
+
+TEST_F(GameKeysOnScreen, EachAcceleratorOfTheFrameGivesItsCommandByRealKeys) {
     const HACCEL table = LoadAccelerators(GameResources, "Main");
     ASSERT_NE(nullptr, table);
     ASSERT_GT(table->count, 0u);
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = AcceleratedWindowProc;
     windowClass.lpszClassName = "AcceleratedFrame";

@@ -61,9 +61,6 @@ class ArmiesOnScreen : public BattleOnScreen {
 };
 
 TEST_F(ArmiesOnScreen, TheBattleViewShowsBothArmiesAtEachZoom) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation("ARMIES", kArmiesField)) << "the battle could not be made";
     ASSERT_FALSE(StartBattle().empty()) << "the main menu never settled";
 

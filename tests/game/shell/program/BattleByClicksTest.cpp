@@ -34,9 +34,6 @@ order Line attack 5
 class BattleByClicks : public BattleOnScreen {};
 
 TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBackToTheMainMenu) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation("SKIRMISH", kSkirmish)) << "the skirmish could not be made";
     const Picture menu = StartBattle();
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";

@@ -10,9 +10,6 @@ using namespace program_on_screen;
 using EndOnSignal = ProgramOnScreen;
 
 TEST_F(EndOnSignal, SigtermAtTheMainMenuEndsTheProgramWithStatusZero) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(Start());
     ASSERT_FALSE(MainMenu().empty()) << "the main menu never settled";
     const std::optional<int> status = EndBy(SIGTERM);
@@ -21,9 +18,6 @@ TEST_F(EndOnSignal, SigtermAtTheMainMenuEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(EndOnSignal, LosingTheDisplayUnderABattleEndsTheProgramCleanly) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     // A sanitizer's report ends the program with a status of its own.
     constexpr int kSanitizerStatus = 86;
     const std::string status = std::to_string(kSanitizerStatus);

@@ -14,9 +14,6 @@ constexpr RECT kClientStrip{8, 80, 120, 440};
 using PlayOnScreen = ProgramOnScreen;
 
 TEST_F(PlayOnScreen, TheMainMenuLeadsByClicksToABattleInItsMapWindow) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(Start());
 
     const Picture menu = MainMenu();

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fixtures/XServer.h"
+#include "tests/fixtures/ScreenTest.h"
 
 extern char** environ;
 
@@ -31,13 +31,19 @@ namespace program_on_screen {
 
 constexpr RECT kScreen{0, 0, 640, 480};
 
-using Picture = std::vector<uint32_t>;
+// A picture of the screen or of a box of it, 0xRRGGBB a pixel, row 0 first, `width` pixels a row.
+struct Picture : std::vector<uint32_t> {
+    Picture() = default;
+    Picture(std::vector<uint32_t> pixels, LONG width = kScreen.right)
+        : std::vector<uint32_t>(std::move(pixels)), width(width) {}
+    LONG width = kScreen.right;
+};
 
 inline Picture Part(const Picture& screen, const RECT& box) {
-    Picture part;
+    Picture part({}, box.right - box.left);
     for (LONG row = box.top; row < box.bottom; ++row)
         for (LONG column = box.left; column < box.right; ++column)
-            part.push_back(screen[static_cast<size_t>(row * kScreen.right + column)]);
+            part.push_back(screen[static_cast<size_t>(row * screen.width + column)]);
     return part;
 }
 
@@ -50,7 +56,7 @@ inline double Changed(const Picture& a, const Picture& b) {
 }
 
 inline uint32_t Pixel(const Picture& screen, POINT at) {
-    return screen[static_cast<size_t>(at.y * kScreen.right + at.x)];
+    return screen[static_cast<size_t>(at.y * screen.width + at.x)];
 }
 
 inline void WritePng(const std::string& name, const Picture& screen) {
@@ -64,8 +70,9 @@ inline void WritePng(const std::string& name, const Picture& screen) {
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(kScreen.right);
-    image.height = static_cast<png_uint_32>(kScreen.bottom);
+    image.width = static_cast<png_uint_32>(screen.width);
+    image.height =
+        static_cast<png_uint_32>(screen.size() / static_cast<size_t>(std::max<LONG>(screen.width, 1)));
     image.format = PNG_FORMAT_RGB;
     png_image_write_to_file(&image, (folder / (name + ".png")).c_str(), 0, bytes.data(), 0, nullptr);
 }
@@ -109,12 +116,13 @@ inline std::uintmax_t SizeOf(const std::filesystem::path& file) {
     return error ? 0 : size;
 }
 
-class ProgramOnScreen : public ::testing::Test {
+class ProgramOnScreen : public fixtures::XServerTest {
   protected:
     // `which` tells apart the machines of a test that runs more than one: each has an X server and a home
-    // folder of its own.
-    explicit ProgramOnScreen(int which = 0)
-        : server(which),
+    // folder of its own. The server's screen is `size` large.
+    explicit ProgramOnScreen(int which = 0, SIZE size = {kScreen.right, kScreen.bottom})
+        : XServerTest(which, size.cx, size.cy),
+          screenBox{0, 0, size.cx, size.cy},
           home(std::filesystem::temp_directory_path() /
                ("vxplay-" + std::to_string(getpid()) + (which == 0 ? "" : "-" + std::to_string(which)))) {
         std::filesystem::remove_all(home);
@@ -182,7 +190,7 @@ class ProgramOnScreen : public ::testing::Test {
         return ended;
     }
 
-    Picture Screen() { return fixtures::XScreenshot(server.Connection(), kScreen); }
+    Picture Screen() { return {fixtures::XScreenshot(server.Connection(), screenBox), screenBox.right}; }
 
     // The screen once it shows the program and has stood still for a second while the program waits for its
     // player; empty when it never did within the time a slow build needs or the program ended.
@@ -232,7 +240,8 @@ class ProgramOnScreen : public ::testing::Test {
         fixtures::XClick(server.Connection(), 1);
     }
 
-    fixtures::XServer server;
+    // The server's whole screen.
+    RECT screenBox;
     std::filesystem::path home;
     pid_t program = 0;
     // How the program ended (waitpid's status), once Running saw it end.

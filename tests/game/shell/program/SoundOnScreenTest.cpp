@@ -11,9 +11,6 @@ using namespace program_on_screen;
 using SoundOnScreen = ProgramOnScreen;
 
 TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioChooser) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     const std::filesystem::path output = home / "output.raw";
     ASSERT_TRUE(Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output.string()}));
 

@@ -111,9 +111,6 @@ constexpr POINT kWarband{268, 243};
 class VolleyOnScreen : public BattleOnScreen {};
 
 TEST_F(VolleyOnScreen, TheSlingersVolleyGivenByClicksIsHeardAsTheSlingsSound) {
-    if (!fixtures::XServer::Installed())
-        GTEST_SKIP() << "xvfb is not installed: the SDL2 backend is not tried";
-    ASSERT_NE(nullptr, server.Connection()) << "Xvfb did not start";
     ASSERT_TRUE(MakeInstallation("VOLLEY", kVolleyField)) << "the battle could not be made";
     ASSERT_FALSE(StartBattle().empty()) << "the main menu never settled";
 
