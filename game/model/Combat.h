@@ -232,6 +232,17 @@ class Combat : public VXUnit {
 
     // The zone hexes of the unit standing at `at`, without allocating: fills `out`, answers the count (0..4).
     int16_t ZoneHexesAt(int16_t at, int16_t out[4]);
+    // The part of a step's legality that the hex left decides: designates the shock hexes of the zone there
+    // and answers whether nothing may leave it (an enemy's zone holds it).
+    bool LeavingBlocked(int16_t from);
+    // The hex a running search last left, with LeavingBlocked's answer for it; `search` is the map's number
+    // of that search.
+    struct LeavingHex {
+        uint32_t search = 0;
+        int16_t from = -1;
+        bool blocked = false;
+    };
+    LeavingHex leaving;
 
     // The fighting unit's part of its saved state, after VXUnit's: what WriteState writes, and what
     // ReadState reads and checks before anything is applied.

@@ -204,14 +204,7 @@ int16_t Combat::OneHexStepCost(int16_t from, int16_t to) {
     return cost;
 }
 
-int16_t Combat::IsLegalMove(int16_t from, int16_t to) {
-    if (!landscape) return -1;
-    int16_t toSecond = -1;
-    if (twoHex) {
-        toSecond = RightNeighbour(to);
-        if (toSecond == -1) return -1;
-    }
-
+bool Combat::LeavingBlocked(int16_t from) {
     // The zone hexes are neighbours of `from` (and of its second hex): without an enemy beside them there is
     // nothing to designate, and the zone is not worked out.
     const bool designates = !withdrawing && !(CombatType == COMBAT_SKIRMISHER && !nameHasAg);
@@ -262,11 +255,28 @@ int16_t Combat::IsLegalMove(int16_t from, int16_t to) {
         }
     }
 
-    if (!withdrawing && from != orderStartHex && landscape->IsInEnemyZone(from, side)) return -1;
+    if (!withdrawing && from != orderStartHex && landscape->IsInEnemyZone(from, side)) return true;
     if (twoHex) {
         const int16_t fromSecond = RightNeighbour(from);
-        if (fromSecond != -1 && landscape->IsInEnemyZone(fromSecond, side)) return -1;
+        if (fromSecond != -1 && landscape->IsInEnemyZone(fromSecond, side)) return true;
     }
+    return false;
+}
+
+int16_t Combat::IsLegalMove(int16_t from, int16_t to) {
+    if (!landscape) return -1;
+    int16_t toSecond = -1;
+    if (twoHex) {
+        toSecond = RightNeighbour(to);
+        if (toSecond == -1) return -1;
+    }
+
+    // Nothing moves while a search runs, so what the hex left decides holds for every step out of it: the
+    // search asks it once for each hex it leaves in turn.
+    const uint32_t search = landscape->RunningSearch();
+    if (search == 0 || search != leaving.search || from != leaving.from)
+        leaving = LeavingHex{search, from, LeavingBlocked(from)};
+    if (leaving.blocked) return -1;
 
     // A hex may be entered while it holds only this side's leader first.
     auto enterable = [this](int16_t hex) {

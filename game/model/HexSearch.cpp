@@ -332,6 +332,7 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
                 const int16_t nIndex = around[direction];
                 if (nIndex < 0) continue;
                 const int16_t n = hexAt(nIndex);
+                HoldStep(hereIndex, here, n, direction);
                 const int16_t c = cost(here, n, this, unit);
                 if (c == -1) continue;
                 const int16_t left = PointsLeft(points, c);
@@ -351,12 +352,14 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
         while (!queue.empty()) {
             PathStruct entry = std::move(queue.front());
             queue.pop_front();
-            const int16_t* around = NeighbourIndexes(IndexOf(entry.hex));
+            const int16_t entryIndex = IndexOf(entry.hex);
+            const int16_t* around = NeighbourIndexes(entryIndex);
             bool deadEnd = true;
             for (int16_t direction : searchDirections) {
                 const int16_t nIndex = around[direction];
                 if (nIndex < 0) continue;
                 const int16_t n = hexAt(nIndex);
+                HoldStep(entryIndex, entry.hex, n, direction);
                 const int16_t c = cost(entry.hex, n, this, unit);
                 if (c == -1) continue;
                 const int16_t left = PointsLeft(entry.points, c);
@@ -453,6 +456,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
 }
 
 void VXLogicalLandscape::FillStepCosts() {
+    stepInHand = StepInHand{};
     const std::size_t count = regions.size() * LogicalRegion::kMaxNeighbours;
     terrainStepCosts.assign(count, -1);
     climbStepCosts.assign(count, -1);
@@ -471,6 +475,13 @@ void VXLogicalLandscape::FillStepCosts() {
 }
 
 std::ptrdiff_t VXLogicalLandscape::StepEntry(int16_t from, int16_t to) const {
+    // The six hexside entries name six different neighbours, so the entry a search stepped through is the
+    // one the tables keep for that neighbour; the others name the hex itself or nothing.
+    if (from == stepInHand.from && to == stepInHand.to && !terrainStepCosts.empty()) {
+        const int16_t direction = stepInHand.direction;
+        if (direction >= 1 && direction <= 8 && direction != 3 && direction != 7)
+            return static_cast<std::ptrdiff_t>(stepInHand.index) * LogicalRegion::kMaxNeighbours + direction;
+    }
     const int16_t index = IndexOf(from);
     if (index < 0 || !IsMapHex(to) || terrainStepCosts.empty()) return -1;
     const int16_t direction = StepDirection(index, to);

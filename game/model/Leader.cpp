@@ -132,12 +132,19 @@ int16_t Leader::GetMoveStepCost(int16_t from, int16_t to) const {
     return GetElevationStepCost(from, to);
 }
 
+bool Leader::CommandHeldAt(int16_t from) const {
+    if (!landscape->IsInEnemyZone(from, side)) return false;
+    const VXUnit* first = nullptr;
+    return !landscape->GetUnitsInHex(from).PeekFirst(first) || !first || first->IsEnemyOf(side);
+}
+
 int16_t Leader::GetCommandStepCost(int16_t from, int16_t to) const {
     if (!landscape) return -1;
-    if (landscape->IsInEnemyZone(from, side)) {
-        const VXUnit* first = nullptr;
-        if (!landscape->GetUnitsInHex(from).PeekFirst(first) || !first || first->IsEnemyOf(side)) return -1;
-    }
+    // Nothing moves while a search runs: the search asks about the hex it leaves once for all its steps.
+    const uint32_t search = landscape->RunningSearch();
+    if (search == 0 || search != commandLeaving.search || from != commandLeaving.from)
+        commandLeaving = CommandLeaving{search, from, CommandHeldAt(from)};
+    if (commandLeaving.held) return -1;
     if (IsEnemyFirst(to)) return -1;
     return GetElevationStepCost(from, to);
 }

@@ -310,6 +310,16 @@ class Leader : public VXUnit {
     int16_t IsEnemyFirst(int16_t hex) const;
     // The units of the group in play (not the leader).
     List<VXUnit*> MembersInPlay() const;
+    // Whether command may not pass out of `from`: an enemy's zone holds it and no friend stands first there.
+    bool CommandHeldAt(int16_t from) const;
+    // The hex a running search of the command area last left, with CommandHeldAt's answer for it; `search`
+    // is the map's number of that search.
+    struct CommandLeaving {
+        uint32_t search = 0;
+        int16_t from = -1;
+        bool held = false;
+    };
+    mutable CommandLeaving commandLeaving;
 
     int16_t commandRange = 0;
     int16_t initiative = 0;

@@ -129,6 +129,9 @@ class VXLogicalLandscape : public LogicalLandscape {
     int16_t IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t leadersOnly) const;
     int16_t IsInEnemyZone(int16_t hex, int32_t side) const;
     int16_t IsThreatened(int16_t hex, int32_t side, VXUnit* unit);
+    // The number of the search running now, 0 outside a search. Units neither move nor change while a
+    // search runs, so a step cost may keep an answer for the rest of the search that has this number.
+    uint32_t RunningSearch() const { return searchRunning ? searchStamp : 0; }
 
     void OnRegionSelected(int16_t hex);
     void OnRegionFlyby(int16_t hex);
@@ -306,4 +309,18 @@ class VXLogicalLandscape : public LogicalLandscape {
     std::vector<ResultSlot> resultSlots;
     std::vector<ResultSlot> secondSlots;
     int16_t searchRunning = 0;
+    // The step a search is pricing, by the region index it leaves and the neighbour entry it takes: its step
+    // cost finds its entry in the step tables from these instead of looking the neighbour up again. An
+    // entry depends on the map's shape only, so a step asked again after the search still finds the right
+    // one; a new map clears it.
+    struct StepInHand {
+        int16_t from = -1;
+        int16_t to = -1;
+        int16_t index = -1;
+        int16_t direction = 0;
+    };
+    StepInHand stepInHand;
+    void HoldStep(int16_t index, int16_t from, int16_t to, int16_t direction) {
+        stepInHand = {from, to, index, direction};
+    }
 };
