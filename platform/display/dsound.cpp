@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Device {
     std::mutex mutex;
     std::vector<SoundBuffer*> buffers;
     bool backend = false;
+    std::function<void()> onPlay;  // the attached backend's, told of each Play
     bool noDevice = false;
     DWORD lastTime = 0;
     uint64_t elapsedMs = 0;
@@ -124,6 +126,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
         Advance(*device_);
         playing_ = true;
         looping_ = (flags & DSBPLAY_LOOPING) != 0;
+        if (device_->backend && device_->onPlay) device_->onPlay();
         return DS_OK;
     }
 
@@ -280,6 +283,11 @@ void Render(Device& device, std::size_t frames, int16_t* out) {
     }
 }
 
+bool AnyPlaying(const Device& device) {
+    return std::any_of(device.buffers.begin(), device.buffers.end(),
+                       [](const SoundBuffer* buffer) { return buffer->Playing(); });
+}
+
 void Advance(Device& device) {
     const DWORD now = GetTickCount();
     const auto elapsed = static_cast<int32_t>(now - device.lastTime);
@@ -338,23 +346,33 @@ class DirectSound final : public IDirectSound {
 
 }  // namespace
 
-void MixSound(int16_t* out, std::size_t frames) {
+bool MixSound(int16_t* out, std::size_t frames) {
     std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
+    const bool playing = AnyPlaying(*device);
     Render(*device, frames, out);
+    return playing;
 }
 
-void AttachSoundBackend() {
+bool SoundPlaying() {
+    std::shared_ptr<Device> device = CurrentDevice();
+    std::lock_guard lock(device->mutex);
+    return AnyPlaying(*device);
+}
+
+void AttachSoundBackend(std::function<void()> onPlay) {
     std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
     Advance(*device);
     device->backend = true;
+    device->onPlay = std::move(onPlay);
 }
 
 void DetachSoundBackend() {
     std::shared_ptr<Device> device = CurrentDevice();
     std::lock_guard lock(device->mutex);
     device->backend = false;
+    device->onPlay = nullptr;
     device->lastTime = GetTickCount();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,17 @@ inline constexpr int kMixChannels = 2;
 
 // Mixes the next `frames` output frames of every playing buffer into `out` (kMixChannels values a frame)
 // and moves their play cursors on; a buffer that plays once stops at its end. Used by a pulling backend
-// from its own thread.
-void MixSound(int16_t* out, std::size_t frames);
+// from its own thread. Answers whether any buffer played: false for a block of silence with nothing
+// playing.
+bool MixSound(int16_t* out, std::size_t frames);
+// Whether any buffer of the current device plays now.
+bool SoundPlaying();
 
-// While a pulling backend is attached, the clock no longer advances the buffers: only MixSound does.
-void AttachSoundBackend();
+// While a pulling backend is attached, the clock no longer advances the buffers: only MixSound does, so a
+// backend that stops pulling for a while leaves every cursor where it was. `onPlay`, when given, is called
+// each time a buffer is told to play, on the thread that tells it and with the mixer locked: it must only
+// take note, never wait nor call back into the mixer.
+void AttachSoundBackend(std::function<void()> onPlay = nullptr);
 void DetachSoundBackend();
 
 // For its lifetime, sound runs on a fresh device of its own: no buffers, the headless device following the

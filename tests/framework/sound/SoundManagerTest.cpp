@@ -425,10 +425,11 @@ TEST(SoundManagerSdlTest, AStreamedWavePlaysToItsEndThroughTheRealMixerPath) {
     });
     const uint64_t before = audio->FramesPulled();
     manager.PlayWave("Long.wav");
-    // The wave, then a ring's length of silence while its end plays out.
+    // The wave, then a ring's length of silence while its end plays out, or until the output rests with
+    // nothing to play.
     const uint64_t enough = before + wave.size() + 2 * 44100;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (audio->FramesPulled() < enough && std::chrono::steady_clock::now() < deadline)
+    while (audio->FramesPulled() < enough && !audio->Resting() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     stop = true;
     service.join();

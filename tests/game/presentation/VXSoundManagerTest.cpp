@@ -749,12 +749,13 @@ TEST(VXSoundManagerDevice, TheSoundMessagesReachTheManagerOverTheBus) {
     manager.DetachFromBus();
 }
 
-// The loudest value mixed over the next half second that SDL's driver pulls.
+// The loudest value mixed over the next half second that SDL's driver pulls, or until the output rests
+// with nothing to play.
 int Loudest(platform::TestSound& sound, platform::SdlAudio& audio) {
     sound.ClearPlayed();
     const uint64_t enough = audio.FramesPulled() + platform::kMixRate / 2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (audio.FramesPulled() < enough && std::chrono::steady_clock::now() < deadline)
+    while (audio.FramesPulled() < enough && !audio.Resting() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int peak = 0;
     for (int16_t value : sound.Played()) peak = std::max(peak, std::abs(static_cast<int>(value)));

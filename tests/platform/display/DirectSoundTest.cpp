@@ -305,6 +305,63 @@ TEST(SdlAudioTest, AGeneratedWavePlaysToItsEndThroughTheDummyDriver) {
     for (std::size_t i = start + wave.size(); i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
 }
 
+// Until `done` holds or twenty seconds pass; whether it held.
+template <class Done>
+bool AwaitSdl(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+// With nothing to play the output closes after about a second of silent blocks and SDL pulls nothing more;
+// each sound told to play then opens it again and is pulled whole from its first sample, and the output
+// rests again after it.
+TEST(SdlAudioTest, AnIdleOutputClosesAndEachSoundOpensItAgainAndIsHeardWhole) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::TestSound testSound;
+    std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
+    ASSERT_NE(audio, nullptr);
+    Sound device;
+    std::vector<std::vector<int16_t>> waves;
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(AwaitSdl([&] { return audio->Resting(); })) << "round " << round;
+        const uint64_t atRest = audio->FramesPulled();
+        if (round == 0)
+            EXPECT_LT(atRest, uint64_t{platform::kMixRate} + 8 * 1024) << "closed after about a second";
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(audio->FramesPulled(), atRest) << "SDL pulls nothing while the output rests";
+        EXPECT_EQ(audio->Openings(), static_cast<uint32_t>(1 + round));
+
+        std::vector<int16_t> wave;
+        for (int i = 0; i < 2205 * (round + 1); ++i) {
+            wave.push_back(static_cast<int16_t>(1000 + (i * (31 + round)) % 20000));
+            wave.push_back(static_cast<int16_t>(-1000 - (i * 53) % 20000));
+        }
+        IDirectSoundBuffer* buffer =
+            device.Buffer(WaveFormat(44100, 2, 16), static_cast<DWORD>(wave.size() * 2), Samples16(wave));
+        waves.push_back(wave);
+        buffer->Play(0, 0, 0);
+        EXPECT_FALSE(audio->Resting()) << "a sound told to play keeps nothing at rest";
+        ASSERT_TRUE(AwaitSdl([&] { return audio->FramesPulled() >= atRest + wave.size() / 2; }));
+    }
+    ASSERT_TRUE(AwaitSdl([&] { return audio->Resting(); }));
+    audio.reset();
+    // The record holds each wave whole, in turn, with only silence around them.
+    const std::vector<int16_t> played = testSound.Played();
+    std::size_t at = 0;
+    for (const std::vector<int16_t>& wave : waves) {
+        while (at < played.size() && played[at] == 0) ++at;
+        ASSERT_GE(played.size(), at + wave.size());
+        EXPECT_EQ(std::vector<int16_t>(played.begin() + static_cast<std::ptrdiff_t>(at),
+                                       played.begin() + static_cast<std::ptrdiff_t>(at + wave.size())),
+                  wave);
+        at += wave.size();
+    }
+    for (; at < played.size(); ++at) ASSERT_EQ(played[at], 0) << at;
+}
+
 // Whatever the machine has, the default device or else the dummy driver, something opens and pulls sound.
 TEST(SdlAudioTest, OpensOnAnyMachineAndPullsTheMix) {
     unsetenv("SDL_AUDIODRIVER");
