@@ -98,12 +98,6 @@ inline constexpr std::array<Rests, 20> kPhalanx{
 inline constexpr Rests kEngine =
     Every({0, 45}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20});
 
-// Where the bolt-thrower on the ground looses its bolt from, by the direction of the shot 1 to 8: the
-// middle of the bolt in its groove, from the engine's rest point. The engine's art is drawn to hold its
-// bolt there.
-inline constexpr std::array<Point, 9> kEngineLaunch{
-    {{0, 0}, {-3, -109}, {31, -59}, {45, -48}, {35, -34}, {-2, -17}, {-44, -27}, {-50, -50}, {-33, -62}}};
-
 // A leader stands alone just below the hex's centre whatever his facing.
 inline constexpr Point kLeaderRest{0, 11};
 

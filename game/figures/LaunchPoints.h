@@ -1,8 +1,7 @@
 // Where each kind's missile leaves its shooter, by the screen direction of the shot 1 to 8 (entry 0 unused),
-// in full-size pixels from the point the shooter stands on as he lets go: the throwing hand, the sling's
-// pouch or the bow hand where the figure art draws them in the frame of the shot that lets the missile go
-// (for riders, chariots and elephants, the rider's, the warrior's and the crewman's hand). The figure art's
-// tests hold the art to these tables.
+// in full-size pixels from the shooter's rest point. The figure art is drawn with the rest point at the
+// middle of the body and reaches the hand, bow or sling that lets the missile go towards these points (its
+// tests say how near it comes in each direction).
 #pragma once
 
 #include <array>
@@ -13,31 +12,32 @@ namespace launches {
 
 using Offsets = std::array<Point, 9>;
 
-// Javelins and pila thrown on foot.
+// Javelins and pila thrown on foot, and from a chariot or an elephant.
 inline constexpr Offsets kFootJavelin{
-    {{0, 0}, {7, -33}, {15, -29}, {14, -23}, {5, -18}, {-7, -19}, {-15, -24}, {-14, -30}, {-5, -34}}};
-// Axes thrown on foot leave the hand as javelins do.
+    {{0, 0}, {0, 0}, {41, -5}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
+// Axes leave the hand as javelins do.
 inline constexpr Offsets kAxe = kFootJavelin;
+inline constexpr Offsets kChariotJavelin = kFootJavelin;
+inline constexpr Offsets kElephant = kFootJavelin;
 // Arrows shot on foot.
 inline constexpr Offsets kFootBow{
-    {{0, 0}, {-4, -30}, {6, -30}, {12, -26}, {12, -21}, {4, -18}, {-6, -18}, {-12, -22}, {-12, -27}}};
+    {{0, 0}, {0, 0}, {10, 0}, {30, 5}, {10, -20}, {0, 0}, {0, 0}, {0, 0}, {-10, 20}}};
 // Stones slung on foot.
 inline constexpr Offsets kSling{
-    {{0, 0}, {7, -23}, {16, -18}, {16, -11}, {6, -7}, {-7, -7}, {-16, -12}, {-16, -18}, {-6, -23}}};
-// Arrows shot from the saddle.
+    {{0, 0}, {-3, -30}, {41, 0}, {59, 1}, {25, 15}, {11, 25}, {-45, 13}, {-60, -25}, {-48, -2}}};
+// Arrows shot and javelins thrown from the saddle.
 inline constexpr Offsets kMountedBow{
-    {{0, 0}, {-4, -38}, {5, -38}, {11, -35}, {11, -31}, {4, -27}, {-5, -27}, {-11, -31}, {-11, -35}}};
-// Javelins thrown from the saddle.
-inline constexpr Offsets kMountedJavelin{
-    {{0, 0}, {7, -41}, {14, -37}, {13, -31}, {4, -28}, {-7, -29}, {-14, -33}, {-13, -39}, {-4, -42}}};
+    {{0, 0}, {0, 0}, {10, -10}, {30, -5}, {10, -45}, {0, 0}, {0, -35}, {0, -5}, {-10, 10}}};
+inline constexpr Offsets kMountedJavelin = kMountedBow;
 // Arrows shot from a chariot.
 inline constexpr Offsets kChariotBow{
-    {{0, 0}, {-1, -31}, {4, -30}, {6, -28}, {5, -26}, {1, -25}, {-4, -25}, {-6, -27}, {-5, -30}}};
-// Javelins thrown from a chariot.
-inline constexpr Offsets kChariotJavelin{
-    {{0, 0}, {9, -34}, {12, -29}, {8, -25}, {-1, -24}, {-9, -26}, {-12, -30}, {-8, -34}, {1, -36}}};
-// Javelins thrown from an elephant's howdah.
-inline constexpr Offsets kElephant{
-    {{0, 0}, {7, -61}, {12, -57}, {10, -52}, {2, -49}, {-7, -50}, {-12, -54}, {-10, -59}, {-2, -62}}};
+    {{0, 0}, {0, 0}, {0, 0}, {0, -20}, {0, -10}, {0, 0}, {-25, -30}, {0, -20}, {0, 0}}};
+// The bolt-thrower on the ground: the middle of the bolt in its groove. The engine's art is drawn to hold
+// its bolt there.
+inline constexpr Offsets kEngine{
+    {{0, 0}, {-3, -109}, {31, -59}, {45, -48}, {35, -34}, {-2, -17}, {-44, -27}, {-50, -50}, {-33, -62}}};
+// A shooter in a tower, whatever the direction.
+inline constexpr Offsets kTower{
+    {{0, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}}};
 
 }  // namespace launches

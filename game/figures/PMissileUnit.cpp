@@ -11,6 +11,7 @@
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
 #include "game/figures/JavelinFlight.h"
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 #include "game/figures/PLancer.h"
 #include "game/presentation/VXLandscape.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// The rest and launch point of a figure in a tower.
+// The rest point of a figure in a tower.
 constexpr Point kTowerRest{0, 10};
 // A javelin thrown at a tower comes down this much higher, among its defenders.
 constexpr int16_t kTowerThrowLift = 76;
@@ -114,11 +115,6 @@ Point3D PMissileUnit::LaunchOffset(int32_t direction) const {
     return direction >= 1 && direction <= 8 ? launchOffsets[static_cast<size_t>(direction)] : Point3D();
 }
 
-Point3D PMissileUnit::CombatStance(int32_t compass) const {
-    return compass >= 1 && compass <= 8 ? figures::GroundPoint(StanceOffsets[static_cast<size_t>(compass)])
-                                        : Point3D();
-}
-
 void PMissileUnit::SetLaunchOffsets(const std::array<Point, 9>& offsets) {
     for (size_t d = 1; d < offsets.size(); ++d) launchOffsets[d] = figures::GroundPoint(offsets[d]);
 }
@@ -151,8 +147,7 @@ void PMissileUnit::BuildTowerLayout() {
     missileSprites.back()->SetHeight(kTowerHeight);
     Post(msg::SpriteCreated, static_cast<Sprite*>(missileSprites.back().get()));
     missileSpriteCount = static_cast<int16_t>(missileSprites.size());
-    launchOffsets.fill(figures::GroundPoint(kTowerRest));
-    launchOffsets[0] = Point3D();
+    SetLaunchOffsets(launches::kTower);
     FinishLayout();
     SetRearPartners({-1});
     FigureSprite(0)->EnableAllSoundEvents();
@@ -339,11 +334,8 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
     sprite->AddTypedEvent(kEventDrawMode1);
     QueueCombatShots(*sprite, rest, compass);
     VXSprite* missile = MissileSprite(f);
-    // The missile leaves from the launch point of the direction it is shot in on the screen, from where the
-    // figure stands to shoot.
-    if (missile != nullptr)
-        QueueCombatMissile(*missile, f, rest, compass, from,
-                           LaunchOffset(compass).Add(CombatStance(compass)));
+    // The missile leaves from the launch point of the direction it is shot in on the screen.
+    if (missile != nullptr) QueueCombatMissile(*missile, f, rest, compass, from, LaunchOffset(compass));
     if (chosen) {
         fall();
     } else {
@@ -404,8 +396,7 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
         sprite->AddFramesEvent(region, GroundAt(at, 0), rest, -1, kEventMove, 0);
         if (busySprites.Contains(sprite) == 0) busySprites.Append(sprite);
     }
-    // The javelin leaves the hand of the thrower where his step has taken him.
-    const Point3D launch = LaunchOffset(d).Add(release);
+    const Point3D launch = LaunchOffset(d);
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* missile = IsFigureAlive(i) ? MissileSprite(i) : nullptr;
         if (missile == nullptr) continue;

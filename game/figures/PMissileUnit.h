@@ -121,8 +121,6 @@ class PMissileUnit : public VXPhysicalObject {
     // The figure's turn and shots towards compass direction `compass`, and its missile's flight from
     // `from` to `target`, launched from `launch`.
     virtual void QueueCombatShots(VXSprite&, Point3D, int32_t) {}
-    // Where a figure stands to shoot in a combat towards compass direction `compass`, from its rest.
-    virtual Point3D CombatStance(int32_t compass) const;
     virtual void QueueCombatMissile(VXSprite&, int16_t, Point3D, int32_t, Point3D, Point3D) {}
 
     // The javelin and axe volley towards the command's hex in direction `d`.

@@ -4,14 +4,13 @@
 #include "framework/physical/display/SpriteMessages.h"
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 
 namespace {
 
 constexpr std::array<Point, 9> kTowerRests{
     {{0, 0}, {0, 22}, {8, 10}, {0, 22}, {0, 22}, {0, 18}, {0, 22}, {0, 22}, {-25, 15}}};
-constexpr std::array<Point, 9> kTowerLaunch{
-    {{0, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}}};
 // The bolt's speed by direction: slowest up and down the screen, fastest across it.
 constexpr std::array<int32_t, 9> kSpeeds{300, 300, 450, 600, 450, 300, 450, 600, 450};
 
@@ -47,7 +46,7 @@ void POxybeles::BuildLayout() {
         FigureSprite(0)->SetHeight(kTowerHeight);
         MissileSprite(0)->SetHeight(kTowerHeight);
     }
-    SetLaunchOffsets(tower ? kTowerLaunch : formations::kEngineLaunch);
+    SetLaunchOffsets(tower ? launches::kTower : launches::kEngine);
     FinishLayout();
     SetRearPartners({-1});
 }

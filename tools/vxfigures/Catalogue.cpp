@@ -226,7 +226,7 @@ Shot ShotOf(const Look& look) {
     const bool bow = look.weapon == Weapon::kBow;
     switch (look.body) {
         case Body::kEngine:
-            return {&formations::kEngineLaunch, 1, 1};
+            return {&launches::kEngine, 1, 1};
         case Body::kMounted:
             if (bow) return {&launches::kMountedBow, 2, 0};
             if (look.weapon == Weapon::kJavelin) return {&launches::kMountedJavelin, 2, 4};
@@ -243,9 +243,9 @@ Shot ShotOf(const Look& look) {
                     // The stone leaves the pouch in the frame after the last whirl.
                     return {&launches::kSling, 3, 7};
                 case Weapon::kJavelin:
-                    return {&launches::kFootJavelin, 2, 5};
+                    return {&launches::kFootJavelin, 2, 5, true};
                 case Weapon::kPilum:
-                    return {&launches::kFootJavelin, 2, 6};
+                    return {&launches::kFootJavelin, 2, 6, true};
                 case Weapon::kAxe:
                     return {&launches::kAxe, 2, 3};
                 default:

@@ -130,6 +130,8 @@ struct Shot {
     const std::array<Point, 9>* launches = nullptr;
     int frame = 2;
     int missile = 0;
+    // A thrower on foot steps by the javelin flight's release offset as he throws a volley.
+    bool steps = false;
 };
 // The shot of an artwork; `launches` is null for one that does not shoot.
 Shot ShotOf(const Look& look);

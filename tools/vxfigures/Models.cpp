@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/figures/Formations.h"
+#include "game/figures/JavelinFlight.h"
+#include "game/figures/LaunchPoints.h"
 
 namespace vxfigures {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The line of sight: the map is seen from the south, 30 degrees above the ground; a point `h` above the
+// ground shows `h` times its cosine up the screen.
+constexpr double kSightCos = 0.86602540378443865;
+constexpr Vec kSight{0, kSightCos, -0.5};
 
 Colour C(Rgb rgb) {
     return {static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
@@ -53,6 +58,11 @@ struct Frame {
         f.az = z2 * cr + x * sr;
         f.ay = y2;
         return f;
+    }
+    // The point of the model's own coordinates at world point `p`.
+    Vec Local(Vec p) const {
+        const Vec d = p - origin;
+        return {Dot(d, ax) / Dot(ax, ax), Dot(d, ay) / Dot(ay, ay), Dot(d, az) / Dot(az, az)};
     }
     Frame Scaled(double k) const {
         Frame f = *this;
@@ -117,6 +127,23 @@ struct ManPose {
     bool helmetInHand = false;  // but in his right hand
     bool shooting = false;      // a frame of a shot: his missile leaves from his hand
     bool loosed = false;        // his sling's stone has gone
+    // Where the hand that lets the missile go (the bow hand, the sling's pouch, the throwing hand) reaches
+    // for, as a point of the picture in full-size pixels from the figure's rest point; he stretches his arm
+    // towards it as far as it goes.
+    bool aimed = false;
+    double aimX = 0, aimY = 0;
+};
+
+// The screen point a shot reaches for: the game's launch point of the shot, from where the figure stands
+// as it lets go.
+struct Aim {
+    bool on = false;
+    double x = 0, y = 0;
+    void On(ManPose& m) const {
+        m.aimed = on;
+        m.aimX = x;
+        m.aimY = y;
+    }
 };
 
 struct Kit {
@@ -289,15 +316,49 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
         t.Capsule(elbowAt, hand, 1.25, kSkin);
         return hand;
     };
-    const Vec rightHand = arm(4.8, m.rightArm, m.rightElbow, m.rightOut);
-    const Vec leftHand = arm(-4.8, m.leftArm, m.leftElbow, m.leftOut);
+    const bool sling = kit.weapon == Weapon::kSling, bowHand = kit.weapon == Weapon::kBow;
+    // An arm stretched towards the aim: its hand (for a sling, the pouch at the end of the straight arm
+    // and sling) goes to the point of the line of sight through the aim nearest to the shoulder, or as far
+    // towards it as the arm reaches; the elbow bends out and down.
+    Vec slingDir{0, 0, -1};
+    auto reach = [&](double x) {
+        constexpr double kUpper = 6.5, kFore = 6.0, kSling = 5.5;
+        const Vec shoulder{x, 0, 11.0};
+        const Vec s = torsoFrame.At(shoulder);
+        const double k = std::sqrt(Dot(torsoFrame.ax, torsoFrame.ax));
+        const Vec look = kSight;
+        const Vec q0{m.aimX, 0, -m.aimY / kSightCos};
+        Vec q = q0 + look * Dot(s - q0, look);
+        const double longest = ((kUpper + kFore) * 0.995 + (sling ? kSling : 0)) * k;
+        const double far = std::sqrt(Dot(q - s, q - s));
+        if (far > longest) q = s + (q - s) * (longest / far);
+        Vec target = torsoFrame.Local(q);
+        const Vec u = Unit(target - shoulder);
+        if (sling) {
+            slingDir = u;
+            target = target - u * kSling;
+        }
+        const double d =
+            std::clamp(std::sqrt(Dot(target - shoulder, target - shoulder)), 0.6, (kUpper + kFore) * 0.995);
+        const Vec bend =
+            Unit(Vec{x > 0 ? 0.5 : -0.5, -0.3, -1} - u * Dot(Vec{x > 0 ? 0.5 : -0.5, -0.3, -1}, u));
+        const double cosA =
+            std::clamp((kUpper * kUpper + d * d - kFore * kFore) / (2 * kUpper * d), -1.0, 1.0);
+        const Vec elbowAt = shoulder + u * (kUpper * cosA) + bend * (kUpper * std::sqrt(1 - cosA * cosA));
+        const Vec hand = shoulder + u * d;
+        t.Capsule(shoulder, elbowAt, 1.45, body);
+        t.Capsule(elbowAt, hand, 1.25, kSkin);
+        return hand;
+    };
+    const bool aimRight = m.aimed && !bowHand, aimLeft = m.aimed && bowHand;
+    const Vec rightHand = aimRight ? reach(4.8) : arm(4.8, m.rightArm, m.rightElbow, m.rightOut);
+    const Vec leftHand = aimLeft ? reach(-4.8) : arm(-4.8, m.leftArm, m.leftElbow, m.leftOut);
     if (m.helmetInHand) HelmetAt(t, kit, kit.helmet, rightHand + Vec{0, 0.5, -0.5});
     if (withWeapon && m.shooting) {
         // The arrow leaves from the bow hand, the stone from the sling's pouch, the rest from the throwing
         // hand.
-        const Vec release = kit.weapon == Weapon::kBow     ? leftHand
-                            : kit.weapon == Weapon::kSling ? rightHand + Swing(m.weaponPitch) * 5.5
-                                                           : rightHand;
+        const Vec pouch = m.aimed ? slingDir : Swing(m.weaponPitch);
+        const Vec release = bowHand ? leftHand : sling ? rightHand + pouch * 5.5 : rightHand;
         p.scene.MarkRelease(torsoFrame.At(release));
     }
     if (withWeapon && m.hold != Hold::kNone) {
@@ -319,7 +380,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
                     dir = Swing(kPi - m.weaponPitch);
                     break;
                 case Hold::kWhirl:
-                    dir = Swing(m.weaponPitch);
+                    dir = m.aimed ? slingDir : Swing(m.weaponPitch);
                     break;
                 case Hold::kDown:
                     dir = Unit({0.1, 0.3, -1});
@@ -560,7 +621,7 @@ ManPose RiderPose(const Kit& kit, Action action, int frame, int frames) {
 
 // A horse and its rider (a leader, a horseman): `pose` frames of the rider on the horse's back.
 void Mounted(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames, Colour coat,
-             bool barded) {
+             bool barded, const Aim& aim = {}) {
     const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
     double gait[4] = {0.08, -0.05, -0.06, 0.07};
     double rear = 0;
@@ -582,7 +643,9 @@ void Mounted(Scene& scene, const Frame& f, const Kit& kit, Action action, int fr
     const Frame horse = f.Child({0, -9, 0}, 0, rear).Child({0, 9, 0});
     Horse({scene, horse}, coat, barded, gait);
     const Frame seat = horse.Child({0, -1.5, 27.2});
-    Man({scene, seat}, kit, RiderPose(kit, action, frame, frames), true);
+    ManPose rider = RiderPose(kit, action, frame, frames);
+    aim.On(rider);
+    Man({scene, seat}, kit, rider, true);
 }
 
 // A dead man (and his horse) lying in one of four ways.
@@ -634,8 +697,8 @@ void Wheel(const Painter& p, Vec centre, double radius) {
 }
 
 // A chariot, its team and its crew; `wrecked` overturns the car and lays the team down.
-void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int frame, int frames,
-             bool wrecked) {
+void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int frame, int frames, bool wrecked,
+             const Aim& aim = {}) {
     const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
     double gait[4] = {0.05, -0.05, -0.05, 0.05};
     if (action == Action::kWalk || action == Action::kRun)
@@ -680,11 +743,13 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
                           : FootPose(*kit, action == Action::kWalk ? Action::kStand : action, frame, frames);
     warrior.leftLeg = warrior.rightLeg = 0;
     warrior.leftKnee = warrior.rightKnee = 0;
+    aim.On(warrior);
     Man({scene, f.Child({3.0, -5.0, 7.5}).Scaled(0.9), 0.9}, *kit, warrior, true);
 }
 
 // An elephant with its howdah, mahout and fighting crew.
-void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames) {
+void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames,
+              const Aim& aim = {}) {
     const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
     double legs[4] = {0, 0, 0, 0};
     double rear = 0;
@@ -741,6 +806,7 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     Man({scene, body.Child({0, 12.5, 44.5}).Scaled(0.9), 0.9}, mahout, seated, false);
     ManPose crew = RiderPose(kit, action == Action::kTrample ? Action::kStand : action, frame, frames);
     if (action == Action::kRun) crew.lean = 0.1;
+    aim.On(crew);
     Man({scene, body.Child({0, -4, 51.0})}, kit, crew, true);
 }
 
@@ -759,7 +825,7 @@ void EnginePlace(int direction, double& scale, Vec& origin) {
         origin = {0, 0, 0};
         return;
     }
-    const Point launch = formations::kEngineLaunch[static_cast<size_t>(direction + 1)];
+    const Point launch = launches::kEngine[static_cast<size_t>(direction + 1)];
     const double heading = direction * kPi / 4, sine = std::sin(heading), cosine = std::cos(heading);
     // A point `ahead` units in front of the rest point and `side` to its right, at height h, shows on the
     // screen at x = ahead sin + side cos, y = -(ahead cos - side sin) / 2 - h cos 30.
@@ -848,7 +914,45 @@ double Heading(int direction) {
     return (direction & 7) * kPi / 4;
 }
 
+// What a frame of a shot reaches for: the bow hand holds the bow at the launch point through the draw
+// and the loose; the throwing hand and the sling's pouch are there in the frame that lets the missile go.
+// A thrower on foot has stepped by the flight's release offset as he throws.
+Aim AimOf(const Look& look, Action action, int direction, int frame) {
+    const Shot shot = ShotOf(look);
+    if (action != Action::kShoot || shot.launches == nullptr || look.body == Body::kEngine) return {};
+    const bool bow = look.weapon == Weapon::kBow;
+    if (bow ? frame > shot.frame : frame != shot.frame) return {};
+    const auto d = static_cast<size_t>((direction & 7) + 1);
+    const Point launch = (*shot.launches)[d];
+    const Point step = shot.steps ? javelins::kFlights[d].release : Point();
+    return {true, static_cast<double>(launch.x - step.x), static_cast<double>(launch.y - step.y)};
+}
+
 }  // namespace
+
+double RestHeight(Body body) {
+    // Whole multiples of 4 pixels at full size, so that the pictures keep their pixel grid at every size.
+    int pixels = 0;
+    switch (body) {
+        case Body::kFoot:
+        case Body::kHorse:
+        case Body::kChariot:
+            pixels = 16;
+            break;
+        case Body::kMounted:
+            pixels = 24;
+            break;
+        case Body::kRunningChariot:
+            pixels = 12;
+            break;
+        case Body::kElephant:
+            pixels = 36;
+            break;
+        case Body::kEngine:
+            break;
+    }
+    return pixels / kSightCos;
+}
 
 Scene FigureFrame(const Look& look, Action action, int direction, int frame, int frames) {
     Scene scene;
@@ -858,10 +962,15 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
     if (action == Action::kStand || action == Action::kStandBare || action == Action::kStandWounded ||
         action == Action::kAboutFace)
         facing = frame;
-    const Frame world = Frame{}.Child({0, 0, 0}, Heading(facing));
+    const Frame world = Frame{}.Child({0, 0, -RestHeight(look.body)}, Heading(facing));
+    scene.SetGround(-RestHeight(look.body));
+    const Aim aim = AimOf(look, action, direction, frame);
     if (action == Action::kHelmet) {
-        // A helmet lying on the ground, on its side or upturned.
-        const Frame lying = world.Child({0, 0, 3.3}, frame * 1.9, frame == 1 ? kPi : 0, frame == 1 ? 0 : 1.3);
+        // A helmet lying on the ground, on its side or upturned, where it is thrown.
+        scene.SetGround(0);
+        const Frame lying = Frame{}
+                                .Child({0, 0, 0}, Heading(facing))
+                                .Child({0, 0, 3.3}, frame * 1.9, frame == 1 ? kPi : 0, frame == 1 ? 0 : 1.3);
         HelmetAt({scene, lying}, kit, kit.helmet, {0, 0, -1.0});
         return scene;
     }
@@ -895,7 +1004,8 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
     }
     switch (look.body) {
         case Body::kFoot: {
-            const ManPose m = FootPose(kit, action, frame, frames);
+            ManPose m = FootPose(kit, action, frame, frames);
+            aim.On(m);
             // Feet on the ground: lift the man by what his lower foot lacks.
             const double drop =
                 std::max(8.2 * std::cos(m.leftLeg) + 8.2 * std::cos(m.leftLeg - m.leftKnee),
@@ -904,7 +1014,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             break;
         }
         case Body::kMounted:
-            Mounted(scene, world, kit, action, frame, frames, CoatOf(look), look.barded);
+            Mounted(scene, world, kit, action, frame, frames, CoatOf(look), look.barded, aim);
             break;
         case Body::kHorse: {
             double gait[4] = {0.08, -0.05, -0.06, 0.07};
@@ -914,14 +1024,14 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             break;
         }
         case Body::kChariot:
-            Chariot(scene, world, &kit, action, frame, frames, false);
+            Chariot(scene, world, &kit, action, frame, frames, false, aim);
             break;
         case Body::kRunningChariot:
             Chariot(scene, world, nullptr, action == Action::kWalk ? Action::kRun : action, frame, frames,
                     false);
             break;
         case Body::kElephant:
-            Elephant(scene, world, kit, action, frame, frames);
+            Elephant(scene, world, kit, action, frame, frames, aim);
             break;
         case Body::kEngine:
             Engine(scene, world, kit, action, frame, frames, facing);

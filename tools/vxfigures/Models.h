@@ -10,6 +10,11 @@ namespace vxfigures {
 
 // Frame `frame` of a group of `action` for screen direction 0..7 (N, NE, ... NW; one frame per direction
 // in the groups that hold one).
+// How high above the ground a figure's rest point lies on its art, in full-size units: the middle of the
+// standing figure, so that the launch points of the shots, taken from the rest point, fall on the hands and
+// weapons. The engine (0) stands where its launch points put it.
+double RestHeight(Body body);
+
 Scene FigureFrame(const Look& look, Action action, int direction, int frame, int frames);
 Scene MissileFrame(int kind, Action action, int direction, int frame);
 Scene DebrisFrame(Action action, int direction, int frame);

@@ -222,7 +222,8 @@ void Scene::Box(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny) {
 namespace {
 
 // Where each solid and its shadow can show, in world units of the screen.
-void Reach(const std::vector<Solid>& solids, std::vector<Rect>& body, std::vector<Rect>& shade) {
+void Reach(const std::vector<Solid>& solids, double floor, std::vector<Rect>& body,
+           std::vector<Rect>& shade) {
     body.assign(solids.size(), Rect{});
     shade.assign(solids.size(), Rect{});
     for (size_t i = 0; i < solids.size(); ++i) {
@@ -234,7 +235,7 @@ void Reach(const std::vector<Solid>& solids, std::vector<Rect>& body, std::vecto
             double x, y;
             Project(p, x, y);
             body[i].Add(x, y);
-            const Vec ground = p - kSun * (std::max(0.0, p.z) / kSun.z);
+            const Vec ground = p - kSun * (std::max(0.0, p.z - floor) / kSun.z);
             Project(ground, x, y);
             shade[i].Add(x, y);
         }
@@ -245,7 +246,7 @@ void Reach(const std::vector<Solid>& solids, std::vector<Rect>& body, std::vecto
 
 View Fit(const Scene& scene, double scale, bool shadow) {
     std::vector<Rect> body, shade;
-    Reach(scene.Solids(), body, shade);
+    Reach(scene.Solids(), scene.Ground(), body, shade);
     Rect all;
     all.Add(0, 0);
     for (size_t i = 0; i < body.size(); ++i) {
@@ -278,7 +279,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
     for (Solid& s : solids)
         if (s.kind == Solid::kCapsule) s.radius = std::max(s.radius * plain.thicken, 0.5 / view.scale);
     std::vector<Rect> body, shade;
-    Reach(solids, body, shade);
+    Reach(solids, scene.Ground(), body, shade);
     const int w = view.width, h = view.height;
     std::vector<double> depth(static_cast<size_t>(w) * static_cast<size_t>(h), kNone);
     std::vector<Colour> colour(depth.size());
@@ -317,7 +318,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
                     }
                     if (!view.shadow) continue;
                     // The ground under this sample, and whether a solid stands between it and the sun.
-                    const double t = ray.origin.z / kSin;
+                    const double t = (ray.origin.z - scene.Ground()) / kSin;
                     const Ray sun{ray.origin + ray.direction * t, kSun};
                     for (size_t i = 0; i < solids.size(); ++i)
                         if (shade[i].Holds(x, y) && Hit(solids[i], sun) < kNone) {

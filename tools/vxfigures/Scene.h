@@ -54,6 +54,9 @@ class Scene {
     void Ellipsoid(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny = false);
     void Box(Vec centre, Vec u, Vec v, Vec w, Colour colour, bool shiny = false);
     const std::vector<Solid>& Solids() const { return solids; }
+    // The height of the ground the scene stands on and casts its shadow on.
+    void SetGround(double z) { ground = z; }
+    double Ground() const { return ground; }
     // Where a shot leaves the shooter: the thrower's hand, the sling's pouch, the bow's grip or the
     // engine's loaded bolt, in the world; marked by the models of a frame of a shot.
     void MarkRelease(Vec at) {
@@ -66,6 +69,7 @@ class Scene {
   private:
     std::vector<Solid> solids;
     int figure = 0;
+    double ground = 0;
     Vec release;
     bool released = false;
 };

@@ -60,10 +60,10 @@ TEST_F(ThrowerTest, FootJavelinsStepIntoTheThrowAndComeDownAtTheTarget) {
         (Trace{"r505 " + Rest(*javelins, 0, {-6, 0}) + " 0ms T0 d-1 Standing/2x2",
                "r505 (0,0) 0ms T2 d-1 ME/1x12", "r505 " + Rest(*javelins, 0) + " 0ms T0 d-1 Standing/0x1"}));
     const Trace missile = Undelayed(QueuedEvents::Of(*javelins->MissileSprite(0)));
-    // The javelin leaves his hand east, (14, -23) from where his step of (-6, 0) has taken him.
+    // The launch offset east is (30, 5).
     ASSERT_EQ(missile.size(), 8U);
-    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {8, -23}) + " 0ms T0 d-1 Default/0x1");
-    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {8, -23}) + " 0ms T2 d-1 Default/0x4");
+    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {30, 5}) + " 0ms T0 d-1 Default/0x1");
+    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {30, 5}) + " 0ms T2 d-1 Default/0x4");
     EXPECT_NE(missile[3].find(" 433ms T0 d-1 E/0x1"), std::string::npos) << missile[3];
     EXPECT_EQ(missile[4], "sound 4,0");
     EXPECT_NE(missile[5].find(" 466ms T0 d-1 E/1x1"), std::string::npos) << missile[5];
@@ -180,9 +180,9 @@ TEST_F(ThrowerTest, LightInfantryThrowsAtTheEnemyItFacesAndTheOthersFightHandToH
     EXPECT_EQ(figure[3], "r505 (0,0) 0ms T2 d-1 MNW/1x22");
     const Trace missile = QueuedEvents::Of(*javelins->MissileSprite(0));
     ASSERT_EQ(missile.size(), 8U);
-    // From his hand as he throws north-west on the screen, (-5, -34) from where he stepped to, (13, 8).
-    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {8, -26}) + " 0ms T0 d-1 Default/0x1");
-    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {8, -26}) + " 0ms T2 d-1 Default/0x9");
+    // From the launch point north-west on the screen, (-10, 20).
+    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {-10, 20}) + " 0ms T0 d-1 Default/0x1");
+    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {-10, 20}) + " 0ms T2 d-1 Default/0x9");
 
     // The hand-to-hand kinds strike with the foot soldier's strokes instead.
     auto legion = Make<PLegionnaire>("Archer", missiles::kPilumJavelins);

@@ -123,8 +123,7 @@ TEST_F(MissileFigureTest, AnArrowVolleyFliesItsArcFromTheLaunchPoint) {
     EXPECT_EQ(archers->Target(), Point3D(705, 200, 0));
     const Trace missile = Undelayed(QueuedEvents::Of(*archers->MissileSprite(0)));
     const Point3D rest = archers->SlotOffset(archers->SlotOf(0), 1);
-    // From the bow hand, (12, -26) from the archer's rest.
-    const std::string launch = "(" + std::to_string(rest.x + 12) + "," + std::to_string(rest.y - 26) + ")";
+    const std::string launch = "(" + std::to_string(rest.x + 30) + "," + std::to_string(rest.y + 5) + ")";
     ASSERT_EQ(missile.size(), 8U);
     EXPECT_EQ(missile[0], "r505 (0,0) 0ms T0 d-1 Default/0x1");
     EXPECT_EQ(missile[1], "r505 " + launch + " 0ms T0 d-1 Default/0x1");

@@ -51,11 +51,12 @@ int LowestSolidRow(const vximageset::Picture& picture) {
     return -1;
 }
 
-// Standing figures of every artwork, in every direction and at every size, stand on the hot spot: a man on
-// foot has his feet on its row; a horse, a chariot or an elephant, whose near feet stand in front of the
-// foot point, reach below it by no more than half their depth and never float above it. The bolt-thrower
-// stands where the launch points of its bolts put it (LaunchPointTest).
-TEST(FigureDrawingTest, StandingFiguresHaveTheirFeetOnTheHotSpot) {
+// Standing figures of every artwork, in every direction and at every size, have their hot spot at the
+// middle of the body: a man on foot has his feet on the row the rest height lies below it; a horse, a
+// chariot or an elephant, whose near feet stand in front of the foot point, reach below that row by no
+// more than half their depth and never float above it. The bolt-thrower stands where the launch points of
+// its bolts put it (LaunchPointTest).
+TEST(FigureDrawingTest, StandingFiguresHaveTheirRestPointAtTheMiddleOfTheBody) {
     for (const vxfigures::Container& c : vxfigures::Containers()) {
         if (c.drawing != vxfigures::Drawing::kFigures) continue;
         if (vxfigures::Looks()[static_cast<size_t>(c.look)].body == vxfigures::Body::kEngine) continue;
@@ -69,7 +70,10 @@ TEST(FigureDrawingTest, StandingFiguresHaveTheirFeetOnTheHotSpot) {
         const bool onFoot = vxfigures::Looks()[static_cast<size_t>(c.look)].body == vxfigures::Body::kFoot;
         const int depth = onFoot ? 0 : static_cast<int>(12 * vxfigures::SizeScale(c.size));
         for (size_t frame = 0; frame < pictures[0].size(); ++frame) {
-            const int hotY = manifest.groups[0].items[frame].hotY;
+            const vxfigures::Body body = vxfigures::Looks()[static_cast<size_t>(c.look)].body;
+            const int hotY = manifest.groups[0].items[frame].hotY +
+                             static_cast<int>(std::lround(vxfigures::RestHeight(body) * 0.86602540378443865 *
+                                                          vxfigures::SizeScale(c.size)));
             const int lowest = LowestSolidRow(pictures[0][frame]);
             EXPECT_GE(lowest, hotY - slack) << c.name << " frame " << frame;
             EXPECT_LE(lowest, hotY + depth + slack) << c.name << " frame " << frame;
