@@ -30,21 +30,30 @@ std::vector<T> Values(const List<T>& list) {
     return std::vector<T>(list.begin(), list.end());
 }
 
-// One side's columns in dialog units of the template, under its headers: the label's x and the three
-// numbers' x. The page is 314 units wide and 135 high; the first row stands 56 units down.
+// One side's columns in dialog units of the template, under its headings: the label's x and the three
+// numbers' x, under "Hits", "Hits" and "Rout". The page is 314 units wide and 135 high; the first row stands
+// 56 units down, below the headings' second line.
 struct Columns {
     int label, current, total, toRout;
 };
 constexpr Columns kAttackers{13, 90, 116, 137};
 constexpr Columns kDefenders{169, 247, 273, 294};
 constexpr int kPageUnitsWide = 314, kPageUnitsHigh = 135, kFirstRowUnits = 56;
-constexpr int kLabelUnits = 74, kSecondLineIndentUnits = 5;
+constexpr int kSecondLineIndentUnits = 5;
 
-// A place in dialog units as pixels of the page as it was laid out.
+// A place in dialog units as pixels of the page: where the dialog manager puts it, as it puts the template's
+// headings, or in proportion to the page's size while the page has no window.
 struct Units {
+    HWND page;
     int width, height;
-    int X(int units) const { return units * width / kPageUnitsWide; }
-    int Y(int units) const { return units * height / kPageUnitsHigh; }
+    int X(int units) const {
+        RECT box{units, 0, units, 0};
+        return page != nullptr && MapDialogRect(page, &box) ? box.left : units * width / kPageUnitsWide;
+    }
+    int Y(int units) const {
+        RECT box{0, units, 0, units};
+        return page != nullptr && MapDialogRect(page, &box) ? box.top : units * height / kPageUnitsHigh;
+    }
 };
 
 // Where a side is drawn, in pixels of the page.
@@ -53,34 +62,12 @@ struct Layout {
     int firstRow, labelWidth, indent;
 };
 
-// The side's columns under the headings of the page as laid out; from the template's units when a heading
-// is missing.
-Layout SideLayout(const List<TextTile*>& tiles, const Units& at, bool defenders) {
+// The side's columns under its headings, its rows below them.
+Layout SideLayout(const Units& at, bool defenders) {
     const Columns units = defenders ? kDefenders : kAttackers;
-    Layout layout{{at.X(units.label), at.X(units.current), at.X(units.total), at.X(units.toRout)},
-                  at.Y(kFirstRowUnits),
-                  at.X(kLabelUnits),
-                  at.X(kSecondLineIndentUnits)};
-    // Every column under its heading, or all of them where the units put them when a heading is missing or
-    // laid out beyond the page's edge.
-    const auto find = [&](const std::string& heading, size_t which) {
-        std::vector<int> found;
-        for (const TextTile* tile : tiles)
-            if (tile != nullptr && tile->GetText() == heading) found.push_back(tile->GetX());
-        std::sort(found.begin(), found.end());
-        return which < found.size() && found[which] < at.width - at.X(8) ? found[which] : -1;
-    };
-    const size_t which = defenders ? 1 : 0;
-    const Columns under{find(defenders ? "DEFENDERS" : "ATTACKERS", 0), find("Current", which),
-                        find("Total", which), find("To", which)};
-    if (under.label >= 0 && under.current >= 0 && under.total >= 0 && under.toRout >= 0)
-        layout.columns = under;
-    // The rows start below the headings' second line.
-    for (const TextTile* tile : tiles)
-        if (tile != nullptr && (tile->GetText() == "Hits" || tile->GetText() == "Rout"))
-            layout.firstRow = std::max(layout.firstRow, tile->GetY() + tile->GetHeight() + at.Y(6));
-    layout.labelWidth = std::max(0, layout.columns.current - layout.columns.label - at.X(2));
-    return layout;
+    const Columns columns{at.X(units.label), at.X(units.current), at.X(units.total), at.X(units.toRout)};
+    return {columns, at.Y(kFirstRowUnits), std::max(0, columns.current - columns.label - at.X(2)),
+            at.X(kSecondLineIndentUnits)};
 }
 
 void DrawSide(const shell::PageText& text, const Layout& at, const Columns& columns,
@@ -237,10 +224,9 @@ void CombatResultsDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (result == nullptr || GetWingDC() == nullptr) return;
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
-    const Units at{GetWidth(), GetHeight()};
+    const Units at{GetHwnd(), GetWidth(), GetHeight()};
     const SingleCombatResult& r = *result;
-    const Layout attackers = SideLayout(TextTiles(), at, false),
-                 defenders = SideLayout(TextTiles(), at, true);
+    const Layout attackers = SideLayout(at, false), defenders = SideLayout(at, true);
     DrawSide(text, attackers, attackers.columns, r.attackerNames, r.attackerHitsTaken, r.attackerTotalHits,
              r.attackerMargins, r.attackerRouts, r.attackerSpare);
     DrawSide(text, defenders, defenders.columns, r.defenderNames, r.defenderHitsTaken, r.defenderTotalHits,

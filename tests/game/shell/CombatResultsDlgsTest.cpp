@@ -190,6 +190,73 @@ TEST_F(CombatResultsTest, EveryHeadingStandsInsideThePage) {
     EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);
 }
 
+// Each side's rows stand under its own headings: the attackers' name from their label's column, the
+// defenders' from theirs, nothing left of the first column nor in the gap between the sides; whether the
+// page is opened from the overall list, as the battle opens it, or alone.
+TEST_F(CombatResultsTest, EachSidesRowsStandUnderItsOwnHeadings) {
+    struct Ink {
+        int width = 0;
+        std::vector<bool> columns;  // whether a column of the rows' band holds ink
+        RECT units{};               // the columns named, in pixels
+    };
+    const auto drawn = [&](const SingleCombatResult& shown, const SingleCombatResult& none, bool fromList) {
+        std::vector<uint8_t> pixels[2];
+        Ink ink;
+        for (int pass = 0; pass < 2; ++pass) {
+            const SingleCombatResult copy = pass == 0 ? shown : none;
+            List<SingleCombatResult> one;
+            one.Append(copy);
+            OverallCombatResultsDlg overall(one);
+            overall.AttachToBus(&*app);
+            if (fromList)
+                driver.Then([&](HWND window) {
+                    SendDlgItemMessage(window, OverallCombatResultsDlg::kList, LB_SETCURSEL, 0, 0);
+                    Command(window, OverallCombatResultsDlg::kList, LBN_DBLCLK);
+                    Command(window, IDCANCEL, BN_CLICKED);
+                });
+            driver.Then([&, pass](HWND window) {
+                const Dialog* page = Dialog::FromWindow(window);
+                ASSERT_NE(page, nullptr);
+                ink.width = page->GetWidth();
+                ink.units = {13, 0, 169, 0};
+                MapDialogRect(window, &ink.units);
+                RECT band{0, 56, 0, 80};
+                MapDialogRect(window, &band);
+                for (int y = band.top; y < band.bottom; ++y)
+                    for (int x = 0; x < ink.width; ++x)
+                        pixels[pass].push_back(fixtures::PixelAt(*page, x, y));
+            });
+            driver.Click(IDOK);
+            if (fromList) {
+                overall.Run(OverallCombatResultsDlg::kTemplate);
+            } else {
+                CombatResultsDlg page(&copy);
+                EXPECT_EQ(page.Run(CombatResultsDlg::kTemplate), 1);
+            }
+            overall.DetachFromBus();
+        }
+        ink.columns.assign(static_cast<size_t>(ink.width), false);
+        for (size_t i = 0; i < pixels[0].size() && i < pixels[1].size(); ++i)
+            if (pixels[0][i] != pixels[1][i]) ink.columns[i % static_cast<size_t>(ink.width)] = true;
+        return ink;
+    };
+    SingleCombatResult none = SingleCombat({}, {});
+    for (bool fromList : {false, true}) {
+        const Ink attackers = drawn(SingleCombat({1203}, {}), none, fromList);
+        const Ink defenders = drawn(SingleCombat({}, {1304}), none, fromList);
+        const auto any = [](const Ink& ink, LONG from, LONG to) {
+            return std::any_of(ink.columns.begin() + from, ink.columns.begin() + to,
+                               [](bool on) { return on; });
+        };
+        const LONG attackersAt = attackers.units.left, defendersAt = attackers.units.right;
+        EXPECT_TRUE(any(attackers, attackersAt, attackersAt + 4)) << "from the list: " << fromList;
+        EXPECT_FALSE(any(attackers, 0, attackersAt)) << "from the list: " << fromList;
+        EXPECT_FALSE(any(attackers, defendersAt - 4, attackers.width)) << "from the list: " << fromList;
+        EXPECT_TRUE(any(defenders, defendersAt, defendersAt + 4)) << "from the list: " << fromList;
+        EXPECT_FALSE(any(defenders, 0, defendersAt)) << "from the list: " << fromList;
+    }
+}
+
 TEST_F(CombatResultsTest, ThePageShowsNegativeHitsToRoutAsZeroAndWalksTheShortestList) {
     const auto drawn = [&](short toRout, bool shortLists) {
         SingleCombatResult result = SingleCombat({1203}, {1304});
