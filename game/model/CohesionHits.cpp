@@ -106,6 +106,8 @@ void Combat::RestoreCohesion(int16_t hits) {
                             msg::RestoreCohesion.Id()));
     if (!Routing) return;
     Routing = 0;
+    // The unit holds a zone of control again from where it stands, as one read back from a saved battle does.
+    ComputeZones();
     movementRemaining = 0;
     legalToOrder = 0;
     actedThisActivation = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bus/SuperString.h"
 #include "game/model/Group.h"
 #include "game/model/UnitTypes.h"
 #include "platform/core/testing.h"
@@ -108,6 +109,49 @@ TEST_F(RallyAfterRout, NoRallyIsTriedUntilTheRoutDecidedHereIsCarriedOut) {
     EXPECT_EQ(unit->RallyRoll(3), 1);
     EXPECT_EQ(dice.Remaining(), 0u);
 }
+
+// A unit's zone of control is the one its hex and facing give it, as a unit read back from a saved battle
+// works it out: a unit that rallies holds its zone again at once, not only once it next moves or turns, and
+// so attacks the same enemies whether its battle went on or was saved and opened again.
+class RallyZone : public rout::Battlefield, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(RallyZone, ARalliedUnitHoldsTheZoneARebuiltOneHasWhereItStands) {
+    fixtures::UnitSketch sketch = Sketch(7, 1, 505);
+    sketch.twoHex = GetParam();
+    sketch.tq = 6;
+    UnitOnMap<HeavyInfantry> unit(bus, map, sketch);
+    Enlist(*unit, true);
+    unit->SetRoutEdge(1);
+    unit->CohesionHits = 6;
+    unit->Routing = 1;
+    unit->Rout();
+    ASSERT_EQ(carrier.routs.size(), 1u);
+    ASSERT_NE(unit->GetHex(), 505) << "the rout moved the unit";
+    EXPECT_THAT(fixtures::Values(unit->GetZoneHexes()), IsEmpty()) << "no zone while routing";
+
+    platform::DiceScript dice{0, 0};
+    ASSERT_EQ(unit->RallyRoll(3), 1);
+    ASSERT_EQ(unit->IsRouting(), 0);
+    const std::vector<short> zone = fixtures::Values(unit->GetZoneHexes());
+    EXPECT_FALSE(zone.empty());
+    EXPECT_EQ(zone, fixtures::Values(unit->GetZoneHexesAt(unit->GetHex())));
+
+    SuperString saved;
+    unit->WriteState(saved);
+    fixtures::UnitSketch elsewhere = sketch;
+    elsewhere.number = 8;
+    elsewhere.hex = 808;
+    UnitOnMap<HeavyInfantry> rebuilt(bus, map, elsewhere);
+    rebuilt->ReadState(saved);
+    ASSERT_FALSE(saved.Failed());
+    EXPECT_EQ(rebuilt->GetHex(), unit->GetHex());
+    EXPECT_EQ(fixtures::Values(rebuilt->GetZoneHexes()), zone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RallyZone, ::testing::Values(int16_t{0}, int16_t{1}),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return std::string(info.param != 0 ? "TwoHex" : "OneHex");
+                         });
 
 // A routing unit of group 1, whose leader is active.
 class RallySelection : public rout::Battlefield, public ::testing::WithParamInterface<bool> {
