@@ -13,6 +13,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/model/Combat.h"
+#include "game/model/ElephantZones.h"
 #include "game/model/Facing.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ModelMessages.h"
@@ -89,7 +90,9 @@ void Combat::LeaveBattle() {
 
 void Combat::BeginRout() {
     DirectQuery(msg::RemoveFromCombat, unitNumber);
+    const List<short> held = ZoneHexes;
     ZoneHexes.Clear();
+    if (CombatType == COMBAT_ELEPHANT) model::RefreshCavalryZonesBeside(landscape, held);
 
     // The facing toward the rout edge; a corner edge gives the facing clockwise of it. A tie turns
     // counter-clockwise.
@@ -328,6 +331,7 @@ void Combat::Eliminate(int16_t routPoints, int16_t method) {
          LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<short>(method), hex,
                             msg::UnitEliminated.Id()));
     VXUnit::LeaveBattle();
+    if (CombatType == COMBAT_ELEPHANT) model::RefreshCavalryZonesBeside(landscape, ZoneHexes);
 }
 
 int16_t Combat::RallyRoll(int16_t initiative) {

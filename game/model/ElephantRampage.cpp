@@ -8,6 +8,7 @@
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/model/ElephantZones.h"
 #include "game/model/HexOccupants.h"
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
@@ -60,6 +61,8 @@ void Elephant::Rampage() {
     if (landscape) {
         if (hex != -1) landscape->RemoveUnitFromHex(this, hex);
         if (GetSecondHex() != -1) landscape->RemoveUnitFromHex(this, GetSecondHex());
+        // Off its hex the elephant closes no hex to the cavalry beside its zone any more.
+        model::RefreshCavalryZonesBeside(landscape, ZoneHexes);
     }
     Query(msg::BeginElephantRampage);
 

@@ -2,7 +2,9 @@
 // built on them and the rotate commands of two-hex units. The movement rules that price the steps live in
 // the unit's movement code.
 #include "framework/bus/MessageRegistry.h"
+#include "framework/landscape/Direction.h"
 #include "game/model/Combat.h"
+#include "game/model/ElephantZones.h"
 #include "game/model/Facing.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ResourceIds.h"
@@ -97,7 +99,35 @@ List<short> Combat::GetZoneHexesAt(int16_t at) {
 }
 
 void Combat::ComputeZones() {
+    if (CombatType != COMBAT_ELEPHANT) {
+        ZoneHexes = GetZoneHexesAt(hex);
+        return;
+    }
+    // The hexes it covered and those it covers now, even when they are the same: it may just have been put
+    // on the field.
+    List<short> covered = ZoneHexes;
     ZoneHexes = GetZoneHexesAt(hex);
+    for (short zoneHex : ZoneHexes) covered.Append(zoneHex);
+    model::RefreshCavalryZonesBeside(landscape, covered);
+}
+
+void model::RefreshCavalryZonesBeside(const VXLogicalLandscape* map, const List<short>& hexes) {
+    if (!map) return;
+    // Each unit is refreshed once, however many of the hexes it stands beside.
+    List<Combat*> cavalry;
+    for (short zoneHex : hexes) {
+        for (int16_t direction : landscape::kHexsides) {
+            for (const VXUnit* occupant : map->GetUnitsInHex(map->GetNeighbourHex(zoneHex, direction))) {
+                if (!occupant || !occupant->IsCombatUnit() || occupant->IsRemovedFromPlay()) continue;
+                // The occupant lists hold const pointers so that queries cannot change units; the units
+                // themselves are never const.
+                auto* unit = static_cast<Combat*>(const_cast<VXUnit*>(occupant));
+                if (model::IsCavalryType(unit->GetCombatType()) && !cavalry.Contains(unit))
+                    cavalry.Append(unit);
+            }
+        }
+    }
+    for (Combat* unit : cavalry) unit->ComputeZones();
 }
 
 void Combat::ComputeFrontHexes() {

@@ -70,6 +70,10 @@ void InsertIntoHexes(VXLogicalLandscape& map, VXUnit* unit, const UnitLocationSt
     unit->SetHex(location.hex);
     map.AddUnitToHex(unit, location.hex);
     if (location.secondHex != -1) map.AddUnitToHex(unit, location.secondHex);
+    // A unit that enters the field looks out from where it enters, as one that moves there does.
+    if (unit->IsCombatUnit()) {
+        if (auto* fighter = dynamic_cast<Combat*>(unit)) fighter->RecomputeZones();
+    }
     const LogicalCommandInfo command(static_cast<uint16_t>(location.unit), new Container<VXUnit*>(unit),
                                      location.hex, msg::UnitInserted.Id());
     map.Post(msg::LogicalCommand, command);

@@ -506,6 +506,11 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValu
             artTypes.Append(staged.typeIndex);
         }
     }
+    // Each fighting unit worked its zone of control out as it was made, before any unit stood on the field;
+    // a cavalry unit's zone depends on the elephants beside it, so all work it out again in their places.
+    for (Combat* unit : combatUnits) {
+        if (unit->IsOnMap() != 0) unit->ComputeZones();
+    }
     static_cast<void>(DirectQuery(msg::PreloadArt, artTypes));
 
     for (Combat* unit : combatUnits) {

@@ -8,6 +8,7 @@
 #include "game/model/ModelMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "platform/core/testing.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/OneTask.h"
 #include "tests/game/rules/FlowBattle.h"
 
@@ -51,6 +52,10 @@ TEST(FreeUnits, AnOffMapUnitComesBackOnItsEdgeAwayFromEnemyLeadersFacingTheOther
     EXPECT_EQ(inserted[0].hex, 200);
     EXPECT_EQ(flow.Unit(3)->GetHex(), 200);
     EXPECT_EQ(flow.Unit(3)->GetFacing(), DIRECTION_WEST);
+    // It looks out from where it came back, as the unit read back there from a saved battle does.
+    const std::vector<short> zone = fixtures::Values(flow.Unit(3)->GetZoneHexes());
+    EXPECT_FALSE(zone.empty());
+    EXPECT_EQ(zone, fixtures::Values(flow.Unit(3)->GetZoneHexesAt(200)));
     EXPECT_EQ(ShocksPerformed(flow), 1u);
 }
 

@@ -2,6 +2,7 @@
 // damaged blocks refused whole with the battle as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -203,6 +204,48 @@ TEST(SavedBattleBlock, ATwoHexUnitEliminatedAfterTurningComesBackFromEverySave) 
         }
         previous = FileBytes(path);
     }
+}
+
+// A cavalry unit's zone leaves out the hexes an elephant beside them covers. The cavalry is read before the
+// elephant, which had left the battle: the opened battle works the cavalry's zone out with the elephant gone,
+// as the battle that was saved had it.
+TEST(SavedBattleBlock, ACavalryZoneOpensAsTheFieldItWasSavedWithGivesIt) {
+    fixtures::ScenarioFile file = fixtures::MinimalBattle();
+    // Home cavalry on 405 facing east; a visiting elephant on 606 facing west covers 505 and 506 ahead of it.
+    fixtures::ScenarioUnit cavalry = fixtures::ScenarioUnit::Fighter(3, 31, 2, 1405, 1);
+    cavalry.facing = 3;
+    fixtures::ScenarioUnit elephant = fixtures::ScenarioUnit::Fighter(5, 42, 1, 1606, 2);
+    elephant.facing = 7;
+    file.units.push_back(cavalry);
+    file.units.push_back(elephant);
+    constexpr int16_t kCovered = 505;
+    const auto unitOf = [](SavedBattle& battle, COMBATTYPE type) {
+        for (const List<Combat*>* side :
+             {&battle.battle.layer.HomeCombatUnits(), &battle.battle.layer.VisitorCombatUnits()})
+            for (Combat* unit : *side)
+                if (unit->GetCombatType() == type) return unit;
+        return static_cast<Combat*>(nullptr);
+    };
+    const auto zoneOf = [&unitOf](SavedBattle& battle) {
+        return fixtures::Values(unitOf(battle, COMBAT_LIGHT_CAVALRY)->GetZoneHexes());
+    };
+
+    SavedBattle saved(file);
+    ASSERT_NE(unitOf(saved, COMBAT_LIGHT_CAVALRY), nullptr);
+    ASSERT_NE(unitOf(saved, COMBAT_ELEPHANT), nullptr);
+    std::vector<short> zone = zoneOf(saved);
+    ASSERT_EQ(std::count(zone.begin(), zone.end(), kCovered), 0) << "the elephant covers it";
+    saved.sender.Post(msg::EliminateUnit, unitOf(saved, COMBAT_ELEPHANT)->GetUnitNumber());
+    saved.Run();
+    zone = zoneOf(saved);
+    ASSERT_EQ(std::count(zone.begin(), zone.end(), kCovered), 1) << "the elephant has gone";
+    const std::string path = saved.battle.folder + "/elephant.vx";
+    WriteFile(path, kHeader);
+    ASSERT_EQ(saved.Save(path), std::optional<short>(1));
+
+    SavedBattle loaded(file);
+    ASSERT_EQ(loaded.LoadGame(path), std::optional<short>(1));
+    EXPECT_EQ(zoneOf(loaded), zone);
 }
 
 TEST(SavedBattleBlock, AMissileSupplyTheSaveCannotHoldIsHeldToItsLargest) {
