@@ -295,6 +295,58 @@ void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, 
                  cost, nullptr, nullptr);
 }
 
+void VXLogicalLandscape::FindCommandArea(List<short>& result, const List<DIRECTION>& directions,
+                                         int16_t start, int16_t points, int32_t side) {
+    const int16_t startIndex = IndexOf(start);
+    if (startIndex < 0) return;
+    SearchScope scope(searchRunning);
+    if (!scope.Entered()) return;
+    SetSearchDirections(directions);
+    BeginSearch();
+    SeedResult(result);
+    ResultAppend(start);
+    SetBestRemaining(startIndex, points);
+    const auto firstAt = [this](int16_t index) {
+        const VXUnit* first = nullptr;
+        return occupants[static_cast<std::size_t>(index)].PeekFirst(first) ? first : nullptr;
+    };
+    searchQueue.clear();
+    searchQueue.push_back({startIndex, points});
+    for (std::size_t head = 0; head < searchQueue.size(); ++head) {
+        const int16_t hereIndex = searchQueue[head].index;
+        const int16_t here = BestRemaining(hereIndex);
+        const auto expanded = static_cast<std::size_t>(hereIndex);
+        if (expandedStamp[expanded] == searchStamp && expandedPoints[expanded] == here) continue;
+        expandedStamp[expanded] = searchStamp;
+        expandedPoints[expanded] = here;
+        // Command passes out of an enemy's zone only through a friend standing first there.
+        const int16_t hereHex = regions[expanded]->hex;
+        if (IsInEnemyZone(hereHex, side)) {
+            const VXUnit* first = firstAt(hereIndex);
+            if (!first || first->IsEnemyOf(side)) continue;
+        }
+        const int16_t* around = NeighbourIndexes(hereIndex);
+        for (int16_t direction : searchDirections) {
+            const int16_t nIndex = around[direction];
+            if (nIndex < 0) continue;
+            const VXUnit* first = firstAt(nIndex);
+            if (first && first->IsEnemyOf(side)) continue;
+            const int16_t n = regions[static_cast<std::size_t>(nIndex)]->hex;
+            HoldStep(hereIndex, hereHex, n, direction);
+            const int16_t c = GetClimbStepCost(hereHex, n);
+            if (c == -1) continue;
+            const int16_t left = PointsLeft(here, c);
+            const int16_t best = BestRemaining(nIndex);
+            if (left >= 0 && best == -1 && !ResultContains(n)) ResultAppend(n);
+            if (left > best) {
+                SetBestRemaining(nIndex, left);
+                searchQueue.push_back({nIndex, left});
+            }
+        }
+    }
+    FlushResult(result);
+}
+
 void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points,
                                       int16_t mode, StepCostFunction cost, List<List<short>>* paths,
                                       List<short>* secondHexes) {

@@ -171,7 +171,11 @@ List<short> Leader::GetReachableHexes(DIRECTION, uint16_t allowance) {
 void Leader::ComputeCommandArea() {
     commandArea.Clear();
     if (!landscape || !IsOnMap()) return;
-    landscape->FloodFillAs(this, commandArea, AllSides(), hex, commandRange, 1, GetCommandStepFunction());
+    // A leader standing on two hexes is searched as any two-hex unit is.
+    if (IsTwoHex())
+        landscape->FloodFillAs(this, commandArea, AllSides(), hex, commandRange, 1, GetCommandStepFunction());
+    else
+        landscape->FindCommandArea(commandArea, AllSides(), hex, commandRange, side);
 }
 
 int16_t Leader::IsInCommandArea(int16_t at) {

@@ -167,6 +167,12 @@ class VXLogicalLandscape : public LogicalLandscape {
     void WalkRings(int16_t start, int16_t limit,
                    const std::function<bool(const std::vector<int16_t>& ring, int16_t distance)>& visit);
     void FindReachableHexes(List<short>& result, int16_t start, int16_t points, StepCostFunction cost);
+    // What FloodFillAs lists for a leader of `side` standing at `start` with the leader's command step (no
+    // step out of an enemy's zone from a hex without a friend first, none into a hex with an enemy first,
+    // otherwise the climb) and `points` to spend over `directions`, in mode 1: his command area. The same
+    // search worked out on region indexes, asking about each hex left once.
+    void FindCommandArea(List<short>& result, const List<DIRECTION>& directions, int16_t start,
+                         int16_t points, int32_t side);
     // Moves the group's whole formation (leader first) step by step; `result` gets the leader's hexes
     // reached. `visit` sees every member at each new formation, or at the start when nothing is reached;
     // with `stopAtFirst` the search ends at the first hex reached.

@@ -10,6 +10,7 @@
 
 #include "game/model/Leader.h"
 #include "tests/fixtures/Lists.h"
+#include "tests/fixtures/MapFile.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
@@ -72,23 +73,19 @@ class StepsOutOfAHex : public ::testing::Test {
         }
     }
 
-    VXLogicalLandscape map;
-    std::vector<std::unique_ptr<LeavingWalker>> walkers;
-    std::vector<std::unique_ptr<FakeLeader>> leaders;
-};
-
-// Seeded crowds of both sides (leaders, two-hex units of every facing, zones held), searched from every
-// unit in three rounds with a unit moved between searches.
-TEST_F(StepsOutOfAHex, ASearchPricesEachStepAsTheStepAskedAloneAndDesignatesTheSameShockHexes) {
-    const DIRECTION kFacings[] = {DIRECTION_NORTH_EAST, DIRECTION_EAST, DIRECTION_SOUTH_EAST,
-                                  DIRECTION_SOUTH_WEST, DIRECTION_WEST, DIRECTION_NORTH_WEST};
-    int blocked = 0, designated = 0, steps = 0;
-    for (unsigned seed = 1; seed <= 10; ++seed) {
-        std::mt19937 dice(seed);
+    // A seeded crowd of both sides on ground of three heights: leaders, and fighting units of every facing,
+    // some on two hexes, holding zones.
+    void Crowd(std::mt19937& dice) {
+        const DIRECTION kFacings[] = {DIRECTION_NORTH_EAST, DIRECTION_EAST, DIRECTION_SOUTH_EAST,
+                                      DIRECTION_SOUTH_WEST, DIRECTION_WEST, DIRECTION_NORTH_WEST};
         const auto roll = [&](unsigned sides) { return static_cast<int>(dice() % sides); };
+        fixtures::MapFile ground = fixtures::OpenGround(8, 7);
+        for (int16_t column = 0; column < 8; ++column)
+            for (int16_t row = 0; row < 7; ++row)
+                ground.Elevation(static_cast<int16_t>(column * 100 + row), static_cast<uint8_t>(1 + roll(3)));
         walkers.clear();
         leaders.clear();
-        ASSERT_EQ(doubles::LoadInto(map, fixtures::OpenGround(8, 7), "steps"), 1);
+        ASSERT_EQ(doubles::LoadInto(map, ground, "steps"), 1);
         for (int16_t number = 1; number <= 16; ++number) {
             UnitOptions options;
             options.number = number;
@@ -113,6 +110,20 @@ TEST_F(StepsOutOfAHex, ASearchPricesEachStepAsTheStepAskedAloneAndDesignatesTheS
             if (walker->GetSecondHex() != -1) map.AddUnitToHex(walker.get(), walker->GetSecondHex());
             walkers.push_back(std::move(walker));
         }
+    }
+
+    VXLogicalLandscape map;
+    std::vector<std::unique_ptr<LeavingWalker>> walkers;
+    std::vector<std::unique_ptr<FakeLeader>> leaders;
+};
+
+// Seeded crowds searched from every unit in three rounds, with a unit moved between rounds.
+TEST_F(StepsOutOfAHex, ASearchPricesEachStepAsTheStepAskedAloneAndDesignatesTheSameShockHexes) {
+    int blocked = 0, designated = 0, steps = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 dice(seed);
+        const auto roll = [&](unsigned sides) { return static_cast<int>(dice() % sides); };
+        Crowd(dice);
         for (int round = 0; round < 3; ++round) {
             for (auto& walker : walkers) {
                 walker->ForgetShockHexes();
@@ -147,6 +158,42 @@ TEST_F(StepsOutOfAHex, ASearchPricesEachStepAsTheStepAskedAloneAndDesignatesTheS
     EXPECT_GT(steps, 1000) << "the crowds give the searches enough steps to tell";
     EXPECT_GT(blocked, 100) << "enough steps are refused";
     EXPECT_GT(designated, 20) << "enough shock hexes are designated";
+}
+
+// A leader of either side standing anywhere among seeded crowds, as units move: the command area lists the
+// hexes the search with the command step lists, in its order.
+TEST_F(StepsOutOfAHex, TheCommandAreaIsWhatTheSearchWithTheCommandStepLists) {
+    int listed = 0, shorter = 0;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 dice(seed);
+        Crowd(dice);
+        for (int round = 0; round < 3; ++round) {
+            for (int32_t side : {0, 1}) {
+                UnitOptions options;
+                options.number = 90;
+                options.side = side;
+                options.landscape = &map;
+                FakeLeader standing(options);
+                for (int16_t index = 0; index < map.GetRegionCount(); ++index) {
+                    const int16_t hex = map.IndexToHex(index);
+                    for (int16_t range : {2, 5}) {
+                        List<short> searched, area;
+                        map.FloodFillAs(&standing, searched, AllHexsides(), hex, range, 1,
+                                        Leader::GetCommandStepFunction());
+                        map.FindCommandArea(area, AllHexsides(), hex, range, side);
+                        ASSERT_EQ(fixtures::Values(area), fixtures::Values(searched))
+                            << "seed " << seed << ", round " << round << ", side " << side << ", hex " << hex
+                            << ", range " << range;
+                        listed += area.Count();
+                        shorter += area.Count() < 20 && range == 5 ? 1 : 0;
+                    }
+                }
+            }
+            if (!walkers.empty()) MoveSomewhereFree(*walkers[dice() % walkers.size()], dice);
+        }
+    }
+    EXPECT_GT(listed, 10000) << "the areas are large enough to tell";
+    EXPECT_GT(shorter, 100) << "enough areas are cut short by enemies and heights";
 }
 
 }  // namespace
