@@ -13,6 +13,10 @@ namespace vxfigures {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// From the hand to the stone in the sling's pouch.
+constexpr double kSlingLength = 9;
+// The two bones of an arm.
+constexpr double kUpperArm = 6.5, kForearm = 6.0;
 // The line of sight: the map is seen from the south, 30 degrees above the ground; a point `h` above the
 // ground shows `h` times its cosine up the screen.
 constexpr double kSightCos = 0.86602540378443865;
@@ -209,8 +213,8 @@ void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir
         }
         case Weapon::kSling:
             // The stone lies in the pouch until it is let go.
-            p.Capsule(hand, hand + dir * 5, 0.3, kLeather);
-            if (drawn) p.Sphere(hand + dir * 5.5, 0.9, kStone);
+            p.Capsule(hand, hand + dir * (kSlingLength - 0.5), 0.3, kLeather);
+            if (drawn) p.Sphere(hand + dir * kSlingLength, 0.9, kStone);
             break;
         default:
             break;
@@ -268,6 +272,16 @@ void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
     }
 }
 
+// How far the aim of `m` lies beyond the reach of the arm from `shoulder` (torso coordinates) of the torso
+// placed by `torso`, and the point of the line of sight through the aim nearest to the shoulder (world).
+double Beyond(const Frame& torso, Vec shoulder, double longest, const ManPose& m, Vec& nearest) {
+    const Vec s = torso.At(shoulder);
+    const double k = std::sqrt(Dot(torso.ax, torso.ax));
+    const Vec q0{m.aimX, 0, -m.aimY / kSightCos};
+    nearest = q0 + kSight * Dot(s - q0, kSight);
+    return std::max(0.0, std::sqrt(Dot(nearest - s, nearest - s)) - longest * k);
+}
+
 // A man in pose `m`, his feet at the frame's origin (his seat, when mounted).
 void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     p.scene.NewFigure();
@@ -292,8 +306,29 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     };
     leg(-2.2, m.leftLeg, m.leftKnee);
     leg(2.2, m.rightLeg, m.rightKnee);
-    // The body turns forward about the hips.
-    const Frame torsoFrame = p.f.Child({0, 0, hipZ}, 0, -m.lean);
+    // The body turns forward about the hips; reaching for an aim beyond his arm, he leans towards it.
+    const bool sling = kit.weapon == Weapon::kSling, bowHand = kit.weapon == Weapon::kBow;
+    const Vec aimShoulder{bowHand ? -4.8 : 4.8, 0, 11.0};
+    const double longest = (kUpperArm + kForearm) * 0.995 + (sling ? kSlingLength : 0);
+    double lean = m.lean, roll = 0;
+    if (m.aimed) {
+        Vec unused;
+        double best = Beyond(p.f.Child({0, 0, hipZ}, 0, -lean), aimShoulder, longest, m, unused);
+        // No further than a man leans into a throw: a quarter of a right angle forward, a fifth sideways;
+        // each tenth of a radian is worth reaching a third of a pixel further.
+        for (double l = -0.1; l <= 0.41 && best > 0; l += 0.05)
+            for (double r = -0.3; r <= 0.31; r += 0.05) {
+                const double cost =
+                    Beyond(p.f.Child({0, 0, hipZ}, 0, -l, r), aimShoulder, longest, m, unused) +
+                    3 * (std::fabs(l - m.lean) + std::fabs(r));
+                if (cost < best) {
+                    best = cost;
+                    lean = l;
+                    roll = r;
+                }
+            }
+    }
+    const Frame torsoFrame = p.f.Child({0, 0, hipZ}, 0, -lean, roll);
     const Painter t{p.scene, torsoFrame, p.k};
     t.Ellipsoid({0, 0, -0.5}, {4.4, 0, 0}, {0, 3.4, 0}, {0, 0, 3.6}, tunic);
     t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
@@ -316,22 +351,19 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
         t.Capsule(elbowAt, hand, 1.25, kSkin);
         return hand;
     };
-    const bool sling = kit.weapon == Weapon::kSling, bowHand = kit.weapon == Weapon::kBow;
     // An arm stretched towards the aim: its hand (for a sling, the pouch at the end of the straight arm
     // and sling) goes to the point of the line of sight through the aim nearest to the shoulder, or as far
     // towards it as the arm reaches; the elbow bends out and down.
     Vec slingDir{0, 0, -1};
     auto reach = [&](double x) {
-        constexpr double kUpper = 6.5, kFore = 6.0, kSling = 5.5;
+        constexpr double kUpper = kUpperArm, kFore = kForearm, kSling = kSlingLength;
         const Vec shoulder{x, 0, 11.0};
         const Vec s = torsoFrame.At(shoulder);
         const double k = std::sqrt(Dot(torsoFrame.ax, torsoFrame.ax));
-        const Vec look = kSight;
-        const Vec q0{m.aimX, 0, -m.aimY / kSightCos};
-        Vec q = q0 + look * Dot(s - q0, look);
-        const double longest = ((kUpper + kFore) * 0.995 + (sling ? kSling : 0)) * k;
+        Vec q;
+        Beyond(torsoFrame, shoulder, longest, m, q);
         const double far = std::sqrt(Dot(q - s, q - s));
-        if (far > longest) q = s + (q - s) * (longest / far);
+        if (far > longest * k) q = s + (q - s) * (longest * k / far);
         Vec target = torsoFrame.Local(q);
         const Vec u = Unit(target - shoulder);
         if (sling) {
@@ -358,7 +390,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
         // The arrow leaves from the bow hand, the stone from the sling's pouch, the rest from the throwing
         // hand.
         const Vec pouch = m.aimed ? slingDir : Swing(m.weaponPitch);
-        const Vec release = bowHand ? leftHand : sling ? rightHand + pouch * 5.5 : rightHand;
+        const Vec release = bowHand ? leftHand : sling ? rightHand + pouch * kSlingLength : rightHand;
         p.scene.MarkRelease(torsoFrame.At(release));
     }
     if (withWeapon && m.hold != Hold::kNone) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/figures/JavelinFlight.h"
 #include "tools/vxfigures/Models.h"
 
 namespace vxfigures {
@@ -230,10 +231,13 @@ vximageset::Picture ShotsSheet(const vximageset::PaletteColours& colours) {
                 const SheetCell missile = CellOf(
                     Draw(MissileFrame(shot.missile, Action::kMissileFly, direction, 0), scale, false, false),
                     colours);
-                const Point launch = (*shot.launches)[static_cast<size_t>(direction + 1)];
+                // The missile at its launch point, from where a thrower on foot has stepped to.
+                const auto d = static_cast<size_t>(direction + 1);
+                const Point launch = (*shot.launches)[d];
+                const Point step = shot.steps ? javelins::kFlights[d].release : Point();
                 rows.back().push_back(Overlay(figure, missile,
-                                              static_cast<int>(std::lround(launch.x * scale)),
-                                              static_cast<int>(std::lround(launch.y * scale))));
+                                              static_cast<int>(std::lround((launch.x - step.x) * scale)),
+                                              static_cast<int>(std::lround((launch.y - step.y) * scale))));
             }
         }
     }

@@ -38,14 +38,21 @@ int DistanceToFigure(const vximageset::Picture& p, int x, int y) {
 // by the direction of the shot N to NW: the launch points beyond the reach of a man's arm (and sling), or
 // below the seat of a crew that sits high.
 const std::map<std::string, std::array<int, 8>>& Misses() {
+    // clang-format off
     static const std::map<std::string, std::array<int, 8>> misses{
-        {"Bolt-thrower", {0, 0, 0, 0, 0, 0, 0, 0}},      {"Light Cavalry", {0, 0, 17, 29, 0, 14, 0, 11}},
-        {"Horse Archers", {0, 2, 20, 23, 0, 16, 0, 5}},  {"Javelin Chariot", {1, 27, 24, 9, 3, 4, 4, 26}},
-        {"Archer Chariot", {0, 0, 0, 0, 3, 23, 0, 0}},   {"Elephant", {5, 28, 25, 2, 7, 8, 8, 29}},
-        {"Light Infantry", {0, 29, 23, 8, 0, 2, 0, 21}}, {"Archers", {0, 5, 22, 0, 0, 0, 0, 16}},
-        {"Slingers", {3, 19, 39, 17, 19, 28, 41, 33}},   {"Axemen", {0, 24, 18, 5, 0, 0, 0, 21}},
-        {"Legionaries", {0, 29, 23, 8, 0, 2, 0, 21}},
+        {"Bolt-thrower", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Light Cavalry", {0, 0, 15, 25, 0, 11, 0, 10}},
+        {"Horse Archers", {0, 0, 15, 22, 0, 13, 0, 3}},
+        {"Javelin Chariot", {0, 24, 22, 5, 2, 3, 3, 25}},
+        {"Archer Chariot", {0, 0, 0, 0, 1, 19, 0, 0}},
+        {"Elephant", {3, 24, 22, 0, 5, 6, 6, 28}},
+        {"Light Infantry", {0, 27, 21, 5, 0, 0, 0, 19}},
+        {"Archers", {0, 0, 17, 0, 0, 0, 0, 12}},
+        {"Slingers", {0, 12, 34, 10, 12, 21, 36, 25}},
+        {"Axemen", {0, 21, 15, 3, 0, 0, 0, 19}},
+        {"Legionaries", {0, 27, 21, 5, 0, 0, 0, 19}},
     };
+    // clang-format on
     return misses;
 }
 
