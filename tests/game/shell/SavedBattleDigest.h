@@ -1,5 +1,6 @@
 // What a battle holds, as lines keyed by what they describe, for the laws that a saved battle opens as it was
-// saved: the rules' lines (every unit's saved state, the turn control's) and the presentation's (on both
+// saved: the rules' lines (every unit's saved state, the zone and the hexes about each fighting unit on the
+// map, the order of the units sharing a hex, the turn control's) and the presentation's (on both
 // physical layers every figure with its figure states and sprites, the figures its figures made included;
 // on each landscape at each zoom the scars, the battle arrows and the sprites it owns: debris, fallen
 // figures, towers). The presentation's lines are read from the figures and landscapes themselves, not from
@@ -26,6 +27,7 @@
 #include "game/figures/VXPhysicalObject.h"
 #include "game/model/Combat.h"
 #include "game/model/Leader.h"
+#include "game/model/VXLogicalLandscape.h"
 #include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/presentation/VXSprite.h"
@@ -76,6 +78,36 @@ inline void AddRules(VXLogicalLayer& layer, Lines& lines) {
     for (const List<Combat*>* side : {&layer.HomeCombatUnits(), &layer.VisitorCombatUnits()})
         for (Combat* unit : *side) add(unit, "unit");
     for (Leader* leader : layer.Leaders()) add(leader, "leader");
+    // The hexes each fighting unit on the map looks at: its zone of control and what lies in front of it,
+    // beside it and behind it, as the rules hold them now.
+    const auto hexes = [](const List<short>& list) {
+        std::string text;
+        for (short hex : list) text += " " + std::to_string(hex);
+        return text;
+    };
+    for (const List<Combat*>* side : {&layer.HomeCombatUnits(), &layer.VisitorCombatUnits()})
+        for (Combat* unit : *side)
+            if (unit->IsOnMap() != 0)
+                lines["rules/unit " + Number(unit->GetUnitNumber(), 3) + "/hexes"] =
+                    "zone" + hexes(unit->GetZoneHexes()) + " front" + hexes(unit->GetFrontHexes()) +
+                    " flank" + hexes(unit->GetFlankHexes()) + " rear" + hexes(unit->GetRearHexes());
+    // Who stands on each hex held by more than one unit, in the order the rules find them there: the
+    // first of them is the one a unit looking for an enemy to attack sees.
+    if (const VXLogicalLandscape* map = layer.GetLandscape()) {
+        const auto addHex = [&lines, map](VXUnit* unit) {
+            if (unit->IsOnMap() == 0) return;
+            for (int16_t hex : {unit->GetHex(), unit->GetSecondHex()}) {
+                const List<const VXUnit*>& held = map->GetUnitsInHex(hex);
+                if (hex == -1 || held.Count() < 2) continue;
+                std::string order;
+                for (const VXUnit* occupant : held) order += " " + std::to_string(occupant->GetUnitNumber());
+                lines["rules/hex " + Number(hex, 4)] = order;
+            }
+        };
+        for (const List<Combat*>* side : {&layer.HomeCombatUnits(), &layer.VisitorCombatUnits()})
+            for (Combat* unit : *side) addHex(unit);
+        for (Leader* leader : layer.Leaders()) addHex(leader);
+    }
     if (auto* control = dynamic_cast<GameControl*>(layer.GetGameControl())) {
         SuperString state;
         control->Save(state);
