@@ -295,6 +295,17 @@ void VXLogicalLandscape::FindReachableHexes(List<short>& result, int16_t start, 
                  cost, nullptr, nullptr);
 }
 
+bool VXLogicalLandscape::ExpandsAnew(int16_t index, int16_t points) {
+    // A hex is expanded with the best points it has when its entry comes up; an entry queued before an
+    // improvement that was already expanded with it would repeat every step and find nothing new (a step's
+    // price depends on the two hexes only).
+    const auto at = static_cast<std::size_t>(index);
+    if (expandedStamp[at] == searchStamp && expandedPoints[at] == points) return false;
+    expandedStamp[at] = searchStamp;
+    expandedPoints[at] = points;
+    return true;
+}
+
 void VXLogicalLandscape::FindCommandArea(List<short>& result, const List<DIRECTION>& directions,
                                          int16_t start, int16_t points, int32_t side) {
     const int16_t startIndex = IndexOf(start);
@@ -315,12 +326,9 @@ void VXLogicalLandscape::FindCommandArea(List<short>& result, const List<DIRECTI
     for (std::size_t head = 0; head < searchQueue.size(); ++head) {
         const int16_t hereIndex = searchQueue[head].index;
         const int16_t here = BestRemaining(hereIndex);
-        const auto expanded = static_cast<std::size_t>(hereIndex);
-        if (expandedStamp[expanded] == searchStamp && expandedPoints[expanded] == here) continue;
-        expandedStamp[expanded] = searchStamp;
-        expandedPoints[expanded] = here;
+        if (!ExpandsAnew(hereIndex, here)) continue;
         // Command passes out of an enemy's zone only through a friend standing first there.
-        const int16_t hereHex = regions[expanded]->hex;
+        const int16_t hereHex = regions[static_cast<std::size_t>(hereIndex)]->hex;
         if (IsInEnemyZone(hereHex, side)) {
             const VXUnit* first = firstAt(hereIndex);
             if (!first || first->IsEnemyOf(side)) continue;
@@ -370,14 +378,8 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
         searchQueue.push_back({startIndex, points});
         for (std::size_t head = 0; head < searchQueue.size(); ++head) {
             const int16_t hereIndex = searchQueue[head].index;
-            // A hex is expanded with the best points it has when its entry comes up; an entry queued before
-            // an improvement that was already expanded with it would repeat every step and find nothing new
-            // (a step's price depends on the two hexes only).
             const int16_t points = BestRemaining(hereIndex);
-            const auto expanded = static_cast<std::size_t>(hereIndex);
-            if (expandedStamp[expanded] == searchStamp && expandedPoints[expanded] == points) continue;
-            expandedStamp[expanded] = searchStamp;
-            expandedPoints[expanded] = points;
+            if (!ExpandsAnew(hereIndex, points)) continue;
             const int16_t here = hexAt(hereIndex);
             const int16_t* around = NeighbourIndexes(hereIndex);
             for (int16_t direction : searchDirections) {

@@ -274,6 +274,9 @@ class VXLogicalLandscape : public LogicalLandscape {
     // FindHexesAtExactCost of one point a step and one point to spend, listed without a search; the caller
     // has entered the search.
     void ListFirstRing(VXUnit* unit, List<short>& result, int16_t start);
+    // Whether the region at `index`, coming up in the search's queue with `points`, is to be expanded: not
+    // when it was already expanded with them. Marks it expanded.
+    bool ExpandsAnew(int16_t index, int16_t points);
     // The search itself, over searchDirections, for `unit` (may be null); the caller has entered the search.
     void RunFloodFill(VXUnit* unit, List<short>& result, int16_t start, int16_t points, int16_t mode,
                       StepCostFunction cost, List<List<short>>* paths, List<short>* secondHexes);
