@@ -1,6 +1,8 @@
 // The drawn pages' texts.
 #include "game/shell/DialogText.h"
 
+#include <algorithm>
+
 #include "framework/bus/Application.h"
 #include "framework/display/Dialog.h"
 #include "platform/display/text.h"
@@ -79,6 +81,30 @@ void PageText::Draw(int x, int y, const std::string& text) const {
 
 void PageText::DrawCentred(int x, int y, const std::string& text) const {
     Draw(x - Width(text) / 2, y, text);
+}
+
+PlacedText PageText::Place(int x, int y, std::string text) const {
+    const int width = Width(text);
+    return {x, y, width, std::move(text)};
+}
+
+void PageText::Draw(const std::vector<PlacedText>& texts) const {
+    for (const PlacedText& text : texts) Draw(text.x, text.y, text.text);
+}
+
+int RightEdge(const std::vector<PlacedText>& texts) {
+    int right = 0;
+    for (const PlacedText& text : texts) right = std::max(right, text.Right());
+    return right;
+}
+
+void KeepInside(std::vector<PlacedText>& texts, int width, int margin) {
+    if (texts.empty()) return;
+    int left = texts.front().x;
+    for (const PlacedText& text : texts) left = std::min(left, text.x);
+    const int shift = std::min(RightEdge(texts) - (width - margin), left);
+    if (shift <= 0) return;
+    for (PlacedText& text : texts) text.x -= shift;
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display/gdi.h"
 
@@ -30,6 +31,19 @@ struct PageScale {
 int16_t IsChecked(Dialog& dialog, int16_t id);
 void SetChecked(Dialog& dialog, int16_t id, int16_t on);
 
+// A text of a drawn page at its place, with its width in the font it is drawn in.
+struct PlacedText {
+    int x = 0, y = 0, width = 0;
+    std::string text;
+    int Right() const { return x + width; }
+};
+
+// The texts' rightmost edge; 0 for none.
+int RightEdge(const std::vector<PlacedText>& texts);
+// Moves the texts left together, as far as needed to end `margin` inside a page `width` wide but no further
+// than the left edge, where texts set at run time would pass its right edge.
+void KeepInside(std::vector<PlacedText>& texts, int width, int margin);
+
 // Draws with a transparent background on `dc` while it lives, in the stock system font or in a bold
 // 8-point "MS Sans Serif" made for the while; the device context's former font comes back at the end.
 class PageText {
@@ -46,6 +60,10 @@ class PageText {
     void Draw(int x, int y, const std::string& text) const;
     // Centred on x, halving toward zero.
     void DrawCentred(int x, int y, const std::string& text) const;
+    PlacedText Place(int x, int y, std::string text) const;
+    void Draw(const std::vector<PlacedText>& texts) const;
+    // The room kept between a text and the next one on its row, and between the texts and the page's edge.
+    int Gap() const { return Width("  "); }
 
   private:
     HDC dc;

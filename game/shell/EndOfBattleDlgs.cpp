@@ -93,7 +93,7 @@ void EndTurnDlg::RegisterHandlers() {
 }
 
 int32_t EndTurnDlg::Remaining(int32_t level, int32_t lost) {
-    return std::max(0, level - lost);
+    return std::max(0, level - std::max(lost, 0));
 }
 
 void EndTurnDlg::OnCommand(int16_t id, int16_t code) {
@@ -137,15 +137,28 @@ void EndTurnDlg::DrawBackground() {
     title(width / 4, results->firstName);
     title(3 * width / 4, results->secondName);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kSystem);
+    text.Draw(SideTexts(*results, text, width));
+}
+
+std::vector<shell::PlacedText> EndTurnDlg::SideTexts(const EndOfGameResults& results,
+                                                     const shell::PageText& text, int width) {
+    const shell::PageScale at(width, kOverviewWidth);
     const int h = text.LineHeight();
     const auto side = [&](int x, int32_t level, int32_t lost) {
         const int y = at(kFirstLineY);
-        text.Draw(x, y, shell::LoadText(kRoutLevelText) + std::to_string(level));
-        text.Draw(x, y + h, shell::LoadText(kPointsLostText) + std::to_string(lost));
-        text.Draw(x, y + 2 * h, shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)));
+        return std::vector<shell::PlacedText>{
+            text.Place(x, y, shell::LoadText(kRoutLevelText) + std::to_string(level)),
+            text.Place(x, y + h, shell::LoadText(kPointsLostText) + std::to_string(std::max(lost, 0))),
+            text.Place(x, y + 2 * h,
+                       shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)))};
     };
-    side(at(kFirstSideX), results->firstLevel, results->firstLost);
-    side(at(kSecondSideX), results->secondLevel, results->secondLost);
+    std::vector<shell::PlacedText> texts = side(at(kFirstSideX), results.firstLevel, results.firstLost);
+    const std::vector<shell::PlacedText> second =
+        side(std::max(at(kSecondSideX), shell::RightEdge(texts) + text.Gap()), results.secondLevel,
+             results.secondLost);
+    texts.insert(texts.end(), second.begin(), second.end());
+    shell::KeepInside(texts, width, text.Gap());
+    return texts;
 }
 
 ArmyDetailsDlg::ArmyDetailsDlg(const EndTurnDlg* source, const List<Combat*>& units,
@@ -163,7 +176,8 @@ ArmyDetailsDlg::ArmyDetailsDlg(const EndTurnDlg* source, const List<Combat*>& un
 ArmyDetailsDlg::~ArmyDetailsDlg() = default;
 
 int32_t ArmyDetailsDlg::LostPercentage(int32_t lost, int32_t level) {
-    if (level <= 0) return lost > 0 ? 100 : 0;
+    if (lost <= 0) return 0;
+    if (level <= 0) return 100;
     return static_cast<int32_t>(std::min(lost, level) * 100.0 / level);
 }
 
@@ -223,12 +237,21 @@ void ArmyDetailsDlg::DrawBackground() {
     const shell::PageScale at(GetWidth(), kDetailsWidth);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
     text.DrawCentred(at(kDetailTitleX), at(kDetailTitleY), title);
+    text.Draw(SummaryTexts(text, GetWidth()));
+}
+
+std::vector<shell::PlacedText> ArmyDetailsDlg::SummaryTexts(const shell::PageText& text, int width) const {
+    const shell::PageScale at(width, kDetailsWidth);
     const int x = at(kDetailX);
-    text.Draw(x, at(76), shell::WithNumber(shell::LoadText(kDetailLevelText), routLevel));
-    text.Draw(x, at(100),
-              shell::WithNumber(shell::LoadText(kPercentageText), LostPercentage(pointsLost, routLevel)));
-    text.Draw(x, at(124), shell::WithNumber(shell::LoadText(kTqRoutingText), std::max(tqRouting, 0)));
-    text.Draw(x, at(148), shell::WithNumber(shell::LoadText(kEliminatedText), std::max(pointsLost, 0)));
+    std::vector<shell::PlacedText> texts{
+        text.Place(x, at(76), shell::WithNumber(shell::LoadText(kDetailLevelText), routLevel)),
+        text.Place(
+            x, at(100),
+            shell::WithNumber(shell::LoadText(kPercentageText), LostPercentage(pointsLost, routLevel))),
+        text.Place(x, at(124), shell::WithNumber(shell::LoadText(kTqRoutingText), std::max(tqRouting, 0))),
+        text.Place(x, at(148), shell::WithNumber(shell::LoadText(kEliminatedText), std::max(pointsLost, 0)))};
+    shell::KeepInside(texts, width, text.Gap());
+    return texts;
 }
 
 LRESULT ArmyDetailsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 #include "framework/display/Dialog.h"
 #include "framework/display/Font.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/shell/DialogText.h"
 
 class Combat;
 class Leader;
@@ -38,8 +39,13 @@ class EndTurnDlg : public Dialog {
     int16_t Choice() const { return choice; }
     const EndOfGameResults* Results() const { return results; }
 
-    // Rout points remaining: the level less the points lost, never below 0.
+    // Rout points remaining: the level less the points lost (those below 0 counting as 0), never below 0.
     static int32_t Remaining(int32_t level, int32_t lost);
+    // Both sides' three lines on a page `width` wide, in the font of `text`: the first side's where the page
+    // puts them, the second side's there too or further right, clear of the first side's longest line, and
+    // both inside the page.
+    static std::vector<shell::PlacedText> SideTexts(const EndOfGameResults& results,
+                                                    const shell::PageText& text, int width);
 
   private:
     int16_t choice = 0;
@@ -64,11 +70,14 @@ class ArmyDetailsDlg : public Dialog {
     // The table's lines as text: name, tabs, troop quality and hits, "X" and rout points for those out of
     // play; leaders with "-" for both, each followed by the fallen leaders he replaced.
     static std::string TableText(const List<Combat*>& units, const List<Leader*>& leaders);
-    // The percentage of the rout level lost, truncated; a level of 0 or below shows 100 once any point was
-    // lost, else 0.
+    // The percentage of the rout level lost, truncated: 0 while no point was lost (nor for a loss below 0),
+    // 100 once any was on a level of 0 or below.
     static int32_t LostPercentage(int32_t lost, int32_t level);
     // The table's tab stops in twips on a dialog laid out `dialogWidth` pixels wide.
     static std::vector<LONG> TableTabs(int32_t dialogWidth);
+    // The army's four summary lines on a page `width` wide, in the font of `text`, where the page puts them
+    // or as far left as keeps the longest inside the page.
+    std::vector<shell::PlacedText> SummaryTexts(const shell::PageText& text, int width) const;
 
     const std::string& Title() const { return title; }
     HWND Table() const { return table; }

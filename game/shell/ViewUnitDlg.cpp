@@ -1,6 +1,8 @@
 // The unit details page.
 #include "game/shell/ViewUnitDlg.h"
 
+#include <algorithm>
+
 #include "game/model/Combat.h"
 #include "game/model/MissileCapable.h"
 #include "game/shell/DialogText.h"
@@ -74,25 +76,53 @@ void ViewUnitDlg::DrawBackground() {
                              static_cast<int16_t>(at(kUnitTitleY))),
                        name, 2);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
+    text.Draw(Texts(*unit, text, GetWidth()));
+}
+
+std::vector<shell::PlacedText> ViewUnitDlg::Texts(const Combat& unit, const shell::PageText& text,
+                                                  int width) {
+    const shell::PageScale at(width, kUnitPageWidth);
     const std::string colon = shell::LoadText(kColon);
-    const auto line = [&](int x, int y, uint32_t label, const std::string& value, int valueX) {
-        text.Draw(at(x), at(y), shell::LoadText(label) + colon);
-        text.Draw(at(valueX), at(y), value);
+    const int gap = text.Gap();
+    // The left block: labels, then their values in a column of their own.
+    std::vector<shell::PlacedText> labels, values;
+    const auto line = [&](int x, int y, uint32_t label, const std::string& value) {
+        labels.push_back(text.Place(at(x), at(y), shell::LoadText(label) + colon));
+        values.push_back(text.Place(0, at(y), value));
     };
-    line(kLabelX, 79, kUsedText, shell::LoadText(unit->IsUsedThisTurn() != 0 ? kYes : kNo), kValueX);
-    const bool routing = unit->IsCombatUnit() != 0 && unit->IsRouting() != 0;
-    line(kLabelX, 96, kConditionText, shell::LoadText(routing ? kRouting : kGood), kValueX);
-    line(kLabelX, 113, kTroopQualityText, std::to_string(unit->GetTroopQuality()), kValueX);
-    line(kLabelX, 130, kHitsText, std::to_string(unit->GetCohesionHits()), kValueX);
-    text.Draw(at(kLabelX), at(147), shell::LoadText(kMovementText));
-    line(kIndentX, 164, kAllowanceText, std::to_string(static_cast<int16_t>(unit->GetMovementAllowance())),
-         kValueX);
+    line(kLabelX, 79, kUsedText, shell::LoadText(unit.IsUsedThisTurn() != 0 ? kYes : kNo));
+    const bool routing = unit.IsCombatUnit() != 0 && unit.IsRouting() != 0;
+    line(kLabelX, 96, kConditionText, shell::LoadText(routing ? kRouting : kGood));
+    line(kLabelX, 113, kTroopQualityText, std::to_string(unit.GetTroopQuality()));
+    line(kLabelX, 130, kHitsText, std::to_string(unit.GetCohesionHits()));
+    labels.push_back(text.Place(at(kLabelX), at(147), shell::LoadText(kMovementText)));
+    line(kIndentX, 164, kAllowanceText, std::to_string(static_cast<int16_t>(unit.GetMovementAllowance())));
     line(kIndentX, 181, kRemainingMovesText,
-         std::to_string(static_cast<int16_t>(unit->GetMovementRemaining())), kValueX);
-    line(kLabelX, 198, kSizeText, std::to_string(unit->GetSize()), kValueX);
-    text.Draw(at(kMissileLabelX), at(79), shell::LoadText(kMissilesText));
-    const std::array<std::string, 4> missiles = MissileColumn(*unit);
-    const uint32_t labels[] = {kTypeText, kRangeText, kAllowanceText, kRemainingMovesText};
-    for (size_t i = 0; i < missiles.size(); ++i)
-        line(kMissileLabelX, 96 + 17 * static_cast<int>(i), labels[i], missiles[i], kMissileValueX);
+         std::to_string(static_cast<int16_t>(unit.GetMovementRemaining())));
+    line(kLabelX, 198, kSizeText, std::to_string(unit.GetSize()));
+    const int valueX = std::max(at(kValueX), shell::RightEdge(labels) + gap);
+    for (shell::PlacedText& value : values) value.x = valueX;
+    // The missile block, right of all that.
+    std::vector<shell::PlacedText> left = labels;
+    left.insert(left.end(), values.begin(), values.end());
+    const int missileX = std::max(at(kMissileLabelX), shell::RightEdge(left) + gap);
+    std::vector<shell::PlacedText> missileLabels{
+        text.Place(missileX, at(79), shell::LoadText(kMissilesText))},
+        missileValues;
+    const std::array<std::string, 4> missiles = MissileColumn(unit);
+    const uint32_t names[] = {kTypeText, kRangeText, kAllowanceText, kRemainingMovesText};
+    for (size_t i = 0; i < missiles.size(); ++i) {
+        const int y = at(96 + 17 * static_cast<int>(i));
+        missileLabels.push_back(text.Place(missileX, y, shell::LoadText(names[i]) + colon));
+        missileValues.push_back(text.Place(0, y, missiles[i]));
+    }
+    // The heading is no label of a value.
+    const std::vector<shell::PlacedText> rows(missileLabels.begin() + 1, missileLabels.end());
+    const int missileValueX =
+        std::max(at(kMissileValueX) + missileX - at(kMissileLabelX), shell::RightEdge(rows) + gap);
+    for (shell::PlacedText& value : missileValues) value.x = missileValueX;
+    left.insert(left.end(), missileLabels.begin(), missileLabels.end());
+    left.insert(left.end(), missileValues.begin(), missileValues.end());
+    shell::KeepInside(left, width, gap);
+    return left;
 }

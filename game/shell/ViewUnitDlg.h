@@ -8,6 +8,7 @@
 
 #include "framework/display/Dialog.h"
 #include "framework/display/Font.h"
+#include "game/shell/DialogText.h"
 
 class Combat;
 
@@ -30,6 +31,10 @@ class ViewUnitDlg : public Dialog {
     static std::array<std::string, 4> MissileColumn(const Combat& unit);
     // The name of a missile type; "N/A" for none or one outside the table.
     static std::string MissileName(int32_t type);
+    // The page's labels and values for the unit on a page `width` wide, in the font of `text`: each column
+    // at its place on the page, or further right where the texts before it on its rows reach it, and all
+    // of them inside the page.
+    static std::vector<shell::PlacedText> Texts(const Combat& unit, const shell::PageText& text, int width);
 
   private:
     Combat* unit;

@@ -14,6 +14,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/shell/DialogApp.h"
+#include "tests/game/shell/PageLaw.h"
 
 namespace {
 
@@ -67,6 +68,40 @@ TEST_F(BattleDialogsTest, TheMissileColumnNamesTheWeaponOrShowsNotApplicable) {
         {1, "Archer"},  {2, "Archer"}, {3, "Slinger"}, {4, "Javelin"}, {5, "Archer"}, {6, "Archer"},
         {7, "Javelin"}, {8, "Bolts"},  {9, "Axes"},    {0, "N/A"},     {10, "N/A"}};
     for (const auto& [type, name] : names) EXPECT_EQ(ViewUnitDlg::MissileName(type), name) << type;
+}
+
+// The unit's page keeps its labels and values apart and on the page, for the longest values a unit can show.
+TEST_F(BattleDialogsTest, TheUnitsPageKeepsEveryLabelClearOfItsValueAndInsideThePage) {
+    doubles::UnitOptions plain;
+    plain.name = "Triarii";
+    doubles::UnitOptions largest = plain;
+    largest.tq = largest.size = 65535;
+    largest.allowance = 32768;
+    largest.hits = 65535;
+    doubles::StubCombat infantry(plain), routing(largest);
+    routing.SetRouting(1);
+    routing.SetUsedThisTurn(1);
+    doubles::StubMissileUnit javelins(largest, MISSILE_JAVELIN, 65535, 65535);
+    javelins.SetMissileSupply(65535);
+    doubles::StubMissileUnit slingers(plain, MISSILE_SLING, 4, 10);
+    int opened = 0, looked = 0;
+    for (Combat* unit : std::initializer_list<Combat*>{&infantry, &routing, &javelins, &slingers}) {
+        driver.Then([&, unit](HWND window) {
+            ++looked;
+            const Dialog* page = Dialog::FromWindow(window);
+            ASSERT_NE(page, nullptr);
+            const shell::PageText text(page->GetWingDC(), shell::PageText::Face::kBold);
+            const std::vector<shell::PlacedText> texts = ViewUnitDlg::Texts(*unit, text, page->GetWidth());
+            EXPECT_EQ(texts.size(), 24u);
+            shelltest::ExpectTextsFitThePage(texts, page->GetWidth(), text.LineHeight(), unit->Name());
+        });
+        driver.Click(IDOK);
+        unit->AttachToBus(&battle);
+        EXPECT_EQ(unit->ViewDetails(), 0);
+        unit->DetachFromBus();
+        ++opened;
+    }
+    EXPECT_EQ(looked, opened) << "a page did not open";
 }
 
 TEST_F(BattleDialogsTest, TheLeadersQuestionsAreAnsweredByTheirDialogs) {

@@ -18,6 +18,7 @@
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/shell/DialogApp.h"
+#include "tests/game/shell/PageLaw.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ class EndOfBattleTest : public shelltest::DialogApp {
 TEST(EndTurnFigures, RemainingPointsAndTheLostPercentageNeverGoBelowZeroNorDivideByZero) {
     EXPECT_EQ(EndTurnDlg::Remaining(40, 12), 28);
     EXPECT_EQ(EndTurnDlg::Remaining(40, 45), 0);
+    EXPECT_EQ(EndTurnDlg::Remaining(40, -5), 40) << "points lost below 0 show as 0";
     struct Case {
         int32_t lost, level, percentage;
     };
     for (const Case& c : {Case{12, 40, 30}, Case{13, 40, 32}, Case{50, 40, 100}, Case{0, 40, 0},
-                          Case{5, 0, 100}, Case{0, 0, 0}})
+                          Case{5, 0, 100}, Case{0, 0, 0}, Case{-5, 40, 0}, Case{-32768, 32767, 0}})
         EXPECT_EQ(ArmyDetailsDlg::LostPercentage(c.lost, c.level), c.percentage)
             << c.lost << " of " << c.level;
 }
@@ -168,6 +170,47 @@ TEST_F(EndOfBattleTest, TheArmyTableCutsNamesMarksTheFallenAndFollowsReplacedLea
     });
     EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
     EXPECT_EQ(details->Title(), "Romans Army");
+}
+
+// The overview's and the army details' lines stay on their pages and clear of each other for the longest
+// numbers they can show.
+TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNumbers) {
+    struct Case {
+        int16_t firstLevel, firstLost, secondLevel, secondLost;
+    };
+    const Case cases[] = {
+        {115, 0, 90, 0}, {32767, -32768, 32767, -32768}, {-32768, 32767, -32768, 32767}, {1, 32767, 0, 0}};
+    List<Combat*> units;
+    List<Leader*> leaders;
+    for (const Case& c : cases) {
+        results.firstLevel = c.firstLevel;
+        results.firstLost = c.firstLost;
+        results.secondLevel = c.secondLevel;
+        results.secondLost = c.secondLost;
+        results.firstRoutingPoints = 32767;
+        const std::string values = std::to_string(c.firstLevel) + "/" + std::to_string(c.firstLost);
+        EndTurnDlg overview(&results);
+        std::unique_ptr<ArmyDetailsDlg> details;
+        driver.Then([&](HWND window) {
+            const shell::PageText text(overview.GetWingDC(), shell::PageText::Face::kSystem);
+            const std::vector<shell::PlacedText> lines =
+                EndTurnDlg::SideTexts(results, text, overview.GetWidth());
+            EXPECT_EQ(lines.size(), 6u);
+            shelltest::ExpectTextsFitThePage(lines, overview.GetWidth(), text.LineHeight(),
+                                             "overview " + values);
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(EndTurnDlg::kFirstArmy, BN_CLICKED), 0);
+            details = std::make_unique<ArmyDetailsDlg>(&overview, units, leaders);
+            driver.Then([&](HWND) {
+                const shell::PageText bold(details->GetWingDC(), shell::PageText::Face::kBold);
+                shelltest::ExpectTextsFitThePage(details->SummaryTexts(bold, details->GetWidth()),
+                                                 details->GetWidth(), bold.LineHeight(), "army " + values);
+            });
+            driver.Click(IDOK);
+            EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
+            PostMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
+    }
 }
 
 TEST_F(EndOfBattleTest, TheEndOfGameShowsTheNationsPictureAndEveryButtonButOverviewCloses) {
