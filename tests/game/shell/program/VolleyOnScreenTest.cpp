@@ -106,7 +106,7 @@ double VolleyFound(const std::vector<double>& output, const std::vector<double>&
 constexpr POINT kSlingers{300, 331};
 constexpr POINT kUnitMenu{147, 28};
 constexpr POINT kMissileVolley{175, 134};
-constexpr POINT kWarband{268, 243};
+constexpr POINT kWarband{269, 247};
 
 class VolleyOnScreen : public BattleOnScreen {};
 
