@@ -87,6 +87,10 @@ void CutBeforeZero(int32_t& at, int32_t& length, int32_t& other) {
 
 }  // namespace
 
+const RemapTable& PaletteRemapTable(int number) {
+    return PaletteTable(number);
+}
+
 bool Bitmap::BottomUp() {
     if (rowOrder == 0)
         rowOrder = GlobalApplication != nullptr && GlobalApplication->DibOrientation() > 0 ? 1 : -1;

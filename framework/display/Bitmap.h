@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/bus/Utils.h"
+#include "framework/display/Blit.h"
 #include "platform/core/win32.h"
 
 // How a bitmap's bytes are stored and drawn.
@@ -137,3 +138,7 @@ class BitmapReference : public Bitmap {
     Point viewOffset;
     Bitmap& referenced;
 };
+
+// Remap table 1 to 5 of the application's palette, through which the draw modes and shadows translate
+// pixels; the identity while no palette is loaded.
+const RemapTable& PaletteRemapTable(int number);

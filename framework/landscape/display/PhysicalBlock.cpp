@@ -6,7 +6,13 @@
 PhysicalBlock::PhysicalBlock() : PhysicalBlock(Point3D(0, 0, 0), -1, Dim(0, 0)) {}
 
 PhysicalBlock::PhysicalBlock(Point3D position, int16_t number, Dim size)
-    : position(position), size(size), number(number) {}
+    : position(position), size(size), number(number) {
+    Changed();
+}
+
+PhysicalBlock::~PhysicalBlock() {
+    Changed();
+}
 
 int16_t PhysicalBlock::Contains(Point p) const {
     return GetBox().ContainsPoint(p) ? 1 : 0;
@@ -17,6 +23,7 @@ int16_t PhysicalBlock::Touches(Box box) const {
 }
 
 void PhysicalBlock::ChooseDrawMode() {
+    Changed();
     if (highlighted && halfHighlighted) {
         drawMode = 6;
     } else if (highlighted) {
@@ -79,6 +86,7 @@ void PhysicalBlock::Change(int16_t layer, Item& item, const Item& now) {
 }
 
 void PhysicalBlock::ListDrawn() {
+    Changed();
     drawn.clear();
     for (size_t layer = 0; layer < layers.size(); ++layer)
         for (const Item& item : layers[layer])

@@ -3,6 +3,7 @@
 // highlight and half highlight select. The images belong to their image sets.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,14 @@ class PhysicalBlock {
     PhysicalBlock();
     // No layers, kind -1, no highlight (draw mode 1).
     PhysicalBlock(Point3D position, int16_t number, Dim size);
-    virtual ~PhysicalBlock() = default;
+    // A copy draws nowhere until stored; a block in place is never overwritten whole.
+    PhysicalBlock(const PhysicalBlock& other) = default;
+    PhysicalBlock& operator=(const PhysicalBlock& other) = delete;
+    virtual ~PhysicalBlock();
+
+    // Counts every change, of any block, to what blocks draw: their making and going, positions, images,
+    // offsets, switches and draw modes. A drawing kept from before is stale once it has moved on.
+    static uint64_t Changes() { return changes.load(std::memory_order_relaxed); }
 
     // x <= px < x + width and y <= py < y + height.
     virtual int16_t Contains(Point p) const;
@@ -54,7 +62,10 @@ class PhysicalBlock {
     uint32_t DrawnLayers() const { return drawnLayers; }
 
     Point3D GetPosition() const { return position; }
-    void SetPosition(Point3D p) { position = p; }
+    void SetPosition(Point3D p) {
+        position = p;
+        Changed();
+    }
     Dim GetSize() const { return size; }
     int16_t GetElevation() const { return position.z; }
     int16_t GetNumber() const { return number; }
@@ -74,6 +85,9 @@ class PhysicalBlock {
     int32_t GetDrawMode() const { return drawMode; }
 
   private:
+    static void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> changes = 0;
+
     struct Item {
         Bitmap* image = nullptr;
         int16_t visible = 0;

@@ -253,16 +253,57 @@ void PointedIsometricHexLandscape::DrawEdgeFill(Bitmap& target, Point p, int16_t
 }
 
 void PointedIsometricHexLandscape::Draw(Bitmap& target, Point p) {
+    // The pieces are composed over colour 0: only a background that covers every pixel makes them the same
+    // as a drawing over what the target held.
+    if (background == nullptr || background->GetPixelType() != kPixelsOpaque || background->GetWidth() <= 0 ||
+        background->GetHeight() <= 0) {
+        DrawDirect(target, p);
+        return;
+    }
+    // Besides the blocks, the drawing reads the background, the art in use, the hex grid's group for the
+    // row-end fills and the palette's remap tables for the highlights and shadows.
+    signature.clear();
+    const auto put = [this](const void* bytes, std::size_t count) {
+        signature.append(static_cast<const char*>(bytes), count);
+    };
+    const uint64_t changes = PhysicalBlock::Changes();
+    const Bitmap* const shown = background;
+    const int16_t group = hexGrid.CurrentGroup();
+    put(&changes, sizeof changes);
+    put(&shown, sizeof shown);
+    put(&artValue, sizeof artValue);
+    put(&group, sizeof group);
+    for (int table = 1; table <= 5; ++table) put(PaletteRemapTable(table).data(), sizeof(RemapTable));
+    pieces.Draw(target, p, signature, [this](Bitmap& into, Point at) { DrawDirect(into, at); });
+}
+
+int32_t PointedIsometricHexLandscape::CloseGame() {
+    pieces.Forget();
+    return IsometricHexLandscape::CloseGame();
+}
+
+void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
     DrawBackground(target, p);
     const int16_t rows = gridSize.width;
     const int16_t columns = gridSize.height;
     const int32_t stepX = 2 * cellSize.width;
     const int32_t stepY = 2 * cellSize.height;
     if (stepX <= 0 || stepY <= 0) return;
-    const int32_t firstA = std::max<int32_t>(p.x / stepX - 1, 0);
-    const int32_t endA = std::min<int32_t>((p.x + target.GetWidth()) / stepX + 2, rows);
-    const int32_t firstB = std::max<int32_t>(p.y / stepY - 1, 0);
-    const int32_t endB = std::min<int32_t>((p.y + target.GetHeight()) / stepY + 3, columns);
+    // The blocks whose drawings can reach the area: those of its cells and a margin, widened by how far the
+    // drawings of any block reach beyond its cell, so that an area drawn in parts comes out as drawn whole.
+    const Box reach = DrawingsReach(stepX, stepY);
+    const auto down = [](int32_t value, int32_t step) {
+        return value >= 0 ? value / step : -((step - 1 - value) / step);
+    };
+    const int32_t right = p.x + target.GetWidth(), bottom = p.y + target.GetHeight();
+    const int32_t firstA =
+        std::max<int32_t>(std::min(p.x / stepX - 1, down(p.x - reach.x - reach.width, stepX)), 0);
+    const int32_t endA =
+        std::min<int32_t>(std::max(right / stepX + 2, down(right - reach.x, stepX) + 1), rows);
+    const int32_t firstB =
+        std::max<int32_t>(std::min(p.y / stepY - 1, down(p.y - reach.y - reach.height, stepY)), 0);
+    const int32_t endB =
+        std::min<int32_t>(std::max(bottom / stepY + 3, down(bottom - reach.y, stepY) + 1), columns);
     for (int32_t b = firstB; b < endB; ++b)
         for (int32_t a = firstA; a < endA; ++a)
             if (b % 2 == 1 && (a == rows - 1 || a == 1))
@@ -278,6 +319,37 @@ void PointedIsometricHexLandscape::Draw(Bitmap& target, Point p) {
     for (const std::vector<PhysicalBlock::Drawing>& layer : drawings)
         for (const PhysicalBlock::Drawing& drawing : layer)
             target.Draw(drawing.at, *drawing.image, drawing.mode);
+}
+
+Box PointedIsometricHexLandscape::DrawingsReach(int32_t stepX, int32_t stepY) {
+    const uint64_t changes = PhysicalBlock::Changes();
+    if (reachKnown && changes == reachChanges) return reach;
+    const int16_t rows = gridSize.width;
+    int32_t left = 0, top = 0, right = stepX, bottom = stepY;
+    std::vector<PhysicalBlock::Drawing> found[kDrawnLayers];
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        const PhysicalBlock* block = blocks[n].get();
+        if (block == nullptr || rows <= 0) continue;
+        for (std::vector<PhysicalBlock::Drawing>& layer : found) layer.clear();
+        block->CollectDrawings(Point(0, 0), kDrawnLayers, found);
+        // Relative to the cell of the block's place in the table.
+        const int32_t cellX = static_cast<int32_t>(n % static_cast<size_t>(rows)) * stepX;
+        const int32_t cellY = static_cast<int32_t>(n / static_cast<size_t>(rows)) * stepY;
+        for (const std::vector<PhysicalBlock::Drawing>& layer : found)
+            for (const PhysicalBlock::Drawing& drawing : layer) {
+                const int32_t x = drawing.at.x - drawing.image->GetHotSpot().x - cellX;
+                const int32_t y = drawing.at.y - drawing.image->GetHotSpot().y - cellY;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + drawing.image->GetWidth());
+                bottom = std::max(bottom, y + drawing.image->GetHeight());
+            }
+    }
+    reach = Box(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right - left),
+                static_cast<int16_t>(bottom - top));
+    reachChanges = changes;
+    reachKnown = true;
+    return reach;
 }
 
 void PointedIsometricHexLandscape::RedrawForeground(Bitmap& target, int16_t hex, Point p) {

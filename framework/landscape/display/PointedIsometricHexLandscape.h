@@ -12,6 +12,7 @@
 
 #include "framework/display/Tessel.h"
 #include "framework/landscape/display/IsometricHexLandscape.h"
+#include "framework/landscape/display/LandscapePieces.h"
 
 class PointedIsometricHexLandscape : public IsometricHexLandscape {
   public:
@@ -37,7 +38,15 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     // The hex of the first block containing the point, else of the block whose centre is nearest; -1 without
     // blocks.
     int16_t FindRegion(Point point) override;
+    // Over an opaque background, through the composed pieces kept while nothing that draws changes; else
+    // as DrawDirect.
     void Draw(Bitmap& target, Point landscapePoint) override;
+    // The background, the row-end fills and the blocks' layers drawn into the target.
+    void DrawDirect(Bitmap& target, Point landscapePoint);
+    // Forgets the composed pieces too.
+    int32_t CloseGame() override;
+    // How many composed pieces are kept now.
+    std::size_t ComposedPieces() const { return pieces.ComposedCount(); }
 
     // The index of the group "River" of the set; -1 when absent.
     virtual int16_t GetBaseGroup(Tessel<Bitmap>& set);
@@ -86,4 +95,13 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     // the next drawing.
     static constexpr int16_t kDrawnLayers = 5;
     std::array<std::vector<PhysicalBlock::Drawing>, kDrawnLayers> drawings;
+    // How far the drawings of the blocks reach from the cells of their places in the table (the cell
+    // itself included), worked out again after any change to a block.
+    Box DrawingsReach(int32_t stepX, int32_t stepY);
+    Box reach;
+    uint64_t reachChanges = 0;
+    bool reachKnown = false;
+    LandscapePieces pieces;
+    // What the drawing depends on besides the blocks' own state, made anew for each drawing.
+    std::string signature;
 };
