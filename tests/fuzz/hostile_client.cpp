@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/Loopback.h"
-#include "tests/framework/display/DialogArt.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/game/net/peer/BattlePeer.h"
+#include "tests/game/net/HostOnLoopback.h"
 
 namespace {
 
-using namespace battlepeer;
+using namespace hostonloopback;
 
 const GUID kHostileGame = {0x5EC0DE05, 0x0BA7, 0x7E14, {1, 2, 3, 4, 5, 6, 7, 11}};
 const std::string kHostilePlayer = "Mago";
@@ -184,39 +182,12 @@ class HostileTable {
     }
 
   private:
-    // Loads the battle on the host with its turn control; the host leads the home side, the honest client
-    // the visitors. The battle is not begun: it changes only by what the host takes.
-    void LoadBattle() {
-        battle.battle.Request("battle.scn");
-        const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
-        fuzz::Require(!loaded.empty(), "the battle loads");
-        static_cast<void>(battle.input.Query(msg::CreateGameControl, SCENARIO_NONE));
-        TeamInfoStruct team = loaded.front();
-        TellPlayers(battle.input, team);
-        team.secondLeaders.Clear();
-        static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
-    }
-
-    // Opens the host's session link and the honest client's through the choosers, drawn with the dialogs'
-    // art.
+    // Loads the battle on the host, which leads the home side; the honest client leads the visitors. Then
+    // opens the host's session link and the honest client's.
+    void LoadBattle() { fuzz::Require(LoadHostBattle(battle), "the battle loads"); }
     void Connect() {
-        fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
-        platform::testing::DialogDriver driver{battle.battle.fixture.platform};
-        const HWND mainWindow = MainWindowHandle;
-        MainWindowHandle = driver.owner;
-        net.AttachToBus(&battle.battle.fixture.app);
-        net.SetBattle([this] { return &battle.Layer(); });
-        auto made = std::make_unique<DirectPlayIO>(kHostileGame, kHostPlayer, int16_t{1});
-        fuzz::Require(net.TakeRelays(*made, true) == 1, "the host takes its relays");
-        host = made.get();
-        net.AdoptLink(std::move(made));
-        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-        fuzz::Require(host->Open() == 1, "the host's session opens");
-        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-        fuzz::Require(honest.link.Open() == 1, "the honest client joins");
-        MainWindowHandle = mainWindow;
-        fuzz::Require(fixtures::PumpUntil([&] { return host->PeerCount() == 2; }),
-                      "the host counts the client");
+        host = OpenHostAndClients(battle, net, kHostileGame, {&honest.link});
+        fuzz::Require(host != nullptr, "the host and the honest client open their links");
     }
 
     // The hostile player joins the game; the host counts it.

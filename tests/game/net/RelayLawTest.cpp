@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/Loopback.h"
-#include "tests/game/net/peer/BattlePeer.h"
+#include "tests/game/net/HostOnLoopback.h"
 
 namespace {
 
-using namespace battlepeer;
+using namespace hostonloopback;
 
 const GUID kLawGame = {0x5EC0DE04, 0x0BA7, 0x7E13, {1, 2, 3, 4, 5, 6, 7, 10}};
 // What the host says last to know that everything before has arrived: a message only the host sends.
@@ -173,14 +172,7 @@ class RelayLawTest : public ::testing::Test {
     // Loads the battle on the host with its turn control; the host leads the home side, Hannibal the
     // visitors, and the battle stands in the step of the visiting leader.
     void LoadBattle() {
-        battle.battle.Request("battle.scn");
-        const std::vector<TeamInfoStruct> loaded = battle.battle.appLog.All<TeamInfoStruct>("ScenarioLoaded");
-        ASSERT_FALSE(loaded.empty());
-        static_cast<void>(battle.input.Query(msg::CreateGameControl, SCENARIO_NONE));
-        TeamInfoStruct team = loaded.front();
-        TellPlayers(battle.input, team);
-        team.secondLeaders.Clear();
-        static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
+        ASSERT_TRUE(LoadHostBattle(battle));
         auto* control = dynamic_cast<GameControl*>(battle.Layer().GetGameControl());
         ASSERT_NE(control, nullptr);
         // The battle as saved in the visiting leader's step: the turn control's state with that entry
@@ -218,27 +210,11 @@ class RelayLawTest : public ::testing::Test {
                 cast.target = unit->GetHex();
     }
 
-    // Opens the host's session link and the clients' through the choosers, drawn with the dialogs' art.
+    // Opens the host's session link and the clients'.
     void Connect() {
-        fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
-        platform::testing::DialogDriver driver{battle.battle.fixture.platform};
-        const HWND mainWindow = MainWindowHandle;
-        MainWindowHandle = driver.owner;
-        net.AttachToBus(&battle.battle.fixture.app);
-        net.SetBattle([this] { return &battle.Layer(); });
-        auto made = std::make_unique<DirectPlayIO>(kLawGame, kHostPlayer, int16_t{1});
-        ASSERT_EQ(net.TakeRelays(*made, true), 1);
-        host = made.get();
-        net.AdoptLink(std::move(made));
         hostLog.AttachToBus(&battle.battle.fixture.app);
-        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-        ASSERT_EQ(host->Open(), 1);
-        for (Client* client : {&hannibal, &mago}) {
-            for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-            ASSERT_EQ(client->link.Open(), 1);
-        }
-        MainWindowHandle = mainWindow;
-        ASSERT_TRUE(fixtures::PumpUntil([&] { return host->PeerCount() == 3; }));
+        host = OpenHostAndClients(battle, net, kLawGame, {&hannibal.link, &mago.link});
+        ASSERT_NE(host, nullptr);
     }
 
     // Pumps until what the client sent has reached the host (a chat line of its own, after the rest), then
