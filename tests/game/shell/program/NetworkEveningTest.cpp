@@ -39,6 +39,9 @@ order Line defend 6
 // The port the game's hosts listen at, for their players and their enquiries.
 constexpr uint16_t kSessionPort = 47700;
 
+// The pixels of a caret blinking in a field.
+constexpr size_t kCaret = 64;
+
 // The chat window's list of lines, and its edit line below.
 constexpr RECT kChatLines{200, 36, 488, 272};
 constexpr POINT kChatEdit{300, 297};
@@ -72,7 +75,6 @@ class EveningMachine : public BattleOnScreen {
     using BattleOnScreen::Running;
     using BattleOnScreen::Screen;
     using BattleOnScreen::server;
-    using BattleOnScreen::Settled;
 
     // The battle made here, or copied from the machine that made it, so that both hold the same file.
     bool Install(const EveningMachine* maker) {
@@ -102,7 +104,7 @@ class EveningMachine : public BattleOnScreen {
 
     Picture ChangedFrom(const Picture& before) {
         if (Await([&before](const Picture& now) { return now != before; }).empty()) return {};
-        return Settled();
+        return Settled(kCaret);
     }
 
     // From the main menu to the choice of a game of the session service: the player's name typed, the
@@ -211,8 +213,11 @@ class NetworkEvening : public ::testing::Test {
             EXPECT_FALSE(from->Await([said](const Picture& now) { return ChatInk(now) > said; }).empty())
                 << from->name << "'s own line is not in its chat";
         }
-        host.Keep(step);
-        joiner.Keep(step);
+        // The lines went in the chat, not into a box standing over it.
+        for (EveningMachine* machine : {&host, &joiner}) {
+            EXPECT_FALSE(ShowsBox(machine->Screen())) << machine->name << " shows a message box";
+            machine->Keep(step);
+        }
     }
 
     EveningMachine host{0, "Scipio"};
@@ -257,9 +262,8 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     std::optional<fs::file_time_type> hostSave, joinerSave;
     ASSERT_TRUE(AwaitSaves(hostSave, joinerSave)) << "the automatic saves were not written on both machines";
     for (EveningMachine* machine : {&host, &joiner}) {
-        const Picture now = machine->Settled();
+        EXPECT_FALSE(ShowsBox(machine->Screen())) << machine->name << " shows a message box at its save";
         machine->Keep("saved");
-        EXPECT_FALSE(ShowsBox(now)) << machine->name << " shows a message box at its save";
     }
     ChatBothWays("chat");
 

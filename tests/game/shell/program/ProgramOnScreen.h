@@ -194,7 +194,8 @@ class ProgramOnScreen : public fixtures::XServerTest {
 
     // The screen once it shows the program and has stood still for a second while the program waits for its
     // player; empty when it never did within the time a slow build needs or the program ended.
-    Picture Settled() {
+    // Up to `blinking` pixels may change meanwhile, as a caret blinking in a field does.
+    Picture Settled(size_t blinking = 0) {
         Picture last;
         int still = 0;
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -203,7 +204,8 @@ class ProgramOnScreen : public fixtures::XServerTest {
             Picture now = Screen();
             // Before the program's first window shows, the screen is black and still.
             const bool shown = std::any_of(now.begin(), now.end(), [](uint32_t pixel) { return pixel != 0; });
-            still = shown && now == last ? still + 1 : 0;
+            const bool same = now == last || Changed(now, last) * static_cast<double>(now.size()) <= blinking;
+            still = shown && same ? still + 1 : 0;
             last = std::move(now);
             if (still == 4) return last;
         }
