@@ -33,28 +33,31 @@ void LandscapePieces::Draw(Bitmap& target, Point p, const std::string& now,
     const int32_t right = left + target.GetWidth(), bottom = top + target.GetHeight();
     if (right <= left || bottom <= top) return;
     if (pieces.size() > kMostPieces) pieces.clear();
-    for (int32_t row = PieceOf(top, kHeight); row * kHeight < bottom; ++row) {
-        for (int32_t column = PieceOf(left, kWidth); column * kWidth < right; ++column) {
-            const int32_t x = column * kWidth, y = row * kHeight;
-            const int32_t partLeft = std::max(left, x), partTop = std::max(top, y);
-            const Box part(static_cast<int16_t>(partLeft), static_cast<int16_t>(partTop),
-                           static_cast<int16_t>(std::min(right, x + kWidth) - partLeft),
-                           static_cast<int16_t>(std::min(bottom, y + kHeight) - partTop));
-            Piece& piece = pieces[{column, row}];
-            if (piece.image == nullptr) {
-                if (!piece.asked) {
-                    piece.asked = true;
-                    BitmapReference into(target, part.TranslatedBack(p));
-                    compose(into, part.Origin());
-                    continue;
-                }
-                piece.image = std::make_unique<Bitmap>(Dim(kWidth, kHeight), kPixelsOpaque);
-                compose(*piece.image, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)));
-            }
-            target.DrawPart(part.TranslatedBack(p).Origin(), *piece.image,
-                            Box(static_cast<int16_t>(partLeft - x), static_cast<int16_t>(partTop - y),
-                                part.width, part.height),
-                            1);
-        }
+    const int32_t firstRow = PieceOf(top, kHeight), firstColumn = PieceOf(left, kWidth);
+    const auto each = [&](const auto& visit) {
+        for (int32_t row = firstRow; row * kHeight < bottom; ++row)
+            for (int32_t column = firstColumn; column * kWidth < right; ++column)
+                visit(column, row, pieces[{column, row}]);
+    };
+    // A piece asked for the first time since a change has the whole area drawn directly, once.
+    bool first = false;
+    each([&first](int32_t, int32_t, const Piece& piece) { first = first || (!piece.image && !piece.asked); });
+    if (first) {
+        each([](int32_t, int32_t, Piece& piece) { piece.asked = true; });
+        compose(target, p);
+        return;
     }
+    each([&](int32_t column, int32_t row, Piece& piece) {
+        const int32_t x = column * kWidth, y = row * kHeight;
+        if (piece.image == nullptr) {
+            piece.image = std::make_unique<Bitmap>(Dim(kWidth, kHeight), kPixelsOpaque);
+            compose(*piece.image, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+        }
+        const int32_t partLeft = std::max(left, x), partTop = std::max(top, y);
+        const auto width = static_cast<int16_t>(std::min(right, x + kWidth) - partLeft);
+        const auto height = static_cast<int16_t>(std::min(bottom, y + kHeight) - partTop);
+        target.DrawPart(
+            Point(static_cast<int16_t>(partLeft - left), static_cast<int16_t>(partTop - top)), *piece.image,
+            Box(static_cast<int16_t>(partLeft - x), static_cast<int16_t>(partTop - y), width, height), 1);
+    });
 }

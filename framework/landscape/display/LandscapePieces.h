@@ -23,9 +23,9 @@ class LandscapePieces {
 
     // Draws the landscape area of the target's size at `landscapePoint` into the target, as `compose`
     // (which draws a landscape area into a bitmap, as a landscape's Draw does) would, covering every pixel.
-    // A piece is composed the second time it is asked for under the same signature; the first time its part
-    // is drawn by `compose` directly, so that a change followed by a single small redraw costs no more
-    // than it did.
+    // A piece is composed the second time it is asked for under the same signature: while any piece the
+    // area meets is asked for the first time, the area is drawn by `compose` directly, so that a drawing
+    // after each change costs no more than it did.
     void Draw(Bitmap& target, Point landscapePoint, const std::string& signature,
               const std::function<void(Bitmap&, Point)>& compose);
     void Forget();

@@ -7,11 +7,11 @@ PhysicalBlock::PhysicalBlock() : PhysicalBlock(Point3D(0, 0, 0), -1, Dim(0, 0)) 
 
 PhysicalBlock::PhysicalBlock(Point3D position, int16_t number, Dim size)
     : position(position), size(size), number(number) {
-    Changed();
+    Reshaped();
 }
 
 PhysicalBlock::~PhysicalBlock() {
-    Changed();
+    Reshaped();
 }
 
 int16_t PhysicalBlock::Contains(Point p) const {
@@ -86,12 +86,18 @@ void PhysicalBlock::Change(int16_t layer, Item& item, const Item& now) {
 }
 
 void PhysicalBlock::ListDrawn() {
-    Changed();
+    Reshaped();
     drawn.clear();
+    drawnBox = Box();
     for (size_t layer = 0; layer < layers.size(); ++layer)
         for (const Item& item : layers[layer])
-            if (item.image != nullptr && item.visible)
+            if (item.image != nullptr && item.visible) {
                 drawn.push_back(Drawn{item.image, item.offset, static_cast<int16_t>(layer)});
+                const Box covered(static_cast<int16_t>(item.offset.x - item.image->GetHotSpot().x),
+                                  static_cast<int16_t>(item.offset.y - item.image->GetHotSpot().y),
+                                  item.image->GetWidth(), item.image->GetHeight());
+                drawnBox = drawnBox.IsEmpty() ? covered : drawnBox.Union(covered);
+            }
 }
 
 const PhysicalBlock::Item* PhysicalBlock::Find(int16_t layer, int16_t item) const {

@@ -25,6 +25,10 @@ class PhysicalBlock {
     // Counts every change, of any block, to what blocks draw: their making and going, positions, images,
     // offsets, switches and draw modes. A drawing kept from before is stale once it has moved on.
     static uint64_t Changes() { return changes.load(std::memory_order_relaxed); }
+    // Counts the changes, of any block, to where blocks draw: all of the above but the draw modes.
+    static uint64_t Shapes() { return shapes.load(std::memory_order_relaxed); }
+    // The box the visible items cover, relative to the block's position; empty when none draws.
+    Box DrawnBox() const { return drawnBox; }
 
     // x <= px < x + width and y <= py < y + height.
     virtual int16_t Contains(Point p) const;
@@ -64,7 +68,7 @@ class PhysicalBlock {
     Point3D GetPosition() const { return position; }
     void SetPosition(Point3D p) {
         position = p;
-        Changed();
+        Reshaped();
     }
     Dim GetSize() const { return size; }
     int16_t GetElevation() const { return position.z; }
@@ -86,7 +90,12 @@ class PhysicalBlock {
 
   private:
     static void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+    static void Reshaped() {
+        Changed();
+        shapes.fetch_add(1, std::memory_order_relaxed);
+    }
     static inline std::atomic<uint64_t> changes = 0;
+    static inline std::atomic<uint64_t> shapes = 0;
 
     struct Item {
         Bitmap* image = nullptr;
@@ -119,6 +128,7 @@ class PhysicalBlock {
         int16_t layer;
     };
     std::vector<Drawn> drawn;
+    Box drawnBox;
     int16_t highlighted = 0;
     int16_t halfHighlighted = 0;
     int32_t drawMode = 1;

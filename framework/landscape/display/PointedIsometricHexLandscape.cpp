@@ -322,32 +322,27 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
 }
 
 Box PointedIsometricHexLandscape::DrawingsReach(int32_t stepX, int32_t stepY) {
-    const uint64_t changes = PhysicalBlock::Changes();
-    if (reachKnown && changes == reachChanges) return reach;
+    const uint64_t shapes = PhysicalBlock::Shapes();
+    if (reachKnown && shapes == reachShapes) return reach;
     const int16_t rows = gridSize.width;
     int32_t left = 0, top = 0, right = stepX, bottom = stepY;
-    std::vector<PhysicalBlock::Drawing> found[kDrawnLayers];
-    for (size_t n = 0; n < blocks.size(); ++n) {
+    for (size_t n = 0; n < blocks.size() && rows > 0; ++n) {
         const PhysicalBlock* block = blocks[n].get();
-        if (block == nullptr || rows <= 0) continue;
-        for (std::vector<PhysicalBlock::Drawing>& layer : found) layer.clear();
-        block->CollectDrawings(Point(0, 0), kDrawnLayers, found);
+        if (block == nullptr || block->DrawnBox().IsEmpty()) continue;
         // Relative to the cell of the block's place in the table.
-        const int32_t cellX = static_cast<int32_t>(n % static_cast<size_t>(rows)) * stepX;
-        const int32_t cellY = static_cast<int32_t>(n / static_cast<size_t>(rows)) * stepY;
-        for (const std::vector<PhysicalBlock::Drawing>& layer : found)
-            for (const PhysicalBlock::Drawing& drawing : layer) {
-                const int32_t x = drawing.at.x - drawing.image->GetHotSpot().x - cellX;
-                const int32_t y = drawing.at.y - drawing.image->GetHotSpot().y - cellY;
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + drawing.image->GetWidth());
-                bottom = std::max(bottom, y + drawing.image->GetHeight());
-            }
+        const Box box = block->DrawnBox();
+        const int32_t x =
+            block->GetPosition().x + box.x - static_cast<int32_t>(n % static_cast<size_t>(rows)) * stepX;
+        const int32_t y =
+            block->GetPosition().y + box.y - static_cast<int32_t>(n / static_cast<size_t>(rows)) * stepY;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + box.width);
+        bottom = std::max(bottom, y + box.height);
     }
     reach = Box(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right - left),
                 static_cast<int16_t>(bottom - top));
-    reachChanges = changes;
+    reachShapes = shapes;
     reachKnown = true;
     return reach;
 }

@@ -99,7 +99,7 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     // itself included), worked out again after any change to a block.
     Box DrawingsReach(int32_t stepX, int32_t stepY);
     Box reach;
-    uint64_t reachChanges = 0;
+    uint64_t reachShapes = 0;
     bool reachKnown = false;
     LandscapePieces pieces;
     // What the drawing depends on besides the blocks' own state, made anew for each drawing.
