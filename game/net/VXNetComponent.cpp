@@ -171,13 +171,45 @@ int16_t VXNetComponent::SetUpClientRelays(SerialIO& link) {
     if (!TakeRelays(link, false)) return 0;
     VXConnectNetDlg lobby(0, ConnectionInfo(playerName, localPlayerId), scenarioIndex, scenarioFile, 0);
     if (GetBus()) lobby.AttachToBus(GetBus());
-    if (RunLobby(lobby) != 1) return 0;
+    if (RunLobbyHearingDepartures(lobby) != 1) return 0;
     TakeLobby(lobby);
     return 1;
 }
 
 int16_t VXNetComponent::RunLobby(VXConnectNetDlg& lobby) {
     return lobby.Run(ConnectNetDlg::kTemplate, Dialog::kModelessLoop);
+}
+
+int16_t VXNetComponent::RunLobbyHearingDepartures(VXConnectNetDlg& lobby) {
+    // A player may leave as the lobby starts the game (a client whose scenario does not load leaves at
+    // once), before this machine hears departures by the game's rules.
+    keptDepartures.clear();
+    lobbyDepartures = LobbyDepartures::kKept;
+    if (GetBus()) Subscribe<&VXNetComponent::OnLobbyDeparture>(msg::ConnectionClosed);
+    const int16_t started = RunLobby(lobby);
+    if (GetBus()) Unsubscribe<&VXNetComponent::OnLobbyDeparture>(msg::ConnectionClosed);
+    if (started == 1) {
+        ListenForDepartures();
+    } else {
+        lobbyDepartures = LobbyDepartures::kIgnored;
+        keptDepartures.clear();
+    }
+    return started;
+}
+
+void VXNetComponent::OnLobbyDeparture(const ConnectionInfo& info) {
+    if (lobbyDepartures == LobbyDepartures::kKept) {
+        keptDepartures.push_back(info.id);
+        return;
+    }
+    // A departure of no player of this game changes nothing, not even at the leader assignment, which any
+    // departure of a player ends.
+    if (lobbyDepartures != LobbyDepartures::kApplied) return;
+    for (const unsigned long id : playerIds) {
+        if (id != info.id) continue;
+        OnConnectionClosed(info.name, info.id);
+        return;
+    }
 }
 
 void VXNetComponent::OnStartNetworkGame() {
@@ -191,7 +223,7 @@ ContainerBase* VXNetComponent::OnServerReady(const std::string& name) {
     if (GetBus()) Unsubscribe<&VXNetComponent::OnServerReadyMessage>(msg::ServerReady);
     VXConnectNetDlg lobby(1, ConnectionInfo(name, localPlayerId), scenarioIndex, scenarioFile, playerCount);
     if (GetBus()) lobby.AttachToBus(GetBus());
-    if (RunLobby(lobby) != 1) return new Container<short>(0);
+    if (RunLobbyHearingDepartures(lobby) != 1) return new Container<short>(0);
     TakeLobby(lobby);
     return new Container<short>(1);
 }
@@ -203,6 +235,15 @@ void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
     scenarioIndex = lobby.ScenarioNumber();
     scenarioFile = lobby.ScenarioFile();
     playerCount = playerNames.Count();
+    // Those who left as the lobby ended leave now, by the rules of a departure before the leaders are
+    // assigned, and those whose departure is still on its way when it comes; a departure that ends the game
+    // leaves no battle to load.
+    departureShown = false;
+    lobbyDepartures = LobbyDepartures::kApplied;
+    std::vector<uint32_t> departed;
+    departed.swap(keptDepartures);
+    for (const uint32_t id : departed) OnConnectionClosed("", id);
+    if (departureShown) return;
     // The game's saves name the battle by both, so that every machine's automatic save is a whole one.
     if (auto* app = dynamic_cast<VXApp*>(GlobalApplication)) {
         app->SetScenarioIndex(scenarioIndex);
@@ -285,6 +326,7 @@ void VXNetComponent::SetPlayers(const std::string& server, const List<std::strin
 }
 
 void VXNetComponent::ShowDeparture(uint32_t text) {
+    departureShown = true;
     AppMessageBox(model::LoadText(kCommunicationsErrorCaption), model::LoadText(text), MB_ICONINFORMATION);
     Post(msg::GameEnded, short{0});
 }
@@ -338,6 +380,8 @@ void VXNetComponent::OnCloseGame() {
     choosingLeaders = 0;
     playerNames.Clear();
     playerIds.Clear();
+    lobbyDepartures = LobbyDepartures::kIgnored;
+    keptDepartures.clear();
     CloseChat();
     NetComponent::OnCloseGame();
 }

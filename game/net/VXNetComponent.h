@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/bus/SuperString.h"
@@ -141,7 +142,17 @@ class VXNetComponent : public NetComponent {
     virtual std::unique_ptr<SerialIO> ReopenSession(SuperString& record);
 
   private:
-    // After a lobby that started the game: the players and the scenario from it, then the load.
+    // What becomes of a departure announced while the lobby ran: kept until the lobby's players are taken,
+    // then applied by the departure rules; nothing once the lobby was left or the game has closed.
+    enum class LobbyDepartures : uint8_t { kIgnored, kKept, kApplied };
+    // Runs the lobby hearing departures meanwhile, and a lobby that started the game leaves this machine
+    // hearing them by the game's rules. A departure announced before that (as the lobby ends) comes to
+    // OnLobbyDeparture even when it is delivered later, since a message goes to those who heard it when it
+    // was sent.
+    int16_t RunLobbyHearingDepartures(VXConnectNetDlg& lobby);
+    void OnLobbyDeparture(const ConnectionInfo& info);
+    // After a lobby that started the game: the players and the scenario from it, those who left meanwhile
+    // leaving by the departure rules, then the load, unless the game has ended with them.
     void TakeLobby(VXConnectNetDlg& lobby);
     void FailResume(const std::string& reason);
     // The chat window with every player's name, opened beside the battle and kept until the game closes.
@@ -162,4 +173,8 @@ class VXNetComponent : public NetComponent {
     List<LeaderInfo> leaderAssignments;
     std::string savedGamePath;
     std::function<VXLogicalLayer*()> battle;
+    LobbyDepartures lobbyDepartures = LobbyDepartures::kIgnored;
+    std::vector<uint32_t> keptDepartures;
+    // The departure rules have ended this game.
+    bool departureShown = false;
 };

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/bus/MessageRegistry.h"
+#include "framework/net/NetMessages.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/PayloadEnums.h"
+#include "game/model/ResourceIds.h"
 #include "game/net/VXNetChat.h"
 #include "game/net/VXNetComponent.h"
 #include "game/rules/RulesMessages.h"
@@ -60,8 +63,12 @@ class StartingMachine : public VXNetComponent {
     bool assignThroughDialog = true;
     int assigned = 0;
 
+    // The lobby itself, run as the game runs it, for a test that plays in it.
+    std::function<int16_t(VXConnectNetDlg&)> lobbyPlay;
+    int16_t RunRealLobby(VXConnectNetDlg& lobby) { return VXNetComponent::RunLobby(lobby); }
+
   protected:
-    int16_t RunLobby(VXConnectNetDlg&) override { return lobbyResult; }
+    int16_t RunLobby(VXConnectNetDlg& lobby) override { return lobbyPlay ? lobbyPlay(lobby) : lobbyResult; }
     void AssignLeaders(TeamInfoStruct& team) override {
         ++assigned;
         if (assignThroughDialog) VXNetComponent::AssignLeaders(team);
@@ -344,6 +351,110 @@ TEST_F(LoadedTest, ANetworkGameClosedBeforeItsScenarioLoadedLeavesNothingForTheN
     RunTasks();
     EXPECT_EQ(machine.assigned, 1);
     EXPECT_EQ(std::count(game.asked.begin(), game.asked.end(), "OpenDisplayWindows 0"), 1);
+}
+
+// Runs a step from a task of the bus, as the game's own messages run: what the step posts waits its turn.
+class InATask : public Component {
+  public:
+    InATask() : Component("in a task") {}
+    void Run(std::function<void()> step) {
+        pending = std::move(step);
+        PostNamedEmpty("RunInATask");
+    }
+    void RegisterHandlers() override { SubscribeNamed("RunInATask", &InATask::Handle); }
+
+  private:
+    static ContainerBase* Handle(void* object, int32_t, const ContainerBase*) {
+        static_cast<InATask*>(static_cast<Component*>(object))->pending();
+        return nullptr;
+    }
+    std::function<void()> pending;
+};
+
+// A player who leaves once the lobby has started the game, before this machine has taken the lobby's
+// players, leaves by the game's rules all the same, whether the departure is delivered while the lobby's
+// loop ends or only after the players are taken (it was announced before this machine heard departures
+// by the rules): the host without a client left, or a client whose host left, tells its player and ends
+// the game, asking for no battle when it knew in time; a host that keeps a client plays on without the one
+// who left.
+TEST_F(LoadedTest, APlayerWhoLeavesAsTheLobbyStartsTheGameLeavesByTheGamesRules) {
+    struct Case {
+        const char* name;
+        bool host;
+        std::vector<std::pair<std::string, uint32_t>> joined;
+        uint32_t departs;
+        uint32_t told;  // the departure's text, or 0 when the game goes on
+    };
+    const std::vector<Case> cases = {
+        {"the host's only client", true, {{"Hannibal", 7}}, 7, VXNetComponent::kLastClientLeftText},
+        {"a client's host", false, {{"Scipio", 1}, {"Hannibal", 7}}, 1, VXNetComponent::kServerLeftText},
+        {"one of the host's two clients", true, {{"Hannibal", 7}, {"Mago", 8}}, 8, 0},
+    };
+    InATask task;
+    task.AttachToBus(&fixture.app);
+    for (const Case& c : cases) {
+        for (const bool inTheLobby : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (inTheLobby ? ", delivered in the lobby" : ", delivered after"));
+            fixtures::PayloadLog loads{"loads", {"LoadScenario"}};
+            loads.AttachToBus(&fixture.app);
+            StartingMachine racing;
+            racing.AttachToBus(&fixture.app);
+            racing.SetServer(c.host ? 1 : 0);
+            racing.SetName(c.host ? "Scipio" : "Hannibal");
+            racing.lobbyPlay = [&](VXConnectNetDlg& lobby) {
+                driver.Then([&](HWND) {
+                    // The players the session announced, then the start.
+                    if (!c.host)
+                        sender.PostNamed("ConnectionEvent", Container<ConnectionEvent>(ConnectionEvent(
+                                                                ConnectionEvent::SERVER_NAME, "Scipio", 0)));
+                    for (const auto& [name, id] : c.joined)
+                        sender.PostNamed("ConnectionEvent", Container<ConnectionEvent>(ConnectionEvent(
+                                                                ConnectionEvent::LOGGED_ON, name, id)));
+                    RunTasks();
+                    lobby.End(1);
+                    if (!inTheLobby) return;
+                    sender.Post(msg::ConnectionClosed, ConnectionInfo("", c.departs));
+                    RunTasks();
+                });
+                const int16_t started = racing.RunRealLobby(lobby);
+                // Announced as the lobby's loop ends, delivered in its turn.
+                if (!inTheLobby) sender.Post(msg::ConnectionClosed, ConnectionInfo("", c.departs));
+                return started;
+            };
+            if (c.told != 0) fixture.platform.ScriptMessageBox(IDOK);
+            const size_t boxes = fixture.platform.MessageBoxes().size();
+            game.asked.clear();
+            DeadLink link(&racing.opened);
+            task.Run([&] {
+                if (c.host) {
+                    const std::unique_ptr<ContainerBase> started(racing.OnServerReady("Scipio"));
+                } else {
+                    EXPECT_EQ(racing.SetUpClientRelays(link), 1);
+                }
+            });
+            RunTasks();
+            std::vector<std::string> told;
+            for (size_t i = boxes; i < fixture.platform.MessageBoxes().size(); ++i)
+                told.push_back(fixture.platform.MessageBoxes()[i].text);
+            if (c.told != 0) {
+                EXPECT_EQ(told, std::vector<std::string>{model::LoadText(c.told)});
+                EXPECT_EQ(game.asked, std::vector<std::string>{"GameEnded 0"});
+                EXPECT_EQ(loads.names.size(), inTheLobby ? 0u : 1u);
+                // The game closed: nothing of it is heard any more, and nothing waits for a battle.
+                EXPECT_FALSE(racing.ListensForDepartures());
+                EXPECT_TRUE(fixture.app.IsNotWaiting());
+            } else {
+                EXPECT_TRUE(told.empty());
+                EXPECT_EQ(loads.names, std::vector<std::string>{"LoadScenario"});
+                EXPECT_EQ(Joined(racing.PlayerNames()), "Scipio,Hannibal");
+                EXPECT_EQ(racing.PlayerCount(), 2);
+                EXPECT_TRUE(racing.ListensForDepartures());
+                static_cast<void>(sender.Query(msg::CloseGame));
+                RunTasks();
+            }
+        }
+    }
 }
 
 }  // namespace
