@@ -95,9 +95,10 @@ class EveningMachine : public BattleOnScreen {
         Click(at);
         return ChangedFrom(before);
     }
+    void Press(const std::vector<std::string>& keys) { fixtures::XPressKeys(server.Connection(), keys); }
     Picture Keys(const std::vector<std::string>& keys) {
         const Picture before = Screen();
-        fixtures::XPressKeys(server.Connection(), keys);
+        Press(keys);
         return ChangedFrom(before);
     }
     void Type(const std::string& text) { fixtures::XType(server.Connection(), text); }
@@ -105,16 +106,6 @@ class EveningMachine : public BattleOnScreen {
     Picture ChangedFrom(const Picture& before) {
         if (Await([&before](const Picture& now) { return now != before; }).empty()) return {};
         return Settled(kCaret);
-    }
-
-    // From the main menu to the choice of a game of the session service: the player's name typed, the
-    // service taken.
-    bool NetworkMenu() {
-        if (MainMenu().empty() || Step({455, 399}).empty()) return false;  // Multiplayer
-        Click({320, 241});
-        Type(name);
-        if (Keys({"Return"}).empty()) return false;
-        return !Step({424, 192}).empty();  // the service's OK
     }
 
     // A chat line typed in the battle's chat window and sent with Enter; the written pixels of its list
@@ -126,7 +117,7 @@ class EveningMachine : public BattleOnScreen {
             return Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
         });
         Type(text);
-        fixtures::XPressKeys(server.Connection(), {"Return"});
+        Press({"Return"});
         return ChatInk(front);
     }
 
@@ -187,6 +178,14 @@ class NetworkEvening : public ::testing::Test {
         return false;
     }
 
+    // Does `act` on both machines, then waits for each one's screen to change and settle: whether both did.
+    bool OnBoth(const std::function<void(EveningMachine&)>& act) {
+        const Picture hostBefore = host.Screen(), joinerBefore = joiner.Screen();
+        act(host);
+        act(joiner);
+        return !host.ChangedFrom(hostBefore).empty() && !joiner.ChangedFrom(joinerBefore).empty();
+    }
+
     // Both machines' automatic saves, once each is written and differs from `before`.
     bool AwaitSaves(std::optional<fs::file_time_type>& hostSave,
                     std::optional<fs::file_time_type>& joinerSave) {
@@ -235,12 +234,24 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     ASSERT_TRUE(host.Begin() && joiner.Begin());
 
     // The host creates the game; the joiner types the host's address.
-    ASSERT_TRUE(host.NetworkMenu()) << "the host's network choices did not show";
+    // Both players go from the main menu to the choice of a game of the session service, side by side: the
+    // player's name typed, the service taken.
+    ASSERT_FALSE(host.MainMenu().empty() || joiner.MainMenu().empty()) << "the main menus did not show";
+    ASSERT_TRUE(OnBoth([](EveningMachine& machine) { machine.Click({455, 399}); }));  // Multiplayer
+    ASSERT_TRUE(OnBoth([](EveningMachine& machine) {
+        machine.Click({320, 241});
+        machine.Type(machine.name);
+    }));
+    ASSERT_TRUE(OnBoth([](EveningMachine& machine) { machine.Press({"Return"}); }));
+    ASSERT_TRUE(OnBoth([](EveningMachine& machine) {
+        machine.Click({424, 192});
+    }))  // the service's OK
+        << "the network choices did not show";
+
     ASSERT_FALSE(host.Step({424, 192}).empty());  // Create New Game
     host.Click({320, 241});
     ASSERT_FALSE(host.Keys({"Return"}).empty()) << "the host's lobby did not open";
     host.Keep("lobby");
-    ASSERT_TRUE(joiner.NetworkMenu()) << "the joiner's network choices did not show";
     joiner.Click({250, 201});  // Locate Remote Game
     ASSERT_FALSE(joiner.Step({424, 192}).empty());
     joiner.Click({320, 241});
