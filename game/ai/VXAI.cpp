@@ -15,6 +15,7 @@
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/model/ModelMessages.h"
+#include "game/model/UnitTypes.h"
 #include "game/rules/RulesMessages.h"
 
 namespace {
@@ -243,7 +244,17 @@ bool VXAI::UnitsSettled() const {
             if (!Settled(member)) return false;
     }
     // The leader's own walk, as to the middle of his group after its attack, reports too.
-    return Settled(leader);
+    return Settled(leader) && !RampageUnderWay();
+}
+
+bool VXAI::RampageUnderWay() const {
+    if (combatUnits == nullptr) return false;
+    for (const Combat* unit : *combatUnits) {
+        const auto* elephant = dynamic_cast<const Elephant*>(unit);
+        if (elephant && elephant->IsRampaging() && !goneUnits.Contains(elephant->GetUnitNumber()))
+            return true;
+    }
+    return false;
 }
 
 ContainerBase* VXAI::GroupMoveDone() {

@@ -133,6 +133,9 @@ class VXAI : public rules::ComputerOpponent {
     // withdrawal segment of its own under way or a volley in the air, whatever was foreseen when it was
     // ordered.
     bool UnitsSettled() const;
+    // An elephant of either side is rampaging: it leaves the battle when its figure has played the rampage,
+    // and the next leader begins after that, whether the rampage is shown or not.
+    bool RampageUnderWay() const;
     void MakePending(int16_t unitNumber);
     // The MoveToward work of the move natives and of the resumption after a withdrawal segment.
     int32_t MoveTowardWork(int16_t hex, VXUnit* unit);

@@ -117,6 +117,7 @@ void Elephant::StartRampageAnimation(const List<short>& path) {
         played = path;
     }
     if (played.IsEmpty()) played.Append(hex);
+    rampaging = 1;
     Query(msg::LogicalCommand,
           LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<List<short>>(played), hex,
                              msg::ElephantRampage.Id(), msg::DoneRampaging.Id(),

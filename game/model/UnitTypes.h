@@ -193,9 +193,13 @@ class Elephant : public MissileCapable {
 
     void Rampage();
     void StartRampageAnimation(const List<short>& path);
+    // From the start of its rampage's play until the elephant has left the battle.
+    bool IsRampaging() const { return rampaging != 0 && !IsRemovedFromPlay(); }
 
   private:
     ContainerBase* DoneRampagingEntry(const short& unitNumber);
+
+    int16_t rampaging = 0;
 };
 
 class Oxybele : public MissileCapable {

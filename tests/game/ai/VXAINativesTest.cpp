@@ -359,6 +359,28 @@ TEST_F(GroupNatives, TheLeadersOwnWalkHoldsHisEndUntilItHasReported) {
     EXPECT_EQ(trace.names, Then(walking, kLeaderEnd));
 }
 
+// An elephant's rampage under way, whichever side's, holds the leader's end until the elephant has left the
+// battle, however long the rampage is shown: the next leader, and the save taken as he begins, never find
+// a routing elephant with no rampage to end it.
+TEST_F(GroupNatives, ARampageUnderWayHoldsTheLeadersEndUntilTheElephantHasLeft) {
+    auto& elephant = Put<Elephant>(9, 1, 707, DIRECTION_WEST);
+    Script("", "Always FinishLeader();");
+    elephant.Rampage();
+    elephant.StartRampageAnimation(List<short>{});
+    Activate();
+    const std::vector<std::string> rampaging{"GiveAIOrder", "GiveAIOrder", "FinishedGivingAIOrders"};
+    EXPECT_EQ(trace.names, rampaging) << "the rampage is still shown";
+    figures.Finish();
+    Settle();
+    EXPECT_EQ(trace.names, rampaging) << "the rampage has been shown and the elephant is still on the field";
+    elephant.LeaveBattle();  // as the battle carries out the "EliminateUnit" the rampage's end posted
+    Settle();
+    const std::vector<std::string> ended = Then(rampaging, kLeaderEnd);
+    ASSERT_GE(trace.names.size(), ended.size());
+    EXPECT_EQ(std::vector<std::string>(trace.names.begin(), trace.names.begin() + ended.size()), ended)
+        << "the leader ends first; what else the leaving posts may follow";
+}
+
 TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
     Combat& first = Member(1, 302);
     Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);
