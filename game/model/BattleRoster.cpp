@@ -9,4 +9,8 @@ const BattleRoster* RosterOf(const Component& unit) {
     return dynamic_cast<const BattleRoster*>(unit.GetBus());
 }
 
+BattleRoster* RosterOf(Component& unit) {
+    return dynamic_cast<BattleRoster*>(unit.GetBus());
+}
+
 }  // namespace model

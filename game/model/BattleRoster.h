@@ -6,6 +6,8 @@
 #include "framework/bus/List.h"
 #include "game/control/payloads/CombatRecords.h"
 
+class VXUnit;
+
 namespace model {
 
 class BattleRoster {
@@ -13,9 +15,16 @@ class BattleRoster {
     virtual ~BattleRoster() = default;
     // The shock combats designated so far; null when there are none.
     virtual const List<CombatStruct>* PendingCombats() const = 0;
+    // The announcements every unit hears alike ("BeginLeaderOrdersPhase", "LegalUnits") reach the units that
+    // joined through one subscription of the roster's, in the order they joined, as their own subscriptions
+    // would reach them, without a delivery for each unit. Joining twice changes nothing. A roster that does
+    // not deliver them answers false, and the unit subscribes to them itself.
+    virtual bool JoinAnnouncements(VXUnit&) { return false; }
+    virtual void LeaveAnnouncements(const VXUnit&) {}
 };
 
 // The roster of the bus `unit` is attached to, or null (not attached, or a bus that is no roster).
 const BattleRoster* RosterOf(const Component& unit);
+BattleRoster* RosterOf(Component& unit);
 
 }  // namespace model

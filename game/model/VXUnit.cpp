@@ -3,6 +3,7 @@
 // files of their own.
 #include "game/model/VXUnit.h"
 
+#include "game/model/BattleRoster.h"
 #include "game/model/Group.h"
 #include "game/model/VXLogicalLandscape.h"
 
@@ -20,7 +21,9 @@ VXUnit::VXUnit(const VXUnitData& record, const std::string& name)
       entryTurn(record.entryTurn),
       landscape(record.landscape) {}
 
-VXUnit::~VXUnit() = default;
+VXUnit::~VXUnit() {
+    if (model::BattleRoster* roster = model::RosterOf(*this)) roster->LeaveAnnouncements(*this);
+}
 
 bool VXUnit::Matches(int32_t criterion) {
     return criterion == hex;

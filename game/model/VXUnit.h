@@ -109,8 +109,11 @@ class VXUnit : public Unit {
 
     // Standing subscriptions: "UnitSelected", "UnitLifted", "BeginTurn", "LegalUnits", "UnitOW" and
     // "BeginLeaderOrdersPhase" (LeaveBattle drops all but "UnitLifted"). The others come and go with
-    // selection, lifting and orders.
+    // selection, lifting and orders. On a battle roster's bus the unit hears "LegalUnits" and
+    // "BeginLeaderOrdersPhase" through the roster instead.
     void RegisterHandlers() override;
+    // Leaves the roster's announcements with the bus.
+    void OnDetached() override;
     // 1 when `criterion` is the unit's hex.
     bool Matches(int32_t criterion) override;
     // A 16-bit payload equal to the unit's hex.
@@ -158,6 +161,8 @@ class VXUnit : public Unit {
     virtual int16_t IsLeader() const = 0;
     virtual int16_t IsTwoHex() const;
     virtual void LeaveBattle();
+    // Stops hearing "LegalUnits" and "BeginLeaderOrdersPhase", from the roster or by subscription.
+    void LeaveAnnouncements();
     // 1 when an enemy stands in the unit's zone of control.
     virtual int16_t HasEnemyInZone() = 0;
     virtual void Rally() = 0;

@@ -9,6 +9,7 @@
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/model/BattleRoster.h"
 #include "game/model/MenuCommands.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/ResourceIds.h"
@@ -28,9 +29,22 @@ void VXUnit::RegisterHandlers() {
     Subscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
     Subscribe<&VXUnit::OnUnitLifted>(msg::UnitLifted);
     Subscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);
-    Subscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
     Subscribe<&VXUnit::UnitOW>(msg::UnitOW);
+    model::BattleRoster* roster = model::RosterOf(*this);
+    if (roster && roster->JoinAnnouncements(*this)) return;
+    Subscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
     Subscribe<&VXUnit::OnBeginLeaderOrdersPhase>(msg::BeginLeaderOrdersPhase);
+}
+
+void VXUnit::LeaveAnnouncements() {
+    if (model::BattleRoster* roster = model::RosterOf(*this)) roster->LeaveAnnouncements(*this);
+    Unsubscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
+    Unsubscribe<&VXUnit::OnBeginLeaderOrdersPhase>(msg::BeginLeaderOrdersPhase);
+}
+
+void VXUnit::OnDetached() {
+    LeaveAnnouncements();
+    Unit::OnDetached();
 }
 
 void VXUnit::LeaveBattle() {
@@ -46,9 +60,8 @@ void VXUnit::LeaveBattle() {
     AnswerNotedOWRequests();
     Unsubscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
     Unsubscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);
-    Unsubscribe<&VXUnit::OnLegalUnits>(msg::LegalUnits);
     Unsubscribe<&VXUnit::UnitOW>(msg::UnitOW);
-    Unsubscribe<&VXUnit::OnBeginLeaderOrdersPhase>(msg::BeginLeaderOrdersPhase);
+    LeaveAnnouncements();
 }
 
 void VXUnit::OnLegalUnits(const PossibleMoveData& legalUnits) {

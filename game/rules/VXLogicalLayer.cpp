@@ -2,6 +2,7 @@
 // units, leaders and groups.
 #include "game/rules/VXLogicalLayer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,37 @@ VXLogicalLayer::~VXLogicalLayer() {
     delete landscape;
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
+}
+
+bool VXLogicalLayer::JoinAnnouncements(VXUnit& unit) {
+    if (std::find(announced.begin(), announced.end(), &unit) != announced.end()) return true;
+    if (announced.empty()) {
+        Subscribe<&VXLogicalLayer::AnnounceOrdersPhase>(msg::BeginLeaderOrdersPhase);
+        Subscribe<&VXLogicalLayer::AnnounceLegalUnits>(msg::LegalUnits);
+    }
+    announced.push_back(&unit);
+    return true;
+}
+
+void VXLogicalLayer::LeaveAnnouncements(const VXUnit& unit) {
+    const auto listed = std::find(announced.begin(), announced.end(), &unit);
+    if (listed == announced.end()) return;
+    announced.erase(listed);
+    if (!announced.empty()) return;
+    Unsubscribe<&VXLogicalLayer::AnnounceOrdersPhase>(msg::BeginLeaderOrdersPhase);
+    Unsubscribe<&VXLogicalLayer::AnnounceLegalUnits>(msg::LegalUnits);
+}
+
+// The units' handlers only set their own flags: they run one after the other, as the units' own deliveries
+// would, with nothing between them. A unit joining meanwhile waits for the next announcement.
+void VXLogicalLayer::AnnounceOrdersPhase() {
+    const std::vector<VXUnit*> units = announced;
+    for (VXUnit* unit : units) unit->OnBeginLeaderOrdersPhase();
+}
+
+void VXLogicalLayer::AnnounceLegalUnits(const PossibleMoveData& legalUnits) {
+    const std::vector<VXUnit*> units = announced;
+    for (VXUnit* unit : units) unit->OnLegalUnits(legalUnits);
 }
 
 void VXLogicalLayer::RegisterHandlers() {

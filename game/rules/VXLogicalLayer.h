@@ -257,6 +257,8 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     int16_t TurnNumber() const { return turnNumber; }
 
     const List<CombatStruct>* PendingCombats() const override { return &pendingCombats; }
+    bool JoinAnnouncements(VXUnit& unit) override;
+    void LeaveAnnouncements(const VXUnit& unit) override;
     const List<Combat*>* AllCombatUnits() const { return &combatUnits; }
 
     // The battle as loaded, for the layers above and the tests.
@@ -399,6 +401,11 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     List<Leader*> computerLeaders;
     List<Leader*> localLeaders;
     List<CombatStruct> pendingCombats;
+    // The units that hear "BeginLeaderOrdersPhase" and "LegalUnits" through the layer, in the order they
+    // joined; the layer subscribes to the two while any unit is listed.
+    std::vector<VXUnit*> announced;
+    void AnnounceOrdersPhase();
+    void AnnounceLegalUnits(const PossibleMoveData& legalUnits);
     List<LeaderUnitInfo> leaderTable;
     // The shock phase: the ids a batch waits for (a negative id per combat, the numbers of the units it
     // routed), the pursuits and advances it decided and the units still carrying them out, the groups of
