@@ -46,8 +46,14 @@ constexpr size_t kCaret = 64;
 constexpr RECT kChatLines{200, 36, 488, 272};
 constexpr POINT kChatEdit{300, 297};
 
+// Whether the picture is one of the whole screen, as every test below reads it.
+bool Whole(const Picture& screen) {
+    return screen.size() == static_cast<size_t>(kScreen.right * kScreen.bottom);
+}
+
 // The written pixels of the chat's list: its text, which grows with each line.
 size_t ChatInk(const Picture& screen) {
+    if (!Whole(screen)) return 0;
     const Picture lines = Part(screen, kChatLines);
     return static_cast<size_t>(
         std::count_if(lines.begin(), lines.end(), [](uint32_t pixel) { return pixel != 0xFFFFFF; }));
@@ -55,12 +61,14 @@ size_t ChatInk(const Picture& screen) {
 
 // A message box stands in the middle of the screen with its caption active across it.
 bool ShowsBox(const Picture& screen) {
-    return Pixel(screen, {360, 191}) == kActiveCaption && Pixel(screen, {440, 191}) == kActiveCaption;
+    return Whole(screen) && Pixel(screen, {360, 191}) == kActiveCaption &&
+           Pixel(screen, {440, 191}) == kActiveCaption;
 }
 
 // The end of the battle, won or lost: its three buttons at the bottom.
 bool BattleOver(const Picture& screen) {
-    return Shows(screen, {{{220, 440}, 0xD2C398}, {{300, 440}, 0xD2C398}, {{396, 440}, 0xD2C398}});
+    return Whole(screen) &&
+           Shows(screen, {{{220, 440}, 0xD2C398}, {{300, 440}, 0xD2C398}, {{396, 440}, 0xD2C398}});
 }
 
 class EveningMachine : public BattleOnScreen {
@@ -114,7 +122,7 @@ class EveningMachine : public BattleOnScreen {
         Click(kChatEdit);
         // Clicked, the chat window comes before the commentary, which covers its list's lower right corner.
         const Picture front = Await([](const Picture& now) {
-            return Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
+            return Whole(now) && Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
         });
         Type(text);
         Press({"Return"});
@@ -136,7 +144,10 @@ class EveningMachine : public BattleOnScreen {
         return written;
     }
 
-    void Keep(const std::string& step) { WritePng("evening-" + step + "-" + name, Screen()); }
+    void Keep(const std::string& step) {
+        const Picture now = Screen();
+        if (Whole(now)) WritePng("evening-" + step + "-" + name, now);
+    }
 
     std::string name;
 };
@@ -168,7 +179,7 @@ class NetworkEvening : public ::testing::Test {
         joiner.Keep("failed");
     }
 
-    // Both machines' screens once `test` holds for both; false when it did not within two minutes.
+    // Whether `test` came to hold for both machines' screens within two minutes.
     bool Both(const std::function<bool(const Picture&)>& test) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
              std::chrono::steady_clock::now() < end && host.Running() && joiner.Running();) {
@@ -297,6 +308,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     }
     // The host's lobby lists the joiner, back with the saved game.
     ASSERT_FALSE(host.Await([](const Picture& now) {
+                         if (!Whole(now)) return false;
                          const Picture second = Part(now, {110, 182, 200, 194});
                          return std::count(second.begin(), second.end(), 0u) > 10;
                      })
@@ -320,7 +332,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
         machine->Click({420, 448});  // Close
     }
     const auto mainMenu = [](const Picture& now) {
-        return Pixel(now, {5, 5}) == 0x1F2C53 && Pixel(now, {210, 445}) == 0xBEAF85;
+        return Whole(now) && Pixel(now, {5, 5}) == 0x1F2C53 && Pixel(now, {210, 445}) == 0xBEAF85;
     };
     ASSERT_TRUE(Both(mainMenu)) << "both machines did not go back to their main menus";
     for (EveningMachine* machine : {&host, &joiner}) machine->Keep("main-menu");
