@@ -179,9 +179,9 @@ class ProgramOnScreen : public fixtures::XServerTest {
     }
 
     // Sends the signal to the program and waits a minute at most for it to end: how it ended, as waitpid
-    // tells it, or nothing when it still runs.
+    // tells it (also when it had ended before the signal), or nothing when it still runs.
     std::optional<int> EndBy(int signal) {
-        if (!Running()) return std::nullopt;
+        if (!Running()) return ended;
         kill(program, signal);
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
              Running() && std::chrono::steady_clock::now() < end;)
