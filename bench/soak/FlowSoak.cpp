@@ -5,7 +5,8 @@
 // battle is set up once and a refused load is named by its own message. The live heap is taken at every
 // main menu: flat means the heap of the walk's second half grows by no more than its first half did.
 //
-//   FlowSoak [seeds] [steps] [jobs]     seeds 4, steps 250 a walk, jobs 1 by default
+//   FlowSoak [seeds] [steps] [jobs]     seeds 4, steps 250 a walk, jobs 1 by default; the first seed is
+//                                       VX_FLOW_FIRST_SEED's, or 4900
 //
 // Exits 1 when any step broke a law or a walk broke off, 2 on a bad argument.
 #include <chrono>
@@ -102,11 +103,15 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // With VX_FLOW_FIRST_SEED set, the walks' seeds begin there, so that one walk is played again alone.
+    const char* firstSeed = std::getenv("VX_FLOW_FIRST_SEED");
+    const unsigned first =
+        firstSeed != nullptr ? static_cast<unsigned>(std::strtoul(firstSeed, nullptr, 10)) : kFirstSeed;
     const auto start = std::chrono::steady_clock::now();
     // The other machine of the network steps is this program, by its path.
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const soak::JobLines results = soak::RunJobs(jobs, seeds, [steps, &self](long task, FILE* out) {
-        Play(kFirstSeed + static_cast<unsigned>(task), static_cast<int>(steps), self, out);
+    const soak::JobLines results = soak::RunJobs(jobs, seeds, [steps, &self, first](long task, FILE* out) {
+        Play(first + static_cast<unsigned>(task), static_cast<int>(steps), self, out);
     });
 
     struct Tally {
