@@ -12,25 +12,6 @@ namespace {
 
 using namespace program_on_screen;
 
-// Two cohorts under an elite leader face two warbands across one hex; the battle ends after two turns, the
-// home side winning when time runs out.
-constexpr const char* kSkirmish = R"(title Skirmish by the ford
-author Vexillor
-description Two cohorts against two warbands.
-map SKIRMISH.MAP 12 10 The ford
-home Orlathian edge E rout 20 script SKIRMISH_H1.AI
-visitor Danubian edge W rout 20 script SKIRMISH_V1.AI
-turns 2 home
-leader home "Eumar Tessel" 7 5 W group=Line initiative=5 command=6
-unit home "Orlathian Cohort Veteran" 6 4 W group=Line
-unit home "Orlathian Cohort Veteran" 6 5 W group=Line
-leader visitor "Tribal Leader" 3 5 E group=Host name="Orgar Veld" initiative=3 command=5
-unit visitor "Tribal Barbarian Infantry" 5 4 E group=Host
-unit visitor "Tribal Barbarian Infantry" 5 5 E group=Host
-order Host attack 5
-order Line attack 5
-)";
-
 class BattleByClicks : public BattleOnScreen {};
 
 TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBackToTheMainMenu) {

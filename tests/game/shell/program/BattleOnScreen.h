@@ -18,6 +18,46 @@ namespace fs = std::filesystem;
 
 inline constexpr uint32_t kActiveCaption = 0x000080;
 
+// Two cohorts under an elite leader face two warbands across one hex; the battle ends after two turns, the
+// home side winning when time runs out.
+inline constexpr const char* kSkirmish = R"(title Skirmish by the ford
+author Vexillor
+description Two cohorts against two warbands.
+map SKIRMISH.MAP 12 10 The ford
+home Orlathian edge E rout 20 script SKIRMISH_H1.AI
+visitor Danubian edge W rout 20 script SKIRMISH_V1.AI
+turns 2 home
+leader home "Eumar Tessel" 7 5 W group=Line initiative=5 command=6
+unit home "Orlathian Cohort Veteran" 6 4 W group=Line
+unit home "Orlathian Cohort Veteran" 6 5 W group=Line
+leader visitor "Tribal Leader" 3 5 E group=Host name="Orgar Veld" initiative=3 command=5
+unit visitor "Tribal Barbarian Infantry" 5 4 E group=Host
+unit visitor "Tribal Barbarian Infantry" 5 5 E group=Host
+order Host attack 5
+order Line attack 5
+)";
+
+// The box of the dialog whose caption is active, frame included: the topmost run of the active caption's
+// colour that is shorter than three quarters of the screen (the main window's own caption spans it), its
+// black outline three pixels out; nothing when no dialog is active.
+inline std::optional<RECT> ActiveDialog(const Picture& screen) {
+    const LONG width = screen.width, height = static_cast<LONG>(screen.size()) / std::max<LONG>(width, 1);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width;) {
+            if (Pixel(screen, {x, y}) != kActiveCaption) {
+                ++x;
+                continue;
+            }
+            const LONG left = x;
+            while (x < width && Pixel(screen, {x, y}) == kActiveCaption) ++x;
+            if (x - left < 40 || x - left >= width * 3 / 4 || left < 3 || x + 3 > width || y < 3) continue;
+            RECT box{left - 3, y - 3, x + 3, y};
+            while (box.bottom < height && Pixel(screen, {box.right - 1, box.bottom}) == 0) ++box.bottom;
+            return box;
+        }
+    return std::nullopt;
+}
+
 // A dialog's active caption: most of its row between the two edges, and neither pixel just outside it.
 struct Caption {
     LONG row, left, right;
@@ -87,7 +127,8 @@ inline bool PlayersTurn(const Picture& screen) {
 
 class BattleOnScreen : public ProgramOnScreen {
   protected:
-    explicit BattleOnScreen(int which = 0) : ProgramOnScreen(which) {}
+    explicit BattleOnScreen(int which = 0, SIZE size = {kScreen.right, kScreen.bottom})
+        : ProgramOnScreen(which, size) {}
 
     // A data folder of the build's data, less its battles, with the battle `name` made beside it by the
     // scenario maker from its `description`; and the installation's values naming it, for the program to
@@ -186,16 +227,26 @@ class BattleOnScreen : public ProgramOnScreen {
             return {};
         const Picture menu = MainMenu();
         if (menu.empty()) return {};
-        Click({91, 399});
-        if (Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; }).empty()) return {};
+        // The menu's picture, 720 pixels wide, and the dialogs stand in the middle of a larger screen; on the
+        // smallest the menu's left edge is the screen's.
+        const LONG wider = screenBox.right - kScreen.right, higher = screenBox.bottom - kScreen.bottom;
+        const POINT menuShift{std::max<LONG>(0, (screenBox.right - 720) / 2), higher / 2};
+        const auto middle = [&](POINT at) { return POINT{at.x + wider / 2, at.y + higher / 2}; };
+        // What changes is the same on any screen: its share of a larger screen is smaller.
+        const double share = static_cast<double>(kScreen.right * kScreen.bottom) /
+                             static_cast<double>(screenBox.right * screenBox.bottom);
+        Click({91 + menuShift.x, 399 + menuShift.y});
+        if (Await([&](const Picture& now) { return Changed(now, menu) > 0.2 * share; }).empty()) return {};
         const Picture chooser = Settled();
-        Click({178, 432});
-        if (Await([&chooser](const Picture& now) { return Changed(now, chooser) > 0.05; }).empty()) return {};
+        Click(middle({178, 432}));
+        if (Await([&](const Picture& now) { return Changed(now, chooser) > 0.05 * share; }).empty())
+            return {};
         const Picture leaders = Settled();
-        Click({323, 318});
-        if (Await([&leaders](const Picture& now) { return Changed(now, leaders) > 0.05; }).empty()) return {};
+        Click(middle({323, 318}));
+        if (Await([&](const Picture& now) { return Changed(now, leaders) > 0.05 * share; }).empty())
+            return {};
         Settled();
-        Click({323, 403});
+        Click(middle({323, 403}));
         return menu;
     }
 
