@@ -51,7 +51,9 @@ GameControl::GameControl(const std::string& name) : TurnControl(name) {
     AddEntry(LeaderUnitInfo(kFreeUnitsName, "", kFreeUnitsWeight, NATION_NONE, 0, nullptr), 0);
 }
 
-GameControl::~GameControl() = default;
+GameControl::~GameControl() {
+    *standing = false;
+}
 
 void GameControl::RegisterHandlers() {
     Subscribe<&GameControl::AddLeader>(msg::CreateLeader);
@@ -200,7 +202,9 @@ void GameControl::StartBattle(short resume) {
         // The free units were acting when the battle was saved: they act again.
         ActivateNextLeader();
     } else {
-        ActivateOrEndTurn(SelectNextLeader());
+        const std::shared_ptr<bool> stands = standing;
+        const bool found = SelectNextLeader();
+        if (*stands) ActivateOrEndTurn(found);
     }
 }
 
@@ -221,7 +225,9 @@ void GameControl::BeginTurn() {
     for (int16_t i = 0; i < entryCount; ++i) doneFlags.At(i) = 0;
     state.reservedCounter = 0;
     Query(msg::BeginTurn, state.turn);
-    ActivateOrEndTurn(CheckEliteInitiative());
+    const std::shared_ptr<bool> stands = standing;
+    const bool found = CheckEliteInitiative();
+    if (*stands) ActivateOrEndTurn(found);
 }
 
 void GameControl::ActivateOrEndTurn(bool found) {
@@ -253,8 +259,10 @@ bool GameControl::CheckEliteInitiative() {
     const Leader* candidateLeader = candidateEntry.leader;
     const short unitNumber = candidateLeader->GetUnitNumber();
     int16_t chosen = -1;
+    const std::shared_ptr<bool> stands = standing;
     if (state.turn > 0) {
         const std::optional<short> answer = Query(msg::EliteInitiative, unitNumber);
+        if (!*stands) return false;
         bool takes = false;
         if (answer) {
             takes = *answer != 0;
@@ -266,6 +274,7 @@ bool GameControl::CheckEliteInitiative() {
         if (takes) chosen = candidate;
     } else {
         std::optional<std::string> name = Query(msg::FirstEliteInitiative, unitNumber);
+        if (!*stands) return false;
         if (!name) {
             // The candidate's highest superior, climbing no further than the table is long.
             const Leader* top = candidateLeader;
@@ -304,7 +313,9 @@ bool GameControl::SelectNextLeader() {
             request.table.Append(leaderTable.AtConst(i));
             request.done.Append(doneFlags.AtConst(i));
         }
+        const std::shared_ptr<bool> stands = standing;
         choice = Query(msg::LeaderCheatDlg, request);
+        if (!*stands) return false;
     }
 
     if (state.currentEntry >= 0 && (state.momentumCount == 0 || state.momentumCount == 1) &&
@@ -347,6 +358,7 @@ bool GameControl::SelectNextLeader() {
 }
 
 void GameControl::ActivateNextLeader() {
+    const std::shared_ptr<bool> stands = standing;
     while (state.currentEntry >= 0) {
         LeaderUnitInfo& entry = leaderTable.At(state.currentEntry);
         if (!entry.leader) {
@@ -354,8 +366,13 @@ void GameControl::ActivateNextLeader() {
             Post(msg::ActivateFreeUnits);
             return;
         }
-        if (playerCount <= 1 || !entry.playerName.empty() || ReassignDepartedLeader()) break;
-        if (!SelectNextLeader()) break;
+        if (playerCount <= 1 || !entry.playerName.empty()) break;
+        const bool reassigned = ReassignDepartedLeader();
+        if (!*stands) return;
+        if (reassigned) break;
+        const bool found = SelectNextLeader();
+        if (!*stands) return;
+        if (!found) break;
     }
     if (state.currentEntry < 0 ||
         (playerCount > 1 && leaderTable.AtConst(state.currentEntry).playerName.empty())) {
@@ -378,7 +395,9 @@ void GameControl::ContinueAfterLeader() {
         PostEndGameCommand();
         return;
     }
-    ActivateOrEndTurn(SelectNextLeader());
+    const std::shared_ptr<bool> stands = standing;
+    const bool found = SelectNextLeader();
+    if (*stands) ActivateOrEndTurn(found);
 }
 
 void GameControl::EndTurn() {

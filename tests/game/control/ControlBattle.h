@@ -3,6 +3,7 @@
 // shell's answers to its dialogs scripted, and a trace of the turn cycle's messages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,22 +119,31 @@ class ScriptedShell : public Component {
     std::optional<std::string> firstEliteAnswer;
     std::optional<LeaderOrderChoice> leaderOrderAnswer;
     std::optional<int> ownerAnswer;
+    // Runs while a question is open, as whatever the player or a peer does while its dialog stands.
+    std::function<void()> whileAsked;
     std::vector<LeaderOrderRequest> leaderOrderRequests;
     std::vector<EnumDialogRequest> ownerRequests;
 
   private:
+    void Asked() const {
+        if (whileAsked) whileAsked();
+    }
     ContainerBase* OnEliteInitiative(short) {
+        Asked();
         return eliteAnswer ? new Container<short>(*eliteAnswer) : nullptr;
     }
     ContainerBase* OnFirstEliteInitiative(short) {
+        Asked();
         return firstEliteAnswer ? new Container<std::string>(*firstEliteAnswer) : nullptr;
     }
     ContainerBase* OnLeaderCheat(const LeaderOrderRequest& request) {
         leaderOrderRequests.push_back(request);
+        Asked();
         return leaderOrderAnswer ? new Container<LeaderOrderChoice>(*leaderOrderAnswer) : nullptr;
     }
     ContainerBase* OnEnumDialog(const EnumDialogRequest& request) {
         ownerRequests.push_back(request);
+        Asked();
         return ownerAnswer ? new Container<int>(*ownerAnswer) : nullptr;
     }
 };
@@ -218,6 +228,12 @@ class ControlBattle {
     }
     ~ControlBattle() { MainWindowHandle = nullptr; }
 
+    // Closes the battle as the game does: the turn control and the leaders go.
+    void Close() {
+        owned.reset();
+        leaders.clear();
+    }
+
     // Builds the leaders and hands the table over, in order.
     void AddLeaders(std::initializer_list<LeaderSketch> sketches) {
         List<LeaderUnitInfo> table;
@@ -271,7 +287,8 @@ class ControlBattle {
     doubles::RecordingAppFixture app;
     HWND mainWindow = nullptr;
     fixtures::AsyncBattleBus bus;
-    GameControl control;
+    std::unique_ptr<GameControl> owned = std::make_unique<GameControl>();
+    GameControl& control = *owned;
     CycleTrace trace;
     ScriptedShell shell;
     fixtures::Sender input;

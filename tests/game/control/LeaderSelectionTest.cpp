@@ -350,4 +350,47 @@ TEST(LeaderSelection, InTheFirstTurnOfTheSabisNoOrlathianTakesEliteInitiative) {
     EXPECT_TRUE(battle.trace.lines.empty()) << "nobody was asked";
 }
 
+struct ClosedWhileAskedCase {
+    std::string name;
+    bool elite;
+    int16_t turn;
+    bool leaderOrder;
+};
+
+class ClosedWhileAsked : public testing::TestWithParam<ClosedWhileAskedCase> {};
+
+// A battle closed while the turn's first question stands (the player quits, a peer leaves) takes the turn
+// control with it: the turn goes no further and nothing of the closed battle is read again.
+TEST_P(ClosedWhileAsked, TheTurnStopsWhereTheBattleWasClosed) {
+    ControlBattle battle;
+    LeaderSketch caesar{1, "Caesar"};
+    if (GetParam().elite) caesar.Elite();
+    battle.AddLeaders({caesar, LeaderSketch{2, "Ambiorix", NATION_GALLIC}});
+    StateSketch state;
+    state.done = {0, 0, 0};
+    state.turn = GetParam().turn;
+    battle.Load(state);
+    if (GetParam().leaderOrder) battle.input.Post(msg::SetLeaderOrder, 1);
+    bool closed = false;
+    battle.shell.whileAsked = [&] {
+        battle.Close();
+        closed = true;
+    };
+    platform::DiceScript dice{0, 0, 0, 0};
+
+    battle.Start();
+    ASSERT_TRUE(closed) << "the question was never asked";
+    EXPECT_TRUE(
+        battle.trace.Only({"BeginLeaderOrdersPhase", "ActivateLeader", "ActivateFreeUnits", "RoutPhase"})
+            .empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaderSelection, ClosedWhileAsked,
+                         testing::Values(ClosedWhileAskedCase{"FirstTurnEliteInitiative", true, 0, false},
+                                         ClosedWhileAskedCase{"EliteInitiative", true, 1, false},
+                                         ClosedWhileAskedCase{"LeaderOrder", false, 0, true}),
+                         [](const testing::TestParamInfo<ClosedWhileAskedCase>& info) {
+                             return info.param.name;
+                         });
+
 }  // namespace
