@@ -3,7 +3,7 @@
 // order given, with the share of the time spent in the script interpreter, in the map's searches and on the
 // bus, sampled from the running battle. The time per order should not grow with the battle. The program also
 // plays 20 seeded battles of the library's attacking plans (the visitors) against a side that only defends
-// and prints their table.
+// and prints their table, and prints the digests of 60 battles for comparing a change meant to keep them.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -159,14 +159,16 @@ struct Played {
     int16_t visitorsBroken = 0;
     int16_t homeBroken = 0;
     int64_t orders = 0;
+    uint64_t digest = 0;  // of every message on the battle bus, when traced
 };
 
 // One battle on `times` copies of the larger test battle (the timed battles take seeds 1 to 20 in turn);
-// `lasting` lifts the rout levels beyond reach, so that it lasts its 15 turns.
-Played Play(unsigned seed, bool lasting, int times = 1) {
+// `lasting` lifts the rout levels beyond reach, so that it lasts its 15 turns. `traced` folds every message
+// into the digest.
+Played Play(unsigned seed, bool lasting, int times = 1, bool traced = false) {
     fixtures::ScenarioFile file = aitest::ScaledBattle(times);
     if (lasting) file.homeRoutLevel = file.visitorRoutLevel = 30000;
-    aitest::WholeBattle battle(file, aitest::ScaledMap(times), aitest::LargerSides(), false);
+    aitest::WholeBattle battle(file, aitest::ScaledMap(times), aitest::LargerSides(), traced);
     OrderCount orders;
     orders.AttachToBus(&battle.Layer());
     if (!battle.Start(seed) || !battle.Run()) {
@@ -174,8 +176,12 @@ Played Play(unsigned seed, bool lasting, int times = 1) {
         std::abort();
     }
     orders.DetachFromBus();
-    return {battle.trace.turns, battle.trace.result.value_or(-1), battle.BrokenUnits(false),
-            battle.BrokenUnits(true), orders.orders};
+    return {battle.trace.turns,
+            battle.trace.result.value_or(-1),
+            battle.BrokenUnits(false),
+            battle.BrokenUnits(true),
+            orders.orders,
+            battle.trace.digest};
 }
 
 void BM_WholeBattle(benchmark::State& state) {
@@ -225,5 +231,21 @@ void BM_BasicmanAgainstDefender(benchmark::State& state) {
     state.counters["units_routed"] = routed;
 }
 BENCHMARK(BM_BasicmanAgainstDefender)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The digests of 60 battles (seeds 1 to 20 of the lasting battle at 60 and 240 units, and of the battle that
+// may end early), one a line: a change meant to leave the battles as they were prints the same lines.
+void BM_Digests(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& [lasting, times] : {std::pair{true, 1}, std::pair{true, 4}, std::pair{false, 1}}) {
+            for (unsigned seed = 1; seed <= 20; ++seed) {
+                const Played played = Play(seed, lasting, times, true);
+                std::printf("%s x%d seed %2u: %016llx %d turns %lld orders\n", lasting ? "lasting" : "ending",
+                            times, seed, static_cast<unsigned long long>(played.digest), played.turns,
+                            static_cast<long long>(played.orders));
+            }
+        }
+    }
+}
+BENCHMARK(BM_Digests)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

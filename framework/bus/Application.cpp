@@ -136,7 +136,7 @@ void Application::QueuePost(Component* sender, int32_t id, const ContainerBase* 
     id = WithKind(id, POST_KIND);
     SharedPayload shared(bus, data);
     for (const ReceiveAllCallback& hook : hooks) {
-        if (!hook.postHandler || HookSkips(hook, sender, id)) continue;
+        if (!bus->HookCarries(hook, sender, id, &ReceiveAllCallback::postHandler)) continue;
         taskQueue.Push(CBtask(bus, Callback{hook.component, hook.postHandler}, id, shared.Relayed(), -1));
     }
     for (const Callback& callback : handlerList) {
@@ -167,7 +167,7 @@ ContainerBase* Application::QueueQuery(Component* sender, int32_t id, const Cont
     };
     SharedPayload shared(bus, data);
     for (const ReceiveAllCallback& hook : hooks) {
-        if (!hook.queryHandler || HookSkips(hook, sender, id)) continue;
+        if (!bus->HookCarries(hook, sender, id, &ReceiveAllCallback::queryHandler)) continue;
         queue(bus, Callback{hook.component, hook.queryHandler}, shared.Relayed());
     }
     for (const Callback& callback : handlerList) {

@@ -116,6 +116,8 @@ class Application : public AsynchronousBus {
     void RunOneTask();
     void RunAllTasks();
     int16_t PendingTasks() const { return taskQueue.Count(); }
+    // Whether a post made now works off the queued tasks at once (outside a running queue, with tasks left).
+    bool WorksOffTasksOnPost() const { return nesting == 0 && !taskQueue.IsEmpty(); }
     // Drops queued tasks and periodic callbacks addressed to `object`, which is going away.
     void ForgetTasksOf(void* object);
     // Takes the queued post tasks of `callback` out of the queue and runs them in their order, ahead of the

@@ -22,6 +22,13 @@ ContainerBase* AsynchronousBus::Query(Component* sender, int32_t id, const Conta
     return GlobalApplication->QueueQuery(sender, id, data, hooks, HandlersOf(id), this);
 }
 
+bool AsynchronousBus::WouldHear(int32_t id, Component* sender, BusHandler ReceiveAllCallback::*kind) {
+    if (kind == &ReceiveAllCallback::postHandler && GlobalApplication &&
+        GlobalApplication->WorksOffTasksOnPost())
+        return true;
+    return Bus::WouldHear(id, sender, kind);
+}
+
 void AsynchronousBus::CollectHandlers(List<Callback>& out, int32_t id, Component* only) {
     std::vector<Callback*> entries;
     HandlersOfObject(id, only, entries);

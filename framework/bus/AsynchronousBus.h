@@ -26,6 +26,8 @@ class AsynchronousBus : public Bus {
                                         const ContainerBase* data) override;
     List<VectorBusResponse> VectorQuerySlots(Component* sender, const List<short>& slots, int32_t id,
                                              const ContainerBase* data) override;
+    // A post that works off the queued tasks outside a running queue counts as heard.
+    bool WouldHear(int32_t id, Component* sender, BusHandler ReceiveAllCallback::*kind) override;
 
   private:
     // Appends the live handlers of `id` whose object is `only` to `out`.

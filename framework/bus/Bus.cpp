@@ -101,6 +101,30 @@ bool Bus::HookSkips(const ReceiveAllCallback& h, Component* sender, int32_t id) 
     return refused && refused->Contains(message);
 }
 
+bool Bus::HookCarries(const ReceiveAllCallback& hook, Component* sender, int32_t id,
+                      BusHandler ReceiveAllCallback::*kind) {
+    const BusHandler handler = hook.*kind;
+    if (!handler || !hook.component || hook.component == sender) return false;
+    // The relayed message comes to the other bus from this one. Asked before the blocked lists, which
+    // cost more, and after the sender, so that the question never goes back where it came from.
+    if ((handler == &Bus::RelayPost || handler == &Bus::RelayQuery || handler == &Bus::RelayDirectQuery) &&
+        !static_cast<Bus*>(hook.component)->WouldHear(id, this, kind))
+        return false;
+    return !HookSkips(hook, sender, id);
+}
+
+bool Bus::WouldHear(int32_t id, Component* sender, BusHandler ReceiveAllCallback::*kind) {
+    if (MessageIdOf(id) == 0) return false;
+    const auto found = handlers.find(MessageIdOf(id));
+    if (found != handlers.end()) {
+        for (const Callback& entry : found->second)
+            if (entry.handler) return true;
+    }
+    for (const ReceiveAllCallback& hook : hooks)
+        if (HookCarries(hook, sender, id, kind)) return true;
+    return false;
+}
+
 List<Callback>& Bus::HandlersOf(int32_t id) {
     return handlers[MessageIdOf(id)];
 }
@@ -151,7 +175,7 @@ void Bus::CallHooks(const DeliveryScope& scope, Component* sender, int32_t id, c
     std::optional<Container<ReceiveAllData>> relayed;  // made for the first hook that hears the message
     for (int16_t i = 0; i < n && it.NextRef(h); ++i) {
         const BusHandler handler = h->*which;
-        if (!handler || HookSkips(*h, sender, id)) continue;  // a hook may hear only some kinds
+        if (!HookCarries(*h, sender, id, which)) continue;  // a hook may hear only some kinds
         Component* target = h->component;
         if (!relayed) {
             relayed.emplace(

@@ -78,6 +78,15 @@ class Bus : public Component {
 
     Bus* Parent() const { return parent; }
 
+    // Whether hook `hook` of this bus must be called for `id` (with its kind) from `sender`, `kind` naming
+    // the hook's handler for that delivery: it has one, does not refuse the message, and, where it relays to
+    // another bus, something there or beyond hears it. A relay into a bus where nothing would hear is
+    // never made, which spares the copy of the payload and the task.
+    bool HookCarries(const ReceiveAllCallback& hook, Component* sender, int32_t id,
+                     BusHandler ReceiveAllCallback::*kind);
+    // Whether a delivery of `id` (with its kind) from `sender` on this bus would call a handler or a hook.
+    virtual bool WouldHear(int32_t id, Component* sender, BusHandler ReceiveAllCallback::*kind);
+
     void AddComponent(Component* c);
     void RemoveComponent(Component* c);
     Component* ComponentAt(int16_t slot);

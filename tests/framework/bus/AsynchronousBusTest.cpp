@@ -1,5 +1,6 @@
 // Asynchronous buses and the task queue: breadth-first order, payload copies, query answers and their
-// waits, relays between asynchronous and synchronous buses, and tasks of components that went away.
+// waits, relays between asynchronous and synchronous buses (made only toward a bus where something hears),
+// and tasks of components that went away.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -347,6 +350,130 @@ TEST_F(AsynchronousBusTest, AComponentThatGoesTakesItsPeriodicCallbacksWithIt) {
     fixture.app.OnTimerTick(2);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(Application::ActiveTimerCount, 0);
+}
+
+// Seeded trees of buses of both kinds under the application, with listeners placed at random: handlers of
+// some ids, and hooks that hear everything. Whatever is posted or asked directly from any bus reaches every
+// listener once, and a post on an asynchronous bus queues a task only for a handler or a hook of that bus
+// or for a relay toward a bus where something, there or beyond, hears the message.
+TEST_F(AsynchronousBusTest, EveryListenerHearsOnceAndNoRelayGoesWhereNobodyHears) {
+    constexpr int kBuses = 7;
+    constexpr int32_t W = 4504;
+    const std::vector<int32_t> ids{Y, Z, W};  // X starts each case
+    const auto listens = [](const std::vector<int32_t>& list, int32_t id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        // Bus 0 is the application.
+        std::vector<std::unique_ptr<Bus>> owned;
+        std::vector<Bus*> buses{&fixture.app};
+        std::vector<bool> queued{true};
+        std::vector<int> parentOf{-1};
+        for (int b = 1; b < kBuses; ++b) {
+            const std::string name = "bus" + std::to_string(b);
+            queued.push_back(pick(2) == 0);
+            if (queued.back())
+                owned.push_back(std::make_unique<AsynchronousBus>(name));
+            else
+                owned.push_back(std::make_unique<Bus>(name));
+            parentOf.push_back(pick(b));
+            owned.back()->AttachToBus(buses[static_cast<size_t>(parentOf.back())]);
+            buses.push_back(owned.back().get());
+        }
+        struct Listener {
+            int bus;
+            std::string name;
+            std::vector<int32_t> ids;
+            bool hook;
+        };
+        std::vector<Listener> listeners;
+        std::vector<std::unique_ptr<Component>> components;
+        std::vector<Sender*> senders{nullptr};
+        for (int b = 1; b < kBuses; ++b) {
+            for (int n = pick(3); n > 0; --n) {
+                Listener listener{b, "r" + std::to_string(listeners.size()), {}, pick(4) == 0};
+                if (!listener.hook)
+                    for (int32_t id : ids)
+                        if (pick(3) == 0) listener.ids.push_back(id);
+                auto recorder = std::make_unique<Recorder>(listener.name, &trace, listener.ids);
+                recorder->AttachToBus(buses[static_cast<size_t>(b)]);
+                if (listener.hook)
+                    recorder->HookReceiveAll(&Recorder::Handle, &Recorder::Handle, &Recorder::Handle);
+                components.push_back(std::move(recorder));
+                listeners.push_back(listener);
+            }
+            auto sender = std::make_unique<Sender>();
+            sender->AttachToBus(buses[static_cast<size_t>(b)]);
+            senders.push_back(sender.get());
+            components.push_back(std::move(sender));
+        }
+        const auto heardOn = [&](int b, int32_t id) {
+            return std::any_of(listeners.begin(), listeners.end(), [&](const Listener& listener) {
+                return listener.bus == b && (listener.hook || listens(listener.ids, id));
+            });
+        };
+        // Whether bus b, or a bus beyond it as seen from bus `from`, has a listener of the id.
+        std::function<bool(int, int, int32_t)> hears = [&](int b, int from, int32_t id) {
+            if (heardOn(b, id)) return true;
+            for (int n = 0; n < kBuses; ++n)
+                if (n != from &&
+                    (parentOf[static_cast<size_t>(n)] == b || parentOf[static_cast<size_t>(b)] == n) &&
+                    hears(n, b, id))
+                    return true;
+            return false;
+        };
+
+        Sender starter("starter");
+        starter.AttachToBus(&fixture.app);
+        for (int s = 1; s < kBuses; ++s) {
+            for (int32_t id : ids) {
+                for (const bool direct : {false, true}) {
+                    const std::string what = "seed " + std::to_string(seed) + " bus " + std::to_string(s) +
+                                             " id " + std::to_string(id) + (direct ? " direct" : " post");
+                    trace.clear();
+                    int tasks = 0;
+                    Inside inside([&](Inside&) {
+                        const int before = fixture.app.PendingTasks();
+                        if (direct)
+                            delete senders[static_cast<size_t>(s)]->DirectQueryEmpty(id);
+                        else
+                            senders[static_cast<size_t>(s)]->PostEmpty(id);
+                        tasks = fixture.app.PendingTasks() - before;
+                    });
+                    inside.AttachToBus(&fixture.app);
+                    starter.PostEmpty(X);
+                    inside.DetachFromBus();
+
+                    std::vector<std::string> heard, expected;
+                    for (const std::string& line : trace)
+                        if (line.find(" " + std::to_string(id) + "/") != std::string::npos)
+                            heard.push_back(line.substr(0, line.find(' ')));
+                    int ownListeners = 0;
+                    for (const Listener& listener : listeners) {
+                        if (!listener.hook && !listens(listener.ids, id)) continue;
+                        expected.push_back(listener.name);
+                        if (listener.bus == s) ++ownListeners;
+                    }
+                    std::sort(heard.begin(), heard.end());
+                    std::sort(expected.begin(), expected.end());
+                    EXPECT_EQ(heard, expected) << what;
+                    if (direct || !queued[static_cast<size_t>(s)]) continue;
+                    int relays = 0;
+                    for (int n = 0; n < kBuses; ++n)
+                        if ((parentOf[static_cast<size_t>(n)] == s ||
+                             parentOf[static_cast<size_t>(s)] == n) &&
+                            hears(n, s, id))
+                            ++relays;
+                    EXPECT_EQ(tasks, ownListeners + relays) << what;
+                }
+            }
+        }
+        starter.DetachFromBus();
+        components.clear();
+        while (!owned.empty()) owned.pop_back();
+    }
 }
 
 }  // namespace
