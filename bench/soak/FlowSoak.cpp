@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     std::map<std::string, long> late;
     std::vector<std::string> failures;
     long walks = 0;
+    std::set<unsigned> walked;
     long stepsTaken = 0;
     // With VX_FLOW_LINES set, every step's line is printed as the walk wrote it.
     const bool lines = std::getenv("VX_FLOW_LINES") != nullptr;
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
             line >> seed >> exitCode >> firstHeap >> taken;
             std::getline(line >> std::ws, problem);
             ++walks;
+            walked.insert(seed);
             heaps[seed].insert(heaps[seed].begin(), firstHeap);
             if (exitCode != 0 || problem != "-" || taken != static_cast<size_t>(steps))
                 failures.push_back("seed " + std::to_string(seed) + ": the walk broke off after " +
@@ -204,9 +207,16 @@ int main(int argc, char** argv) {
     for (const auto& [moment, count] : late)
         std::printf("closed by the player's patience, the moment never come: %s %ld\n", moment.c_str(),
                     count);
+    // A walk whose process ended before it wrote its lines is lost: named by its seed.
+    long lost = 0;
+    for (unsigned seed = first; seed < first + static_cast<unsigned>(seeds); ++seed) {
+        if (walked.count(seed) != 0) continue;
+        ++lost;
+        failures.push_back("seed " + std::to_string(seed) + ": the walk was lost (its process ended)");
+    }
     for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
-    std::printf("%ld walks of %ld steps (%ld steps) in %.1f s with %ld jobs; %zu failures\n", walks, steps,
-                stepsTaken, seconds, jobs, failures.size());
+    std::printf("%ld walks of %ld steps (%ld steps) in %.1f s with %ld jobs; %ld lost; %zu failures\n", walks,
+                steps, stepsTaken, seconds, jobs, lost, failures.size());
     if (!results.finished || walks != seeds) {
         std::printf("a job stopped before its walks were played\n");
         return 1;

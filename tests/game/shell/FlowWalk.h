@@ -347,6 +347,14 @@ constexpr int kOtherLineTries = 12;
 // The looks a network battle may stand still, waiting for the other machine, before the player closes it.
 constexpr int kNetworkStill = 360;
 
+// With VX_FLOW_TRACE set, the walk tells each step and each dialog answered on the error stream, each line
+// led by the session's port, which a walk and its other machine share, and by which machine tells it.
+inline void Trace(const std::string& line) {
+    if (std::getenv("VX_FLOW_TRACE") == nullptr) return;
+    std::fprintf(stderr, "%u %s %s\n", static_cast<unsigned>(platform::GetSessionSettings().port),
+                 state.isPartner ? "other" : "walk", line.c_str());
+}
+
 inline bool IsNetworkStep(const Step& step) {
     return step.flow == Flow::kNetworkGame || step.flow == Flow::kNetworkRefused;
 }
@@ -454,7 +462,9 @@ inline void HearOther(StepSeen& seen) {
     for (;;) {
         const std::optional<std::string> line = OtherLine();
         if (!line) {
-            seen.otherProblem = "the other machine did not come back to its main menu";
+            // What the other machine said broke it is kept before its silence.
+            if (seen.otherProblem.empty())
+                seen.otherProblem = "the other machine did not come back to its main menu";
             state.other.reset();
             return;
         }
@@ -589,6 +599,9 @@ inline void MainMenu(HWND dialog) {
         seen.left = shell::CensusDifference(state.walk->first, census);
         seen.dialogsOpen = shell::DialogsIn(census);
         seen.heap = heap;
+        for (const auto& [name, count] : census)
+            if (seen.dialogsOpen != 1 && (name.starts_with("dialog ") || name.starts_with("window ")))
+                Trace("open at the main menu: " + name + " " + std::to_string(count));
         if (state.isPartner)
             Report(seen);
         else if (IsNetworkStep(seen.step))
@@ -624,9 +637,7 @@ inline void MainMenu(HWND dialog) {
     StepSeen seen;
     seen.step = step;
     state.walk->steps.push_back(seen);
-    if (std::getenv("VX_FLOW_TRACE") != nullptr)
-        std::fprintf(stderr, "%sstep %d: %s\n", state.isPartner ? "other " : "", state.current,
-                     step.Text().c_str());
+    Trace("step " + std::to_string(state.current) + ": " + step.Text());
     switch (step.flow) {
         case Flow::kBattle:
         case Flow::kRefusedScenario:
@@ -718,8 +729,8 @@ inline bool AnswerNetwork(HWND dialog, const std::string& caption) {
         }
     } else if (Has(dialog, NetChooseLeadersDlg::kFirstList) &&
                Has(dialog, NetChooseLeadersDlg::kSecondList)) {
-        // The leader assignment: a player who ends the game here quits the program; the host gives the
-        // other player the second side's first leader and starts the battle, unless the other player is to
+        // The leader assignment: a player who ends the game here quits the program; the host, who has
+        // given the other player a leader (QueueClicks), starts the battle, unless the other player is to
         // quit first.
         if (state.isPartner && EndsAt(step, NetMoment::kLeaders)) {
             Say("quit");
@@ -727,9 +738,6 @@ inline bool AnswerNetwork(HWND dialog, const std::string& caption) {
         }
         if (!step.hosting || OtherEndsAt(step, NetMoment::kLeaders)) {
             wait();
-        } else if (!state.leaderGiven) {
-            state.leaderGiven = true;
-            state.driver->Pick(NetChooseLeadersDlg::kSecondList, 1);
         } else if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
             Command(dialog, IDOK);
         } else {
@@ -741,14 +749,37 @@ inline bool AnswerNetwork(HWND dialog, const std::string& caption) {
     return true;
 }
 
+// The leader assignment as the host sees it, who gives the other player a leader and starts the battle.
+inline bool IsHostsLeaderAssignment(HWND dialog) {
+    if (!state.network || Seen() == nullptr) return false;
+    const Step& step = Seen()->step;
+    return step.hosting && !OtherEndsAt(step, NetMoment::kLeaders) &&
+           !(state.isPartner && EndsAt(step, NetMoment::kLeaders)) &&
+           Has(dialog, NetChooseLeadersDlg::kFirstList) && Has(dialog, NetChooseLeadersDlg::kSecondList);
+}
+
+// Queues the player's clicks when the dialog takes clicks; false when it takes none.
+inline bool QueueClicks(HWND dialog, const std::string& caption) {
+    if (caption == "Preferences") {
+        // A player's change: the animations and the confirmations turned over, kept with OK.
+        for (int box : {101, 102, 17, 22}) state.driver->Click(box);
+        state.driver->Click(IDOK);
+        return true;
+    }
+    if (!state.leaderGiven && IsHostsLeaderAssignment(dialog)) {
+        // The second side's first leader to the other player.
+        state.leaderGiven = true;
+        state.driver->Pick(NetChooseLeadersDlg::kSecondList, 1);
+        return true;
+    }
+    return false;
+}
+
 // Answers the dialog whose loop waits, and stays ready for the next one.
 inline void Answer(HWND dialog) {
     const std::string caption = shelltest::DialogCaption(dialog, App());
-    // With VX_FLOW_TRACE set, each dialog answered is told on the error stream.
-    if (std::getenv("VX_FLOW_TRACE") != nullptr)
-        std::fprintf(stderr, "%s[%d] %s ok %d 1 %d 101 %d (looks %d)\n", state.isPartner ? "other " : "",
-                     state.current, caption.c_str(), Has(dialog, IDOK), Has(dialog, 1), Has(dialog, 101),
-                     state.looks);
+    Trace("[" + std::to_string(state.current) + "] " + caption + " (looks " + std::to_string(state.looks) +
+          ")");
     std::vector<std::string>& dialogs = state.walk->dialogs;
     if (dialogs.size() < 400 && (dialogs.empty() || dialogs.back() != caption)) dialogs.push_back(caption);
     StepSeen* seen = Seen();
@@ -758,10 +789,19 @@ inline void Answer(HWND dialog) {
     if (dialog != state.lastDialog) state.waitingSince = now;
     state.sameDialog = dialog == state.lastDialog ? state.sameDialog + 1 : 0;
     state.lastDialog = dialog;
-    if (state.network ? now - state.waitingSince > kNetworkPatience : state.sameDialog > kStuck) {
+    const bool stuck =
+        state.network ? now - state.waitingSince > kNetworkPatience : state.sameDialog > kStuck;
+    // The player's clicks are steps of their own, and his next look comes after them.
+    if (!stuck && QueueClicks(dialog, caption)) {
+        state.driver->Then(&Answer);
+        return;
+    }
+    // Otherwise his next look is queued before he acts: an act may open a dialog at once whose loop asks
+    // for it, as a question that waits for the other machine hears that machine leave and says so.
+    state.driver->Then(&Answer);
+    if (stuck) {
         if (state.walk->problem.empty()) state.walk->problem = "stuck at the dialog " + caption;
         Command(dialog, IDCANCEL);
-        state.driver->Then(&Answer);
         return;
     }
 
@@ -792,10 +832,6 @@ inline void Answer(HWND dialog) {
     } else if (caption == "Army Rout Levels and Deployment") {
         Command(dialog, ArmyRoutDlg::kHard);
         Command(dialog, IDOK);
-    } else if (caption == "Preferences") {
-        // A player's change: the animations and the confirmations turned over, kept with OK.
-        for (int box : {101, 102, 17, 22}) state.driver->Click(box);
-        state.driver->Click(IDOK);
     } else if (caption == "Campaign") {
         Command(dialog, CampaignDlg::kFinish);
     } else if (caption == "End Of Game") {
@@ -817,7 +853,6 @@ inline void Answer(HWND dialog) {
     } else {
         Command(dialog, IDCANCEL);
     }
-    state.driver->Then(&Answer);
 }
 
 inline LRESULT HandIdleStepsToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
