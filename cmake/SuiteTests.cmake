@@ -6,8 +6,15 @@
 # that a parallel run starts them first instead of waiting on one of them at its end. Each test carries the
 # program's name as its label, so that a run can pick the suites of some programs (ctest -L).
 #
+# Each test also tells what share of a core it keeps busy, in halves ("halfcores" of RESOURCE_GROUPS): two,
+# but one for the suites of a program given as WAITING, which drive another program on a screen and spend
+# most of their time waiting on it. A run given a resource file of two half-cores a core (scripts/test)
+# thus runs the on-screen suites beside the others instead of leaving a core idle while they wait; without
+# one, ctest -j alone decides.
+#
 # Run as a script (cmake -P) it does the listing: -D PROGRAM=<path> -D OUTPUT=<file> -D WORKING=<folder>
-# -D LONG=<suite>=<seconds>,... writes the add_test lines of the program's suites to OUTPUT.
+# -D LONG=<suite>=<seconds>,... -D HALVES=<1 or 2> writes the add_test lines of the program's suites to
+# OUTPUT.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -41,7 +48,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
       string(APPEND script
              "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING}]==]"
-             " ENVIRONMENT VX_TEST=1 TIMEOUT 600 COST ${cost} LABELS ${label})\n")
+             " ENVIRONMENT VX_TEST=1 TIMEOUT 600 COST ${cost} LABELS ${label}"
+             " RESOURCE_GROUPS halfcores:${HALVES})\n")
     endif()
   endforeach()
   foreach(entry IN LISTS LONG)
@@ -55,12 +63,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(vx_add_suite_tests program)
+  cmake_parse_arguments(PARSE_ARGV 1 suites "WAITING" "" "")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake")
-  string(REPLACE ";" "," long "${ARGN}")
+  string(REPLACE ";" "," long "${suites_UNPARSED_ARGUMENTS}")
+  set(halves 2)
+  if(suites_WAITING)
+    set(halves 1)
+  endif()
   add_custom_command(
     TARGET ${program} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${program}>" -D "OUTPUT=${output}"
-            -D "WORKING=${CMAKE_CURRENT_BINARY_DIR}" -D "LONG=${long}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+            -D "WORKING=${CMAKE_CURRENT_BINARY_DIR}" -D "LONG=${long}" -D "HALVES=${halves}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     VERBATIM)
   # A program that has not been built yet has no suites listed; ctest then runs one test in its place, named
   # <program>_NOT_BUILT, which fails for want of its program instead of the suites going missing unseen.

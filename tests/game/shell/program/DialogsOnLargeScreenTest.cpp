@@ -3,7 +3,9 @@
 // Unit Details opened from the Unit menu by keys; then the leader's turn finished by its tool bar button and
 // the first combat's results page opened from the overall results by a double click. Each dialog lies
 // wholly on the screen, where its place puts it; each screen is kept in the build's artefacts folder.
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/game/shell/program/BattleOnScreen.h"
 
@@ -114,7 +116,14 @@ TEST_P(DialogsOnLargeScreen, UnitDetailsAndACombatsResultsLieOnTheScreenWhereThe
     ASSERT_TRUE(status.has_value()) << "the program did not end on SIGINT with a battle open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DialogsOnLargeScreen, ::testing::Values(SIZE{1920, 1080}, SIZE{1280, 1024}),
+// The widest screen in every run; the squarer one too with VX_LARGE_SCREENS=all (scripts/soak screens).
+std::vector<SIZE> LargeScreens() {
+    const char* which = std::getenv("VX_LARGE_SCREENS");
+    if (which != nullptr && std::string(which) == "all") return {SIZE{1920, 1080}, SIZE{1280, 1024}};
+    return {SIZE{1920, 1080}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DialogsOnLargeScreen, ::testing::ValuesIn(LargeScreens()),
                          [](const ::testing::TestParamInfo<SIZE>& info) {
                              return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
                          });
