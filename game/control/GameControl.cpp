@@ -51,9 +51,7 @@ GameControl::GameControl(const std::string& name) : TurnControl(name) {
     AddEntry(LeaderUnitInfo(kFreeUnitsName, "", kFreeUnitsWeight, NATION_NONE, 0, nullptr), 0);
 }
 
-GameControl::~GameControl() {
-    *standing = false;
-}
+GameControl::~GameControl() = default;
 
 void GameControl::RegisterHandlers() {
     Subscribe<&GameControl::AddLeader>(msg::CreateLeader);
@@ -202,9 +200,7 @@ void GameControl::StartBattle(short resume) {
         // The free units were acting when the battle was saved: they act again.
         ActivateNextLeader();
     } else {
-        const std::shared_ptr<bool> stands = standing;
-        const bool found = SelectNextLeader();
-        if (*stands) ActivateOrEndTurn(found);
+        ActivateOrEndTurn(SelectNextLeader());
     }
 }
 
@@ -225,9 +221,7 @@ void GameControl::BeginTurn() {
     for (int16_t i = 0; i < entryCount; ++i) doneFlags.At(i) = 0;
     state.reservedCounter = 0;
     Query(msg::BeginTurn, state.turn);
-    const std::shared_ptr<bool> stands = standing;
-    const bool found = CheckEliteInitiative();
-    if (*stands) ActivateOrEndTurn(found);
+    ActivateOrEndTurn(CheckEliteInitiative());
 }
 
 void GameControl::ActivateOrEndTurn(bool found) {
@@ -259,10 +253,8 @@ bool GameControl::CheckEliteInitiative() {
     const Leader* candidateLeader = candidateEntry.leader;
     const short unitNumber = candidateLeader->GetUnitNumber();
     int16_t chosen = -1;
-    const std::shared_ptr<bool> stands = standing;
     if (state.turn > 0) {
         const std::optional<short> answer = Query(msg::EliteInitiative, unitNumber);
-        if (!*stands) return false;
         bool takes = false;
         if (answer) {
             takes = *answer != 0;
@@ -274,7 +266,6 @@ bool GameControl::CheckEliteInitiative() {
         if (takes) chosen = candidate;
     } else {
         std::optional<std::string> name = Query(msg::FirstEliteInitiative, unitNumber);
-        if (!*stands) return false;
         if (!name) {
             // The candidate's highest superior, climbing no further than the table is long.
             const Leader* top = candidateLeader;
@@ -313,9 +304,7 @@ bool GameControl::SelectNextLeader() {
             request.table.Append(leaderTable.AtConst(i));
             request.done.Append(doneFlags.AtConst(i));
         }
-        const std::shared_ptr<bool> stands = standing;
         choice = Query(msg::LeaderCheatDlg, request);
-        if (!*stands) return false;
     }
 
     if (state.currentEntry >= 0 && (state.momentumCount == 0 || state.momentumCount == 1) &&
@@ -358,7 +347,6 @@ bool GameControl::SelectNextLeader() {
 }
 
 void GameControl::ActivateNextLeader() {
-    const std::shared_ptr<bool> stands = standing;
     while (state.currentEntry >= 0) {
         LeaderUnitInfo& entry = leaderTable.At(state.currentEntry);
         if (!entry.leader) {
@@ -367,12 +355,8 @@ void GameControl::ActivateNextLeader() {
             return;
         }
         if (playerCount <= 1 || !entry.playerName.empty()) break;
-        const bool reassigned = ReassignDepartedLeader();
-        if (!*stands) return;
-        if (reassigned) break;
-        const bool found = SelectNextLeader();
-        if (!*stands) return;
-        if (!found) break;
+        if (ReassignDepartedLeader()) break;
+        if (!SelectNextLeader()) break;
     }
     if (state.currentEntry < 0 ||
         (playerCount > 1 && leaderTable.AtConst(state.currentEntry).playerName.empty())) {
@@ -395,9 +379,7 @@ void GameControl::ContinueAfterLeader() {
         PostEndGameCommand();
         return;
     }
-    const std::shared_ptr<bool> stands = standing;
-    const bool found = SelectNextLeader();
-    if (*stands) ActivateOrEndTurn(found);
+    ActivateOrEndTurn(SelectNextLeader());
 }
 
 void GameControl::EndTurn() {

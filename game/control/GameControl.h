@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "framework/bus/Arrays.h"
@@ -166,11 +165,6 @@ class GameControl : public rules::TurnControl {
     int16_t GetRoutedPoints(NATION side) const { return GetRoutedPoints(side == firstSide); }
 
   private:
-    // True while this control stands. A question that runs a dialog (an elite initiative, the leader order,
-    // a departed player's leader) lets the player, or a peer leaving, close the battle and this control with
-    // it before the answer comes: whoever asked holds a copy and looks at it before touching the control.
-    std::shared_ptr<bool> standing = std::make_shared<bool>(true);
-
     // What the one "GameSynchronized" subscription waits for.
     enum class Stage { None, Deployment, DeploymentShown, Leader, Turn, End };
 

@@ -96,10 +96,8 @@ void GameControl::RemovePlayer(const std::string& player) {
 bool GameControl::ReassignDepartedLeader() {
     LeaderUnitInfo& entry = leaderTable.At(state.currentEntry);
     Post(msg::AddCommentary, entry.leader->GetCommentaryName() + " is being reassigned...");
-    const std::shared_ptr<bool> stands = standing;
     const std::optional<int> chosen =
         Query(msg::EnumDialog, EnumDialogRequest("Choose New Owner for " + entry.leaderName, players));
-    if (!*stands) return false;
     if (!chosen || *chosen < 0 || *chosen >= players.Count()) return false;
     int index = 0;
     for (const std::string& player : players) {

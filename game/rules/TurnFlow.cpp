@@ -25,7 +25,7 @@ constexpr uint32_t kEndDeploymentText = 130;
 }  // namespace
 
 void VXLogicalLayer::CreateGameControl(SCENARIO scenario) {
-    gameControl.reset();
+    rules::TurnControl::Close(std::move(gameControl));
     if (!makeTurnControl) return;
     gameControl = makeTurnControl();
     gameControl->AttachToBus(this);

@@ -143,7 +143,7 @@ VXLogicalLayer::~VXLogicalLayer() {
     DeleteAll(groups);
     visitorAI.reset();
     homeAI.reset();
-    gameControl.reset();
+    rules::TurnControl::Close(std::move(gameControl));
     delete landscape;
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
@@ -252,6 +252,9 @@ short VXLogicalLayer::OnMayClose() {
 }
 
 void VXLogicalLayer::ResetBattle() {
+    // The turn control first: it may be inside one of its handlers, waiting on a question whose wait
+    // delivered this close, and it must hear nothing of the units going.
+    rules::TurnControl::Close(std::move(gameControl));
     DeleteAll(groups);
     DeleteAll(leaders);
     DeleteAll(combatUnits);
@@ -259,7 +262,6 @@ void VXLogicalLayer::ResetBattle() {
     landscape = nullptr;
     visitorAI.reset();
     homeAI.reset();
-    gameControl.reset();
     visitorCombatUnits.Clear();
     homeCombatUnits.Clear();
     homeLeaders.Clear();

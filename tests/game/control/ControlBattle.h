@@ -230,7 +230,7 @@ class ControlBattle {
 
     // Closes the battle as the game does: the turn control and the leaders go.
     void Close() {
-        owned.reset();
+        rules::TurnControl::Close(std::move(owned));
         leaders.clear();
     }
 
