@@ -80,10 +80,10 @@ void StreamTokenizer::FormatError(const char* format, ...) {
 }
 
 char StreamTokenizer::ReadChar() {
-    const int c = std::getc(stream);
+    const int c = getc_unlocked(stream);
     if (c == EOF) return 0;
     if (c == '\r') {
-        const int next = std::getc(stream);
+        const int next = getc_unlocked(stream);
         if (next == '\n') return '\n';
         if (next != EOF) std::ungetc(next, stream);
     }

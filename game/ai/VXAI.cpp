@@ -250,6 +250,8 @@ bool VXAI::UnitsSettled() const {
 bool VXAI::RampageUnderWay() const {
     if (combatUnits == nullptr) return false;
     for (const Combat* unit : *combatUnits) {
+        // Only an elephant has the elephant's fighting type: the type spares the cast for every other unit.
+        if (unit->GetCombatType() != COMBAT_ELEPHANT) continue;
         const auto* elephant = dynamic_cast<const Elephant*>(unit);
         if (elephant && elephant->IsRampaging() && !goneUnits.Contains(elephant->GetUnitNumber()))
             return true;
