@@ -81,12 +81,13 @@ struct Frame {
 struct Painter {
     Scene& scene;
     Frame f;
-    double k = 1;  // the frame's scale, for radii
+    // The frame's scale, for radii.
+    double K() const { return std::sqrt(Dot(f.ax, f.ax)); }
     void Capsule(Vec a, Vec b, double r, Colour c, bool shiny = false) const {
-        scene.Capsule(f.At(a), f.At(b), r * k, c, shiny);
+        scene.Capsule(f.At(a), f.At(b), r * K(), c, shiny);
     }
     void Sphere(Vec p, double r, Colour c, bool shiny = false) const {
-        scene.Sphere(f.At(p), r * k, c, shiny);
+        scene.Sphere(f.At(p), r * K(), c, shiny);
     }
     void Ellipsoid(Vec p, Vec u, Vec v, Vec w, Colour c, bool shiny = false) const {
         scene.Ellipsoid(f.At(p), f.Dir(u), f.Dir(v), f.Dir(w), c, shiny);
@@ -310,26 +311,28 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const bool sling = kit.weapon == Weapon::kSling, bowHand = kit.weapon == Weapon::kBow;
     const Vec aimShoulder{bowHand ? -4.8 : 4.8, 0, 11.0};
     const double longest = (kUpperArm + kForearm) * 0.995 + (sling ? kSlingLength : 0);
-    double lean = m.lean, roll = 0;
+    double lean = m.lean, roll = 0, twist = 0;
     if (m.aimed) {
         Vec unused;
         double best = Beyond(p.f.Child({0, 0, hipZ}, 0, -lean), aimShoulder, longest, m, unused);
-        // No further than a man leans into a throw: a quarter of a right angle forward, a fifth sideways;
-        // each tenth of a radian is worth reaching a third of a pixel further.
-        for (double l = -0.1; l <= 0.41 && best > 0; l += 0.05)
-            for (double r = -0.3; r <= 0.31; r += 0.05) {
-                const double cost =
-                    Beyond(p.f.Child({0, 0, hipZ}, 0, -l, r), aimShoulder, longest, m, unused) +
-                    3 * (std::fabs(l - m.lean) + std::fabs(r));
-                if (cost < best) {
-                    best = cost;
-                    lean = l;
-                    roll = r;
+        // No further than a man leans and turns into a throw: 0.6 radians forward, 0.3 sideways and 0.8
+        // round; each tenth of a radian is worth reaching a third of a pixel further.
+        for (double l = -0.1; l <= 0.61 && best > 0; l += 0.05)
+            for (double r = -0.3; r <= 0.31; r += 0.05)
+                for (double w = -0.8; w <= 0.81; w += 0.1) {
+                    const double cost =
+                        Beyond(p.f.Child({0, 0, hipZ}, w, -l, r), aimShoulder, longest, m, unused) +
+                        3 * (std::fabs(l - m.lean) + std::fabs(r) + std::fabs(w));
+                    if (cost < best) {
+                        best = cost;
+                        lean = l;
+                        roll = r;
+                        twist = w;
+                    }
                 }
-            }
     }
-    const Frame torsoFrame = p.f.Child({0, 0, hipZ}, 0, -lean, roll);
-    const Painter t{p.scene, torsoFrame, p.k};
+    const Frame torsoFrame = p.f.Child({0, 0, hipZ}, twist, -lean, roll);
+    const Painter t{p.scene, torsoFrame};
     t.Ellipsoid({0, 0, -0.5}, {4.4, 0, 0}, {0, 3.4, 0}, {0, 0, 3.6}, tunic);
     t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
     if (kit.leader) t.Ellipsoid({0, -3.2, 4.5}, {6.0, 0, 0}, {0, 1.6, 0}, {0, 0, 8.5}, kit.tunic);
@@ -365,11 +368,23 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
         const double far = std::sqrt(Dot(q - s, q - s));
         if (far > longest * k) q = s + (q - s) * (longest * k / far);
         Vec target = torsoFrame.Local(q);
-        const Vec u = Unit(target - shoulder);
         if (sling) {
-            slingDir = u;
-            target = target - u * kSling;
+            // The pouch on the target: the cord straight out from the hand along the arm, or, for a target
+            // nearer the shoulder than the cord is long, from a hand raised out to his side across it.
+            const Vec toward = target - shoulder;
+            const double near = std::sqrt(Dot(toward, toward));
+            if (near >= kSling) {
+                slingDir = Unit(toward);
+            } else {
+                const Vec side{x > 0 ? 0.6 : -0.6, 0, 1};
+                const Vec across =
+                    near > 0.01 ? Unit(side - toward * (Dot(side, toward) / (near * near))) : Unit(side);
+                const Vec hand = shoulder + across * std::sqrt(kSling * kSling - near * near);
+                slingDir = Unit(target - hand);
+            }
+            target = target - slingDir * kSling;
         }
+        const Vec u = Unit(target - shoulder);
         const double d =
             std::clamp(std::sqrt(Dot(target - shoulder, target - shoulder)), 0.6, (kUpper + kFore) * 0.995);
         const Vec bend =
@@ -599,7 +614,7 @@ void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
     p.Ellipsoid({0, 0, 21}, {5.0, 0, 0}, {0, 12.0, 0}, {0, 0, 6.3}, coat);
     p.Capsule({0, 8.5, 23.5}, {0, 13.5, 31.5}, 3.4, coat);
     const Frame headFrame = p.f.Child({0, 15.8, 32.0}, 0, -0.9);
-    const Painter h{p.scene, headFrame, p.k};
+    const Painter h{p.scene, headFrame};
     h.Ellipsoid({0, 2.8, 0}, {2.2, 0, 0}, {0, 4.8, 0}, {0, 0, 2.4}, coat);
     h.Capsule({-1.2, -0.5, 2.2}, {-1.4, -0.8, 4.2}, 0.6, coat);
     h.Capsule({1.2, -0.5, 2.2}, {1.4, -0.8, 4.2}, 0.6, coat);
@@ -743,8 +758,8 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     const Painter car{scene, f};
     if (wrecked) {
         const double legs[4] = {0.5, 0.2, -0.4, -0.1};
-        Horse({scene, f.Child({-6, 18, 5.0}, 0.3 + frame, 0, kPi / 2).Scaled(0.82).Child({0, 0, -21}), 0.82},
-              coat, false, legs);
+        Horse({scene, f.Child({-6, 18, 5.0}, 0.3 + frame, 0, kPi / 2).Scaled(0.82).Child({0, 0, -21})}, coat,
+              false, legs);
         scene.NewFigure();
         const Frame tipped = f.Child({2, -4, 8}, 0.5 + frame * 0.7, 0, 1.3);
         const Painter t{scene, tipped};
@@ -755,7 +770,7 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     }
     for (double x : {-5.5, 5.5}) {
         const Frame horse = team.Child({x / 0.82, 20.0 / 0.82, 0});
-        Horse({scene, horse, 0.82}, coat, false, gait);
+        Horse({scene, horse}, coat, false, gait);
     }
     scene.NewFigure();
     car.Capsule({0, 0, 9}, {0, 19, 18}, 0.8, kDarkWood);
@@ -769,14 +784,14 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     driver.rightArm = driver.leftArm = 1.2;
     driver.rightElbow = driver.leftElbow = 0.4;
     if (action == Action::kRun) driver.lean = 0.4;
-    Man({scene, f.Child({-3.0, -3.0, 7.5}).Scaled(0.9), 0.9}, *kit, driver, false);
+    Man({scene, f.Child({-3.0, -3.0, 7.5})}, *kit, driver, false);
     ManPose warrior = action == Action::kRun
                           ? FootPose(*kit, Action::kStandBare, 0, 1)
                           : FootPose(*kit, action == Action::kWalk ? Action::kStand : action, frame, frames);
     warrior.leftLeg = warrior.rightLeg = 0;
     warrior.leftKnee = warrior.rightKnee = 0;
     aim.On(warrior);
-    Man({scene, f.Child({3.0, -5.0, 7.5}).Scaled(0.9), 0.9}, *kit, warrior, true);
+    Man({scene, f.Child({3.0, -5.0, 7.5})}, *kit, warrior, true);
 }
 
 // An elephant with its howdah, mahout and fighting crew.
@@ -835,7 +850,7 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     ManPose seated = FootPose(mahout, Action::kStandBare, 0, 1);
     seated.mounted = true;
     seated.rightArm = seated.leftArm = 1.0;
-    Man({scene, body.Child({0, 12.5, 44.5}).Scaled(0.9), 0.9}, mahout, seated, false);
+    Man({scene, body.Child({0, 12.5, 44.5}).Scaled(0.9)}, mahout, seated, false);
     ManPose crew = RiderPose(kit, action == Action::kTrample ? Action::kStand : action, frame, frames);
     if (action == Action::kRun) crew.lean = 0.1;
     aim.On(crew);
@@ -881,11 +896,13 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
     Vec at;
     EnginePlace(direction, k, at);
     scene.NewFigure();
-    const Frame engine = f.Child(at).Scaled(k);
-    const Painter p{scene, engine, k};
+    // The engine's place and scale are its own; its crew are men of the figures' scale.
+    const Frame ground = f.Scaled(1 / kFigureScale);
+    const Frame engine = ground.Child(at).Scaled(k);
+    const Painter p{scene, engine};
     if (action == Action::kShoot) scene.MarkRelease(engine.At(kEngineBolt));
     const Frame stock = engine.Child({0, 2, 17}, 0, 0.12);
-    const Painter s{scene, stock, k};
+    const Painter s{scene, stock};
     for (double a : {0.0, 2.1, 4.2}) {
         const Vec foot{std::sin(a) * 8, std::cos(a) * 8 - 2, 0};
         p.Capsule({0, 2, 15}, foot, 0.9, kDarkWood);
@@ -914,13 +931,13 @@ void Engine(Scene& scene, const Frame& f, const Kit& kit, Action action, int fra
         m.rightElbow = m.leftElbow = 0.6;
         m.lean = frame < 2 ? 0.25 : 0.05;
     }
-    Man({scene, f.Child(at + Vec{-4.5 * k, -3 * k, 0})}, loader, m, true);
+    Man({scene, ground.Child(at + Vec{-8 * k, -4 * k, 0}).Scaled(kFigureScale)}, loader, m, true);
     Kit aimer = kit;
     aimer.weapon = Weapon::kNone;
     ManPose pointing = FootPose(aimer, Action::kStand, 0, 1);
     pointing.rightArm = 1.5;
     pointing.rightElbow = 0.1;
-    Man({scene, f.Child(at + Vec{4.5 * k, -2 * k, 0})}, aimer, pointing, false);
+    Man({scene, ground.Child(at + Vec{8 * k, -3 * k, 0}).Scaled(kFigureScale)}, aimer, pointing, false);
 }
 
 // The coat of the horses of an artwork: the loose horses show theirs; barded horses are dark, and each
@@ -963,27 +980,28 @@ Aim AimOf(const Look& look, Action action, int direction, int frame) {
 }  // namespace
 
 double RestHeight(Body body) {
-    // Whole multiples of 4 pixels at full size, so that the pictures keep their pixel grid at every size.
-    int pixels = 0;
+    // In model units, scaled and rounded to whole multiples of 4 pixels at full size, so that the pictures
+    // keep their pixel grid at every size.
+    double pixels = 0;
     switch (body) {
         case Body::kFoot:
         case Body::kHorse:
-        case Body::kChariot:
             pixels = 16;
             break;
         case Body::kMounted:
+        case Body::kChariot:
             pixels = 24;
             break;
         case Body::kRunningChariot:
             pixels = 12;
             break;
         case Body::kElephant:
-            pixels = 36;
+            pixels = 44;
             break;
         case Body::kEngine:
             break;
     }
-    return pixels / kSightCos;
+    return 4 * std::round(pixels * kFigureScale / 4) / kSightCos;
 }
 
 Scene FigureFrame(const Look& look, Action action, int direction, int frame, int frames) {
@@ -994,7 +1012,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
     if (action == Action::kStand || action == Action::kStandBare || action == Action::kStandWounded ||
         action == Action::kAboutFace)
         facing = frame;
-    const Frame world = Frame{}.Child({0, 0, -RestHeight(look.body)}, Heading(facing));
+    const Frame world = Frame{}.Child({0, 0, -RestHeight(look.body)}, Heading(facing)).Scaled(kFigureScale);
     scene.SetGround(-RestHeight(look.body));
     const Aim aim = AimOf(look, action, direction, frame);
     if (action == Action::kHelmet) {
@@ -1002,6 +1020,7 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
         scene.SetGround(0);
         const Frame lying = Frame{}
                                 .Child({0, 0, 0}, Heading(facing))
+                                .Scaled(kFigureScale)
                                 .Child({0, 0, 3.3}, frame * 1.9, frame == 1 ? kPi : 0, frame == 1 ? 0 : 1.3);
         HelmetAt({scene, lying}, kit, kit.helmet, {0, 0, -1.0});
         return scene;
@@ -1038,6 +1057,13 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
         case Body::kFoot: {
             ManPose m = FootPose(kit, action, frame, frames);
             aim.On(m);
+            if (m.aimed && m.aimY > 12) {
+                // A shot let go low, below the middle of the body: he drops to his right knee.
+                m.leftLeg = 1.2;
+                m.leftKnee = 1.9;
+                m.rightLeg = -0.2;
+                m.rightKnee = 1.37;
+            }
             // Feet on the ground: lift the man by what his lower foot lacks.
             const double drop =
                 std::max(8.2 * std::cos(m.leftLeg) + 8.2 * std::cos(m.leftLeg - m.leftKnee),
@@ -1076,7 +1102,7 @@ Scene MissileFrame(int kind, Action action, int direction, int frame) {
     Scene scene;
     if (action == Action::kMissileRest) return scene;
     if (kind == 7) {
-        scene.Sphere({0, 0, 0}, 1.3, kStone);
+        scene.Sphere({0, 0, 0}, 1.3 * kFigureScale, kStone);
         return scene;
     }
     // Rising, level, falling (arrows); rising twice and falling (axes); rising, falling (javelins); flat
@@ -1084,7 +1110,8 @@ Scene MissileFrame(int kind, Action action, int direction, int frame) {
     double pitch = 0;
     if (kind == 0) pitch = 0.45 * (1 - frame);
     if (kind >= 2) pitch = frame == 0 || (kind == 3 && frame == 1) ? 0.4 : -0.4;
-    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction), pitch);
+    // The men's missiles are of their scale; the bolt is the engine's.
+    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction), pitch).Scaled(kind == 1 ? 1 : kFigureScale);
     const Painter p{scene, f};
     switch (kind) {
         case 0:
@@ -1120,7 +1147,7 @@ Scene MissileFrame(int kind, Action action, int direction, int frame) {
 
 Scene DebrisFrame(Action action, int direction, int frame) {
     Scene scene;
-    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction) + (frame - 1) * 0.35);
+    const Frame f = Frame{}.Child({0, 0, 0}, Heading(direction) + (frame - 1) * 0.35).Scaled(kFigureScale);
     const Painter p{scene, f};
     switch (action) {
         case Action::kSpear:

@@ -68,7 +68,8 @@ TEST(FigureDrawingTest, StandingFiguresHaveTheirRestPointAtTheMiddleOfTheBody) {
         vxfigures::DrawContainer(standing, manifest, pictures);
         const int slack = c.size == 0 ? 3 : 2;
         const bool onFoot = vxfigures::Looks()[static_cast<size_t>(c.look)].body == vxfigures::Body::kFoot;
-        const int depth = onFoot ? 0 : static_cast<int>(12 * vxfigures::SizeScale(c.size));
+        const int depth =
+            onFoot ? 0 : static_cast<int>(12 * vxfigures::kFigureScale * vxfigures::SizeScale(c.size));
         for (size_t frame = 0; frame < pictures[0].size(); ++frame) {
             const vxfigures::Body body = vxfigures::Looks()[static_cast<size_t>(c.look)].body;
             const int hotY = manifest.groups[0].items[frame].hotY +

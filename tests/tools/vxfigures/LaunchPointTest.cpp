@@ -1,14 +1,13 @@
 // Each shooting kind's art against the launch points of its missiles. The figures are drawn with their
-// rest point at the middle of the body, and in the frame that lets a missile go the hand, the bow or the
-// sling's pouch reaches for the launch point of the shot (from where a thrower on foot has stepped to as he
-// throws): where the arm reaches it, the missile leaves from the hand at every size; where the launch
-// point lies further out than any arm reaches, the arm is stretched straight towards it and the table
-// below holds how far the missile starts from the hand.
+// rest point at the middle of the body (a crew's waist or seat), at the scale at which, in the frame that
+// lets a missile go, the hand, the bow or the sling's pouch reaches the launch point of the shot (from where
+// a thrower on foot has stepped to as he throws): the missile leaves from the drawn hand within a few
+// pixels at every size, except where a crew would have to reach down over the side of its car or howdah,
+// which the table below holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -34,29 +33,22 @@ int DistanceToFigure(const vximageset::Picture& p, int x, int y) {
     return best;
 }
 
-// How far, in full-size pixels, each kind's missile starts from the hand, bow or pouch its figure draws,
-// by the direction of the shot N to NW: the launch points beyond the reach of a man's arm (and sling), or
-// below the seat of a crew that sits high.
-const std::map<std::string, std::array<int, 8>>& Misses() {
-    // clang-format off
-    static const std::map<std::string, std::array<int, 8>> misses{
-        {"Bolt-thrower", {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Light Cavalry", {0, 0, 15, 25, 0, 11, 0, 10}},
-        {"Horse Archers", {0, 0, 15, 22, 0, 13, 0, 3}},
-        {"Javelin Chariot", {0, 24, 22, 5, 2, 3, 3, 25}},
-        {"Archer Chariot", {0, 0, 0, 0, 1, 19, 0, 0}},
-        {"Elephant", {3, 24, 22, 0, 5, 6, 6, 28}},
-        {"Light Infantry", {0, 27, 21, 5, 0, 0, 0, 19}},
-        {"Archers", {0, 0, 17, 0, 0, 0, 0, 12}},
-        {"Slingers", {0, 12, 34, 10, 12, 21, 36, 25}},
-        {"Axemen", {0, 21, 15, 3, 0, 0, 0, 19}},
-        {"Legionaries", {0, 27, 21, 5, 0, 0, 0, 19}},
-    };
-    // clang-format on
-    return misses;
-}
+// How far, in full-size pixels, a missile starts from the hand that reaches for it, where that is further
+// than any shot's nearest: the launch points 20 pixels below the middle, which a chariot's warrior and an
+// elephant's seated crew reach for over the side, from above.
+struct KnownMiss {
+    const char* kind;
+    int direction;  // 0..7, N to NW
+    int pixels;
+};
+constexpr KnownMiss kKnownMisses[] = {{"Javelin Chariot", 7, 7}, {"Elephant", 7, 11}};
 
-TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngineOrAsNearAsTheArmReaches) {
+// Every other shot leaves within this many whole pixels of the drawn hand at full size, and half and a
+// quarter of it (at least one) at the smaller sizes; at every size the launch point lies within three pixels
+// of the figure.
+constexpr double kFullSizeReach = 4;
+
+TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngine) {
     int shooters = 0;
     for (const vxfigures::Look& look : vxfigures::Looks()) {
         const vxfigures::Shot shot = vxfigures::ShotOf(look);
@@ -68,7 +60,6 @@ TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngineOrAsNearAsThe
         if (shot.launches == nullptr) continue;
         ++shooters;
         std::ostringstream table;
-        std::array<int, 8> misses{};
         bool held = true;
         for (int direction = 0; direction < 8; ++direction) {
             const vxfigures::Scene scene =
@@ -80,8 +71,11 @@ TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngineOrAsNearAsThe
             const Point step = shot.steps ? javelins::kFlights[d].release : Point();
             const Point launch{static_cast<int16_t>((*shot.launches)[d].x - step.x),
                                static_cast<int16_t>((*shot.launches)[d].y - step.y)};
-            misses[static_cast<size_t>(direction)] =
-                static_cast<int>(std::lround(std::hypot(markX - launch.x, markY - launch.y)));
+            int known = -1;
+            for (const KnownMiss& miss : kKnownMisses)
+                if (look.name == std::string(miss.kind) && miss.direction == direction) known = miss.pixels;
+            const int miss = static_cast<int>(std::lround(std::hypot(markX - launch.x, markY - launch.y)));
+            if (known >= 0) held = held && std::abs(miss - known) <= 1;
             table << vxfigures::kCompass[direction] << " drawn (" << std::lround(markX) << ", "
                   << std::lround(markY) << ") launch (" << launch.x << ", " << launch.y << "):";
             for (int size = 0; size < 3; ++size) {
@@ -94,15 +88,13 @@ TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngineOrAsNearAsThe
                     std::hypot(view.hotX + markX * scale - x, view.hotY + markY * scale - y);
                 const int fromFigure = DistanceToFigure(picture, x, y);
                 table << " " << std::lround(fromMark) << "/" << fromFigure << " px";
-                // Within reach, the missile leaves from the drawn hand at every size.
-                if (misses[static_cast<size_t>(direction)] <= 1)
-                    held = held && fromMark <= 2 && fromFigure <= 2;
+                if (known < 0)
+                    held = held &&
+                           std::lround(fromMark) <= std::max(1L, std::lround(kFullSizeReach * scale)) &&
+                           fromFigure <= 3;
             }
             table << "\n";
         }
-        const auto known = Misses().find(look.name);
-        const std::array<int, 8> expected = known != Misses().end() ? known->second : std::array<int, 8>{};
-        for (size_t k = 0; k < 8; ++k) held = held && std::abs(misses[k] - expected[k]) <= 1;
         EXPECT_TRUE(held) << look.name << " (from the drawn point / from the figure, at each size):\n"
                           << table.str();
     }
