@@ -2,6 +2,7 @@
 // dialog units, and keyboard navigation (tab order, groups, the default button, mnemonics).
 #include "platform/display/dialogs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -197,6 +198,18 @@ LRESULT SystemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return DefDlgProc(dialog, message, wParam, lParam);
 }
 
+// Moves a top-level dialog the least way that puts it wholly on the part of the screen windows may use; one
+// wider or higher than that part keeps its left or top edge, and so its caption, on it.
+void KeepOnScreen(HWND dialog) {
+    RECT box{};
+    if (!GetWindowRect(dialog, &box)) return;
+    const RECT area = platform::UsableScreenArea();
+    const LONG x = std::max(area.left, std::min(box.left, area.right - (box.right - box.left)));
+    const LONG y = std::max(area.top, std::min(box.top, area.bottom - (box.bottom - box.top)));
+    if (x != box.left || y != box.top)
+        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 namespace platform::controls {
@@ -289,6 +302,8 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND 
     if (SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 && first != nullptr &&
         IsWindow(first))
         FocusControl(first);
+    // Wherever the template and the dialog's own initialisation put it, it is shown on the screen.
+    if (IsWindow(dialog) && (style & WS_CHILD) == 0) KeepOnScreen(dialog);
     if (IsWindow(dialog) && (t.style & WS_VISIBLE) != 0 && !modal) ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;
 }

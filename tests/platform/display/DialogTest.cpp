@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ INT_PTR EveryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return FALSE;
     }
+}
+
+// Moves the dialog, in its initialisation, to the point its parameter gives, if any.
+INT_PTR PlacedProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    if (const auto* at = reinterpret_cast<const POINT*>(lParam))
+        SetWindowPos(dialog, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
 }
 
 class DialogTest : public ::testing::Test {
@@ -195,6 +204,65 @@ TEST_F(DialogTest, DialogUnitsFollowTheDialogFont) {
     EXPECT_EQ(expected.bottom, client.bottom);
     EXPECT_EQ(nullptr, GetDlgItem(dialog, 0xFFFF + 1));
     DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ADialogLiesWhollyOnTheUsableScreenOrKeepsItsCaptionOnIt) {
+    std::mt19937 random(20261216);
+    const auto within = [&random](int low, int high) {
+        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+    };
+    // The whole screen; less a task bar at the bottom or at the top left; smaller than the dialog.
+    for (const RECT& area :
+         {RECT{0, 0, 640, 480}, RECT{0, 0, 640, 440}, RECT{40, 30, 640, 480}, RECT{0, 0, 320, 240}}) {
+        platform::SetScreenArea(platform::kHeadlessScreen, area);
+        for (int trial = 0; trial < 40; ++trial) {
+            POINT at{within(-800, 800), within(-600, 600)};
+            // Every fourth stays where its template puts it, under an owner placed anywhere.
+            const bool byInit = trial % 4 != 0;
+            if (!byInit) MoveWindow(driver.owner, at.x, at.y, 640, 480, FALSE);
+            HWND dialog = CreateDialogParam(DisplayTestResources, "Every", driver.owner, PlacedProc,
+                                            byInit ? reinterpret_cast<LPARAM>(&at) : 0);
+            ASSERT_NE(nullptr, dialog);
+            RECT box{};
+            GetWindowRect(dialog, &box);
+            const LONG width = box.right - box.left, height = box.bottom - box.top;
+            const std::string where = "area " + std::to_string(area.left) + "," + std::to_string(area.top) +
+                                      " " + std::to_string(area.right) + "x" + std::to_string(area.bottom) +
+                                      ", placed at " + std::to_string(at.x) + "," + std::to_string(at.y);
+            if (width <= area.right - area.left) {
+                EXPECT_GE(box.left, area.left) << where;
+                EXPECT_LE(box.right, area.right) << where;
+            } else {
+                EXPECT_EQ(area.left, box.left) << where;
+            }
+            if (height <= area.bottom - area.top) {
+                EXPECT_GE(box.top, area.top) << where;
+                EXPECT_LE(box.bottom, area.bottom) << where;
+            } else {
+                EXPECT_EQ(area.top, box.top) << where << ": the caption is off the screen";
+            }
+            // A dialog placed wholly on the screen stays where it was put.
+            if (byInit && at.x >= area.left && at.y >= area.top && at.x + width <= area.right &&
+                at.y + height <= area.bottom)
+                EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(box.left, box.top)) << where;
+            DestroyWindow(dialog);
+        }
+    }
+    // A modal dialog is shown where it lies.
+    const RECT area{0, 0, 640, 440};
+    platform::SetScreenArea(platform::kHeadlessScreen, area);
+    POINT shown{-1, -1};
+    driver.Then([&shown](HWND dialog) {
+        RECT box{};
+        GetWindowRect(dialog, &box);
+        shown = POINT{box.left, box.bottom};
+        EndDialog(dialog, IDCANCEL);
+    });
+    POINT below{100, 300};
+    DialogBoxParam(DisplayTestResources, "Every", driver.owner, PlacedProc, reinterpret_cast<LPARAM>(&below));
+    EXPECT_EQ(100, shown.x);
+    EXPECT_EQ(area.bottom, shown.y);
+    platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
 }
 
 TEST_F(DialogTest, ADamagedTemplateIsRefusedWithItsFault) {
