@@ -97,8 +97,9 @@ TEST(FlowWalk, ABattleAfterEachWayALoadIsRefusedIsSetUpOnceAndNothingIsLeftBehin
 
 // Network games on loopback with a second machine, ended early: the host leaving the lobby, the other
 // player quitting at the leader assignment, the client closing the battle as it begins; and the network
-// battle refused by a client without its map, the client leaving as the host's lobby ends. Then a single
-// battle, set up once. The soak walks every other way.
+// battle refused by a client without its map, on either machine: the client leaving as the host's lobby
+// ends, however far the host has come when it hears. Then a single battle, set up once. The soak walks every
+// other way.
 TEST(FlowWalk, NetworkGamesEndedEarlyLeaveNothingBehindOnEitherMachine) {
     const flowwalk::Installation installation("vxflows-network");
     std::vector<Step> plan;
@@ -114,6 +115,7 @@ TEST(FlowWalk, NetworkGamesEndedEarlyLeaveNothingBehindOnEitherMachine) {
     network(Flow::kNetworkGame, false, true, NetMoment::kLeaders);
     network(Flow::kNetworkGame, false, false, NetMoment::kBattle);
     network(Flow::kNetworkRefused, false, false, NetMoment::kLobby);
+    network(Flow::kNetworkRefused, true, false, NetMoment::kLobby);
     plan.emplace_back();
     flowwalk::Network partner;
     partner.partnerProgram = VX_FLOW_PARTNER;
