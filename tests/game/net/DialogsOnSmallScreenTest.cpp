@@ -28,7 +28,7 @@ class DialogsOnSmallScreen : public shelltest::DialogApp {
     }
 };
 
-List<std::string> Names(std::initializer_list<const char*> names) {
+List<std::string> LeaderNames(std::initializer_list<const char*> names) {
     List<std::string> list;
     for (const char* name : names) list.Append(name);
     return list;
@@ -40,9 +40,9 @@ TEST_F(DialogsOnSmallScreen, EachLiesOnTheScreenWithItsCaptionOnIt) {
     ASSERT_EQ(480, screen.bottom - screen.top);
     // Both sides with more leaders than the dialog has rows: every row is shown.
     const List<std::string> leaders =
-        Names({"Caesar", "Labienus", "Antonius", "Brutus", "Crassus",   "Cicero",    "Sulla",
-               "Pompey", "Lepidus",  "Galba",    "Otho",   "Vitellius", "Vespasian", "Titus",
-               "Nerva",  "Trajan",   "Hadrian",  "Pius",   "Marcus",    "Verus"});
+        LeaderNames({"Caesar", "Labienus", "Antonius", "Brutus", "Crassus",   "Cicero",    "Sulla",
+                     "Pompey", "Lepidus",  "Galba",    "Otho",   "Vitellius", "Vespasian", "Titus",
+                     "Nerva",  "Trajan",   "Hadrian",  "Pius",   "Marcus",    "Verus"});
     const TeamInfoStruct team(NATION_ROMAN, "Romans", leaders, NATION_GALLIC, "Gauls", leaders);
     const NATION nation = NATION_ROMAN;
     VXPreferences preferences;
@@ -54,7 +54,7 @@ TEST_F(DialogsOnSmallScreen, EachLiesOnTheScreenWithItsCaptionOnIt) {
     const std::pair<const char*, Make> dialogs[] = {
         {NetChooseLeadersDlg::kTemplate,
          [&] {
-             return std::make_unique<NetChooseLeadersDlg>(team, Names({"Ann", "Bob"}), 1, "Ann");
+             return std::make_unique<NetChooseLeadersDlg>(team, LeaderNames({"Ann", "Bob"}), 1, "Ann");
          }},
         {ArmyDetailsDlg::kTemplate,
          [&] { return std::make_unique<ArmyDetailsDlg>(&overview, noUnits, noLeaders); }},
