@@ -465,10 +465,15 @@ int SdlScreen::PumpEvents() {
         switch (event.type) {
             case SDL_MOUSEMOTION:
                 id = event.motion.windowID;
+                mouseButtons_ = event.motion.state;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 id = event.button.windowID;
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    mouseButtons_ |= SDL_BUTTON(event.button.button);
+                else
+                    mouseButtons_ &= ~SDL_BUTTON(event.button.button);
                 break;
             case SDL_WINDOWEVENT:
                 id = event.window.windowID;
@@ -478,12 +483,14 @@ int SdlScreen::PumpEvents() {
                 continue;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                keyModifiers_ = event.key.keysym.mod;
                 if (int key = VirtualKeyOf(event.key.keysym.sym))
                     SendKeyInput(key, event.type == SDL_KEYDOWN);
                 continue;
             case SDL_TEXTINPUT:
-                // With Ctrl or Alt the key is a command or a menu's letter, which the key itself gives.
-                if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0 || (SDL_GetModState() & KMOD_MODE) != 0)
+                // With Ctrl or Alt (at the key just before) the key is a command or a menu's letter, which
+                // the key itself gives.
+                if ((keyModifiers_ & (KMOD_CTRL | KMOD_ALT)) == 0 || (keyModifiers_ & KMOD_MODE) != 0)
                     TypeText(event.text.text);
                 continue;
             case SDL_DROPFILE:
@@ -516,7 +523,7 @@ int SdlScreen::PumpEvents() {
             if (event.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
             if (message == 0) continue;
             POINT at{shown->rect.left + event.button.x, shown->rect.top + event.button.y};
-            SendMouseInput(message, at, ButtonKeys(SDL_GetMouseState(nullptr, nullptr)));
+            SendMouseInput(message, at, ButtonKeys(mouseButtons_));
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             PostMessage(window, WM_CLOSE, 0, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {

@@ -86,6 +86,10 @@ class SdlScreen {
     std::atomic<bool> wakePending_{false};
     // How long the animated cursor's frame shown lasts yet (INFINITE: the cursor is still).
     DWORD cursorFrameLeft_ = INFINITE;
+    // The modifier keys (SDL's KMOD_ flags) and the mouse buttons (SDL_BUTTON masks) held as of the last
+    // key or mouse event taken: SDL's own state is that after every event of the batch.
+    uint16_t keyModifiers_ = 0;
+    uint32_t mouseButtons_ = 0;
     std::function<bool()> quitHandler_;
     bool quitRequested_ = false;
     // The shown windows as the display stacks them, top first, and the active window it last gave the

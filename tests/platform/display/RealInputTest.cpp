@@ -1,9 +1,9 @@
 // Menus, keys, typing, overlapping windows and modality through the SDL2 backend on a real X server
 // (Xvfb, started here), by real keys and clicks as a person gives them: moving between menu titles leaves
-// one pop-up open and Escape closes it, a letter with Alt opens its title from a child window and a letter
-// in the open menu chooses its item, every printable character typed reaches an edit control after another
-// window closed, a click lands on the window drawn on top, an always-on-top pop-up stays above windows
-// activated after it, and a message box blocks the window it belongs to.
+// one pop-up open and Escape closes it, a letter with Alt, sent in one burst, opens its title from a child
+// window and a letter in the open menu chooses its item, every printable character typed reaches an edit
+// control after another window closed, a click lands on the window drawn on top, an always-on-top pop-up
+// stays above windows activated after it, and a message box blocks the window it belongs to.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,7 +41,9 @@ class RealInput : public fixtures::ScreenTest {
 struct InputSeen {
     std::vector<UINT> commands;
     std::vector<HWND> pressed;
-    std::function<void()> idle;  // a step of the script, called while a modal loop waits
+    std::vector<WPARAM> pressedKeys;  // the button flags each press came with
+    std::string typed;                // the characters that reached a window
+    std::function<void()> idle;       // a step of the script, called while a modal loop waits
 };
 InputSeen* inputSeen = nullptr;
 
@@ -63,6 +65,10 @@ LRESULT InputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_LBUTTONDOWN:
             if (inputSeen != nullptr) inputSeen->pressed.push_back(window);
+            if (inputSeen != nullptr) inputSeen->pressedKeys.push_back(wParam);
+            return 0;
+        case WM_CHAR:
+            if (inputSeen != nullptr) inputSeen->typed += static_cast<char>(wParam);
             return 0;
         case WM_ENTERIDLE:
             if (inputSeen != nullptr && inputSeen->idle) inputSeen->idle();
@@ -112,13 +118,14 @@ POINT RealMenuTitle(HWND window, int item) {
     return POINT{-1, -1};
 }
 
-// A menu bar of three titles with their letters, each with items of their own letters.
+// A menu bar of three titles with their letters, each with items of their own letters; the Unit title's
+// letter is also an item's in its menu.
 HMENU MakeRealInputMenuBar() {
     HMENU bar = CreateMenu();
     const std::vector<std::pair<const char*, std::vector<std::pair<const char*, UINT>>>> titles{
         {"&Game", {{"&Save", 11}, {"E&xit", 12}}},
         {"&Leader", {{"&Move", 21}}},
-        {"&Unit", {{"&Rally", 31}, {"&Volley", 32}}},
+        {"&Unit", {{"Centre On &Unit", 33}, {"&Rally", 31}, {"&Volley", 32}}},
     };
     for (const auto& [title, items] : titles) {
         HMENU popup = CreatePopupMenu();
@@ -194,7 +201,7 @@ TEST_F(RealInput, MovingBetweenMenuTitlesLeavesOnePopupOpenAndEscapeClosesIt) {
     DestroyWindow(frame);
 }
 
-TEST_F(RealInput, AltAndALetterOpenTheTitleFromAChildAndALetterChoosesTheItem) {
+TEST_F(RealInput, AltAndALetterInOneBurstOpenTheTitleFromAChildAndALetterChoosesTheItem) {
     InputSeen seen;
     inputSeen = &seen;
     HWND frame =
@@ -214,11 +221,14 @@ TEST_F(RealInput, AltAndALetterOpenTheTitleFromAChildAndALetterChoosesTheItem) {
         script();
         if (script.Done() && RealInputClock::now() > until) fixtures::XPressKeys(x(), {"Escape"});
     };
+    // Alt down, U down, U up, Alt up with no pause, all with the display before the program takes any.
     fixtures::XPressKeys(x(), {"Alt_L", "u"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Await([&] { return !seen.commands.empty(); }));
     seen.idle = nullptr;
     EXPECT_EQ(1, open) << "Alt+U did not open the Unit menu";
     EXPECT_EQ((std::vector<UINT>{31}), seen.commands);
+    EXPECT_EQ("", seen.typed) << "the menu's letter was typed as well";
     EXPECT_EQ(0, OpenPopups());
     inputSeen = nullptr;
     DestroyWindow(frame);
@@ -270,6 +280,8 @@ TEST_F(RealInput, AClickLandsOnTheWindowDrawnOnTop) {
         EXPECT_TRUE(Await([&] { return !seen.pressed.empty(); }));
         EXPECT_EQ((std::vector<HWND>{top}), seen.pressed);
     }
+    // Each click comes as one burst, pressed and let go: the press holds the button all the same.
+    for (WPARAM keys : seen.pressedKeys) EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), keys);
     inputSeen = nullptr;
     DestroyWindow(black);
     DestroyWindow(white);
