@@ -161,6 +161,22 @@ class SessionServiceTest : public ::testing::Test {
     u_short port = 0;
 };
 
+// A session of three: the host's player Scipio, then Hannibal and Hasdrubal joined as clients in turn.
+class SessionOfThreeTest : public SessionServiceTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(port, 0);
+        ASSERT_EQ(host.Create(), S_OK);
+        ASSERT_EQ(host.Player("Scipio"), S_OK);
+        ASSERT_EQ(first.Join(), S_OK);
+        ASSERT_EQ(first.Player("Hannibal"), S_OK);
+        ASSERT_EQ(second.Join(), S_OK);
+        ASSERT_EQ(second.Player("Hasdrubal"), S_OK);
+    }
+
+    Session host, first, second;
+};
+
 // A message of the service's wire.
 std::string WireMessage(uint16_t kind, const std::string& body, uint16_t version = 2) {
     std::string message = "VXSS";
@@ -181,19 +197,11 @@ std::string GuidBytes(const GUID& guid) {
            std::string(reinterpret_cast<const char*>(guid.Data4), 8);
 }
 
-TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
-    ASSERT_NE(port, 0);
-    Session host;
-    ASSERT_EQ(host.Create(), S_OK);
-    ASSERT_EQ(host.Player("Scipio"), S_OK);
-    Session first;
-    ASSERT_EQ(first.Join(), S_OK);
+TEST_F(SessionOfThreeTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
+    // The first client found the session with the host's player alone in it.
     EXPECT_EQ(first.found, std::vector<std::string>{"Cannae"});
     EXPECT_EQ(first.foundPlayers, 1u);
-    ASSERT_EQ(first.Player("Hannibal"), S_OK);
-    Session second;
-    ASSERT_EQ(second.Join(), S_OK);
-    ASSERT_EQ(second.Player("Hasdrubal"), S_OK);
+    EXPECT_EQ(second.foundPlayers, 2u);
     EXPECT_NE(first.id, second.id);
     EXPECT_NE(first.id, host.id);
 
@@ -273,17 +281,7 @@ TEST_F(SessionServiceTest, ClientsFindJoinAndHearEachOtherThroughTheHost) {
     EXPECT_EQ(TypeOf(bytes), dp::kSysSessionLost);
 }
 
-TEST_F(SessionServiceTest, TheHostPartsAnyOtherPlayerAndAClientOnlyItselfFromTheHost) {
-    ASSERT_NE(port, 0);
-    Session host;
-    ASSERT_EQ(host.Create(), S_OK);
-    ASSERT_EQ(host.Player("Scipio"), S_OK);
-    Session first;
-    ASSERT_EQ(first.Join(), S_OK);
-    ASSERT_EQ(first.Player("Hannibal"), S_OK);
-    Session second;
-    ASSERT_EQ(second.Join(), S_OK);
-    ASSERT_EQ(second.Player("Hasdrubal"), S_OK);
+TEST_F(SessionOfThreeTest, TheHostPartsAnyOtherPlayerAndAClientOnlyItselfFromTheHost) {
     // The system messages each hears next, players coming aside, as type and player.
     const auto next = [&](Session& session) {
         dp::PlayerId from = 0;
