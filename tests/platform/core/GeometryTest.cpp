@@ -43,6 +43,13 @@ class GeometryTest : public ::testing::Test {
     Recorder recorder;
 };
 
+// A frame with a child that has a frame and caption of its own, as a document window in the program's frame.
+class FrameAndChildTest : public GeometryTest {
+  protected:
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
+};
+
 TEST(AdjustWindowRect, GrowsTheClientAreaByFrameCaptionAndMenu) {
     struct Case {
         DWORD style;
@@ -216,9 +223,7 @@ TEST_F(GeometryTest, AnOwnerActivatedStaysBelowTheWindowsItOwns) {
     EXPECT_EQ(stranger, WindowFromPoint(POINT{50, 200}));
 }
 
-TEST_F(GeometryTest, MinimiseMaximiseAndRestore) {
-    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
-    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
+TEST_F(FrameAndChildTest, MinimiseMaximiseAndRestore) {
     RECT client;
     GetClientRect(frame, &client);
     Recorder::Log().clear();
@@ -304,9 +309,7 @@ TEST_F(GeometryTest, AMaximisedWindowFillsTheUsablePartOfTheScreenAndFollowsIt) 
     EXPECT_TRUE((RECT{0, caption, 640, 480} == client()));
 }
 
-TEST_F(GeometryTest, APlacementTakenInAnyShowStateIsGivenBackWhole) {
-    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
-    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 100, 80, frame);
+TEST_F(FrameAndChildTest, APlacementTakenInAnyShowStateIsGivenBackWhole) {
     HWND other = Make(WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, frame);
     struct Case {
         int command;
