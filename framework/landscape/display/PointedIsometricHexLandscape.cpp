@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "framework/display/Bitmap.h"
 
@@ -308,17 +309,83 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
         for (int32_t a = firstA; a < endA; ++a)
             if (b % 2 == 1 && (a == rows - 1 || a == 1))
                 DrawEdgeFill(target, p, static_cast<int16_t>(b), static_cast<int16_t>(a));
-    // Each block in view is looked at once, giving what it draws in each layer; the layers are then drawn
-    // one after the other, each block's items in block order.
-    for (std::vector<PhysicalBlock::Drawing>& layer : drawings) layer.clear();
-    for (int32_t b = firstB; b < endB; ++b)
-        for (int32_t a = firstA; a < endA; ++a)
-            if (const PhysicalBlock* block = BlockAt(static_cast<int16_t>(b * rows + a)))
-                if ((block->DrawnLayers() & ((1u << kDrawnLayers) - 1)) != 0)
-                    block->CollectDrawings(p, kDrawnLayers, drawings.data());
-    for (const std::vector<PhysicalBlock::Drawing>& layer : drawings)
-        for (const PhysicalBlock::Drawing& drawing : layer)
-            target.Draw(drawing.at, *drawing.image, drawing.mode);
+    // The layers one after the other, each block's items in block order: the blocks of a row of the
+    // table are neighbours in the plan.
+    const auto count = static_cast<int32_t>(blocks.size());
+    if (!planKnown || planShapes != PhysicalBlock::Shapes() ||
+        planStart.size() != static_cast<size_t>(kDrawnLayers) * blocks.size() + 1)
+        MakePlan();
+    for (int32_t layer = 0; layer < kDrawnLayers; ++layer) {
+        const int32_t* starts = planStart.data() + static_cast<ptrdiff_t>(layer) * count;
+        for (int32_t b = firstB; b < endB; ++b) {
+            const int32_t from = starts[std::min(b * rows + firstA, count)];
+            const int32_t to = starts[std::min(b * rows + endA, count)];
+            for (int32_t i = from; i < to; ++i) {
+                const Planned& drawing = plan[static_cast<size_t>(i)];
+                const Point at = drawing.at.Subtract(p);
+                const auto mode = static_cast<int16_t>(drawing.block->GetDrawMode());
+                // The box drawn where it lies in the image; a box that lands beyond the coordinates' range
+                // lies wholly outside any target.
+                const int32_t x = at.x + drawing.drawn.x, y = at.y + drawing.drawn.y;
+                if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) continue;
+                target.DrawPart(Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), *drawing.image,
+                                drawing.drawn, mode);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The box of a keyed image's pixels that are not 0, the rest of it drawing nothing; the whole image for any
+// other pixel type or an image without pixels.
+Box DrawnPart(const Bitmap& image) {
+    const Box whole = Box::FromDim(image.GetSize());
+    const uint8_t* pixels = image.GetPixels();
+    if (image.GetPixelType() != kPixelsKeyed || pixels == nullptr) return whole;
+    int32_t left = image.GetWidth(), right = 0, top = image.GetHeight(), bottom = 0;
+    for (int32_t y = 0; y < image.GetHeight(); ++y) {
+        const int32_t row = Bitmap::BottomUp() ? image.GetHeight() - 1 - y : y;
+        const uint8_t* line = pixels + static_cast<ptrdiff_t>(row) * image.GetStride();
+        for (int32_t x = 0; x < image.GetWidth(); ++x) {
+            if (line[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (right <= left) return Box();
+    return Box(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right - left),
+               static_cast<int16_t>(bottom - top));
+}
+
+}  // namespace
+
+void PointedIsometricHexLandscape::MakePlan() {
+    const size_t count = blocks.size();
+    plan.clear();
+    planStart.assign(static_cast<size_t>(kDrawnLayers) * count + 1, 0);
+    std::unordered_map<const Bitmap*, Box> found;
+    std::array<std::vector<PhysicalBlock::Drawing>, kDrawnLayers> drawings;
+    for (int16_t layer = 0; layer < kDrawnLayers; ++layer) {
+        for (size_t n = 0; n < count; ++n) {
+            planStart[static_cast<size_t>(layer) * count + n] = static_cast<int32_t>(plan.size());
+            const PhysicalBlock* block = blocks[n].get();
+            if (block == nullptr || (block->DrawnLayers() & (1u << layer)) == 0) continue;
+            for (auto& each : drawings) each.clear();
+            block->CollectDrawings(Point(0, 0), static_cast<int16_t>(layer + 1), drawings.data());
+            for (const PhysicalBlock::Drawing& drawing : drawings[static_cast<size_t>(layer)]) {
+                auto [known, added] = found.try_emplace(drawing.image);
+                if (added) known->second = DrawnPart(*drawing.image);
+                if (!known->second.IsEmpty())
+                    plan.push_back(Planned{drawing.image, block, drawing.at, known->second});
+            }
+        }
+    }
+    planStart.back() = static_cast<int32_t>(plan.size());
+    planShapes = PhysicalBlock::Shapes();
+    planKnown = true;
 }
 
 Box PointedIsometricHexLandscape::DrawingsReach(int32_t stepX, int32_t stepY) {

@@ -91,16 +91,29 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
 
-    // What a drawing draws in each layer, gathered from the blocks in view, each looked at once; kept for
-    // the next drawing.
     static constexpr int16_t kDrawnLayers = 5;
-    std::array<std::vector<PhysicalBlock::Drawing>, kDrawnLayers> drawings;
     // How far the drawings of the blocks reach from the cells of their places in the table (the cell
     // itself included), worked out again after any change to a block.
     Box DrawingsReach(int32_t stepX, int32_t stepY);
     Box reach;
     uint64_t reachShapes = 0;
     bool reachKnown = false;
+    // Every drawing of the blocks' first layers at its landscape point, layer by layer and within a layer
+    // block by block in table order; made again when an item or a block moves (the draw modes are read from
+    // the blocks as they draw). A keyed image is drawn only over the box of its pixels that are not the key,
+    // found once.
+    struct Planned {
+        Bitmap* image;
+        const PhysicalBlock* block;
+        Point at;
+        Box drawn;
+    };
+    void MakePlan();
+    std::vector<Planned> plan;
+    // For layer l and block n, the first of their drawings in the plan is at l * blocks + n.
+    std::vector<int32_t> planStart;
+    uint64_t planShapes = 0;
+    bool planKnown = false;
     LandscapePieces pieces;
     // What the drawing depends on besides the blocks' own state, made anew for each drawing.
     std::string signature;

@@ -1,6 +1,9 @@
 // The game's landscapes drawn through their composed pieces: whatever the sequence of highlights, grids and
 // areas drawn, every area comes out as drawing it directly, whole, makes it, at every zoom; and so, as the
-// pieces are drawn in parts the first time, an area drawn in parts comes out as drawn whole.
+// pieces are drawn in parts the first time, an area drawn in parts comes out as drawn whole. Drawn
+// directly, whatever the changes to the blocks (highlights, the grid, items shown and hidden, moved, given
+// other art, scars added), an area comes out as the background, the row-end fills and every block's layers
+// drawn one after the other over the whole map make it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "framework/bus/Bus.h"
 #include "framework/display/Bitmap.h"
 #include "game/presentation/VXLandscape.h"
+#include "tests/fixtures/Lists.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/presentation/FeatureMap.h"
 
@@ -28,21 +32,62 @@ std::vector<uint8_t> PixelsOf(const Bitmap& bitmap) {
     return out;
 }
 
+// The pixels two drawings of an area make, each over the same leftover pixels, which no drawing may let
+// show.
+template <class First, class Second>
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> DrawnBoth(Dim size, uint8_t leftover, First first,
+                                                                Second second) {
+    Bitmap one(size, kPixelsOpaque), other(size, kPixelsOpaque);
+    one.Fill(leftover);
+    other.Fill(leftover);
+    first(one);
+    second(other);
+    return {PixelsOf(one), PixelsOf(other)};
+}
+
+// The landscape of a zoom over the map of every feature, on the bus.
+std::unique_ptr<VXLandscape> FeatureLandscape(int16_t zoom, Bus& bus) {
+    std::unique_ptr<VXLandscape> landscape(VXLandscape::Create(zoom));
+    landscape->AttachToBus(&bus);
+    landscape->BeginLandscape(
+        LandscapeDefinition{5, kPiecesColumns, kPiecesRows, kPiecesColumns * kPiecesRows, 0});
+    landscape->CreateRegions(fixtures::FeatureMap(kPiecesColumns, kPiecesRows));
+    landscape->EndLandscape();
+    return landscape;
+}
+
+// Numbers below n and hexes of the map from one seeded sequence.
+struct LandscapeDraws {
+    explicit LandscapeDraws(unsigned seed) : random(seed) {}
+    int Below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+    int16_t AnyHex() { return static_cast<int16_t>(Below(kPiecesColumns) * 100 + Below(kPiecesRows)); }
+    // Choices 0 to 2 set or clear a highlight or a half highlight, or show or hide the grid: true for
+    // them, false for any other choice.
+    bool Mark(VXLandscape& landscape, int choice) {
+        switch (choice) {
+            case 0:
+                landscape.HighlightRegion(AnyHex(), static_cast<int16_t>(Below(2)));
+                return true;
+            case 1:
+                landscape.HalfHighlightRegion(AnyHex(), static_cast<int16_t>(Below(2)));
+                return true;
+            case 2:
+                landscape.ShowHexGrid(static_cast<int16_t>(Below(2)));
+                return true;
+            default:
+                return false;
+        }
+    }
+    std::mt19937 random;
+};
+
 TEST(VXLandscapePieces, EveryAreaDrawsAsDrawingItDirectlyAfterAnyChanges) {
     fixtures::AppFixture fixture{VX_GAME_DATA};
     for (int16_t zoom = 0; zoom < 3; ++zoom) {
         Bus bus{"layer"};
-        std::unique_ptr<VXLandscape> landscape(VXLandscape::Create(zoom));
-        landscape->AttachToBus(&bus);
-        landscape->BeginLandscape(
-            LandscapeDefinition{5, kPiecesColumns, kPiecesRows, kPiecesColumns * kPiecesRows, 0});
-        landscape->CreateRegions(fixtures::FeatureMap(kPiecesColumns, kPiecesRows));
-        landscape->EndLandscape();
-        std::mt19937 random(55u + static_cast<unsigned>(zoom));
-        const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        const auto anyHex = [&] {
-            return static_cast<int16_t>(below(kPiecesColumns) * 100 + below(kPiecesRows));
-        };
+        std::unique_ptr<VXLandscape> landscape = FeatureLandscape(zoom, bus);
+        LandscapeDraws draws(55u + static_cast<unsigned>(zoom));
+        const auto below = [&draws](int n) { return draws.Below(n); };
         // A few places drawn again and again, so that pieces are composed and then read, and others anywhere.
         const int extent = 2000 >> zoom;
         const Point places[] = {Point(0, 0),
@@ -50,37 +95,93 @@ TEST(VXLandscapePieces, EveryAreaDrawsAsDrawingItDirectlyAfterAnyChanges) {
                                 Point(-40, -30)};
         int composedDraws = 0;
         for (int step = 0; step < 160; ++step) {
-            switch (below(10)) {
-                case 0:
-                    landscape->HighlightRegion(anyHex(), static_cast<int16_t>(below(2)));
+            const int choice = below(10);
+            if (draws.Mark(*landscape, choice)) continue;
+            const Point at = below(3) != 0 ? places[below(3)]
+                                           : Point(static_cast<int16_t>(below(extent) - 60),
+                                                   static_cast<int16_t>(below(extent / 2) - 60));
+            const Dim size(static_cast<int16_t>(1 + below(700 >> zoom) + (below(2) * 200 >> zoom)),
+                           static_cast<int16_t>(1 + below(520 >> zoom)));
+            const auto [pieces, direct] = DrawnBoth(
+                size, static_cast<uint8_t>(below(256)), [&](Bitmap& into) { landscape->Draw(into, at); },
+                [&](Bitmap& into) { landscape->DrawDirect(into, at); });
+            if (landscape->ComposedPieces() > 0) ++composedDraws;
+            ASSERT_EQ(pieces, direct) << "zoom " << zoom << " step " << step << " at " << at.x << "," << at.y
+                                      << " size " << size.width << "x" << size.height;
+        }
+        EXPECT_GT(composedDraws, 10) << "zoom " << zoom << ": the pieces were read";
+        landscape->DetachFromBus();
+    }
+}
+
+// Every block of the map drawn layer by layer, nothing left out for lying far from the area.
+void DrawEveryBlock(VXLandscape& landscape, Bitmap& target, Point at) {
+    landscape.DrawBackground(target, at);
+    const Dim grid = landscape.GetGridSize();
+    for (int16_t b = 1; b < grid.height; b += 2) {
+        landscape.DrawEdgeFill(target, at, b, 1);
+        if (grid.width - 1 != 1) landscape.DrawEdgeFill(target, at, b, static_cast<int16_t>(grid.width - 1));
+    }
+    for (int16_t layer = 0; layer < 5; ++layer)
+        for (int16_t i = 0; i < landscape.GetBlockCount(); ++i)
+            if (const PhysicalBlock* block = landscape.BlockAt(i)) block->DrawLayer(layer, target, at);
+}
+
+TEST(VXLandscapeDrawing, AnAreaDrawsAsEveryBlockLayerByLayerAfterAnyChanges) {
+    fixtures::AppFixture fixture{VX_GAME_DATA};
+    for (int16_t zoom = 0; zoom < 3; ++zoom) {
+        Bus bus{"layer"};
+        std::unique_ptr<VXLandscape> landscape = FeatureLandscape(zoom, bus);
+        LandscapeDraws draws(5500u + static_cast<unsigned>(zoom));
+        const auto below = [&draws](int n) { return draws.Below(n); };
+        const auto anyHex = [&draws] { return draws.AnyHex(); };
+        // The table has places without a block (the first of each odd row).
+        const auto anyBlock = [&] {
+            PhysicalBlock* block = nullptr;
+            while (block == nullptr)
+                block = landscape->BlockAt(static_cast<int16_t>(below(landscape->GetBlockCount())));
+            return block;
+        };
+        const int extent = 2600 >> zoom;
+        for (int step = 0; step < 150; ++step) {
+            PhysicalBlock* block = anyBlock();
+            const auto layer = static_cast<int16_t>(below(5));
+            const auto item = static_cast<int16_t>(below(std::max<int16_t>(block->GetItemCount(layer), 1)));
+            const int choice = below(9);
+            if (draws.Mark(*landscape, choice)) continue;
+            switch (choice) {
+                case 3:
+                    block->ToggleItemVisible(layer, item);
                     break;
-                case 1:
-                    landscape->HalfHighlightRegion(anyHex(), static_cast<int16_t>(below(2)));
+                case 4:
+                    // Far enough to leave the cells about the block.
+                    block->MoveItemOffset(layer, item,
+                                          Point(static_cast<int16_t>(below(301) - 150),
+                                                static_cast<int16_t>(below(201) - 100)));
                     break;
-                case 2:
-                    landscape->ShowHexGrid(static_cast<int16_t>(below(2)));
+                case 5: {
+                    const PhysicalBlock* other = anyBlock();
+                    const auto otherLayer = static_cast<int16_t>(below(5));
+                    block->SetImage(layer, item, other->GetImage(otherLayer, 0));
+                    break;
+                }
+                case 6:
+                    landscape->AddBattleScars(fixtures::ListOf<short>({anyHex()}));
                     break;
                 default: {
-                    const Point at = below(3) != 0 ? places[below(3)]
-                                                   : Point(static_cast<int16_t>(below(extent) - 60),
-                                                           static_cast<int16_t>(below(extent / 2) - 60));
-                    const Dim size(static_cast<int16_t>(1 + below(700 >> zoom) + (below(2) * 200 >> zoom)),
-                                   static_cast<int16_t>(1 + below(520 >> zoom)));
-                    // Both start from the same leftover pixels, which no drawing may let show.
-                    const auto leftover = static_cast<uint8_t>(below(256));
-                    Bitmap pieces(size, kPixelsOpaque), direct(size, kPixelsOpaque);
-                    pieces.Fill(leftover);
-                    direct.Fill(leftover);
-                    landscape->Draw(pieces, at);
-                    landscape->DrawDirect(direct, at);
-                    if (landscape->ComposedPieces() > 0) ++composedDraws;
-                    ASSERT_EQ(PixelsOf(pieces), PixelsOf(direct))
-                        << "zoom " << zoom << " step " << step << " at " << at.x << "," << at.y << " size "
-                        << size.width << "x" << size.height;
+                    const Point at(static_cast<int16_t>(below(extent) - 200),
+                                   static_cast<int16_t>(below(extent / 2) - 200));
+                    const Dim size(static_cast<int16_t>(1 + below(800 >> zoom)),
+                                   static_cast<int16_t>(1 + below(600 >> zoom)));
+                    const auto [drawn, expected] = DrawnBoth(
+                        size, static_cast<uint8_t>(below(256)),
+                        [&](Bitmap& into) { landscape->DrawDirect(into, at); },
+                        [&](Bitmap& into) { DrawEveryBlock(*landscape, into, at); });
+                    ASSERT_EQ(drawn, expected) << "zoom " << zoom << " step " << step << " at " << at.x << ","
+                                               << at.y << " size " << size.width << "x" << size.height;
                 }
             }
         }
-        EXPECT_GT(composedDraws, 10) << "zoom " << zoom << ": the pieces were read";
         landscape->DetachFromBus();
     }
 }
