@@ -381,6 +381,35 @@ TEST_F(GroupNatives, ARampageUnderWayHoldsTheLeadersEndUntilTheElephantHasLeft) 
         << "the leader ends first; what else the leaving posts may follow";
 }
 
+// Only the machine that rolled a rampage ends it. A player who leaves while a rampage rolled elsewhere is
+// played here may have been that machine: the elephant leaves the battle here, and the leader's end comes.
+// A rampage rolled here is ended by its own play alone.
+TEST_F(GroupNatives, APlayerLeavingInMidRampageLetsTheLeaderEnd) {
+    auto& elephant = Put<Elephant>(9, 1, 707, DIRECTION_WEST);
+    auto& rolledHere = Put<Elephant>(10, 1, 808, DIRECTION_WEST);
+    Script("", "Always FinishLeader();");
+    elephant.StartRampageAnimation(List<short>{});  // the rampage another machine rolled, carried out here
+    rolledHere.Rampage();
+    rolledHere.StartRampageAnimation(List<short>{});
+    Activate();
+    figures.Finish();
+    Settle();
+    const std::vector<std::string> rampaging{"GiveAIOrder", "GiveAIOrder", "FinishedGivingAIOrders"};
+    EXPECT_EQ(trace.names, rampaging) << "both rampages have been shown, and no end has come";
+
+    const auto leaderEnds = [&] {
+        return std::count(trace.names.begin(), trace.names.end(), "EndOrdersPhase");
+    };
+    sender.Post(msg::PlayerDeleted, std::string("Bob"));
+    Settle();
+    EXPECT_TRUE(elephant.IsRemovedFromPlay());
+    EXPECT_TRUE(rolledHere.IsRampaging()) << "its end is this machine's own";
+    EXPECT_EQ(leaderEnds(), 0);
+    rolledHere.LeaveBattle();  // as the battle carries out the "EliminateUnit" that end posted
+    Settle();
+    EXPECT_EQ(leaderEnds(), 1);
+}
+
 TEST_F(GroupNatives, AGroupMoveIsRefusedBesideAnEnemy) {
     Combat& first = Member(1, 302);
     Put<HeavyInfantry>(9, 1, 403, DIRECTION_WEST);
