@@ -65,6 +65,10 @@ void IntroDialog::OnOK() {
 EliteInitiativeDlg::EliteInitiativeDlg(const List<Leader*>& leaders)
     : Dialog("Dialog Bitmaps", "Intro"), leaders(leaders) {}
 
+void EliteInitiativeDlg::RegisterHandlers() {
+    Subscribe<&EliteInitiativeDlg::OnCloseGame>(msg::CloseGame);
+}
+
 void EliteInitiativeDlg::OnInitDialog() {
     const Leader* last = nullptr;
     for (const Leader* leader : leaders) {

@@ -45,6 +45,9 @@ class EliteInitiativeDlg : public Dialog {
 
     explicit EliteInitiativeDlg(const List<Leader*>& leaders);
 
+    // Hears "CloseGame": the leaders are the battle's, and a battle closed while the question stands ends
+    // it unanswered.
+    void RegisterHandlers() override;
     void OnInitDialog() override;
     void OnCommand(int16_t id, int16_t code) override;
     // The chosen leader's name; empty while nothing was chosen.
@@ -52,6 +55,7 @@ class EliteInitiativeDlg : public Dialog {
 
   private:
     void CentreOn(const std::string& name);
+    void OnCloseGame() { End(0); }
 
     const List<Leader*>& leaders;
     std::string chosenName;

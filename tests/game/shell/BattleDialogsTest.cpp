@@ -6,9 +6,11 @@
 #include <string>
 
 #include "framework/bus/Bus.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/shell/BattleDialogs.h"
+#include "game/shell/LeaderTurnDialogs.h"
 #include "game/shell/ViewUnitDlg.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
@@ -123,6 +125,47 @@ TEST_F(BattleDialogsTest, TheLeadersQuestionsAreAnsweredByTheirDialogs) {
     EXPECT_FALSE(sender.Query(msg::LeaderCheatDlg, request).has_value()) << "cancelled";
     driver.Click(IDOK);
     EXPECT_EQ(sender.Query(msg::LeaderCheatDlg, request), LeaderOrderChoice(0, 0));
+}
+
+// The battle's leaders as the battle holds them: deleted, and the list emptied, when the battle closes.
+class BattleDialogsLeaders : public Component {
+  public:
+    BattleDialogsLeaders() : Component("leaders") {}
+    ~BattleDialogsLeaders() override { OnCloseGame(); }
+    void RegisterHandlers() override { Subscribe<&BattleDialogsLeaders::OnCloseGame>(msg::CloseGame); }
+    void Add(const std::string& name, int16_t hex) {
+        doubles::UnitOptions options;
+        options.name = name;
+        options.hex = hex;
+        list.Append(new doubles::FakeLeader(options));
+    }
+    void OnCloseGame() {
+        for (Leader* leader : list) delete leader;
+        list.Clear();
+    }
+
+    List<Leader*> list;
+};
+
+// A battle closed while its elite-initiative question stands, as when a peer leaves meanwhile, takes the
+// question with it: the dialog ends unanswered, and what the player would have done after it is not done.
+TEST_F(BattleDialogsTest, TheEliteInitiativeQuestionEndsUnansweredWhenItsBattleCloses) {
+    BattleDialogsLeaders leaders;
+    leaders.Add("Caesar", 1204);
+    leaders.Add("Labienus", 1510);
+    leaders.AttachToBus(&battle);
+    bool closed = false;
+    driver.Then([&](HWND) {
+        sender.Post(msg::CloseGame);
+        closed = true;
+    });
+    driver.Pick(EliteInitiativeDlg::kList, 1);
+    driver.Click(IDOK);
+    const std::string chosen = dialogs.RunEliteInitiativeDialog(battle, leaders.list);
+    leaders.DetachFromBus();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(leaders.list.IsEmpty()) << "the close did not reach the battle";
+    EXPECT_EQ(chosen, "") << "the question of a closed battle stayed open and was answered";
 }
 
 }  // namespace
