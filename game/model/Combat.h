@@ -3,8 +3,10 @@
 // UnitTypes.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "game/control/payloads/PayloadEnums.h"
@@ -202,6 +204,13 @@ class Combat : public VXUnit {
     // end.
     int16_t IsRunnableRoutPath(const List<short>& path, int16_t terminal) const;
 
+    // For the laws of the kept reach: while set, a reach that would be answered from what was kept is
+    // searched again and the two compared; the checks and the differences found are counted (the fresh
+    // search's answer is the one given).
+    static std::atomic<bool> CheckKeptReach;
+    static std::atomic<int64_t> KeptReachChecks;
+    static std::atomic<int64_t> KeptReachFaults;
+
   protected:
     uint16_t TroopQuality = 0;
     uint16_t CohesionHits = 0;  // never above TroopQuality
@@ -243,6 +252,39 @@ class Combat : public VXUnit {
         bool blocked = false;
     };
     LeavingHex leaving;
+
+    // What a search of the unit's reach depends on besides the pending combats: the map's board version and
+    // the unit's own place, facing and state, with the search's facing and points.
+    struct ReachKey {
+        uint64_t board = 0;  // 0: nothing kept
+        int16_t hex = -1;
+        int16_t facing = 0;
+        int16_t searchFacing = 0;
+        uint16_t allowance = 0;
+        int16_t routing = 0;
+        int16_t withdrawing = 0;
+        int16_t orderStartHex = -1;
+        int16_t twoHex = 0;
+        int16_t removed = 0;
+        friend bool operator==(const ReachKey&, const ReachKey&) = default;
+    };
+    // The last reach searched and the marks its step rules left (the shock hexes, the second hexes it
+    // blocked), kept while its key holds, and the pending combats when the rules looked at them.
+    struct KeptReach {
+        ReachKey key;
+        bool lookedAtPending = false;
+        std::vector<intptr_t> pending;
+        std::vector<int16_t> reachable;
+        std::vector<int16_t> shockHexes;
+        std::vector<int16_t> blockedHexes;
+    };
+    KeptReach keptReach;
+    // Set by LeavingBlocked when it reads the pending combats.
+    bool pendingRead = false;
+    // The pending combats as the step rules read them: each target, then its defenders.
+    std::vector<intptr_t> PendingSignature();
+    // The reach searched afresh, with the shock hexes and blocked hexes it leaves.
+    List<short> SearchReach(DIRECTION searchFacing, uint16_t allowance);
 
     // The fighting unit's part of its saved state, after VXUnit's: what WriteState writes, and what
     // ReadState reads and checks before anything is applied.

@@ -1,8 +1,10 @@
 // The movement rules of fighting units: step costs, legal steps, cohesion costs of moves, reachable hexes,
 // and the step bans of chariots and elephants. Path choice and the walk itself are VXUnit's.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Utils.h"
@@ -224,6 +226,7 @@ bool Combat::LeavingBlocked(int16_t from) {
                 const model::BattleRoster* roster = model::RosterOf(*this);
                 pending = roster ? roster->PendingCombats() : nullptr;
                 pendingLooked = true;
+                pendingRead = true;
             }
             bool candidate = true;
             if (pending) {
@@ -371,14 +374,26 @@ int16_t Combat::ApplyMoveCohesionCost(int16_t from, int16_t to) {
     return static_cast<int16_t>(hits);
 }
 
-List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance) {
-    List<short> result;
-    if (searchFacing == DIRECTION_NONE) searchFacing = facing;
-    if (allowance == 0) allowance = movementRemaining;
-    if (BackwardMovement) {
-        searchFacing = RotateClockwise(searchFacing, 4);
-        allowance = std::min<uint16_t>(allowance, 2);
+std::atomic<bool> Combat::CheckKeptReach{false};
+std::atomic<int64_t> Combat::KeptReachChecks{0};
+std::atomic<int64_t> Combat::KeptReachFaults{0};
+
+std::vector<intptr_t> Combat::PendingSignature() {
+    const model::BattleRoster* roster = model::RosterOf(*this);
+    const List<CombatStruct>* pending = roster ? roster->PendingCombats() : nullptr;
+    std::vector<intptr_t> signature;
+    if (!pending) return {-1};
+    for (const CombatStruct& combat : *pending) {
+        signature.push_back(combat.targetHex);
+        signature.push_back(static_cast<intptr_t>(combat.defenders.Count()));
+        for (const Combat* defender : combat.defenders)
+            signature.push_back(reinterpret_cast<intptr_t>(defender));
     }
+    return signature;
+}
+
+List<short> Combat::SearchReach(DIRECTION searchFacing, uint16_t allowance) {
+    List<short> result;
     DIRECTION pair[2] = {DIRECTION_NONE, DIRECTION_NONE};
     List<DIRECTION> directions;
     if (model::SearchDirections(searchFacing, pair)) {
@@ -387,7 +402,7 @@ List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance
     }
     ShockHexes.Clear();
     blockedHexes.Clear();
-    if (!landscape) return result;
+    pendingRead = false;
     landscape->FloodFillAs(this, result, directions, hex,
                            static_cast<int16_t>(std::min<uint16_t>(allowance, 32767)), 1,
                            GetPathCostFunction(), nullptr, &blockedHexes);
@@ -414,6 +429,76 @@ List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance
             if (!(further != -1 && result.Contains(further) && !landscape->IsHexOccupied(further)))
                 result.RemoveAll(right);
         }
+    }
+    return result;
+}
+
+namespace {
+
+std::vector<int16_t> KeptHexes(const List<short>& hexes) {
+    std::vector<int16_t> kept;
+    kept.reserve(static_cast<std::size_t>(hexes.Count()));
+    for (short at : hexes) kept.push_back(at);
+    return kept;
+}
+
+void TakeKept(List<short>& hexes, const std::vector<int16_t>& kept) {
+    hexes.Clear();
+    for (int16_t at : kept) hexes.Append(at);
+}
+
+}  // namespace
+
+List<short> Combat::GetReachableHexes(DIRECTION searchFacing, uint16_t allowance) {
+    if (searchFacing == DIRECTION_NONE) searchFacing = facing;
+    if (allowance == 0) allowance = movementRemaining;
+    if (BackwardMovement) {
+        searchFacing = RotateClockwise(searchFacing, 4);
+        allowance = std::min<uint16_t>(allowance, 2);
+    }
+    if (!landscape) {
+        ShockHexes.Clear();
+        blockedHexes.Clear();
+        return {};
+    }
+    // Searches repeat often with nothing changed between them (a group's passes, the script's questions and
+    // the end of the leader's turn): the last one is kept while the map and the unit stay as they were.
+    const ReachKey key{landscape->BoardVersion(),
+                       hex,
+                       static_cast<int16_t>(facing),
+                       static_cast<int16_t>(searchFacing),
+                       allowance,
+                       static_cast<int16_t>(IsRouting() ? 1 : 0),
+                       withdrawing,
+                       orderStartHex,
+                       twoHex,
+                       removedFromPlay};
+    const bool holds = key.board != 0 && keptReach.key == key &&
+                       (!keptReach.lookedAtPending || keptReach.pending == PendingSignature());
+    const bool search = !holds || CheckKeptReach;
+    // (List has no move: the answer is made in place.)
+    List<short> result = search ? SearchReach(searchFacing, allowance) : List<short>();
+    if (!search) {
+        TakeKept(result, keptReach.reachable);
+        TakeKept(ShockHexes, keptReach.shockHexes);
+        TakeKept(blockedHexes, keptReach.blockedHexes);
+    }
+    if (search) {
+        std::vector<int16_t> reachable = KeptHexes(result);
+        std::vector<int16_t> shock = KeptHexes(ShockHexes);
+        std::vector<int16_t> blocked = KeptHexes(blockedHexes);
+        if (holds) {
+            ++KeptReachChecks;
+            if (reachable != keptReach.reachable || shock != keptReach.shockHexes ||
+                blocked != keptReach.blockedHexes)
+                ++KeptReachFaults;
+        }
+        keptReach.key = key;
+        keptReach.lookedAtPending = pendingRead;
+        keptReach.pending = pendingRead ? PendingSignature() : std::vector<intptr_t>{};
+        keptReach.reachable = std::move(reachable);
+        keptReach.shockHexes = std::move(shock);
+        keptReach.blockedHexes = std::move(blocked);
     }
 
     if (selected) {

@@ -92,6 +92,7 @@ void Combat::BeginRout() {
     DirectQuery(msg::RemoveFromCombat, unitNumber);
     const List<short> held = ZoneHexes;
     ZoneHexes.Clear();
+    if (landscape) landscape->NoteBoardChange();
     if (CombatType == COMBAT_ELEPHANT) model::RefreshCavalryZonesBeside(landscape, held);
 
     // The facing toward the rout edge; a corner edge gives the facing clockwise of it. A tie turns

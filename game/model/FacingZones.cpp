@@ -101,12 +101,14 @@ List<short> Combat::GetZoneHexesAt(int16_t at) {
 void Combat::ComputeZones() {
     if (CombatType != COMBAT_ELEPHANT) {
         ZoneHexes = GetZoneHexesAt(hex);
+        if (landscape) landscape->NoteBoardChange();
         return;
     }
     // The hexes it covered and those it covers now, even when they are the same: it may just have been put
     // on the field.
     List<short> covered = ZoneHexes;
     ZoneHexes = GetZoneHexesAt(hex);
+    if (landscape) landscape->NoteBoardChange();
     for (short zoneHex : ZoneHexes) covered.Append(zoneHex);
     model::RefreshCavalryZonesBeside(landscape, covered);
 }

@@ -2,6 +2,7 @@
 // the bus handlers that move units between hexes, and the status texts of the hex under the pointer.
 // The map file, the grid and the searches are elsewhere.
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "framework/bus/Application.h"
@@ -93,15 +94,23 @@ const List<const VXUnit*>& VXLogicalLandscape::Nobody() {
     return nobody;
 }
 
+void VXLogicalLandscape::NoteBoardChange() {
+    // Shared by every map (battles of two machines may run in one process), so a number is never reused.
+    static std::atomic<uint64_t> lastVersion{0};
+    boardVersion = ++lastVersion;
+}
+
 void VXLogicalLandscape::AddUnitToHex(const VXUnit* unit, int16_t hex) {
     const int16_t index = IndexOf(hex);
     if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return;
     occupants[index].Append(unit);
+    NoteBoardChange();
 }
 
 const VXUnit* VXLogicalLandscape::RemoveUnitFromHex(const VXUnit* unit, int16_t hex) {
     const int16_t index = IndexOf(hex);
     if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return nullptr;
+    NoteBoardChange();
     return occupants[index].Remove(unit) ? unit : nullptr;
 }
 

@@ -510,6 +510,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
 }
 
 void VXLogicalLandscape::FillStepCosts() {
+    NoteBoardChange();
     stepInHand = StepInHand{};
     const std::size_t count = regions.size() * LogicalRegion::kMaxNeighbours;
     terrainStepCosts.assign(count, -1);

@@ -57,6 +57,7 @@ void VXUnit::LeaveBattle() {
     legalToOrder = 0;
     actedThisActivation = 1;
     removedFromPlay = 1;
+    if (landscape) landscape->NoteBoardChange();
     AnswerNotedOWRequests();
     Unsubscribe<&VXUnit::OnUnitSelected>(msg::UnitSelected);
     Unsubscribe<&VXUnit::OnBeginTurn>(msg::BeginTurn);

@@ -78,6 +78,7 @@ void VXUnit::ApplySavedState(const SavedUnitState& state) {
     ralliedOrReplenished = state.ralliedOrReplenished;
     facing = state.facing;
     removedFromPlay = state.removedFromPlay;
+    if (landscape) landscape->NoteBoardChange();
     selected = state.selected;
     if (selected) {
         noOrdersSelection = state.noOrdersSelection;
