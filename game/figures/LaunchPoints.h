@@ -1,7 +1,8 @@
 // Where each kind's missile leaves its shooter, by the screen direction of the shot 1 to 8 (entry 0 unused),
-// in full-size pixels from the shooter's rest point. The figure art is drawn with the rest point at the
-// middle of the body and reaches the hand, bow or sling that lets the missile go towards these points (its
-// tests say how near it comes in each direction).
+// in full-size pixels from the point the shooter stands on as he shoots (a thrower on foot: where he stood
+// before his step into the throw), on the ground, in a tower or in a combat's stance. The figure art is
+// drawn with the rest point at the middle of the body and reaches the hand, bow or sling that lets the
+// missile go towards these points (its tests say how near it comes in each direction).
 #pragma once
 
 #include <array>
@@ -36,8 +37,5 @@ inline constexpr Offsets kChariotBow{
 // its bolt there.
 inline constexpr Offsets kEngine{
     {{0, 0}, {-3, -109}, {31, -59}, {45, -48}, {35, -34}, {-2, -17}, {-44, -27}, {-50, -50}, {-33, -62}}};
-// A shooter in a tower, whatever the direction.
-inline constexpr Offsets kTower{
-    {{0, 0}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}, {0, 10}}};
 
 }  // namespace launches

@@ -64,7 +64,7 @@ bool PArcher::KeepsFrontCornersApart() const {
 
 void PArcher::BuildLayout() {
     if (inTower != 0) {
-        BuildTowerLayout();
+        BuildTowerLayout(launches::kFootBow);
         return;
     }
     BuildFootLayout();
@@ -112,7 +112,7 @@ PMissileUnit::Flight PArcher::ArrowFlight(Point3D from, int32_t d) {
 }
 
 void PArcher::QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t d) {
-    const Point stance = StanceOffsets[static_cast<size_t>(d)];
+    const Point3D stance = CombatStance(d);
     const List<FrameInfo> draw = RepeatedFrame(kShooting[static_cast<size_t>(d)], 0, 1);
     const List<FrameInfo> shoot = ShootingFrames(d, kShot, 10);
     sprite.AddFramesEvent(

@@ -2,6 +2,7 @@
 // infantry's combat throw, and the kinds that fight hand to hand.
 #include "game/figures/PJavelinist.h"
 
+#include "game/figures/FigureBasics.h"
 #include "game/figures/JavelinFlight.h"
 #include "game/figures/LaunchPoints.h"
 
@@ -37,7 +38,6 @@ void PJavelinist::Volley(const LogicalCommandInfo& command, int32_t d) {
     style.southRises = true;
     // Riders throw from the saddle in fewer frames; foot and chariots take a step into the throw.
     const bool foot = mounted == 0 || figureType == kFigureChariot;
-    style.release = mounted == 0;
     style.waitFrames = foot ? 4 : 3;
     if (foot) {
         style.throwFrames = kThrow;
@@ -54,8 +54,15 @@ VXSprite* PJavelinist::AddShields(int16_t) {
     return nullptr;
 }
 
+Point3D PJavelinist::ThrowStep(int32_t d) const {
+    // Throwers on foot step forward as they let go; riders, chariots and elephants throw where they stand.
+    return mounted == 0 && d >= 1 && d <= 8
+               ? figures::GroundPoint(javelins::kFlights[static_cast<size_t>(d)].release)
+               : Point3D();
+}
+
 void PJavelinist::QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t e) {
-    const Point stance = StanceOffsets[static_cast<size_t>(e)];
+    const Point3D stance = CombatStance(e);
     const List<FrameInfo> throwFrames = ShootingFrames(e, kThrow, 10);
     sprite.AddFramesEvent(
         region,

@@ -29,6 +29,7 @@ class PJavelinist : public PMissileUnit {
     void QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t compass) override;
     void QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D rest, int32_t compass, Point3D from,
                             Point3D launch) override;
+    Point3D ThrowStep(int32_t direction) const override;
 
     // 1 for the riders, chariots and elephants, whose volley differs from the foot's.
     int16_t mounted = 0;

@@ -11,7 +11,6 @@
 #include "game/figures/Flag.h"
 #include "game/figures/Formations.h"
 #include "game/figures/JavelinFlight.h"
-#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 #include "game/figures/PLancer.h"
 #include "game/presentation/VXLandscape.h"
@@ -115,6 +114,16 @@ Point3D PMissileUnit::LaunchOffset(int32_t direction) const {
     return direction >= 1 && direction <= 8 ? launchOffsets[static_cast<size_t>(direction)] : Point3D();
 }
 
+Point3D PMissileUnit::HandOffset(int32_t direction) const {
+    return LaunchOffset(direction).Subtract(ThrowStep(direction));
+}
+
+Point3D PMissileUnit::CombatStance(int32_t direction) const {
+    return direction >= 1 && direction <= 8
+               ? figures::GroundPoint(StanceOffsets[static_cast<size_t>(direction)])
+               : Point3D();
+}
+
 void PMissileUnit::SetLaunchOffsets(const std::array<Point, 9>& offsets) {
     for (size_t d = 1; d < offsets.size(); ++d) launchOffsets[d] = figures::GroundPoint(offsets[d]);
 }
@@ -133,7 +142,7 @@ void PMissileUnit::AddMissileSprites(int16_t n) {
     if (!missileSprites.empty()) missileSprites.back()->EnableAllSoundEvents();
 }
 
-void PMissileUnit::BuildTowerLayout() {
+void PMissileUnit::BuildTowerLayout(const std::array<Point, 9>& launches) {
     auto* banner = new Flag(region, flagOffset, side, reversed, 0);
     banner->SetHeight(kTowerHeight);
     flag = banner;
@@ -147,7 +156,7 @@ void PMissileUnit::BuildTowerLayout() {
     missileSprites.back()->SetHeight(kTowerHeight);
     Post(msg::SpriteCreated, static_cast<Sprite*>(missileSprites.back().get()));
     missileSpriteCount = static_cast<int16_t>(missileSprites.size());
-    SetLaunchOffsets(launches::kTower);
+    SetLaunchOffsets(launches);
     FinishLayout();
     SetRearPartners({-1});
     FigureSprite(0)->EnableAllSoundEvents();
@@ -334,8 +343,10 @@ void PMissileUnit::ShootingCombatStep(int16_t f, bool chosen, std::vector<int32_
     sprite->AddTypedEvent(kEventDrawMode1);
     QueueCombatShots(*sprite, rest, compass);
     VXSprite* missile = MissileSprite(f);
-    // The missile leaves from the launch point of the direction it is shot in on the screen.
-    if (missile != nullptr) QueueCombatMissile(*missile, f, rest, compass, from, LaunchOffset(compass));
+    // The missile leaves the hand of the figure, which shoots from its stance, in the direction it is shot
+    // in on the screen.
+    if (missile != nullptr)
+        QueueCombatMissile(*missile, f, rest, compass, from, CombatStance(compass).Add(HandOffset(compass)));
     if (chosen) {
         fall();
     } else {
@@ -362,7 +373,7 @@ void PMissileUnit::ThrowVolley(const LogicalCommandInfo& command, int32_t d, con
     const bool tower = IsTowerHex(command.hex);
     if (tower) aim.y = static_cast<int16_t>(aim.y - kTowerThrowLift);
     const javelins::Flight& row = javelins::kFlights[static_cast<size_t>(d)];
-    const Point3D release = style.release ? figures::GroundPoint(row.release) : Point3D();
+    const Point3D release = ThrowStep(d);
     aim.x = static_cast<int16_t>(aim.x + row.targetShift);
     target = aim;
     const Flight flight = ThrowFlight(from, aim, row.apex, row.speed);

@@ -46,8 +46,9 @@ class PMissileUnit : public VXPhysicalObject {
     // Riders and chariots turn in half the time.
     int32_t GetTurnSpeed() const override;
 
-    // The layout of a group in a tower: its flag, one figure and one missile, all lifted by the tower.
-    void BuildTowerLayout();
+    // The layout of a group in a tower: its flag, one figure and one missile, all lifted by the tower; the
+    // figure shoots from its hand as it does on the ground, by the launch offsets `launches`.
+    void BuildTowerLayout(const std::array<Point, 9>& launches);
     // `n` resting missile sprites; the last plays all its sound events.
     void AddMissileSprites(int16_t n);
 
@@ -61,6 +62,15 @@ class PMissileUnit : public VXPhysicalObject {
     int16_t InTower() const { return inTower; }
     Point3D Target() const { return target; }
     Point3D LaunchOffset(int32_t direction) const;
+    // Where the figure's drawn hand (bow, sling's pouch, the engine's groove) lets its missile go in
+    // direction 1..8, from the point the figure stands on as it shoots: the launch offset, taken from
+    // where a thrower stood before he stepped into the throw.
+    Point3D HandOffset(int32_t direction) const;
+    // Where a figure steps to from its rest as it turns to shoot at the enemy it faces in a combat, by
+    // direction 1..8.
+    virtual Point3D CombatStance(int32_t direction) const;
+    // The step a figure takes from its rest into a volley's throw in direction 1..8.
+    virtual Point3D ThrowStep(int32_t) const { return {}; }
 
   protected:
     // A missile's path: its start, the ends of its legs (the last the impact) and the legs' times.
@@ -125,8 +135,6 @@ class PMissileUnit : public VXPhysicalObject {
 
     // The javelin and axe volley towards the command's hex in direction `d`.
     struct ThrowStyle {
-        // The thrower steps to the flight table's release point (foot javelins).
-        bool release = false;
         // The figure's throw after the approach: (frame, repeats) of the throwing set.
         FramePhases throwFrames;
         int16_t waitFrames = 3;

@@ -46,7 +46,8 @@ void POxybeles::BuildLayout() {
         FigureSprite(0)->SetHeight(kTowerHeight);
         MissileSprite(0)->SetHeight(kTowerHeight);
     }
-    SetLaunchOffsets(tower ? launches::kTower : launches::kEngine);
+    // In a tower as on the ground, the bolt leaves the engine's groove.
+    SetLaunchOffsets(launches::kEngine);
     FinishLayout();
     SetRearPartners({-1});
 }

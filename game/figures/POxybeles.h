@@ -20,6 +20,8 @@ class POxybeles : public PMissileUnit {
     void Volley(const LogicalCommandInfo& command, int32_t direction) override;
     // A wrecked engine keeps its picture.
     bool HidesFallenWithoutFrames() const override { return false; }
+    // The engine shoots where it stands.
+    Point3D CombatStance(int32_t) const override { return {}; }
     void QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t compass) override;
     void QueueCombatMissile(VXSprite& missile, int16_t figure, Point3D rest, int32_t compass, Point3D from,
                             Point3D launch) override;

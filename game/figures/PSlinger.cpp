@@ -46,7 +46,7 @@ VXPhysicalObject* PSlinger::CloneFigure(int16_t newRegion, uint32_t newFacing) {
 
 void PSlinger::BuildLayout() {
     if (inTower != 0) {
-        BuildTowerLayout();
+        BuildTowerLayout(launches::kSling);
         return;
     }
     BuildFootLayout();
@@ -69,7 +69,7 @@ PMissileUnit::Flight PSlinger::StoneFlight(Point3D from, Point3D launch, int32_t
 }
 
 void PSlinger::QueueCombatShots(VXSprite& sprite, Point3D rest, int32_t d) {
-    const Point stance = StanceOffsets[static_cast<size_t>(d)];
+    const Point3D stance = CombatStance(d);
     const List<FrameInfo> sling = ShootingFrames(d, kCombatSling, 10);
     const List<FrameInfo> stand = RepeatedFrame("Standing", static_cast<int16_t>(facing - 1), 1);
     sprite.AddSoundEvent(static_cast<SOUND_EVENT>(kSoundSling), 0, 0);

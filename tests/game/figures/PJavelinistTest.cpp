@@ -180,9 +180,10 @@ TEST_F(ThrowerTest, LightInfantryThrowsAtTheEnemyItFacesAndTheOthersFightHandToH
     EXPECT_EQ(figure[3], "r505 (0,0) 0ms T2 d-1 MNW/1x22");
     const Trace missile = QueuedEvents::Of(*javelins->MissileSprite(0));
     ASSERT_EQ(missile.size(), 8U);
-    // From the launch point north-west on the screen, (-10, 20).
-    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {-10, 20}) + " 0ms T0 d-1 Default/0x1");
-    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {-10, 20}) + " 0ms T2 d-1 Default/0x9");
+    // From his hand where he stands to throw: the launch point north-west on the screen, (-10, 20), from
+    // the stance (13, 8) he stepped to.
+    EXPECT_EQ(missile[1], "r505 " + Rest(*javelins, 0, {3, 28}) + " 0ms T0 d-1 Default/0x1");
+    EXPECT_EQ(missile[2], "r505 " + Rest(*javelins, 0, {3, 28}) + " 0ms T2 d-1 Default/0x9");
 
     // The hand-to-hand kinds strike with the foot soldier's strokes instead.
     auto legion = Make<PLegionnaire>("Archer", missiles::kPilumJavelins);

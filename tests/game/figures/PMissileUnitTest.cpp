@@ -10,6 +10,8 @@
 
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/figures/FigureBasics.h"
+#include "game/figures/LaunchPoints.h"
 #include "game/figures/MissileImages.h"
 #include "game/figures/PArcher.h"
 #include "game/figures/PHorse.h"
@@ -250,7 +252,9 @@ TEST_F(MissileFigureTest, AGroupInATowerIsOneFigureAndOneMissileOnTopOfIt) {
         }
         EXPECT_EQ(group->SlotOffset(0, 5), Point3D(0, 10, 0));
         EXPECT_EQ(group->RearPartner(0), -1);
-        for (int32_t d = 1; d <= 8; ++d) EXPECT_EQ(group->LaunchOffset(d), Point3D(0, 10, 0));
+        // Up there he shoots from his hand as on the ground.
+        const launches::Offsets& hand = slingers ? launches::kSling : launches::kFootBow;
+        for (int32_t d = 1; d <= 8; ++d) EXPECT_EQ(group->LaunchOffset(d), figures::GroundPoint(hand[d]));
         EXPECT_EQ(group->FigureSprite(0)->PlaysAllSoundEvents(), 1);
         EXPECT_EQ(group->MissileSprite(0)->PlaysAllSoundEvents(), 1);
     }
