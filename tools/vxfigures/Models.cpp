@@ -137,6 +137,9 @@ struct ManPose {
     // towards it as far as it goes.
     bool aimed = false;
     double aimX = 0, aimY = 0;
+    // How far he may lean forward and to the side as he reaches for it: a crewman leans out over the side
+    // of his car or howdah further than a man on foot leans into his throw.
+    double maxLean = 0.6, maxRoll = 0.3;
 };
 
 // The screen point a shot reaches for: the game's launch point of the shot, from where the figure stands
@@ -315,10 +318,11 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     if (m.aimed) {
         Vec unused;
         double best = Beyond(p.f.Child({0, 0, hipZ}, 0, -lean), aimShoulder, longest, m, unused);
-        // No further than a man leans and turns into a throw: 0.6 radians forward, 0.3 sideways and 0.8
-        // round; each tenth of a radian is worth reaching a third of a pixel further.
-        for (double l = -0.1; l <= 0.61 && best > 0; l += 0.05)
-            for (double r = -0.3; r <= 0.31; r += 0.05)
+        // No further than a man leans and turns into a throw: 0.6 radians forward, 0.3 sideways (a crewman
+        // leaning out over the side of his car or howdah 1.0 and 0.8) and 0.8 round; each tenth of a radian
+        // is worth reaching a third of a pixel further.
+        for (double l = -0.1; l <= m.maxLean + 0.01 && best > 0; l += 0.05)
+            for (double r = -m.maxRoll; r <= m.maxRoll + 0.01; r += 0.05)
                 for (double w = -0.8; w <= 0.81; w += 0.1) {
                     const double cost =
                         Beyond(p.f.Child({0, 0, hipZ}, w, -l, r), aimShoulder, longest, m, unused) +
@@ -791,6 +795,9 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     warrior.leftLeg = warrior.rightLeg = 0;
     warrior.leftKnee = warrior.rightKnee = 0;
     aim.On(warrior);
+    // A low throw he makes leaning out over the car's side.
+    warrior.maxLean = 1.0;
+    warrior.maxRoll = 0.8;
     Man({scene, f.Child({3.0, -5.0, 7.5})}, *kit, warrior, true);
 }
 
@@ -854,6 +861,9 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     ManPose crew = RiderPose(kit, action == Action::kTrample ? Action::kStand : action, frame, frames);
     if (action == Action::kRun) crew.lean = 0.1;
     aim.On(crew);
+    // A low throw he makes leaning out over the howdah's side, the javelin held low.
+    crew.maxLean = 1.0;
+    crew.maxRoll = 0.8;
     Man({scene, body.Child({0, -4, 51.0})}, kit, crew, true);
 }
 

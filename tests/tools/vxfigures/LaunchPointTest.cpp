@@ -1,9 +1,10 @@
 // Each shooting kind's art against the launch points of its missiles. The figures are drawn with their
 // rest point at the middle of the body (a crew's waist or seat), at the scale at which, in the frame that
-// lets a missile go, the hand, the bow or the sling's pouch reaches the launch point of the shot (from where
-// a thrower on foot has stepped to as he throws): the missile leaves from the drawn hand within a few
-// pixels at every size, except where a crew would have to reach down over the side of its car or howdah,
-// which the table below holds.
+// lets a missile go, the hand, the bow or the sling's pouch reaches the launch point of the shot from where
+// the figure stands (a thrower on foot from where he stood before his step into the throw); a crewman leans
+// out over the side of his car or howdah for a low throw. The game starts each missile at that point from
+// where the shooter stands, in a volley, in a combat's stance and in a tower (its figure tests hold that),
+// so the missile leaves from the drawn hand within a few pixels at every size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,19 +34,9 @@ int DistanceToFigure(const vximageset::Picture& p, int x, int y) {
     return best;
 }
 
-// How far, in full-size pixels, a missile starts from the hand that reaches for it, where that is further
-// than any shot's nearest: the launch points 20 pixels below the middle, which a chariot's warrior and an
-// elephant's seated crew reach for over the side, from above.
-struct KnownMiss {
-    const char* kind;
-    int direction;  // 0..7, N to NW
-    int pixels;
-};
-constexpr KnownMiss kKnownMisses[] = {{"Javelin Chariot", 7, 7}, {"Elephant", 7, 11}};
-
-// Every other shot leaves within this many whole pixels of the drawn hand at full size, and half and a
-// quarter of it (at least one) at the smaller sizes; at every size the launch point lies within three pixels
-// of the figure.
+// Every shot leaves within this many whole pixels of the drawn hand at full size, and half and a quarter
+// of it (at least one) at the smaller sizes; at every size the launch point lies within three pixels of the
+// figure.
 constexpr double kFullSizeReach = 4;
 
 TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngine) {
@@ -71,11 +62,6 @@ TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngine) {
             const Point step = shot.steps ? javelins::kFlights[d].release : Point();
             const Point launch{static_cast<int16_t>((*shot.launches)[d].x - step.x),
                                static_cast<int16_t>((*shot.launches)[d].y - step.y)};
-            int known = -1;
-            for (const KnownMiss& miss : kKnownMisses)
-                if (look.name == std::string(miss.kind) && miss.direction == direction) known = miss.pixels;
-            const int miss = static_cast<int>(std::lround(std::hypot(markX - launch.x, markY - launch.y)));
-            if (known >= 0) held = held && std::abs(miss - known) <= 1;
             table << vxfigures::kCompass[direction] << " drawn (" << std::lround(markX) << ", "
                   << std::lround(markY) << ") launch (" << launch.x << ", " << launch.y << "):";
             for (int size = 0; size < 3; ++size) {
@@ -88,10 +74,8 @@ TEST(LaunchPointTest, EveryMissileLeavesFromItsShootersHandOrEngine) {
                     std::hypot(view.hotX + markX * scale - x, view.hotY + markY * scale - y);
                 const int fromFigure = DistanceToFigure(picture, x, y);
                 table << " " << std::lround(fromMark) << "/" << fromFigure << " px";
-                if (known < 0)
-                    held = held &&
-                           std::lround(fromMark) <= std::max(1L, std::lround(kFullSizeReach * scale)) &&
-                           fromFigure <= 3;
+                held = held && std::lround(fromMark) <= std::max(1L, std::lround(kFullSizeReach * scale)) &&
+                       fromFigure <= 3;
             }
             table << "\n";
         }
