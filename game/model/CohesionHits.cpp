@@ -64,6 +64,7 @@ void Combat::ApplyCohesionHits(int16_t hits, int32_t method) {
     if (CohesionHits >= TroopQuality) {
         CohesionHits = TroopQuality;
         Routing = 1;
+        if (landscape) landscape->NoteBoardChange();
         if (RoutPending) {
             RoutPending = 0;
             const bool eliminated = CombatType == COMBAT_CHARIOT || CombatType == COMBAT_ARTILLERY;

@@ -157,6 +157,7 @@ void Combat::ApplyCombatState(const SavedUnitState& common, const SavedCombatSta
     ApplySavedState(common);
     CohesionHits = static_cast<uint16_t>(read.cohesionHits);
     Routing = read.routing;
+    if (landscape) landscape->NoteBoardChange();
     RepeatOrderHitTaken = read.repeatOrderHitTaken;
     TQCheckModifier = read.tqCheckModifier;
     ShockColumnFlag = read.shockColumnFlag;

@@ -204,9 +204,9 @@ class Combat : public VXUnit {
     // end.
     int16_t IsRunnableRoutPath(const List<short>& path, int16_t terminal) const;
 
-    // For the laws of the kept reach: while set, a reach that would be answered from what was kept is
-    // searched again and the two compared; the checks and the differences found are counted (the fresh
-    // search's answer is the one given).
+    // For the laws of the kept searches (the reach, the nearest open enemy): while set, a search that would
+    // be answered from what was kept is made again and the two compared; the checks and the differences found
+    // are counted (the fresh search's answer is the one given).
     static std::atomic<bool> CheckKeptReach;
     static std::atomic<int64_t> KeptReachChecks;
     static std::atomic<int64_t> KeptReachFaults;
@@ -279,6 +279,14 @@ class Combat : public VXUnit {
         std::vector<int16_t> blockedHexes;
     };
     KeptReach keptReach;
+    // The last nearest open enemy found, kept while the map's board version and the unit's hexes hold.
+    struct KeptEnemy {
+        uint64_t board = 0;  // 0: nothing kept
+        int16_t hex = -1;
+        int16_t secondHex = -1;
+        int16_t found = -1;
+    };
+    KeptEnemy keptEnemy;
     // Set by LeavingBlocked when it reads the pending combats.
     bool pendingRead = false;
     // The pending combats as the step rules read them: each target, then its defenders.

@@ -324,6 +324,7 @@ void Combat::Eliminate(int16_t routPoints, int16_t method) {
     // Two routs may run through the same routing unit before its elimination is carried out: it counts once.
     if (removedFromPlay) return;
     Routing = 0;
+    if (landscape) landscape->NoteBoardChange();
     DirectQuery(msg::RemoveFromCombat, unitNumber);
     Unsubscribe<&VXUnit::RefreshLegalHexes>(msg::UnitEliminated);
     Post(msg::UnitEliminated,

@@ -121,7 +121,14 @@ int16_t Combat::ChooseShockTarget() {
 
 int16_t Combat::FindNearestOpenEnemy() {
     if (!landscape || !IsOnMap()) return -1;
-    return FirstInRings(*landscape, hex, GetSecondHex(), [this](int16_t at, int16_t distance) {
+    // The answer depends on where units stand and which rout, and on the unit's own hexes only: it is kept
+    // while those stay (a group's passes ask it again for every member that has not acted yet).
+    const uint64_t board = landscape->BoardVersion();
+    const int16_t secondHex = GetSecondHex();
+    const bool holds =
+        board != 0 && keptEnemy.board == board && keptEnemy.hex == hex && keptEnemy.secondHex == secondHex;
+    if (holds && !CheckKeptReach) return keptEnemy.found;
+    const int16_t found = FirstInRings(*landscape, hex, secondHex, [this](int16_t at, int16_t distance) {
         const VXUnit* enemy = model::FirstOccupant(*landscape, at);
         if (!enemy || !enemy->IsEnemyOf(side) || enemy->IsLeader()) return false;
         if (distance == 1) return true;
@@ -129,6 +136,12 @@ int16_t Combat::FindNearestOpenEnemy() {
         const int16_t engaged = OpposedNeighbours(*landscape, at, enemy->GetSide());
         return engaged <= 1 && !(enemy->IsRouting() && engaged > 0);
     });
+    if (holds) {
+        ++KeptReachChecks;
+        if (found != keptEnemy.found) ++KeptReachFaults;
+    }
+    keptEnemy = KeptEnemy{board, hex, secondHex, found};
+    return found;
 }
 
 int16_t Combat::FaceNearestEnemy() {

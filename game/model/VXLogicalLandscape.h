@@ -130,7 +130,7 @@ class VXLogicalLandscape : public LogicalLandscape {
     int16_t IsInEnemyZone(int16_t hex, int32_t side) const;
     int16_t IsThreatened(int16_t hex, int32_t side, VXUnit* unit);
     // A number that changes whenever what a search of the map can see may have changed: a unit put on or
-    // taken off a hex, a unit's zone or its place in play, the terrain's step prices. Numbers are never
+    // taken off a hex, a unit's zone, its rout or its place in play, the terrain's step prices. Numbers are never
     // reused, not even by another map, so an answer kept with the number still holds while it is current.
     uint64_t BoardVersion() const { return boardVersion; }
     void NoteBoardChange();

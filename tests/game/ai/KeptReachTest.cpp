@@ -1,6 +1,6 @@
-// A fighting unit keeps its last reach while nothing it depends on changed: in whole battles between two
-// computer-led sides, every reach answered from what was kept equals a fresh search of it, with the same
-// shock hexes and blocked hexes, whatever moved, turned, routed, fought or left the field before.
+// A fighting unit keeps its last reach and nearest open enemy while nothing they depend on changed: in whole
+// battles between two computer-led sides, every search answered from what was kept equals a fresh one (the
+// reach with the same shock hexes and blocked hexes), whatever moved, turned, routed, fought or left before.
 #include <gtest/gtest.h>
 
 #include "game/model/Combat.h"
@@ -35,9 +35,9 @@ TEST(KeptReach, EveryKeptReachEqualsAFreshSearchThroughWholeBattles) {
     // A battle that may end early, the sides' scripts exchanged: other orders, routs and eliminations.
     fixtures::ScenarioFile ending = ScriptsSwapped(LargerBattle());
     PlayCompared(ending, LargerMap(), LargerSides(), 502);
-    EXPECT_GT(Combat::KeptReachChecks.load(), 100) << "the battles answered few reaches from what was kept";
+    EXPECT_GT(Combat::KeptReachChecks.load(), 100) << "the battles answered few searches from what was kept";
     EXPECT_EQ(Combat::KeptReachFaults.load(), 0)
-        << "of " << Combat::KeptReachChecks.load() << " reaches answered from what was kept";
+        << "of " << Combat::KeptReachChecks.load() << " searches answered from what was kept";
 }
 
 }  // namespace

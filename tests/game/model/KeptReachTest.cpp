@@ -1,6 +1,7 @@
-// A fighting unit keeps its last reach while nothing it depends on changed. After any sequence of moves,
-// turns, attacks designated or given up, order starts and withdrawals, the reach answered from what was kept
-// is the reach a fresh search finds, with the same shock hexes and blocked hexes.
+// A fighting unit keeps its last reach and its last nearest open enemy while nothing they depend on changed.
+// After any sequence of moves, turns, routs and rallies, attacks designated or given up, order starts and
+// withdrawals, what was kept is what a fresh search finds: the reach with the same shock hexes and blocked
+// hexes, and the same enemy.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,7 +107,7 @@ class KeptReach : public movement::Battlefield {
     }
 };
 
-TEST_F(KeptReach, AKeptReachEqualsAFreshSearchAfterAnyChanges) {
+TEST_F(KeptReach, WhatWasKeptEqualsAFreshSearchAfterAnyChanges) {
     int64_t checks = 0;
     int64_t faults = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -118,7 +119,7 @@ TEST_F(KeptReach, AKeptReachEqualsAFreshSearchAfterAnyChanges) {
         for (int step = 0; step < 60; ++step) {
             const std::size_t chosen = random() % units.size();
             Combat& unit = UnitAt(chosen);
-            switch (random() % 6) {
+            switch (random() % 7) {
                 case 0:
                     static_cast<void>(
                         unit.ChangeFacing(random() % 2 ? TURN_CLOCKWISE : TURN_COUNTER_CLOCKWISE, 1));
@@ -144,13 +145,23 @@ TEST_F(KeptReach, AKeptReachEqualsAFreshSearchAfterAnyChanges) {
                 case 4:
                     shapers[chosen].flipWithdrawal();
                     break;
+                case 5:
+                    // A rout where it stands, or a rally.
+                    if (unit.IsRouting())
+                        unit.RestoreCohesion(static_cast<int16_t>(unit.GetTroopQuality()));
+                    else
+                        unit.ApplyCohesionHits(static_cast<int16_t>(unit.GetTroopQuality()), 0);
+                    break;
                 default:
                     shapers[chosen].points(static_cast<uint16_t>(random() % 7));
                     break;
             }
-            // Every unit asks, with its remaining points or with two; what an unchanged one kept is compared.
-            for (std::size_t index = 0; index < units.size(); ++index)
+            // Every unit asks, with its remaining points or with two, and looks for its nearest open enemy;
+            // what an unchanged one kept is compared.
+            for (std::size_t index = 0; index < units.size(); ++index) {
                 static_cast<void>(UnitAt(index).GetReachableHexes(DIRECTION_NONE, random() % 2 ? 0 : 2));
+                static_cast<void>(UnitAt(index).FindNearestOpenEnemy());
+            }
         }
         checks += Combat::KeptReachChecks;
         faults += Combat::KeptReachFaults;
@@ -158,8 +169,8 @@ TEST_F(KeptReach, AKeptReachEqualsAFreshSearchAfterAnyChanges) {
         TearDown();
         SetUp();
     }
-    EXPECT_GT(checks, 1000) << "few reaches were answered from what was kept";
-    EXPECT_EQ(faults, 0) << "of " << checks << " reaches answered from what was kept";
+    EXPECT_GT(checks, 1000) << "few searches were answered from what was kept";
+    EXPECT_EQ(faults, 0) << "of " << checks << " searches answered from what was kept";
 }
 
 }  // namespace
