@@ -2,7 +2,13 @@
 #include "framework/display/Blit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -11,8 +17,33 @@ constexpr uint8_t kHighlight = 252;
 constexpr int32_t kLengthMask = 0x0FFF;
 constexpr uint16_t kKindMask = 0xF000;
 
+// A little-endian word, read at once where the processor's own order is the same.
 uint16_t Word(const uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+// The widest vectors the processor has, asked once, and the limit set for comparing the loops.
+BlitVectors ProcessorVectors() {
+#if defined(__x86_64__)
+    static const BlitVectors widest = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")
+                                          ? BlitVectors::k64
+                                      : __builtin_cpu_supports("avx2") ? BlitVectors::k32
+                                                                       : BlitVectors::k16;
+    return widest;
+#else
+    return BlitVectors::k16;
+#endif
+}
+
+std::atomic<BlitVectors> vectorLimit{BlitVectors::k64};
+
+BlitVectors UsedVectors() {
+    return std::min(ProcessorVectors(), vectorLimit.load(std::memory_order_relaxed));
 }
 
 // Walks the rows of a rectangle loop, handing each row's first destination and source pixel to `row`.
@@ -88,6 +119,71 @@ __attribute__((target("avx2"))) void KeyedRowsWide(uint8_t* destination, int32_t
     KeyedRows<32>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
                   sourceSkip, key);
 }
+
+// 64-byte vectors with byte masks: the last step of a row or a run reads and writes only its own pixels, so
+// no row needs a narrower step or a copy that overlaps.
+#define VX_MASKED_VECTORS __attribute__((target("avx512f,avx512bw,bmi2")))
+
+// The bytes of a count below 64.
+VX_MASKED_VECTORS inline __mmask64 FirstBytes(int32_t count) {
+    return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(count));
+}
+
+// Copies `count` bytes: whole vectors, the last overlapping the one before, or a masked part of one below
+// 64 bytes.
+VX_MASKED_VECTORS inline void MaskedCopy(uint8_t* d, const uint8_t* s, int32_t count) {
+    if (count >= 64) {
+        for (int32_t x = 0; x + 64 < count; x += 64) _mm512_storeu_si512(d + x, _mm512_loadu_si512(s + x));
+        _mm512_storeu_si512(d + count - 64, _mm512_loadu_si512(s + count - 64));
+        return;
+    }
+    const __mmask64 part = FirstBytes(count);
+    _mm512_mask_storeu_epi8(d, part, _mm512_maskz_loadu_epi8(part, s));
+}
+
+// The keyed rows: a step stores only the pixels that are not the key.
+VX_MASKED_VECTORS inline void MaskedKeyedRows(uint8_t* d, const uint8_t* s, int32_t width, int32_t rows,
+                                              ptrdiff_t destinationStride, ptrdiff_t sourceStride,
+                                              __m512i keys) {
+    const int32_t whole = width & ~63;
+    const __mmask64 tail = FirstBytes(width & 63);
+    for (int32_t r = 0; r < rows; ++r, d += destinationStride, s += sourceStride) {
+        for (int32_t x = 0; x < whole; x += 64) {
+            const __m512i pixels = _mm512_loadu_si512(s + x);
+            _mm512_mask_storeu_epi8(d + x, _mm512_cmpneq_epi8_mask(pixels, keys), pixels);
+        }
+        if (tail != 0) {
+            const __m512i pixels = _mm512_maskz_loadu_epi8(tail, s + whole);
+            _mm512_mask_storeu_epi8(d + whole, _mm512_mask_cmpneq_epi8_mask(tail, pixels, keys), pixels);
+        }
+    }
+}
+
+VX_MASKED_VECTORS void KeyedRowsMasked(uint8_t* destination, int32_t destinationStart, const uint8_t* source,
+                                       int32_t sourceStart, int32_t width, uint16_t rows,
+                                       int32_t destinationSkip, int32_t sourceSkip, uint8_t key) {
+    if (width <= 0) return;
+    MaskedKeyedRows(destination + destinationStart, source + sourceStart, width, rows,
+                    width + destinationSkip, width + sourceSkip, _mm512_set1_epi8(static_cast<char>(key)));
+}
+
+VX_MASKED_VECTORS void KeyedRectanglesMasked(const KeyedRectangle* rectangles, size_t count) {
+    const __m512i keys = _mm512_setzero_si512();
+    for (const KeyedRectangle* r = rectangles; r != rectangles + count; ++r)
+        if (r->width > 0)
+            MaskedKeyedRows(r->destination, r->source, r->width, r->rows, r->destinationStride,
+                            r->sourceStride, keys);
+}
+
+VX_MASKED_VECTORS void OpaqueRowsMasked(uint8_t* destination, int32_t destinationStart, const uint8_t* source,
+                                        int32_t sourceStart, int32_t width, uint16_t rows,
+                                        int32_t destinationSkip, int32_t sourceSkip) {
+    if (width <= 0) return;
+    uint8_t* d = destination + destinationStart;
+    const uint8_t* s = source + sourceStart;
+    for (uint16_t r = 0; r < rows; ++r, d += width + destinationSkip, s += width + sourceSkip)
+        MaskedCopy(d, s, width);
+}
 #endif
 
 // Copies a row of Step to 128 bytes in moves of Step bytes, the last overlapping the one before.
@@ -147,12 +243,6 @@ template <int Widest>
 }
 
 #if defined(__x86_64__)
-// Whether the processor has the wider vectors, asked once.
-bool WideVectors() {
-    static const bool wide = __builtin_cpu_supports("avx2") != 0;
-    return wide;
-}
-
 // The same in steps of 32 on a processor with the wider vectors: the landscape's background tiles are rows
 // of 128 pixels.
 __attribute__((target("avx2"))) void OpaqueRowsWide(uint8_t* destination, int32_t destinationStart,
@@ -191,16 +281,29 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
     }
 }
 
+// How the decoders copy a literal run.
+struct PlainRuns {
+    static void Copy(uint8_t* d, const uint8_t* s, int32_t count) { CopyRun(d, s, count); }
+};
+
+#if defined(__x86_64__)
+struct MaskedRuns {
+    VX_MASKED_VECTORS static void Copy(uint8_t* d, const uint8_t* s, int32_t count) {
+        MaskedCopy(d, s, count);
+    }
+};
+#endif
+
 // Draws `count` pixels of a run whose pixels start at `data` (literal runs only): copied, or translated
 // when `Translate`.
-template <bool ShadowRuns, bool Translate>
+template <bool ShadowRuns, bool Translate, class Runs>
 inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
                     const RemapTable* literal) {
     if (kind == kLiteralRun) {
         if constexpr (Translate)
             TranslateBytes(d, data, count, *literal);
         else
-            CopyRun(d, data, count);
+            Runs::Copy(d, data, count);
     } else if (ShadowRuns && kind == kShadowRun) {
         RemapBytes(d, count, *shadow);
     }
@@ -209,21 +312,21 @@ inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t coun
 // Draws the run whose word `run` points at from column x of `d`, cut at `width`, and steps past it. The
 // pointer steps past the word before the run is drawn, so that after a transparent run the next word's
 // place is known before this word's length is read.
-template <bool ShadowRuns, bool Translate>
+template <bool ShadowRuns, bool Translate, class Runs>
 inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width, const RemapTable* shadow,
                      const RemapTable* literal) {
     const uint32_t word = Word(run);
     const int32_t length = static_cast<int32_t>(word & kLengthMask);
     const uint32_t kind = word & kKindMask;
     run += 2;
-    DrawRun<ShadowRuns, Translate>(d + x, kind, run, std::min(length, width - x), shadow, literal);
+    DrawRun<ShadowRuns, Translate, Runs>(d + x, kind, run, std::min(length, width - x), shadow, literal);
     if (kind == kLiteralRun) run += length;
     x += length;
 }
 
 // Draws the runs of one row record, which ends at `recordEnd`, from column 0: `width` columns from `d`.
 // Inlined into the walk over the rows: a call for each row costs a fifth of a sprite's time.
-template <bool ShadowRuns, bool Translate>
+template <bool ShadowRuns, bool Translate, class Runs>
 [[gnu::always_inline]] inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd,
                                              int32_t width, const RemapTable* shadow,
                                              const RemapTable* literal) {
@@ -236,11 +339,11 @@ template <bool ShadowRuns, bool Translate>
         x = Word(run) & kLengthMask;
         run += 2;
     }
-    while (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
+    while (x < width && run < stop) DrawWord<ShadowRuns, Translate, Runs>(d, run, x, width, shadow, literal);
 }
 
 // The same from `firstColumn` on: runs wholly left of it are passed over, a run across it drawn from it.
-template <bool ShadowRuns, bool Translate>
+template <bool ShadowRuns, bool Translate, class Runs>
 void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t width,
                    const RemapTable* shadow, const RemapTable* literal) {
     int32_t x = -firstColumn;
@@ -251,18 +354,19 @@ void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t 
         const int32_t end = x + length;
         if (end > 0) {
             const int32_t from = std::max(x, 0);
-            DrawRun<ShadowRuns, Translate>(d + from, kind, run + 2 + (from - x), std::min(end, width) - from,
-                                           shadow, literal);
+            DrawRun<ShadowRuns, Translate, Runs>(d + from, kind, run + 2 + (from - x),
+                                                 std::min(end, width) - from, shadow, literal);
         }
         x = end;
         run += 2 + (kind == kLiteralRun ? length : 0);
     }
 }
 
-template <bool ShadowRuns, bool Translate>
-void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
-            int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
-            const RemapTable* literal) {
+template <bool ShadowRuns, bool Translate, class Runs>
+[[gnu::always_inline]] inline void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn,
+                                          int32_t rowsToSkip, int32_t width, int32_t rows,
+                                          int32_t destinationSkip, const RemapTable* shadow,
+                                          const RemapTable* literal) {
     if (width <= 0) return;
     const uint8_t* record = SkipRecords(encoded, rowsToSkip);
     const ptrdiff_t stride = width + destinationSkip;
@@ -277,48 +381,107 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
                 break;
             const uint8_t* run = record + 2;
             record += header;
-            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
+            DecodeRow<ShadowRuns, Translate, Runs>(destination, run, record, width, shadow, literal);
         }
         for (; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
             record += Word(record) & kLengthMask;
-            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
+            DecodeRow<ShadowRuns, Translate, Runs>(destination, run, record, width, shadow, literal);
         }
     } else {
         for (int32_t r = 0; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
             record += Word(record) & kLengthMask;
-            DecodeRowFrom<ShadowRuns, Translate>(destination, run, firstColumn, width, shadow, literal);
+            DecodeRowFrom<ShadowRuns, Translate, Runs>(destination, run, firstColumn, width, shadow, literal);
         }
     }
 }
 
-}  // namespace
-
-void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
-                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip) {
 #if defined(__x86_64__)
-    if (WideVectors()) {
-        OpaqueRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
-                       sourceSkip);
+template <bool ShadowRuns, bool Translate>
+VX_MASKED_VECTORS void DecodeMasked(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn,
+                                    int32_t rowsToSkip, int32_t width, int32_t rows, int32_t destinationSkip,
+                                    const RemapTable* shadow, const RemapTable* literal) {
+    Decode<ShadowRuns, Translate, MaskedRuns>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                              destinationSkip, shadow, literal);
+}
+#endif
+
+// The decoder of the vectors in use.
+template <bool ShadowRuns, bool Translate>
+void DecodeWithVectors(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
+                       int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
+                       const RemapTable* literal) {
+#if defined(__x86_64__)
+    if (UsedVectors() == BlitVectors::k64) {
+        DecodeMasked<ShadowRuns, Translate>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                            destinationSkip, shadow, literal);
         return;
     }
 #endif
-    OpaqueRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
-                   sourceSkip);
+    Decode<ShadowRuns, Translate, PlainRuns>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                             destinationSkip, shadow, literal);
+}
+
+}  // namespace
+
+BlitVectors ProcessorBlitVectors() {
+    return ProcessorVectors();
+}
+
+void LimitBlitVectors(BlitVectors widest) {
+    vectorLimit.store(widest, std::memory_order_relaxed);
+}
+
+void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
+                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip) {
+    switch (UsedVectors()) {
+#if defined(__x86_64__)
+        case BlitVectors::k64:
+            OpaqueRowsMasked(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                             sourceSkip);
+            return;
+        case BlitVectors::k32:
+            OpaqueRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                           sourceSkip);
+            return;
+#endif
+        default:
+            OpaqueRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                           sourceSkip);
+    }
 }
 
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip, uint8_t key) {
+    switch (UsedVectors()) {
 #if defined(__x86_64__)
-    if (WideVectors()) {
-        KeyedRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
-                      sourceSkip, key);
+        case BlitVectors::k64:
+            KeyedRowsMasked(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                            sourceSkip, key);
+            return;
+        case BlitVectors::k32:
+            KeyedRowsWide(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                          sourceSkip, key);
+            return;
+#endif
+        default:
+            KeyedRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
+                          sourceSkip, key);
+    }
+}
+
+void BlitKeyedRectangles(const KeyedRectangle* rectangles, size_t count) {
+#if defined(__x86_64__)
+    if (UsedVectors() == BlitVectors::k64) {
+        KeyedRectanglesMasked(rectangles, count);
         return;
     }
 #endif
-    KeyedRows<16>(destination, destinationStart, source, sourceStart, width, rows, destinationSkip,
-                  sourceSkip, key);
+    for (const KeyedRectangle* r = rectangles; r != rectangles + count; ++r)
+        if (r->width > 0 && r->rows > 0)
+            BlitKeyed(r->destination, 0, r->source, 0, r->width, static_cast<uint16_t>(r->rows),
+                      r->destinationStride - r->width, r->sourceStride - r->width, 0);
 }
 
 void BlitShadow(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
@@ -430,22 +593,22 @@ std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t r
 void DecodeRuns(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                 int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* literal) {
     if (literal != nullptr)
-        Decode<false, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
-                            nullptr, literal);
+        DecodeWithVectors<false, true>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                       destinationSkip, nullptr, literal);
     else
-        Decode<false, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
-                             nullptr, nullptr);
+        DecodeWithVectors<false, false>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                        destinationSkip, nullptr, nullptr);
 }
 
 void DecodeRunsShadow(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                       int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable& shadow,
                       const RemapTable* literal) {
     if (literal != nullptr)
-        Decode<true, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
-                           &shadow, literal);
+        DecodeWithVectors<true, true>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                      destinationSkip, &shadow, literal);
     else
-        Decode<true, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
-                            &shadow, nullptr);
+        DecodeWithVectors<true, false>(destination, encoded, firstColumn, rowsToSkip, width, rows,
+                                       destinationSkip, &shadow, nullptr);
 }
 
 std::optional<std::vector<uint8_t>> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t rows,

@@ -12,6 +12,14 @@
 // A 256-entry translation of palette indices.
 using RemapTable = std::array<uint8_t, 256>;
 
+// The widths of the vectors the loops work in: 16, 32 or 64 bytes.
+enum class BlitVectors : int8_t { k16, k32, k64 };
+// The widest the processor has; the loops use it unless limited.
+BlitVectors ProcessorBlitVectors();
+// Has the loops use vectors no wider than `widest` from now on, so that the loops of every width can be
+// compared on one machine; k64 lifts the limit.
+void LimitBlitVectors(BlitVectors widest);
+
 // Rectangle loops: start at destination + destinationStart and source + sourceStart, apply the rule to
 // `width` pixels of each row left to right, then add the two skips (stride - width); `rows` rows. Width 0
 // draws nothing. Source 0 is transparent for every loop but the opaque one; 255 is the shadow value and 252
@@ -21,6 +29,19 @@ void BlitOpaque(uint8_t* destination, int32_t destinationStart, const uint8_t* s
 // Copies every byte that is not `key`.
 void BlitKeyed(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip, uint8_t key);
+// One rectangle of a keyed copy: `rows` rows of `width` pixels, the rows `destinationStride` and
+// `sourceStride` bytes apart.
+struct KeyedRectangle {
+    uint8_t* destination;
+    const uint8_t* source;
+    int32_t width;
+    int32_t rows;
+    int32_t destinationStride;
+    int32_t sourceStride;
+};
+// BlitKeyed with key 0 for each rectangle in turn (nothing for one without pixels): many small pictures for
+// the price of one call.
+void BlitKeyedRectangles(const KeyedRectangle* rectangles, size_t count);
 // 255 turns the destination pixel d into shadow[d]; other non-zero pixels are copied.
 void BlitShadow(uint8_t* destination, int32_t destinationStart, const uint8_t* source, int32_t sourceStart,
                 int32_t width, uint16_t rows, int32_t destinationSkip, int32_t sourceSkip,

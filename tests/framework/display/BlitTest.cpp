@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/display/Blit.h"
@@ -84,58 +85,105 @@ INSTANTIATE_TEST_SUITE_P(
                  {40, 9, 43, 254, 11, 40, 43, 77, 43, 40, 11, 40, 254, 9, 40, 77}}),
     fixtures::NameFromWhat());
 
+// Runs `body` with the loops held to each vector width the processor has from `narrowest` up, and then to
+// its own.
+template <class Body>
+void AtEveryVectorWidth(Body body, BlitVectors narrowest = BlitVectors::k16) {
+    for (const BlitVectors widest : {BlitVectors::k16, BlitVectors::k32, BlitVectors::k64}) {
+        if (widest < narrowest) continue;
+        if (widest > ProcessorBlitVectors()) break;
+        LimitBlitVectors(widest);
+        SCOPED_TRACE("vectors of " + std::to_string(16 << static_cast<int>(widest)) + " bytes");
+        body();
+    }
+    LimitBlitVectors(BlitVectors::k64);
+}
+
 TEST(WideRows, OpaqueAndKeyedCopiesWriteExactlyTheirPixelsAcrossWholeAndPartSteps) {
-    // Two rows of 37 in strides of 40: sixteen keys, sixteen mixed, a tail of five.
-    Bytes source(80, 0);
-    for (size_t x = 16; x < 37; ++x) source[x] = source[40 + x] = x % 3 == 0 ? 0 : static_cast<uint8_t>(x);
-    Bytes expectedKeyed(80, 1), expectedOpaque(80, 1);
-    for (size_t x = 0; x < 37; ++x)
-        for (size_t row : {0u, 40u}) {
-            expectedOpaque[row + x] = source[row + x];
-            if (source[row + x] != 0) expectedKeyed[row + x] = source[row + x];
-        }
-    Bytes destination(80, 1);
-    BlitKeyed(destination.data(), 0, source.data(), 0, 37, 2, 3, 3, 0);
-    EXPECT_THAT(destination, ElementsAreArray(expectedKeyed));
-    destination.assign(80, 1);
-    BlitOpaque(destination.data(), 0, source.data(), 0, 37, 2, 3, 3);
-    EXPECT_THAT(destination, ElementsAreArray(expectedOpaque));
+    AtEveryVectorWidth([] {
+        // Two rows of 37 in strides of 40: sixteen keys, sixteen mixed, a tail of five.
+        Bytes source(80, 0);
+        for (size_t x = 16; x < 37; ++x)
+            source[x] = source[40 + x] = x % 3 == 0 ? 0 : static_cast<uint8_t>(x);
+        Bytes expectedKeyed(80, 1), expectedOpaque(80, 1);
+        for (size_t x = 0; x < 37; ++x)
+            for (size_t row : {0u, 40u}) {
+                expectedOpaque[row + x] = source[row + x];
+                if (source[row + x] != 0) expectedKeyed[row + x] = source[row + x];
+            }
+        Bytes destination(80, 1);
+        BlitKeyed(destination.data(), 0, source.data(), 0, 37, 2, 3, 3, 0);
+        EXPECT_THAT(destination, ElementsAreArray(expectedKeyed));
+        destination.assign(80, 1);
+        BlitOpaque(destination.data(), 0, source.data(), 0, 37, 2, 3, 3);
+        EXPECT_THAT(destination, ElementsAreArray(expectedOpaque));
+    });
 }
 
 TEST(WideRows, KeyedCopiesOfEveryWidthDrawWhatThePixelRuleDraws) {
     // Three rows in strides three wider, keys scattered and in runs; the padding is never written.
-    for (int32_t width = 1; width <= 80; ++width)
-        for (const uint8_t key : {uint8_t{0}, uint8_t{9}}) {
-            const auto stride = static_cast<size_t>(width) + 3;
-            Bytes source(3 * stride), destination(3 * stride);
-            for (size_t i = 0; i < source.size(); ++i) {
-                source[i] = (i * 7) % 11 < 5 || (i / 6) % 3 == 0 ? key : static_cast<uint8_t>(i % 200 + 20);
-                destination[i] = static_cast<uint8_t>(i % 13 + 1);
+    AtEveryVectorWidth([] {
+        for (int32_t width = 1; width <= 80; ++width)
+            for (const uint8_t key : {uint8_t{0}, uint8_t{9}}) {
+                const auto stride = static_cast<size_t>(width) + 3;
+                Bytes source(3 * stride), destination(3 * stride);
+                for (size_t i = 0; i < source.size(); ++i) {
+                    source[i] =
+                        (i * 7) % 11 < 5 || (i / 6) % 3 == 0 ? key : static_cast<uint8_t>(i % 200 + 20);
+                    destination[i] = static_cast<uint8_t>(i % 13 + 1);
+                }
+                Bytes expected = destination;
+                for (size_t row = 0; row < 3; ++row)
+                    for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                        if (source[row * stride + x] != key)
+                            expected[row * stride + x] = source[row * stride + x];
+                BlitKeyed(destination.data(), 0, source.data(), 0, width, 3, 3, 3, key);
+                EXPECT_THAT(destination, ElementsAreArray(expected))
+                    << "width " << width << ", key " << int{key};
             }
-            Bytes expected = destination;
-            for (size_t row = 0; row < 3; ++row)
-                for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                    if (source[row * stride + x] != key)
-                        expected[row * stride + x] = source[row * stride + x];
-            BlitKeyed(destination.data(), 0, source.data(), 0, width, 3, 3, 3, key);
-            EXPECT_THAT(destination, ElementsAreArray(expected)) << "width " << width << ", key " << int{key};
+    });
+}
+
+// Rectangles of every width up to 150 and one to three rows, overlapping each other and written by one
+// call, make what BlitKeyed makes of each in turn.
+TEST(WideRows, KeyedRectanglesInOneCallDrawAsEachInTurn) {
+    AtEveryVectorWidth([] {
+        constexpr int32_t kStride = 170;
+        Bytes source(4 * kStride);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = (i * 5) % 7 < 2 ? 0 : static_cast<uint8_t>(i % 199 + 30);
+        Bytes together(6 * kStride), inTurn;
+        for (size_t i = 0; i < together.size(); ++i) together[i] = static_cast<uint8_t>(i % 17 + 1);
+        inTurn = together;
+        std::vector<KeyedRectangle> rectangles;
+        for (int32_t width = 1; width <= 150; ++width) {
+            const int32_t rows = 1 + width % 3, x = (width * 7) % 19, y = width % 4, from = width % 5;
+            rectangles.push_back(KeyedRectangle{together.data() + y * kStride + x, source.data() + from,
+                                                width, rows, kStride, kStride});
+            BlitKeyed(inTurn.data(), y * kStride + x, source.data(), from, width, static_cast<uint16_t>(rows),
+                      kStride - width, kStride - width, 0);
         }
+        BlitKeyedRectangles(rectangles.data(), rectangles.size());
+        EXPECT_THAT(together, ElementsAreArray(inTurn));
+    });
 }
 
 TEST(WideRows, OpaqueCopiesOfEveryWidthCopyTheRowsAndNothingElse) {
     // Widths across the fixed-size moves, the vector steps and the longer copies; the padding is never
     // written.
-    for (int32_t width = 1; width <= 140; ++width) {
-        const auto stride = static_cast<size_t>(width) + 3;
-        Bytes source(3 * stride), destination(3 * stride, 1);
-        for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 251 + 2);
-        Bytes expected = destination;
-        for (size_t row = 0; row < 3; ++row)
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                expected[row * stride + x] = source[row * stride + x];
-        BlitOpaque(destination.data(), 0, source.data(), 0, width, 3, 3, 3);
-        EXPECT_THAT(destination, ElementsAreArray(expected)) << "width " << width;
-    }
+    AtEveryVectorWidth([] {
+        for (int32_t width = 1; width <= 140; ++width) {
+            const auto stride = static_cast<size_t>(width) + 3;
+            Bytes source(3 * stride), destination(3 * stride, 1);
+            for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i % 251 + 2);
+            Bytes expected = destination;
+            for (size_t row = 0; row < 3; ++row)
+                for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                    expected[row * stride + x] = source[row * stride + x];
+            BlitOpaque(destination.data(), 0, source.data(), 0, width, 3, 3, 3);
+            EXPECT_THAT(destination, ElementsAreArray(expected)) << "width " << width;
+        }
+    });
 }
 
 TEST(ByteOperations, FillTranslateCopyAndRemap) {
@@ -216,41 +264,47 @@ TEST(DecodeRunsShadow, ShadowRunsPassTheDestinationThroughTheShadowTableNeverThe
 // for the decoder without shadow runs) and a transparent run of 1, drawn whole and cut at either edge, with
 // and without the literal table: every column drawn takes its run's rule and no byte around them changes.
 TEST(DecodeRuns, RunsOfEveryLengthWriteExactlyTheirColumns) {
-    for (uint16_t n = 1; n <= 140; ++n) {
-        Bytes literal(n);
-        for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
-        const int32_t full = n + 6;
-        for (bool shadowRuns : {false, true}) {
-            const Bytes row = Row({{kTransparentRun, 3, {}},
-                                   {kLiteralRun, n, literal},
-                                   {shadowRuns ? kShadowRun : kTransparentRun, 2, {}},
-                                   {kTransparentRun, 1, {}}});
-            for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
-                for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
-                    for (int32_t width : {full - first, (full - first + 1) / 2}) {
-                        Bytes destination(static_cast<size_t>(full + 16), 40);
-                        if (shadowRuns)
-                            DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1, 0,
-                                             kShadow, table);
-                        else
-                            DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0, table);
-                        Bytes expected(destination.size(), 40);
-                        for (int32_t c = first; c < first + width; ++c) {
-                            uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
-                            if (c >= 3 && c < 3 + n) {
-                                const uint8_t value = literal[static_cast<size_t>(c - 3)];
-                                pixel = table != nullptr ? (*table)[value] : value;
-                            } else if (shadowRuns && c >= 3 + n && c < 5 + n) {
-                                pixel = kShadow[40];
+    AtEveryVectorWidth(
+        [] {
+            for (uint16_t n = 1; n <= 140; ++n) {
+                Bytes literal(n);
+                for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
+                const int32_t full = n + 6;
+                for (bool shadowRuns : {false, true}) {
+                    const Bytes row = Row({{kTransparentRun, 3, {}},
+                                           {kLiteralRun, n, literal},
+                                           {shadowRuns ? kShadowRun : kTransparentRun, 2, {}},
+                                           {kTransparentRun, 1, {}}});
+                    for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
+                        for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
+                            for (int32_t width : {full - first, (full - first + 1) / 2}) {
+                                Bytes destination(static_cast<size_t>(full + 16), 40);
+                                if (shadowRuns)
+                                    DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1,
+                                                     0, kShadow, table);
+                                else
+                                    DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0,
+                                               table);
+                                Bytes expected(destination.size(), 40);
+                                for (int32_t c = first; c < first + width; ++c) {
+                                    uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
+                                    if (c >= 3 && c < 3 + n) {
+                                        const uint8_t value = literal[static_cast<size_t>(c - 3)];
+                                        pixel = table != nullptr ? (*table)[value] : value;
+                                    } else if (shadowRuns && c >= 3 + n && c < 5 + n) {
+                                        pixel = kShadow[40];
+                                    }
+                                }
+                                ASSERT_THAT(destination, ElementsAreArray(expected))
+                                    << "literal " << n << ", columns " << first << " to " << first + width - 1
+                                    << (table != nullptr ? ", translated" : "")
+                                    << (shadowRuns ? ", shadow runs" : "");
                             }
-                        }
-                        ASSERT_THAT(destination, ElementsAreArray(expected))
-                            << "literal " << n << ", columns " << first << " to " << first + width - 1
-                            << (table != nullptr ? ", translated" : "")
-                            << (shadowRuns ? ", shadow runs" : "");
-                    }
-        }
-    }
+                }
+            }
+        },
+        // The decoders differ only with the widest vectors.
+        BlitVectors::k32);
 }
 
 TEST(DecodeRuns, RowsEndingInALiteralRunOrMadeOfOneRunAreDrawnWhole) {
