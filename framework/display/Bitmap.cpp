@@ -85,6 +85,35 @@ void CutBeforeZero(int32_t& at, int32_t& length, int32_t& other) {
     at = 0;
 }
 
+// A part of a source drawn on a target: where it lands, what of the source is drawn, and the first memory
+// rows of both.
+struct Placed {
+    int32_t originX, originY, left, top, width, height;
+    int32_t destinationRow, sourceRow;
+};
+
+// The part `part` of a source of `sourceSize` drawn with its top-left on `origin` (in 32 bits: a hot spot far
+// from the target point must not wrap) on a target of `targetSize`: the part of the box outside the source is
+// not drawn, nor is the part outside the target. False when nothing is left.
+bool Place(int32_t originX, int32_t originY, Box part, Dim sourceSize, Dim targetSize, Placed& placed) {
+    int32_t left = part.x, top = part.y, width = part.width, height = part.height;
+    CutBeforeZero(left, width, originX);
+    CutBeforeZero(top, height, originY);
+    width = std::min(width, sourceSize.width - left);
+    height = std::min(height, sourceSize.height - top);
+    CutBeforeZero(originX, width, left);
+    CutBeforeZero(originY, height, top);
+    width = std::min(width, targetSize.width - originX);
+    height = std::min(height, targetSize.height - originY);
+    if (width <= 0 || height <= 0) return false;
+    placed = Placed{originX, originY, left, top, width, height, originY, top};
+    if (Bitmap::BottomUp()) {
+        placed.destinationRow = targetSize.height - originY - height;
+        placed.sourceRow = sourceSize.height - top - height;
+    }
+    return true;
+}
+
 }  // namespace
 
 const RemapTable& PaletteRemapTable(int number) {
@@ -365,19 +394,10 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
         Assert(0, "Bitmap drawn in mode " + std::to_string(mode), "..\\BASALT\\BITMAP", __LINE__);
         return Box();
     }
-    // In 32 bits: a hot spot far from the target point must not wrap.
-    int32_t originX = at.x - source.hotSpot.x, originY = at.y - source.hotSpot.y;
-    int32_t left = sourceBox.x, top = sourceBox.y, width = sourceBox.width, height = sourceBox.height;
-    // The part of the source box outside the source is not drawn, nor is the part outside the destination.
-    CutBeforeZero(left, width, originX);
-    CutBeforeZero(top, height, originY);
-    width = std::min(width, source.size.width - left);
-    height = std::min(height, source.size.height - top);
-    CutBeforeZero(originX, width, left);
-    CutBeforeZero(originY, height, top);
-    width = std::min(width, size.width - originX);
-    height = std::min(height, size.height - originY);
-    if (width <= 0 || height <= 0) return Box();
+    Placed placed;
+    if (!Place(at.x - source.hotSpot.x, at.y - source.hotSpot.y, sourceBox, source.size, size, placed))
+        return Box();
+    const auto [originX, originY, left, top, width, height, destinationRow, sourceRow] = placed;
     const Box touched(static_cast<int16_t>(originX), static_cast<int16_t>(originY),
                       static_cast<int16_t>(width), static_cast<int16_t>(height));
     if (source.pixelType == kPixelsNone) return touched;
@@ -385,11 +405,6 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
     // zeros, which are no row records.
     if (source.pixels == nullptr || (Encoded(source.pixelType) && source.pixelPosition < 0)) return Box();
 
-    int32_t destinationRow = originY, sourceRow = top;
-    if (BottomUp()) {
-        destinationRow = size.height - originY - height;
-        sourceRow = source.size.height - top - height;
-    }
     const int32_t destinationStride = GetStride(), sourceStride = source.GetStride();
     const int32_t destinationStart = destinationRow * destinationStride + originX;
     const int32_t sourceStart = sourceRow * sourceStride + left;
@@ -435,6 +450,29 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
             break;
     }
     return touched;
+}
+
+Bitmap::Canvas Bitmap::GetCanvas() {
+    return Canvas{pixels, size, GetStride(), Point(0, 0)};
+}
+
+int Bitmap::KeyedPart(const Canvas& canvas, int32_t atX, int32_t atY, const Bitmap& source, Box part,
+                      KeyedRectangle& rectangle) {
+    if (source.pixelType != kPixelsKeyed) return source.pixelType == kPixelsNone ? 0 : -1;
+    if (canvas.pixels == nullptr || source.pixels == nullptr) return 0;
+    Placed placed;
+    if (!Place(atX - canvas.offset.x - source.hotSpot.x, atY - canvas.offset.y - source.hotSpot.y, part,
+               source.size, canvas.size, placed))
+        return 0;
+    const int32_t sourceStride = source.GetStride();
+    rectangle = KeyedRectangle{
+        canvas.pixels + static_cast<ptrdiff_t>(placed.destinationRow) * canvas.stride + placed.originX,
+        source.pixels + static_cast<ptrdiff_t>(placed.sourceRow) * sourceStride + placed.left,
+        placed.width,
+        placed.height,
+        canvas.stride,
+        sourceStride};
+    return 1;
 }
 
 Box Bitmap::FrameBox(Box box, uint8_t r, uint8_t g, uint8_t b) {
@@ -507,6 +545,12 @@ Box BitmapReference::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t m
                             Box(static_cast<int16_t>(left), static_cast<int16_t>(top),
                                 static_cast<int16_t>(width), static_cast<int16_t>(height)),
                             mode);
+}
+
+Bitmap::Canvas BitmapReference::GetCanvas() {
+    Canvas canvas = Bitmap::GetCanvas();
+    canvas.offset = viewOffset;
+    return canvas;
 }
 
 Box BitmapReference::Draw(Point at, Bitmap& source, int16_t mode) {

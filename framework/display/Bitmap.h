@@ -42,6 +42,22 @@ class Bitmap {
     // read or written outside either bitmap.
     virtual Box DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode);
     virtual Box Draw(Point at, Bitmap& source, int16_t mode);
+    // What DrawPart draws on, for a caller that cuts and draws many small parts itself: the pixels, their
+    // size and row stride, and the offset DrawPart takes from every point. No pixels for a bitmap without
+    // any, or for one that must see each drawing (a display marks what changed).
+    struct Canvas {
+        uint8_t* pixels = nullptr;
+        Dim size;
+        int32_t stride = 0;
+        Point offset;
+    };
+    virtual Canvas GetCanvas();
+    // How DrawPart on a canvas's pixels draws `part` of a keyed source in mode 1 with the source's hot spot
+    // on `at` less the canvas's offset: the rectangle of its keyed copy, for many small pictures drawn with
+    // one call (BlitKeyedRectangles). 1 with the rectangle set; 0 when nothing is drawn; -1 for a source of
+    // any other pixel type, which the caller gives to DrawPart.
+    static int KeyedPart(const Canvas& canvas, int32_t atX, int32_t atY, const Bitmap& source, Box part,
+                         KeyedRectangle& rectangle);
     // A one-pixel outline of the clipped box in the palette's colour nearest to (r, g, b).
     virtual Box FrameBox(Box box, uint8_t r, uint8_t g, uint8_t b);
     // Draws nothing; the box when the bitmap has pixels.
@@ -99,16 +115,17 @@ class Bitmap {
     bool ReadPixels(HFILE file, uint8_t* into);
     void FreePixels();
 
+    // What a drawing reads first, side by side.
+    uint8_t* pixels = nullptr;
+    Dim size;
+    Point hotSpot;
+    int16_t pixelType = kPixelsOpaque;
+    int16_t rowPadding = 0;
     std::string filePath;
     int32_t pixelPosition = -1;
     std::string itemName;
-    Point hotSpot;
-    int16_t pixelType = kPixelsOpaque;
-    Dim size;
-    uint8_t* pixels = nullptr;
     HGLOBAL pixelMemory = nullptr;
     int32_t byteCount = 0;
-    int16_t rowPadding = 0;
     std::unique_ptr<uint8_t[]> blankPixels;
     std::string problem;
 };
@@ -124,6 +141,8 @@ class BitmapReference : public Bitmap {
     Box Draw(Point at, Bitmap& source, int16_t mode) override;
     Box FrameBox(Box box, uint8_t r, uint8_t g, uint8_t b) override;
     Box TouchBox(Box box, int16_t a, int16_t b, int16_t c) override;
+    // The referenced pixels, offset by the part of the box cut off left of or above the referenced bitmap.
+    Canvas GetCanvas() override;
     // As large as asked, as far as the referenced bitmap reaches.
     void Resize(Dim wanted) override;
 

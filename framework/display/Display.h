@@ -43,6 +43,8 @@ class Display : public Bitmap, public Component {
     Box Draw(Point at, Bitmap& source, int16_t mode) override;
     Box FrameBox(Box box, uint8_t r, uint8_t g, uint8_t b) override;
     Box TouchBox(Box box, int16_t a, int16_t b, int16_t c) override;
+    // None: every drawing goes through DrawPart, which marks what changed.
+    Canvas GetCanvas() override { return {}; }
     // New zero-filled pixels; the old extent becomes dirty and the children are laid out again.
     void Resize(Dim newSize) override;
 

@@ -315,18 +315,51 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
     if (!planKnown || planShapes != PhysicalBlock::Shapes() ||
         planStart.size() != static_cast<size_t>(kDrawnLayers) * blocks.size() + 1)
         MakePlan();
+    modes.resize(blocks.size());
+    for (int32_t b = firstB; b < endB; ++b)
+        for (int32_t a = firstA; a < endA; ++a) {
+            const size_t n = static_cast<size_t>(b * rows + a);
+            if (const PhysicalBlock* block = blocks[n].get())
+                modes[n] = static_cast<int16_t>(block->GetDrawMode());
+        }
+    // Most pictures are keyed and drawn plainly on the target's own pixels, those of a row of blocks in a
+    // layer with one call; those wholly outside the area they may draw in are passed over.
+    const Bitmap::Canvas canvas = target.GetCanvas();
+    const int32_t areaLeft = p.x + canvas.offset.x, areaTop = p.y + canvas.offset.y;
+    const int32_t areaRight = areaLeft + canvas.size.width, areaBottom = areaTop + canvas.size.height;
+    std::array<KeyedRectangle, 64> batch;
+    size_t batched = 0;
+    const auto flush = [&] {
+        BlitKeyedRectangles(batch.data(), batched);
+        batched = 0;
+    };
     for (int32_t layer = 0; layer < kDrawnLayers; ++layer) {
         const int32_t* starts = planStart.data() + static_cast<ptrdiff_t>(layer) * count;
-        for (int32_t b = firstB; b < endB; ++b) {
+        for (int32_t b = firstB; b < endB; ++b, flush()) {
             const int32_t from = starts[std::min(b * rows + firstA, count)];
             const int32_t to = starts[std::min(b * rows + endA, count)];
             for (int32_t i = from; i < to; ++i) {
                 const Planned& drawing = plan[static_cast<size_t>(i)];
-                const Point at = drawing.at.Subtract(p);
-                const auto mode = static_cast<int16_t>(drawing.block->GetDrawMode());
-                // The box drawn where it lies in the image; a box that lands beyond the coordinates' range
-                // lies wholly outside any target.
-                const int32_t x = at.x + drawing.drawn.x, y = at.y + drawing.drawn.y;
+                const int16_t mode = modes[static_cast<size_t>(drawing.block)];
+                // The box drawn where it lies in the image.
+                const int32_t x = drawing.at.x - p.x + drawing.drawn.x,
+                              y = drawing.at.y - p.y + drawing.drawn.y;
+                if (canvas.pixels != nullptr) {
+                    if (drawing.right <= areaLeft || drawing.left >= areaRight || drawing.bottom <= areaTop ||
+                        drawing.top >= areaBottom)
+                        continue;
+                    if (mode == 1) {
+                        const int kept =
+                            Bitmap::KeyedPart(canvas, x, y, *drawing.image, drawing.drawn, batch[batched]);
+                        if (kept >= 0) {
+                            batched += static_cast<size_t>(kept);
+                            if (batched == batch.size()) flush();
+                            continue;
+                        }
+                    }
+                }
+                flush();
+                // A box that lands beyond the coordinates' range lies wholly outside any target.
                 if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) continue;
                 target.DrawPart(Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), *drawing.image,
                                 drawing.drawn, mode);
@@ -378,8 +411,12 @@ void PointedIsometricHexLandscape::MakePlan() {
             for (const PhysicalBlock::Drawing& drawing : drawings[static_cast<size_t>(layer)]) {
                 auto [known, added] = found.try_emplace(drawing.image);
                 if (added) known->second = DrawnPart(*drawing.image);
-                if (!known->second.IsEmpty())
-                    plan.push_back(Planned{drawing.image, block, drawing.at, known->second});
+                const Box drawn = known->second;
+                if (drawn.IsEmpty()) continue;
+                const int32_t left = drawing.at.x + drawn.x - drawing.image->GetHotSpot().x;
+                const int32_t top = drawing.at.y + drawn.y - drawing.image->GetHotSpot().y;
+                plan.push_back(Planned{drawing.image, static_cast<int32_t>(n), drawing.at, drawn, left, top,
+                                       left + drawn.width, top + drawn.height});
             }
         }
     }

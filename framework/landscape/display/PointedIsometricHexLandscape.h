@@ -104,15 +104,21 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     // found once.
     struct Planned {
         Bitmap* image;
-        const PhysicalBlock* block;
+        // The index of the block.
+        int32_t block;
         Point at;
         Box drawn;
+        // The landscape box the drawn part covers, its hot spot counted.
+        int32_t left, top, right, bottom;
     };
     void MakePlan();
     std::vector<Planned> plan;
     // For layer l and block n, the first of their drawings in the plan is at l * blocks + n.
     std::vector<int32_t> planStart;
     uint64_t planShapes = 0;
+    // The draw modes of the blocks an area's drawing reaches, read together before its pixel work, which
+    // pushes the blocks out of the cache.
+    std::vector<int16_t> modes;
     bool planKnown = false;
     LandscapePieces pieces;
     // What the drawing depends on besides the blocks' own state, made anew for each drawing.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -230,6 +231,63 @@ TEST_P(RowOrder, AReferenceWithANegativeLeftEdgeViewsFromColumnZeroAndShiftsItsD
     expected[2 * 10 + 0] = 3;
     EXPECT_THAT(ImageOf(referenced), ElementsAreArray(expected));
     EXPECT_EQ(view.TouchBox(Box(0, 0, 2, 2), 0, 0, 0), Box());
+}
+
+// Keyed items with hot spots and holes, drawn as the parts KeyedPart answers, several rectangles to one call,
+// onto a bitmap and onto views of one (some cut at its left or top edge), make what DrawPart makes of the
+// same draws in turn; an item of another pixel type is refused and one of no type draws nothing.
+TEST_P(RowOrder, KeyedPartsDrawnTogetherLandWhereDrawPartDrawsThem) {
+    std::mt19937 random(55);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::unique_ptr<Bitmap>> keyed;
+    for (int k = 0; k < 4; ++k) {
+        fixtures::ItemSketch item = NumberedItem(3 + 5 * k, 2 + 3 * k, k * 2, k);
+        item.type = kPixelsKeyed;
+        for (auto& row : item.rows)
+            for (uint8_t& pixel : row)
+                if (below(4) == 0) pixel = 0;
+        keyed.push_back(ItemBitmap(item, "keyed" + std::to_string(k) + ".vxi"));
+    }
+    fixtures::ItemSketch shadowed = NumberedItem(4, 3, 1, 1);
+    shadowed.type = kPixelsShadow;
+    const auto shadow = ItemBitmap(shadowed, "shadowed.vxi");
+    Bitmap none(Dim(4, 4), kPixelsNone);
+    KeyedRectangle unused{};
+    EXPECT_EQ(Bitmap::KeyedPart(Bitmap(Dim(5, 5), kPixelsOpaque).GetCanvas(), 1, 1, *shadow, Box(0, 0, 4, 3),
+                                unused),
+              -1);
+    EXPECT_EQ(
+        Bitmap::KeyedPart(Bitmap(Dim(5, 5), kPixelsOpaque).GetCanvas(), 1, 1, none, Box(0, 0, 4, 4), unused),
+        0);
+
+    for (int round = 0; round < 60; ++round) {
+        Bitmap together(Dim(23, 17), kPixelsOpaque), inTurn(Dim(23, 17), kPixelsOpaque);
+        together.Fill(static_cast<uint8_t>(200 + round % 50));
+        inTurn.Fill(static_cast<uint8_t>(200 + round % 50));
+        const Box box = round % 3 == 0
+                            ? Box::FromDim(together.GetSize())
+                            : Box(static_cast<int16_t>(below(16) - 6), static_cast<int16_t>(below(12) - 5),
+                                  static_cast<int16_t>(1 + below(20)), static_cast<int16_t>(1 + below(15)));
+        BitmapReference viewTogether(together, box), viewInTurn(inTurn, box);
+        Bitmap& onto = round % 3 == 0 ? static_cast<Bitmap&>(together) : viewTogether;
+        Bitmap& ontoInTurn = round % 3 == 0 ? static_cast<Bitmap&>(inTurn) : viewInTurn;
+        const Bitmap::Canvas canvas = onto.GetCanvas();
+        std::vector<KeyedRectangle> rectangles;
+        for (int draw = 0; draw < 6; ++draw) {
+            Bitmap& source = *keyed[static_cast<size_t>(below(4))];
+            const Box part(static_cast<int16_t>(below(8) - 2), static_cast<int16_t>(below(6) - 2),
+                           static_cast<int16_t>(below(20)), static_cast<int16_t>(below(14)));
+            const Point at(static_cast<int16_t>(below(34) - 8), static_cast<int16_t>(below(26) - 6));
+            KeyedRectangle rectangle{};
+            const int answer = Bitmap::KeyedPart(canvas, at.x, at.y, source, part, rectangle);
+            ASSERT_GE(answer, 0);
+            if (answer == 1) rectangles.push_back(rectangle);
+            const Box drawn = ontoInTurn.DrawPart(at, source, part, 1);
+            EXPECT_EQ(answer == 1, !drawn.IsEmpty()) << "round " << round << ", draw " << draw;
+        }
+        BlitKeyedRectangles(rectangles.data(), rectangles.size());
+        ASSERT_THAT(ImageOf(together), ElementsAreArray(ImageOf(inTurn))) << "round " << round;
+    }
 }
 
 TEST_P(RowOrder, AReferenceFillsAndOutlinesOnlyItsOwnRectangle) {
