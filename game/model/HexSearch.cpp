@@ -511,6 +511,7 @@ void VXLogicalLandscape::FloodFillGroup(List<short>& result, const List<DIRECTIO
 
 void VXLogicalLandscape::FillStepCosts() {
     NoteBoardChange();
+    terrainVersion = boardVersion;
     stepInHand = StepInHand{};
     const std::size_t count = regions.size() * LogicalRegion::kMaxNeighbours;
     terrainStepCosts.assign(count, -1);

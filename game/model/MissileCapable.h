@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
@@ -111,6 +112,24 @@ class MissileCapable : public Combat {
     int16_t HasFired = 0;
     int16_t InTower = 0;
     static int16_t VolleyMode;
+
+    // The hexes a volley could reach from where the unit stands, as the search lists them, each with whether
+    // higher ground hides it (worked out when first asked): only the terrain and the unit's place, facing and
+    // range decide them, so they are kept while those stay.
+    struct VolleyLine {
+        int16_t hex = -1;
+        int8_t hidden = -1;  // -1 not yet known
+    };
+    struct KeptVolleyLines {
+        uint64_t terrain = 0;  // 0: nothing kept
+        int16_t hex = -1;
+        int16_t facing = 0;
+        uint16_t range = 0;
+        std::vector<VolleyLine> lines;
+    };
+    KeptVolleyLines keptLines;
+    // The targets among the kept lines: the first occupant an enemy, not hidden, the last listed first.
+    List<short> TargetsOnKeptLines();
 
     // The missile unit's part of its saved state, after Combat's.
     struct SavedMissileState {

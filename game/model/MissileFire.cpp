@@ -218,30 +218,55 @@ void MissileCapable::BeginRout() {
     Combat::BeginRout();
 }
 
-List<short> MissileCapable::GetMissileTargets() {
+List<short> MissileCapable::TargetsOnKeptLines() {
     List<short> targets;
-    if (!landscape || !IsOnMap()) return targets;
+    for (auto line = keptLines.lines.rbegin(); line != keptLines.lines.rend(); ++line) {
+        const VXUnit* first = model::FirstOccupant(*landscape, line->hex);
+        if (!first || !first->IsEnemyOf(side)) continue;
+        // Every hex on the line is judged, not only those of empty candidates: ground higher than both ends
+        // hides a unit as well as an empty hex.
+        if (line->hidden < 0) line->hidden = IsHiddenByHigherGround(*landscape, hex, line->hex) ? 1 : 0;
+        if (line->hidden) continue;
+        targets.RemoveAll(line->hex);
+        targets.Append(line->hex);
+    }
+    return targets;
+}
+
+List<short> MissileCapable::GetMissileTargets() {
+    if (!landscape || !IsOnMap()) return {};
+    const uint64_t terrain = landscape->TerrainVersion();
+    const bool holds = terrain != 0 && keptLines.terrain == terrain && keptLines.hex == hex &&
+                       keptLines.facing == facing && keptLines.range == MissileRange;
+    if (holds && !CheckKeptReach) return TargetsOnKeptLines();
+    // The answer from what was kept, to be compared with the fresh one.
+    std::vector<int16_t> kept;
+    if (holds)
+        for (short target : TargetsOnKeptLines()) kept.push_back(target);
+
+    keptLines = KeptVolleyLines{terrain, hex, static_cast<int16_t>(facing), MissileRange, {}};
     List<DIRECTION> directions;
     if (CombatType == COMBAT_ARTILLERY) {
         for (int16_t side : landscape::kHexsides) directions.Append(static_cast<DIRECTION>(side));
     } else {
         DIRECTION front[2];
-        if (!model::FrontDirections(facing, front)) return targets;
-        directions.Append(front[0]);
-        directions.Append(front[1]);
+        if (model::FrontDirections(facing, front)) {
+            directions.Append(front[0]);
+            directions.Append(front[1]);
+        }
     }
-    List<short> candidates;
-    landscape->FloodFillAs(nullptr, candidates, directions, hex, static_cast<int16_t>(MissileRange), 1,
-                           UnitStepCost);
-    short candidate = -1;
-    while (candidates.TakeLast(candidate)) {
-        const VXUnit* first = model::FirstOccupant(*landscape, candidate);
-        if (!first || !first->IsEnemyOf(side)) continue;
-        // Every hex on the line is judged, not only those of empty candidates: ground higher than both ends
-        // hides a unit as well as an empty hex.
-        if (IsHiddenByHigherGround(*landscape, hex, candidate)) continue;
-        targets.RemoveAll(candidate);
-        targets.Append(candidate);
+    if (!directions.IsEmpty()) {
+        List<short> candidates;
+        landscape->FloodFillAs(nullptr, candidates, directions, hex, static_cast<int16_t>(MissileRange), 1,
+                               UnitStepCost);
+        for (short candidate : candidates) keptLines.lines.push_back({candidate, -1});
+    }
+    List<short> targets = TargetsOnKeptLines();
+    if (holds) {
+        ++KeptReachChecks;
+        std::vector<int16_t> fresh;
+        for (short target : targets) fresh.push_back(target);
+        if (fresh != kept) ++KeptReachFaults;
     }
     return targets;
 }

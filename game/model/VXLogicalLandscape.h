@@ -130,10 +130,13 @@ class VXLogicalLandscape : public LogicalLandscape {
     int16_t IsInEnemyZone(int16_t hex, int32_t side) const;
     int16_t IsThreatened(int16_t hex, int32_t side, VXUnit* unit);
     // A number that changes whenever what a search of the map can see may have changed: a unit put on or
-    // taken off a hex, a unit's zone, its rout or its place in play, the terrain's step prices. Numbers are never
-    // reused, not even by another map, so an answer kept with the number still holds while it is current.
+    // taken off a hex, a unit's zone, its rout or its place in play, the terrain's step prices. Numbers are
+    // never reused, not even by another map, so an answer kept with the number still holds while it is
+    // current.
     uint64_t BoardVersion() const { return boardVersion; }
     void NoteBoardChange();
+    // As the board version, for the terrain alone (the map's shape, elevations, terrain and hexsides).
+    uint64_t TerrainVersion() const { return terrainVersion; }
     // The number of the search running now, 0 outside a search. Units neither move nor change while a
     // search runs, so a step cost may keep an answer for the rest of the search that has this number.
     uint32_t RunningSearch() const { return searchRunning ? searchStamp : 0; }
@@ -324,6 +327,7 @@ class VXLogicalLandscape : public LogicalLandscape {
     std::vector<ResultSlot> secondSlots;
     int16_t searchRunning = 0;
     uint64_t boardVersion = 0;
+    uint64_t terrainVersion = 0;
     // The step a search is pricing, by the region index it leaves and the neighbour entry it takes: its step
     // cost finds its entry in the step tables from these instead of looking the neighbour up again. An
     // entry depends on the map's shape only, so a step asked again after the search still finds the right

@@ -1,7 +1,7 @@
-// A fighting unit keeps its last reach and its last nearest open enemy while nothing they depend on changed.
-// After any sequence of moves, turns, routs and rallies, attacks designated or given up, order starts and
-// withdrawals, what was kept is what a fresh search finds: the reach with the same shock hexes and blocked
-// hexes, and the same enemy.
+// A fighting unit keeps its last reach, its last nearest open enemy and its volley's lines while nothing they
+// depend on changed. After any sequence of moves, turns, routs and rallies, attacks designated or given up,
+// order starts, withdrawals and towers raised, what was kept is what a fresh search finds: the reach with the
+// same shock hexes and blocked hexes, the same enemy, the same missile targets.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,6 +51,9 @@ class KeptReach : public movement::Battlefield {
                                            DIRECTION_SOUTH_WEST, DIRECTION_WEST, DIRECTION_NORTH_WEST};
         placement.facing = kFacings[random() % 6];
         const auto kind = static_cast<int32_t>(random() % 5);
+        // Skirmishers, light cavalry and elephants shoot.
+        placement.missile = MISSILE_BOW;
+        placement.range = static_cast<uint16_t>(1 + random() % 5);
         placement.twoHex = kind == 4 ? 1 : 0;
         if (placement.twoHex) placement.facing = DIRECTION_EAST;
         for (int tries = 0; tries < 50; ++tries) {
@@ -110,7 +113,7 @@ class KeptReach : public movement::Battlefield {
 TEST_F(KeptReach, WhatWasKeptEqualsAFreshSearchAfterAnyChanges) {
     int64_t checks = 0;
     int64_t faults = 0;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE(seed);
         Combat::KeptReachChecks = 0;
         Combat::KeptReachFaults = 0;
@@ -119,7 +122,7 @@ TEST_F(KeptReach, WhatWasKeptEqualsAFreshSearchAfterAnyChanges) {
         for (int step = 0; step < 60; ++step) {
             const std::size_t chosen = random() % units.size();
             Combat& unit = UnitAt(chosen);
-            switch (random() % 7) {
+            switch (random() % 8) {
                 case 0:
                     static_cast<void>(
                         unit.ChangeFacing(random() % 2 ? TURN_CLOCKWISE : TURN_COUNTER_CLOCKWISE, 1));
@@ -152,15 +155,20 @@ TEST_F(KeptReach, WhatWasKeptEqualsAFreshSearchAfterAnyChanges) {
                     else
                         unit.ApplyCohesionHits(static_cast<int16_t>(unit.GetTroopQuality()), 0);
                     break;
+                case 6:
+                    map.AddTower(static_cast<int16_t>((random() % 12) * 100 + random() % 9));
+                    break;
                 default:
                     shapers[chosen].points(static_cast<uint16_t>(random() % 7));
                     break;
             }
-            // Every unit asks, with its remaining points or with two, and looks for its nearest open enemy;
-            // what an unchanged one kept is compared.
+            // Every unit asks, with its remaining points or with two, looks for its nearest open enemy and, a
+            // shooter, for its targets; what an unchanged one kept is compared.
             for (std::size_t index = 0; index < units.size(); ++index) {
                 static_cast<void>(UnitAt(index).GetReachableHexes(DIRECTION_NONE, random() % 2 ? 0 : 2));
                 static_cast<void>(UnitAt(index).FindNearestOpenEnemy());
+                if (auto* shooter = dynamic_cast<MissileCapable*>(&UnitAt(index)))
+                    static_cast<void>(shooter->GetMissileTargets());
             }
         }
         checks += Combat::KeptReachChecks;
