@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -17,13 +16,7 @@ constexpr uint8_t kHighlight = 252;
 constexpr int32_t kLengthMask = 0x0FFF;
 constexpr uint16_t kKindMask = 0xF000;
 
-// A little-endian word, read at once where the processor's own order is the same.
 uint16_t Word(const uint8_t* at) {
-    if constexpr (std::endian::native == std::endian::little) {
-        uint16_t word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
@@ -120,8 +113,8 @@ __attribute__((target("avx2"))) void KeyedRowsWide(uint8_t* destination, int32_t
                   sourceSkip, key);
 }
 
-// 64-byte vectors with byte masks: the last step of a row or a run reads and writes only its own pixels, so
-// no row needs a narrower step or a copy that overlaps.
+// 64-byte vectors with byte masks: the last step of a row reads and writes only the row's own pixels, so no
+// row needs a narrower step or a step that overlaps.
 #define VX_MASKED_VECTORS __attribute__((target("avx512f,avx512bw,bmi2")))
 
 // The bytes of a count below 64.
@@ -281,29 +274,16 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, int32_t count) {
     }
 }
 
-// How the decoders copy a literal run.
-struct PlainRuns {
-    static void Copy(uint8_t* d, const uint8_t* s, int32_t count) { CopyRun(d, s, count); }
-};
-
-#if defined(__x86_64__)
-struct MaskedRuns {
-    VX_MASKED_VECTORS static void Copy(uint8_t* d, const uint8_t* s, int32_t count) {
-        MaskedCopy(d, s, count);
-    }
-};
-#endif
-
 // Draws `count` pixels of a run whose pixels start at `data` (literal runs only): copied, or translated
 // when `Translate`.
-template <bool ShadowRuns, bool Translate, class Runs>
+template <bool ShadowRuns, bool Translate>
 inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t count, const RemapTable* shadow,
                     const RemapTable* literal) {
     if (kind == kLiteralRun) {
         if constexpr (Translate)
             TranslateBytes(d, data, count, *literal);
         else
-            Runs::Copy(d, data, count);
+            CopyRun(d, data, count);
     } else if (ShadowRuns && kind == kShadowRun) {
         RemapBytes(d, count, *shadow);
     }
@@ -312,21 +292,21 @@ inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t coun
 // Draws the run whose word `run` points at from column x of `d`, cut at `width`, and steps past it. The
 // pointer steps past the word before the run is drawn, so that after a transparent run the next word's
 // place is known before this word's length is read.
-template <bool ShadowRuns, bool Translate, class Runs>
+template <bool ShadowRuns, bool Translate>
 inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width, const RemapTable* shadow,
                      const RemapTable* literal) {
     const uint32_t word = Word(run);
     const int32_t length = static_cast<int32_t>(word & kLengthMask);
     const uint32_t kind = word & kKindMask;
     run += 2;
-    DrawRun<ShadowRuns, Translate, Runs>(d + x, kind, run, std::min(length, width - x), shadow, literal);
+    DrawRun<ShadowRuns, Translate>(d + x, kind, run, std::min(length, width - x), shadow, literal);
     if (kind == kLiteralRun) run += length;
     x += length;
 }
 
 // Draws the runs of one row record, which ends at `recordEnd`, from column 0: `width` columns from `d`.
 // Inlined into the walk over the rows: a call for each row costs a fifth of a sprite's time.
-template <bool ShadowRuns, bool Translate, class Runs>
+template <bool ShadowRuns, bool Translate>
 [[gnu::always_inline]] inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd,
                                              int32_t width, const RemapTable* shadow,
                                              const RemapTable* literal) {
@@ -339,11 +319,11 @@ template <bool ShadowRuns, bool Translate, class Runs>
         x = Word(run) & kLengthMask;
         run += 2;
     }
-    while (x < width && run < stop) DrawWord<ShadowRuns, Translate, Runs>(d, run, x, width, shadow, literal);
+    while (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
 }
 
 // The same from `firstColumn` on: runs wholly left of it are passed over, a run across it drawn from it.
-template <bool ShadowRuns, bool Translate, class Runs>
+template <bool ShadowRuns, bool Translate>
 void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t width,
                    const RemapTable* shadow, const RemapTable* literal) {
     int32_t x = -firstColumn;
@@ -354,19 +334,18 @@ void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t 
         const int32_t end = x + length;
         if (end > 0) {
             const int32_t from = std::max(x, 0);
-            DrawRun<ShadowRuns, Translate, Runs>(d + from, kind, run + 2 + (from - x),
-                                                 std::min(end, width) - from, shadow, literal);
+            DrawRun<ShadowRuns, Translate>(d + from, kind, run + 2 + (from - x), std::min(end, width) - from,
+                                           shadow, literal);
         }
         x = end;
         run += 2 + (kind == kLiteralRun ? length : 0);
     }
 }
 
-template <bool ShadowRuns, bool Translate, class Runs>
-[[gnu::always_inline]] inline void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn,
-                                          int32_t rowsToSkip, int32_t width, int32_t rows,
-                                          int32_t destinationSkip, const RemapTable* shadow,
-                                          const RemapTable* literal) {
+template <bool ShadowRuns, bool Translate>
+void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
+            int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
+            const RemapTable* literal) {
     if (width <= 0) return;
     const uint8_t* record = SkipRecords(encoded, rowsToSkip);
     const ptrdiff_t stride = width + destinationSkip;
@@ -381,46 +360,20 @@ template <bool ShadowRuns, bool Translate, class Runs>
                 break;
             const uint8_t* run = record + 2;
             record += header;
-            DecodeRow<ShadowRuns, Translate, Runs>(destination, run, record, width, shadow, literal);
+            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
         }
         for (; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
             record += Word(record) & kLengthMask;
-            DecodeRow<ShadowRuns, Translate, Runs>(destination, run, record, width, shadow, literal);
+            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
         }
     } else {
         for (int32_t r = 0; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
             record += Word(record) & kLengthMask;
-            DecodeRowFrom<ShadowRuns, Translate, Runs>(destination, run, firstColumn, width, shadow, literal);
+            DecodeRowFrom<ShadowRuns, Translate>(destination, run, firstColumn, width, shadow, literal);
         }
     }
-}
-
-#if defined(__x86_64__)
-template <bool ShadowRuns, bool Translate>
-VX_MASKED_VECTORS void DecodeMasked(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn,
-                                    int32_t rowsToSkip, int32_t width, int32_t rows, int32_t destinationSkip,
-                                    const RemapTable* shadow, const RemapTable* literal) {
-    Decode<ShadowRuns, Translate, MaskedRuns>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                              destinationSkip, shadow, literal);
-}
-#endif
-
-// The decoder of the vectors in use.
-template <bool ShadowRuns, bool Translate>
-void DecodeWithVectors(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
-                       int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
-                       const RemapTable* literal) {
-#if defined(__x86_64__)
-    if (UsedVectors() == BlitVectors::k64) {
-        DecodeMasked<ShadowRuns, Translate>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                            destinationSkip, shadow, literal);
-        return;
-    }
-#endif
-    Decode<ShadowRuns, Translate, PlainRuns>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                             destinationSkip, shadow, literal);
 }
 
 }  // namespace
@@ -593,22 +546,22 @@ std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t r
 void DecodeRuns(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                 int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* literal) {
     if (literal != nullptr)
-        DecodeWithVectors<false, true>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                       destinationSkip, nullptr, literal);
+        Decode<false, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                            nullptr, literal);
     else
-        DecodeWithVectors<false, false>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                        destinationSkip, nullptr, nullptr);
+        Decode<false, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                             nullptr, nullptr);
 }
 
 void DecodeRunsShadow(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
                       int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable& shadow,
                       const RemapTable* literal) {
     if (literal != nullptr)
-        DecodeWithVectors<true, true>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                      destinationSkip, &shadow, literal);
+        Decode<true, true>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                           &shadow, literal);
     else
-        DecodeWithVectors<true, false>(destination, encoded, firstColumn, rowsToSkip, width, rows,
-                                       destinationSkip, &shadow, nullptr);
+        Decode<true, false>(destination, encoded, firstColumn, rowsToSkip, width, rows, destinationSkip,
+                            &shadow, nullptr);
 }
 
 std::optional<std::vector<uint8_t>> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t rows,

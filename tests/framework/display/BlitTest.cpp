@@ -85,12 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {40, 9, 43, 254, 11, 40, 43, 77, 43, 40, 11, 40, 254, 9, 40, 77}}),
     fixtures::NameFromWhat());
 
-// Runs `body` with the loops held to each vector width the processor has from `narrowest` up, and then to
-// its own.
+// Runs `body` with the loops held to each vector width the processor has, and then to its own.
 template <class Body>
-void AtEveryVectorWidth(Body body, BlitVectors narrowest = BlitVectors::k16) {
+void AtEveryVectorWidth(Body body) {
     for (const BlitVectors widest : {BlitVectors::k16, BlitVectors::k32, BlitVectors::k64}) {
-        if (widest < narrowest) continue;
         if (widest > ProcessorBlitVectors()) break;
         LimitBlitVectors(widest);
         SCOPED_TRACE("vectors of " + std::to_string(16 << static_cast<int>(widest)) + " bytes");
@@ -264,47 +262,41 @@ TEST(DecodeRunsShadow, ShadowRunsPassTheDestinationThroughTheShadowTableNeverThe
 // for the decoder without shadow runs) and a transparent run of 1, drawn whole and cut at either edge, with
 // and without the literal table: every column drawn takes its run's rule and no byte around them changes.
 TEST(DecodeRuns, RunsOfEveryLengthWriteExactlyTheirColumns) {
-    AtEveryVectorWidth(
-        [] {
-            for (uint16_t n = 1; n <= 140; ++n) {
-                Bytes literal(n);
-                for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
-                const int32_t full = n + 6;
-                for (bool shadowRuns : {false, true}) {
-                    const Bytes row = Row({{kTransparentRun, 3, {}},
-                                           {kLiteralRun, n, literal},
-                                           {shadowRuns ? kShadowRun : kTransparentRun, 2, {}},
-                                           {kTransparentRun, 1, {}}});
-                    for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
-                        for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
-                            for (int32_t width : {full - first, (full - first + 1) / 2}) {
-                                Bytes destination(static_cast<size_t>(full + 16), 40);
-                                if (shadowRuns)
-                                    DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1,
-                                                     0, kShadow, table);
-                                else
-                                    DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0,
-                                               table);
-                                Bytes expected(destination.size(), 40);
-                                for (int32_t c = first; c < first + width; ++c) {
-                                    uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
-                                    if (c >= 3 && c < 3 + n) {
-                                        const uint8_t value = literal[static_cast<size_t>(c - 3)];
-                                        pixel = table != nullptr ? (*table)[value] : value;
-                                    } else if (shadowRuns && c >= 3 + n && c < 5 + n) {
-                                        pixel = kShadow[40];
-                                    }
-                                }
-                                ASSERT_THAT(destination, ElementsAreArray(expected))
-                                    << "literal " << n << ", columns " << first << " to " << first + width - 1
-                                    << (table != nullptr ? ", translated" : "")
-                                    << (shadowRuns ? ", shadow runs" : "");
+    for (uint16_t n = 1; n <= 140; ++n) {
+        Bytes literal(n);
+        for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
+        const int32_t full = n + 6;
+        for (bool shadowRuns : {false, true}) {
+            const Bytes row = Row({{kTransparentRun, 3, {}},
+                                   {kLiteralRun, n, literal},
+                                   {shadowRuns ? kShadowRun : kTransparentRun, 2, {}},
+                                   {kTransparentRun, 1, {}}});
+            for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
+                for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
+                    for (int32_t width : {full - first, (full - first + 1) / 2}) {
+                        Bytes destination(static_cast<size_t>(full + 16), 40);
+                        if (shadowRuns)
+                            DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1, 0,
+                                             kShadow, table);
+                        else
+                            DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0, table);
+                        Bytes expected(destination.size(), 40);
+                        for (int32_t c = first; c < first + width; ++c) {
+                            uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
+                            if (c >= 3 && c < 3 + n) {
+                                const uint8_t value = literal[static_cast<size_t>(c - 3)];
+                                pixel = table != nullptr ? (*table)[value] : value;
+                            } else if (shadowRuns && c >= 3 + n && c < 5 + n) {
+                                pixel = kShadow[40];
                             }
-                }
-            }
-        },
-        // The decoders differ only with the widest vectors.
-        BlitVectors::k32);
+                        }
+                        ASSERT_THAT(destination, ElementsAreArray(expected))
+                            << "literal " << n << ", columns " << first << " to " << first + width - 1
+                            << (table != nullptr ? ", translated" : "")
+                            << (shadowRuns ? ", shadow runs" : "");
+                    }
+        }
+    }
 }
 
 TEST(DecodeRuns, RowsEndingInALiteralRunOrMadeOfOneRunAreDrawnWhole) {
