@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -16,7 +17,13 @@ constexpr uint8_t kHighlight = 252;
 constexpr int32_t kLengthMask = 0x0FFF;
 constexpr uint16_t kKindMask = 0xF000;
 
+// A little-endian word, read at once where the processor's own order is the same.
 uint16_t Word(const uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
