@@ -2,6 +2,9 @@
 #include "game/shell/StartGameDlg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "framework/bus/Application.h"
@@ -46,18 +49,60 @@ void StartGameDlg::RegisterHandlers() {
 void StartGameDlg::OnInitDialog() {
     command = -1;
     shell::FitToBackground(*this, art, backgroundGroup);
-    // Centred on the screen, whatever the size of the main window; a menu wider or higher than the screen
-    // keeps its top left corner on it.
     HWND window = GetHwnd();
-    RECT box{};
-    GetWindowRect(window, &box);
     HDC dc = GetDC(window);
     const int screenWidth = GetDeviceCaps(dc, HORZRES), screenHeight = GetDeviceCaps(dc, VERTRES);
     ReleaseDC(window, dc);
+    ShrinkToScreen(screenWidth, screenHeight);
+    // Centred on the screen, whatever the size of the main window.
+    RECT box{};
+    GetWindowRect(window, &box);
     SetWindowPos(window, nullptr, std::max(0, screenWidth / 2 - static_cast<int>(box.right - box.left) / 2),
                  std::max(0, screenHeight / 2 - static_cast<int>(box.bottom - box.top) / 2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     EnableItem(kVideo, 0);
+}
+
+void StartGameDlg::ShrinkToScreen(int32_t screenWidth, int32_t screenHeight) {
+    HWND window = GetHwnd();
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    if (background == nullptr || client.right <= 0 || client.bottom <= 0 ||
+        (client.right <= screenWidth && client.bottom <= screenHeight))
+        return;
+    const double scale = std::min(static_cast<double>(screenWidth) / client.right,
+                                  static_cast<double>(screenHeight) / client.bottom);
+    const Dim size(static_cast<int16_t>(std::max(1.0, std::floor(client.right * scale))),
+                   static_cast<int16_t>(std::max(1.0, std::floor(client.bottom * scale))));
+    for (const auto& [child, control] : controls) {
+        RECT box{};
+        GetWindowRect(child, &box);
+        POINT corner{box.left, box.top};
+        ScreenToClient(window, &corner);
+        const LONG width = box.right - box.left, height = box.bottom - box.top;
+        const double centreX = (corner.x + width / 2.0) * scale, centreY = (corner.y + height / 2.0) * scale;
+        SetWindowPos(child, nullptr, static_cast<int>(std::lround(centreX - width / 2.0)),
+                     static_cast<int>(std::lround(centreY - height / 2.0)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Each pixel of the smaller picture is the larger one's at the same place.
+    auto picture = std::make_unique<Bitmap>(size, kPixelsOpaque);
+    const Bitmap& whole = *background;
+    for (int32_t row = 0; row < size.height; ++row) {
+        const uint8_t* from =
+            whole.GetPixels() +
+            static_cast<ptrdiff_t>(row * whole.GetHeight() / size.height) * whole.GetStride();
+        uint8_t* to = picture->GetPixels() + static_cast<ptrdiff_t>(row) * picture->GetStride();
+        for (int32_t column = 0; column < size.width; ++column)
+            to[column] = from[column * whole.GetWidth() / size.width];
+    }
+    SetWindowPos(window, nullptr, 0, 0, size.width + (outer.right - outer.left) - client.right,
+                 size.height + (outer.bottom - outer.top) - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    background = std::move(picture);
+    Resize(size);
 }
 
 void StartGameDlg::OnCommand(int16_t id, int16_t code) {

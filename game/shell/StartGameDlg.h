@@ -36,6 +36,10 @@ class StartGameDlg : public Dialog {
     int16_t Command() const { return command; }
 
   private:
+    // On a screen too small for the menu's picture, the picture is shrunk to fit it, keeping its shape, and
+    // each button keeps its size with its centre moved as the picture's point under it.
+    void ShrinkToScreen(int32_t screenWidth, int32_t screenHeight);
+
     int16_t command = -1;
 };
 

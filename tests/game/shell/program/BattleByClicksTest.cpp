@@ -110,11 +110,7 @@ TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBac
     const std::vector<double> afterClose = Loudness(output, closed, SizeOf(output));
     EXPECT_GE(afterClose.size(), 3u);
     EXPECT_EQ(Heard(afterClose), 0u) << "the battle's sounds go on after its close";
-    Click({273, 445});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end && Running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_FALSE(Running()) << "Exit did not end the program";
+    EXPECT_TRUE(ExitFromMenu()) << "Exit did not end the program";
 }
 
 }  // namespace

@@ -227,15 +227,13 @@ class BattleOnScreen : public ProgramOnScreen {
             return {};
         const Picture menu = MainMenu();
         if (menu.empty()) return {};
-        // The menu's picture, 720 pixels wide, and the dialogs stand in the middle of a larger screen; on the
-        // smallest the menu's left edge is the screen's.
+        // The dialogs stand in the middle of a larger screen.
         const LONG wider = screenBox.right - kScreen.right, higher = screenBox.bottom - kScreen.bottom;
-        const POINT menuShift{std::max<LONG>(0, (screenBox.right - 720) / 2), higher / 2};
         const auto middle = [&](POINT at) { return POINT{at.x + wider / 2, at.y + higher / 2}; };
         // What changes is the same on any screen: its share of a larger screen is smaller.
         const double share = static_cast<double>(kScreen.right * kScreen.bottom) /
                              static_cast<double>(screenBox.right * screenBox.bottom);
-        Click({91 + menuShift.x, 399 + menuShift.y});
+        Click(OnMenu({91, 399}));
         if (Await([&](const Picture& now) { return Changed(now, menu) > 0.2 * share; }).empty()) return {};
         const Picture chooser = Settled();
         Click(middle({178, 432}));

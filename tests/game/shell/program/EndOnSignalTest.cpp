@@ -27,7 +27,7 @@ TEST_F(EndOnSignal, LosingTheDisplayUnderABattleEndsTheProgramCleanly) {
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";
     // Start Battle, then OK in the scenario chooser, who leads each side and the rout levels, until the
     // battle shows with its map window and running commentary.
-    Click({91, 399});
+    Click(OnMenu({91, 399}));
     const Picture chooser = Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; });
     ASSERT_FALSE(chooser.empty()) << "the scenario chooser never opened";
     Click({178, 432});

@@ -79,6 +79,7 @@ class EveningMachine : public BattleOnScreen {
     using BattleOnScreen::Click;
     using BattleOnScreen::ended;
     using BattleOnScreen::MainMenu;
+    using BattleOnScreen::OnMenu;
     using BattleOnScreen::program;
     using BattleOnScreen::Running;
     using BattleOnScreen::Screen;
@@ -248,7 +249,9 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     // Both players go from the main menu to the choice of a game of the session service, side by side: the
     // player's name typed, the service taken.
     ASSERT_FALSE(host.MainMenu().empty() || joiner.MainMenu().empty()) << "the main menus did not show";
-    ASSERT_TRUE(OnBoth([](EveningMachine& machine) { machine.Click({455, 399}); }));  // Multiplayer
+    ASSERT_TRUE(OnBoth([](EveningMachine& machine) {
+        machine.Click(machine.OnMenu({455, 399}));
+    }));  // Multiplayer
     ASSERT_TRUE(OnBoth([](EveningMachine& machine) {
         machine.Click({320, 241});
         machine.Type(machine.name);
@@ -302,7 +305,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     }
     for (EveningMachine* machine : {&host, &joiner}) {
         ASSERT_FALSE(machine->MainMenu().empty()) << machine->name << "'s main menu did not show";
-        ASSERT_FALSE(machine->Step({273, 399}).empty());  // Load Saved Game
+        ASSERT_FALSE(machine->Step(machine->OnMenu({273, 399})).empty());  // Load Saved Game
         machine->Click({250, 229});
         ASSERT_FALSE(machine->Step({447, 144}).empty()) << machine->name << " did not load the save";
     }
@@ -331,8 +334,10 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
         machine->Keep("end");
         machine->Click({420, 448});  // Close
     }
-    const auto mainMenu = [](const Picture& now) {
-        return Whole(now) && Pixel(now, {5, 5}) == 0x1F2C53 && Pixel(now, {210, 445}) == 0xBEAF85;
+    // Both screens are of one size, where the menu stands alike.
+    const auto mainMenu = [this](const Picture& now) {
+        return Whole(now) && Pixel(now, host.OnMenu({5, 5})) == 0x1F2C53 &&
+               Pixel(now, host.OnMenu({210, 445})) == 0xBEAF85;
     };
     ASSERT_TRUE(Both(mainMenu)) << "both machines did not go back to their main menus";
     for (EveningMachine* machine : {&host, &joiner}) machine->Keep("main-menu");

@@ -20,7 +20,7 @@ TEST_F(PlayOnScreen, TheMainMenuLeadsByClicksToABattleInItsMapWindow) {
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";
     WritePng("1-main-menu", menu);
     // Start Battle, the first of the menu's large buttons.
-    Click({91, 399});
+    Click(OnMenu({91, 399}));
     const Picture chooser = Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; });
     ASSERT_FALSE(chooser.empty()) << "the scenario chooser never opened";
     WritePng("2-scenario-chooser", Settled());

@@ -236,6 +236,25 @@ class ProgramOnScreen : public fixtures::XServerTest {
         fixtures::XClick(server.Connection(), 1);
     }
 
+    // Where a point of the main menu's picture (720 x 480 at full size) shows on this screen: the menu stands
+    // in the middle of the screen, shrunk to fit, keeping its shape, on a screen too small for it.
+    POINT OnMenu(POINT at) const {
+        const double scale = std::min({1.0, screenBox.right / 720.0, screenBox.bottom / 480.0});
+        const auto width = static_cast<LONG>(std::floor(720 * scale));
+        const auto height = static_cast<LONG>(std::floor(480 * scale));
+        return {(screenBox.right - width) / 2 + static_cast<LONG>(std::lround(at.x * scale)),
+                (screenBox.bottom - height) / 2 + static_cast<LONG>(std::lround(at.y * scale))};
+    }
+
+    // Clicks the main menu's Exit: whether the program ended within a minute.
+    bool ExitFromMenu() {
+        Click(OnMenu({274, 445}));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end && Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return !Running();
+    }
+
     void DoubleClick(POINT at) {
         Click(at);
         std::this_thread::sleep_for(std::chrono::milliseconds(80));

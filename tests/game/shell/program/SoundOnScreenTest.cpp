@@ -26,7 +26,7 @@ TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioCho
         << Heard(atMenuHalves) << " of " << atMenuHalves.size() << " half seconds heard at the main menu";
 
     // Start Battle opens the scenario chooser, a second modal dialog over the menu.
-    Click({91, 399});
+    Click(OnMenu({91, 399}));
     ASSERT_FALSE(Await([&menu](const Picture& now) { return Changed(now, menu) > 0.2; }).empty())
         << "the scenario chooser never opened";
     const std::uintmax_t atChooser = SizeOf(output);
