@@ -41,9 +41,17 @@ const List<Sprite*> kNoSprites;
 
 }  // namespace
 
-VXPhysicalLayer::VXPhysicalLayer(int16_t layerNumber) : layerNumber(layerNumber) {}
+VXPhysicalLayer::VXPhysicalLayer(int16_t layerNumber) : layerNumber(layerNumber) {
+    if (liveLayers.empty()) Sprite::ListDirtyIn(&becameDirty);
+    liveLayers.push_back(this);
+}
 
 VXPhysicalLayer::~VXPhysicalLayer() {
+    std::erase(liveLayers, this);
+    if (liveLayers.empty()) {
+        Sprite::ListDirtyIn(nullptr);
+        becameDirty.clear();
+    }
     SetTickRate(0);
     for (const std::unique_ptr<ZoomLandscape>& landscape : landscapes)
         if (auto* component = dynamic_cast<Component*>(landscape.get())) component->DetachFromBus();
@@ -429,16 +437,7 @@ void VXPhysicalLayer::AnimateFrame(long time) {
     // a moved sprite was filed in hold one.
     const auto width = static_cast<size_t>(spriteGridSize.width);
     TickLists& lists = tickLists;
-    lists.cells.clear();
-    for (auto& [sprite, ranges] : filedCells) {
-        if (!sprite->IsDirty()) continue;
-        for (const CellRange& range : ranges)
-            for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
-                for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
-                    lists.cells.push_back(static_cast<size_t>(r) * width + static_cast<size_t>(c));
-        // The walk below takes it out of all of them.
-        ranges.clear();
-    }
+    TakeDirtyCells(lists.cells);
     std::sort(lists.cells.begin(), lists.cells.end());
     lists.cells.erase(std::unique(lists.cells.begin(), lists.cells.end()), lists.cells.end());
     lists.refile.clear();
@@ -484,6 +483,32 @@ void VXPhysicalLayer::AnimateFrame(long time) {
     for (int16_t z = 0; z < 3; ++z)
         if (ZoomLandscape* landscape = GetLandscape(z)) landscape->RedrawBoxes(dirty[static_cast<size_t>(z)]);
     LimitHeldCompletions(static_cast<uint32_t>(time));
+}
+
+void VXPhysicalLayer::TakeDirtyCells(std::vector<size_t>& cells) {
+    cells.clear();
+    const auto width = static_cast<size_t>(spriteGridSize.width);
+    size_t kept = 0;
+    spritesLookedAt += becameDirty.size();
+    for (Sprite* sprite : becameDirty) {
+        const auto filed = filedCells.find(sprite);
+        if (filed == filedCells.end()) {
+            // Another live layer's, looked at when that one ticks; a pointer of no layer's is never followed.
+            if (std::any_of(liveLayers.begin(), liveLayers.end(), [sprite](const VXPhysicalLayer* layer) {
+                    return layer->filedCells.contains(sprite);
+                }))
+                becameDirty[kept++] = sprite;
+            continue;
+        }
+        if (!sprite->IsDirty()) continue;
+        for (const CellRange& range : filed->second)
+            for (int32_t r = range.firstRow; r <= range.lastRow; ++r)
+                for (int32_t c = range.firstColumn; c <= range.lastColumn; ++c)
+                    cells.push_back(static_cast<size_t>(r) * width + static_cast<size_t>(c));
+        // The walk of the cells takes it out of all of them.
+        filed->second.clear();
+    }
+    becameDirty.resize(kept);
 }
 
 void VXPhysicalLayer::AddViewport(Viewport* viewport) {

@@ -189,6 +189,9 @@ class VXPhysicalLayer : public PhysicalLayer {
     int16_t GridRows() const { return spriteGridSize.height; }
     int16_t GridColumns() const { return spriteGridSize.width; }
     int32_t TicksPerSecond() const { return tickRate; }
+    // The sprites the ticks have looked at for moves so far: those that became dirty since the tick before,
+    // not every sprite filed.
+    uint64_t SpritesLookedAt() const { return spritesLookedAt; }
     const List<short>& MovingFigures() const { return movingFigures; }
     int16_t WalkingAnimationOff() const { return walkingAnimationOff; }
     int16_t CombatAnimationOff() const { return combatAnimationOff; }
@@ -324,6 +327,13 @@ class VXPhysicalLayer : public PhysicalLayer {
         std::vector<Sprite*> cellIncoming;
     };
     TickLists tickLists;
+    // The sprites listed as they became dirty, for every game layer alive; and those layers.
+    inline static std::vector<Sprite*> becameDirty;
+    inline static std::vector<VXPhysicalLayer*> liveLayers;
+    uint64_t spritesLookedAt = 0;
+    // Takes off the listed sprites this layer files, and those no live layer files (filed later, a sprite
+    // is filed clean); answers the cells of the first kind that are dirty, in no order and with repeats.
+    void TakeDirtyCells(std::vector<size_t>& cells);
     int16_t regionCount = 0;
     int16_t rows = 0;
     int16_t columns = 0;

@@ -182,7 +182,7 @@ ZoomBoxes VXSprite::UpdateAtZooms(int32_t now) {
         FinishEvent();
         events.PeekFirstRef(head);
     }
-    dirty = 1;
+    MarkDirty();
     std::array<Box, kZoomLevels> before;
     for (int16_t z = 0; z < kZoomLevels; ++z) before[Zoom(z)] = VXSprite::GetBoxAtZoom(z);
     VXSpriteEvent* payload = PayloadOf(*head);
@@ -440,7 +440,7 @@ void VXSprite::Read(SuperString& stream) {
     region = saved.region;
     position = saved.position;
     moveStart = saved.moveStart;
-    dirty = static_cast<int16_t>(saved.movedWord & kSavedMoved);
+    SetDirty((saved.movedWord & kSavedMoved) != 0);
     reversed = (saved.movedWord & kSavedReversed) != 0 ? 1 : 0;
     removable = (saved.movedWord & kSavedRemovable) != 0 ? 1 : 0;
     drawMode = static_cast<uint32_t>(saved.drawMode);

@@ -192,7 +192,7 @@ List<Box> Sprite::Update(int32_t time) {
         FinishEvent();
         events.PeekFirstRef(head);
     }
-    dirty = 1;
+    MarkDirty();
     const Box before = ImageBox();
     if (frameCursor.HasNoList()) StartHead(time);
     RunEvent(*head, time);
@@ -206,12 +206,12 @@ void Sprite::AbortEvent() {
 
 void Sprite::Hide() {
     hidden = 1;
-    dirty = 1;
+    MarkDirty();
 }
 
 void Sprite::Show() {
     hidden = 0;
-    dirty = 1;
+    MarkDirty();
 }
 
 Box Sprite::ImageBox() const {

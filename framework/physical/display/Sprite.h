@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/bus/Payload.h"
@@ -61,7 +62,17 @@ class Sprite {
     Point3D GetPosition() const { return position; }
     void SetOwner(const void* newOwner) { owner = newOwner; }
     bool IsDirty() const { return dirty != 0; }
-    void SetDirty(bool on) { dirty = on ? 1 : 0; }
+    void SetDirty(bool on) {
+        if (on) {
+            MarkDirty();
+        } else {
+            dirty = 0;
+        }
+    }
+    // Where a sprite that becomes dirty is listed from now on, in that order: a layer looks there for the
+    // sprites that moved instead of at all of its own. Null (at first): nowhere. An entry may outlive the
+    // sprite's dirt and the sprite itself: a layer follows only the entries of sprites it knows to live.
+    static void ListDirtyIn(std::vector<Sprite*>* list) { dirtyList = list; }
     bool IsHidden() const { return hidden != 0; }
     int16_t GetDepth() const { return depth; }
     uint32_t GetDrawMode() const { return drawMode; }
@@ -69,6 +80,11 @@ class Sprite {
     int16_t EventCount() const { return events.Count(); }
 
   protected:
+    // Dirty from now on; listed where ListDirtyIn says when it was clean.
+    void MarkDirty() {
+        if (dirty == 0 && dirtyList != nullptr) dirtyList->push_back(this);
+        dirty = 1;
+    }
     // The image's box at the position, hidden or not; the empty box without an image.
     Box ImageBox() const;
     // The frame at the cursor becomes the image and the cursor steps on; at the end of the frames the
@@ -94,5 +110,8 @@ class Sprite {
     ListIterator<Bitmap*> frameCursor;
     int16_t frameCount = 0;
     int16_t hidden = 0;
+
+  private:
+    inline static std::vector<Sprite*>* dirtyList = nullptr;
 };
 VX_TYPE_NAME(Sprite);

@@ -119,6 +119,49 @@ TEST_F(VXPhysicalLayerTest, ASpriteIsFiledInEveryCellItTouchesAndFiledAnewWhenIt
     EXPECT_TRUE(CellsOf(art.primary, &sprite).empty());
 }
 
+TEST_F(VXPhysicalLayerTest, ATickLooksOnlyAtTheSpritesThatBecameDirtyAndLeavesTheOtherLayersTheirs) {
+    Bitmap picture(Dim(4, 4), kPixelsOpaque);
+    std::vector<std::unique_ptr<Sprite>> standing;
+    for (int i = 0; i < 1000; ++i) {
+        standing.push_back(std::make_unique<Sprite>(
+            0, Point3D(static_cast<int16_t>(i * 2 % 2000), static_cast<int16_t>(100 + i), 0), &picture, -1,
+            nullptr, 1));
+        art.primary.AddSprite(standing.back().get());
+    }
+    Sprite walker(0, Point3D(70, 100, 0), &picture, -1, nullptr, 1);
+    Sprite reversed(0, Point3D(70, 100, 0), &picture, -1, nullptr, 1);
+    art.primary.AddSprite(&walker);
+    art.reversedView.AddSprite(&reversed);
+    const std::vector<std::pair<int, int>> standingCells = CellsOf(art.primary, standing[500].get());
+    const uint64_t before = art.primary.SpritesLookedAt();
+    art.primary.AnimateFrame(0);
+    EXPECT_EQ(art.primary.SpritesLookedAt(), before) << "nothing moved";
+
+    // One walks over five ticks; the other layer's sprite moves meanwhile and is left for that layer.
+    walker.AddEvent(0, Point4D(1200, 900, 0, 0), List<Bitmap*>(), -1, kEventMove, 0);
+    reversed.Hide();
+    for (int tick = 1; tick <= 5; ++tick) {
+        walker.Update(tick * 100);
+        art.primary.AnimateFrame(tick * 100);
+        EXPECT_FALSE(walker.IsDirty()) << tick;
+        EXPECT_TRUE(reversed.IsDirty()) << tick;
+    }
+    EXPECT_LE(art.primary.SpritesLookedAt() - before, 10u);
+    // Filed where a sprite filed now at its place would be.
+    Sprite probe(0, walker.GetPosition(), &picture, -1, nullptr, 1);
+    art.primary.AddSprite(&probe);
+    EXPECT_NE(CellsOf(art.primary, &walker), CellsOf(art.primary, standing[0].get()));
+    EXPECT_EQ(CellsOf(art.primary, &walker), CellsOf(art.primary, &probe));
+    art.primary.RemoveSprite(&probe);
+    EXPECT_EQ(CellsOf(art.primary, standing[500].get()), standingCells);
+    art.reversedView.AnimateFrame(600);
+    EXPECT_FALSE(reversed.IsDirty());
+    EXPECT_EQ(art.reversedView.SpritesLookedAt(), 1u);
+    for (auto& sprite : standing) art.primary.RemoveSprite(sprite.get());
+    art.primary.RemoveSprite(&walker);
+    art.reversedView.RemoveSprite(&reversed);
+}
+
 TEST_F(VXPhysicalLayerTest, ASpriteFiledOnTheReversedViewIsMovedThereOnce) {
     VXSprite sprite(1203, Point3D(10, -20, 0), FrameInfo("Standing", 0), 1, nullptr, 1, &art.normal,
                     &art.half, &art.quarter, 0);
