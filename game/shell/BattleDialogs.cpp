@@ -34,7 +34,10 @@ short BattleDialogs::OnGroupCommandConfirm(const std::string& caption) {
 
 short BattleDialogs::OnEliteInitiative(const std::string& leaderName) {
     VXEliteInitiativeDlg dialog(leaderName);
-    return dialog.Run(VXEliteInitiativeDlg::kTemplate) == 1 ? 1 : 0;
+    dialog.AttachToBus(GetBus());
+    const int16_t code = dialog.Run(VXEliteInitiativeDlg::kTemplate);
+    dialog.DetachFromBus();
+    return code == 1 ? 1 : 0;
 }
 
 void BattleDialogs::OnLeaderAlmostFinished(short) {
@@ -45,7 +48,10 @@ void BattleDialogs::OnLeaderAlmostFinished(short) {
 
 ContainerBase* BattleDialogs::OnLeaderOrder(const LeaderOrderRequest& request) {
     LeaderCheatDlg dialog(request.table, request.done, request.table.Count(), 0);
-    if (dialog.Run(LeaderCheatDlg::kTemplate) != 1) return nullptr;
+    dialog.AttachToBus(GetBus());
+    const int16_t code = dialog.Run(LeaderCheatDlg::kTemplate);
+    dialog.DetachFromBus();
+    if (code != 1) return nullptr;
     return new Container<LeaderOrderChoice>(LeaderOrderChoice(dialog.ChosenLeader(), dialog.Momentum()));
 }
 

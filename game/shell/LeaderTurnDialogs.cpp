@@ -62,12 +62,11 @@ void IntroDialog::OnOK() {
     secondSideComputer = GetRadioSelection(kSecondComputer) == 0 ? 1 : 0;
 }
 
-EliteInitiativeDlg::EliteInitiativeDlg(const List<Leader*>& leaders)
-    : Dialog("Dialog Bitmaps", "Intro"), leaders(leaders) {}
-
-void EliteInitiativeDlg::RegisterHandlers() {
-    Subscribe<&EliteInitiativeDlg::OnCloseGame>(msg::CloseGame);
+void BattleQuestionDlg::RegisterHandlers() {
+    Subscribe<&BattleQuestionDlg::OnCloseGame>(msg::CloseGame);
 }
+
+EliteInitiativeDlg::EliteInitiativeDlg(const List<Leader*>& leaders) : leaders(leaders) {}
 
 void EliteInitiativeDlg::OnInitDialog() {
     const Leader* last = nullptr;
@@ -117,8 +116,7 @@ void EliteInitiativeDlg::OnCommand(int16_t id, int16_t code) {
     Dialog::OnCommand(id, code);
 }
 
-VXEliteInitiativeDlg::VXEliteInitiativeDlg(const std::string& leaderName)
-    : Dialog("Dialog Bitmaps", "Intro"), leaderName(leaderName) {}
+VXEliteInitiativeDlg::VXEliteInitiativeDlg(const std::string& leaderName) : leaderName(leaderName) {}
 
 void VXEliteInitiativeDlg::OnInitDialog() {
     Centre();
@@ -135,7 +133,7 @@ void VXEliteInitiativeDlg::OnCommand(int16_t id, int16_t code) {
 
 LeaderCheatDlg::LeaderCheatDlg(const List<LeaderUnitInfo>& table, const List<short>& done, int16_t count,
                                int16_t chosen)
-    : Dialog("Dialog Bitmaps", "Intro"), chosen(chosen) {
+    : chosen(chosen) {
     for (const LeaderUnitInfo& entry : table) {
         if (static_cast<int16_t>(names.size()) >= count) break;
         names.push_back(entry.leaderName);
@@ -186,8 +184,7 @@ void LeaderCheatDlg::OnOK() {
     }
 }
 
-GroupCommandDlg::GroupCommandDlg(const std::string& title)
-    : Dialog("Dialog Bitmaps", "Intro"), title(title) {}
+GroupCommandDlg::GroupCommandDlg(const std::string& title) : title(title) {}
 
 void GroupCommandDlg::OnInitDialog() {
     Centre();

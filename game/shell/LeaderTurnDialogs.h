@@ -36,8 +36,20 @@ class IntroDialog : public Dialog {
     int16_t secondSideComputer = 0;
 };
 
+// A question the battle asks the player: attached to the battle's bus while it stands, it hears "CloseGame"
+// and ends unanswered (0) when the battle closes meanwhile, as when a peer leaves.
+class BattleQuestionDlg : public Dialog {
+  public:
+    BattleQuestionDlg() : Dialog("Dialog Bitmaps", "Intro") {}
+
+    void RegisterHandlers() override;
+
+  private:
+    void OnCloseGame() { End(0); }
+};
+
 // "EliteInitDlg": the side's leaders on the map; the map centres on the one selected.
-class EliteInitiativeDlg : public Dialog {
+class EliteInitiativeDlg : public BattleQuestionDlg {
   public:
     static constexpr const char* kTemplate = "EliteInitDlg";
     static constexpr int16_t kList = 10, kHelp = 9;
@@ -45,9 +57,6 @@ class EliteInitiativeDlg : public Dialog {
 
     explicit EliteInitiativeDlg(const List<Leader*>& leaders);
 
-    // Hears "CloseGame": the leaders are the battle's, and a battle closed while the question stands ends
-    // it unanswered.
-    void RegisterHandlers() override;
     void OnInitDialog() override;
     void OnCommand(int16_t id, int16_t code) override;
     // The chosen leader's name; empty while nothing was chosen.
@@ -55,14 +64,13 @@ class EliteInitiativeDlg : public Dialog {
 
   private:
     void CentreOn(const std::string& name);
-    void OnCloseGame() { End(0); }
 
     const List<Leader*>& leaders;
     std::string chosenName;
 };
 
 // "VXEliteInitDlg": whether the leader takes elite initiative; the end code is the answer.
-class VXEliteInitiativeDlg : public Dialog {
+class VXEliteInitiativeDlg : public BattleQuestionDlg {
   public:
     static constexpr const char* kTemplate = "VXEliteInitDlg";
 
@@ -76,7 +84,7 @@ class VXEliteInitiativeDlg : public Dialog {
 };
 
 // "LeaderCheatDlg": the next leader among those not done, and whether the last one takes momentum.
-class LeaderCheatDlg : public Dialog {
+class LeaderCheatDlg : public BattleQuestionDlg {
   public:
     static constexpr const char* kTemplate = "LeaderCheatDlg";
     static constexpr int16_t kList = 10, kMomentum = 11;
@@ -101,7 +109,7 @@ class LeaderCheatDlg : public Dialog {
 };
 
 // "GroupCommandConfirm": goes on (1) or drops the command (0); stores and announces "Don't show this again".
-class GroupCommandDlg : public Dialog {
+class GroupCommandDlg : public BattleQuestionDlg {
   public:
     static constexpr const char* kTemplate = "GroupCommandConfirm";
     static constexpr int16_t kDontShow = 17;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "framework/bus/Bus.h"
@@ -169,3 +170,31 @@ TEST_F(BattleDialogsTest, TheEliteInitiativeQuestionEndsUnansweredWhenItsBattleC
 }
 
 }  // namespace
+
+// Every other question of a leader's turn ends unanswered too when its battle closes while it stands (one
+// that stayed open would wait for a step the driver was not given).
+TEST_F(BattleDialogsTest, EveryLeadersQuestionEndsUnansweredWhenItsBattleCloses) {
+    LeaderOrderRequest request;
+    request.table.Append(LeaderUnitInfo("Scipio", "", 1, NATION_ROMAN, 0, nullptr));
+    request.done.Append(0);
+    const std::pair<const char*, std::function<bool()>> questions[] = {
+        {"group command",
+         [&] {
+             return sender.Query(msg::GroupCommandConfirm, std::string("Line Extension")).value_or(-1) == 1;
+         }},
+        {"elite initiative",
+         [&] {
+             return sender.DirectQuery(msg::EliteInitiativeDialog, std::string("Hannibal")).value_or(-1) == 1;
+         }},
+        {"next leader", [&] { return sender.Query(msg::LeaderCheatDlg, request).has_value(); }},
+    };
+    for (const auto& [name, ask] : questions) {
+        bool closed = false;
+        driver.Then([&](HWND) {
+            sender.Post(msg::CloseGame);
+            closed = true;
+        });
+        EXPECT_FALSE(ask()) << "the " << name << " question of a closed battle was answered";
+        EXPECT_TRUE(closed) << name;
+    }
+}
