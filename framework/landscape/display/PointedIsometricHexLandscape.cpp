@@ -329,6 +329,7 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
     const int32_t areaRight = areaLeft + canvas.size.width, areaBottom = areaTop + canvas.size.height;
     std::array<KeyedRectangle, 64> batch;
     size_t batched = 0;
+    const bool bottomUp = Bitmap::BottomUp();
     const auto flush = [&] {
         BlitKeyedRectangles(batch.data(), batched);
         batched = 0;
@@ -349,6 +350,34 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
                         drawing.top >= areaBottom)
                         continue;
                     if (mode == 1) {
+                        // A keyed picture wholly inside the area is placed here, its drawn box whole; the
+                        // others are cut to it.
+                        const Bitmap& image = *drawing.image;
+                        const Point hot = image.GetHotSpot();
+                        const int32_t toX = x - canvas.offset.x - hot.x, toY = y - canvas.offset.y - hot.y;
+                        const uint8_t* const pixels = image.GetPixels();
+                        if (image.GetPixelType() == kPixelsKeyed && pixels != nullptr && toX >= 0 &&
+                            toY >= 0 && toX + drawing.drawn.width <= canvas.size.width &&
+                            toY + drawing.drawn.height <= canvas.size.height &&
+                            drawing.drawn.x + drawing.drawn.width <= image.GetWidth() &&
+                            drawing.drawn.y + drawing.drawn.height <= image.GetHeight() &&
+                            !drawing.drawn.IsEmpty()) {
+                            const int32_t stride = image.GetStride();
+                            const int32_t toRow =
+                                bottomUp ? canvas.size.height - toY - drawing.drawn.height : toY;
+                            const int32_t fromRow =
+                                bottomUp ? image.GetHeight() - drawing.drawn.y - drawing.drawn.height
+                                         : drawing.drawn.y;
+                            batch[batched++] = KeyedRectangle{
+                                canvas.pixels + static_cast<ptrdiff_t>(toRow) * canvas.stride + toX,
+                                pixels + static_cast<ptrdiff_t>(fromRow) * stride + drawing.drawn.x,
+                                drawing.drawn.width,
+                                drawing.drawn.height,
+                                canvas.stride,
+                                stride};
+                            if (batched == batch.size()) flush();
+                            continue;
+                        }
                         const int kept =
                             Bitmap::KeyedPart(canvas, x, y, *drawing.image, drawing.drawn, batch[batched]);
                         if (kept >= 0) {

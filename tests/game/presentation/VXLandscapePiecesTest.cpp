@@ -13,6 +13,7 @@
 #include "framework/bus/Bus.h"
 #include "framework/display/Bitmap.h"
 #include "game/presentation/VXLandscape.h"
+#include "platform/core/backend.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/game/presentation/FeatureMap.h"
@@ -129,61 +130,69 @@ void DrawEveryBlock(VXLandscape& landscape, Bitmap& target, Point at) {
 
 TEST(VXLandscapeDrawing, AnAreaDrawsAsEveryBlockLayerByLayerAfterAnyChanges) {
     fixtures::AppFixture fixture{VX_GAME_DATA};
-    for (int16_t zoom = 0; zoom < 3; ++zoom) {
-        Bus bus{"layer"};
-        std::unique_ptr<VXLandscape> landscape = FeatureLandscape(zoom, bus);
-        LandscapeDraws draws(5500u + static_cast<unsigned>(zoom));
-        const auto below = [&draws](int n) { return draws.Below(n); };
-        const auto anyHex = [&draws] { return draws.AnyHex(); };
-        // The table has places without a block (the first of each odd row).
-        const auto anyBlock = [&] {
-            PhysicalBlock* block = nullptr;
-            while (block == nullptr)
-                block = landscape->BlockAt(static_cast<int16_t>(below(landscape->GetBlockCount())));
-            return block;
-        };
-        const int extent = 2600 >> zoom;
-        for (int step = 0; step < 150; ++step) {
-            PhysicalBlock* block = anyBlock();
-            const auto layer = static_cast<int16_t>(below(5));
-            const auto item = static_cast<int16_t>(below(std::max<int16_t>(block->GetItemCount(layer), 1)));
-            const int choice = below(9);
-            if (draws.Mark(*landscape, choice)) continue;
-            switch (choice) {
-                case 3:
-                    block->ToggleItemVisible(layer, item);
-                    break;
-                case 4:
-                    // Far enough to leave the cells about the block.
-                    block->MoveItemOffset(layer, item,
-                                          Point(static_cast<int16_t>(below(301) - 150),
-                                                static_cast<int16_t>(below(201) - 100)));
-                    break;
-                case 5: {
-                    const PhysicalBlock* other = anyBlock();
-                    const auto otherLayer = static_cast<int16_t>(below(5));
-                    block->SetImage(layer, item, other->GetImage(otherLayer, 0));
-                    break;
-                }
-                case 6:
-                    landscape->AddBattleScars(fixtures::ListOf<short>({anyHex()}));
-                    break;
-                default: {
-                    const Point at(static_cast<int16_t>(below(extent) - 200),
-                                   static_cast<int16_t>(below(extent / 2) - 200));
-                    const Dim size(static_cast<int16_t>(1 + below(800 >> zoom)),
-                                   static_cast<int16_t>(1 + below(600 >> zoom)));
-                    const auto [drawn, expected] = DrawnBoth(
-                        size, static_cast<uint8_t>(below(256)),
-                        [&](Bitmap& into) { landscape->DrawDirect(into, at); },
-                        [&](Bitmap& into) { DrawEveryBlock(*landscape, into, at); });
-                    ASSERT_EQ(drawn, expected) << "zoom " << zoom << " step " << step << " at " << at.x << ","
-                                               << at.y << " size " << size.width << "x" << size.height;
+    // Each row order, the landscape loaded in it: the plainly placed pictures count their rows themselves.
+    for (const bool bottomUp : {false, true})
+        for (int16_t zoom = 0; zoom < 3; ++zoom) {
+            platform::SetRecommendedBottomUp(bottomUp);
+            Bitmap::ForgetRowOrder();
+            Bus bus{"layer"};
+            std::unique_ptr<VXLandscape> landscape = FeatureLandscape(zoom, bus);
+            LandscapeDraws draws(5500u + static_cast<unsigned>(zoom));
+            const auto below = [&draws](int n) { return draws.Below(n); };
+            const auto anyHex = [&draws] { return draws.AnyHex(); };
+            // The table has places without a block (the first of each odd row).
+            const auto anyBlock = [&] {
+                PhysicalBlock* block = nullptr;
+                while (block == nullptr)
+                    block = landscape->BlockAt(static_cast<int16_t>(below(landscape->GetBlockCount())));
+                return block;
+            };
+            const int extent = 2600 >> zoom;
+            for (int step = 0; step < 150; ++step) {
+                PhysicalBlock* block = anyBlock();
+                const auto layer = static_cast<int16_t>(below(5));
+                const auto item =
+                    static_cast<int16_t>(below(std::max<int16_t>(block->GetItemCount(layer), 1)));
+                const int choice = below(9);
+                if (draws.Mark(*landscape, choice)) continue;
+                switch (choice) {
+                    case 3:
+                        block->ToggleItemVisible(layer, item);
+                        break;
+                    case 4:
+                        // Far enough to leave the cells about the block.
+                        block->MoveItemOffset(layer, item,
+                                              Point(static_cast<int16_t>(below(301) - 150),
+                                                    static_cast<int16_t>(below(201) - 100)));
+                        break;
+                    case 5: {
+                        const PhysicalBlock* other = anyBlock();
+                        const auto otherLayer = static_cast<int16_t>(below(5));
+                        block->SetImage(layer, item, other->GetImage(otherLayer, 0));
+                        break;
+                    }
+                    case 6:
+                        landscape->AddBattleScars(fixtures::ListOf<short>({anyHex()}));
+                        break;
+                    default: {
+                        const Point at(static_cast<int16_t>(below(extent) - 200),
+                                       static_cast<int16_t>(below(extent / 2) - 200));
+                        const Dim size(static_cast<int16_t>(1 + below(800 >> zoom)),
+                                       static_cast<int16_t>(1 + below(600 >> zoom)));
+                        const auto [drawn, expected] = DrawnBoth(
+                            size, static_cast<uint8_t>(below(256)),
+                            [&](Bitmap& into) { landscape->DrawDirect(into, at); },
+                            [&](Bitmap& into) { DrawEveryBlock(*landscape, into, at); });
+                        ASSERT_EQ(drawn, expected)
+                            << (bottomUp ? "bottom-up" : "top-down") << " zoom " << zoom << " step " << step
+                            << " at " << at.x << "," << at.y << " size " << size.width << "x" << size.height;
+                    }
                 }
             }
+            landscape->DetachFromBus();
         }
-        landscape->DetachFromBus();
-    }
+    platform::SetRecommendedBottomUp(false);
+    Bitmap::ForgetRowOrder();
 }
 
 }  // namespace
