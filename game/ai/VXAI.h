@@ -3,6 +3,7 @@
 // withdrawal segments and group commands its orders set off, until the leader ends his orders phase.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -36,6 +37,11 @@ class VXAI : public rules::ComputerOpponent {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXAI";
+    // For the law of the kept answers to whether an enemy is within a range of a unit: while
+    // Combat::CheckKeptReach is set, a kept answer is worked out again and compared, and these count the
+    // comparisons and the differences.
+    static std::atomic<int64_t> KeptEnemyWithinChecks;
+    static std::atomic<int64_t> KeptEnemyWithinFaults;
     // Ordering steps one activation may take: a script that keeps giving orders that count nothing ends
     // there.
     static constexpr int32_t kMaxStepsPerActivation = 200;
@@ -185,6 +191,15 @@ class VXAI : public rules::ComputerOpponent {
     int32_t actsThisStep = 0;
     std::vector<std::optional<ScriptList>> scriptLists;
     VXLogicalLandscape* hexMap;  // not owned
+    // The answers given to whether an enemy is within a range of a unit, all from one board version of the
+    // map (its numbers are never reused, so a unit moved, routed or taken off since makes them stale).
+    struct KeptEnemyWithin {
+        uint64_t board = 0;
+        const VXUnit* unit = nullptr;
+        int16_t range = 0;
+        int16_t answer = 0;
+    };
+    std::vector<KeptEnemyWithin> keptEnemyWithin;
     std::vector<std::string> faults;
     std::set<std::string> reported;
 };

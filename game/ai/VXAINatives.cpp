@@ -3,8 +3,10 @@
 // list handle never given answers 0 or -1 without acting, and is reported once.
 #include "game/ai/VXAINatives.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/ai/VXAI.h"
 #include "game/control/payloads/GameMessages.h"
@@ -14,6 +16,9 @@
 #include "game/model/MissileCapable.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "platform/core/random.h"
+
+std::atomic<int64_t> VXAI::KeptEnemyWithinChecks{0};
+std::atomic<int64_t> VXAI::KeptEnemyWithinFaults{0};
 
 const std::vector<AIConstant>& AIConstants() {
     static const std::vector<AIConstant> constants{
@@ -413,7 +418,27 @@ struct VXAINatives {
     }
     static int32_t EnemyWithinRange(VXAI* ai, Arg number, Arg range) {
         VXUnit* unit = UnitOf(ai, number, "EnemyWithinRange");
-        return unit ? unit->IsEnemyWithin(static_cast<int16_t>(range.value)) : 0;
+        if (!unit) return 0;
+        const auto within = static_cast<int16_t>(range.value);
+        // Scripts ask this of every member of a group, pass after pass, mostly with nothing moved between: an
+        // answer is kept while the unit's map keeps its board version (the walk reads only who stands first
+        // on each hex, and the unit's own hex and side).
+        const VXLogicalLandscape* map = unit->GetLandscape();
+        const uint64_t board = map ? map->BoardVersion() : 0;
+        if (board == 0) return unit->IsEnemyWithin(within);
+        std::vector<VXAI::KeptEnemyWithin>& kept = ai->keptEnemyWithin;
+        if (!kept.empty() && kept.front().board != board) kept.clear();
+        for (const VXAI::KeptEnemyWithin& answer : kept) {
+            if (answer.unit != unit || answer.range != within) continue;
+            if (!Combat::CheckKeptReach) return answer.answer;
+            const int16_t fresh = unit->IsEnemyWithin(within);
+            ++VXAI::KeptEnemyWithinChecks;
+            if (fresh != answer.answer) ++VXAI::KeptEnemyWithinFaults;
+            return fresh;
+        }
+        const int16_t answer = unit->IsEnemyWithin(within);
+        kept.push_back({board, unit, within, answer});
+        return answer;
     }
     static int32_t FindHurtingUnit(VXAI* ai, Arg threshold) {
         Leader* leader = ai->leader;
