@@ -528,8 +528,10 @@ int16_t VXLandscape::LoadGame(const std::string& path) {
     for (int16_t k = 0; k < count; ++k) {
         int16_t hex = 0;
         if (!reader.I16(hex)) return 0;
+        // A scar lies on a block of this map: a hex off it, or on the half hex left out at its left edge, is
+        // damage.
         const int16_t index = RegionToBlock(hex);
-        if (index < 0 || static_cast<size_t>(index) >= blocks.size()) return 0;
+        if (BlockAt(index) == nullptr) return 0;
         scars.Append(index);
     }
     ViewPart part;
