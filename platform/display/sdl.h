@@ -63,8 +63,6 @@ class SdlScreen {
     // The input source: shows the windows, then waits up to `maxWaitMs` (INFINITE: no limit; no longer
     // than an animated cursor's frame lasts) for a display event or a wake and hands on every one waiting.
     void AwaitInput(DWORD maxWaitMs);
-    // The first display's size and the part of it its desktop leaves to windows become the screen's.
-    void FollowDisplay();
     struct Shown;
     struct ShownCursor;
     void PresentCursor();
@@ -82,11 +80,6 @@ class SdlScreen {
     std::optional<SystemPaletteColours> colours_;
     uint64_t paletteVersion_ = 0;
     uint64_t composedPixels_ = 0;
-    // The display as last followed, and when the part left to windows was last asked.
-    RECT followedWhole_{};
-    RECT followedUsable_{};
-    uint32_t workAreaAskedAt_ = 0;
-    bool workAreaAsked_ = false;
     uint64_t waits_ = 0;
     // The event the waker pushes, and whether one is pushed and no wait has ended since.
     uint32_t wakeEvent_ = 0;
