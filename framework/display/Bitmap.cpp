@@ -536,10 +536,14 @@ Box BitmapReference::Fill(uint8_t colour) {
 }
 
 Box BitmapReference::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
-    int32_t x = at.x - viewOffset.x, y = at.y - viewOffset.y;
+    // What lands left of or above the view is cut where the box's corner lands, the hot spot counted (a
+    // hot spot may lie left of or above the pixels), so that the point handed on stays in 16 bits.
+    const Point hot = source.GetHotSpot();
+    int32_t originX = at.x - viewOffset.x - hot.x, originY = at.y - viewOffset.y - hot.y;
     int32_t left = sourceBox.x, top = sourceBox.y, width = sourceBox.width, height = sourceBox.height;
-    CutBeforeZero(x, width, left);
-    CutBeforeZero(y, height, top);
+    CutBeforeZero(originX, width, left);
+    CutBeforeZero(originY, height, top);
+    const int32_t x = originX + hot.x, y = originY + hot.y;
     if (width <= 0 || height <= 0 || left > INT16_MAX || top > INT16_MAX) return Box();
     return Bitmap::DrawPart(Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), source,
                             Box(static_cast<int16_t>(left), static_cast<int16_t>(top),

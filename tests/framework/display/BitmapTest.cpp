@@ -233,6 +233,21 @@ TEST_P(RowOrder, AReferenceWithANegativeLeftEdgeViewsFromColumnZeroAndShiftsItsD
     EXPECT_EQ(view.TouchBox(Box(0, 0, 2, 2), 0, 0, 0), Box());
 }
 
+// A source whose hot spot lies left of and above its pixels, drawn on a view cut at its left and top edges
+// with the target point outside the view and the whole picture inside it: every pixel lands, as on the
+// bitmap itself.
+TEST_P(RowOrder, AReferenceCutAtItsEdgesKeepsAPictureWhoseHotSpotLiesOutsideIt) {
+    Bitmap referenced(Dim(6, 4), kPixelsOpaque);
+    BitmapReference view(referenced, Box(-3, -2, 9, 6));
+    auto source = ItemBitmap(NumberedItem(3, 2, -2, -1), "beside.vxi");
+    // (1, 1) less the hot spot is (3, 2) of the view, the referenced bitmap's (0, 0).
+    EXPECT_EQ(view.Draw(Point(1, 1), *source, 1), Box(0, 0, 3, 2));
+    Bitmap direct(Dim(6, 4), kPixelsOpaque);
+    EXPECT_EQ(direct.Draw(Point(-2, -1), *source, 1), Box(0, 0, 3, 2));
+    EXPECT_THAT(ImageOf(referenced), ElementsAreArray(ImageOf(direct)));
+    EXPECT_EQ(ImageOf(referenced)[6 + 2], 10 + 2 + 1);
+}
+
 // Keyed items with hot spots and holes, drawn as the parts KeyedPart answers, several rectangles to one call,
 // onto a bitmap and onto views of one (some cut at its left or top edge), make what DrawPart makes of the
 // same draws in turn; an item of another pixel type is refused and one of no type draws nothing.
