@@ -1,11 +1,9 @@
 // The elephant's rout: it is reported to the army's tally and the elephant rampages. The rampage's path and
 // the fate of every unit met are decided here at once; the figure plays them and the elephant is
-// eliminated when it is done, by the machine that rolled the rampage or, when a player leaves meanwhile, by
-// each of the others.
+// eliminated when it is done, by the machine that rolled the rampage alone: every other machine plays the
+// rampage until that end reaches it (from the host, should the rolling machine have left meanwhile).
 #include <cstdint>
-#include <string>
 
-#include "framework/bus/PlyrInfo.h"
 #include "framework/bus/Utils.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "framework/physical/PhysicalMessages.h"
@@ -103,7 +101,6 @@ void Elephant::Rampage() {
     }
 
     Subscribe<&Elephant::DoneRampagingEntry>(msg::DoneRampaging);
-    rolledHere = 1;
     DirectQuery(msg::RampagingActions, steps);
     DirectQuery(msg::DoRampagingActions, DoRampageStruct(unitNumber, path));
 }
@@ -122,7 +119,6 @@ void Elephant::StartRampageAnimation(const List<short>& path) {
     }
     if (played.IsEmpty()) played.Append(hex);
     rampaging = 1;
-    if (!rolledHere) Subscribe<&Elephant::OnPlayerLeft>(msg::PlayerDeleted);
     Query(msg::LogicalCommand,
           LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<List<short>>(played), hex,
                              msg::ElephantRampage.Id(), msg::DoneRampaging.Id(),
@@ -132,13 +128,7 @@ void Elephant::StartRampageAnimation(const List<short>& path) {
 ContainerBase* Elephant::DoneRampagingEntry(const short& unitNumberDone) {
     if (unitNumberDone != unitNumber) return nullptr;
     Unsubscribe<&Elephant::DoneRampagingEntry>(msg::DoneRampaging);
-    rolledHere = 0;
     Post(msg::RoutingDone, unitNumber);
     Post(msg::EliminateUnit, unitNumber);
     return nullptr;
-}
-
-void Elephant::OnPlayerLeft(const std::string&) {
-    Unsubscribe<&Elephant::OnPlayerLeft>(msg::PlayerDeleted);
-    if (!IsRemovedFromPlay()) LeaveBattle();
 }

@@ -197,15 +197,11 @@ class Elephant : public MissileCapable {
     bool IsRampaging() const { return rampaging != 0 && !IsRemovedFromPlay(); }
 
   private:
+    // The end of a rampage rolled here, once its play is over. A rampage rolled on another machine ends here
+    // by the "EliminateUnit" that reaches this machine.
     ContainerBase* DoneRampagingEntry(const short& unitNumber);
-    // "PlayerDeleted" while a rampage rolled on another machine is played here: only the machine that rolled
-    // it ends it, and that may be the machine gone. The elephant leaves the battle here as that end would
-    // have it, once; the end, should it still come, finds it gone.
-    void OnPlayerLeft(const std::string& player);
 
     int16_t rampaging = 0;
-    // This machine rolled the rampage under way and ends it when its play is over.
-    int16_t rolledHere = 0;
 };
 
 class Oxybele : public MissileCapable {

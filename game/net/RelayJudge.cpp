@@ -230,6 +230,17 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
                 return leader != nullptr && control->Entry(i).playerName == player;
         return false;
     };
+    // A rampage under way is rolled once, and ended only by the machine that rolled it.
+    DoRampageStruct rampage;
+    if (message.Id() == FindMessageId("DoRampagingActions") && Read(payload, rampage) &&
+        RampageUnderWay(*layer, rampage.unit))
+        return false;
+    short eliminated = -1;
+    if (message.Id() == FindMessageId("EliminateUnit") && Read(payload, eliminated) &&
+        RampageUnderWay(*layer, eliminated)) {
+        const auto roller = rampageRollers.find(eliminated);
+        return roller != rampageRollers.end() && roller->second == player;
+    }
     const int16_t current = control->CurrentEntry();
     const bool ownStep =
         current >= 0 && current < control->EntryCount() && control->Entry(current).playerName == player;
@@ -268,4 +279,25 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
         default:
             return false;
     }
+}
+
+void RelayJudge::Note(const std::string& player, BusMessage message, const ContainerBase& payload) {
+    DoRampageStruct rampage;
+    if (message.Id() == FindMessageId("DoRampagingActions") && Read(payload, rampage))
+        rampageRollers[rampage.unit] = player;
+}
+
+bool RelayJudge::RampageUnderWay(const VXLogicalLayer& layer, int16_t unit) const {
+    const auto* elephant = dynamic_cast<const Elephant*>(layer.FindUnitByNumber(unit));
+    if (!elephant || elephant->IsRemovedFromPlay()) return false;
+    return elephant->IsRampaging() || rampageRollers.contains(unit);
+}
+
+std::vector<int16_t> RelayJudge::RampagesRolledBy(const std::string& player) const {
+    std::vector<int16_t> units;
+    const VXLogicalLayer* layer = battle ? battle() : nullptr;
+    if (!layer) return units;
+    for (const auto& [unit, roller] : rampageRollers)
+        if (roller == player && RampageUnderWay(*layer, unit)) units.push_back(unit);
+    return units;
 }

@@ -2,11 +2,15 @@
 // client sends before taking it or passing it on: a unit's command comes only from the machine that leads
 // the unit's leader, and the consequences the rules carry out on every machine only from the machine whose
 // leader's step is under way; a message that names no unit of the battle, or a rout no unit could run, comes
-// from nobody.
+// from nobody. An elephant's rampage is ended only by the machine that rolled it: the judge keeps which
+// client that was, so that the host can end the rampages of a client who leaves.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
@@ -21,8 +25,21 @@ class RelayJudge {
     // Whether `player` may have sent the message with the payload. The session's own messages and the
     // questions to the turn control come from anybody, the report of a step from any player of the battle;
     // everything else of the battle needs a battle with its turn control.
+    // The elimination of an elephant whose rampage is under way comes only from the player who rolled it,
+    // and from no client when the host rolled it.
     bool Admits(const std::string& player, BusMessage message, const ContainerBase& payload) const;
+    // Keeps what a message the host took from `player` tells of the battle: a rampage's play
+    // ("DoRampagingActions") was rolled on that player's machine.
+    void Note(const std::string& player, BusMessage message, const ContainerBase& payload);
+    // The elephants still in the battle whose rampage `player`'s machine rolled, by unit number.
+    std::vector<int16_t> RampagesRolledBy(const std::string& player) const;
 
   private:
+    // Whether the unit is an elephant in the battle whose rampage is under way: one a client rolled, or
+    // one this machine plays.
+    bool RampageUnderWay(const VXLogicalLayer& layer, int16_t unit) const;
+
     std::function<VXLogicalLayer*()> battle;
+    // Who rolled each rampage a client sent, by the elephant's number.
+    std::map<int16_t, std::string> rampageRollers;
 };

@@ -150,14 +150,16 @@ int16_t VXNetComponent::TakeRelays(SerialIO& link, bool host) {
     if (!RegisterRelays(link, host)) return 0;
     auto* session = dynamic_cast<DirectPlayIO*>(&link);
     if (host && session) {
-        const RelayJudge judge([this]() -> VXLogicalLayer* {
+        judge = std::make_shared<RelayJudge>([this]() -> VXLogicalLayer* {
             if (battle) return battle();
             const auto* app = dynamic_cast<VXApp*>(GlobalApplication);
             return app ? app->LogicalLayer() : nullptr;
         });
         session->SetPlayerCheck(
-            [judge](const std::string& player, BusMessage message, const ContainerBase& payload) {
-                return judge.Admits(player, message, payload);
+            [rules = judge](const std::string& player, BusMessage message, const ContainerBase& payload) {
+                if (!rules->Admits(player, message, payload)) return false;
+                rules->Note(player, message, payload);
+                return true;
             });
     }
     return 1;
@@ -349,10 +351,16 @@ void VXNetComponent::OnConnectionClosed(const std::string&, uint32_t id) {
     playerNames.RemoveItem(&*name);
     --playerCount;
     if (isServer) {
-        if (playerCount < 2)
+        if (playerCount < 2) {
             ShowDeparture(kLastClientLeftText);
-        else
-            Post(msg::PlayerDeleted, departed);
+            return;
+        }
+        // The rampages the departed machine rolled end here and, relayed, on every other machine, as that
+        // machine would have ended them, before anything of the departure.
+        if (judge)
+            for (const int16_t unit : judge->RampagesRolledBy(departed))
+                Post(msg::EliminateUnit, short{unit});
+        Post(msg::PlayerDeleted, departed);
     } else if (departed == serverName) {
         ShowDeparture(kServerLeftText);
     } else {
@@ -382,6 +390,7 @@ void VXNetComponent::OnCloseGame() {
     playerIds.Clear();
     lobbyDepartures = LobbyDepartures::kIgnored;
     keptDepartures.clear();
+    judge.reset();
     CloseChat();
     NetComponent::OnCloseGame();
 }

@@ -16,6 +16,7 @@
 #include "game/control/payloads/SetupRecords.h"
 #include "game/net/VXConnectNetDlg.h"
 
+class RelayJudge;
 class VXLogicalLayer;
 class VXNetChat;
 
@@ -86,7 +87,8 @@ class VXNetComponent : public NetComponent {
     void OnScenarioLoaded(const TeamInfoStruct& team);
 
     // The departure rules: a player leaving during the leader assignment ends the game on every machine; the
-    // host goes on while a client remains, a client while the host remains. An id of no player is ignored.
+    // host goes on while a client remains, ending the rampages the departed machine rolled, a client while
+    // the host remains. An id of no player is ignored.
     void OnConnectionClosed(const std::string& name, uint32_t id) override;
     // The leader's pair is replaced by the new one, at the end of the assignments.
     void OnReinitializeLeader(const LeaderInfo& pair);
@@ -173,6 +175,8 @@ class VXNetComponent : public NetComponent {
     List<LeaderInfo> leaderAssignments;
     std::string savedGamePath;
     std::function<VXLogicalLayer*()> battle;
+    // The host's judge of what its clients send, kept with the link it judges for.
+    std::shared_ptr<RelayJudge> judge;
     LobbyDepartures lobbyDepartures = LobbyDepartures::kIgnored;
     std::vector<uint32_t> keptDepartures;
     // The departure rules have ended this game.

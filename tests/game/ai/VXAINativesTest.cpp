@@ -381,10 +381,10 @@ TEST_F(GroupNatives, ARampageUnderWayHoldsTheLeadersEndUntilTheElephantHasLeft) 
         << "the leader ends first; what else the leaving posts may follow";
 }
 
-// Only the machine that rolled a rampage ends it. A player who leaves while a rampage rolled elsewhere is
-// played here may have been that machine: the elephant leaves the battle here, and the leader's end comes.
-// A rampage rolled here is ended by its own play alone.
-TEST_F(GroupNatives, APlayerLeavingInMidRampageLetsTheLeaderEnd) {
+// Only the machine that rolled a rampage ends it, and a rampage rolled elsewhere ends here by the elimination
+// that reaches this machine (from the host when the rolling machine has left): a player leaving ends no
+// rampage here, and the leader's end comes with the elephant's.
+TEST_F(GroupNatives, APlayerLeavingInMidRampageEndsNoRampageHere) {
     auto& elephant = Put<Elephant>(9, 1, 707, DIRECTION_WEST);
     auto& rolledHere = Put<Elephant>(10, 1, 808, DIRECTION_WEST);
     Script("", "Always FinishLeader();");
@@ -402,10 +402,11 @@ TEST_F(GroupNatives, APlayerLeavingInMidRampageLetsTheLeaderEnd) {
     };
     sender.Post(msg::PlayerDeleted, std::string("Bob"));
     Settle();
-    EXPECT_TRUE(elephant.IsRemovedFromPlay());
+    EXPECT_TRUE(elephant.IsRampaging()) << "its end is the rolling machine's, or the host's";
     EXPECT_TRUE(rolledHere.IsRampaging()) << "its end is this machine's own";
     EXPECT_EQ(leaderEnds(), 0);
-    rolledHere.LeaveBattle();  // as the battle carries out the "EliminateUnit" that end posted
+    elephant.LeaveBattle();  // as the battle carries out the "EliminateUnit" that reached it
+    rolledHere.LeaveBattle();
     Settle();
     EXPECT_EQ(leaderEnds(), 1);
 }

@@ -3,7 +3,12 @@
 // and the host's session link opened with the game's network component, then each client's.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/fixtures/Loopback.h"
@@ -25,6 +30,116 @@ inline bool LoadHostBattle(aitest::WholeBattle& battle) {
     team.secondLeaders.Clear();
     static_cast<void>(battle.input.Query(msg::InitializeUnits, team));
     return true;
+}
+
+// Stands the host's battle in the step of the last leader `player` leads, as a saved battle would: the turn
+// control's state with that entry current. False when the player leads nobody.
+inline bool StandInStepOf(aitest::WholeBattle& battle, const std::string& player) {
+    auto* control = dynamic_cast<GameControl*>(battle.Layer().GetGameControl());
+    if (control == nullptr) return false;
+    SuperString saved;
+    control->Save(saved);
+    saved.SetReadPosition(0);
+    SuperString stepped;
+    for (int16_t i = 0; i < control->EntryCount(); ++i) {
+        int16_t done = 0;
+        ReadShort(saved, done);
+        WriteShort(stepped, done);
+    }
+    control::TurnState state;
+    bus::ReadFields(saved, state);
+    state.currentEntry = -1;
+    for (int16_t i = 0; i < control->EntryCount(); ++i)
+        if (control->Entry(i).playerName == player) state.currentEntry = i;
+    if (state.currentEntry < 0) return false;
+    bus::WriteFields(stepped, state);
+    return control->Load(stepped);
+}
+
+// A client's machine: its bus, its session link with the client's column, and a log of every relayed
+// message it hears, its own posts among them.
+struct Client {
+    Client(const GUID& game, const std::string& name) : bus(name), link(game, name, 0) {
+        EXPECT_EQ(VXNetComponent::RegisterRelays(link, false), 1);
+        link.AttachToBus(&bus);
+        log.AttachToBus(&bus);
+        sender.AttachToBus(&bus);
+    }
+    // What it heard from elsewhere: everything but its own posts.
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> heard;
+        for (std::size_t i = 0; i < log.names.size(); ++i)
+            if (!own.count(i)) heard.push_back(log.names[i]);
+        return heard;
+    }
+    void Send(MessageId message, const ContainerBase& payload) {
+        const std::size_t before = log.names.size();
+        sender.Post(message, payload);
+        for (std::size_t i = before; i < log.names.size(); ++i) own.insert(i);
+    }
+
+    Bus bus;
+    DirectPlayIO link;
+    fixtures::PayloadLog log{"log", RelayedNames(), RelayedFixedIds()};
+    fixtures::Sender sender;
+    std::set<std::size_t> own;
+};
+
+// The session service on loopback at a free port from `firstPort` for the test's machines, with the game's
+// relayed types known; every message box is answered OK and its text kept in `boxes`.
+class LoopbackSessions {
+  public:
+    explicit LoopbackSessions(u_short firstPort) {
+        RegisterRelayedTypes();
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        platform::SessionSettings settings;
+        settings.address = "127.0.0.1";
+        settings.port = fixtures::FreePort(firstPort);
+        platform::SetSessionSettings(settings);
+        SetAppMessageBoxHook(&KeepBox);
+        boxes.clear();
+    }
+    ~LoopbackSessions() {
+        SetAppMessageBoxHook(nullptr);
+        WSACleanup();
+    }
+    LoopbackSessions(const LoopbackSessions&) = delete;
+    LoopbackSessions& operator=(const LoopbackSessions&) = delete;
+
+    static inline std::vector<std::string> boxes;
+
+  private:
+    static int KeepBox(const std::string&, const std::string& text, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    }
+};
+
+// What the host says last to know that everything before has arrived: a message only the host sends.
+inline constexpr const char* kHostMark = "ChangeMainCaption";
+
+// Pumps until what `from` sent has reached the host (a chat line of its own, after the rest, heard by
+// `hostLog`), then until the host's last word, sent after that, has reached the clients `staying`.
+inline void SettleThrough(aitest::WholeBattle& battle, const fixtures::PayloadLog& hostLog, Client& from,
+                          const std::vector<const Client*>& staying) {
+    static int marks = 0;
+    const std::string mark = "mark " + std::to_string(++marks);
+    from.sender.Post(msg::ChatMessage, ChatMsg(from.link.ConnectionName(), mark,
+                                               List<std::string>().AppendChained(kHostPlayer)));
+    ASSERT_TRUE(fixtures::PumpUntil([&] {
+        for (const ChatMsg& chat : hostLog.All<ChatMsg>("ChatMessage"))
+            if (chat.text == mark) return true;
+        return false;
+    }));
+    battle.input.PostNamed(kHostMark, Container<std::string>(mark));
+    ASSERT_TRUE(fixtures::PumpUntil([&] {
+        for (const Client* client : staying) {
+            const std::vector<std::string> marked = client->log.All<std::string>(kHostMark);
+            if (marked.empty() || marked.back() != mark) return false;
+        }
+        return true;
+    }));
 }
 
 // Opens the host's session link, which `net` adopts with the host's relays, and then each client's link,

@@ -17,8 +17,6 @@ namespace {
 using namespace hostonloopback;
 
 const GUID kLawGame = {0x5EC0DE04, 0x0BA7, 0x7E13, {1, 2, 3, 4, 5, 6, 7, 10}};
-// What the host says last to know that everything before has arrived: a message only the host sends.
-constexpr const char* kMark = "ChangeMainCaption";
 
 std::vector<std::string> SortedNames(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
@@ -28,35 +26,6 @@ std::vector<std::string> SortedNames(std::vector<std::string> names) {
 std::string NameOf(const RelayRow& row) {
     return row.message ? row.message : PredefinedMessageName(row.fixedId);
 }
-
-// A client's machine: its bus, its session link with the client's column, and a log of every relayed
-// message it hears, its own posts among them.
-struct Client {
-    explicit Client(const std::string& name) : bus(name), link(kLawGame, name, 0) {
-        EXPECT_EQ(VXNetComponent::RegisterRelays(link, false), 1);
-        link.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        sender.AttachToBus(&bus);
-    }
-    // What it heard from elsewhere: everything but its own posts.
-    std::vector<std::string> Heard() const {
-        std::vector<std::string> heard;
-        for (std::size_t i = 0; i < log.names.size(); ++i)
-            if (!own.count(i)) heard.push_back(log.names[i]);
-        return heard;
-    }
-    void Send(const RelayRow& row, const ContainerBase& payload) {
-        const std::size_t before = log.names.size();
-        sender.Post(row.Id(), payload);
-        for (std::size_t i = before; i < log.names.size(); ++i) own.insert(i);
-    }
-
-    Bus bus;
-    DirectPlayIO link;
-    fixtures::PayloadLog log{"log", RelayedNames(), RelayedFixedIds()};
-    fixtures::Sender sender;
-    std::set<std::size_t> own;
-};
 
 // What the messages name, as the battle stood before any was taken: a visitor fighter under the visiting
 // leader with its place, that leader, a missile unit and a hex it can aim at.
@@ -145,54 +114,16 @@ std::unique_ptr<ContainerBase> PayloadFor(const RelayRow& row, const Cast& cast)
 
 class RelayLawTest : public ::testing::Test {
   protected:
-    RelayLawTest() {
-        RegisterRelayedTypes();
-        WSADATA data;
-        WSAStartup(MAKEWORD(1, 1), &data);
-        platform::SessionSettings settings;
-        settings.address = "127.0.0.1";
-        settings.port = fixtures::FreePort(48000);
-        platform::SetSessionSettings(settings);
-        SetAppMessageBoxHook(&CountBox);
-        boxes.clear();
-    }
     ~RelayLawTest() override {
         for (DirectPlayIO* link : {host, &hannibal.link, &mago.link})
             if (link) link->Close();
-        SetAppMessageBoxHook(nullptr);
-        WSACleanup();
     }
-
-    static int CountBox(const std::string&, const std::string& text, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    }
-    static inline std::vector<std::string> boxes;
 
     // Loads the battle on the host with its turn control; the host leads the home side, Hannibal the
-    // visitors, and the battle stands in the step of the visiting leader.
+    // visitors, and the battle stands in the step of a visiting leader.
     void LoadBattle() {
         ASSERT_TRUE(LoadHostBattle(battle));
-        auto* control = dynamic_cast<GameControl*>(battle.Layer().GetGameControl());
-        ASSERT_NE(control, nullptr);
-        // The battle as saved in the visiting leader's step: the turn control's state with that entry
-        // current.
-        SuperString saved;
-        control->Save(saved);
-        saved.SetReadPosition(0);
-        SuperString stepped;
-        for (int16_t i = 0; i < control->EntryCount(); ++i) {
-            int16_t done = 0;
-            ReadShort(saved, done);
-            WriteShort(stepped, done);
-        }
-        control::TurnState state;
-        bus::ReadFields(saved, state);
-        for (int16_t i = 0; i < control->EntryCount(); ++i)
-            if (control->Entry(i).playerName == kClientPlayer) state.currentEntry = i;
-        ASSERT_GE(state.currentEntry, 0);
-        bus::WriteFields(stepped, state);
-        ASSERT_TRUE(control->Load(stepped));
+        ASSERT_TRUE(StandInStepOf(battle, kClientPlayer));
 
         for (const Leader* leader : battle.Layer().VisitorLeaders()) cast.leader = leader;
         for (const Combat* unit : battle.Layer().VisitorCombatUnits())
@@ -217,24 +148,7 @@ class RelayLawTest : public ::testing::Test {
         ASSERT_NE(host, nullptr);
     }
 
-    // Pumps until what the client sent has reached the host (a chat line of its own, after the rest), then
-    // until the host's last word, sent after that, has reached both clients.
-    void Settle(Client& from) {
-        const std::string mark = "mark " + std::to_string(++marks);
-        from.sender.Post(msg::ChatMessage, ChatMsg(from.link.ConnectionName(), mark,
-                                                   List<std::string>().AppendChained(kHostPlayer)));
-        ASSERT_TRUE(fixtures::PumpUntil([&] {
-            for (const ChatMsg& chat : hostLog.All<ChatMsg>("ChatMessage"))
-                if (chat.text == mark) return true;
-            return false;
-        }));
-        battle.input.PostNamed(kMark, Container<std::string>(mark));
-        const auto heard = [&](const Client& client) {
-            const std::vector<std::string> marked = client.log.All<std::string>(kMark);
-            return !marked.empty() && marked.back() == mark;
-        };
-        ASSERT_TRUE(fixtures::PumpUntil([&] { return heard(hannibal) && heard(mago); }));
-    }
+    void Settle(Client& from) { SettleThrough(battle, hostLog, from, {&hannibal, &mago}); }
 
     aitest::WholeBattle battle{aitest::MinimalScripted(),
                                fixtures::MapFile(20, 20),
@@ -242,10 +156,12 @@ class RelayLawTest : public ::testing::Test {
     VXNetComponent net;
     DirectPlayIO* host = nullptr;
     fixtures::PayloadLog hostLog{"host log", RelayedNames(), RelayedFixedIds()};
-    Client hannibal{kClientPlayer};
-    Client mago{"Mago"};
+    Client hannibal{kLawGame, kClientPlayer};
+    Client mago{kLawGame, "Mago"};
     Cast cast;
-    int marks = 0;
+    // Last: the battle's application takes the message boxes over as it is made.
+    LoopbackSessions sessions{48000};
+    std::vector<std::string>& boxes = LoopbackSessions::boxes;
 };
 
 // What a client sends the host, but the session's own messages, which the link judges by their sender's
@@ -283,18 +199,18 @@ TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConc
     for (const RelayRow& row : rows) {
         std::unique_ptr<ContainerBase> payload = PayloadFor(row, cast);
         ASSERT_NE(payload, nullptr) << NameOf(row);
-        mago.Send(row, *payload);
+        mago.Send(row.Id(), *payload);
     }
     Settle(mago);
     if (HasFatalFailure()) return;
     std::vector<std::string> taken;
     for (const std::string& name : hostLog.names)
-        if (name != kMark && name != "ChatMessage") taken.push_back(name);
+        if (name != kHostMark && name != "ChatMessage") taken.push_back(name);
     EXPECT_EQ(SortedNames(taken), SortedNames(std::vector<std::string>(anybody.begin(), anybody.end())));
     EXPECT_EQ(StateDigest(battle), digest);
     std::vector<std::string> passedOn;
     for (const std::string& name : hannibal.Heard())
-        if (name != kMark && name != "ChatMessage") passedOn.push_back(name);
+        if (name != kHostMark && name != "ChatMessage") passedOn.push_back(name);
     EXPECT_TRUE(passedOn.empty()) << ::testing::PrintToString(passedOn);
     // One word to the host's player, and no failure.
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
@@ -306,7 +222,7 @@ TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConc
         hostLog.names.clear();
         hostLog.payloads.clear();
         const std::vector<std::string> before = mago.Heard();
-        hannibal.Send(row, *PayloadFor(row, cast));
+        hannibal.Send(row.Id(), *PayloadFor(row, cast));
         Settle(hannibal);
         if (HasFatalFailure()) return;
         const bool refused = nobody.count(NameOf(row)) != 0;
