@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,87 @@ TEST_F(VXPhysicalLayerTest, ATickLooksOnlyAtTheSpritesThatBecameDirtyAndLeavesTh
     for (auto& sprite : standing) art.primary.RemoveSprite(sprite.get());
     art.primary.RemoveSprite(&walker);
     art.reversedView.RemoveSprite(&reversed);
+}
+
+// After any sequence of moves, hides and shows, sprites taken off a layer, filed on the other, destroyed and
+// made anew (often where the old one was), each layer's tick leaves every sprite it files clean and filed in
+// the cells a sprite filed now at its place would be, and no other sprite in its cells.
+TEST_F(VXPhysicalLayerTest, EveryTickFilesItsLayersSpritesWhereTheyNowAreWhateverHappenedBetween) {
+    Bitmap picture(Dim(90, 70), kPixelsOpaque);
+    VXPhysicalLayer* const layers[2] = {&art.primary, &art.reversedView};
+    struct Kept {
+        std::unique_ptr<Sprite> sprite;
+        int layer = -1;  // -1: filed on neither
+    };
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto anywhere = [&below] {
+            return Point3D(static_cast<int16_t>(below(2800) - 100), static_cast<int16_t>(below(1600) - 100),
+                           0);
+        };
+        std::vector<Kept> kept(12);
+        for (Kept& k : kept) {
+            k.sprite = std::make_unique<Sprite>(0, anywhere(), &picture, -1, nullptr, 1);
+            k.layer = below(3) - 1;
+            if (k.layer >= 0) layers[k.layer]->AddSprite(k.sprite.get());
+        }
+        for (int step = 0; step < 400; ++step) {
+            Kept& k = kept[static_cast<size_t>(below(12))];
+            const auto refile = [&](int to) {
+                if (k.layer >= 0) layers[k.layer]->RemoveSprite(k.sprite.get());
+                k.layer = to;
+                if (to >= 0) layers[to]->AddSprite(k.sprite.get());
+            };
+            switch (below(6)) {
+                case 0:
+                case 1: {
+                    const Point3D to = anywhere();
+                    k.sprite->AddEvent(0, Point4D(to.x, to.y, 0, 0), List<Bitmap*>(), -1, kEventMove, 0);
+                    static_cast<void>(k.sprite->Update(step));
+                    break;
+                }
+                case 2:
+                    if (k.sprite->IsHidden())
+                        k.sprite->Show();
+                    else
+                        k.sprite->Hide();
+                    break;
+                case 3:
+                    refile(below(3) - 1);
+                    break;
+                case 4: {
+                    const int layer = k.layer;
+                    refile(-1);
+                    const Point3D at = below(2) == 0 ? k.sprite->GetPosition() : anywhere();
+                    k.sprite.reset();
+                    k.sprite = std::make_unique<Sprite>(0, at, &picture, -1, nullptr, 1);
+                    refile(below(2) == 0 ? layer : below(3) - 1);
+                    break;
+                }
+                default: {
+                    const int ticked = below(2);
+                    VXPhysicalLayer& layer = *layers[ticked];
+                    layer.AnimateFrame(step);
+                    for (const Kept& other : kept) {
+                        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+                        if (other.layer != ticked) {
+                            EXPECT_TRUE(CellsOf(layer, other.sprite.get()).empty());
+                            continue;
+                        }
+                        EXPECT_FALSE(other.sprite->IsDirty());
+                        Sprite probe(0, other.sprite->GetPosition(), &picture, -1, nullptr, 1);
+                        if (other.sprite->IsHidden()) probe.Hide();
+                        layer.AddSprite(&probe);
+                        EXPECT_EQ(CellsOf(layer, other.sprite.get()), CellsOf(layer, &probe));
+                        layer.RemoveSprite(&probe);
+                    }
+                }
+            }
+        }
+        for (Kept& k : kept)
+            if (k.layer >= 0) layers[k.layer]->RemoveSprite(k.sprite.get());
+    }
 }
 
 TEST_F(VXPhysicalLayerTest, ASpriteFiledOnTheReversedViewIsMovedThereOnce) {
