@@ -251,10 +251,15 @@ bool Dialog::ScaleTemplate(std::vector<uint8_t>& copy, std::string* error) {
     if (dc != nullptr && GetTextMetrics(dc, &text) != FALSE) metrics = {text.tmAveCharWidth, text.tmAscent};
     if (dc != nullptr) ReleaseDC(MainWindowHandle, dc);
     std::vector<DialogStaticItem> statics;
-    if (!ScaleDialogTemplate(copy, metrics, &statics, error)) return false;
+    if (!ScaleDialogTemplate(copy, metrics, &statics, error, ScreenRoom())) return false;
     for (const DialogStaticItem& item : statics)
         textTiles.Append(new TextTile(item.id, item.text, item.placement, item.size));
     return true;
+}
+
+DialogRoom Dialog::ScreenRoom() {
+    return DialogRoom{GetSystemMetrics(SM_CXFULLSCREEN),
+                      GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION)};
 }
 
 void Dialog::Centre() {

@@ -62,6 +62,9 @@ class Dialog : public WindowsWindow {
     // Centres the window on the main window (or on the screen, without a main window or while it is
     // minimised), in screen coordinates.
     void Centre();
+    // The room a dialog's window may take: the part of the screen a maximised window fills, its caption in
+    // the caption's place. A template is shrunk to fit it.
+    static DialogRoom ScreenRoom();
     // The text of a text tile (redrawn at once) or of a child's drawn control (shown at its next paint),
     // else the child's window text; an unknown id is ignored.
     void SetItemText(int16_t id, const std::string& text);

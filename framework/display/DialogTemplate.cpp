@@ -22,6 +22,42 @@ int16_t Clamp16(double value) {
     return static_cast<int16_t>(std::clamp(std::trunc(value), -32768.0, 32767.0));
 }
 
+// A dialog is never shrunk below half its size to fit a screen: one that would need more keeps its
+// caption on the screen and lets the rest run off it.
+constexpr double kLeastFit = 0.5;
+constexpr double kFitStep = 0.005;
+
+int16_t Fitted(int16_t scaled, double fit) {
+    if (fit >= 1.0) return scaled;
+    return Clamp16(std::round(static_cast<double>(scaled) * fit));
+}
+
+// The size of the window the dialog manager makes for the template scaled by `scale`: its client area in
+// the pixels of the template's font, with the frame, caption and menu bar its style asks for.
+SIZE WindowSize(const platform::DialogTemplate& t, const DialogScale& scale, SIZE base) {
+    const RECT client =
+        platform::DialogUnitsToPixels(base, scale.X(t.x), scale.Y(t.y), scale.X(t.cx), scale.Y(t.cy));
+    RECT window{0, 0, client.right - client.left, client.bottom - client.top};
+    const DWORD exStyle = t.exStyle | ((t.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
+    AdjustWindowRectEx(&window, t.style & ~WS_VISIBLE, t.menu.empty() ? FALSE : TRUE, exStyle);
+    return SIZE{window.right - window.left, window.bottom - window.top};
+}
+
+// Shrinks the scale of a top-level dialog whose window would not fit `room` across or down until it does.
+void FitToRoom(DialogScale& scale, const platform::DialogTemplate& t, SIZE base, DialogRoom room) {
+    if ((t.style & WS_CHILD) != 0) return;
+    const auto fit = [&](double DialogScale::*factor, LONG SIZE::*side, int32_t most) {
+        const LONG whole = WindowSize(t, scale, base).*side;
+        if (most <= 0 || whole <= most) return;
+        // The frame and caption keep their size, so the window's share is only a first guess.
+        scale.*factor = std::max(kLeastFit, static_cast<double>(most) / whole);
+        while (scale.*factor > kLeastFit && WindowSize(t, scale, base).*side > most)
+            scale.*factor = std::max(kLeastFit, scale.*factor - kFitStep);
+    };
+    fit(&DialogScale::fitX, &SIZE::cx, room.width);
+    fit(&DialogScale::fitY, &SIZE::cy, room.height);
+}
+
 // A walk over a template the platform's reader has accepted; it still never steps past the bytes.
 class Walker {
   public:
@@ -68,15 +104,15 @@ DialogScale::DialogScale(DialogFontMetrics metrics) {
 }
 
 int16_t DialogScale::X(int16_t value) const {
-    return Clamp16(static_cast<double>(value) * static_cast<double>(fx));
+    return Fitted(Clamp16(static_cast<double>(value) * static_cast<double>(fx)), fitX);
 }
 
 int16_t DialogScale::Y(int16_t value) const {
-    return Clamp16(static_cast<double>(value) * static_cast<double>(fy));
+    return Fitted(Clamp16(static_cast<double>(value) * static_cast<double>(fy)), fitY);
 }
 
 bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
-                         std::vector<DialogStaticItem>* statics, std::string* error) {
+                         std::vector<DialogStaticItem>* statics, std::string* error, DialogRoom room) {
     std::string problem;
     if (bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF) {
         problem = "the dialog template is of the extended form, which dialogs do not take";
@@ -89,8 +125,9 @@ bool ScaleDialogTemplate(std::vector<uint8_t>& bytes, DialogFontMetrics metrics,
         if (error != nullptr) *error = problem;
         return false;
     }
-    const DialogScale scale(metrics);
+    DialogScale scale(metrics);
     const SIZE base = platform::DialogTemplateBaseUnits(read);
+    FitToRoom(scale, read, base, room);
     Walker in(bytes);
     in.ScaleBox(kHeaderBox, scale);
     const uint16_t count = in.Word(kHeaderCount);

@@ -98,8 +98,9 @@ CampaignDlg::~CampaignDlg() {
 }
 
 void CampaignDlg::OnInitDialog() {
-    // The template is narrower than the map's view and its frame: the window takes its picture's size.
-    shell::FitToBackground(*this, art, backgroundGroup);
+    // The template is narrower than the map's view and its frame: the window takes its picture's size, as
+    // far as the screen has room (the picture's last row of plain ground is left off at 640 x 480).
+    shell::FitToBackground(*this, art, backgroundGroup, true);
     Centre();
     textBox = CreateWindowEx(WS_EX_STATICEDGE, RICHEDIT_CLASS, "",
                              WS_CHILD | WS_VSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL, kTextLeft,

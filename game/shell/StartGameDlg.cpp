@@ -137,7 +137,8 @@ DialogControl* StartGameDlg::CreatePushButton(int16_t, HWND hwnd, const std::str
     return new StartGamePressButton(this, hwnd, text, 0);
 }
 
-void shell::FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group) {
+void shell::FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group,
+                            bool withinScreen) {
     HWND window = dialog.GetHwnd();
     Bitmap* picture = window != nullptr ? art.GetItem("Background", group) : nullptr;
     if (picture == nullptr) return;
@@ -148,9 +149,13 @@ void shell::FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::stri
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
     if (size.width <= client.right && size.height <= client.bottom) return;
-    const int32_t width =
-        std::max<int32_t>(size.width, client.right) + (outer.right - outer.left) - client.right;
-    const int32_t height =
+    int32_t width = std::max<int32_t>(size.width, client.right) + (outer.right - outer.left) - client.right;
+    int32_t height =
         std::max<int32_t>(size.height, client.bottom) + (outer.bottom - outer.top) - client.bottom;
+    if (withinScreen) {
+        const DialogRoom room = Dialog::ScreenRoom();
+        width = std::min<int32_t>(width, std::max<int32_t>(room.width, outer.right - outer.left));
+        height = std::min<int32_t>(height, std::max<int32_t>(room.height, outer.bottom - outer.top));
+    }
     SetWindowPos(window, nullptr, outer.left, outer.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

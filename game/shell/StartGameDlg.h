@@ -47,7 +47,9 @@ namespace shell {
 
 // Grows a running dialog's window to the picture "Background" of `group`, where the picture is larger than
 // the template: the main menu's and the scenario chooser's pictures hold buttons beyond the templates'
-// edges.
-void FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group);
+// edges. `withinScreen` stops the window at the room a dialog may take on the screen: the picture then
+// shows from its top left corner as far as the window goes (a template larger still keeps its size).
+void FitToBackground(Dialog& dialog, Tessel<Bitmap>& art, const std::string& group,
+                     bool withinScreen = false);
 
 }  // namespace shell

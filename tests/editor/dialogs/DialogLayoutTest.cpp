@@ -1,5 +1,6 @@
 // Every dialog template of the editor laid out as the dialog manager shows it: each item inside its
-// dialog, no two on each other, and each text fitting its box in the template's font.
+// dialog, no two on each other, each text fitting its box in the template's font, and each dialog on the
+// smallest screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,18 @@ TEST(EditorDialogLayout, EveryItemLiesInItsDialogAloneAndEveryTextFitsItsBox) {
         for (const std::string& fault :
              layout::LayoutFaults(dialog, layout::SystemControlText, dialog.base.cy + 4))
             ADD_FAILURE() << dialog.name << ": " << fault;
+}
+
+// On the smallest screen the editor runs on, 640 x 480, every dialog of its own lies whole with its frame and
+// caption; the bars' forms, child dialogs, are left to their bars.
+TEST(EditorDialogLayout, EveryDialogFitsTheSmallestScreen) {
+    platform::TestPlatform test;
+    for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(EditorResources)) {
+        if ((dialog.source.style & WS_CHILD) != 0) continue;
+        const SIZE window = layout::WindowSize(dialog);
+        EXPECT_LE(window.cx, 640) << dialog.name;
+        EXPECT_LE(window.cy, 480) << dialog.name;
+    }
 }
 
 }  // namespace

@@ -121,4 +121,51 @@ TEST(ScaleDialogTemplate, DamagedAndExtendedTemplatesAreRefusedUnchanged) {
     EXPECT_NE(error.find("extended"), std::string::npos) << error;
 }
 
+// The window the dialog manager makes for a scaled template, frame and caption included.
+SIZE WindowOf(const platform::DialogTemplate& t) {
+    const RECT client =
+        platform::DialogUnitsToPixels(platform::DialogTemplateBaseUnits(t), t.x, t.y, t.cx, t.cy);
+    RECT window{0, 0, client.right - client.left, client.bottom - client.top};
+    AdjustWindowRectEx(&window, t.style, FALSE, t.exStyle);
+    return SIZE{window.right - window.left, window.bottom - window.top};
+}
+
+// A dialog too large for its room shrinks that way only, and only as far as it must: its window fits, its
+// items keep their order and stay inside it. One that fits, and a child dialog, keep their units.
+TEST(ScaleDialogTemplate, ADialogLargerThanItsRoomShrinksThatWayToFitIt) {
+    constexpr DialogRoom kRoom{640, 480};
+    const struct {
+        const char* style;
+        int cx, cy;
+        bool across, down;  // whether it must shrink that way
+    } cases[] = {
+        {"WS_POPUP | WS_CAPTION", 200, 200, false, false}, {"WS_POPUP | WS_CAPTION", 200, 250, false, true},
+        {"WS_POPUP | WS_CAPTION", 200, 400, false, true},  {"WS_POPUP", 400, 100, true, false},
+        {"WS_POPUP | WS_CAPTION", 420, 300, true, true},   {"WS_CHILD", 400, 400, false, false}};
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.cx) + " x " + std::to_string(c.cy) + " " + c.style;
+        std::vector<uint8_t> bytes =
+            Compiled("Big DIALOG 0, 0, " + std::to_string(c.cx) + ", " + std::to_string(c.cy) + "\nSTYLE " +
+                     c.style + "\n{ PUSHBUTTON \"Go\", 1, 20, " + std::to_string(c.cy - 24) +
+                     ", 50, 14\n  PUSHBUTTON \"Stop\", 2, " + std::to_string(c.cx - 60) + ", " +
+                     std::to_string(c.cy - 24) + ", 50, 14 }\n");
+        std::string error;
+        ASSERT_TRUE(ScaleDialogTemplate(bytes, {7, 13}, nullptr, &error, kRoom)) << error;
+        const platform::DialogTemplate t = Read(bytes);
+        const SIZE window = WindowOf(t);
+        ASSERT_EQ(t.items.size(), 2u);
+        const platform::DialogItem &go = t.items[0], &stop = t.items[1];
+        EXPECT_EQ(t.cx != c.cx, c.across) << size;
+        EXPECT_EQ(t.cy != c.cy, c.down) << size;
+        if (c.across) EXPECT_GT(window.cx, kRoom.width - 8) << size << ": shrunk further than it must";
+        if (c.down) EXPECT_GT(window.cy, kRoom.height - 8) << size << ": shrunk further than it must";
+        if (std::string(c.style) == "WS_CHILD") continue;
+        EXPECT_LE(window.cx, kRoom.width) << size;
+        EXPECT_LE(window.cy, kRoom.height) << size;
+        EXPECT_LT(go.x + go.cx, stop.x) << size;
+        EXPECT_LE(stop.x + stop.cx, t.cx) << size;
+        EXPECT_LE(go.y + go.cy, t.cy) << size;
+    }
+}
+
 }  // namespace

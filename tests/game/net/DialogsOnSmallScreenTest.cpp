@@ -1,5 +1,6 @@
 // The game's larger dialogs on the smallest screen, 640 x 480, under the maximised main window as the game
-// shows them: each lies wholly on the screen, or, taller than the screen, with its caption at the top.
+// shows them: each lies wholly on the screen, the leader assignment and Army Details, taller there at full
+// size, shrunk to fit it, with their buttons.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,12 +75,15 @@ TEST_F(DialogsOnSmallScreen, EachLiesOnTheScreenWithItsCaptionOnIt) {
         GetWindowRect(dialog->GetHwnd(), &box);
         EXPECT_GE(box.left, screen.left) << name;
         EXPECT_LE(box.right, screen.right) << name;
-        if (box.bottom - box.top <= screen.bottom - screen.top) {
-            EXPECT_GE(box.top, screen.top) << name;
-            EXPECT_LE(box.bottom, screen.bottom) << name;
-        } else {
-            EXPECT_EQ(screen.top, box.top)
-                << name << ": taller than the screen, its caption is not at the top";
+        EXPECT_GE(box.top, screen.top) << name;
+        EXPECT_LE(box.bottom, screen.bottom) << name;
+        // Its default button, the lowest row of the tallest, lies wholly within it.
+        RECT ok{};
+        if (HWND button = GetDlgItem(dialog->GetHwnd(), IDOK)) {
+            GetWindowRect(button, &ok);
+            EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top &&
+                        ok.bottom <= box.bottom)
+                << name << ": its default button runs off it";
         }
         dialog->End(0);
     }

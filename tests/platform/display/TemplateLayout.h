@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/resources.h"
@@ -59,40 +61,63 @@ inline std::string Shown(const std::string& text) {
     return shown;
 }
 
-// Every dialog template of the module, each item at its place in pixels.
-inline std::vector<PlacedDialog> PlacedDialogs(HINSTANCE module) {
-    std::vector<PlacedDialog> dialogs;
+// The dialog templates of the module, each with its name.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> DialogTemplates(HINSTANCE module) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> templates;
     const auto* object = reinterpret_cast<const ModuleObject*>(module);
     for (std::size_t r = 0; r < object->resourceCount; ++r) {
         const ResourceEntry& entry = object->resources[r];
         if (entry.type != static_cast<WORD>(reinterpret_cast<uintptr_t>(RT_DIALOG))) continue;
-        PlacedDialog dialog;
-        dialog.name = entry.name != nullptr ? entry.name : "#" + std::to_string(entry.id);
-        std::string error;
-        if (!platform::ReadDialogTemplate(entry.data, entry.size, &dialog.source, &error)) {
-            ADD_FAILURE() << dialog.name << ": " << error;
-            continue;
-        }
-        dialog.base = platform::DialogTemplateBaseUnits(dialog.source);
-        const RECT whole =
-            platform::DialogUnitsToPixels(dialog.base, 0, 0, dialog.source.cx, dialog.source.cy);
-        dialog.client = whole;
-        for (const platform::DialogItem& item : dialog.source.items) {
-            // An item the template hides is shown by no one but its dialog, which places it then.
-            if ((item.style & WS_VISIBLE) == 0) continue;
-            PlacedItem placed;
-            placed.className = item.className;
-            for (char& c : placed.className)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            placed.style = item.style;
-            placed.id = static_cast<SHORT>(item.id);
-            placed.text = Shown(item.title);
-            placed.box = platform::DialogUnitsToPixels(dialog.base, item.x, item.y, item.cx, item.cy);
-            dialog.items.push_back(placed);
-        }
-        dialogs.push_back(std::move(dialog));
+        templates.emplace_back(entry.name != nullptr ? entry.name : "#" + std::to_string(entry.id),
+                               std::vector<uint8_t>(entry.data, entry.data + entry.size));
     }
+    return templates;
+}
+
+// A dialog template's items at their places in pixels; nothing when the template cannot be read.
+inline std::optional<PlacedDialog> PlaceDialog(const std::string& name, const std::vector<uint8_t>& bytes) {
+    PlacedDialog dialog;
+    dialog.name = name;
+    std::string error;
+    if (!platform::ReadDialogTemplate(bytes.data(), bytes.size(), &dialog.source, &error)) {
+        ADD_FAILURE() << dialog.name << ": " << error;
+        return std::nullopt;
+    }
+    dialog.base = platform::DialogTemplateBaseUnits(dialog.source);
+    dialog.client = platform::DialogUnitsToPixels(dialog.base, 0, 0, dialog.source.cx, dialog.source.cy);
+    for (const platform::DialogItem& item : dialog.source.items) {
+        // An item the template hides is shown by no one but its dialog, which places it then.
+        if ((item.style & WS_VISIBLE) == 0) continue;
+        PlacedItem placed;
+        placed.className = item.className;
+        for (char& c : placed.className) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        placed.style = item.style;
+        placed.id = static_cast<SHORT>(item.id);
+        placed.text = Shown(item.title);
+        placed.box = platform::DialogUnitsToPixels(dialog.base, item.x, item.y, item.cx, item.cy);
+        dialog.items.push_back(placed);
+    }
+    return dialog;
+}
+
+// Every dialog template of the module, each item at its place in pixels.
+inline std::vector<PlacedDialog> PlacedDialogs(HINSTANCE module) {
+    std::vector<PlacedDialog> dialogs;
+    for (const auto& [name, bytes] : DialogTemplates(module))
+        if (std::optional<PlacedDialog> dialog = PlaceDialog(name, bytes))
+            dialogs.push_back(std::move(*dialog));
     return dialogs;
+}
+
+// The size of the window the dialog manager makes for a dialog of this client area: with the frame, caption
+// and menu bar its template's style asks for.
+inline SIZE WindowSize(const PlacedDialog& dialog) {
+    RECT window{0, 0, dialog.client.right - dialog.client.left, dialog.client.bottom - dialog.client.top};
+    DWORD exStyle = dialog.source.exStyle;
+    if ((dialog.source.style & DS_MODALFRAME) != 0) exStyle |= WS_EX_DLGMODALFRAME;
+    AdjustWindowRectEx(&window, dialog.source.style & ~WS_VISIBLE, dialog.source.menu.empty() ? FALSE : TRUE,
+                       exStyle);
+    return SIZE{window.right - window.left, window.bottom - window.top};
 }
 
 inline bool Overlap(const RECT& a, const RECT& b) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/display/Bitmap.h"
 #include "framework/display/DialogFont.h"
+#include "framework/display/DialogTemplate.h"
 #include "framework/display/Tessel.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
@@ -40,18 +42,48 @@ RECT SizedToArt(RECT client, const char* art, const char* group) {
     container.ReleaseItem("Background", group);
     return client;
 }
+// The rows or columns of plain ground at the edge of a picture that a dialog grown to it may leave off on the
+// smallest screen.
+constexpr LONG kLeftOffPicture = 2;
+
 // Help buttons the templates keep beyond their dialogs' width, where nobody sees them.
 const struct {
     const char* dialog;
     int id;
 } kKeptOff[] = {{"ARMYROUTDLG", 9}, {"VIEWUNIT", 9}};
 
-TEST(GameDialogLayout, EveryItemLiesInItsDialogAloneAndEveryTextFitsItsBox) {
+class GameDialogLayout : public ::testing::Test {
+  protected:
+    // Each client area a dialog takes: its template's, or each picture's it grows to, with what tells
+    // the picture apart.
+    static std::vector<std::pair<std::string, RECT>> Sizes(const layout::PlacedDialog& dialog) {
+        std::vector<std::pair<std::string, RECT>> sizes;
+        for (const auto& sized : kSizedToTheirArt)
+            if (dialog.name == sized.dialog)
+                sizes.emplace_back(std::string(" (") + sized.group + ")",
+                                   SizedToArt(dialog.client, sized.art, sized.group));
+        if (sizes.empty()) sizes.emplace_back("", dialog.client);
+        return sizes;
+    }
+
+    // Every fault of the dialog's layout in each size it takes.
+    void ExpectLaidOut(layout::PlacedDialog dialog) const {
+        for (const auto& off : kKeptOff)
+            std::erase_if(dialog.items, [&](const layout::PlacedItem& item) {
+                return dialog.name == off.dialog && item.id == off.id;
+            });
+        for (const auto& [shown, client] : Sizes(dialog)) {
+            dialog.client = client;
+            for (const std::string& fault : layout::LayoutFaults(dialog, fits, dialog.base.cy + 4))
+                ADD_FAILURE() << dialog.name << shown << ": " << fault;
+        }
+    }
+
     fixtures::AppFixture fixture{VX_GAME_DATA};
-    DialogFont font("MS Sans Serif 2");
+    DialogFont font{"MS Sans Serif 2"};
     const int16_t height = static_cast<int16_t>(font.Ascent() + font.Descent());
-    ASSERT_GT(height, 0) << "the dialog font is in the game's data";
-    const layout::TextMeasure fits = [&](const layout::PlacedDialog& dialog, const layout::PlacedItem& item) {
+    const layout::TextMeasure fits = [this](const layout::PlacedDialog& dialog,
+                                            const layout::PlacedItem& item) {
         // A group box stays the platform's; every other text is drawn in the dialog font, a check box's
         // and a radio button's after their mark.
         if (item.IsFrame()) return layout::SystemControlText(dialog, item);
@@ -61,25 +93,49 @@ TEST(GameDialogLayout, EveryItemLiesInItsDialogAloneAndEveryTextFitsItsBox) {
         if (item.IsIndicator()) text.room.cx -= 18;
         return text;
     };
+};
+
+TEST_F(GameDialogLayout, EveryItemLiesInItsDialogAloneAndEveryTextFitsItsBox) {
+    ASSERT_GT(height, 0) << "the dialog font is in the game's data";
     const std::vector<layout::PlacedDialog> dialogs = layout::PlacedDialogs(GameResources);
     EXPECT_GT(dialogs.size(), 30u);
-    for (layout::PlacedDialog dialog : dialogs) {
-        for (const auto& off : kKeptOff)
-            std::erase_if(dialog.items, [&](const layout::PlacedItem& item) {
-                return dialog.name == off.dialog && item.id == off.id;
-            });
-        // Each size a dialog takes: its template's, or each picture's it grows to.
-        std::vector<std::pair<std::string, RECT>> sizes;
-        for (const auto& sized : kSizedToTheirArt)
-            if (dialog.name == sized.dialog)
-                sizes.emplace_back(std::string(" (") + sized.group + ")",
-                                   SizedToArt(dialog.client, sized.art, sized.group));
-        if (sizes.empty()) sizes.emplace_back("", dialog.client);
-        for (const auto& [shown, client] : sizes) {
-            dialog.client = client;
-            for (const std::string& fault : layout::LayoutFaults(dialog, fits, dialog.base.cy + 4))
-                ADD_FAILURE() << dialog.name << shown << ": " << fault;
+    for (const layout::PlacedDialog& dialog : dialogs) ExpectLaidOut(dialog);
+}
+
+// On the smallest screen the game runs on, each dialog as a dialog scales it for the main window's font
+// there (the system font, which keeps the template's units) lies whole on the screen with its frame and
+// caption, a dialog grown to its picture too; shrunk to fit, its layout holds as at full size.
+TEST_F(GameDialogLayout, EveryDialogFitsTheSmallestScreenWholeAndLaidOut) {
+    ASSERT_GT(height, 0) << "the dialog font is in the game's data";
+    constexpr DialogRoom kSmallest{640, 480};
+    const auto templates = layout::DialogTemplates(GameResources);
+    EXPECT_GT(templates.size(), 30u);
+    for (auto [name, bytes] : templates) {
+        std::vector<DialogStaticItem> statics;
+        std::string error;
+        ASSERT_TRUE(ScaleDialogTemplate(bytes, {7, 13}, &statics, &error, kSmallest))
+            << name << ": " << error;
+        std::optional<layout::PlacedDialog> dialog = layout::PlaceDialog(name, bytes);
+        ASSERT_TRUE(dialog) << name;
+        // The statics are drawn as text where the scaling placed them.
+        for (const DialogStaticItem& item : statics)
+            dialog->items.push_back(
+                {"STATIC", SS_LEFT | WS_VISIBLE, item.id, layout::Shown(item.text),
+                 RECT{item.placement.x, item.placement.y, item.placement.x + item.size.width,
+                      item.placement.y + item.size.height}});
+        for (const auto& [shown, client] : Sizes(*dialog)) {
+            // The main menu shrinks its picture to the screen itself (MainMenuOnSmallScreen).
+            if (name == "STARTGAME") continue;
+            layout::PlacedDialog sized = *dialog;
+            sized.client = client;
+            const SIZE window = layout::WindowSize(sized);
+            // A dialog grown to its picture stops at the screen's edges: the picture may lose no more
+            // than its edge of plain ground.
+            const LONG cut = shown.empty() ? 0 : kLeftOffPicture;
+            EXPECT_LE(window.cx, kSmallest.width + cut) << name << shown;
+            EXPECT_LE(window.cy, kSmallest.height + cut) << name << shown;
         }
+        ExpectLaidOut(*dialog);
     }
 }
 

@@ -280,7 +280,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     host.Click({540, 58});
     host.Step({490, 86});
     host.Keep("leaders");
-    ASSERT_FALSE(host.Step({276, 468}).empty());  // OK
+    ASSERT_FALSE(host.Step({276, 456}).empty());  // OK
     ASSERT_FALSE(host.Step({323, 403}).empty());  // the rout levels
     host.Click({405, 104});                       // the elite initiative
 
@@ -319,7 +319,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
         << "the joiner did not come back to the host's lobby";
     host.Keep("resumed-lobby");
     ASSERT_FALSE(host.Step({144, 399}).empty());  // the lobby's OK
-    ASSERT_FALSE(host.Step({272, 464}).empty());  // the saved leaders
+    ASSERT_FALSE(host.Step({272, 456}).empty());  // the saved leaders
     for (EveningMachine* machine : {&host, &joiner}) machine->Keep("resumed");
     ChatBothWays("resumed-chat");
 
