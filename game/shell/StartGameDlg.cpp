@@ -8,12 +8,14 @@
 #include <string>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/WinApp.h"
 #include "framework/sound/SoundMessages.h"
 #include "game/shell/BigDialogButton.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/gdi.h"
+#include "platform/display/menus.h"
 #include "platform/display/window.h"
 
 namespace {
@@ -57,10 +59,33 @@ void StartGameDlg::OnInitDialog() {
     // Centred on the screen, whatever the size of the main window.
     RECT box{};
     GetWindowRect(window, &box);
-    SetWindowPos(window, nullptr, std::max(0, screenWidth / 2 - static_cast<int>(box.right - box.left) / 2),
-                 std::max(0, screenHeight / 2 - static_cast<int>(box.bottom - box.top) / 2), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    const int width = static_cast<int>(box.right - box.left), height = static_cast<int>(box.bottom - box.top);
+    const int left = std::max(0, screenWidth / 2 - width / 2);
+    const int top =
+        ClearOfMenuBar(left, std::max(0, screenHeight / 2 - height / 2), width, height, screenHeight);
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     EnableItem(kVideo, 0);
+}
+
+int32_t StartGameDlg::ClearOfMenuBar(int32_t left, int32_t top, int32_t width, int32_t height,
+                                     int32_t screenHeight) {
+    HWND main = MainWindowHandle;
+    if (main == nullptr || !IsWindow(main) || IsIconic(main) || ::GetMenu(main) == nullptr) return top;
+    // The bar under the main window's caption; the first menu comes up before the main window is shown,
+    // maximised, with its caption at the top of the screen and its frame beyond the screen's edges.
+    RECT frame{};
+    int32_t barBottom = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    if (IsWindowVisible(main)) {
+        GetWindowRect(main, &frame);
+        POINT client{0, 0};
+        ClientToScreen(main, &client);
+        barBottom = client.y;
+    } else {
+        frame = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const int32_t barTop = barBottom - GetSystemMetrics(SM_CYMENU);
+    if (left >= frame.right || left + width <= frame.left || top <= barTop || top >= barBottom) return top;
+    return barBottom + height <= screenHeight ? barBottom : barTop;
 }
 
 void StartGameDlg::ShrinkToScreen(int32_t screenWidth, int32_t screenHeight) {

@@ -39,6 +39,10 @@ class StartGameDlg : public Dialog {
     // On a screen too small for the menu's picture, the picture is shrunk to fit it, keeping its shape, and
     // each button keeps its size with its centre moved as the picture's point under it.
     void ShrinkToScreen(int32_t screenWidth, int32_t screenHeight);
+    // The top of the menu at `left`, `top`: a menu whose top edge would cut through the main window's menu
+    // bar stands just below the bar when it fits on the screen there, else over the whole bar.
+    static int32_t ClearOfMenuBar(int32_t left, int32_t top, int32_t width, int32_t height,
+                                  int32_t screenHeight);
 
     int16_t command = -1;
 };

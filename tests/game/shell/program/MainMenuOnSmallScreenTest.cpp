@@ -1,7 +1,7 @@
 // The main menu on the smallest screen, 640 x 480, as a player meets it: the game program on a real X server,
-// its menu shrunk to lie wholly on the screen, each button shown whole where it stands and taking a press
-// there, and Exit ending the program. The menu and each pressed button are kept in the build's artefacts
-// folder.
+// its menu shrunk to lie wholly on the screen below the main window's menu bar, each button shown whole
+// where it stands and taking a press there, and Exit ending the program. The menu and each pressed button
+// are kept in the build's artefacts folder.
 #include <string>
 
 #include "tests/game/shell/program/ProgramOnScreen.h"
@@ -38,6 +38,12 @@ TEST_F(MainMenuOnSmallScreen, LiesWhollyOnTheScreenAndEachButtonTakesAPressWhere
     EXPECT_NE(Pixel(menu, {kScreen.right - 1, topLeft.y + 40}),
               Pixel(menu, {kScreen.right - 1, topLeft.y - 4}))
         << "the menu's right edge is not on the screen";
+    // The main window's menu bar shows whole above it: beyond the bar's titles each of its rows is of one
+    // colour out to the screen's right edge.
+    for (LONG y = kMenuBarTop + 1; y < kMenuBarBottom - 1; ++y)
+        for (LONG x = kScreen.right / 2; x < kScreen.right; ++x)
+            ASSERT_EQ(Pixel(menu, {x, y}), Pixel(menu, {kScreen.right / 2, y}))
+                << "the menu covers the main window's menu bar at " << x << ", " << y;
 
     // Each button, at the centre of its place in the full-size picture, is drawn pressed while the left
     // button is held on it: what the press changes spans the whole button (135 pixels of stone less its

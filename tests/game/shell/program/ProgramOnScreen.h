@@ -236,14 +236,21 @@ class ProgramOnScreen : public fixtures::XServerTest {
         fixtures::XClick(server.Connection(), 1);
     }
 
+    // The rows of the maximised main window's menu bar, under its caption.
+    static constexpr LONG kMenuBarTop = 19, kMenuBarBottom = 38;
+
     // Where a point of the main menu's picture (720 x 480 at full size) shows on this screen: the menu stands
-    // in the middle of the screen, shrunk to fit, keeping its shape, on a screen too small for it.
+    // in the middle of the screen, shrunk to fit, keeping its shape, on a screen too small for it; just
+    // below the main window's menu bar where the middle would cut through the bar.
     POINT OnMenu(POINT at) const {
         const double scale = std::min({1.0, screenBox.right / 720.0, screenBox.bottom / 480.0});
         const auto width = static_cast<LONG>(std::floor(720 * scale));
         const auto height = static_cast<LONG>(std::floor(480 * scale));
+        LONG top = (screenBox.bottom - height) / 2;
+        if (top > kMenuBarTop && top < kMenuBarBottom && kMenuBarBottom + height <= screenBox.bottom)
+            top = kMenuBarBottom;
         return {(screenBox.right - width) / 2 + static_cast<LONG>(std::lround(at.x * scale)),
-                (screenBox.bottom - height) / 2 + static_cast<LONG>(std::lround(at.y * scale))};
+                top + static_cast<LONG>(std::lround(at.y * scale))};
     }
 
     // Clicks the main menu's Exit: whether the program ended within a minute.
