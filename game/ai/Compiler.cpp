@@ -4,8 +4,14 @@
 #include "game/ai/Compiler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Utils.h"
@@ -34,7 +40,179 @@ Compiler::Nesting::Nesting(Compiler& compiler) : compiler_(compiler) {
     if (++compiler_.nesting > kMaxNesting) compiler_.Raise("Statements or expressions nest too deeply");
 }
 
+// What a successful compile into an empty code left behind, with everything its outcome depended on: the
+// host's vocabulary and character classes, and the files read with their bytes.
+struct Compiler::KeptCompile {
+    std::vector<CONSTANT_INFO> hostConstants;
+    std::vector<PROCEDURE_INFO> hostProcedures;
+    std::vector<uint32_t> classes;
+    std::vector<SourceRead> sources;
+    Code code;
+    std::string scriptName;
+    int32_t globalWords = 0;
+    // The scanner as the compile left it.
+    int32_t line = 1;
+    char pushedBack = 0;
+    uint32_t pushedBackClass = 0;
+    std::string token;
+    uint32_t tokenClass = 0;
+};
+
+namespace {
+
+// The kept compiles, newest last, at most kKeptCompiles of them.
+constexpr size_t kKeptCompiles = 16;
+std::mutex keptMutex;
+std::atomic<int64_t> keptTaken{0};
+
+// The bytes of an open file from where it stands to its end.
+std::string RestOf(std::FILE* file) {
+    std::string bytes;
+    char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    return bytes;
+}
+
+// A file's bytes; nothing when it does not open.
+std::optional<std::string> ReadBytes(const std::string& path) {
+    std::FILE* file = std::fopen(platform::MapPath(path).c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::string bytes = RestOf(file);
+    std::fclose(file);
+    return bytes;
+}
+
+bool SameNatives(const std::vector<PROCEDURE_INFO>& a, std::span<const PROCEDURE_INFO> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.name == y.name && x.parameterCount == y.parameterCount && x.mask == y.mask &&
+               x.level == y.level && x.entry == y.entry && x.variableBase == y.variableBase &&
+               x.fixups == y.fixups;
+    });
+}
+
+bool SameConstants(const std::vector<CONSTANT_INFO>& a, std::span<const CONSTANT_INFO> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.name == y.name && x.value == y.value; });
+}
+
+// Where an import of `name` is read from.
+std::string ImportPath(const std::string& folder, const std::string& name) {
+    return folder + "\\" + name;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const Compiler::KeptCompile>>& Compiler::KeptCompiles() {
+    static std::vector<std::shared_ptr<const KeptCompile>> kept;
+    return kept;
+}
+
+int64_t Compiler::KeptCompilesTaken() {
+    return keptTaken.load();
+}
+
+int32_t Compiler::OpenSource(const std::string& path, const std::string& name) {
+    if (!Open(path)) return 0;
+    SourceRead read{name, sourceStack.empty() ? -1 : sourceStack.back(), RestOf(stream)};
+    // The scanner reads the file from its start, as the bytes were noted.
+    std::rewind(stream);
+    sourceStack.push_back(static_cast<int32_t>(sourcesRead.size()));
+    sourcesRead.push_back(std::move(read));
+    return 1;
+}
+
+bool Compiler::Matches(const KeptCompile& kept, const std::string& path, const std::string& bytes,
+                       const std::string& folder) const {
+    if (kept.sources.empty() || kept.sources.front().bytes != bytes ||
+        !SameConstants(kept.hostConstants,
+                       std::span(constants).first(static_cast<size_t>(hostConstantCount))) ||
+        !SameNatives(kept.hostProcedures,
+                     std::span(procedures).first(static_cast<size_t>(hostProcedureCount))) ||
+        !std::equal(kept.classes.begin(), kept.classes.end(), std::begin(classTable), std::end(classTable)))
+        return false;
+    if (kept.sources.size() > 1 && folder.empty()) return false;
+    // Each import reads the same bytes from the folder as it is now, and is none of the files on its way in.
+    std::vector<std::string> resolved{ResolvedPath(path)};
+    for (size_t k = 1; k < kept.sources.size(); ++k) {
+        const SourceRead& source = kept.sources[k];
+        const std::string importPath = ImportPath(folder, source.name);
+        const std::optional<std::string> now = ReadBytes(importPath);
+        if (!now || *now != source.bytes) return false;
+        resolved.push_back(ResolvedPath(importPath));
+        for (int32_t on = source.parent; on >= 0; on = kept.sources[static_cast<size_t>(on)].parent)
+            if (resolved[static_cast<size_t>(on)] == resolved.back()) return false;
+    }
+    return true;
+}
+
+int32_t Compiler::TakeKept(const std::string& path, const std::string& folder) {
+    std::vector<std::shared_ptr<const KeptCompile>> candidates;
+    {
+        const std::lock_guard<std::mutex> lock(keptMutex);
+        candidates.assign(KeptCompiles().rbegin(), KeptCompiles().rend());
+    }
+    if (candidates.empty()) return -1;
+    const std::optional<std::string> bytes = ReadBytes(path);
+    if (!bytes) return -1;
+    for (const auto& kept : candidates) {
+        if (!Matches(*kept, path, *bytes, folder)) continue;
+        code = kept->code;
+        scriptName = kept->scriptName;
+        globalWords = kept->globalWords;
+        errorText.clear();
+        errorLine = 0;
+        line = kept->line;
+        pushedBack = kept->pushedBack;
+        pushedBackClass = kept->pushedBackClass;
+        std::snprintf(token, sizeof token, "%s", kept->token.c_str());
+        tokenClass = kept->tokenClass;
+        ResetSymbols();
+        ++keptTaken;
+        return 1;
+    }
+    return -1;
+}
+
+void Compiler::Keep() const {
+    auto kept = std::make_shared<KeptCompile>();
+    kept->hostConstants.assign(constants.begin(), constants.begin() + hostConstantCount);
+    kept->hostProcedures.assign(procedures.begin(), procedures.begin() + hostProcedureCount);
+    kept->classes.assign(std::begin(classTable), std::end(classTable));
+    kept->sources = sourcesRead;
+    kept->code = code;
+    kept->scriptName = scriptName;
+    kept->globalWords = globalWords;
+    kept->line = line;
+    kept->pushedBack = pushedBack;
+    kept->pushedBackClass = pushedBackClass;
+    kept->token = token;
+    kept->tokenClass = tokenClass;
+    const std::lock_guard<std::mutex> lock(keptMutex);
+    auto& all = KeptCompiles();
+    if (all.size() >= kKeptCompiles) all.erase(all.begin());
+    all.push_back(std::move(kept));
+}
+
+void Compiler::ResetSymbols() {
+    codeCounter = 0;
+    variables.clear();
+    constants.resize(static_cast<size_t>(hostConstantCount));
+    procedures.resize(static_cast<size_t>(hostProcedureCount));
+    importStack.clear();
+    sourcesRead.clear();
+    sourceStack.clear();
+}
+
 int32_t Compiler::CompileFile(const std::string& path) {
+    // Only a compile into an empty code gives the same words whatever the code held before.
+    const bool keepable = code.Size() == 0;
+    const std::string folder =
+        GlobalApplication != nullptr ? GlobalApplication->DataPath(kScriptFolderKind) : "";
+    if (keepable) {
+        const int32_t kept = TakeKept(path, folder);
+        if (kept >= 0) return kept;
+    }
     code.Clear();
     code.SetValid(0);
     code.SetConditionsEntry(-1);
@@ -52,10 +230,12 @@ int32_t Compiler::CompileFile(const std::string& path) {
     globalWords = 0;
     errorText.clear();
     errorLine = 0;
+    sourcesRead.clear();
+    sourceStack.clear();
 
     int32_t compiled = 0;
     try {
-        if (!Open(path)) Raise("Failed to open source file");
+        if (!OpenSource(path, "")) Raise("Failed to open source file");
         importStack = {ResolvedPath(path)};
         ParseProgram();
         code.SetValid(1);
@@ -65,11 +245,8 @@ int32_t Compiler::CompileFile(const std::string& path) {
         errorLine = error.line;
     }
     Close();
-    codeCounter = 0;
-    variables.clear();
-    constants.resize(static_cast<size_t>(hostConstantCount));
-    procedures.resize(static_cast<size_t>(hostProcedureCount));
-    importStack.clear();
+    if (keepable && compiled) Keep();
+    ResetSymbols();
     return compiled;
 }
 
@@ -292,7 +469,7 @@ void Compiler::ParseImport() {
     const std::string folder =
         GlobalApplication != nullptr ? GlobalApplication->DataPath(kScriptFolderKind) : "";
     if (folder.empty()) Raise("Import file would not open");
-    const std::string path = folder + "\\" + name;
+    const std::string path = ImportPath(folder, name);
     const std::string resolved = ResolvedPath(path);
     if (std::find(importStack.begin(), importStack.end(), resolved) != importStack.end())
         Raise("Import file is already being read");
@@ -300,7 +477,7 @@ void Compiler::ParseImport() {
     const StreamState outer = SaveStream();
     stream = nullptr;
     pushedBackClass = 0;
-    if (!Open(path)) {
+    if (!OpenSource(path, name)) {
         RestoreStream(outer);
         Raise("Import file would not open");
     }
@@ -321,6 +498,7 @@ void Compiler::ParseImport() {
     Close();
     RestoreStream(outer);
     importStack.pop_back();
+    sourceStack.pop_back();
     Next();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,13 @@ class Compiler : public StreamTokenizer {
     // Compiles one source file into the code: 1 on success, 0 on the first error, whose text and line
     // ErrorText and ErrorLine then give. Either way the compiler is left holding only the host's constants
     // and natives, ready for the next file.
+    // A successful compile into a code that holds no words is kept, process-wide, with the bytes of every
+    // file it read. A later such compile, with the same vocabulary, whose source and imports (from the data
+    // folder as it is then) read the same bytes, none of them on its own way in, takes the kept outcome
+    // instead of parsing anew.
     int32_t CompileFile(const std::string& path);
+    // How many compiles took a kept outcome, for tests.
+    static int64_t KeptCompilesTaken();
     const std::string& ErrorText() const { return errorText; }
     int32_t ErrorLine() const { return errorLine; }
     const std::string& ScriptName() const { return scriptName; }
@@ -83,6 +90,26 @@ class Compiler : public StreamTokenizer {
     [[noreturn]] void Raise(const std::string& text) const;
     // Raises an error found after reading on from the line it belongs to.
     [[noreturn]] void RaiseAt(const std::string& text, int32_t atLine) const;
+    // What a compile left behind, kept for the next compile of the same files (Compiler.cpp).
+    struct KeptCompile;
+    // A file the compile read: the name it was imported by (empty for the source itself), the file that
+    // imported it and its bytes.
+    struct SourceRead {
+        std::string name;
+        int32_t parent = -1;
+        std::string bytes;
+    };
+    // Opens a source file and notes its bytes; 0 when it did not open.
+    int32_t OpenSource(const std::string& path, const std::string& name);
+    // Whether `kept` is what compiling the source with `bytes` now would give, its imports read from
+    // `folder`.
+    bool Matches(const KeptCompile& kept, const std::string& path, const std::string& bytes,
+                 const std::string& folder) const;
+    int32_t TakeKept(const std::string& path, const std::string& folder);
+    void Keep() const;
+    static std::vector<std::shared_ptr<const KeptCompile>>& KeptCompiles();
+    // The compiler left with only the host's vocabulary, after any compile.
+    void ResetSymbols();
     // FindProcedureByCount among the first `limit` procedures.
     int32_t FindProcedureBelow(const std::string& name, int32_t count, int32_t limit) const;
 
@@ -201,4 +228,8 @@ class Compiler : public StreamTokenizer {
     std::vector<std::string> importStack;
     std::string errorText;
     int32_t errorLine = 0;
+    // The files the compile under way has read.
+    std::vector<SourceRead> sourcesRead;
+    // The index in sourcesRead of each file on importStack.
+    std::vector<int32_t> sourceStack;
 };

@@ -2,6 +2,8 @@
 // and their limits, and a compiler left ready for the next file whatever the last one held.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,90 @@ TEST_F(CompilerTest, AfterAnImportTheOuterFileGoesOnAtItsOwnLine) {
     EXPECT_EQ(Compile("S {\nimport \"lib.ai\";\nConditions { var x; x = A + B; };\n\n; }"), 0);
     EXPECT_EQ(host.compiler.ErrorText(), "Unknown object");
     EXPECT_EQ(host.compiler.ErrorLine(), 5);
+}
+
+// Everything a compile leaves that a host or a test can read.
+struct CompileOutcome {
+    int32_t compiled = 0;
+    std::vector<int32_t> words;
+    int32_t conditions = 0, exceptions = 0, valid = 0;
+    std::vector<std::string> tables;
+    std::string name, error;
+    int32_t globalWords = 0, errorLine = 0, line = 0;
+    std::string token;
+    size_t constants = 0;
+    bool operator==(const CompileOutcome&) const = default;
+};
+
+CompileOutcome CompileInFreshHost(const std::string& path, const std::string& extraConstant = "") {
+    aitest::ScriptHost host;
+    if (!extraConstant.empty()) host.compiler.RegisterConstant(extraConstant, 1);
+    CompileOutcome outcome;
+    outcome.compiled = host.compiler.CompileFile(path);
+    for (int32_t n = 0; n < host.code.Size(); ++n) outcome.words.push_back(host.code.Word(n));
+    outcome.conditions = host.code.ConditionsEntry();
+    outcome.exceptions = host.code.ExceptionsEntry();
+    outcome.valid = host.code.IsValid();
+    for (const ORDERS_INFO& entry : host.code.OrdersTable())
+        outcome.tables.push_back("O " + entry.groupName + " " + std::to_string(entry.entry));
+    for (const EXCEPTIONS_INFO& entry : host.code.ExceptionsTable())
+        outcome.tables.push_back("E " + entry.groupName + " " + std::to_string(entry.entry));
+    outcome.name = host.compiler.ScriptName();
+    outcome.error = host.compiler.ErrorText();
+    outcome.globalWords = host.compiler.GlobalWords();
+    outcome.errorLine = host.compiler.ErrorLine();
+    outcome.line = host.compiler.Line();
+    outcome.token = host.compiler.Token();
+    outcome.constants = host.compiler.IsKnownIdentifier("LIBRARY_VALUE") ? 1 : 0;
+    return outcome;
+}
+
+// A compile into an empty code that the keep answers leaves what parsing anew leaves, and the keep answers
+// only while the source and its imports read the same bytes from the data folder of the time and the host
+// registered the same vocabulary.
+TEST_F(CompilerTest, AKeptCompileLeavesWhatCompilingAnewLeavesAndOnlyForTheSameFilesAndVocabulary) {
+    // Bytes no other test compiles, so that only this test's compiles are kept for them.
+    const std::string unique = std::to_string(reinterpret_cast<uintptr_t>(this) % 100000);
+    folder.Write("library.ai", "const LIBRARY_VALUE " + unique + ";\nprocedure Twice(x) { return x + x; };");
+    const std::string source =
+        "Kept" + unique +
+        " {\nimport \"library.ai\";\nvar total;\nConditions { total = Twice(LIBRARY_VALUE); };\n"
+        "Orders for A { total Record(total); };\nExceptions for A { Record(1); };\nExceptions { }; }\n";
+    const std::string path = folder.Write("kept.ai", source);
+
+    const int64_t before = Compiler::KeptCompilesTaken();
+    const CompileOutcome parsed = CompileInFreshHost(path);
+    ASSERT_EQ(parsed.compiled, 1) << parsed.error;
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before);
+    const CompileOutcome kept = CompileInFreshHost(path);
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 1);
+    EXPECT_EQ(kept, parsed);
+
+    // The same bytes under another name are the same compile.
+    EXPECT_EQ(CompileInFreshHost(folder.Write("elsewhere.ai", source)), parsed);
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 2);
+
+    // A changed import, source or vocabulary is compiled anew, with what it now says.
+    folder.Write("library.ai", "const LIBRARY_VALUE 7" + unique + ";\nprocedure Twice(x) { return x + x; };");
+    const CompileOutcome changedImport = CompileInFreshHost(path);
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 2);
+    EXPECT_EQ(changedImport.compiled, 1);
+    EXPECT_NE(changedImport.words, parsed.words);
+    folder.Write("kept.ai", source + "\n");
+    EXPECT_EQ(CompileInFreshHost(path).compiled, 1);
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 2);
+    const CompileOutcome moreVocabulary = CompileInFreshHost(path, "EXTRA");
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 2);
+    EXPECT_EQ(moreVocabulary.compiled, 1);
+
+    // An import gone, or a source that no longer compiles, is an error again, never a kept success.
+    std::filesystem::remove(folder.PathOf("library.ai"));
+    EXPECT_EQ(CompileInFreshHost(path).error, "Import file would not open");
+    folder.Write("kept.ai", "Broken { Conditions { v = 1; }; }");
+    const CompileOutcome broken = CompileInFreshHost(path);
+    EXPECT_EQ(broken.compiled, 0);
+    EXPECT_EQ(CompileInFreshHost(path), broken);
+    EXPECT_EQ(Compiler::KeptCompilesTaken(), before + 2);
 }
 
 TEST(CompilerWithoutDataFolderTest, OpensNoImportOutsideADataFolder) {
