@@ -249,11 +249,16 @@ bool VXAI::UnitsSettled() const {
 
 bool VXAI::RampageUnderWay() const {
     if (combatUnits == nullptr) return false;
-    for (const Combat* unit : *combatUnits) {
-        // Only an elephant has the elephant's fighting type: the type spares the cast for every other unit.
-        if (unit->GetCombatType() != COMBAT_ELEPHANT) continue;
-        const auto* elephant = dynamic_cast<const Elephant*>(unit);
-        if (elephant && elephant->IsRampaging() && !goneUnits.Contains(elephant->GetUnitNumber()))
+    if (combatUnits != elephantsOf || combatUnits->Count() != indexedElephants) {
+        elephants.clear();
+        for (const Combat* unit : *combatUnits)
+            if (const auto* elephant = dynamic_cast<const Elephant*>(unit)) elephants.push_back(elephant);
+        elephantsOf = combatUnits;
+        indexedElephants = combatUnits->Count();
+    }
+    for (const Elephant* elephant : elephants) {
+        if (elephant->GetCombatType() == COMBAT_ELEPHANT && elephant->IsRampaging() &&
+            !goneUnits.Contains(elephant->GetUnitNumber()))
             return true;
     }
     return false;

@@ -19,6 +19,7 @@
 #include "game/rules/ComputerOpponent.h"
 
 class VXLogicalLandscape;
+class Elephant;
 struct MissileDebrisStruct;
 struct EliminateUnitData;
 struct EndOWStruct;
@@ -166,6 +167,10 @@ class VXAI : public rules::ComputerOpponent {
     mutable std::vector<VXUnit*> unitsByNumber;
     mutable int32_t indexedCombatUnits = -1;
     mutable int32_t indexedLeaders = -1;
+    // The elephants among the combat units, in their order, made again as FindUnit's table is.
+    mutable std::vector<const Elephant*> elephants;
+    mutable const List<Combat*>* elephantsOf = nullptr;
+    mutable int32_t indexedElephants = -1;
     List<Group*>* groups = nullptr;  // not owned; kept for the rules engine
     List<short> pendingUnits;
     List<short> orderedUnits;
