@@ -516,16 +516,20 @@ void VXLogicalLandscape::FillStepCosts() {
     const std::size_t count = regions.size() * LogicalRegion::kMaxNeighbours;
     terrainStepCosts.assign(count, -1);
     climbStepCosts.assign(count, -1);
+    std::vector<uint32_t> codes(regions.size());
+    for (std::size_t index = 0; index < regions.size(); ++index) codes[index] = TerrainCodes(*regions[index]);
     for (std::size_t index = 0; index < regions.size(); ++index) {
         const LogicalRegion& region = *regions[index];
         for (int16_t direction = 1; direction <= 8; ++direction) {
             const int16_t to = region.neighbours[direction];
             // Only the first entry naming a neighbour is ever looked up.
             if (!IsMapHex(to) || StepDirection(static_cast<int16_t>(index), to) != direction) continue;
+            const auto toIndex = static_cast<std::size_t>(IndexOf(to));
+            const LogicalRegion& target = *regions[toIndex];
             const std::size_t at =
                 index * LogicalRegion::kMaxNeighbours + static_cast<std::size_t>(direction);
-            terrainStepCosts[at] = ComputeStepCost(region.hex, to);
-            climbStepCosts[at] = ComputeClimbStepCost(region.hex, to);
+            terrainStepCosts[at] = StepCostAcross(region, codes[index], target, codes[toIndex], direction);
+            climbStepCosts[at] = ClimbStepCostAcross(region, target, direction);
         }
     }
 }
@@ -558,25 +562,42 @@ int16_t VXLogicalLandscape::GetClimbStepCost(int16_t from, int16_t to) const {
 int16_t VXLogicalLandscape::ComputeClimbStepCost(int16_t from, int16_t to) const {
     const LogicalRegion* source = GetRegionOfHex(from);
     const LogicalRegion* target = GetRegionOfHex(to);
-    if (!source || !target || HexsideBetweenHasFeature(from, to, 20)) return -1;
-    const int32_t a = std::max<int32_t>(source->position.z, 1);
-    const int32_t b = std::max<int32_t>(target->position.z, 1);
-    const int32_t rise = std::abs(b - a);
-    return rise < 2 ? static_cast<int16_t>(rise + 1) : int16_t{-1};
+    if (!source || !target) return -1;
+    return ClimbStepCostAcross(*source, *target, SideTowards(*source, to));
 }
 
 int16_t VXLogicalLandscape::ComputeStepCost(int16_t from, int16_t to) const {
     const LogicalRegion* source = GetRegionOfHex(from);
     const LogicalRegion* target = GetRegionOfHex(to);
     if (!source || !target) return -1;
-    // Which of the codes 0..15 each hex carries, over all ten entries as HexHasTerrain looks.
-    auto codesOf = [](const LogicalRegion& region) {
-        uint32_t codes = 0;
-        for (int16_t code : region.terrain)
-            if (code >= 0 && code < 16) codes |= 1u << code;
-        return codes;
-    };
-    const uint32_t sourceCodes = codesOf(*source), targetCodes = codesOf(*target);
+    return StepCostAcross(*source, TerrainCodes(*source), *target, TerrainCodes(*target),
+                          SideTowards(*source, to));
+}
+
+int16_t VXLogicalLandscape::SideTowards(const LogicalRegion& source, int16_t to) {
+    for (int16_t direction = 1; direction <= 8; ++direction)
+        if (source.neighbours[direction] == to) return direction;
+    return 0;
+}
+
+uint32_t VXLogicalLandscape::TerrainCodes(const LogicalRegion& region) {
+    uint32_t codes = 0;
+    for (int16_t code : region.terrain)
+        if (code >= 0 && code < 16) codes |= 1u << code;
+    return codes;
+}
+
+int16_t VXLogicalLandscape::ClimbStepCostAcross(const LogicalRegion& source, const LogicalRegion& target,
+                                                int16_t side) {
+    if (side != 0 && source.hexsides.Test(side, FeatureBit(20))) return -1;
+    const int32_t a = std::max<int32_t>(source.position.z, 1);
+    const int32_t b = std::max<int32_t>(target.position.z, 1);
+    const int32_t rise = std::abs(b - a);
+    return rise < 2 ? static_cast<int16_t>(rise + 1) : int16_t{-1};
+}
+
+int16_t VXLogicalLandscape::StepCostAcross(const LogicalRegion& source, uint32_t sourceCodes,
+                                           const LogicalRegion& target, uint32_t targetCodes, int16_t side) {
     constexpr uint32_t kRoad = 1u << 12, kBerm = 1u << 4;
     if ((sourceCodes & kRoad) && (targetCodes & kRoad)) return 1;
 
@@ -585,18 +606,15 @@ int16_t VXLogicalLandscape::ComputeStepCost(int16_t from, int16_t to) const {
     // elevation.
     constexpr uint32_t kDearTerrain = (1u << 1) | (1u << 3) | (1u << 5);
     int32_t minimum = (targetCodes & kDearTerrain) ? 2 : 1, addition = 0;
-    int16_t side = 0;
-    for (int16_t direction = 1; direction <= 8 && side == 0; ++direction)
-        if (source->neighbours[direction] == to) side = direction;
     if (side != 0) {
-        const HexsideFlags& crossed = source->hexsides;
+        const HexsideFlags& crossed = source.hexsides;
         if (crossed.Test(side, FeatureBit(11))) minimum = 99;
         if (crossed.Test(side, FeatureBit(6))) addition += 1;
         if (crossed.Test(side, FeatureBit(4)))
             addition += !(sourceCodes & kBerm) && (targetCodes & kBerm) ? 2 : 1;
     }
-    const int32_t fromLevel = source->position.z == 0 ? 1 : source->position.z;
-    const int32_t toLevel = target->position.z == 0 ? 1 : target->position.z;
+    const int32_t fromLevel = source.position.z == 0 ? 1 : source.position.z;
+    const int32_t toLevel = target.position.z == 0 ? 1 : target.position.z;
     addition += std::abs(fromLevel - toLevel);
     return PointsLeft(minimum + addition, 0);
 }

@@ -248,6 +248,15 @@ class VXLogicalLandscape : public LogicalLandscape {
     // The step prices worked out from the terrain, without the tables.
     int16_t ComputeStepCost(int16_t from, int16_t to) const;
     int16_t ComputeClimbStepCost(int16_t from, int16_t to) const;
+    // The same from the two regions, with `side` the first of the source's entries 1 to 8 naming the
+    // target (0 when none does) and the terrain codes of each region (TerrainCodes).
+    static int16_t StepCostAcross(const LogicalRegion& source, uint32_t sourceCodes,
+                                  const LogicalRegion& target, uint32_t targetCodes, int16_t side);
+    static int16_t ClimbStepCostAcross(const LogicalRegion& source, const LogicalRegion& target,
+                                       int16_t side);
+    static int16_t SideTowards(const LogicalRegion& source, int16_t to);
+    // Which of the codes 0..15 a region carries, over all ten entries as HexHasTerrain looks.
+    static uint32_t TerrainCodes(const LogicalRegion& region);
     // Fills the tables of step prices for each region and neighbour entry, as the terrain changes (with the
     // map, and a tower).
     void FillStepCosts();
