@@ -320,7 +320,9 @@ void MissileCapable::LaunchVolley(int16_t target) {
     ClearUndoList();
     model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);
     if (MissileSupply > 0) --MissileSupply;
-    UpdateStatusText();
+    // The status bar's unit texts are the selected unit's: a volley of any other (the computer's, a
+    // reaction's) leaves them alone.
+    if (selected) UpdateStatusText();
     Post(msg::LogicalCommand,
          LogicalCommandInfo(static_cast<uint16_t>(unitNumber), new Container<short>(bearing), target,
                             msg::MissileFire.Id(), msg::ReturnFromMissileFire.Id(),

@@ -301,6 +301,26 @@ TEST_F(MissileFire, OnlyTheUnitsOwnSegmentEndingOffersTheVolleyAgain) {
     EXPECT_TRUE(log.menu[219]);
 }
 
+TEST_F(MissileFire, OnlyTheSelectedFirerShowsItsFiguresInTheStatusBar) {
+    UnitOnMap<LightInfantry> archers(bus, map, Sketch(1, 505), &group);
+    battle.Register(archers.get());
+    UnitOnMap<Hoplite> hoplites(bus, map, Sketch(10, Step(505, 2, 2), 1));
+
+    // A volley of a unit nobody selected, as the computer's or a reaction's, leaves the selected unit's
+    // texts as they are: they name no unit while none is selected.
+    log.itemTexts.clear();
+    EXPECT_EQ(Shoot(*archers, hoplites->GetHex(), 9), 0);
+    EXPECT_EQ(archers->GetMissileSupply(), 3);
+    EXPECT_TRUE(log.itemTexts.empty()) << log.itemTexts.front().text;
+
+    SelectByClick(*archers);
+    log.itemTexts.clear();
+    EXPECT_EQ(Shoot(*archers, hoplites->GetHex(), 9), 0);
+    ASSERT_EQ(log.itemTexts.size(), 2u);
+    EXPECT_EQ(log.itemTexts[0].text, "Sagittarii (LI)");
+    EXPECT_FALSE(log.itemTexts[1].text.empty());
+}
+
 TEST_F(MissileFire, TheHitIsRolledForTheFirerAndTargetAsTheyStand) {
     // A phalanx facing west at 707: the firers stand in its front hex.
     UnitSketch phalanxSketch = Sketch(10, 707, 1);
