@@ -680,11 +680,15 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: {
             auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            // The scroll bars a template gives a combo box are its dropped list's: the field keeps the
+            // box's whole width.
+            SetWindowLongPtr(combo, GWL_STYLE,
+                             GetWindowLongPtr(combo, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
             c.fieldHeight = ItemHeight(nullptr) + 4;
             // The height given at creation is that of the field and its dropped list together.
             c.droppedHeight = std::max(0, create->cy - c.fieldHeight);
             SetWindowPos(combo, nullptr, 0, 0, create->cx, c.fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             return 0;
         }
         case WM_DESTROY:

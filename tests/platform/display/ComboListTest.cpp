@@ -92,6 +92,21 @@ class ComboList : public ::testing::Test {
     HWND combo = nullptr;
 };
 
+// The vertical scroll bar the combo box was made with is its list's: its field, with the arrow at its right
+// end, spans the whole box.
+TEST_F(ComboList, TheFieldSpansTheWholeBoxMadeWithAScrollBar) {
+    RECT client{};
+    GetClientRect(combo, &client);
+    const RECT field = Field();
+    EXPECT_EQ(field.right - field.left, client.right);
+    EXPECT_EQ(field.bottom - field.top, client.bottom);
+    // The arrow's button reaches the field's right edge: its last column is drawn like the one beside it.
+    const Shown last = ShownIn(RECT{field.right - 2, field.top + 2, field.right - 1, field.bottom - 2});
+    const Shown before = ShownIn(RECT{field.right - 3, field.top + 2, field.right - 2, field.bottom - 2});
+    EXPECT_TRUE(last.covered);
+    EXPECT_EQ(last.picture, before.picture);
+}
+
 TEST_F(ComboList, TheListDroppedFromAShortBarIsShownWholeAndAClickOnARowBeyondTheBarChoosesIt) {
     platform::testing::Click(test, combo, 4, 4);
     ASSERT_TRUE(Dropped());
