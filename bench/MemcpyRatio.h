@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +23,15 @@ void ReportAgainstMemcpy(benchmark::State& state, std::size_t bytes, std::size_t
         body();
         benchmark::ClobberMemory();
     }
-    std::vector<unsigned char> from(bytes, 7), to(bytes);
+    // Both on a cache line, and half a page apart besides whole pages, so that no load of the copy waits on
+    // a store to the same place in a page just before it: the copy at its fastest wherever the buffers land,
+    // not slowed in some runs and not in others.
+    const std::size_t apart = (bytes + 4095) / 4096 * 4096 + 2048;
+    std::vector<unsigned char> buffer(apart + bytes + 64);
+    unsigned char* const from =
+        buffer.data() + (64 - reinterpret_cast<std::uintptr_t>(buffer.data()) % 64) % 64;
+    unsigned char* const to = from + apart;
+    std::memset(from, 7, bytes);
     const int runs = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / bytes));
     state.counters["x_memcpy"] = MedianRatio(
         [&] {
@@ -34,8 +43,8 @@ void ReportAgainstMemcpy(benchmark::State& state, std::size_t bytes, std::size_t
         [&] {
             for (int run = 0; run < runs; ++run) {
                 for (std::size_t offset = 0; offset < bytes; offset += row)
-                    std::memcpy(to.data() + offset, from.data() + offset, row);
-                benchmark::DoNotOptimize(to.data());
+                    std::memcpy(to + offset, from + offset, row);
+                benchmark::DoNotOptimize(to);
                 benchmark::ClobberMemory();
             }
         });
