@@ -158,7 +158,7 @@ void Bitmap::FreePixels() {
         pixelMemory = nullptr;
     }
     blankPixels.reset();
-    pixels = nullptr;
+    PlacePixels(nullptr);
 }
 
 bool Bitmap::CheckRecord() {
@@ -242,13 +242,17 @@ void Bitmap::Resize(Dim newSize) {
     rowPadding = PaddingFor(size.width);
     byteCount = size.height * (size.width + rowPadding);
     if (size.width != 0 && size.height != 0) {
-        blankPixels = std::make_unique<uint8_t[]>(static_cast<size_t>(byteCount));
-        pixels = blankPixels.get();
+        blankPixels.reset(new (kBlankAlignment) uint8_t[static_cast<size_t>(byteCount)]());
+        PlacePixels(blankPixels.get());
     }
 }
 
 void Bitmap::SetView(uint8_t* viewPixels, Dim viewSize, int16_t padding) {
-    pixels = viewPixels;
+    // The same address with another shape is a move too: the rows lie elsewhere.
+    if (viewPixels == pixels &&
+        (viewSize.width != size.width || viewSize.height != size.height || padding != rowPadding))
+        PlacePixels(nullptr);
+    PlacePixels(viewPixels);
     size = viewSize;
     rowPadding = padding;
 }
@@ -280,19 +284,19 @@ int16_t Bitmap::PixelsPresent() const {
 void Bitmap::Lock() {
     if (pixelPosition < 0 || !problem.empty() || byteCount == 0) return;
     if (!PixelsPresent() && !LoadPixels()) return;
-    pixels = static_cast<uint8_t*>(GlobalLock(pixelMemory));
+    PlacePixels(static_cast<uint8_t*>(GlobalLock(pixelMemory)));
 }
 
 void Bitmap::Unlock() {
     if (pixelMemory == nullptr) return;
-    if (!GlobalUnlock(pixelMemory)) pixels = nullptr;
+    if (!GlobalUnlock(pixelMemory)) PlacePixels(nullptr);
 }
 
 void Bitmap::UnlockAll() {
     if (pixelMemory == nullptr) return;
     while (GlobalUnlock(pixelMemory)) {
     }
-    pixels = nullptr;
+    PlacePixels(nullptr);
 }
 
 bool Bitmap::LoadPixels() {

@@ -2,8 +2,10 @@
 // bytes are drawn; blank bitmaps, bitmaps read from image-set files, and views into another bitmap.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "framework/bus/Utils.h"
@@ -94,6 +96,9 @@ class Bitmap {
     static bool BottomUp();
     // Has the next construction read the application's row order again (for a platform that changed it).
     static void ForgetRowOrder();
+    // Counts every change, of any bitmap, to the address of its pixels (their coming, going and moving): an
+    // address kept from before is stale once the count has moved on.
+    static uint64_t PixelMoves() { return pixelMoves.load(std::memory_order_relaxed); }
 
   protected:
     // The memory row of image row y of a bitmap `height` rows high.
@@ -107,6 +112,14 @@ class Bitmap {
     Box FillRows(uint8_t colour);
 
   private:
+    // The pixels at `at` from now on, counted as a move when the address changes.
+    void PlacePixels(uint8_t* at) {
+        if (at == pixels) return;
+        pixels = at;
+        pixelMoves.fetch_add(1, std::memory_order_relaxed);
+    }
+    static inline std::atomic<uint64_t> pixelMoves = 0;
+
     bool ReadRecord(HFILE file);
     bool ReadRecordFromMemory(const uint8_t*& cursor, const uint8_t* end);
     // The record's sizes, type and byte count agree; else Problem() is set.
@@ -126,7 +139,12 @@ class Bitmap {
     std::string itemName;
     HGLOBAL pixelMemory = nullptr;
     int32_t byteCount = 0;
-    std::unique_ptr<uint8_t[]> blankPixels;
+    // Blank pixels start on a cache line, as do the rows of a bitmap whose stride is a multiple of 64.
+    static constexpr std::align_val_t kBlankAlignment{64};
+    struct FreeBlank {
+        void operator()(uint8_t* blank) const { ::operator delete[](blank, kBlankAlignment); }
+    };
+    std::unique_ptr<uint8_t[], FreeBlank> blankPixels;
     std::string problem;
 };
 

@@ -30,7 +30,9 @@ uint16_t Word(const uint8_t* at) {
 // The widest vectors the processor has, asked once, and the limit set for comparing the loops.
 BlitVectors ProcessorVectors() {
 #if defined(__x86_64__)
-    static const BlitVectors widest = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")
+    static const BlitVectors widest = __builtin_cpu_supports("avx512bw") &&
+                                              __builtin_cpu_supports("avx512vl") &&
+                                              __builtin_cpu_supports("bmi2")
                                           ? BlitVectors::k64
                                       : __builtin_cpu_supports("avx2") ? BlitVectors::k32
                                                                        : BlitVectors::k16;
@@ -122,7 +124,7 @@ __attribute__((target("avx2"))) void KeyedRowsWide(uint8_t* destination, int32_t
 
 // 64-byte vectors with byte masks: the last step of a row reads and writes only the row's own pixels, so no
 // row needs a narrower step or a step that overlaps.
-#define VX_MASKED_VECTORS __attribute__((target("avx512f,avx512bw,bmi2")))
+#define VX_MASKED_VECTORS __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
 
 // The bytes of a count below 64.
 VX_MASKED_VECTORS inline __mmask64 FirstBytes(int32_t count) {
@@ -167,12 +169,27 @@ VX_MASKED_VECTORS void KeyedRowsMasked(uint8_t* destination, int32_t destination
                     width + destinationSkip, width + sourceSkip, _mm512_set1_epi8(static_cast<char>(key)));
 }
 
+// The same for rows of at most 32 pixels, a step of 32 bytes a row: a narrow store meets one cache line
+// more often than a wide one.
+VX_MASKED_VECTORS inline void NarrowKeyedRows(uint8_t* d, const uint8_t* s, int32_t width, int32_t rows,
+                                              ptrdiff_t destinationStride, ptrdiff_t sourceStride) {
+    const auto part = static_cast<__mmask32>(FirstBytes(width));
+    for (int32_t r = 0; r < rows; ++r, d += destinationStride, s += sourceStride) {
+        const __m256i pixels = _mm256_maskz_loadu_epi8(part, s);
+        _mm256_mask_storeu_epi8(d, _mm256_test_epi8_mask(pixels, pixels), pixels);
+    }
+}
+
 VX_MASKED_VECTORS void KeyedRectanglesMasked(const KeyedRectangle* rectangles, size_t count) {
     const __m512i keys = _mm512_setzero_si512();
-    for (const KeyedRectangle* r = rectangles; r != rectangles + count; ++r)
-        if (r->width > 0)
+    for (const KeyedRectangle* r = rectangles; r != rectangles + count; ++r) {
+        if (r->width > 32)
             MaskedKeyedRows(r->destination, r->source, r->width, r->rows, r->destinationStride,
                             r->sourceStride, keys);
+        else if (r->width > 0)
+            NarrowKeyedRows(r->destination, r->source, r->width, r->rows, r->destinationStride,
+                            r->sourceStride);
+    }
 }
 
 VX_MASKED_VECTORS void OpaqueRowsMasked(uint8_t* destination, int32_t destinationStart, const uint8_t* source,

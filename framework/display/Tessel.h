@@ -106,6 +106,8 @@ class Tessel : public TesselBase {
         if (item != nullptr) LockItem(*item);
         return item;
     }
+    // The item as it is, not locked: its size and hot spot, for a caller that locks it only to draw it.
+    const T* PeekItemAt(int16_t frame, int16_t group) const { return ItemInGroup(frame, group); }
     void ReleaseItemAt(int16_t frame = -1, int16_t group = -1) {
         T* item = ItemInGroup(frame, group);
         if (item != nullptr) UnlockItem(*item);

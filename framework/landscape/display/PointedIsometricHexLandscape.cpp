@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -235,22 +236,28 @@ void PointedIsometricHexLandscape::DrawEdgeFill(Bitmap& target, Point p, int16_t
         Point at = Point(block->GetPosition().x, block->GetPosition().y).Subtract(p);
         at.x = static_cast<int16_t>(left ? at.x - cellSize.width : at.x + 2 * cellSize.width);
         if (e < z0) at.y = static_cast<int16_t>(at.y + (z0 - e) * elevationStep);
-        if (Bitmap* tile = ArtItem(art, group, item)) {
-            const auto half = static_cast<int16_t>(tile->GetWidth() / 2);
-            target.DrawPart(at, *tile,
-                            left ? Box(half, 0, half, tile->GetHeight()) : Box(0, 0, half, tile->GetHeight()),
-                            1);
-            art.ReleaseItemAt(item, group);
-        }
-        if (left && block->IsItemVisible(4, 0)) {
-            Bitmap* grid = ArtItem(hexGrid, hexGrid.CurrentGroup(), mask);
-            if (grid != nullptr) {
-                const int16_t half = static_cast<int16_t>(grid->GetWidth() / 2);
-                target.DrawPart(at, *grid, Box(half, 0, half, grid->GetHeight()), 1);
-                hexGrid.ReleaseItemAt(mask, hexGrid.CurrentGroup());
-            }
-        }
+        DrawHalf(target, at, art, group, item, left);
+        if (left && block->IsItemVisible(4, 0))
+            DrawHalf(target, at, hexGrid, hexGrid.CurrentGroup(), mask, true);
     }
+}
+
+void PointedIsometricHexLandscape::DrawHalf(Bitmap& target, Point at, Tessel<Bitmap>& art, int16_t group,
+                                            int32_t item, bool rightHalf) {
+    if (group < 0 || group >= art.GroupCount() || item < 0 || item >= art.GetGroupSize(group)) return;
+    const Bitmap* shape = art.PeekItemAt(static_cast<int16_t>(item), group);
+    if (shape == nullptr) return;
+    const auto half = static_cast<int16_t>(shape->GetWidth() / 2);
+    // The half lands with its top-left on the point less the hot spot; the area a target draws on starts at
+    // its canvas's offset.
+    const Point area = target.GetCanvas().offset;
+    const int32_t x = at.x - shape->GetHotSpot().x, y = at.y - shape->GetHotSpot().y;
+    if (x + half <= area.x || x >= area.x + target.GetWidth() || y + shape->GetHeight() <= area.y ||
+        y >= area.y + target.GetHeight())
+        return;
+    Bitmap* tile = art.GetItemAt(static_cast<int16_t>(item), group);
+    target.DrawPart(at, *tile, Box(rightHalf ? half : 0, 0, half, tile->GetHeight()), 1);
+    art.ReleaseItemAt(static_cast<int16_t>(item), group);
 }
 
 void PointedIsometricHexLandscape::Draw(Bitmap& target, Point p) {
@@ -284,12 +291,14 @@ int32_t PointedIsometricHexLandscape::CloseGame() {
 }
 
 void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
-    DrawBackground(target, p);
     const int16_t rows = gridSize.width;
     const int16_t columns = gridSize.height;
     const int32_t stepX = 2 * cellSize.width;
     const int32_t stepY = 2 * cellSize.height;
-    if (stepX <= 0 || stepY <= 0) return;
+    if (stepX <= 0 || stepY <= 0) {
+        DrawBackground(target, p);
+        return;
+    }
     // The blocks whose drawings can reach the area: those of its cells and a margin, widened by how far the
     // drawings of any block reach beyond its cell, so that an area drawn in parts comes out as drawn whole.
     const Box reach = DrawingsReach(stepX, stepY);
@@ -305,16 +314,42 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
         std::max<int32_t>(std::min(p.y / stepY - 1, down(p.y - reach.y - reach.height, stepY)), 0);
     const int32_t endB =
         std::min<int32_t>(std::max(bottom / stepY + 3, down(bottom - reach.y, stepY) + 1), columns);
-    for (int32_t b = firstB; b < endB; ++b)
-        for (int32_t a = firstA; a < endA; ++a)
-            if (b % 2 == 1 && (a == rows - 1 || a == 1))
-                DrawEdgeFill(target, p, static_cast<int16_t>(b), static_cast<int16_t>(a));
     // The layers one after the other, each block's items in block order: the blocks of a row of the
     // table are neighbours in the plan.
     const auto count = static_cast<int32_t>(blocks.size());
     if (!planKnown || planShapes != PhysicalBlock::Shapes() ||
         planStart.size() != static_cast<size_t>(kDrawnLayers) * blocks.size() + 1)
         MakePlan();
+    const Bitmap::Canvas canvas = target.GetCanvas();
+    const uint64_t moves = Bitmap::PixelMoves();
+    // The background is drawn only around the pictures that cover it, on a canvas, while every picture
+    // counted in what they cover is still to be drawn with its pixels.
+    bool around = canvas.pixels != nullptr && canvas.offset.x == 0 && canvas.offset.y == 0 &&
+                  background != nullptr && background->GetPixelType() == kPixelsOpaque &&
+                  background->GetPixels() != nullptr && background->GetWidth() > 0 &&
+                  background->GetHeight() > 0;
+    if (around && moves != coverMoves) {
+        for (int32_t layer = 0; layer < 2 && around; ++layer)
+            for (int32_t b = firstB; b < endB && around; ++b) {
+                const int32_t* starts = planStart.data() + static_cast<ptrdiff_t>(layer) * count;
+                const int32_t from = starts[std::clamp(b * rows + firstA, 0, count)];
+                const int32_t to = starts[std::clamp(b * rows + endA, 0, count)];
+                for (int32_t i = from; i < to && around; ++i) {
+                    Planned& drawing = plan[static_cast<size_t>(i)];
+                    if (!drawing.covers) continue;
+                    if (drawing.seen != moves) Keep(drawing, moves);
+                    around = drawing.pixels != nullptr;
+                }
+            }
+    }
+    if (around)
+        DrawBackgroundAround(canvas, p);
+    else
+        DrawBackground(target, p);
+    for (int32_t b = firstB; b < endB; ++b)
+        for (int32_t a = firstA; a < endA; ++a)
+            if (b % 2 == 1 && (a == rows - 1 || a == 1))
+                DrawEdgeFill(target, p, static_cast<int16_t>(b), static_cast<int16_t>(a));
     modes.resize(blocks.size());
     for (int32_t b = firstB; b < endB; ++b)
         for (int32_t a = firstA; a < endA; ++a) {
@@ -324,7 +359,6 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
         }
     // Most pictures are keyed and drawn plainly on the target's own pixels, those of a row of blocks in a
     // layer with one call; those wholly outside the area they may draw in are passed over.
-    const Bitmap::Canvas canvas = target.GetCanvas();
     const int32_t areaLeft = p.x + canvas.offset.x, areaTop = p.y + canvas.offset.y;
     const int32_t areaRight = areaLeft + canvas.size.width, areaBottom = areaTop + canvas.size.height;
     std::array<KeyedRectangle, 64> batch;
@@ -337,10 +371,11 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
     for (int32_t layer = 0; layer < kDrawnLayers; ++layer) {
         const int32_t* starts = planStart.data() + static_cast<ptrdiff_t>(layer) * count;
         for (int32_t b = firstB; b < endB; ++b, flush()) {
-            const int32_t from = starts[std::min(b * rows + firstA, count)];
-            const int32_t to = starts[std::min(b * rows + endA, count)];
+            // An area far left of the map has no columns of blocks: endA is below 0.
+            const int32_t from = starts[std::clamp(b * rows + firstA, 0, count)];
+            const int32_t to = starts[std::clamp(b * rows + endA, 0, count)];
             for (int32_t i = from; i < to; ++i) {
-                const Planned& drawing = plan[static_cast<size_t>(i)];
+                Planned& drawing = plan[static_cast<size_t>(i)];
                 const int16_t mode = modes[static_cast<size_t>(drawing.block)];
                 // The box drawn where it lies in the image.
                 const int32_t x = drawing.at.x - p.x + drawing.drawn.x,
@@ -350,31 +385,25 @@ void PointedIsometricHexLandscape::DrawDirect(Bitmap& target, Point p) {
                         drawing.top >= areaBottom)
                         continue;
                     if (mode == 1) {
-                        // A keyed picture wholly inside the area is placed here, its drawn box whole; the
-                        // others are cut to it.
-                        const Bitmap& image = *drawing.image;
-                        const Point hot = image.GetHotSpot();
-                        const int32_t toX = x - canvas.offset.x - hot.x, toY = y - canvas.offset.y - hot.y;
-                        const uint8_t* const pixels = image.GetPixels();
-                        if (image.GetPixelType() == kPixelsKeyed && pixels != nullptr && toX >= 0 &&
-                            toY >= 0 && toX + drawing.drawn.width <= canvas.size.width &&
-                            toY + drawing.drawn.height <= canvas.size.height &&
-                            drawing.drawn.x + drawing.drawn.width <= image.GetWidth() &&
-                            drawing.drawn.y + drawing.drawn.height <= image.GetHeight() &&
-                            !drawing.drawn.IsEmpty()) {
-                            const int32_t stride = image.GetStride();
+                        // A keyed picture wholly inside the area is placed here, its drawn box whole, from
+                        // what the plan keeps of it; the others are cut to it.
+                        if (drawing.seen != moves) Keep(drawing, moves);
+                        if (drawing.pixels != nullptr && drawing.left >= areaLeft && drawing.top >= areaTop &&
+                            drawing.right <= areaRight && drawing.bottom <= areaBottom) {
+                            const int32_t toX = drawing.left - areaLeft, toY = drawing.top - areaTop;
                             const int32_t toRow =
                                 bottomUp ? canvas.size.height - toY - drawing.drawn.height : toY;
                             const int32_t fromRow =
-                                bottomUp ? image.GetHeight() - drawing.drawn.y - drawing.drawn.height
+                                bottomUp ? drawing.height - drawing.drawn.y - drawing.drawn.height
                                          : drawing.drawn.y;
                             batch[batched++] = KeyedRectangle{
                                 canvas.pixels + static_cast<ptrdiff_t>(toRow) * canvas.stride + toX,
-                                pixels + static_cast<ptrdiff_t>(fromRow) * stride + drawing.drawn.x,
+                                drawing.pixels + static_cast<ptrdiff_t>(fromRow) * drawing.stride +
+                                    drawing.drawn.x,
                                 drawing.drawn.width,
                                 drawing.drawn.height,
                                 canvas.stride,
-                                stride};
+                                drawing.stride};
                             if (batched == batch.size()) flush();
                             continue;
                         }
@@ -424,6 +453,172 @@ Box DrawnPart(const Bitmap& image) {
 
 }  // namespace
 
+void PointedIsometricHexLandscape::Keep(Planned& drawing, uint64_t moves) {
+    const Bitmap& image = *drawing.image;
+    const bool whole = drawing.drawn.x + drawing.drawn.width <= image.GetWidth() &&
+                       drawing.drawn.y + drawing.drawn.height <= image.GetHeight();
+    drawing.pixels = image.GetPixelType() == kPixelsKeyed && whole ? image.GetPixels() : nullptr;
+    drawing.stride = image.GetStride();
+    drawing.height = image.GetHeight();
+    drawing.seen = moves;
+}
+
+void PointedIsometricHexLandscape::MakeCover() {
+    // The spans of each image's rows that hold no key pixel: (image row, left, right).
+    struct Span {
+        int32_t y, left, right;
+    };
+    std::unordered_map<const Bitmap*, std::vector<Span>> spansOf;
+    const auto spans = [&spansOf](const Bitmap& image) -> const std::vector<Span>& {
+        auto [known, added] = spansOf.try_emplace(&image);
+        if (!added) return known->second;
+        const uint8_t* pixels = image.GetPixels();
+        for (int32_t y = 0; y < image.GetHeight(); ++y) {
+            const uint8_t* line =
+                pixels + static_cast<ptrdiff_t>(Bitmap::BottomUp() ? image.GetHeight() - 1 - y : y) *
+                             image.GetStride();
+            for (int32_t x = 0; x < image.GetWidth();) {
+                if (line[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int32_t left = x;
+                while (x < image.GetWidth() && line[x] != 0) ++x;
+                known->second.push_back(Span{y, left, x});
+            }
+        }
+        return known->second;
+    };
+    // The covered spans of every landscape row, counted, placed and then joined.
+    const size_t counted = static_cast<size_t>(planStart[2 * blocks.size()]);
+    int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < counted; ++i) {
+        Planned& drawing = plan[i];
+        Keep(drawing, coverMoves);
+        drawing.covers = drawing.pixels != nullptr;
+        if (!drawing.covers) continue;
+        top = std::min(top, drawing.top - drawing.drawn.y);
+        bottom = std::max(bottom, drawing.top - drawing.drawn.y + drawing.height);
+    }
+    coverTop = top;
+    coverRows.assign(top < bottom ? static_cast<size_t>(bottom - top) + 1 : 1, 0);
+    const auto each = [&](const auto& visit) {
+        for (size_t i = 0; i < counted; ++i) {
+            const Planned& drawing = plan[i];
+            if (!drawing.covers) continue;
+            const int32_t x = drawing.left - drawing.drawn.x, y = drawing.top - drawing.drawn.y;
+            for (const Span& span : spans(*drawing.image))
+                visit(static_cast<size_t>(y + span.y - top), x + span.left, x + span.right);
+        }
+    };
+    each([this](size_t row, int32_t, int32_t) { coverRows[row + 1] += 2; });
+    for (size_t row = 1; row < coverRows.size(); ++row) coverRows[row] += coverRows[row - 1];
+    coverSpans.assign(static_cast<size_t>(coverRows.back()), 0);
+    std::vector<int32_t> filled(coverRows.begin(), coverRows.end() - 1);
+    each([&](size_t row, int32_t left, int32_t right) {
+        coverSpans[static_cast<size_t>(filled[row]++)] = left;
+        coverSpans[static_cast<size_t>(filled[row]++)] = right;
+    });
+    // Each row's spans in order, those that meet or overlap joined, the rows packed together again.
+    using Pair = std::pair<int32_t, int32_t>;
+    int32_t packed = 0;
+    for (size_t row = 0; row + 1 < coverRows.size(); ++row) {
+        auto* first = reinterpret_cast<Pair*>(coverSpans.data() + coverRows[row]);
+        auto* last = reinterpret_cast<Pair*>(coverSpans.data() + coverRows[row + 1]);
+        std::sort(first, last);
+        coverRows[row] = packed;
+        for (const Pair* span = first; span != last; ++span) {
+            if (packed > coverRows[row] && span->first <= coverSpans[static_cast<size_t>(packed) - 1]) {
+                coverSpans[static_cast<size_t>(packed) - 1] =
+                    std::max(coverSpans[static_cast<size_t>(packed) - 1], span->second);
+                continue;
+            }
+            coverSpans[static_cast<size_t>(packed++)] = span->first;
+            coverSpans[static_cast<size_t>(packed++)] = span->second;
+        }
+    }
+    coverRows.back() = packed;
+    coverSpans.resize(static_cast<size_t>(packed));
+}
+
+void PointedIsometricHexLandscape::DrawBackgroundAround(const Bitmap::Canvas& canvas, Point p) {
+    const Bitmap& image = *background;
+    const int32_t width = image.GetWidth(), height = image.GetHeight(), stride = image.GetStride();
+    const bool bottomUp = Bitmap::BottomUp();
+    const auto down = [](int32_t value, int32_t size) { return ((value % size) + size) % size; };
+    const int32_t areaLeft = p.x, areaRight = p.x + canvas.size.width;
+    const int32_t firstColumn = down(areaLeft, width);
+    const auto rowCount = static_cast<int32_t>(coverRows.size()) - 1;
+    // The memory row of image row y of the canvas and of the background.
+    const auto line = [&](int32_t y) {
+        return canvas.pixels +
+               static_cast<ptrdiff_t>(bottomUp ? canvas.size.height - 1 - y : y) * canvas.stride;
+    };
+    const auto patternLine = [&](int32_t y) {
+        return image.GetPixels() + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride;
+    };
+    // The covered spans of the area's row y.
+    const auto spansOf = [&](int32_t y) -> std::pair<const int32_t*, const int32_t*> {
+        const int32_t row = p.y + y - coverTop;
+        if (row < 0 || row >= rowCount) return {nullptr, nullptr};
+        return {coverSpans.data() + coverRows[static_cast<size_t>(row)],
+                coverSpans.data() + coverRows[static_cast<size_t>(row) + 1]};
+    };
+    const auto uncovered = [&](std::pair<const int32_t*, const int32_t*> spans) {
+        for (const int32_t* span = spans.first; span != spans.second; span += 2)
+            if (span[1] > areaLeft && span[0] < areaRight) return false;
+        return true;
+    };
+    int32_t pattern = down(p.y, height);
+    for (int32_t y = 0; y < canvas.size.height;) {
+        const auto spans = spansOf(y);
+        if (uncovered(spans)) {
+            // Rows that show only the background, as many as follow before the background's last row, drawn
+            // as a band, a background's width at a time.
+            int32_t rows = 1;
+            while (y + rows < canvas.size.height && pattern + rows < height && uncovered(spansOf(y + rows)))
+                ++rows;
+            const int32_t top = bottomUp ? y + rows - 1 : y;
+            const int32_t patternTop = bottomUp ? pattern + rows - 1 : pattern;
+            for (int32_t x = areaLeft, column = firstColumn; x < areaRight; column = 0) {
+                const int32_t run = std::min(areaRight - x, width - column);
+                BlitOpaque(line(top), x - areaLeft, patternLine(patternTop), column, run,
+                           static_cast<uint16_t>(rows), canvas.stride - run, stride - run);
+                x += run;
+            }
+            y += rows;
+            pattern = (pattern + rows) % height;
+            continue;
+        }
+        uint8_t* to = line(y);
+        const uint8_t* from = patternLine(pattern);
+        // The background's pixels from x to end, landscape columns; `column` is that of x, the spans met in
+        // order from left to right.
+        int32_t at = areaLeft, column = firstColumn;
+        const auto fill = [&](int32_t x, int32_t end) {
+            column += x - at;
+            while (column >= width) column -= width;
+            at = x;
+            while (at < end) {
+                const int32_t run = std::min(end - at, width - column);
+                std::memcpy(to + (at - areaLeft), from + column, static_cast<size_t>(run));
+                at += run;
+                column = column + run == width ? 0 : column + run;
+            }
+        };
+        const int32_t* span = spans.first;
+        while (span != spans.second && span[1] <= areaLeft) span += 2;
+        int32_t x = areaLeft;
+        for (; span != spans.second && x < areaRight; span += 2) {
+            if (span[0] > x) fill(x, std::min(span[0], areaRight));
+            x = std::max(x, span[1]);
+        }
+        if (x < areaRight) fill(x, areaRight);
+        ++y;
+        pattern = pattern + 1 == height ? 0 : pattern + 1;
+    }
+}
+
 void PointedIsometricHexLandscape::MakePlan() {
     const size_t count = blocks.size();
     plan.clear();
@@ -444,14 +639,22 @@ void PointedIsometricHexLandscape::MakePlan() {
                 if (drawn.IsEmpty()) continue;
                 const int32_t left = drawing.at.x + drawn.x - drawing.image->GetHotSpot().x;
                 const int32_t top = drawing.at.y + drawn.y - drawing.image->GetHotSpot().y;
-                plan.push_back(Planned{drawing.image, static_cast<int32_t>(n), drawing.at, drawn, left, top,
-                                       left + drawn.width, top + drawn.height});
+                plan.push_back(Planned{.image = drawing.image,
+                                       .block = static_cast<int32_t>(n),
+                                       .at = drawing.at,
+                                       .drawn = drawn,
+                                       .left = left,
+                                       .top = top,
+                                       .right = left + drawn.width,
+                                       .bottom = top + drawn.height});
             }
         }
     }
     planStart.back() = static_cast<int32_t>(plan.size());
     planShapes = PhysicalBlock::Shapes();
     planKnown = true;
+    coverMoves = Bitmap::PixelMoves();
+    MakeCover();
 }
 
 Box PointedIsometricHexLandscape::DrawingsReach(int32_t stepX, int32_t stepY) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/display/Bitmap.h"
 #include "framework/display/Tessel.h"
 #include "framework/landscape/display/IsometricHexLandscape.h"
 #include "framework/landscape/display/LandscapePieces.h"
@@ -88,6 +89,9 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
   private:
     // An item of a group of the block art, locked; null when missing.
     Bitmap* ArtItem(Tessel<Bitmap>& art, int16_t group, int32_t item);
+    // The left or right half of an item of the art drawn with its hot spot on the point, the item locked
+    // while it draws; nothing, and no lock, for a missing item or a half wholly outside the target.
+    void DrawHalf(Bitmap& target, Point at, Tessel<Bitmap>& art, int16_t group, int32_t item, bool rightHalf);
     void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
 
@@ -110,8 +114,31 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
         Box drawn;
         // The landscape box the drawn part covers, its hot spot counted.
         int32_t left, top, right, bottom;
+        // What a plain keyed drawing reads of the image, kept so that it need not read the image itself:
+        // its pixels (null for an image of another type, without pixels or too small for the drawn box),
+        // their row stride and the image's height, as they were when Bitmap::PixelMoves() counted `seen`.
+        const uint8_t* pixels = nullptr;
+        int32_t stride = 0;
+        int16_t height = 0;
+        // Its pixels count in where the pictures cover the landscape.
+        bool covers = false;
+        uint64_t seen = ~uint64_t{0};
     };
     void MakePlan();
+    // Reads again what the plan keeps of a drawing's image.
+    static void Keep(Planned& drawing, uint64_t moves);
+    // Where the keyed pictures of the first two layers cover the landscape, as the plan was made, so that
+    // the background is drawn only around them: the covered spans of landscape row coverTop + r are the
+    // pairs (left, right) of coverSpans from coverRows[r] to coverRows[r + 1], in order and apart. They
+    // hold while every picture counted still has its pixels.
+    void MakeCover();
+    // Draws the background only where the pictures do not cover the area at p, onto a canvas without
+    // offset, from an opaque background.
+    void DrawBackgroundAround(const Bitmap::Canvas& canvas, Point p);
+    int32_t coverTop = 0;
+    std::vector<int32_t> coverRows;
+    std::vector<int32_t> coverSpans;
+    uint64_t coverMoves = 0;
     std::vector<Planned> plan;
     // For layer l and block n, the first of their drawings in the plan is at l * blocks + n.
     std::vector<int32_t> planStart;

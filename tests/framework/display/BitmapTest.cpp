@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -359,6 +360,43 @@ TEST_P(RowOrder, DiscardedPixelsAreReadAgainAtTheNextLock) {
     item->Lock();
     ASSERT_EQ(item->PixelsPresent(), 1);
     EXPECT_THAT(Bytes(item->GetPixels(), item->GetPixels() + item->GetByteCount()), ElementsAreArray(before));
+}
+
+TEST_P(RowOrder, EveryChangeOfWherePixelsLieIsCountedAndNothingElse) {
+    // What keeps a picture's pixel address for later draws reads it again whenever the count has moved.
+    auto item = ItemBitmap({"keyed", 3, 2, 0, 0, kPixelsKeyed, {{5, 0, 6}, {0, 6, 7}}}, "moves.vxi");
+    auto moved = [last = Bitmap::PixelMoves()]() mutable {
+        const bool any = Bitmap::PixelMoves() != last;
+        last = Bitmap::PixelMoves();
+        return any;
+    };
+    item->Lock();
+    item->Unlock();
+    EXPECT_FALSE(moved()) << "locked again and released, the pixels stay where they were";
+    item->Unlock();
+    EXPECT_TRUE(moved()) << "released for good";
+    item->Lock();
+    EXPECT_TRUE(moved()) << "locked again";
+    item->UnlockAll();
+    drawing.fixture.platform.DiscardMemory();
+    item->Lock();
+    EXPECT_TRUE(moved()) << "read anew";
+
+    Bitmap blank(Dim(100, 7), kPixelsOpaque);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blank.GetPixels()) % 64, 0u)
+        << "blank pixels start a cache line";
+    moved();
+    blank.Resize(Dim(64, 3));
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blank.GetPixels()) % 64, 0u);
+    BitmapReference view(blank, Box(0, 0, 10, 2));
+    moved();
+    view.SetBox(Box(0, 0, 10, 2));
+    EXPECT_FALSE(moved()) << "the same view";
+    view.SetBox(Box(0, 0, 20, 2));
+    EXPECT_TRUE(moved()) << "the same first pixel, other rows";
+    blank.Fill(3);
+    EXPECT_FALSE(moved()) << "drawing moves no pixels";
 }
 
 struct Damage {

@@ -2,8 +2,8 @@
 // areas drawn, every area comes out as drawing it directly, whole, makes it, at every zoom; and so, as the
 // pieces are drawn in parts the first time, an area drawn in parts comes out as drawn whole. Drawn
 // directly, whatever the changes to the blocks (highlights, the grid, items shown and hidden, moved, given
-// other art, scars added), an area comes out as the background, the row-end fills and every block's layers
-// drawn one after the other over the whole map make it.
+// other art, scars added, pictures' pixels taken and read again), an area comes out as the background, the
+// row-end fills and every block's layers drawn one after the other over the whole map make it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -153,7 +153,7 @@ TEST(VXLandscapeDrawing, AnAreaDrawsAsEveryBlockLayerByLayerAfterAnyChanges) {
                 const auto layer = static_cast<int16_t>(below(5));
                 const auto item =
                     static_cast<int16_t>(below(std::max<int16_t>(block->GetItemCount(layer), 1)));
-                const int choice = below(9);
+                const int choice = below(11);
                 if (draws.Mark(*landscape, choice)) continue;
                 switch (choice) {
                     case 3:
@@ -174,6 +174,17 @@ TEST(VXLandscapeDrawing, AnAreaDrawsAsEveryBlockLayerByLayerAfterAnyChanges) {
                     case 6:
                         landscape->AddBattleScars(fixtures::ListOf<short>({anyHex()}));
                         break;
+                    case 7:
+                        // A picture's pixels go, as the system may take them: what it covered shows the
+                        // background; locked again, they are read anew, perhaps elsewhere.
+                        if (Bitmap* image = block->GetImage(layer, item)) {
+                            image->UnlockAll();
+                            fixture.platform.DiscardMemory();
+                        }
+                        break;
+                    case 8:
+                        if (Bitmap* image = block->GetImage(layer, item)) image->Lock();
+                        break;
                     default: {
                         const Point at(static_cast<int16_t>(below(extent) - 200),
                                        static_cast<int16_t>(below(extent / 2) - 200));
@@ -193,6 +204,33 @@ TEST(VXLandscapeDrawing, AnAreaDrawsAsEveryBlockLayerByLayerAfterAnyChanges) {
         }
     platform::SetRecommendedBottomUp(false);
     Bitmap::ForgetRowOrder();
+}
+
+TEST(VXLandscapeDrawing, WherePicturesLoseTheirPixelsTheBackgroundShows) {
+    fixtures::AppFixture fixture{VX_GAME_DATA};
+    for (int16_t zoom = 0; zoom < 3; ++zoom) {
+        Bus bus{"layer"};
+        std::unique_ptr<VXLandscape> landscape = FeatureLandscape(zoom, bus);
+        const Point at(static_cast<int16_t>(200 >> zoom), static_cast<int16_t>(150 >> zoom));
+        const Dim size(static_cast<int16_t>(640 >> zoom), static_cast<int16_t>(480 >> zoom));
+        const auto same = [&](const char* when) {
+            const auto [drawn, expected] = DrawnBoth(
+                size, 77, [&](Bitmap& into) { landscape->DrawDirect(into, at); },
+                [&](Bitmap& into) { DrawEveryBlock(*landscape, into, at); });
+            EXPECT_EQ(drawn, expected) << "zoom " << zoom << ", " << when;
+        };
+        same("as loaded");
+        // The base picture of a block in the middle of the area, shared by other blocks.
+        Bitmap* base =
+            landscape->BlockAt(static_cast<int16_t>(landscape->GetBlockCount() / 2))->GetImage(1, 0);
+        ASSERT_NE(base, nullptr);
+        base->UnlockAll();
+        fixture.platform.DiscardMemory();
+        same("its pixels gone");
+        base->Lock();
+        same("read again");
+        landscape->DetachFromBus();
+    }
 }
 
 }  // namespace
