@@ -250,6 +250,11 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     // and draw every window whole at each change, which a display without a graphics processor does on
     // the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A press is the player's click however soon after its window gained the keyboard: left to itself, SDL
+    // drops a press it takes within a few milliseconds of a focus change, which a program that was busy
+    // while a window was shown and the player clicked takes together. Whether a press on an inactive window
+    // only activates it is the window's own answer (WM_MOUSEACTIVATE).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());

@@ -315,6 +315,52 @@ TEST_F(SdlScreen, APlainMessageLoopGetsARealClick) {
     screen->Present();
 }
 
+// A window shown under the pointer gets the keyboard from the display; a program busy meanwhile takes the
+// focus change and the player's press on the window at once, and the press is the player's click all the
+// same.
+TEST_F(SdlScreen, APressTakenWithTheFocusChangeOfAWindowJustShownIsAClick) {
+    static int presses = 0;
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_LBUTTONDOWN) ++presses;
+        return DefWindowProc(window, message, wParam, lParam);
+    };
+    windowClass.lpszClassName = "SdlPressed";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }));
+    const RECT box{kFrame.left + 100, kFrame.top + 40, kFrame.left + 180, kFrame.top + 100};
+    MovePointer(x, POINT{box.left + 20, box.top + 20});
+    Settle();
+    Window before = 0;
+    int revert = 0;
+    XGetInputFocus(x, &before, &revert);
+
+    HWND shown = CreateWindow("SdlPressed", "shown", WS_POPUP | WS_VISIBLE, box.left, box.top,
+                              box.right - box.left, box.bottom - box.top, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    test.DispatchPending();
+    screen->Present();
+    // The press comes once the display has given the window the keyboard, before the program looks.
+    Window focus = before;
+    for (int tries = 0; tries < 200 && focus == before; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        XGetInputFocus(x, &focus, &revert);
+    }
+    ASSERT_NE(before, focus) << "the display never gave the window shown the keyboard";
+    PressFirstButton(x);
+    presses = 0;
+    screen->PumpEvents();
+    test.DispatchPending();
+    EXPECT_EQ(1, presses) << "the press taken with the focus change was dropped";
+    DestroyWindow(shown);
+    DestroyWindow(frame);
+    screen->Present();
+}
+
 // A program busy outside its message loop, as at start-up: what it draws into a window is shown although
 // no wait ever comes.
 TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) {
