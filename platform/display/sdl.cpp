@@ -255,6 +255,11 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     // while a window was shown and the player clicked takes together. Whether a press on an inactive window
     // only activates it is the window's own answer (WM_MOUSEACTIVATE).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The display keeps the pointer with the window pressed until the button is let go. SDL would take it
+    // besides for the window that has the keyboard, which need not be the one pressed, and report the
+    // pointer at that window's edge meanwhile: a motion the player never made, that moved a pressed button's
+    // click off it or an open menu to another title.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());

@@ -361,6 +361,47 @@ TEST_F(SdlScreen, APressTakenWithTheFocusChangeOfAWindowJustShownIsAClick) {
     screen->Present();
 }
 
+// A press on a window while another one has the keyboard: the pointer is where the player holds it all
+// through the click, not at the edge of the window with the keyboard.
+TEST_F(SdlScreen, APressOnAWindowWithoutTheKeyboardMovesThePointerNowhere) {
+    static std::vector<POINT> moves;
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_MOUSEMOVE) {
+            POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ClientToScreen(window, &at);
+            moves.push_back(at);
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    };
+    windowClass.lpszClassName = "SdlMoves";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    const auto make = [](const RECT& box) {
+        return CreateWindow("SdlMoves", "", WS_POPUP | WS_VISIBLE, box.left, box.top, box.right - box.left,
+                            box.bottom - box.top, nullptr, nullptr, nullptr, nullptr);
+    };
+    const RECT pressedBox{20, 20, 140, 120}, keyboardBox{260, 20, 380, 120};
+    HWND pressed = make(pressedBox);
+    HWND keyboard = make(keyboardBox);
+    ASSERT_TRUE(pressed != nullptr && keyboard != nullptr);
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    SetActiveWindow(keyboard);
+    ASSERT_TRUE(Await([&] { return Screenshot(x, keyboardBox) == Headless(keyboard); }));
+    const POINT at{80, 70};
+    MovePointer(x, at);
+    Settle();
+    moves.clear();
+    PressFirstButton(x);
+    Settle();
+    ASSERT_EQ(pressed, GetActiveWindow()) << "the press never came";
+    for (const POINT& move : moves)
+        EXPECT_TRUE(move.x == at.x && move.y == at.y) << "the pointer moved to " << move.x << "," << move.y;
+    DestroyWindow(keyboard);
+    DestroyWindow(pressed);
+    screen->Present();
+}
+
 // A program busy outside its message loop, as at start-up: what it draws into a window is shown although
 // no wait ever comes.
 TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) {
