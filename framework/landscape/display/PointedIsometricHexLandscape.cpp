@@ -489,17 +489,22 @@ void PointedIsometricHexLandscape::MakeCover() {
         }
         return known->second;
     };
-    // The covered spans of every landscape row, counted, placed and then joined.
+    // The covered spans of every landscape row, counted, placed and then joined; kept while the same
+    // pictures with the same pixels cover the same places, as when only a higher layer changed.
     const size_t counted = static_cast<size_t>(planStart[2 * blocks.size()]);
     int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    std::vector<Covering> covering;
     for (size_t i = 0; i < counted; ++i) {
         Planned& drawing = plan[i];
         Keep(drawing, coverMoves);
         drawing.covers = drawing.pixels != nullptr;
         if (!drawing.covers) continue;
+        covering.push_back(Covering{drawing.image, drawing.pixels, drawing.left, drawing.top});
         top = std::min(top, drawing.top - drawing.drawn.y);
         bottom = std::max(bottom, drawing.top - drawing.drawn.y + drawing.height);
     }
+    if (!coverRows.empty() && covering == covered) return;
+    covered = std::move(covering);
     coverTop = top;
     coverRows.assign(top < bottom ? static_cast<size_t>(bottom - top) + 1 : 1, 0);
     const auto each = [&](const auto& visit) {

@@ -139,6 +139,14 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     std::vector<int32_t> coverRows;
     std::vector<int32_t> coverSpans;
     uint64_t coverMoves = 0;
+    // The pictures counted in what covers the landscape, with their pixels and places.
+    struct Covering {
+        const Bitmap* image;
+        const uint8_t* pixels;
+        int32_t left, top;
+        bool operator==(const Covering&) const = default;
+    };
+    std::vector<Covering> covered;
     std::vector<Planned> plan;
     // For layer l and block n, the first of their drawings in the plan is at l * blocks + n.
     std::vector<int32_t> planStart;
