@@ -316,21 +316,24 @@ inline void DrawRun(uint8_t* d, uint32_t kind, const uint8_t* data, int32_t coun
 // Draws the run whose word `run` points at from column x of `d`, cut at `width`, and steps past it. The
 // pointer steps past the word before the run is drawn, so that after a transparent run the next word's
 // place is known before this word's length is read.
-template <bool ShadowRuns, bool Translate>
+// When `Whole`, no run reaches past `width`.
+template <bool ShadowRuns, bool Translate, bool Whole>
 inline void DrawWord(uint8_t* d, const uint8_t*& run, int32_t& x, int32_t width, const RemapTable* shadow,
                      const RemapTable* literal) {
     const uint32_t word = Word(run);
     const int32_t length = static_cast<int32_t>(word & kLengthMask);
     const uint32_t kind = word & kKindMask;
     run += 2;
-    DrawRun<ShadowRuns, Translate>(d + x, kind, run, std::min(length, width - x), shadow, literal);
+    DrawRun<ShadowRuns, Translate>(d + x, kind, run, Whole ? length : std::min(length, width - x), shadow,
+                                   literal);
     if (kind == kLiteralRun) run += length;
     x += length;
 }
 
 // Draws the runs of one row record, which ends at `recordEnd`, from column 0: `width` columns from `d`.
-// Inlined into the walk over the rows: a call for each row costs a fifth of a sprite's time.
-template <bool ShadowRuns, bool Translate>
+// Inlined into the walk over the rows: a call for each row costs a fifth of a sprite's time. When `Whole`,
+// the rows are `width` pixels wide, and the record's end alone ends the walk.
+template <bool ShadowRuns, bool Translate, bool Whole>
 [[gnu::always_inline]] inline void DecodeRow(uint8_t* d, const uint8_t* run, const uint8_t* recordEnd,
                                              int32_t width, const RemapTable* shadow,
                                              const RemapTable* literal) {
@@ -343,7 +346,8 @@ template <bool ShadowRuns, bool Translate>
         x = Word(run) & kLengthMask;
         run += 2;
     }
-    while (x < width && run < stop) DrawWord<ShadowRuns, Translate>(d, run, x, width, shadow, literal);
+    while ((Whole || x < width) && run < stop)
+        DrawWord<ShadowRuns, Translate, Whole>(d, run, x, width, shadow, literal);
 }
 
 // The same from `firstColumn` on: runs wholly left of it are passed over, a run across it drawn from it.
@@ -366,6 +370,40 @@ void DecodeRowFrom(uint8_t* d, const uint8_t* run, int32_t firstColumn, int32_t 
     }
 }
 
+// The width of the row whose record starts at `record`: its runs' lengths added.
+int32_t RecordWidth(const uint8_t* record) {
+    const uint8_t* const end = record + (Word(record) & kLengthMask);
+    int32_t width = 0;
+    for (const uint8_t* run = record + 2; run < end;) {
+        const uint16_t word = Word(run);
+        width += word & kLengthMask;
+        run += 2 + ((word & kKindMask) == kLiteralRun ? (word & kLengthMask) : 0);
+    }
+    return width;
+}
+
+// Draws `rows` rows from column 0, from the record at `record` on.
+template <bool ShadowRuns, bool Translate, bool Whole>
+void DecodeRows(uint8_t* destination, const uint8_t* record, int32_t width, int32_t rows, ptrdiff_t stride,
+                const RemapTable* shadow, const RemapTable* literal) {
+    int32_t r = 0;
+    // A header whose top bits are clear, as the encoder writes them, gives the next record's place with one
+    // addition; the first that is not sends the remaining rows through the masked walk.
+    for (; r < rows; ++r, destination += stride) {
+        const uint32_t header = Word(record);
+        if (header > kLengthMask) [[unlikely]]
+            break;
+        const uint8_t* run = record + 2;
+        record += header;
+        DecodeRow<ShadowRuns, Translate, Whole>(destination, run, record, width, shadow, literal);
+    }
+    for (; r < rows; ++r, destination += stride) {
+        const uint8_t* run = record + 2;
+        record += Word(record) & kLengthMask;
+        DecodeRow<ShadowRuns, Translate, Whole>(destination, run, record, width, shadow, literal);
+    }
+}
+
 template <bool ShadowRuns, bool Translate>
 void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
             int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
@@ -375,22 +413,13 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
     const ptrdiff_t stride = width + destinationSkip;
     // Each row finds its record and its first pixel without waiting on the runs of the row before.
     if (firstColumn == 0) {
-        int32_t r = 0;
-        // A header whose top bits are clear, as the encoder writes them, gives the next record's place with
-        // one addition; the first that is not sends the remaining rows through the masked walk.
-        for (; r < rows; ++r, destination += stride) {
-            const uint32_t header = Word(record);
-            if (header > kLengthMask) [[unlikely]]
-                break;
-            const uint8_t* run = record + 2;
-            record += header;
-            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
-        }
-        for (; r < rows; ++r, destination += stride) {
-            const uint8_t* run = record + 2;
-            record += Word(record) & kLengthMask;
-            DecodeRow<ShadowRuns, Translate>(destination, run, record, width, shadow, literal);
-        }
+        // Drawn to its full width, as most pictures are, no run needs cutting at the right.
+        if (rows > 0 && RecordWidth(record) == width)
+            DecodeRows<ShadowRuns, Translate, true>(destination, record, width, rows, stride, shadow,
+                                                    literal);
+        else
+            DecodeRows<ShadowRuns, Translate, false>(destination, record, width, rows, stride, shadow,
+                                                     literal);
     } else {
         for (int32_t r = 0; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;
