@@ -404,6 +404,39 @@ void DecodeRows(uint8_t* destination, const uint8_t* record, int32_t width, int3
     }
 }
 
+#if defined(__x86_64__)
+// Rows drawn whole, without shadow runs or a table, on a processor with masked vectors. Most rows of a
+// sprite are a transparent run, one literal run and at most one word more: such a row is drawn with one
+// masked copy, no walk over its runs; other rows take the walk.
+VX_MASKED_VECTORS void PlainRowsMasked(uint8_t* destination, const uint8_t* record, int32_t width,
+                                       int32_t rows, ptrdiff_t stride) {
+    for (int32_t r = 0; r < rows; ++r, destination += stride) {
+        const uint32_t header = Word(record) & kLengthMask;
+        const uint8_t* const run = record + 2;
+        record += header;
+        // A record of more than two words: its first two are within it.
+        if (header > 6) {
+            const uint32_t first = Word(run);
+            const uint32_t second = Word(run + 2);
+            const uint32_t count = second & kLengthMask;
+            // The literal's pixels end at the record's end or at the last word, which draws nothing here.
+            if ((first & kKindMask) == kTransparentRun && (second & kKindMask) == kLiteralRun &&
+                run + 4 + count + 2 >= record) {
+                uint8_t* const d = destination + (first & kLengthMask);
+                if (count <= 64) {
+                    const __mmask64 part = FirstBytes(static_cast<int32_t>(count));
+                    _mm512_mask_storeu_epi8(d, part, _mm512_maskz_loadu_epi8(part, run + 4));
+                } else {
+                    MaskedCopy(d, run + 4, static_cast<int32_t>(count));
+                }
+                continue;
+            }
+        }
+        DecodeRow<false, false, true>(destination, run, record, width, nullptr, nullptr);
+    }
+}
+#endif
+
 template <bool ShadowRuns, bool Translate>
 void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, int32_t rowsToSkip,
             int32_t width, int32_t rows, int32_t destinationSkip, const RemapTable* shadow,
@@ -414,12 +447,19 @@ void Decode(uint8_t* destination, const uint8_t* encoded, int32_t firstColumn, i
     // Each row finds its record and its first pixel without waiting on the runs of the row before.
     if (firstColumn == 0) {
         // Drawn to its full width, as most pictures are, no run needs cutting at the right.
-        if (rows > 0 && RecordWidth(record) == width)
+        if (rows > 0 && RecordWidth(record) == width) {
+#if defined(__x86_64__)
+            if (!ShadowRuns && !Translate && UsedVectors() == BlitVectors::k64) {
+                PlainRowsMasked(destination, record, width, rows, stride);
+                return;
+            }
+#endif
             DecodeRows<ShadowRuns, Translate, true>(destination, record, width, rows, stride, shadow,
                                                     literal);
-        else
+        } else {
             DecodeRows<ShadowRuns, Translate, false>(destination, record, width, rows, stride, shadow,
                                                      literal);
+        }
     } else {
         for (int32_t r = 0; r < rows; ++r, destination += stride) {
             const uint8_t* run = record + 2;

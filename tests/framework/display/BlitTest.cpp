@@ -258,45 +258,53 @@ TEST(DecodeRunsShadow, ShadowRunsPassTheDestinationThroughTheShadowTableNeverThe
     EXPECT_THAT(destination, ElementsAreArray(Bytes{41, 7, 60, 70, 80}));
 }
 
-// A row of a transparent run of 3, a literal run of every length up to 140, a shadow run of 2 (transparent
-// for the decoder without shadow runs) and a transparent run of 1, drawn whole and cut at either edge, with
-// and without the literal table: every column drawn takes its run's rule and no byte around them changes.
+// A row of a transparent run of 3, a literal run of every length up to 140 and a tail of a shadow run of 2
+// and a transparent run of 1, a shadow run of 3, or nothing (shadow runs are transparent for the decoder
+// without them), drawn whole and cut at either edge, with and without the literal table, at every vector
+// width: every column drawn takes its run's rule and no byte around them changes.
 TEST(DecodeRuns, RunsOfEveryLengthWriteExactlyTheirColumns) {
-    for (uint16_t n = 1; n <= 140; ++n) {
-        Bytes literal(n);
-        for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
-        const int32_t full = n + 6;
-        for (bool shadowRuns : {false, true}) {
-            const Bytes row = Row({{kTransparentRun, 3, {}},
-                                   {kLiteralRun, n, literal},
-                                   {shadowRuns ? kShadowRun : kTransparentRun, 2, {}},
-                                   {kTransparentRun, 1, {}}});
-            for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
-                for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
-                    for (int32_t width : {full - first, (full - first + 1) / 2}) {
-                        Bytes destination(static_cast<size_t>(full + 16), 40);
-                        if (shadowRuns)
-                            DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1, 0,
-                                             kShadow, table);
-                        else
-                            DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0, table);
-                        Bytes expected(destination.size(), 40);
-                        for (int32_t c = first; c < first + width; ++c) {
-                            uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
-                            if (c >= 3 && c < 3 + n) {
-                                const uint8_t value = literal[static_cast<size_t>(c - 3)];
-                                pixel = table != nullptr ? (*table)[value] : value;
-                            } else if (shadowRuns && c >= 3 + n && c < 5 + n) {
-                                pixel = kShadow[40];
+    AtEveryVectorWidth([] {
+        for (uint16_t n = 1; n <= 140; ++n) {
+            Bytes literal(n);
+            for (uint16_t i = 0; i < n; ++i) literal[i] = static_cast<uint8_t>(i % 250 + 1);
+            for (const int32_t tail : {2, 1, 0})
+                for (bool shadowRuns : {false, true}) {
+                    const uint16_t shadowKind = shadowRuns ? kShadowRun : kTransparentRun;
+                    std::vector<::Run> runs = {{kTransparentRun, 3, {}}, {kLiteralRun, n, literal}};
+                    if (tail == 2) runs.insert(runs.end(), {{shadowKind, 2, {}}, {kTransparentRun, 1, {}}});
+                    if (tail == 1) runs.push_back({shadowKind, 3, {}});
+                    const int32_t shadowed = tail == 2 ? 2 : tail == 1 ? 3 : 0;
+                    const int32_t full = n + 3 + (tail == 0 ? 0 : 3);
+                    const Bytes row = Row(runs);
+                    for (const RemapTable* table : {static_cast<const RemapTable*>(nullptr), &kTable})
+                        for (int32_t first : {0, 1, 3, 4, 3 + n / 2, n + 3})
+                            for (int32_t width : {full - first, (full - first + 1) / 2}) {
+                                if (width <= 0) continue;
+                                Bytes destination(static_cast<size_t>(full + 16), 40);
+                                if (shadowRuns)
+                                    DecodeRunsShadow(destination.data() + 8, row.data(), first, 0, width, 1,
+                                                     0, kShadow, table);
+                                else
+                                    DecodeRuns(destination.data() + 8, row.data(), first, 0, width, 1, 0,
+                                               table);
+                                Bytes expected(destination.size(), 40);
+                                for (int32_t c = first; c < first + width; ++c) {
+                                    uint8_t& pixel = expected[static_cast<size_t>(8 + c - first)];
+                                    if (c >= 3 && c < 3 + n) {
+                                        const uint8_t value = literal[static_cast<size_t>(c - 3)];
+                                        pixel = table != nullptr ? (*table)[value] : value;
+                                    } else if (shadowRuns && c >= 3 + n && c < 3 + n + shadowed) {
+                                        pixel = kShadow[40];
+                                    }
+                                }
+                                ASSERT_THAT(destination, ElementsAreArray(expected))
+                                    << "literal " << n << ", tail of " << tail << " words, columns " << first
+                                    << " to " << first + width - 1 << (table != nullptr ? ", translated" : "")
+                                    << (shadowRuns ? ", shadow runs" : "");
                             }
-                        }
-                        ASSERT_THAT(destination, ElementsAreArray(expected))
-                            << "literal " << n << ", columns " << first << " to " << first + width - 1
-                            << (table != nullptr ? ", translated" : "")
-                            << (shadowRuns ? ", shadow runs" : "");
-                    }
+                }
         }
-    }
+    });
 }
 
 TEST(DecodeRuns, RowsEndingInALiteralRunOrMadeOfOneRunAreDrawnWhole) {
