@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "platform/core/files.h"
 #include "platform/core/win32/messages.h"
@@ -31,7 +30,7 @@ constexpr int kHighestTrack = 99;
 // A track file's format and where its samples lie.
 struct Track {
     WAVEFORMATEX format{};
-    std::vector<uint8_t> data;  // only when read for playing
+    std::streamoff dataAt = 0;  // where the samples begin in the file
     DWORD dataBytes = 0;
 
     DWORD Frames() const { return dataBytes / format.nBlockAlign; }
@@ -50,9 +49,9 @@ uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-// Reads a PCM wave file: its format, and its samples when `withData`. Nothing for a file that is missing,
-// damaged or of another format.
-std::optional<Track> ReadTrack(const std::string& path, bool withData) {
+// Reads the head of a PCM wave file: its format and where its samples lie. Nothing for a file that is
+// missing, damaged or of another format.
+std::optional<Track> ReadTrack(const std::string& path) {
     std::ifstream file(platform::MapPath(path), std::ios::binary);
     if (!file) return std::nullopt;
     uint8_t riff[12];
@@ -87,12 +86,7 @@ std::optional<Track> ReadTrack(const std::string& path, bool withData) {
             const auto left = static_cast<uint64_t>(file.tellg() - at);
             if (size > left || size < track.format.nBlockAlign) return std::nullopt;
             track.dataBytes = size - size % track.format.nBlockAlign;
-            if (withData) {
-                track.data.resize(track.dataBytes);
-                file.seekg(at);
-                if (!file.read(reinterpret_cast<char*>(track.data.data()), track.dataBytes))
-                    return std::nullopt;
-            }
+            track.dataAt = static_cast<std::streamoff>(at);
             return track;
         } else {
             file.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
@@ -135,7 +129,7 @@ std::string TrackPath(const Disc& disc, int track) {
 int TrackCount(const Disc& disc) {
     if (disc.folder.empty()) return 0;
     int last = 0;
-    for (int t = 2; t <= kHighestTrack && ReadTrack(TrackPath(disc, t), false).has_value(); ++t) last = t;
+    for (int t = 2; t <= kHighestTrack && ReadTrack(TrackPath(disc, t)).has_value(); ++t) last = t;
     return last;
 }
 
@@ -227,7 +221,7 @@ MCIERROR Status(Disc& disc, DWORD_PTR flags, MCI_STATUS_PARMS* status) {
     if (status->dwItem != MCI_STATUS_LENGTH) return MCIERR_UNSUPPORTED_FUNCTION;
     if ((flags & MCI_TRACK) == 0) return MCIERR_UNSUPPORTED_FUNCTION;
     if (status->dwTrack < 2 || status->dwTrack > static_cast<DWORD>(tracks)) return MCIERR_OUTOFRANGE;
-    const std::optional<Track> track = ReadTrack(TrackPath(disc, static_cast<int>(status->dwTrack)), false);
+    const std::optional<Track> track = ReadTrack(TrackPath(disc, static_cast<int>(status->dwTrack)));
     if (!track) return MCIERR_HARDWARE;
     const uint64_t cd =
         static_cast<uint64_t>(track->Frames()) * kCdFramesPerSecond / track->format.nSamplesPerSec;
@@ -247,7 +241,7 @@ MCIERROR Play(Disc& disc, DWORD_PTR flags, const MCI_PLAY_PARMS* play) {
     if (number == 0) number = 2;
     if ((flags & MCI_TO) != 0 && MCI_TMSF_TRACK(play->dwTo) != number) return MCIERR_OUTOFRANGE;
     if (number < 2 || number > tracks) return MCIERR_OUTOFRANGE;
-    std::optional<Track> track = ReadTrack(TrackPath(disc, number), true);
+    std::optional<Track> track = ReadTrack(TrackPath(disc, number));
     if (!track) return MCIERR_HARDWARE;
     uint64_t from = number == disc.track ? disc.standing : 0;
     if ((flags & MCI_FROM) != 0)
@@ -268,11 +262,19 @@ MCIERROR Play(Disc& disc, DWORD_PTR flags, const MCI_PLAY_PARMS* play) {
                              static_cast<DWORD>((to - from) * align), 0, &track->format};
     IDirectSoundBuffer* buffer = nullptr;
     if (disc.sound->CreateSoundBuffer(&description, &buffer, nullptr) != DS_OK) return MCIERR_HARDWARE;
+    // The part played is read straight into the buffer: a track is megabytes, read anew at each play.
     void* part = nullptr;
     DWORD bytes = 0;
     if (buffer->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) == DS_OK) {
-        std::memcpy(part, track->data.data() + from * align, bytes);
+        std::ifstream file(platform::MapPath(TrackPath(disc, number)), std::ios::binary);
+        const bool read = file.seekg(track->dataAt + static_cast<std::streamoff>(from * align)) &&
+                          file.read(static_cast<char*>(part), static_cast<std::streamsize>(bytes));
         buffer->Unlock(part, bytes, nullptr, 0);
+        // A file cut or changed since its head was read plays nothing.
+        if (!read) {
+            buffer->Release();
+            return MCIERR_HARDWARE;
+        }
     }
     buffer->SetVolume(Millibels(disc.volume));
 

@@ -20,8 +20,9 @@
 
 namespace {
 
-// A mono 16-bit wave of 22050 frames a second holding `frames` samples of `level`.
-std::string Wave(int frames, int16_t level) {
+// A mono 16-bit wave of 22050 frames a second holding `frames` samples of `level`, its second half of
+// `later`.
+std::string Wave(int frames, int16_t level, int16_t later) {
     std::string bytes;
     const auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
@@ -43,7 +44,7 @@ std::string Wave(int frames, int16_t level) {
     put16(16);
     bytes += "data";
     put32(data);
-    for (int i = 0; i < frames; ++i) put16(static_cast<uint16_t>(level));
+    for (int i = 0; i < frames; ++i) put16(static_cast<uint16_t>(i < frames / 2 ? level : later));
     return bytes;
 }
 
@@ -63,8 +64,8 @@ class MciTest : public ::testing::Test {
   protected:
     MciTest() {
         std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/cdtrack02.wav", std::ios::binary) << Wave(33075, 10000);
-        std::ofstream(folder + "/cdtrack03.wav", std::ios::binary) << Wave(11025, 10000);
+        std::ofstream(folder + "/cdtrack02.wav", std::ios::binary) << Wave(33075, 10000, 10000);
+        std::ofstream(folder + "/cdtrack03.wav", std::ios::binary) << Wave(11025, 10000, 20000);
         std::ofstream(folder + "/cdtrack04.wav", std::ios::binary) << "RIFF....WAVEdata";
         platform::SetDiscFolder(folder);
         WNDCLASS windowClass{};
@@ -137,7 +138,7 @@ TEST_F(MciTest, TheDiscAnswersItsTracksAndTheirLengths) {
     EXPECT_EQ(Status(MCI_STATUS_LENGTH, 0, answer), MCIERR_UNSUPPORTED_FUNCTION) << "the whole disc's length";
 
     // A chunk that claims more than the file holds ends the track file: it is no track.
-    std::string lying = Wave(100, 10000);
+    std::string lying = Wave(100, 10000, 10000);
     lying.insert(12, std::string("junk\xFF\xFF\xFF\xFF", 8));
     std::ofstream(folder + "/cdtrack03.wav", std::ios::binary | std::ios::trunc) << lying;
     ASSERT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS, 0, answer), 0u);
@@ -180,6 +181,13 @@ TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     platform.RunFor(1000);
     EXPECT_NEAR(static_cast<double>(Heard().first), platform::kMixRate / 2, 2.0) << "the last half second";
     EXPECT_EQ(Notes().size(), 4u);
+
+    // A play from within a track hears the samples from there on.
+    ASSERT_EQ(Play(MCI_MAKE_TMSF(3, 0, 0, 30), MCI_MAKE_TMSF(3, 0, 0, 37), false), 0u);
+    platform.RunFor(300);
+    const auto [later, loudest] = Heard();
+    EXPECT_NEAR(static_cast<double>(later), platform::kMixRate * 7 / 75, 2.0);
+    EXPECT_EQ(loudest, 20000);
 }
 
 TEST_F(MciTest, TheAuxiliaryDeviceSetsTheDiscsVolume) {
