@@ -51,6 +51,21 @@ bool RangeMessage(HWND window, UINT message, LRESULT* result) {
     }
 }
 
+// The number a buddy's text shows: an optional minus and the digits, thousands separators skipped; 0 when
+// there is none.
+int BuddyInt(HWND buddy) {
+    char text[32] = {};
+    GetWindowText(buddy, text, sizeof text);
+    const char* at = text;
+    while (*at == ' ') ++at;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    long long value = 0;
+    for (; (*at >= '0' && *at <= '9') || *at == ','; ++at)
+        if (*at != ',') value = std::min<long long>(value * 10 + (*at - '0'), 1 << 16);
+    return static_cast<int>(negative ? -value : value);
+}
+
 // The progress bar: the track filled from the low end up to the position.
 void PaintProgress(HWND window, const Range& r, bool vertical) {
     PAINTSTRUCT paint;
@@ -97,12 +112,13 @@ int Length(const RECT& r, bool vertical) {
     return vertical ? r.bottom - r.top : r.right - r.left;
 }
 
-// An arrow button, its triangle pointing toward its end of the bar.
-void DrawArrow(HDC dc, const RECT& button, bool vertical, bool towardLow, bool active) {
+// An arrow button, its triangle pointing toward its end of the bar, as many rows deep as a `share` of the
+// button's shorter side.
+void DrawArrow(HDC dc, const RECT& button, bool vertical, bool towardLow, bool active, int share = 4) {
     if (Empty(button)) return;
     FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &button, GetSysColorBrush(COLOR_WINDOWFRAME));
-    int size = std::max(1, std::min(button.right - button.left, button.bottom - button.top) / 4);
+    int size = std::max(1, std::min(button.right - button.left, button.bottom - button.top) / share);
     int centreX = (button.left + button.right) / 2;
     int centreY = (button.top + button.bottom) / 2;
     HBRUSH ink = GetSysColorBrush(active ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
@@ -346,6 +362,9 @@ LRESULT UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lParam) {
     if (RangeMessage(updown, message, &result)) return result;
     bool vertical = (StyleOf(updown) & UDS_HORZ) == 0;
     auto stepTo = [&](int delta) {
+        // A buddy that shows the position holds it as text, which the player may have typed over.
+        if (r.buddy != nullptr && (StyleOf(updown) & UDS_SETBUDDYINT) != 0)
+            r.position = Clamp(r, BuddyInt(r.buddy));
         int next = r.position + delta;
         if ((StyleOf(updown) & UDS_WRAP) != 0 &&
             (next > std::max(r.low, r.high) || next < std::min(r.low, r.high)))
@@ -362,6 +381,8 @@ LRESULT UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             r.low = 100;
             r.high = 0;
+            // The window made just before it, as a dialog's template lists it, is its buddy.
+            if ((StyleOf(updown) & UDS_AUTOBUDDY) != 0) r.buddy = GetWindow(updown, GW_HWNDPREV);
             return 0;
         case UDM_SETRANGE:
             r.high = static_cast<SHORT>(LOWORD(lParam));
@@ -396,10 +417,10 @@ LRESULT UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lParam) {
                                   : RECT{0, 0, client.right / 2, client.bottom};
             RECT second = vertical ? RECT{0, client.bottom / 2, client.right, client.bottom}
                                    : RECT{client.right / 2, 0, client.right, client.bottom};
-            for (RECT* half : {&first, &second}) {
-                FillRect(dc, half, GetSysColorBrush(COLOR_BTNFACE));
-                FrameRect(dc, half, GetSysColorBrush(COLOR_WINDOWFRAME));
-            }
+            // Its halves are half as deep as a scroll bar's arrows: their triangles take a third.
+            const bool active = IsWindowEnabled(updown) != FALSE;
+            DrawArrow(dc, first, vertical, true, active, 3);
+            DrawArrow(dc, second, vertical, false, active, 3);
             EndPaint(updown, &paint);
             return 0;
         }

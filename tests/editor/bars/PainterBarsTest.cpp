@@ -103,6 +103,32 @@ TEST_F(Bars, TheMapPainterStartsOnNoneWithAltitudeOneAndKeepsTheLowByteOfWhatIsT
     EXPECT_EQ(0, mapBar.GetMode());
 }
 
+TEST_F(Bars, TheAltitudeArrowsStepTheBoxFromWhatItShowsWithinZeroToNine) {
+    HWND spin = GetDlgItem(mapBar.m_hWnd, CMapPainterBar::kAltitudeSpin);
+    RECT rect{};
+    GetClientRect(spin, &rect);
+    const auto arrow = [&](bool up) {
+        POINT point{rect.right / 2, up ? 2 : rect.bottom - 3};
+        ClientToScreen(spin, &point);
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, point, 0);
+        test.DispatchPending();
+        char text[16] = {};
+        GetDlgItemText(mapBar.m_hWnd, CMapPainterBar::kAltitudeBox, text, sizeof text);
+        EXPECT_EQ(std::to_string(mapBar.GetAltitude()), text);
+        return mapBar.GetAltitude();
+    };
+    EXPECT_EQ(2, arrow(true));
+    EXPECT_EQ(3, arrow(true));
+    EXPECT_EQ(2, arrow(false));
+    Type(mapBar, CMapPainterBar::kAltitudeBox, "8");
+    EXPECT_EQ(9, arrow(true));
+    EXPECT_EQ(9, arrow(true));
+    Type(mapBar, CMapPainterBar::kAltitudeBox, "0");
+    EXPECT_EQ(0, arrow(false));
+}
+
 TEST_F(Bars, EachTerrainButtonHasItsPictureBesideIt) {
     test.DispatchPending();
     // The pictures follow the buttons in the bar's order; each shows the colour of its terrain: blue

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,43 @@ TEST_F(ScrollBarTest, ArrowsStepTrackPagesAndTheDraggedThumbTellsItsPosition) {
     told.clear();
     Drag(POINT{110, 8}, POINT{110, 8});
     EXPECT_TRUE(told.empty());
+}
+
+// The ink of each half of an up-down control: for each row of the half's inside, how many of its pixels
+// differ from the button's face.
+std::vector<int> InkRows(const platform::SurfaceView& view, const RECT& half) {
+    const BYTE face = view.top[(half.top + 1) * view.stride + half.left + 1];
+    std::vector<int> rows;
+    for (int y = half.top + 1; y < half.bottom - 1; ++y) {
+        int ink = 0;
+        for (int x = half.left + 1; x < half.right - 1; ++x) ink += view.top[y * view.stride + x] != face;
+        if (ink > 0) rows.push_back(ink);
+    }
+    return rows;
+}
+
+TEST(UpDownTest, EachHalfShowsAnArrowPointingItsWay) {
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    for (auto [width, height] : {std::pair{16, 20}, std::pair{15, 22}}) {
+        SCOPED_TRACE(height);
+        HWND updown = CreateWindow(UPDOWN_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, updown);
+        test.DispatchPending();
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(updown);
+        ASSERT_TRUE(view);
+        RECT client{};
+        GetClientRect(updown, &client);
+        const std::vector<int> up = InkRows(*view, RECT{0, 0, client.right, client.bottom / 2});
+        const std::vector<int> down = InkRows(*view, RECT{0, client.bottom / 2, client.right, client.bottom});
+        // A triangle of at least three rows, its tip toward its end of the range.
+        ASSERT_LE(3u, up.size());
+        ASSERT_LE(3u, down.size());
+        EXPECT_LT(up.front(), up.back());
+        EXPECT_GT(down.front(), down.back());
+        DestroyWindow(updown);
+    }
 }
 
 }  // namespace
