@@ -34,6 +34,15 @@ int main(int argc, char** argv) {
     UseBuildInstallation();
     std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open();
     CVxeditApp app(EditorResources);
+    // Told to end from outside (the session ends, Ctrl+C in a terminal), the editor closes its frame as Exit
+    // does, each modified scenario asking first; while a dialog holds the frame, or before the frame is
+    // made, the request waits.
+    if (screen)
+        screen->SetQuitHandler([&app] {
+            const HWND frame = app.m_pMainWnd != nullptr ? app.m_pMainWnd->m_hWnd : nullptr;
+            if (frame == nullptr || !IsWindowEnabled(frame)) return false;
+            return PostMessage(frame, WM_CLOSE, 0, 0) != FALSE;
+        });
     for (int i = 1; i < argc; ++i) app.m_arguments.emplace_back(argv[i]);
     if (!app.InitInstance()) return 1;
     return app.Run();

@@ -3,7 +3,9 @@
 // editor's accelerator table gives its command (New asks for the new scenario's information, Open opens the
 // file named in its chooser, Save writes the scenario, Print writes its picture to the file named, and the
 // editing keys, which no command answers, change nothing); a scenario title typed with every printable
-// character is saved whole.
+// character is saved whole. Told to end from outside, the editor closes as Exit does.
+#include <signal.h>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -73,6 +75,15 @@ class EditorKeysOnScreen : public ProgramOnScreen {
     Picture ChangedFrom(const Picture& before) {
         if (Await([&before](const Picture& now) { return now != before; }).empty()) return {};
         return Settled();
+    }
+
+    // Scene, its first item Information...: the screen once the scenario information shows over `before`,
+    // empty when it never did.
+    Picture OpenInformation(const Picture& before) {
+        Press({"Alt_L", "s"});
+        Settled();
+        Press({"Return"});
+        return ChangedFrom(before);
     }
 
     // Leaves the program by its File menu's Exit: whether it ended by itself, asking nothing.
@@ -211,11 +222,8 @@ TEST_F(EditorKeysOnScreen, AScenarioTitleTypedWithEveryPrintableCharacterIsSaved
     const Picture before = Settled();
     ASSERT_FALSE(before.empty()) << "the editor never settled";
 
-    // Scene, its first item Information..., the title typed in place of the one there, and OK by Return.
-    Press({"Alt_L", "s"});
-    Settled();
-    Press({"Return"});
-    const Picture information = ChangedFrom(before);
+    // The scenario information, the title typed in place of the one there, and OK by Return.
+    const Picture information = OpenInformation(before);
     ASSERT_FALSE(information.empty()) << "the scenario information did not open";
     std::string printable;
     for (char c = ' '; c <= '~'; ++c) printable += c;
@@ -233,6 +241,39 @@ TEST_F(EditorKeysOnScreen, AScenarioTitleTypedWithEveryPrintableCharacterIsSaved
     EXPECT_EQ(printable, SavedText(EditorFileBytes(scenario), 0));
     EXPECT_EQ(author, SavedText(EditorFileBytes(scenario), 1));
     EXPECT_TRUE(ExitByMenu()) << "the editor did not end by itself on Exit once saved";
+}
+
+TEST_F(EditorKeysOnScreen, ToldToEndFromOutsideTheEditorClosesAsExitDoesAskingForAModifiedScenario) {
+    ASSERT_TRUE(MakeInstallation());
+    const fs::path scenario = battles / "SABIS.SCN";
+    const std::string saved = EditorFileBytes(scenario);
+    // Nothing modified: it ends at once.
+    ASSERT_TRUE(StartEditor(scenario));
+    ASSERT_FALSE(Settled().empty()) << "the editor never settled";
+    std::optional<int> status = EndBy(SIGTERM);
+    ASSERT_TRUE(status.has_value()) << "the editor did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+
+    // The title changed: it asks whether to save, and No ends it with the file as it was.
+    ASSERT_TRUE(StartEditor(scenario));
+    const Picture before = Settled();
+    ASSERT_FALSE(before.empty()) << "the editor never settled";
+    const Picture information = OpenInformation(before);
+    ASSERT_FALSE(information.empty()) << "the scenario information did not open";
+    TypeAfresh("Changed");
+    Press({"Return"});
+    const Picture modified = ChangedFrom(information);
+    ASSERT_FALSE(modified.empty());
+    kill(program, SIGTERM);
+    const Picture asked = ChangedFrom(modified);
+    ASSERT_FALSE(asked.empty()) << "nothing was asked on SIGTERM";
+    WritePng("editor-ended-asks", asked);
+    EXPECT_TRUE(Running()) << "the modified scenario was not asked for";
+    Press({"n"});
+    status = EndBy(0);
+    ASSERT_TRUE(status.has_value()) << "the editor did not end on No";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(saved, EditorFileBytes(scenario));
 }
 
 }  // namespace
