@@ -113,17 +113,6 @@ constexpr const char* kBattleOnlyMessages[] = {
     "FinishLeader",      "InitLeader",   "FindLeader",     "ActiveGroup",    "GetUnitByNum",
     "GetCombatUnitByNum"};
 
-// The first unit of `list` with the number; numbers run from 0, so a negative one finds nothing.
-template <class T>
-T* FindByNumber(const List<T*>& list, int16_t number) {
-    for (T* unit : list) {
-        if (unit->GetUnitNumber() == number) {
-            return unit;
-        }
-    }
-    return nullptr;
-}
-
 template <class T>
 void DeleteAll(List<T*>& list) {
     T* item = nullptr;
@@ -258,6 +247,7 @@ void VXLogicalLayer::ResetBattle() {
     DeleteAll(groups);
     DeleteAll(leaders);
     DeleteAll(combatUnits);
+    unitsByNumberMade = false;
     delete landscape;
     landscape = nullptr;
     visitorAI.reset();
@@ -528,6 +518,7 @@ void VXLogicalLayer::TakeOver(rules::StagedBattle& staged, SCENARIO scenarioValu
                 landscape->AddUnitToHex(unit, unit->GetSecondHex());
             }
         }
+        unitsByNumberMade = false;
         unit->SetRoutEdge(unit->GetSide() == homeNation ? homeRoutEdge : visitorRoutEdge);
         static_cast<void>(
             Query(msg::LogicalUnitCreated, LogicalCommandInfo(static_cast<uint16_t>(unit->GetUnitNumber()),
@@ -601,6 +592,31 @@ void VXLogicalLayer::LinkSuperior(Leader& leader, const List<Leader*>& side) {
     }
 }
 
+const VXLogicalLayer::NumberedUnit* VXLogicalLayer::NumberedUnitAt(int16_t number) const {
+    if (!unitsByNumberMade) {
+        unitsByNumber.clear();
+        const auto slot = [this](int16_t at) -> NumberedUnit* {
+            if (at < 0) return nullptr;
+            if (static_cast<size_t>(at) >= unitsByNumber.size())
+                unitsByNumber.resize(static_cast<size_t>(at) + 1);
+            return &unitsByNumber[static_cast<size_t>(at)];
+        };
+        for (const List<Combat*>* side : {&visitorCombatUnits, &homeCombatUnits}) {
+            for (Combat* unit : *side) {
+                NumberedUnit* entry = slot(unit->GetUnitNumber());
+                if (entry != nullptr && entry->combat == nullptr) entry->combat = unit;
+            }
+        }
+        for (Leader* leader : leaders) {
+            NumberedUnit* entry = slot(leader->GetUnitNumber());
+            if (entry != nullptr && entry->leader == nullptr) entry->leader = leader;
+        }
+        unitsByNumberMade = true;
+    }
+    if (number < 0 || static_cast<size_t>(number) >= unitsByNumber.size()) return nullptr;
+    return &unitsByNumber[static_cast<size_t>(number)];
+}
+
 VXUnit* VXLogicalLayer::FindUnitByNumber(int16_t number) const {
     if (Combat* unit = FindCombatUnitByNumber(number)) {
         return unit;
@@ -609,14 +625,13 @@ VXUnit* VXLogicalLayer::FindUnitByNumber(int16_t number) const {
 }
 
 Combat* VXLogicalLayer::FindCombatUnitByNumber(int16_t number) const {
-    if (Combat* unit = FindByNumber(visitorCombatUnits, number)) {
-        return unit;
-    }
-    return FindByNumber(homeCombatUnits, number);
+    const NumberedUnit* entry = NumberedUnitAt(number);
+    return entry != nullptr ? entry->combat : nullptr;
 }
 
 Leader* VXLogicalLayer::FindLeaderByNumber(int16_t number) const {
-    return FindByNumber(leaders, number);
+    const NumberedUnit* entry = NumberedUnitAt(number);
+    return entry != nullptr ? entry->leader : nullptr;
 }
 
 short VXLogicalLayer::OnFindLeader(short groupId) {

@@ -400,6 +400,15 @@ class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
     List<Leader*> visitorLeaders;
     List<Leader*> computerLeaders;
     List<Leader*> localLeaders;
+    // The units by number, the first with each number as the lists give it (visitors, then home side, then
+    // leaders), made on first use after the battle's units were made or taken away.
+    struct NumberedUnit {
+        Combat* combat = nullptr;
+        Leader* leader = nullptr;
+    };
+    mutable std::vector<NumberedUnit> unitsByNumber;
+    mutable bool unitsByNumberMade = false;
+    const NumberedUnit* NumberedUnitAt(int16_t number) const;
     List<CombatStruct> pendingCombats;
     // The units that hear "BeginLeaderOrdersPhase" and "LegalUnits" through the layer, in the order they
     // joined; the layer subscribes to the two while any unit is listed.

@@ -344,6 +344,9 @@ TEST(ScenarioLoad, ASecondLoadReplacesTheBattleItFinds) {
 TEST(ScenarioLoad, CloseGameEmptiesTheLayerAndNumbersStartAgain) {
     BattleLoad battle;
     battle.Load(MinimalBattle());
+    // Looked up before the close: no unit of the closed battle is found after it, in the next one either.
+    ASSERT_NE(battle.layer.FindUnitByNumber(2), nullptr);
+    ASSERT_NE(battle.layer.FindLeaderByNumber(0), nullptr);
     fixtures::Sender shell;
     shell.AttachToBus(&battle.fixture.app);
     shell.Post(msg::CloseGame);
@@ -353,9 +356,20 @@ TEST(ScenarioLoad, CloseGameEmptiesTheLayerAndNumbersStartAgain) {
     EXPECT_EQ(battle.layer.AllCombatUnits()->Count(), 0);
     EXPECT_EQ(battle.layer.NextUnitNumber(), 0);
     EXPECT_EQ(battle.layer.HomeNation(), NATION_NONE);
+    EXPECT_EQ(battle.layer.FindUnitByNumber(2), nullptr);
+    EXPECT_EQ(battle.layer.FindLeaderByNumber(0), nullptr);
     shell.DetachFromBus();
     battle.Load(MinimalBattle(), "again.scn");
     EXPECT_EQ(Numbers(battle.layer.Leaders()), (std::vector<int16_t>{0, 1}));
+    const std::vector<Combat*> units = fixtures::Values(*battle.layer.AllCombatUnits());
+    ASSERT_FALSE(units.empty());
+    for (Combat* unit : units) {
+        EXPECT_EQ(battle.layer.FindUnitByNumber(unit->GetUnitNumber()), unit);
+        EXPECT_EQ(battle.layer.FindCombatUnitByNumber(unit->GetUnitNumber()), unit);
+    }
+    EXPECT_EQ(battle.layer.FindLeaderByNumber(0), fixtures::Values(battle.layer.Leaders())[0]);
+    EXPECT_EQ(battle.layer.FindUnitByNumber(-1), nullptr);
+    EXPECT_EQ(battle.layer.FindUnitByNumber(battle.layer.NextUnitNumber()), nullptr);
 }
 
 }  // namespace
