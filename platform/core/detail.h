@@ -26,6 +26,10 @@ std::shared_ptr<UserState> InstallUserState(std::shared_ptr<UserState> state);
 // the z-order, each group keeping its own order; called with the state's lock held whenever the order
 // changes.
 void KeepTopmostOnTop(UserState& s);
+// When the active window `going` is hidden, minimised or destroyed, the activation goes to its owner if it
+// can take it, else to the highest shown, enabled top-level window; to none when there is none. Called
+// without the state's lock; nothing when `going` is not the active window.
+void HandOnActivation(HWND going);
 // Driven clock only: sets the time and marks the timers that fell due.
 void SetDrivenTime(DWORD time);
 // The earliest due time of a live timer, if any.

@@ -462,6 +462,7 @@ BOOL DestroyWindow(HWND window) {
     }
     for (HWND other : owned) DestroyWindow(other);
     if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
+    platform::detail::HandOnActivation(window);
     SendMessage(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {

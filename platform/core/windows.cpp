@@ -180,6 +180,27 @@ void PlaceInZOrder(UserState& s, HWND window, HWND after) {
     platform::detail::KeepTopmostOnTop(s);
 }
 
+// The frame (borders, caption) is drawn again at the next paint, as its text or its activation changed.
+void RedrawFrame(UserState& s, HWND window) {
+    WindowRecord* record = Record(s, window);
+    if (record == nullptr || (record->style & WS_VISIBLE) == 0) return;
+    const RECT insets = platform::NonClientInsets(*record);
+    if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0) return;
+    record->frameNeeded = true;
+    record->updatePending = true;
+}
+
+// Whether the activation may be handed to `window` when the active window goes: a shown, enabled top-level
+// window, not minimised, not on its way out, not a tool window (a dropped list, a menu).
+bool CanTakeActivation(UserState& s, HWND window) {
+    platform::detail::Window* found = s.Find(window);
+    if (found == nullptr || found->destroying) return false;
+    const WindowRecord& record = found->record;
+    return record.parent == nullptr &&
+           (record.style & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE)) == WS_VISIBLE &&
+           (record.exStyle & WS_EX_TOOLWINDOW) == 0;
+}
+
 void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessage(window, message, wParam, lParam);
 }
@@ -256,6 +277,26 @@ void KeepTopmostOnTop(UserState& s) {
         return false;
     };
     std::stable_partition(s.stacking.begin(), s.stacking.end(), topmost);
+}
+
+void HandOnActivation(HWND going) {
+    UserState& s = State();
+    HWND next = nullptr;
+    {
+        Lock lock(s.mutex);
+        if (s.active != going) return;
+        WindowRecord* record = Record(s, going);
+        if (record != nullptr && CanTakeActivation(s, record->owner)) {
+            next = record->owner;
+        } else {
+            for (HWND window : s.stacking)
+                if (window != going && CanTakeActivation(s, window)) {
+                    next = window;
+                    break;
+                }
+        }
+    }
+    SetActiveWindow(next);
 }
 
 void RegisterSystemClasses() {
@@ -546,6 +587,7 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
     }
     SendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     bool activate = false;
+    bool handOn = false;
     {
         Lock lock(s.mutex);
         WindowRecord* record = Record(s, window);
@@ -571,9 +613,11 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
         }
         activate = (pos.flags & SWP_NOACTIVATE) == 0 && visible && !IsChildStyle(*record) &&
                    s.active != window && (pos.flags & (SWP_SHOWWINDOW)) != 0;
+        handOn = wasVisible && !visible && s.active == window;
     }
     SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (activate) SetActiveWindow(window);
+    if (handOn) platform::detail::HandOnActivation(window);
     return TRUE;
 }
 
@@ -654,7 +698,7 @@ BOOL ShowWindow(HWND window, int command) {
     SetWindowPos(window, nullptr, target.left, target.top, Width(target), Height(target), flags);
     if (!child && IsWindow(window)) {
         if (minimize || !show) {
-            if (GetActiveWindow() == window) SetActiveWindow(nullptr);
+            platform::detail::HandOnActivation(window);
         } else if (activate) {
             SetActiveWindow(window);
         }
@@ -803,7 +847,10 @@ HWND SetActiveWindow(HWND window) {
         if (previous == window) return previous;
         s.active = window;
         if (window != nullptr) PlaceInZOrder(s, window, HWND_TOP);
+        RedrawFrame(s, previous);
+        RedrawFrame(s, window);
     }
+    s.Notify();
     if (previous != nullptr && IsWindow(previous)) {
         HWND focus = GetFocus();
         bool inside = focus == previous || IsChild(previous, focus);
@@ -1265,10 +1312,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             WindowRecord* record = Record(s, window);
             if (record == nullptr) return FALSE;
             record->title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
-            if ((record->style & WS_CAPTION) == WS_CAPTION && (record->style & WS_VISIBLE) != 0) {
-                record->frameNeeded = true;
-                record->updatePending = true;
-            }
+            if ((record->style & WS_CAPTION) == WS_CAPTION) RedrawFrame(s, window);
             return TRUE;
         }
         case WM_GETTEXT: {

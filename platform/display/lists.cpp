@@ -488,8 +488,8 @@ void OpenDroppedList(HWND combo, Combo& c) {
     RegisterClass(&windowClass);  // fails harmlessly when the class is already known
     HWND owner = combo;
     while ((StyleOf(owner) & WS_CHILD) != 0 && GetParent(owner) != nullptr) owner = GetParent(owner);
-    c.popup = CreateWindowEx(WS_EX_TOPMOST, kDroppedListClass, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr,
-                             nullptr, nullptr);
+    c.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kDroppedListClass, "", WS_POPUP, 0, 0, 0, 0,
+                             owner, nullptr, nullptr, nullptr);
     if (c.popup == nullptr) return;
     SetWindowLongPtr(c.popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(combo));
     PlaceDroppedList(combo, c);

@@ -270,8 +270,8 @@ class MenuLoop {
         // Kept on the screen: moved left and up when it would pass the edge.
         at.x = std::max(0, std::min<int>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
         at.y = std::max(0, std::min<int>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
-        HWND window = CreateWindowEx(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, at.x, at.y, size.cx, size.cy,
-                                     owner_, nullptr, nullptr, nullptr);
+        HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, at.x, at.y,
+                                     size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOWNA);
         levels_.push_back(Level{menu, window, -1});
         Repaint();

@@ -505,9 +505,10 @@ TEST_F(GeometryTest, FocusMovesWithKillAndSetFocusAndLeavesWhatIsDisabled) {
     EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{
                   {frame, WM_ACTIVATE}, {other, WM_KILLFOCUS}, {second, WM_ACTIVATE}, {second, WM_SETFOCUS}}),
               Trace({WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}));
+    // Destroyed, it hands the activation back to the window below, which takes the focus itself.
     DestroyWindow(second);
-    EXPECT_EQ(nullptr, GetFocus());
-    EXPECT_EQ(nullptr, GetActiveWindow());
+    EXPECT_EQ(frame, GetActiveWindow());
+    EXPECT_EQ(frame, GetFocus());
 }
 
 TEST_F(GeometryTest, WindowTextGoesThroughTextMessagesAndIsCutToTheBuffer) {

@@ -37,9 +37,13 @@ order Host attack 5
 order Line attack 5
 )";
 
+inline constexpr uint32_t kInactiveCaption = 0x808080;
+
 // The box of the dialog whose caption is active, frame included: the topmost run of the active caption's
-// colour that is shorter than three quarters of the screen (the main window's own caption spans it), its
-// black outline three pixels out; nothing when no dialog is active.
+// colour that is shorter than three quarters of the screen and starts a caption, with none of that colour
+// just above it (the main window's own caption spans the screen, and when it is active the gaps between
+// the letters of its title make shorter runs below its top), its black outline three pixels out; nothing
+// when no dialog is active.
 inline std::optional<RECT> ActiveDialog(const Picture& screen) {
     const LONG width = screen.width, height = static_cast<LONG>(screen.size()) / std::max<LONG>(width, 1);
     for (LONG y = 0; y < height; ++y)
@@ -51,6 +55,10 @@ inline std::optional<RECT> ActiveDialog(const Picture& screen) {
             const LONG left = x;
             while (x < width && Pixel(screen, {x, y}) == kActiveCaption) ++x;
             if (x - left < 40 || x - left >= width * 3 / 4 || left < 3 || x + 3 > width || y < 3) continue;
+            bool underCaption = false;
+            for (LONG above = left; above < x && !underCaption; ++above)
+                underCaption = Pixel(screen, {above, y - 1}) == kActiveCaption;
+            if (underCaption) continue;
             RECT box{left - 3, y - 3, x + 3, y};
             while (box.bottom < height && Pixel(screen, {box.right - 1, box.bottom}) == 0) ++box.bottom;
             return box;
@@ -58,16 +66,16 @@ inline std::optional<RECT> ActiveDialog(const Picture& screen) {
     return std::nullopt;
 }
 
-// A dialog's active caption: most of its row between the two edges, and neither pixel just outside it.
+// A dialog's caption in the colour given (the active one unless said): most of its row between the two
+// edges, and neither pixel just outside it.
 struct Caption {
     LONG row, left, right;
-    bool On(const Picture& screen) const {
-        if (Pixel(screen, {left - 3, row}) == kActiveCaption ||
-            Pixel(screen, {right + 3, row}) == kActiveCaption)
+    bool On(const Picture& screen, uint32_t colour = kActiveCaption) const {
+        if (Pixel(screen, {left - 3, row}) == colour || Pixel(screen, {right + 3, row}) == colour)
             return false;
-        int blue = 0;
-        for (LONG x = left; x <= right; ++x) blue += Pixel(screen, {x, row}) == kActiveCaption ? 1 : 0;
-        return blue * 10 >= (right - left + 1) * 6;
+        int shown = 0;
+        for (LONG x = left; x <= right; ++x) shown += Pixel(screen, {x, row}) == colour ? 1 : 0;
+        return shown * 10 >= (right - left + 1) * 6;
     }
 };
 
@@ -110,6 +118,9 @@ inline Seen Recognise(const Picture& screen) {
     };
     for (const auto& [seen, caption] : captions)
         if (caption.On(screen)) return seen;
+    // After a combat's page the main window, the page's owner, has the activation back: the overall results
+    // stay open below it.
+    if (Caption{265, 3, 200}.On(screen, kInactiveCaption)) return Seen::kOverallCombatResults;
     // The end of the game's frame of brass and wood.
     if (Shows(screen, {{{126, 296}, 0xC8AA78}, {{512, 296}, 0xE0BF57}, {{136, 16}, 0xE0BF57}}))
         return Seen::kEndOfGame;
