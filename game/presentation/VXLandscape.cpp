@@ -524,24 +524,30 @@ int16_t VXLandscape::LoadGame(const std::string& path) {
     uint32_t sections[2] = {0, 0};
     int16_t count = 0;
     if (!reader.U32(sections[0]) || !reader.U32(sections[1]) || !reader.I16(count) || count < 0) return 0;
+    // Scars, arrows and sprites lie on hexes of the battle: a hex off the map, or the half hex at the foot of
+    // an odd column, where nothing stands (the normal view leaves it out at its left edge), is damage. The
+    // reversed view leaves out the foot of each even column instead, a hex of the battle like any other.
+    const int16_t rows = gridSize.width, columns = gridSize.height;
+    const auto battleHex = [rows, columns](int16_t hex) {
+        const int column = hex / 100, row = hex % 100;
+        return hex >= 0 && column < columns && row < rows && !(column % 2 == 1 && row == rows - 1);
+    };
     List<short> scars;
     for (int16_t k = 0; k < count; ++k) {
         int16_t hex = 0;
-        if (!reader.I16(hex)) return 0;
-        // A scar lies on a block of this map: a hex off it, or on the half hex left out at its left edge, is
-        // damage.
+        if (!reader.I16(hex) || !battleHex(hex)) return 0;
+        // A scar on a hex this view leaves out is not shown, as when it was made.
         const int16_t index = RegionToBlock(hex);
-        if (BlockAt(index) == nullptr) return 0;
-        scars.Append(index);
+        if (BlockAt(index) != nullptr) scars.Append(index);
     }
     ViewPart part;
     const uint32_t section = sections[IsReversed() ? 1 : 0];
     if (IsNormalSize() && section != 0) {
         if (section >= bytes->size() || !ReadViewPart(*bytes, section, part)) return 0;
         for (const BattleArrowStruct& arrow : part.arrows)
-            if (RegionToBlock(arrow.fromHex) < 0 || RegionToBlock(arrow.toHex) < 0) return 0;
+            if (!battleHex(arrow.fromHex) || !battleHex(arrow.toHex)) return 0;
         for (const auto& sprite : part.sprites)
-            if (RegionToBlock(sprite->GetRegion()) < 0) return 0;
+            if (!battleHex(sprite->GetRegion())) return 0;
     }
     // Every part read and checked: now it is applied.
     for (const short index : scars)

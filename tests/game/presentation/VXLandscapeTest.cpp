@@ -285,10 +285,11 @@ std::vector<std::string> Debris(const VXLandscape& landscape) {
 TEST_F(VXLandscapeTest, ALateBattlesDebrisIsSavedWholeAndReadBackWhateverFollowsTheBlock) {
     VXLandscape& normal = Make(0);
     VXLandscape& reversed = Make(kViewReversed);
-    // Far more debris on both views than a frame or record of the bus may hold.
+    // Far more debris on both views than a frame or record of the bus may hold, on hexes where units stand
+    // (the half hexes at the foot of the odd columns are no targets).
     for (int k = 0; k < 1200; ++k)
         for (VXLandscape* view : {&normal, &reversed})
-            view->AddMissileDebris(MissileDebrisStruct(static_cast<int16_t>(101 + 100 * (k % 5) + k % 4),
+            view->AddMissileDebris(MissileDebrisStruct(static_cast<int16_t>(100 + 100 * (k % 5) + k % 4),
                                                        static_cast<MISSILETYPE>(1 + k % 7), 3,
                                                        static_cast<COMBATTYPE>(k % 17)));
     ASSERT_GT(normal.OwnedSprites().Count(), 1000);
@@ -353,6 +354,15 @@ TEST_F(VXLandscapeTest, ADamagedBlockIsRefusedWhole) {
                                           .Shorts({101, 9999})
                                           .Long(3)
                                           .Short(0))},
+        {"an arrow out of the half hex at the foot of an odd column", file(fixtures::FieldBytes()
+                                                                               .Long(20)
+                                                                               .Long(0)
+                                                                               .Short(1)
+                                                                               .Short(101)
+                                                                               .Short(1)
+                                                                               .Shorts({104, 103})
+                                                                               .Long(8)
+                                                                               .Short(0))},
         {"a sprite that is not there",
          file(fixtures::FieldBytes().Long(20).Long(0).Short(1).Short(101).Short(0).Short(1))},
     };
@@ -364,6 +374,42 @@ TEST_F(VXLandscapeTest, ADamagedBlockIsRefusedWhole) {
     }
     // Word 0 at 0: the game was saved without a landscape block.
     EXPECT_EQ(landscape.LoadGame(WriteSave(fixtures::FieldBytes().Long(0).Long(0).Bytes())), 1);
+}
+
+// The half hex at the foot of an odd column holds nothing of a battle: a figure laid there in a saved block
+// is damage, refused whole. The foot of an even column, which the reversed view leaves out at its left edge,
+// is a hex of the battle: its scar and its arrow load on both views.
+TEST_F(VXLandscapeTest, ASavedBlockRefusesTheHalfHexButKeepsTheHexesTheReversedViewLeavesOut) {
+    VXLandscape& hostile = Make(0);
+    hostile.AddMissileDebris(MissileDebrisStruct(101, static_cast<MISSILETYPE>(1), 3, COMBAT_NONE));
+    ASSERT_EQ(hostile.OwnedSprites().Count(), 1);
+    const auto* debris = dynamic_cast<const VXSprite*>(fixtures::Values(hostile.OwnedSprites()).front());
+    hostile.AddDeadSprite(new VXSprite(304, Point3D(0, 0, 0), FrameInfo("Arrow", 1), -1, nullptr, 1,
+                                       debris->GetImageSet(0), debris->GetImageSet(1), debris->GetImageSet(2),
+                                       0));
+    const std::string damaged = WriteSave(fixtures::FieldBytes().Long(0).Long(0).Bytes());
+    ASSERT_EQ(hostile.SaveGame(damaged), 1);
+    VXLandscape& refusing = Make(0);
+    EXPECT_EQ(refusing.LoadGame(damaged), 0);
+    EXPECT_TRUE(refusing.OwnedSprites().IsEmpty());
+    EXPECT_TRUE(refusing.RemovableSprites().IsEmpty());
+
+    VXLandscape& normal = Make(0);
+    VXLandscape& reversed = Make(kViewReversed);
+    ASSERT_EQ(reversed.BlockAt(reversed.RegionToBlock(204)), nullptr) << "left out of the reversed view";
+    normal.AddBattleScars(fixtures::ListOf<short>({204, 203}));
+    reversed.AddBattleArrow(BattleArrowStruct(204, 203, DIRECTION_NORTH_EAST));
+    const std::string path = WriteSave(fixtures::FieldBytes().Long(0).Long(0).Bytes());
+    ASSERT_EQ(normal.SaveGame(path), 1);
+    ASSERT_EQ(reversed.SaveGame(path), 1);
+    VXLandscape& normalRead = Make(0);
+    VXLandscape& reversedRead = Make(kViewReversed);
+    EXPECT_EQ(normalRead.LoadGame(path), 1);
+    EXPECT_EQ(reversedRead.LoadGame(path), 1);
+    EXPECT_TRUE(Scarred(normalRead, 204));
+    EXPECT_TRUE(Scarred(reversedRead, 203));
+    EXPECT_EQ(fixtures::Values(reversedRead.BattleArrows()),
+              (std::vector<BattleArrowStruct>{{204, 203, DIRECTION_NORTH_EAST}}));
 }
 
 TEST_F(VXLandscapeTest, RiverSidesAndNeighboursInScreenTerms) {
