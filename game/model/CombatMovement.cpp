@@ -114,8 +114,8 @@ int16_t Blocks(const LogicalRegion& region, int16_t side) {
 
 // The first occupant of `hex` as a fighting unit; null when the hex is empty or held first by a leader.
 const Combat* FirstCombatUnit(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    if (!map.GetUnitsInHex(hex).PeekFirst(first) || !first || !first->IsCombatUnit()) return nullptr;
+    const VXUnit* first = map.FirstUnitInHex(hex);
+    if (!first || !first->IsCombatUnit()) return nullptr;
     return static_cast<const Combat*>(first);
 }
 
@@ -176,8 +176,8 @@ bool EnemyNextTo(const VXLogicalLandscape& map, int16_t hex, int32_t side) {
     for (int16_t direction : kHexsides) {
         const int16_t next = region->neighbours[direction];
         if (next < 0) continue;
-        const VXUnit* first = nullptr;
-        if (map.GetUnitsInHex(next).PeekFirst(first) && first && first->IsEnemyOf(side)) return true;
+        const VXUnit* first = map.FirstUnitInHex(next);
+        if (first && first->IsEnemyOf(side)) return true;
     }
     return false;
 }
@@ -217,10 +217,8 @@ bool Combat::LeavingBlocked(int16_t from) {
         const List<CombatStruct>* pending = nullptr;
         bool pendingLooked = false;
         for (int16_t i = 0; i < zoneCount; ++i) {
-            const VXUnit* first = nullptr;
-            if (!landscape->GetUnitsInHex(zone[i]).PeekFirst(first) || !first || !first->IsEnemyOf(side) ||
-                first->IsLeader())
-                continue;
+            const VXUnit* first = landscape->FirstUnitInHex(zone[i]);
+            if (!first || !first->IsEnemyOf(side) || first->IsLeader()) continue;
             const VXUnit* enemy = first;
             if (!pendingLooked) {
                 const model::BattleRoster* roster = model::RosterOf(*this);
@@ -237,9 +235,9 @@ bool Combat::LeavingBlocked(int16_t from) {
                     // defends elsewhere does not.
                     for (int16_t k = 0; k < zoneCount; ++k) {
                         if (zone[k] == combat.targetHex) continue;
-                        const VXUnit* other = nullptr;
-                        if (!landscape->GetUnitsInHex(zone[k]).PeekFirst(other) || !other ||
-                            !other->IsEnemyOf(side) || other->GetUnitNumber() == enemy->GetUnitNumber())
+                        const VXUnit* other = landscape->FirstUnitInHex(zone[k]);
+                        if (!other || !other->IsEnemyOf(side) ||
+                            other->GetUnitNumber() == enemy->GetUnitNumber())
                             continue;
                         bool defendsElsewhere = false;
                         for (const CombatStruct& elsewhere : *pending)
@@ -283,9 +281,8 @@ int16_t Combat::IsLegalMove(int16_t from, int16_t to) {
 
     // A hex may be entered while it holds only this side's leader first.
     auto enterable = [this](int16_t hex) {
-        const List<const VXUnit*>& occupants = landscape->GetUnitsInHex(hex);
-        const VXUnit* first = nullptr;
-        if (!occupants.PeekFirst(first) || !first) return true;
+        const VXUnit* first = landscape->FirstUnitInHex(hex);
+        if (!first) return true;
         return first->IsLeader() && !first->IsEnemyOf(side) && !withdrawing;
     };
     if (!enterable(to) || (twoHex && !enterable(toSecond))) return -1;

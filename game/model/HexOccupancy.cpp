@@ -104,6 +104,7 @@ void VXLogicalLandscape::AddUnitToHex(const VXUnit* unit, int16_t hex) {
     const int16_t index = IndexOf(hex);
     if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return;
     occupants[index].Append(unit);
+    if (firstOccupants[index] == nullptr) firstOccupants[index] = unit;
     NoteBoardChange();
 }
 
@@ -111,7 +112,9 @@ const VXUnit* VXLogicalLandscape::RemoveUnitFromHex(const VXUnit* unit, int16_t 
     const int16_t index = IndexOf(hex);
     if (!unit || index < 0 || static_cast<size_t>(index) >= occupants.size()) return nullptr;
     NoteBoardChange();
-    return occupants[index].Remove(unit) ? unit : nullptr;
+    const bool removed = occupants[index].Remove(unit);
+    firstOccupants[index] = FirstOf(occupants[index]);
+    return removed ? unit : nullptr;
 }
 
 int16_t VXLogicalLandscape::RemoveUnitNumberFromHex(int16_t unitNumber, int16_t hex) {
@@ -124,7 +127,7 @@ int16_t VXLogicalLandscape::IsHexOccupied(int16_t hex) const {
 }
 
 int16_t VXLogicalLandscape::IsEnemyOccupied(int16_t hex, int32_t side) const {
-    const VXUnit* first = FirstOf(GetUnitsInHex(hex));
+    const VXUnit* first = FirstUnitInHex(hex);
     return first && first->IsEnemyOf(side);
 }
 
@@ -152,7 +155,7 @@ int16_t VXLogicalLandscape::IsAdjacentToEnemy(int16_t hex, int32_t side, int16_t
                              const int16_t* around = NeighbourIndexes(index);
                              for (int16_t direction : kHexsides) {
                                  const int16_t neighbour = around[direction];
-                                 if (neighbour < 0) continue;
+                                 if (neighbour < 0 || FirstAt(neighbour) == nullptr) continue;
                                  for (const VXUnit* unit : occupants[static_cast<std::size_t>(neighbour)]) {
                                      if (unit->IsEnemyOf(side) && (!onlyLeaders || unit->IsLeader()))
                                          return 1;
@@ -169,15 +172,14 @@ int16_t VXLogicalLandscape::IsInEnemyZone(int16_t hex, int32_t side) const {
 }
 
 int16_t VXLogicalLandscape::EnemyZoneCovers(int16_t index, int32_t side) const {
-    const auto at = static_cast<std::size_t>(index);
     // Skirmishers ignore zones of control.
-    const VXUnit* first = FirstOf(occupants[at]);
+    const VXUnit* first = FirstAt(index);
     if (first && CombatTypeOf(first) == COMBAT_SKIRMISHER) return 0;
-    const int16_t hex = regions[at]->hex;
+    const int16_t hex = HexAt(index);
     const int16_t* around = NeighbourIndexes(index);
     for (int16_t direction : kHexsides) {
         const int16_t neighbour = around[direction];
-        if (neighbour < 0) continue;
+        if (neighbour < 0 || FirstAt(neighbour) == nullptr) continue;
         for (const VXUnit* unit : occupants[static_cast<std::size_t>(neighbour)]) {
             if (unit->IsEnemyOf(side) && unit->IsHexInZone(hex)) return 1;
         }
@@ -194,7 +196,7 @@ int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit
     const auto anyAround = [&](int16_t centre, const auto& visit) {
         const int16_t index = IndexOf(centre);
         if (index < 0) return false;
-        const VXUnit* first = FirstOf(occupants[static_cast<std::size_t>(index)]);
+        const VXUnit* first = FirstAt(index);
         const VXUnit* twoHexUnit = first && first->IsTwoHex() ? first : nullptr;
         const auto look = [&](int16_t at) {
             return at != -1 && at != centre && at != hex && at != secondHex && visit(at);
@@ -203,7 +205,7 @@ int16_t VXLogicalLandscape::IsThreatened(int16_t hex, int32_t side, VXUnit* unit
         const int16_t* around = NeighbourIndexes(index);
         for (int16_t direction : kHexsides) {
             if (around[direction] < 0) continue;
-            const int16_t next = regions[static_cast<std::size_t>(around[direction])]->hex;
+            const int16_t next = HexAt(around[direction]);
             if (look(next) || (twoHexUnit && look(twoHexUnit->RightNeighbour(next)))) return true;
         }
         return false;

@@ -13,8 +13,7 @@ inline constexpr int16_t kImpassable = 20;
 // The first occupant of `hex`, or null. Units are never const objects: the occupant lists hold const
 // pointers only so that queries cannot change them, and the rules that find a unit there act on it.
 inline VXUnit* FirstOccupant(const VXLogicalLandscape& map, int16_t hex) {
-    const VXUnit* first = nullptr;
-    return map.GetUnitsInHex(hex).PeekFirst(first) ? const_cast<VXUnit*>(first) : nullptr;
+    return const_cast<VXUnit*>(map.FirstUnitInHex(hex));
 }
 
 }  // namespace model

@@ -211,14 +211,13 @@ void VXLogicalLandscape::WalkRings(int16_t start, int16_t limit,
         if (!twoHexUnit) {
             ringHexes.push_back(start);
             for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
-                ringHexes.push_back(regions[static_cast<std::size_t>(searchQueue[at].index)]->hex);
+                ringHexes.push_back(HexAt(searchQueue[at].index));
         } else {
             BeginResult();
             ResultAppend(start);
             if (startSecond != -1) ResultAppend(startSecond);
             for (std::size_t at = ringBegin; at < searchQueue.size(); ++at)
-                AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(searchQueue[at].index)]->hex, false,
-                           nullptr);
+                AcceptStep(twoHexUnit, HexAt(searchQueue[at].index), false, nullptr);
             for (int32_t hex : resultOrder)
                 if (hex != kRemoved) ringHexes.push_back(static_cast<int16_t>(hex));
         }
@@ -280,7 +279,7 @@ void VXLogicalLandscape::ListFirstRing(VXUnit* unit, List<short>& result, int16_
     const int16_t* around = NeighbourIndexes(IndexOf(start));
     for (int16_t direction : kNeighbourDirections) {
         const int16_t index = around[direction];
-        if (index >= 0) AcceptStep(twoHexUnit, regions[static_cast<std::size_t>(index)]->hex, false, nullptr);
+        if (index >= 0) AcceptStep(twoHexUnit, HexAt(index), false, nullptr);
     }
     FlushResult(result);
 }
@@ -317,10 +316,6 @@ void VXLogicalLandscape::FindCommandArea(List<short>& result, const List<DIRECTI
     SeedResult(result);
     ResultAppend(start);
     SetBestRemaining(startIndex, points);
-    const auto firstAt = [this](int16_t index) {
-        const VXUnit* first = nullptr;
-        return occupants[static_cast<std::size_t>(index)].PeekFirst(first) ? first : nullptr;
-    };
     searchQueue.clear();
     searchQueue.push_back({startIndex, points});
     for (std::size_t head = 0; head < searchQueue.size(); ++head) {
@@ -328,18 +323,18 @@ void VXLogicalLandscape::FindCommandArea(List<short>& result, const List<DIRECTI
         const int16_t here = BestRemaining(hereIndex);
         if (!ExpandsAnew(hereIndex, here)) continue;
         // Command passes out of an enemy's zone only through a friend standing first there.
-        const int16_t hereHex = regions[static_cast<std::size_t>(hereIndex)]->hex;
+        const int16_t hereHex = HexAt(hereIndex);
         if (IsInEnemyZone(hereHex, side)) {
-            const VXUnit* first = firstAt(hereIndex);
+            const VXUnit* first = FirstAt(hereIndex);
             if (!first || first->IsEnemyOf(side)) continue;
         }
         const int16_t* around = NeighbourIndexes(hereIndex);
         for (int16_t direction : searchDirections) {
             const int16_t nIndex = around[direction];
             if (nIndex < 0) continue;
-            const VXUnit* first = firstAt(nIndex);
+            const VXUnit* first = FirstAt(nIndex);
             if (first && first->IsEnemyOf(side)) continue;
-            const int16_t n = regions[static_cast<std::size_t>(nIndex)]->hex;
+            const int16_t n = HexAt(nIndex);
             HoldStep(hereIndex, hereHex, n, direction);
             const int16_t c = GetClimbStepCost(hereHex, n);
             if (c == -1) continue;
@@ -371,7 +366,7 @@ void VXLogicalLandscape::RunFloodFill(VXUnit* unit, List<short>& result, int16_t
     SetBestRemaining(startIndex, points);
 
     auto accept = [&](int16_t n) { AcceptStep(twoHex ? unit : nullptr, n, paths != nullptr, secondHexes); };
-    auto hexAt = [this](int16_t index) { return regions[static_cast<std::size_t>(index)]->hex; };
+    auto hexAt = [this](int16_t index) { return HexAt(index); };
 
     if (!paths) {
         searchQueue.clear();

@@ -134,8 +134,8 @@ int16_t Leader::GetMoveStepCost(int16_t from, int16_t to) const {
 
 bool Leader::CommandHeldAt(int16_t from) const {
     if (!landscape->IsInEnemyZone(from, side)) return false;
-    const VXUnit* first = nullptr;
-    return !landscape->GetUnitsInHex(from).PeekFirst(first) || !first || first->IsEnemyOf(side);
+    const VXUnit* first = landscape->FirstUnitInHex(from);
+    return !first || first->IsEnemyOf(side);
 }
 
 int16_t Leader::GetCommandStepCost(int16_t from, int16_t to) const {
@@ -151,8 +151,8 @@ int16_t Leader::GetCommandStepCost(int16_t from, int16_t to) const {
 
 int16_t Leader::IsEnemyFirst(int16_t at) const {
     if (!landscape) return 0;
-    const VXUnit* first = nullptr;
-    return landscape->GetUnitsInHex(at).PeekFirst(first) && first && first->IsEnemyOf(side);
+    const VXUnit* first = landscape->FirstUnitInHex(at);
+    return first && first->IsEnemyOf(side);
 }
 
 List<short> Leader::GetReachableHexes(DIRECTION, uint16_t allowance) {

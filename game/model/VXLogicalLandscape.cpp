@@ -230,6 +230,10 @@ int16_t VXLogicalLandscape::LoadMap(const std::string& path) {
     hexLabelOffset = parsed.labelOffset;
     artValue = parsed.artValue;
     occupants = std::vector<List<const VXUnit*>>(static_cast<std::size_t>(count));
+    firstOccupants.assign(static_cast<std::size_t>(count), nullptr);
+    regionHexes.resize(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index)
+        regionHexes[static_cast<std::size_t>(index)] = regions[static_cast<std::size_t>(index)]->hex;
     lockOwners.assign(static_cast<std::size_t>(count), -1);
     bestRemaining.assign(static_cast<std::size_t>(count), -1);
     bestStamp.assign(static_cast<std::size_t>(count), 0);

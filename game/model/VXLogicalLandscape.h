@@ -121,6 +121,12 @@ class VXLogicalLandscape : public LogicalLandscape {
         if (index < 0 || static_cast<std::size_t>(index) >= occupants.size()) return Nobody();
         return occupants[static_cast<std::size_t>(index)];
     }
+    // The first unit GetUnitsInHex lists, null for an empty hex or one off the map.
+    const VXUnit* FirstUnitInHex(int16_t hex) const {
+        const int16_t index = IndexOf(hex);
+        if (index < 0 || static_cast<std::size_t>(index) >= firstOccupants.size()) return nullptr;
+        return firstOccupants[static_cast<std::size_t>(index)];
+    }
     void AddUnitToHex(const VXUnit* unit, int16_t hex);
     const VXUnit* RemoveUnitFromHex(const VXUnit* unit, int16_t hex);
     int16_t RemoveUnitNumberFromHex(int16_t unitNumber, int16_t hex);
@@ -306,6 +312,12 @@ class VXLogicalLandscape : public LogicalLandscape {
     std::vector<int16_t> terrainStepCosts;
     std::vector<int16_t> climbStepCosts;
     std::vector<List<const VXUnit*>> occupants;
+    // The first of each region's occupants, null where there is none, and each region's hex, by region
+    // index: the searches read these side by side instead of the lists' items and the regions themselves.
+    std::vector<const VXUnit*> firstOccupants;
+    std::vector<int16_t> regionHexes;
+    const VXUnit* FirstAt(int16_t index) const { return firstOccupants[static_cast<std::size_t>(index)]; }
+    int16_t HexAt(int16_t index) const { return regionHexes[static_cast<std::size_t>(index)]; }
     int16_t hexLabelOffset = 1000;
     List<short> facingArcs[9];
     int32_t artValue = 0;

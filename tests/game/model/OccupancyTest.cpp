@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "tests/game/model/TestUnits.h"
@@ -82,11 +83,40 @@ TEST_F(Occupancy, HexesOffTheMapHoldNobody) {
     map.RemoveUnitFromHex(&unit, 103);
 }
 
+// Whatever units came and went, in whatever order, each hex's first unit is the first its list holds: the
+// searches read it instead of the list.
+TEST_F(Occupancy, TheFirstUnitOfEveryHexIsTheFirstOfItsListAfterAnyArrivalsAndDepartures) {
+    std::vector<std::unique_ptr<StubCombat>> units;
+    for (int16_t number = 0; number < 6; ++number)
+        units.push_back(std::make_unique<StubCombat>(Options(number, number % 2)));
+    const std::vector<int16_t> hexes{0, 1, 101, 102, 203, 303, 4, -1};
+    std::mt19937 random(55u);
+    for (int step = 0; step < 2000; ++step) {
+        StubCombat& unit = *units[random() % units.size()];
+        const int16_t hex = hexes[random() % hexes.size()];
+        switch (random() % 3) {
+            case 0:
+            case 1:
+                map.AddUnitToHex(&unit, hex);
+                break;
+            default:
+                static_cast<void>(map.RemoveUnitFromHex(&unit, hex));
+                break;
+        }
+        for (int16_t at : hexes) {
+            const VXUnit* first = nullptr;
+            static_cast<void>(map.GetUnitsInHex(at).PeekFirst(first));
+            ASSERT_EQ(map.FirstUnitInHex(at), first) << "step " << step << ", hex " << at;
+        }
+    }
+}
+
 TEST_F(Occupancy, AMapWithoutRegionsHoldsNobody) {
     VXLogicalLandscape empty;
     StubCombat unit(Options(1, 0));
     empty.AddUnitToHex(&unit, 0);
     EXPECT_TRUE(empty.GetUnitsInHex(0).IsEmpty());
+    EXPECT_EQ(empty.FirstUnitInHex(0), nullptr);
     EXPECT_EQ(empty.IsAdjacentToEnemy(0, 1, 0), 0);
     EXPECT_EQ(empty.IsInEnemyZone(0, 1), 0);
     const std::unique_ptr<ContainerBase> refusal(
