@@ -175,6 +175,7 @@ void PaintButton(HWND button) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     std::string text = WindowTextOf(button);
+    RECT focusRing{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
     if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         RECT edge = client;
@@ -215,12 +216,19 @@ void PaintButton(HWND button) {
         }
         RECT label{box + 4, client.top, client.right, client.bottom};
         DrawText(dc, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        // The focus ring of a check box or radio button goes round its text, a pixel clear of it, within
+        // the control: a box inset from a control barely taller than its text ran through the letters.
+        SIZE extent{};
+        GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        const int textTop = (client.bottom - extent.cy) / 2;
+        if (!text.empty())
+            focusRing = RECT{std::max(label.left - 1, client.left), std::max(textTop - 1, client.top),
+                             std::min<LONG>(label.left + extent.cx + 1, client.right),
+                             std::min<LONG>(textTop + extent.cy + 1, client.bottom)};
+        else
+            focusRing = RECT{};
     }
-    if (state->focus) {
-        RECT ring{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3};
-        if (kind != BS_GROUPBOX && kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON) ring.left = 14;
-        FrameRect(dc, &ring, GetSysColorBrush(COLOR_BTNSHADOW));
-    }
+    if (state->focus) FrameRect(dc, &focusRing, GetSysColorBrush(COLOR_BTNSHADOW));
     SelectObject(dc, oldFont);
     EndPaint(button, &paint);
 }

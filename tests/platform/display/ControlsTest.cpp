@@ -2,7 +2,10 @@
 // pixels every top-level window holds.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/core/testing.h"
 #include "platform/display/controls.h"
@@ -109,6 +112,57 @@ TEST_F(ControlsTest, ABitmapLabelShowsTheModulesBitmapItsTextNamesAndTakesItsSiz
     EXPECT_EQ(0, SendMessage(missing, STM_GETIMAGE, IMAGE_BITMAP, 0));
     GetWindowRect(missing, &box);
     EXPECT_EQ(50, box.right - box.left);
+}
+
+// The box of the pixels where two pictures of the same window differ; nullopt when none does.
+std::optional<RECT> DifferingBox(const std::vector<BYTE>& a, const std::vector<BYTE>& b, int width) {
+    std::optional<RECT> box;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const LONG x = static_cast<LONG>(i) % width, y = static_cast<LONG>(i) / width;
+        if (!box) box = RECT{x, y, x + 1, y + 1};
+        box = RECT{std::min(box->left, x), std::min(box->top, y), std::max(box->right, x + 1),
+                   std::max(box->bottom, y + 1)};
+    }
+    return box;
+}
+
+TEST_F(ControlsTest, AFocusedCheckBoxOrRadioButtonRingsItsTextWithoutCrossingIt) {
+    constexpr int kWidth = 70;
+    for (DWORD kind : {BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON})
+        for (int height : {16, 24}) {
+            SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(height));
+            HWND button = CreateWindow(WC_BUTTON, "", WS_POPUP | WS_VISIBLE | kind, 0, 0, kWidth, height,
+                                       nullptr, nullptr, nullptr, nullptr);
+            const auto pixels = [&] {
+                InvalidateRect(button, nullptr, TRUE);
+                test.DispatchPending();
+                std::vector<BYTE> all;
+                std::optional<platform::SurfaceView> view = platform::WindowSurface(button);
+                if (!view) return all;
+                for (int y = view->clip.top; y < view->clip.bottom; ++y)
+                    for (int x = view->clip.left; x < view->clip.right; ++x)
+                        all.push_back(view->top[y * view->stride + x]);
+                return all;
+            };
+            SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), FALSE);
+            // A window of its own, the button has the keyboard once shown: it starts without.
+            SendMessage(button, WM_KILLFOCUS, 0, 0);
+            const std::vector<BYTE> blank = pixels();
+            SetWindowText(button, "Drop");
+            const std::vector<BYTE> plain = pixels();
+            SendMessage(button, WM_SETFOCUS, 0, 0);
+            const std::vector<BYTE> focused = pixels();
+            const std::optional<RECT> ink = DifferingBox(blank, plain, kWidth);
+            const std::optional<RECT> ring = DifferingBox(plain, focused, kWidth);
+            ASSERT_TRUE(ink.has_value());
+            ASSERT_TRUE(ring.has_value()) << "no focus ring";
+            EXPECT_LT(ring->left, ink->left);
+            EXPECT_LT(ring->top, ink->top);
+            EXPECT_GT(ring->right, ink->right);
+            EXPECT_GT(ring->bottom, ink->bottom);
+            DestroyWindow(button);
+        }
 }
 
 }  // namespace
