@@ -17,15 +17,20 @@ namespace {
 
 class ControlsTest : public ::testing::Test {
   protected:
-    // The colours a window shows in its client area.
-    static std::set<BYTE> ColoursOf(HWND window) {
-        std::set<BYTE> colours;
+    // The pixels of a window's client area, row by row.
+    static std::vector<BYTE> PixelsOf(HWND window) {
+        std::vector<BYTE> pixels;
         std::optional<platform::SurfaceView> view = platform::WindowSurface(window);
-        if (!view) return colours;
+        if (!view) return pixels;
         for (int y = view->clip.top; y < view->clip.bottom; ++y)
             for (int x = view->clip.left; x < view->clip.right; ++x)
-                colours.insert(view->top[y * view->stride + x]);
-        return colours;
+                pixels.push_back(view->top[y * view->stride + x]);
+        return pixels;
+    }
+    // The colours a window shows in its client area.
+    static std::set<BYTE> ColoursOf(HWND window) {
+        const std::vector<BYTE> pixels = PixelsOf(window);
+        return std::set<BYTE>(pixels.begin(), pixels.end());
     }
 
     platform::TestPlatform test;
@@ -137,13 +142,7 @@ TEST_F(ControlsTest, AFocusedCheckBoxOrRadioButtonRingsItsTextWithoutCrossingIt)
             const auto pixels = [&] {
                 InvalidateRect(button, nullptr, TRUE);
                 test.DispatchPending();
-                std::vector<BYTE> all;
-                std::optional<platform::SurfaceView> view = platform::WindowSurface(button);
-                if (!view) return all;
-                for (int y = view->clip.top; y < view->clip.bottom; ++y)
-                    for (int x = view->clip.left; x < view->clip.right; ++x)
-                        all.push_back(view->top[y * view->stride + x]);
-                return all;
+                return PixelsOf(button);
             };
             SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), FALSE);
             // A window of its own, the button has the keyboard once shown: it starts without.
