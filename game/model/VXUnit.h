@@ -97,7 +97,9 @@ struct PlannedMove {
     List<short> path;
 };
 
-class VXUnit : public Unit {
+// A unit starts on a cache line: the state every unit is told at each leader's activation (its hexes, side,
+// group, movement and activation flags) then lies in the one line after the object's first, whoever made it.
+class alignas(64) VXUnit : public Unit {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXUNIT";
