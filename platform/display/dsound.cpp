@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/core/win32/timers.h"
@@ -50,6 +54,30 @@ std::shared_ptr<Device> CurrentDevice() {
     return CurrentSlot();
 }
 
+// A buffer's bytes. Made silent, they are left to the allocator to clear where its fresh memory is
+// zeros already (16-bit samples), so that a large buffer's pages are first touched when it is written.
+class SampleBytes {
+  public:
+    SampleBytes() = default;
+    // `size` bytes of silence `silence`, or uninitialised without it.
+    explicit SampleBytes(std::size_t size, std::optional<uint8_t> silence = std::nullopt)
+        : bytes_(static_cast<uint8_t*>(silence == uint8_t{0} ? std::calloc(size, 1) : std::malloc(size))),
+          size_(size) {
+        if (bytes_ == nullptr && size > 0) throw std::bad_alloc();
+        if (silence && *silence != 0) std::memset(bytes_.get(), *silence, size);
+    }
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
+    std::size_t size_ = 0;
+};
+
 int32_t GainOf(LONG volume) {
     if (volume <= DSBVOLUME_MIN) return 0;
     return static_cast<int32_t>(std::lround(32768.0 * std::pow(10.0, volume / 2000.0)));
@@ -59,7 +87,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
   public:
     SoundBuffer(std::shared_ptr<Device> device, const WAVEFORMATEX& format, DWORD bytes, DWORD flags)
         : device_(std::move(device)),
-          data_(bytes, static_cast<uint8_t>(format.wBitsPerSample == 8 ? 0x80 : 0)),
+          silence_(static_cast<uint8_t>(format.wBitsPerSample == 8 ? 0x80 : 0)),
+          data_(bytes, silence_),
           channels_(format.nChannels),
           bits_(format.wBitsPerSample),
           blockAlign_(format.nBlockAlign),
@@ -149,8 +178,14 @@ class SoundBuffer final : public IDirectSoundBuffer {
         const DWORD first = std::min(bytes, size - offset);
         const DWORD second = bytes - first;
         if (second > 0 && (part2 == nullptr || bytes2 == nullptr)) return DSERR_INVALIDPARAM;
-        staging_.assign(data_.begin() + offset, data_.begin() + offset + first);
-        staging_.insert(staging_.end(), data_.begin(), data_.begin() + second);
+        if (blank_) {
+            // Nothing was written yet: the parts are silence, handed out without reading the buffer.
+            staging_ = SampleBytes(bytes, silence_);
+        } else {
+            if (staging_.size() != bytes) staging_ = SampleBytes(bytes);
+            std::memcpy(staging_.data(), data_.data() + offset, first);
+            std::memcpy(staging_.data() + first, data_.data(), second);
+        }
         locked_ = true;
         lockOffset_ = offset;
         lockFirst_ = first;
@@ -168,8 +203,15 @@ class SoundBuffer final : public IDirectSoundBuffer {
             (bytes2 > 0 && part2 != staging_.data() + lockFirst_))
             return DSERR_INVALIDPARAM;
         Advance(*device_);
-        std::memcpy(data_.data() + lockOffset_, staging_.data(), bytes1);
-        std::memcpy(data_.data(), staging_.data() + lockFirst_, bytes2);
+        if (lockOffset_ == 0 && bytes1 == data_.size()) {
+            // The whole buffer written (a track read into it): the parts become the buffer.
+            std::swap(data_, staging_);
+            staging_ = SampleBytes();
+        } else {
+            std::memcpy(data_.data() + lockOffset_, staging_.data(), bytes1);
+            std::memcpy(data_.data(), staging_.data() + lockFirst_, bytes2);
+        }
+        if (bytes1 + bytes2 > 0) blank_ = false;
         locked_ = false;
         return DS_OK;
     }
@@ -177,21 +219,10 @@ class SoundBuffer final : public IDirectSoundBuffer {
     // Adds the next `frames` output frames of this buffer into `mix` (interleaved stereo) and moves on.
     // The device's mutex is held.
     void Render(int32_t* mix, std::size_t frames) {
-        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
-        for (std::size_t i = 0; i < frames && playing_; ++i) {
-            const uint32_t frame = static_cast<uint32_t>(position_ >> 32);
-            const uint32_t next = frame + 1 < frames_ ? frame + 1 : (looping_ ? 0 : frame);
-            const auto fraction = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
-            for (int channel = 0; channel < kMixChannels; ++channel) {
-                const int source = channels_ == 1 ? 0 : channel;
-                const int32_t a = Sample(frame, source);
-                const int32_t b = Sample(next, source);
-                const int32_t value =
-                    a + static_cast<int32_t>((static_cast<int64_t>(b - a) * fraction) >> 16);
-                mix[i * kMixChannels + channel] +=
-                    static_cast<int32_t>((static_cast<int64_t>(value) * gain_) >> 15);
-            }
-            Step(step_, end);
+        if (bits_ == 8) {
+            channels_ == 1 ? RenderAs<8, 1>(mix, frames) : RenderAs<8, 2>(mix, frames);
+        } else {
+            channels_ == 1 ? RenderAs<16, 1>(mix, frames) : RenderAs<16, 2>(mix, frames);
         }
     }
 
@@ -222,12 +253,37 @@ class SoundBuffer final : public IDirectSoundBuffer {
         return (frame < frames_ ? frame : 0) * blockAlign_;
     }
 
+    // Render for one sample format, which the mixer thread runs for every frame it plays.
+    template <int Bits, int Channels>
+    void RenderAs(int32_t* mix, std::size_t frames) {
+        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
+        for (std::size_t i = 0; i < frames && playing_; ++i) {
+            const auto frame = static_cast<uint32_t>(position_ >> 32);
+            const uint32_t next = frame + 1 < frames_ ? frame + 1 : (looping_ ? 0 : frame);
+            const auto fraction = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
+            for (int channel = 0; channel < kMixChannels; ++channel) {
+                const int source = Channels == 1 ? 0 : channel;
+                const int32_t a = Sample<Bits, Channels>(frame, source);
+                const int32_t b = Sample<Bits, Channels>(next, source);
+                const int32_t value =
+                    a + static_cast<int32_t>((static_cast<int64_t>(b - a) * fraction) >> 16);
+                mix[i * kMixChannels + channel] +=
+                    static_cast<int32_t>((static_cast<int64_t>(value) * gain_) >> 15);
+            }
+            Step(step_, end);
+        }
+    }
+
+    template <int Bits, int Channels>
     int32_t Sample(uint32_t frame, int channel) const {
-        const uint8_t* at = data_.data() + static_cast<std::size_t>(frame) * blockAlign_;
-        if (bits_ == 8) return (static_cast<int32_t>(at[channel]) - 128) << 8;
-        int16_t value;
-        std::memcpy(&value, at + channel * 2, 2);
-        return value;
+        const uint8_t* at = data_.data() + static_cast<std::size_t>(frame) * (Bits / 8 * Channels);
+        if constexpr (Bits == 8) {
+            return (static_cast<int32_t>(at[channel]) - 128) << 8;
+        } else {
+            int16_t value;
+            std::memcpy(&value, at + channel * 2, 2);
+            return value;
+        }
     }
 
     void Step(uint64_t by, uint64_t end) {
@@ -243,7 +299,9 @@ class SoundBuffer final : public IDirectSoundBuffer {
 
     std::shared_ptr<Device> device_;
     std::atomic<ULONG> references_ = 1;
-    std::vector<uint8_t> data_;
+    const uint8_t silence_;
+    SampleBytes data_;
+    bool blank_ = true;  // nothing was written to it: all silence
     const int channels_;
     const int bits_;
     const DWORD blockAlign_;
@@ -256,7 +314,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     LONG volume_ = 0;
     int32_t gain_ = 32768;
     bool locked_ = false;
-    std::vector<uint8_t> staging_;
+    SampleBytes staging_;
     DWORD lockOffset_ = 0;
     DWORD lockFirst_ = 0;
     DWORD lockSecond_ = 0;
@@ -276,11 +334,11 @@ void Render(Device& device, std::size_t frames, int16_t* out) {
         if (buffer->Playing()) buffer->Render(device.mix.data(), frames);
     const std::size_t at = device.recorded.size();
     if (device.recording) device.recorded.resize(at + device.mix.size());
-    for (std::size_t i = 0; i < device.mix.size(); ++i) {
-        const auto value = static_cast<int16_t>(std::clamp(device.mix[i], -32768, 32767));
-        if (out != nullptr) out[i] = value;
-        if (device.recording) device.recorded[at + i] = value;
-    }
+    int16_t* to = out != nullptr ? out : device.recorded.data() + at;
+    for (std::size_t i = 0; i < device.mix.size(); ++i)
+        to[i] = static_cast<int16_t>(std::clamp(device.mix[i], -32768, 32767));
+    if (out != nullptr && device.recording)
+        std::copy(out, out + device.mix.size(), device.recorded.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 bool AnyPlaying(const Device& device) {
@@ -334,7 +392,11 @@ class DirectSound final : public IDirectSound {
         const WAVEFORMATEX& format = *description->lpwfxFormat;
         if (!ValidFormat(format)) return DSERR_BADFORMAT;
         if (description->dwBufferBytes < format.nBlockAlign) return DSERR_INVALIDPARAM;
-        *buffer = new SoundBuffer(device_, format, description->dwBufferBytes, description->dwFlags);
+        try {
+            *buffer = new SoundBuffer(device_, format, description->dwBufferBytes, description->dwFlags);
+        } catch (const std::bad_alloc&) {
+            return DSERR_OUTOFMEMORY;
+        }
         return DS_OK;
     }
 

@@ -129,7 +129,7 @@ class IDirectSound {
     // A stopped secondary buffer of `dwBufferBytes` (DSBSIZE_MIN to DSBSIZE_MAX) zero bytes in the PCM
     // format given (1 or 2 channels of 8 or 16 bits, 100 to 200000 frames a second, its block align
     // matching), at full volume with its cursors at 0. DSERR_INVALIDPARAM for a bad description or
-    // `outer` set, DSERR_BADFORMAT for another format.
+    // `outer` set, DSERR_BADFORMAT for another format, DSERR_OUTOFMEMORY when its bytes cannot be had.
     virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
                                       void* outer) = 0;
 

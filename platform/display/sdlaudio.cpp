@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kBlockFrames = 1024;
+// About 46 ms of sound a block: SDL's thread wakes about 21 times a second to mix, while a sound told to
+// play is heard soon enough after the picture that shows it.
+constexpr int kBlockFrames = 2048;
 // The silence after which the output closes: about a second of blocks.
 constexpr uint32_t kIdleBlocks = kMixRate / kBlockFrames;
 

@@ -2,10 +2,13 @@
 // output the test reads, and on SDL2's audio with its dummy driver, pulled by SDL's own thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/core/testing.h"
@@ -197,6 +200,15 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     EXPECT_EQ(testSound.Played(), expected);
 
     testSound.ClearPlayed();
+    IDirectSoundBuffer* wide =
+        device.Buffer(WaveFormat(22050, 2, 8), 4, {0x80 + 10, 0x80 - 10, 0x80 + 30, 0x80 + 50});
+    wide->Play(0, 0, 0);
+    platform.AdvanceTime(1);
+    expected = {2560, -2560, 5120, 5120, 7680, 12800, 7680, 12800};
+    expected.resize(44 * 2, 0);
+    EXPECT_EQ(testSound.Played(), expected);
+
+    testSound.ClearPlayed();
     IDirectSoundBuffer* loud = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({30000, 30000}));
     IDirectSoundBuffer* louder = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({10000, 10000}));
     IDirectSoundBuffer* halved = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({20000, 20000}));
@@ -270,6 +282,47 @@ TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
     ASSERT_EQ(buffer->Lock(0, 2, &one, &oneBytes, &two, &twoBytes, DSBLOCK_FROMWRITECURSOR), DS_OK);
     EXPECT_EQ(static_cast<uint8_t*>(one)[0], 6);
     buffer->Unlock(one, 0, nullptr, 0);
+}
+
+// A buffer nothing was written to hands out its silence; what a lock does not write, whole buffer or part,
+// keeps what the buffer held, and a whole buffer written is what plays.
+TEST(DirectSoundTest, AFreshBufferHandsOutSilenceAndWhatALockLeavesUnwrittenStays) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    const auto locked = [](IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, DWORD flags) {
+        void* one = nullptr;
+        DWORD oneBytes = 0;
+        EXPECT_EQ(buffer->Lock(offset, bytes, &one, &oneBytes, nullptr, nullptr, flags), DS_OK);
+        return std::pair(static_cast<uint8_t*>(one), oneBytes);
+    };
+    const auto held = [&](IDirectSoundBuffer* buffer) {
+        auto [at, size] = locked(buffer, 0, 0, DSBLOCK_ENTIREBUFFER);
+        std::vector<uint8_t> bytes(at, at + size);
+        buffer->Unlock(at, 0, nullptr, 0);
+        return bytes;
+    };
+    IDirectSoundBuffer* wide = device.Buffer(WaveFormat(22050, 1, 16), 4);
+    EXPECT_EQ(held(wide), (std::vector<uint8_t>{0, 0, 0, 0}));
+    IDirectSoundBuffer* narrow = device.Buffer(WaveFormat(22050, 1, 8), 6);
+    auto [at, size] = locked(narrow, 0, 2, 0);
+    at[0] = 5;
+    narrow->Unlock(at, 0, nullptr, 0);
+    EXPECT_EQ(held(narrow), std::vector<uint8_t>(6, 0x80)) << "nothing written";
+    std::tie(at, size) = locked(narrow, 0, 0, DSBLOCK_ENTIREBUFFER);
+    ASSERT_EQ(size, 6u);
+    std::fill(at, at + size, 0x90);
+    narrow->Unlock(at, 3, nullptr, 0);
+    EXPECT_EQ(held(narrow), (std::vector<uint8_t>{0x90, 0x90, 0x90, 0x80, 0x80, 0x80}));
+    std::tie(at, size) = locked(narrow, 0, 0, DSBLOCK_ENTIREBUFFER);
+    for (DWORD i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(0x80 + 10 * i);
+    narrow->Unlock(at, size, nullptr, 0);
+    std::tie(at, size) = locked(narrow, 4, 2, 0);
+    EXPECT_EQ(std::vector<uint8_t>(at, at + 2), (std::vector<uint8_t>{0x80 + 40, 0x80 + 50}));
+    narrow->Unlock(at, 0, nullptr, 0);
+    narrow->Play(0, 0, 0);
+    platform.AdvanceTime(1);
+    EXPECT_EQ(testSound.Played()[4], 2560) << "the second frame";
 }
 
 // SDL's dummy driver pulls the mixer's output on its own thread at the pace of real time; the record of
