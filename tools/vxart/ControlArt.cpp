@@ -7,9 +7,13 @@ namespace vxart {
 
 namespace {
 
+// The dialogs' push buttons, 50 x 14 dialog units in the dialog font: the art is centred in the button and
+// must lie whole inside it, or its outline is cut at the sides and the bottom and shows as a line above it.
+constexpr int kPushWidth = 75, kPushHeight = 23;
+
 // A stone push button: a face shaded from top to bottom, a bevel lit from the top left (from the bottom
 // right when pressed) and a dark outline.
-vximageset::Picture PushButton(bool pressed, int width = 80, int height = 24) {
+vximageset::Picture PushButton(bool pressed, int width = kPushWidth, int height = kPushHeight) {
     Canvas canvas(width, height);
     StoneButton(canvas, width, height, 4, pressed);
     return canvas.Picture();

@@ -139,4 +139,25 @@ TEST_F(GameDialogLayout, EveryDialogFitsTheSmallestScreenWholeAndLaidOut) {
     }
 }
 
+// A drawn push button centres its art in its box, so the art of the templates' standard buttons (OK of the
+// leader control and of the rout levels, 50 x 14 units) must lie whole inside them: cut at the sides and the
+// bottom, the art's outline showed only along the top, as a stray line above the button.
+TEST_F(GameDialogLayout, ThePushButtonArtLiesWholeInTheStandardButtons) {
+    Tessel<Bitmap> container("DialogButtons");
+    for (const char* item : {"Up", "Down"}) {
+        const Bitmap* picture = container.GetItem(item, "Pushbutton");
+        ASSERT_NE(picture, nullptr) << item;
+        const Dim art = picture->GetSize();
+        container.ReleaseItem(item, "Pushbutton");
+        for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(GameResources)) {
+            if (dialog.name != "INTRODLG" && dialog.name != "ARMYROUTDLG") continue;
+            for (const layout::PlacedItem& button : dialog.items) {
+                if (!button.IsButton() || button.id != IDOK) continue;
+                EXPECT_LE(art.width, button.box.right - button.box.left) << dialog.name << " " << item;
+                EXPECT_LE(art.height, button.box.bottom - button.box.top) << dialog.name << " " << item;
+            }
+        }
+    }
+}
+
 }  // namespace
