@@ -365,8 +365,17 @@ void SdlScreen::Present() {
             now.exposed = true;  // handed over whole at the next try
         }
     }
-    const bool gone = std::any_of(shown_.begin(), shown_.end(),
-                                  [&kept](const auto& entry) { return kept.count(entry.first) == 0; });
+    // A window gone is taken off the display first, which hands over the events the display had for it
+    // until then, and those are taken while SDL still knows the window: a release it threw away for a
+    // window it no longer knew would leave the button held for SDL, and SDL would drop the next press.
+    bool gone = false;
+    for (const auto& [window, shown] : shown_) {
+        if (kept.count(window) != 0) continue;
+        gone = true;
+        SDL_HideWindow(shown->window);
+        closed_[SDL_GetWindowID(shown->window)] = shown->rect;
+    }
+    if (gone) SDL_PumpEvents();
     shown_ = std::move(kept);
     std::erase_if(stacked_, [this](HWND window) { return shown_.count(window) == 0; });
     stacked_.insert(stacked_.begin(), made.rbegin(), made.rend());
@@ -522,18 +531,27 @@ int SdlScreen::PumpEvents() {
                 window = handle;
                 shown = candidate.get();
             }
+        if (shown == nullptr && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+            // A button on a window closed since, or on none SDL knew the pointer in, still comes: where the
+            // pointer was in the closed window, or where it is now.
+            POINT at{};
+            if (auto closed = closed_.find(id); closed != closed_.end()) {
+                at = POINT{closed->second.left + event.button.x, closed->second.top + event.button.y};
+            } else {
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                at = POINT{x, y};
+            }
+            SendButton(event.button, at);
+            continue;
+        }
         if (shown == nullptr) continue;
         if (event.type == SDL_MOUSEMOTION) {
             POINT at{shown->rect.left + event.motion.x, shown->rect.top + event.motion.y};
             SendMouseInput(WM_MOUSEMOVE, at, ButtonKeys(event.motion.state));
         } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-            bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            UINT message = 0;
-            if (event.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            if (event.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            if (message == 0) continue;
-            POINT at{shown->rect.left + event.button.x, shown->rect.top + event.button.y};
-            SendMouseInput(message, at, ButtonKeys(mouseButtons_));
+            SendButton(event.button,
+                       POINT{shown->rect.left + event.button.x, shown->rect.top + event.button.y});
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             PostMessage(window, WM_CLOSE, 0, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -542,8 +560,18 @@ int SdlScreen::PumpEvents() {
             shown->exposed = true;
         }
     }
+    // Every event of the windows closed before was taken.
+    closed_.clear();
     if (quitRequested_ && (!quitHandler_ || quitHandler_())) quitRequested_ = false;
     return taken;
+}
+
+void SdlScreen::SendButton(const SDL_MouseButtonEvent& button, POINT at) {
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    UINT message = 0;
+    if (button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    if (message != 0) SendMouseInput(message, at, ButtonKeys(mouseButtons_));
 }
 
 }  // namespace platform

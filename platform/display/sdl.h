@@ -16,6 +16,8 @@
 #include "platform/display/boxwindows.h"
 #include "platform/display/screen.h"
 
+struct SDL_MouseButtonEvent;
+
 namespace platform {
 
 class SdlScreen {
@@ -68,6 +70,8 @@ class SdlScreen {
     void PresentCursor();
     // The text typed (UTF-8) as characters for the focus window.
     void TypeText(const char* text);
+    // A press or release of the left or right button as mouse input at the screen point.
+    void SendButton(const SDL_MouseButtonEvent& button, POINT at);
     // Matches the display's stacking of the windows to their z-order, and gives the keyboard to the
     // active window's display window when it changed.
     void Restack();
@@ -95,6 +99,9 @@ class SdlScreen {
     // The shown windows as the display stacks them, top first, and the active window it last gave the
     // keyboard to.
     std::vector<HWND> stacked_;
+    // The windows closed since the events were last taken, by SDL's number, where each stood: SDL may
+    // still hand on events it had for them.
+    std::map<uint32_t, RECT> closed_;
     HWND focused_ = nullptr;
     ScreenDialogs dialogs_;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/detail.h"
@@ -95,6 +96,21 @@ void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
     MovePointer(x, at);
     settle();
     PressFirstButton(x);
+}
+
+// A visible top-level popup of the class `name`, made with `proc`, at each screen box; none when the class
+// could not be made.
+std::vector<HWND> MakePopups(const char* name, WNDPROC proc, const std::vector<RECT>& boxes) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = name;
+    if (RegisterClass(&windowClass) == 0) return {};
+    std::vector<HWND> windows;
+    for (const RECT& box : boxes)
+        windows.push_back(CreateWindow(name, "", WS_POPUP | WS_VISIBLE, box.left, box.top,
+                                       box.right - box.left, box.bottom - box.top, nullptr, nullptr, nullptr,
+                                       nullptr));
+    return windows;
 }
 
 // A test of the backend on an X server of its own, skipped where there is no Xvfb.
@@ -365,8 +381,7 @@ TEST_F(SdlScreen, APressTakenWithTheFocusChangeOfAWindowJustShownIsAClick) {
 // through the click, not at the edge of the window with the keyboard.
 TEST_F(SdlScreen, APressOnAWindowWithoutTheKeyboardMovesThePointerNowhere) {
     static std::vector<POINT> moves;
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    const auto proc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_MOUSEMOVE) {
             POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             ClientToScreen(window, &at);
@@ -374,16 +389,11 @@ TEST_F(SdlScreen, APressOnAWindowWithoutTheKeyboardMovesThePointerNowhere) {
         }
         return DefWindowProc(window, message, wParam, lParam);
     };
-    windowClass.lpszClassName = "SdlMoves";
-    ASSERT_NE(0, RegisterClass(&windowClass));
-    const auto make = [](const RECT& box) {
-        return CreateWindow("SdlMoves", "", WS_POPUP | WS_VISIBLE, box.left, box.top, box.right - box.left,
-                            box.bottom - box.top, nullptr, nullptr, nullptr, nullptr);
-    };
     const RECT pressedBox{20, 20, 140, 120}, keyboardBox{260, 20, 380, 120};
-    HWND pressed = make(pressedBox);
-    HWND keyboard = make(keyboardBox);
-    ASSERT_TRUE(pressed != nullptr && keyboard != nullptr);
+    const std::vector<HWND> windows = MakePopups("SdlMoves", proc, {pressedBox, keyboardBox});
+    ASSERT_TRUE(windows.size() == 2 && windows[0] != nullptr && windows[1] != nullptr);
+    HWND pressed = windows[0];
+    HWND keyboard = windows[1];
     ASSERT_TRUE(OpenScreen());
     Display* x = XDisplay();
     SetActiveWindow(keyboard);
@@ -399,6 +409,51 @@ TEST_F(SdlScreen, APressOnAWindowWithoutTheKeyboardMovesThePointerNowhere) {
         EXPECT_TRUE(move.x == at.x && move.y == at.y) << "the pointer moved to " << move.x << "," << move.y;
     DestroyWindow(keyboard);
     DestroyWindow(pressed);
+    screen->Present();
+}
+
+// A window closed between the display's press on it and the program's look at the release, as a dropped
+// list closed by its press: the release still comes, at the pointer, and the next click is whole.
+TEST_F(SdlScreen, AReleaseOnAWindowClosedBeforeTheProgramTookItIsNotLostNorIsTheNextPress) {
+    static std::vector<std::pair<HWND, UINT>> buttons;
+    const auto proc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) buttons.emplace_back(window, message);
+        return DefWindowProc(window, message, wParam, lParam);
+    };
+    const RECT baseBox{20, 20, 380, 220}, listBox{200, 40, 300, 140};
+    const std::vector<HWND> windows = MakePopups("SdlButtons", proc, {baseBox, listBox});
+    ASSERT_TRUE(windows.size() == 2 && windows[0] != nullptr && windows[1] != nullptr);
+    HWND base = windows[0];
+    HWND list = windows[1];
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    ASSERT_TRUE(Await([&] { return Screenshot(x, listBox) == Headless(list); }));
+    MovePointer(x, POINT{250, 90});
+    Settle();
+    buttons.clear();
+    const auto take = [&] {
+        screen->PumpEvents();
+        test.DispatchPending();
+    };
+    XTestFakeButtonEvent(x, 1, 1, 0);
+    XSync(x, 0);
+    take();
+    ASSERT_EQ(buttons, (std::vector<std::pair<HWND, UINT>>{{list, WM_LBUTTONDOWN}}))
+        << "the press never came";
+    // Let go at once; the press closes the list before the program looks again.
+    XTestFakeButtonEvent(x, 1, 0, 0);
+    XSync(x, 0);
+    DestroyWindow(list);
+    screen->Present();
+    take();
+    EXPECT_EQ(buttons.back(), std::pair(base, static_cast<UINT>(WM_LBUTTONUP))) << "the release was lost";
+    buttons.clear();
+    MovePointer(x, POINT{100, 100});
+    PressFirstButton(x);
+    ASSERT_TRUE(Await([&] { return buttons.size() >= 2; }, std::chrono::seconds(2)));
+    EXPECT_EQ(buttons, (std::vector<std::pair<HWND, UINT>>{{base, WM_LBUTTONDOWN}, {base, WM_LBUTTONUP}}))
+        << "the next click lost its press";
+    DestroyWindow(base);
     screen->Present();
 }
 
