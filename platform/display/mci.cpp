@@ -1,6 +1,7 @@
 // The audio disc of the media control interface: its tracks are wave files of the disc folder, read when
 // they are asked about and played as one DirectSound buffer each, so that they go through the same mixer
-// as the effects. A thread timer watches the play and posts its notification when the buffer has run out.
+// as the effects. A thread timer looks at the play when its buffer should have run out, and again as often
+// as the output lagged, and posts its notification once it has.
 // The auxiliary device sets the volume of that buffer.
 #include "platform/display/mci.h"
 
@@ -22,7 +23,8 @@
 namespace {
 
 constexpr int kCdFramesPerSecond = 75;
-constexpr UINT kWatchMs = 100;
+// The watch looks this long after the play's buffer should have run out.
+constexpr uint64_t kWatchSlackMs = 20;
 constexpr int kHighestTrack = 99;
 
 // A track file's format and where its samples lie.
@@ -106,6 +108,7 @@ struct Disc {
     uint64_t fromFrame = 0;  // where in it the buffer begins
     uint64_t toFrame = 0;    // and ends
     WORD blockAlign = 1;
+    DWORD rate = 1;         // the buffer's frames a second
     uint64_t standing = 0;  // where the disc stands in that track after a play
     HWND notify = nullptr;  // the window waiting for the play's end, null for none
     UINT_PTR timer = 0;
@@ -157,14 +160,28 @@ void EndPlay(Disc& disc) {
     disc.buffer = nullptr;
 }
 
-// The thread timer of a play: once its buffer has run out, the play has ended.
+// How long the play's buffer plays yet, as far as its cursor has come: the watch's next look.
+UINT LeftMs(const Disc& disc) {
+    DWORD cursor = 0;
+    disc.buffer->GetCurrentPosition(&cursor, nullptr);
+    const uint64_t frames = disc.toFrame - disc.fromFrame;
+    const uint64_t played = std::min<uint64_t>(cursor / disc.blockAlign, frames);
+    const uint64_t ms = (frames - played) * 1000 / disc.rate + kWatchSlackMs;
+    return static_cast<UINT>(std::min<uint64_t>(ms, USER_TIMER_MAXIMUM));
+}
+
+// The thread timer of a play: once its buffer has run out, the play has ended; until then it looks again
+// when the rest should have played.
 void Watch(HWND, UINT, UINT_PTR, DWORD) {
     Disc& disc = TheDisc();
     std::lock_guard lock(disc.mutex);
     if (disc.buffer == nullptr) return;
     DWORD status = 0;
     disc.buffer->GetStatus(&status);
-    if ((status & DSBSTATUS_PLAYING) != 0) return;
+    if ((status & DSBSTATUS_PLAYING) != 0) {
+        if (disc.timer != 0) SetTimer(nullptr, disc.timer, LeftMs(disc), &Watch);
+        return;
+    }
     EndPlay(disc);
     Notify(disc, MCI_NOTIFY_SUCCESSFUL);
 }
@@ -266,12 +283,13 @@ MCIERROR Play(Disc& disc, DWORD_PTR flags, const MCI_PLAY_PARMS* play) {
     Notify(disc, MCI_NOTIFY_SUPERSEDED);
     disc.buffer = buffer;
     disc.blockAlign = align;
+    disc.rate = std::max<DWORD>(track->format.nSamplesPerSec, 1);
     disc.track = number;
     disc.fromFrame = from;
     disc.toFrame = to;
     disc.standing = from;
     buffer->Play(0, 0, 0);
-    disc.timer = SetTimer(nullptr, 0, kWatchMs, &Watch);
+    disc.timer = SetTimer(nullptr, 0, LeftMs(disc), &Watch);
     if ((flags & MCI_NOTIFY) != 0) disc.notify = CallbackOf(reinterpret_cast<DWORD_PTR>(play));
     return 0;
 }

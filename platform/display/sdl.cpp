@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -191,12 +192,74 @@ WPARAM ButtonKeys(Uint32 state) {
     return keys;
 }
 
-// Whether two palettes show every pixel value in the same colour.
-bool SameColours(const SystemPaletteColours& a, const SystemPaletteColours& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].peRed != b[i].peRed || a[i].peGreen != b[i].peGreen || a[i].peBlue != b[i].peBlue)
-            return false;
-    return true;
+// The palette entries whose colours differ between two palettes; none when they show every pixel value
+// alike.
+struct ChangedEntries {
+    std::array<bool, 256> marked{};
+    int first = 256, last = -1;
+    bool Any() const { return last >= first; }
+};
+
+ChangedEntries Recoloured(const SystemPaletteColours& before, const SystemPaletteColours& now) {
+    ChangedEntries changed;
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& a = before[static_cast<std::size_t>(i)];
+        const PALETTEENTRY& b = now[static_cast<std::size_t>(i)];
+        if (a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue) continue;
+        changed.marked[static_cast<std::size_t>(i)] = true;
+        changed.first = std::min(changed.first, i);
+        changed.last = i;
+    }
+    return changed;
+}
+
+// The boxes of the view's first `width` x `height` pixels where a changed entry shows: each run of rows
+// holding one, from its leftmost to its rightmost such pixel; one box round them all when there would be
+// many.
+std::vector<RECT> BoxesShowing(const SurfaceView& view, int width, int height,
+                               const ChangedEntries& changed) {
+    constexpr std::size_t kMostBoxes = 32;
+    std::vector<RECT> boxes;
+    if (!changed.Any()) return boxes;
+    const auto first = static_cast<uint8_t>(changed.first);
+    const auto span = static_cast<uint8_t>(changed.last - changed.first);
+    bool open = false;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = view.top + static_cast<std::ptrdiff_t>(y) * view.stride;
+        // Most rows hold no value of the changed range at all: told without a branch a pixel.
+        bool near = false;
+        for (int x = 0; x < width; ++x) near |= static_cast<uint8_t>(row[x] - first) <= span;
+        int left = width, right = -1;
+        if (near)
+            for (int x = 0; x < width; ++x)
+                if (changed.marked[row[x]]) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+        if (right < 0) {
+            open = false;
+            continue;
+        }
+        if (open) {
+            RECT& box = boxes.back();
+            box.left = std::min<LONG>(box.left, left);
+            box.right = std::max<LONG>(box.right, right + 1);
+            box.bottom = y + 1;
+        } else {
+            boxes.push_back(RECT{left, y, right + 1, y + 1});
+            open = true;
+        }
+    }
+    if (boxes.size() > kMostBoxes) {
+        RECT all = boxes.front();
+        for (const RECT& box : boxes) {
+            all.left = std::min(all.left, box.left);
+            all.right = std::max(all.right, box.right);
+            all.bottom = std::max(all.bottom, box.bottom);
+        }
+        boxes = {all};
+    }
+    return boxes;
 }
 
 // Composes the boxes of the view (in its coordinates, inside it) through the colours into the surface's
@@ -229,15 +292,9 @@ bool ComposeBoxes(SDL_Surface* surface, const SurfaceView& view, const std::vect
     return shown;
 }
 
-// The first display's size and the part of it its desktop leaves to windows become the screen's.
-void FollowDisplay() {
-    SDL_Rect whole{};
-    SDL_Rect usable{};
-    if (SDL_GetDisplayBounds(0, &whole) != 0 || whole.w <= 0 || whole.h <= 0) return;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
-    const int left = usable.x - whole.x, top = usable.y - whole.y;
-    SetScreenArea(RECT{0, 0, whole.w, whole.h}, RECT{left, top, left + usable.w, top + usable.h});
-}
+// The part of the display its desktop leaves to windows is a question to the display server each time it
+// is asked: asked again when the display's size changed, else at most this often.
+constexpr uint32_t kWorkAreaMs = 1000;
 
 }  // namespace
 
@@ -261,8 +318,8 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     // click off it or an open menu to another title.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    FollowDisplay();
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
+    screen->FollowDisplay();
     // An event of its own ends the display's wait when another thread posts or sets a timer.
     screen->wakeEvent_ = SDL_RegisterEvents(1);
     InputWaker waker;
@@ -294,13 +351,34 @@ SdlScreen::~SdlScreen() {
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
+void SdlScreen::FollowDisplay() {
+    SDL_Rect whole{};
+    if (SDL_GetDisplayBounds(0, &whole) != 0 || whole.w <= 0 || whole.h <= 0) return;
+    const RECT size{0, 0, whole.w, whole.h};
+    const uint32_t now = SDL_GetTicks();
+    const bool sameSize = size.right == followedWhole_.right && size.bottom == followedWhole_.bottom;
+    if (!workAreaAsked_ || !sameSize || now - workAreaAskedAt_ >= kWorkAreaMs) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = whole;
+        const int left = usable.x - whole.x, top = usable.y - whole.y;
+        followedWhole_ = size;
+        followedUsable_ = RECT{left, top, left + usable.w, top + usable.h};
+        workAreaAskedAt_ = now;
+        workAreaAsked_ = true;
+    }
+    SetScreenArea(followedWhole_, followedUsable_);
+}
+
 void SdlScreen::Present() {
-    // New colours show in every pixel; a palette realised again with the same ones changes nothing.
-    bool recoloured = false;
+    // The first colours show in every pixel, new colours of some entries where those entries show; a
+    // palette realised again with the same ones changes nothing.
+    bool firstColours = false;
+    ChangedEntries changed;
     if (!colours_ || SystemPaletteVersion() != paletteVersion_) {
         paletteVersion_ = SystemPaletteVersion();
         SystemPaletteColours now = SystemPalette();
-        recoloured = !colours_ || !SameColours(*colours_, now);
+        firstColours = !colours_;
+        if (colours_) changed = Recoloured(*colours_, now);
         colours_ = now;
     }
     std::map<HWND, std::unique_ptr<Shown>> kept;
@@ -336,10 +414,15 @@ void SdlScreen::Present() {
         // A window the display would not give the view's size shows the part that fits.
         const int fitWidth = std::min(view->width, surface->w);
         const int fitHeight = std::min(view->height, surface->h);
-        const bool whole = recoloured || drawn.whole || surface != now.surface ||
+        const bool whole = firstColours || drawn.whole || surface != now.surface ||
                            surface->w != now.surfaceWidth || surface->h != now.surfaceHeight;
         std::vector<SDL_Rect> boxes;
-        if (whole) drawn.boxes = {RECT{0, 0, fitWidth, fitHeight}};
+        if (whole) {
+            drawn.boxes = {RECT{0, 0, fitWidth, fitHeight}};
+        } else if (changed.Any()) {
+            const std::vector<RECT> recoloured = BoxesShowing(*view, fitWidth, fitHeight, changed);
+            drawn.boxes.insert(drawn.boxes.end(), recoloured.begin(), recoloured.end());
+        }
         for (const RECT& box : drawn.boxes) {
             const int left = std::max<int>(0, box.left), top = std::max<int>(0, box.top);
             const int right = std::min<int>(fitWidth, box.right),

@@ -38,7 +38,7 @@ class SdlScreen {
     // shows the cursor SetCursor chose: a system cursor as the display's own of that kind, a loaded one as
     // its picture (an animated one at the frame its sequence has reached), none for a null cursor. Only
     // what changed since is composed and handed to the display: the boxes drawn into, a window made or
-    // resized whole, every window whole when the colours of the system palette changed, and a window
+    // resized whole, where the entries of the system palette whose colours changed show, and a window
     // the display lost the picture of (uncovered) again as it was composed; nothing when nothing changed.
     void Present();
     // While the program is busy outside its message loop (nothing shown for a while), drawing into a
@@ -65,6 +65,8 @@ class SdlScreen {
     // The input source: shows the windows, then waits up to `maxWaitMs` (INFINITE: no limit; no longer
     // than an animated cursor's frame lasts) for a display event or a wake and hands on every one waiting.
     void AwaitInput(DWORD maxWaitMs);
+    // The first display's size and the part of it its desktop leaves to windows become the screen's.
+    void FollowDisplay();
     struct Shown;
     struct ShownCursor;
     void PresentCursor();
@@ -84,6 +86,11 @@ class SdlScreen {
     std::optional<SystemPaletteColours> colours_;
     uint64_t paletteVersion_ = 0;
     uint64_t composedPixels_ = 0;
+    // The display as last followed, and when the part left to windows was last asked.
+    RECT followedWhole_{};
+    RECT followedUsable_{};
+    uint32_t workAreaAskedAt_ = 0;
+    bool workAreaAsked_ = false;
     uint64_t waits_ = 0;
     // The event the waker pushes, and whether one is pushed and no wait has ended since.
     uint32_t wakeEvent_ = 0;

@@ -152,9 +152,10 @@ TEST_F(MciTest, TheDiscAnswersItsTracksAndTheirLengths) {
 TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     sound.ClearPlayed();
     ASSERT_EQ(Play(MCI_MAKE_TMSF(2, 0, 0, 0), MCI_MAKE_TMSF(2, 0, 1, 0)), 0u);
-    platform.RunFor(900);
+    // The watch wakes the program once the play should have ended, not all through it.
+    EXPECT_EQ(platform.RunFor(900), 0);
     EXPECT_TRUE(Notes().empty());
-    platform.RunFor(300);
+    EXPECT_LE(platform.RunFor(300), 3);
     ASSERT_EQ(Notes().size(), 1u);
     EXPECT_EQ(Notes()[0], (std::pair<WPARAM, LPARAM>(MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(id))));
     const auto [frames, peak] = Heard();

@@ -531,13 +531,14 @@ TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) 
     EXPECT_TRUE(showsHeadless()) << "the box painted black was not shown";
     frameBrush = WHITE_BRUSH;
 
-    // The colour of a palette entry the window shows animated, with no pixel drawn: the window whole.
+    // The colour of a palette entry the window shows animated, with no pixel drawn: where it shows.
     PaletteBlock block{};
     block.header.palVersion = 0x300;
     block.header.palNumEntries = 256;
     PALETTEENTRY* entries = block.header.palPalEntry;
     GetSystemPaletteEntries(platform::ScreenDC(), 0, 256, entries);
     entries[41] = PALETTEENTRY{200, 40, 40, PC_RESERVED};
+    entries[42] = PALETTEENTRY{40, 40, 200, PC_RESERVED};
     HPALETTE palette = CreatePalette(&block.header);
     HDC dc = GetDC(frame);
     SelectPalette(dc, palette, FALSE);
@@ -551,9 +552,16 @@ TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) 
     const PALETTEENTRY green{40, 200, 40, PC_RESERVED};
     AnimatePalette(palette, 41, 1, &green);
     screen->Present();
-    EXPECT_EQ(composed + 200 * 120, screen->ComposedPixels());
+    EXPECT_EQ(composed + 40 * 25, screen->ComposedPixels());
     EXPECT_EQ(0x28C828u, Headless(frame)[static_cast<std::size_t>(30 * 200 + 50)]);
     EXPECT_TRUE(showsHeadless()) << "the animated colour was not shown";
+    // One the window does not show: nothing.
+    composed = screen->ComposedPixels();
+    const PALETTEENTRY yellow{200, 200, 40, PC_RESERVED};
+    AnimatePalette(palette, 42, 1, &yellow);
+    screen->Present();
+    EXPECT_EQ(composed, screen->ComposedPixels());
+    EXPECT_TRUE(showsHeadless());
     DestroyWindow(frame);
     DeleteObject(animated);
     DeleteObject(palette);
