@@ -23,6 +23,11 @@ void CChildFrame::OnWindowGone() {
         PostMessage(GetMDIFrame()->m_hWnd, kChildGone, 0, 0);
 }
 
+void CChildFrame::TellTitle() const {
+    if (GetMDIFrame() != nullptr && GetMDIFrame()->m_hWnd != nullptr)
+        PostMessage(GetMDIFrame()->m_hWnd, kTitleChanged, 0, 0);
+}
+
 POINT CChildFrame::ImagePoint(LPARAM lParam) const {
     return {static_cast<int16_t>(LOWORD(lParam)) + scroll_.x,
             static_cast<int16_t>(HIWORD(lParam)) + scroll_.y};
@@ -122,6 +127,7 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE: {
             const LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
             UpdateScrollBars();
+            TellTitle();
             return result;
         }
         case WM_HSCROLL:
@@ -164,6 +170,7 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MDIACTIVATE:
             if (reinterpret_cast<HWND>(lParam) == m_hWnd && view_.GetDocument() != nullptr)
                 view_.OnActivateView();
+            TellTitle();
             break;
         default:
             break;

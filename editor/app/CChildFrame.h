@@ -18,6 +18,9 @@ class CChildFrame : public CMDIChildWnd {
     bool HasSiblingWindow() const;
 
     static constexpr UINT kChildGone = 0x8001;  // the first of the program's own messages
+    // Posted to the frame when the window is activated, left, maximised or restored: the frame's title
+    // names the active scenario.
+    static constexpr UINT kTitleChanged = 0x8002;
 
     // The point of the image at the client area's top-left corner.
     POINT GetScrollPosition() const { return scroll_; }
@@ -33,6 +36,8 @@ class CChildFrame : public CMDIChildWnd {
     RECT ViewArea() const;
     void Scroll(bool vertical, int code, int thumb);
     void Paint();
+    // Posts kTitleChanged to the frame.
+    void TellTitle() const;
     // The point of the view image under a client point of a mouse message.
     POINT ImagePoint(LPARAM lParam) const;
 

@@ -6,6 +6,7 @@
 #include "editor/app/CAboutDlg.h"
 #include "editor/app/ToolBarImages.h"
 #include "editor/dialogs/CAIPlanDlg.h"
+#include "editor/model/EditorTables.h"
 #include "editor/package/CPackage.h"
 #include "platform/display/controls.h"
 #include "platform/display/dropfiles.h"
@@ -361,6 +362,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case CChildFrame::kChildGone:
             ShowDocuments();
             return 0;
+        case CChildFrame::kTitleChanged:
+            UpdateFrameTitles();
+            return 0;
         case WM_CLOSE: {
             // Every modified scenario asks first, once however many windows show it; Cancel keeps the
             // program.
@@ -489,6 +493,18 @@ void CMainFrame::UpdateFrameTitles() {
         ::GetWindowText(child->m_hWnd, shown, sizeof shown);
         if (title != shown) ::SetWindowText(child->m_hWnd, title.c_str());
     }
+    // The frame names the active scenario's window after its own title; a maximised window is named by the
+    // MDI frame itself, in brackets.
+    std::string title = EditorTitle;
+    const CChildFrame* active = GetActiveChild();
+    if (active != nullptr && active->m_hWnd != nullptr && !::IsZoomed(active->m_hWnd)) {
+        char child[256] = {};
+        ::GetWindowText(active->m_hWnd, child, sizeof child);
+        title += std::string(" - ") + child;
+    }
+    char shown[256] = {};
+    ::GetWindowText(m_hWnd, shown, sizeof shown);
+    if (title != shown) ::SetWindowText(m_hWnd, title.c_str());
 }
 
 BOOL CMainFrame::RouteCommand(UINT id, UINT code) {

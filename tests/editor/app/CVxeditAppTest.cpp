@@ -227,6 +227,35 @@ TEST_F(Editor, ABarDraggedByItsGripperDocksOnAnotherSideItMayTakeAndTheScenarios
     EXPECT_EQ(screen(0, 0).x, box(units).left);
 }
 
+TEST_F(Editor, TheFrameTitleNamesTheActiveScenarioWindowAndAMaximisedOneInBrackets) {
+    ASSERT_TRUE(Start({path}));
+    CMainFrame& frame = Frame();
+    const auto titleOf = [](HWND window) {
+        char title[256] = {};
+        GetWindowText(window, title, sizeof title);
+        return std::string(title);
+    };
+    const std::string scenario = titleOf(frame.GetActiveChild()->m_hWnd);
+    EXPECT_EQ("VXLR vxedit - " + scenario, titleOf(frame.m_hWnd));
+    SendMessage(frame.m_hWnd, WM_COMMAND, 57648, 0);
+    test.DispatchPending();
+    HWND second = frame.GetActiveChild()->m_hWnd;
+    EXPECT_EQ("VXLR vxedit - " + titleOf(second), titleOf(frame.m_hWnd));
+    SendMessage(frame.m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(second), 0);
+    test.DispatchPending();
+    EXPECT_EQ("VXLR vxedit - [" + titleOf(second) + "]", titleOf(frame.m_hWnd));
+    SendMessage(frame.m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(second), 0);
+    test.DispatchPending();
+    EXPECT_EQ("VXLR vxedit - " + titleOf(second), titleOf(frame.m_hWnd));
+    // The scenario unmodified, closing both windows asks nothing and leaves the frame's own title.
+    for (int window = 0; window < 2; ++window) {
+        SendMessage(frame.m_hWnd, WM_COMMAND, 57602, 0);
+        test.DispatchPending();
+    }
+    EXPECT_EQ(nullptr, frame.GetActiveChild());
+    EXPECT_EQ("VXLR vxedit", titleOf(frame.m_hWnd));
+}
+
 TEST_F(Editor, OnASmallScreenTheTopBarsSpanTheFrameAndTheUnitPainterStandsBelowThem) {
     ASSERT_TRUE(Start({path}));
     CMainFrame& frame = Frame();
