@@ -322,7 +322,9 @@ LRESULT ScrollBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(bar, &paint);
             return 0;
         }
-        case WM_LBUTTONDOWN: {
+        // A quick second press is a press as well: each steps the bar.
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             int code = r.tracker.Press(parts(), point());
             if (code == SB_THUMBTRACK) {
                 SetCapture(bar);
@@ -424,7 +426,8 @@ LRESULT UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(updown, &paint);
             return 0;
         }
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             RECT client{};
             GetClientRect(updown, &client);
             bool firstHalf = vertical ? static_cast<SHORT>(HIWORD(lParam)) < client.bottom / 2

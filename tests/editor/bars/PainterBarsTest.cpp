@@ -107,10 +107,10 @@ TEST_F(Bars, TheAltitudeArrowsStepTheBoxFromWhatItShowsWithinZeroToNine) {
     HWND spin = GetDlgItem(mapBar.m_hWnd, CMapPainterBar::kAltitudeSpin);
     RECT rect{};
     GetClientRect(spin, &rect);
-    const auto arrow = [&](bool up) {
+    const auto arrow = [&](bool up, bool quick = false) {
         POINT point{rect.right / 2, up ? 2 : rect.bottom - 3};
         ClientToScreen(spin, &point);
-        test.AdvanceTime(1000);
+        if (!quick) test.AdvanceTime(1000);
         platform::SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
         platform::SendMouseInput(WM_LBUTTONUP, point, 0);
         test.DispatchPending();
@@ -122,6 +122,9 @@ TEST_F(Bars, TheAltitudeArrowsStepTheBoxFromWhatItShowsWithinZeroToNine) {
     EXPECT_EQ(2, arrow(true));
     EXPECT_EQ(3, arrow(true));
     EXPECT_EQ(2, arrow(false));
+    // A quick second click, a double click to the window, steps again.
+    EXPECT_EQ(3, arrow(true));
+    EXPECT_EQ(4, arrow(true, true));
     Type(mapBar, CMapPainterBar::kAltitudeBox, "8");
     EXPECT_EQ(9, arrow(true));
     EXPECT_EQ(9, arrow(true));

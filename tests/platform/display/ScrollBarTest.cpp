@@ -70,6 +70,17 @@ TEST_F(ScrollBarTest, ArrowsStepTrackPagesAndTheDraggedThumbTellsItsPosition) {
     Drag(POINT{58, 8}, POINT{190, 30});
     EXPECT_NE(told.end(), std::find(told.begin(), told.end(), std::pair<int, int>{SB_THUMBPOSITION, 100}));
     EXPECT_EQ(nullptr, GetCapture());
+    // Two quick presses on an arrow, a double click to the window, step it twice.
+    SendMessage(bar, SBM_SETPOS, 50, TRUE);
+    told.clear();
+    for (int press = 0; press < 2; ++press) {
+        POINT arrow{110, 8};
+        ClientToScreen(bar, &arrow);
+        platform::SendMouseInput(WM_LBUTTONDOWN, arrow, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, arrow, 0);
+        test.DispatchPending();
+    }
+    EXPECT_EQ(2, std::count(told.begin(), told.end(), std::pair<int, int>{SB_LINEDOWN, 0}));
     // An empty range leaves nothing to scroll: the bar tells nothing.
     SendMessage(bar, SBM_SETRANGE, 0, 0);
     told.clear();
