@@ -221,8 +221,8 @@ bool Combat::LeavingBlocked(int16_t from) {
             if (!first || !first->IsEnemyOf(side) || first->IsLeader()) continue;
             const VXUnit* enemy = first;
             if (!pendingLooked) {
-                const model::BattleRoster* roster = model::RosterOf(*this);
-                pending = roster ? roster->PendingCombats() : nullptr;
+                const model::BattleRoster* battle = Roster();
+                pending = battle ? battle->PendingCombats() : nullptr;
                 pendingLooked = true;
                 pendingRead = true;
             }
@@ -376,8 +376,8 @@ std::atomic<int64_t> Combat::KeptReachChecks{0};
 std::atomic<int64_t> Combat::KeptReachFaults{0};
 
 std::vector<intptr_t> Combat::PendingSignature() {
-    const model::BattleRoster* roster = model::RosterOf(*this);
-    const List<CombatStruct>* pending = roster ? roster->PendingCombats() : nullptr;
+    const model::BattleRoster* battle = Roster();
+    const List<CombatStruct>* pending = battle ? battle->PendingCombats() : nullptr;
     std::vector<intptr_t> signature;
     if (!pending) return {-1};
     for (const CombatStruct& combat : *pending) {

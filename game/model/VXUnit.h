@@ -21,6 +21,8 @@ struct PossibleMoveData;
 
 namespace model {
 
+class BattleRoster;
+
 // The answers of ChangeFacing, and of the "ChangeFacing" query that runs it.
 inline constexpr int16_t kTurnCutShortByRout = 0;  // a routing two-hex unit stopped after its pivot
 inline constexpr int16_t kTurnThreatened = 1;      // stopped in a threatened hex: a reaction segment follows
@@ -116,6 +118,9 @@ class alignas(64) VXUnit : public Unit {
     void RegisterHandlers() override;
     // Leaves the roster's announcements with the bus.
     void OnDetached() override;
+    // model::RosterOf(*this), worked out once for each bus the unit is on: the step rules ask it at every
+    // step.
+    model::BattleRoster* Roster();
     // 1 when `criterion` is the unit's hex.
     bool Matches(int32_t criterion) override;
     // A 16-bit payload equal to the unit's hex.
@@ -398,6 +403,10 @@ class alignas(64) VXUnit : public Unit {
     int16_t moveTarget = -1;
     int32_t routEdge = 0;  // map edge of the rout, 1, 3, 5 or 7; 0 until the scenario sets it
     VXLogicalLandscape* landscape = nullptr;  // not owned
+    // Roster's answer and the bus it was worked out for; forgotten when the unit leaves its bus.
+    model::BattleRoster* keptRoster = nullptr;
+    const void* keptRosterBus = nullptr;
+    bool keptRosterKnown = false;
 
     static int16_t NoOrdersLeft;
     static int16_t BackwardMovement;

@@ -44,7 +44,18 @@ void VXUnit::LeaveAnnouncements() {
 
 void VXUnit::OnDetached() {
     LeaveAnnouncements();
+    keptRosterKnown = false;
     Unit::OnDetached();
+}
+
+model::BattleRoster* VXUnit::Roster() {
+    const void* now = GetBus();
+    if (!keptRosterKnown || keptRosterBus != now) {
+        keptRoster = model::RosterOf(*this);
+        keptRosterBus = now;
+        keptRosterKnown = true;
+    }
+    return keptRoster;
 }
 
 void VXUnit::LeaveBattle() {

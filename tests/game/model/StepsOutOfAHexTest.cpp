@@ -11,6 +11,7 @@
 #include "game/model/Leader.h"
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/MapFile.h"
+#include "tests/game/model/BattleDouble.h"
 #include "tests/game/model/TestUnits.h"
 
 namespace {
@@ -194,6 +195,29 @@ TEST_F(StepsOutOfAHex, TheCommandAreaIsWhatTheSearchWithTheCommandStepLists) {
     }
     EXPECT_GT(listed, 10000) << "the areas are large enough to tell";
     EXPECT_GT(shorter, 100) << "enough areas are cut short by enemies and heights";
+}
+
+// The pending combats a step out of a hex looks at are those of the battle the unit is on now, however often
+// it asked before: the unit keeps the answer only while it stays on the same bus.
+TEST_F(StepsOutOfAHex, ThePendingCombatsAreThoseOfTheBattleTheUnitIsOnNow) {
+    doubles::RecordingAppFixture fixture;
+    fixtures::TestBattleBus first;
+    fixtures::TestBattleBus second;
+    Bus plain("plain bus");
+    StubCombat unit(UnitOptions{});
+    EXPECT_EQ(unit.Roster(), nullptr);
+    unit.AttachToBus(&first);
+    EXPECT_EQ(unit.Roster(), static_cast<model::BattleRoster*>(&first));
+    EXPECT_EQ(unit.Roster(), static_cast<model::BattleRoster*>(&first));
+    unit.AttachToBus(&second);
+    EXPECT_EQ(unit.Roster(), static_cast<model::BattleRoster*>(&second));
+    unit.AttachToBus(&plain);
+    EXPECT_EQ(unit.Roster(), nullptr);
+    unit.DetachFromBus();
+    EXPECT_EQ(unit.Roster(), nullptr);
+    unit.AttachToBus(&first);
+    EXPECT_EQ(unit.Roster(), static_cast<model::BattleRoster*>(&first));
+    unit.DetachFromBus();
 }
 
 }  // namespace
