@@ -198,7 +198,8 @@ void VXLogicalLandscape::WalkRings(int16_t start, int16_t limit,
             const int16_t* around = NeighbourIndexes(searchQueue[head].index);
             for (int16_t direction : kNeighbourDirections) {
                 const int16_t next = around[direction];
-                if (next < 0 || BestRemaining(next) != -1) continue;
+                // Every hex reached has 0 or more: the stamp alone says whether it was.
+                if (next < 0 || bestStamp[static_cast<std::size_t>(next)] == searchStamp) continue;
                 SetBestRemaining(next, distance);
                 searchQueue.push_back({next, distance});
             }
