@@ -243,6 +243,7 @@ void VXLandscape::RegisterHandlers() {
 
 int32_t VXLandscape::BeginLandscape(const LandscapeDefinition& definition) {
     PointedIsometricHexLandscape::BeginLandscape(definition);
+    leftOutLocations.clear();
     scenario = definition.scenario;
     baseGroupOffset = ArtOf(scenario).baseGroupOffset;
     return 0;
@@ -263,10 +264,26 @@ int16_t VXLandscape::GetBaseGroup(Tessel<Bitmap>& set) {
     return static_cast<int16_t>(PointedIsometricHexLandscape::GetBaseGroup(set) + baseGroupOffset);
 }
 
+int32_t VXLandscape::CreateRegion(const LogicalRegion& region) {
+    const int32_t done = PointedIsometricHexLandscape::CreateRegion(region);
+    // The reversed view leaves out the block of the foot of each even column (its index wraps to the other
+    // end of its block row), yet figures stand, fall and arrows start there: half of the hex lies on the
+    // landscape, at the right edge, where its grid point puts it. (The normal view's half hex is kept too.)
+    const int16_t index = RegionToBlock(region.hex);
+    if (done == 0 && index >= 0 && BlockAt(index) == nullptr) {
+        const Point3D at = GridToPixel(region.position);
+        leftOutLocations[region.hex] = Point3D(static_cast<int16_t>(at.x + blockSize.width / 2),
+                                               static_cast<int16_t>(at.y + blockSize.height / 2), at.z);
+    }
+    return done;
+}
+
 Point3D VXLandscape::GetRegionLocation(int16_t hex) const {
     auto* self = const_cast<VXLandscape*>(this);
     const PhysicalBlock* block = BlockAt(self->RegionToBlock(hex));
-    return block != nullptr ? block->GetCentre() : Point3D(0, 0, 0);
+    if (block != nullptr) return block->GetCentre();
+    const auto leftOut = leftOutLocations.find(hex);
+    return leftOut != leftOutLocations.end() ? leftOut->second : Point3D(0, 0, 0);
 }
 
 void VXLandscape::RedrawBoxes(const List<Box>& boxes) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "framework/bus/List.h"
 #include "framework/display/Tessel.h"
@@ -64,10 +66,12 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     int32_t CloseGame() override;
     int16_t GetBaseGroup(Tessel<Bitmap>& set) override;
 
-    // The zoom's view of the landscape for the layer's sprites.
-    Point3D GetRegionLocation(int16_t hex) override {
-        return PointedIsometricHexLandscape::GetRegionLocation(hex);
-    }
+    // A hex whose block this view leaves out is kept where that block would stand, for the sprites on it.
+    int32_t CreateRegion(const LogicalRegion& region) override;
+
+    // The zoom's view of the landscape for the layer's sprites: a block's centre, or where the block of a
+    // hex this view leaves out would have it (at an edge, where the view shows part of the hex).
+    Point3D GetRegionLocation(int16_t hex) override { return std::as_const(*this).GetRegionLocation(hex); }
     Point3D GetRegionLocation(int16_t hex) const override;
     void RedrawBoxes(const List<Box>& boxes) override;
 
@@ -133,5 +137,7 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     Tessel<Bitmap> backgroundSet;
     List<BattleArrowStruct> battleArrows;
     List<short> scarredBlocks;
+    // The hexes this view builds no block for, and where each block's centre would be.
+    std::unordered_map<int16_t, Point3D> leftOutLocations;
     int16_t baseGroupOffset = 0;
 };

@@ -412,6 +412,29 @@ TEST_F(VXLandscapeTest, ASavedBlockRefusesTheHalfHexButKeepsTheHexesTheReversedV
               (std::vector<BattleArrowStruct>{{204, 203, DIRECTION_NORTH_EAST}}));
 }
 
+// Along a column the hexes of the battle lie one block apart on the screen, eastwards row by row in the
+// reversed view and westwards in the normal one, each zoom at its own step: the foot of an even column, whose
+// block the reversed view leaves out, included (it lay at the landscape's top-left corner).
+TEST_F(VXLandscapeTest, EveryHexOfTheBattleLiesOneBlockFromTheNextOfItsColumnInEveryView) {
+    constexpr int columns = 6, rows = 5;
+    for (const int flags :
+         {0, kViewHalf | 0, kViewReversed | 0, kViewHalf | kViewReversed, kViewQuarter | kViewReversed}) {
+        VXLandscape& landscape = Make(static_cast<int16_t>(flags), 5, columns, rows);
+        std::set<std::pair<int, int>> steps;
+        for (int column = 0; column < columns; ++column)
+            for (int row = 1; row < rows - column % 2; ++row) {
+                const Point3D here = landscape.GetRegionLocation(static_cast<int16_t>(column * 100 + row));
+                const Point3D last =
+                    landscape.GetRegionLocation(static_cast<int16_t>(column * 100 + row - 1));
+                steps.emplace(here.x - last.x, here.y - last.y);
+            }
+        ASSERT_EQ(steps.size(), 1U) << flags;
+        const int step = steps.begin()->first;
+        EXPECT_EQ(steps.begin()->second, 0) << flags;
+        EXPECT_GT((flags & kViewReversed) != 0 ? step : -step, 0) << flags;
+    }
+}
+
 TEST_F(VXLandscapeTest, RiverSidesAndNeighboursInScreenTerms) {
     VXLandscape& normal = Make(0, 5, 6, 5, [](int b, int a) {
         Terrain terrain;

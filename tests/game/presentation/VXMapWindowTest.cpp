@@ -18,6 +18,7 @@
 #include "framework/landscape/display/PointedIsometricHexLandscape.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/PresentationMessages.h"
+#include "game/presentation/VXLandscape.h"
 #include "game/presentation/VXSprite.h"
 #include "game/presentation/VXViewport.h"
 #include "game/rules/RulesMessages.h"
@@ -242,6 +243,37 @@ TEST_F(VXMapWindowTest, ReversingMovesTheViewportToLayerFourAndCentresOnTheHexTh
     EXPECT_EQ(1, window.ViewFlags());
     EXPECT_TRUE(field.reversedView.Viewports().IsEmpty());
     EXPECT_EQ(0, VXPhysicalLayer::ViewedLayerNumber());
+}
+
+// The reversed view builds no block for the foot of an even column (hex 211 here), a hex of the battle: a
+// figure that falls there, one that walks there from the other view and an arrow that starts there are drawn
+// where the hex lies, half off the landscape's right edge beside the hex above it, not at its top-left
+// corner.
+TEST_F(VXMapWindowTest, FiguresAndArrowsOnAHexTheReversedViewLeavesOutStandWhereItLies) {
+    auto* landscape = dynamic_cast<VXLandscape*>(field.reversedView.GetLandscape(0));
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_EQ(landscape->BlockAt(landscape->RegionToBlock(211)), nullptr);
+    const Point3D above = landscape->GetRegionLocation(210), higher = landscape->GetRegionLocation(209);
+    const Point3D at = landscape->GetRegionLocation(211);
+    EXPECT_EQ(at, Point3D(static_cast<int16_t>(2 * above.x - higher.x), above.y, above.z));
+    VXSprite fallen(211, Point3D(10, -20, 0), FrameInfo("Standing", 0), -1, nullptr, 1, nullptr, nullptr,
+                    nullptr, 1);
+    VXSprite walker(211, Point3D(10, -20, 0), FrameInfo("Standing", 0), -1, nullptr, 1, nullptr, nullptr,
+                    nullptr, 0);
+    walker.MoveToReversedLayer();
+    for (int16_t zoom = 0; zoom < 3; ++zoom) {
+        const Point3D hex = field.reversedView.GetLandscape(zoom)->GetRegionLocation(211);
+        const Point expected(static_cast<int16_t>(hex.x + (10 >> zoom)),
+                             static_cast<int16_t>(hex.y - (20 >> zoom)));
+        EXPECT_EQ(fallen.GetZoomPosition(zoom), expected) << zoom;
+        EXPECT_EQ(walker.GetZoomPosition(zoom), expected) << zoom;
+    }
+    landscape->AddBattleArrow(BattleArrowStruct(211, 210, DIRECTION_NORTH));
+    ASSERT_EQ(landscape->BattleArrows().Count(), 1);
+    const auto* arrow = dynamic_cast<const VXSprite*>(landscape->BattleArrows().begin().operator*().arrow);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->GetZoomPosition(0), Point(at.x, static_cast<int16_t>(at.y + 32)));
+    landscape->RemoveAllBattleArrows();
 }
 
 TEST_F(VXMapWindowTest, ACombatFitsWhenTheFullSizeExtentOfItsCornersFitsTheView) {
