@@ -1,6 +1,8 @@
 // Painting drawn controls from their art and turning clicks into states and posts.
 #include "framework/display/DialogControl.h"
 
+#include <array>
+
 #include "framework/display/LogicalPalette.h"
 
 namespace {
@@ -54,6 +56,36 @@ void DialogControl::DrawArt(Bitmap* target, const std::string& item, const std::
     art.ReleaseItem(item, group);
 }
 
+namespace {
+
+// One stretch of a button's art along one side: where it starts in the art, where it goes and its length.
+struct Span {
+    int16_t from = 0, to = 0, length = 0;
+};
+
+// The art's spans along a side of `art` pixels for a target of `room`: the whole art centred when it fits,
+// else the art's first half of the room and its last half, its two ends on the target's.
+std::array<Span, 2> Spans(int16_t art, int16_t room) {
+    if (room >= art) return {Span{0, static_cast<int16_t>((room - art) / 2), art}, Span{}};
+    const auto head = static_cast<int16_t>(room / 2), tail = static_cast<int16_t>(room - room / 2);
+    return {Span{0, 0, head}, Span{static_cast<int16_t>(art - tail), head, tail}};
+}
+
+}  // namespace
+
+void DialogControl::DrawButtonArt(Bitmap* target, const std::string& item, const std::string& group,
+                                  int16_t mode) {
+    Bitmap* picture = art.GetItem(item, group);
+    if (picture == nullptr) return;
+    const Dim size = picture->GetSize();
+    for (const Span& across : Spans(size.width, target->GetWidth()))
+        for (const Span& down : Spans(size.height, target->GetHeight()))
+            if (across.length > 0 && down.length > 0)
+                target->DrawPart(Point(across.to, down.to), *picture,
+                                 Box(across.from, down.from, across.length, down.length), mode);
+    art.ReleaseItem(item, group);
+}
+
 Dim DialogControl::ArtSize(const std::string& item, const std::string& group) {
     Bitmap* picture = art.GetItem(item, group);
     if (picture == nullptr) return Dim();
@@ -96,23 +128,13 @@ void DialogButton::SetState(int16_t value) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-namespace {
-
-// Where a button's art goes: centred in the target.
-Point Centred(const Bitmap& target, Dim size) {
-    return Point(static_cast<int16_t>((target.GetWidth() - size.width) / 2),
-                 static_cast<int16_t>((target.GetHeight() - size.height) / 2));
-}
-
-}  // namespace
-
 void DialogButton::DrawUp(Bitmap* target, uint32_t itemState) {
-    DrawArt(target, "Up", "Pushbutton", Centred(*target, ArtSize("Up", "Pushbutton")), 1);
+    DrawButtonArt(target, "Up", "Pushbutton", 1);
     DrawText(target, Point(0, 0), itemState);
 }
 
 void DialogButton::DrawDown(Bitmap* target, uint32_t itemState) {
-    DrawArt(target, "Down", "Pushbutton", Centred(*target, ArtSize("Down", "Pushbutton")), 1);
+    DrawButtonArt(target, "Down", "Pushbutton", 1);
     DrawText(target, Point(2, 2), itemState);
 }
 
@@ -121,7 +143,7 @@ void DialogButton::DrawChecked(Bitmap* target, uint32_t itemState) {
 }
 
 void DialogButton::DrawDisabled(Bitmap* target, uint32_t itemState) {
-    DrawArt(target, "Up", "Pushbutton", Centred(*target, ArtSize("Up", "Pushbutton")), 2);
+    DrawButtonArt(target, "Up", "Pushbutton", 2);
     DrawText(target, Point(0, 0), itemState);
 }
 

@@ -42,6 +42,10 @@ class DialogControl : public Component {
     void DrawArt(Bitmap* target, const std::string& item, const std::string& group, Point at, int16_t mode);
     // The art item's size, or 0 x 0 without it.
     Dim ArtSize(const std::string& item, const std::string& group);
+    // Draws a button's art item over the whole target: centred where the target is as large as the art or
+    // larger; along a side where it is smaller, the art's first half of the target and its last half, so
+    // that its outline and corners lie on the target's edges whatever the button's size.
+    void DrawButtonArt(Bitmap* target, const std::string& item, const std::string& group, int16_t mode);
 
     Tessel<Bitmap> art;
     HWND hwnd;

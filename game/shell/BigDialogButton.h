@@ -10,10 +10,10 @@ class BigDialogButton : public DialogButton {
 
     using DialogButton::DialogButton;
 
-    // "Up" centred, then the text.
+    // "Up" over the button as the framework draws a button's art, then the text.
     void DrawUp(Bitmap* target, uint32_t itemState) override;
-    // "Down" centred, then the text moved by (2, 2).
+    // "Down" the same way, then the text moved by (2, 2).
     void DrawDown(Bitmap* target, uint32_t itemState) override;
-    // "Up" centred through the first remap table, then the text drawn disabled.
+    // "Up" the same way through the first remap table, then the text drawn disabled.
     void DrawDisabled(Bitmap* target, uint32_t itemState) override;
 };

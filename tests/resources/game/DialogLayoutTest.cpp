@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/display/Bitmap.h"
+#include "framework/display/DialogControl.h"
 #include "framework/display/DialogFont.h"
 #include "framework/display/DialogTemplate.h"
 #include "framework/display/Tessel.h"
@@ -158,6 +159,61 @@ TEST_F(GameDialogLayout, ThePushButtonArtLiesWholeInTheStandardButtons) {
             }
         }
     }
+}
+
+// The colour index of the picture's pixel (x, y), x and y from its top-left corner.
+uint8_t PixelAt(const Bitmap& picture, int x, int y) {
+    const int row = Bitmap::BottomUp() ? picture.GetHeight() - 1 - y : y;
+    return picture.GetPixels()[row * picture.GetStride() + x];
+}
+
+// Every push button of the templates, drawn up and down at its own size, shows the art's whole outline: the
+// art's four corners, its outline colour unbroken along each edge between them, and where the button is as
+// large as the art or larger (the standard buttons), the art itself unchanged, centred. The chat's Send
+// button (45 x 14 units) lost its outline at the sides and the bottom.
+TEST_F(GameDialogLayout, EveryPushButtonIsDrawnWithItsWholeOutline) {
+    constexpr int kCorner = 6;
+    Tessel<Bitmap> container("DialogButtons");
+    DialogButton drawn(nullptr, "", Point(-1, -1), "DialogButtons", 0, 0);
+    int buttons = 0, narrower = 0;
+    for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(GameResources))
+        for (const layout::PlacedItem& button : dialog.items) {
+            if (!button.IsButton() || (button.Kind() != BS_PUSHBUTTON && button.Kind() != BS_DEFPUSHBUTTON))
+                continue;
+            const int width = button.box.right - button.box.left, height = button.box.bottom - button.box.top;
+            ++buttons;
+            for (const auto& [item, state] :
+                 {std::pair{"Up", 0U}, std::pair{"Down", unsigned{ODS_SELECTED}}}) {
+                Bitmap* art = container.GetItem(item, "Pushbutton");
+                ASSERT_NE(art, nullptr) << item;
+                const int w = art->GetWidth(), h = art->GetHeight();
+                narrower += width < w || height < h ? 1 : 0;
+                Bitmap target(Dim(static_cast<int16_t>(width), static_cast<int16_t>(height)), kPixelsOpaque);
+                drawn.Draw(&target, state);
+                // Where the art lies in the button: centred whole, or over the whole side it does not fit.
+                const int left = width >= w ? (width - w) / 2 : 0, top = height >= h ? (height - h) / 2 : 0;
+                const int across = std::min(width, w), down = std::min(height, h);
+                const std::string where = dialog.name + " #" + std::to_string(button.id) + " " + item;
+                for (int y = 0; y < down; ++y)
+                    for (int x = 0; x < across; ++x) {
+                        // The pixel of the art at the same place from the nearer corner.
+                        const int ax = x < across / 2 ? x : w - (across - x),
+                                  ay = y < down / 2 ? y : h - (down - y);
+                        const bool corner =
+                            (x < kCorner || x >= across - kCorner) && (y < kCorner || y >= down - kCorner);
+                        const bool edge = x == 0 || y == 0 || x == across - 1 || y == down - 1;
+                        const uint8_t shown = PixelAt(target, left + x, top + y);
+                        if (corner || (width >= w && height >= h))
+                            ASSERT_EQ(shown, PixelAt(*art, ax, ay)) << where << " at " << x << "," << y;
+                        else if (edge)
+                            ASSERT_EQ(shown, PixelAt(*art, w / 2, 0))
+                                << where << " outline at " << x << "," << y;
+                    }
+                container.ReleaseItem(item, "Pushbutton");
+            }
+        }
+    EXPECT_GT(buttons, 20);
+    EXPECT_GT(narrower, 0) << "a button narrower or shorter than the art";
 }
 
 }  // namespace
