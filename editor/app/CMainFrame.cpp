@@ -219,9 +219,8 @@ void CMainFrame::Layout() {
         client.bottom = std::max<LONG>(0, client.bottom - height);
         MoveWindow(m_wndStatusBar.m_hWnd, 0, client.bottom, client.right, height, TRUE);
     }
-    // The bars of the top and bottom across the whole width, then those of the left and right sides down
-    // the height they leave, each beside its gripper; the scenario windows take the room in the middle. On a
-    // narrow screen the painters along the top thus keep their whole width.
+    // The bars of the left and right sides down the whole height, then those of the top and bottom across
+    // the width they leave, each beside its gripper; the scenario windows take the room in the middle.
     RECT room{0, 0, client.right, client.bottom};
     const auto place = [&](Dock& dock) {
         const bool across = (dock.side & kHorizontalSides) != 0;
@@ -263,7 +262,7 @@ void CMainFrame::Layout() {
             MoveWindow(dock.window, band.left, band.top + kGrip, band.right - band.left,
                        std::max<LONG>(0, band.bottom - band.top - kGrip), TRUE);
     };
-    for (const bool across : {true, false})
+    for (const bool across : {false, true})
         for (Dock& dock : docks_)
             if (dock.window != nullptr && ::IsWindowVisible(dock.window) &&
                 ((dock.side & kHorizontalSides) != 0) == across)

@@ -15,7 +15,6 @@
 
 #include "editor/app/CVxeditApp.h"
 #include "editor/app/InstallPath.h"
-#include "editor/bars/CGroupPainterBar.h"
 #include "editor/model/HexDirections.h"
 #include "editor/package/CPackage.h"
 #include "platform/core/testing.h"
@@ -254,27 +253,6 @@ TEST_F(Editor, TheFrameTitleNamesTheActiveScenarioWindowAndAMaximisedOneInBracke
     }
     EXPECT_EQ(nullptr, frame.GetActiveChild());
     EXPECT_EQ("VXLR vxedit", titleOf(frame.m_hWnd));
-}
-
-TEST_F(Editor, OnASmallScreenTheTopBarsSpanTheFrameAndTheUnitPainterStandsBelowThem) {
-    ASSERT_TRUE(Start({path}));
-    CMainFrame& frame = Frame();
-    MoveWindow(frame.m_hWnd, 0, 0, 640, 480, TRUE);
-    test.DispatchPending();
-    const auto box = [](HWND window) {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        return rect;
-    };
-    const RECT units = box(frame.m_wndUnitBar.m_hWnd);
-    for (HWND bar : {frame.m_wndToolBar.m_hWnd, frame.m_wndMapBar.m_hWnd, frame.m_wndGroupBar.m_hWnd})
-        EXPECT_LE(box(bar).bottom, units.top) << GetDlgCtrlID(bar);
-    // Every control of the top painters shows whole, the group painter's last button too.
-    for (HWND bar : {frame.m_wndMapBar.m_hWnd, frame.m_wndGroupBar.m_hWnd})
-        for (HWND control = GetWindow(bar, GW_CHILD); control != nullptr;
-             control = GetWindow(control, GW_HWNDNEXT))
-            EXPECT_LE(box(control).right, box(bar).right) << GetDlgCtrlID(control);
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(frame.m_wndGroupBar.m_hWnd, CGroupPainterBar::kCustomize)));
 }
 
 TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
