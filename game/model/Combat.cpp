@@ -202,10 +202,6 @@ void Combat::ApplyUnitState(const UndoStruct& state) {
     UpdateStatusText();
 }
 
-void Combat::OnLegalUnits(const PossibleMoveData& legalUnits) {
-    VXUnit::OnLegalUnits(legalUnits);
-}
-
 int16_t Combat::OnUnitSelected(int16_t selectedHex) {
     const int16_t granted = VXUnit::OnUnitSelected(selectedHex);
     if (granted != 0) ShockTarget = -1;

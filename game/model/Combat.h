@@ -101,7 +101,6 @@ class Combat : public VXUnit {
     int16_t IsRouting() const override;
     int16_t IsRoutPending() const override;
     void ApplyUnitState(const UndoStruct& state) override;
-    void OnLegalUnits(const PossibleMoveData& legalUnits) override;
     int16_t OnUnitSelected(int16_t hex) override;
     void OnSelected() override;
     int16_t OnHexClicked(int16_t hex) override;

@@ -16,6 +16,7 @@ MissileCapable::MissileCapable(const MissileCapableUnitData& record, const std::
       FullSupply(record.missileSupply),
       MissileSupply(record.missileSupply),
       InTower(landscape ? landscape->HexHasTerrain(hex, kTowerTerrain) : 0) {
+    alwaysLegalToOrder = InTower;
     VolleyMode = 0;
 }
 

@@ -36,15 +36,13 @@ class MissileCapable : public Combat {
   public:
     static constexpr const char* kSourceName = "MISSCAP";
 
-    // Type, range and full supply from the record, the supply full; in a tower when its hex carries one;
-    // volley mode off for every such unit. `type` as for Combat.
+    // Type, range and full supply from the record, the supply full; in a tower when its hex carries one, and
+    // then always legal to order; volley mode off for every such unit. `type` as for Combat.
     MissileCapable(const MissileCapableUnitData& record, const std::string& name,
                    COMBATTYPE type = COMBAT_NONE);
     ~MissileCapable() override;
 
     int16_t IsMissileCapable() const override;
-    // A unit in a tower is always legal to order.
-    void OnLegalUnits(const PossibleMoveData& legalUnits) override;
     // Offers the Missile Volley command to a unit that may fire, and takes volley mode up again when it was
     // left on (a saved game).
     void OnSelected() override;

@@ -60,14 +60,6 @@ bool IsHiddenByHigherGround(const VXLogicalLandscape& map, int16_t from, int16_t
 
 }  // namespace
 
-void MissileCapable::OnLegalUnits(const PossibleMoveData& legalUnits) {
-    if (InTower) {
-        legalToOrder = 1;
-        return;
-    }
-    Combat::OnLegalUnits(legalUnits);
-}
-
 void MissileCapable::OnSelected() {
     Combat::OnSelected();
     if (MissileSupply == 0 || IsRouting() || HasFired || noOrdersSelection) {

@@ -205,7 +205,11 @@ class alignas(64) VXUnit : public Unit {
     [[nodiscard]] int16_t IsPossibleState(const UndoStruct& state) const;
     virtual void OnUnitLifted(int16_t hex);
     virtual void OnUnitDropped(int16_t hex);
-    virtual void OnLegalUnits(const PossibleMoveData& legalUnits);
+    // Whether the unit may be ordered in this activation: a unit that may always be ordered, else one of the
+    // activated side and group on a hex of `legalUnits` that has neither acted nor rallied or replenished.
+    // Not virtual: every unit is told at each activation, and this reads nothing beyond the line of the
+    // unit's state that the activation sets.
+    void OnLegalUnits(const PossibleMoveData& legalUnits);
     virtual int16_t OnUnitSelected(int16_t hex);
     virtual void OnSelected();
     virtual int16_t OnHexClicked(int16_t hex);
@@ -374,7 +378,8 @@ class alignas(64) VXUnit : public Unit {
     uint16_t movementRemaining = 0;
     int32_t side = -1;
     int16_t groupId = -1;
-    Group* group = nullptr;  // not owned
+    int16_t alwaysLegalToOrder = 0;  // set once by a unit type that stands where it may always be ordered
+    Group* group = nullptr;          // not owned
     int16_t entryTurn = 0;
     int16_t withdrawing = 0;
     int16_t legalToOrder = 0;

@@ -77,6 +77,10 @@ void VXUnit::LeaveBattle() {
 }
 
 void VXUnit::OnLegalUnits(const PossibleMoveData& legalUnits) {
+    if (alwaysLegalToOrder) {
+        legalToOrder = 1;
+        return;
+    }
     legalToOrder = 0;
     if (actedThisActivation || groupId == -1 || legalUnits.side != side || ralliedOrReplenished) return;
     const int16_t ownSecondHex = GetSecondHex();
