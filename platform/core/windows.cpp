@@ -1421,6 +1421,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTCAPTION && IsIconic(window)) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            // On a window's own scroll bar a quick second press is a press: each steps the bar.
+            if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+                return SendMessage(window, WM_NCLBUTTONDOWN, wParam, lParam);
             return 0;
         case WM_NCLBUTTONDOWN:
             // A press on the caption moves the window, one on a sizing border moves that border; one on

@@ -737,7 +737,8 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             return c.dropped ? TRUE : FALSE;
         case CB_GETITEMHEIGHT:
             return static_cast<intptr_t>(wParam) == -1 ? c.fieldHeight : ItemHeight(c.list.font);
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             SetFocus(combo);
             // A press on the field, or beside the dropped list, drops the list or closes it.
             POINT point = InDroppedList(combo, c, lParam);
@@ -745,6 +746,9 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             if (c.popup != nullptr) GetClientRect(c.popup, &list);
             const bool onList = c.dropped && c.popup != nullptr && point.x >= 0 && point.x < list.right &&
                                 point.y >= 0 && point.y < list.bottom;
+            // A quick second press on the dropped list, which holds the mouse, is a press as well; one on
+            // the field leaves the list as the first press left it.
+            if (message == WM_LBUTTONDBLCLK && !onList) return 0;
             if (!onList) {
                 ShowDropped(combo, c, !c.dropped, true);
                 return 0;

@@ -455,6 +455,18 @@ TEST_F(ScrolledEditTest, TheBarScrollsByItsArrowsItsTrackAndItsThumb) {
     EXPECT_EQ(0, GetScrollPos(box, SB_VERT));
 }
 
+TEST_F(ScrolledEditTest, AQuickSecondClickOnAnArrowStepsAgain) {
+    for (const char* className : {WC_EDIT, RICHEDIT_CLASS}) {
+        SCOPED_TRACE(className);
+        HWND box = Box(className, 0);
+        RECT client{};
+        GetClientRect(box, &client);
+        platform::testing::DoubleClick(test, box, client.right + 8, client.bottom - 2);
+        EXPECT_EQ(2, GetScrollPos(box, SB_VERT));
+        DestroyWindow(box);
+    }
+}
+
 TEST_F(ScrolledEditTest, TheDraggedThumbReachesLinesPastWhatSixteenBitsHold) {
     HWND box = Box(WC_EDIT, 0);
     SendMessage(box, EM_LIMITTEXT, 0, 0);

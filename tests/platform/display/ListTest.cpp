@@ -197,6 +197,26 @@ TEST_F(ListBoxTest, TheDroppedListOfAComboBoxScrollsByItsBarAndKeepsTheChoiceInV
     EXPECT_EQ(2, firstShown());
 }
 
+TEST_F(ListBoxTest, AQuickSecondClickOnAnArrowStepsAgain) {
+    // The list box's own bar: the second click reaches it as a double click outside its client area.
+    RECT client{};
+    GetClientRect(list, &client);
+    platform::testing::DoubleClick(test, list, client.right + 8, client.bottom - 2);
+    EXPECT_EQ(2, Top());
+    // The dropped list of a combo box the player dropped, which holds the mouse: a double click on its bar.
+    HWND combo = Combo();
+    int field = height + 4;
+    platform::testing::Click(test, combo, 4, 4);
+    ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    platform::testing::DoubleClick(test, combo, 80 - 8, field + 4 * height - 3);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    platform::testing::Click(test, combo, 4, field + height / 2);
+    EXPECT_EQ(2, SendMessage(combo, CB_GETCURSEL, 0, 0));
+    // A double click on the field still only drops the list, as the first click did.
+    platform::testing::DoubleClick(test, combo, 4, 4);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(ListBoxTest, AScrolledListAndADroppedComboLookAsTheirGoldenPicture) {
     SendMessage(list, LB_SETCURSEL, 4, 0);
     SendMessage(list, LB_SETTOPINDEX, 3, 0);

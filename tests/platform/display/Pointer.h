@@ -26,6 +26,16 @@ inline void Click(TestPlatform& test, HWND window, int x, int y) {
     Drag(test, window, POINT{x, y}, POINT{x, y});
 }
 
+// Two clicks at one point, the second at once after the first: a double click to the window.
+inline void DoubleClick(TestPlatform& test, HWND window, int x, int y) {
+    Click(test, window, x, y);
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    SendMouseInput(WM_LBUTTONDOWN, point, MK_LBUTTON);
+    SendMouseInput(WM_LBUTTONUP, point, 0);
+    test.DispatchPending();
+}
+
 // The centre of a window's caption box (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) on the screen.
 inline POINT CaptionBoxCentre(HWND window, LRESULT box) {
     RECT where = CaptionBoxRect(*FindWindowRecord(window), box);
