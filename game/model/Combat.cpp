@@ -262,13 +262,6 @@ void Combat::OnBeginTurn(int16_t turn) {
     VXUnit::OnBeginTurn(turn);
 }
 
-void Combat::OnBeginLeaderOrdersPhase() {
-    RepeatOrderHitTaken = 0;
-    // A skirmisher's free turns last one activation, whether or not it moved.
-    TurnedThisActivation = 0;
-    VXUnit::OnBeginLeaderOrdersPhase();
-}
-
 // The details page belongs to the game shell, which the model cannot reach: the shell answers the query
 // with the page and closes it before answering.
 int16_t Combat::ViewDetails() {

@@ -112,7 +112,6 @@ class Combat : public VXUnit {
     void EndOWSegment(const EndOWStruct& end) override;
     void OWResolved(const ResolveOWStruct& resolution) override;
     void UnitOW(const OWStruct& request) override;
-    void OnBeginLeaderOrdersPhase() override;
     int16_t ViewDetails() override;
     void UpdateCursor(int16_t hex) override;
     void BeginOWSegment() override;
@@ -216,14 +215,12 @@ class Combat : public VXUnit {
     int16_t PendingTQHits = 0;
     int16_t Routing = 0;  // turns begun since the rout; 0 when not routing
     int16_t Advancing = 0;
-    int16_t TurnedThisActivation = 0;
     int16_t RoutPending = 0;
     uint16_t Size = 0;
     COMBATTYPE CombatType = COMBAT_NONE;
     int16_t TQCheckModifier = 0;
     int16_t ShockColumnFlag = 0;
     int16_t ShockTarget = -1;
-    int16_t RepeatOrderHitTaken = 0;
     // Routs decided here whose "DoRout" has not been carried out yet: the unit already stands at their end.
     int16_t RoutsUnderWay = 0;
     List<short> WithdrawnHexes;

@@ -50,7 +50,6 @@ class MissileCapable : public Combat {
     void EndOWSegment(const EndOWStruct& end) override;
     // The Missile Volley command: volley mode on, or off again.
     void MissileVolley(int16_t hex) override;
-    void OnBeginLeaderOrdersPhase() override;
     // In volley mode the weapon's cursor over a target.
     void UpdateCursor(int16_t hex) override;
     // The volley order of a computer opponent, a free unit or a leader: 1 when a volley at `hex` was
@@ -107,7 +106,6 @@ class MissileCapable : public Combat {
     uint16_t FullSupply = 0;
     uint16_t MissileSupply = 0;
     List<short> MissileTargets;
-    int16_t HasFired = 0;
     int16_t InTower = 0;
     static int16_t VolleyMode;
 

@@ -169,11 +169,6 @@ void MissileCapable::OnVolleyOWResolved(const ResolveOWStruct&) {
     Post(msg::HighlightRegions, joined);
 }
 
-void MissileCapable::OnBeginLeaderOrdersPhase() {
-    HasFired = 0;
-    Combat::OnBeginLeaderOrdersPhase();
-}
-
 void MissileCapable::UpdateCursor(int16_t cursorHex) {
     if (!VolleyMode) {
         Combat::UpdateCursor(cursorHex);

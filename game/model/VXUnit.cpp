@@ -111,6 +111,10 @@ void VXUnit::OnBeginLeaderOrdersPhase() {
     movementRemaining = movementAllowance;
     actedThisActivation = 0;
     legalToOrder = 0;
+    RepeatOrderHitTaken = 0;
+    // A skirmisher's free turns last one activation, whether or not it moved.
+    TurnedThisActivation = 0;
+    HasFired = 0;
 }
 
 int16_t VXUnit::ViewDetails() {

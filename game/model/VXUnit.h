@@ -236,8 +236,10 @@ class alignas(64) VXUnit : public Unit {
     // ignored.
     virtual void UnitOW(const OWStruct& request);
     virtual void MissileVolley(int16_t hex);
-    // A leader's orders phase begins: full movement points, nothing acted, not legal to order.
-    virtual void OnBeginLeaderOrdersPhase();
+    // A leader's orders phase begins: full movement points, nothing acted, fired or turned, not legal to
+    // order. Not virtual: every unit is told at each activation, and this writes only the line of the unit's
+    // state that the activation sets.
+    void OnBeginLeaderOrdersPhase();
     virtual int16_t ViewDetails();
     virtual void UpdateCursor(int16_t hex);
     virtual void BeginOWSegment();
@@ -373,13 +375,19 @@ class alignas(64) VXUnit : public Unit {
     int16_t twoHex = 0;
     int16_t selected = 0;  // selected in the orders phase, or lifted in deployment
     int16_t moveInProgress = 0;
+    // What a fighting unit did in the current activation (a hit taken for a repeated order, a skirmisher's
+    // free turn, a volley), kept with the rest of the activation's state: beginning an activation clears it
+    // all in the one line of each unit.
+    int16_t RepeatOrderHitTaken = 0;
     DIRECTION facing = DIRECTION_NONE;
     uint16_t movementAllowance = 0;
     uint16_t movementRemaining = 0;
     int32_t side = -1;
     int16_t groupId = -1;
     int16_t alwaysLegalToOrder = 0;  // set once by a unit type that stands where it may always be ordered
-    Group* group = nullptr;          // not owned
+    int16_t TurnedThisActivation = 0;
+    int16_t HasFired = 0;
+    Group* group = nullptr;  // not owned
     int16_t entryTurn = 0;
     int16_t withdrawing = 0;
     int16_t legalToOrder = 0;
