@@ -1,9 +1,10 @@
 // A whole battle between two computer-led sides on the larger test battle (60 units), and on four copies of
-// its armies on a map four times as large (240 units), played for its 15 turns: the time per battle and per
-// order given, with the share of the time spent in the script interpreter, in the map's searches and on the
-// bus, sampled from the running battle. The time per order should not grow with the battle. The program also
-// plays 20 seeded battles of the library's attacking plans (the visitors) against a side that only defends
-// and prints their table, and prints the digests of 60 battles for comparing a change meant to keep them.
+// its armies on a map four times as large (240 units), played for its 15 turns, seeds 1 to 20 a pass: the
+// time per pass and per order given, with the share of the time spent in the script interpreter, in the map's
+// searches and on the bus, sampled from the running battle. The time per order should not grow with the
+// battle. The program also plays 20 seeded battles of the library's attacking plans (the visitors) against a
+// side that only defends and prints their table, and prints the digests of 60 battles for comparing a change
+// meant to keep them.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -162,7 +163,10 @@ struct Played {
     uint64_t digest = 0;  // of every message on the battle bus, when traced
 };
 
-// One battle on `times` copies of the larger test battle (the timed battles take seeds 1 to 20 in turn);
+// The seeds a timed pass plays.
+constexpr unsigned kSeeds = 20;
+
+// One battle on `times` copies of the larger test battle;
 // `lasting` lifts the rout levels beyond reach, so that it lasts its 15 turns. `traced` folds every message
 // into the digest.
 Played Play(unsigned seed, bool lasting, int times = 1, bool traced = false) {
@@ -190,15 +194,20 @@ void BM_WholeBattle(benchmark::State& state) {
     double turns = 0;
     unsigned battles = 0;
     sampler.Start();
-    for (auto _ : state) {
-        const Played played = Play(1 + battles++ % 20, true, static_cast<int>(state.range(0)));
-        orders += static_cast<double>(played.orders);
-        turns += played.turns;
-    }
+    // Each pass plays the 20 seeds whole, so that both sizes are measured on the same battles however
+    // many passes the library makes: with a battle a pass, the larger size's fewer passes took only its
+    // first seeds, and the two figures compared different battles.
+    for (auto _ : state)
+        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+            const Played played = Play(seed, true, static_cast<int>(state.range(0)));
+            orders += static_cast<double>(played.orders);
+            turns += played.turns;
+            ++battles;
+        }
     sampler.Stop();
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["orders"] = orders / iterations;
-    state.counters["turns"] = turns / iterations;
+    const auto played = static_cast<double>(battles);
+    state.counters["orders"] = orders / played;
+    state.counters["turns"] = turns / played;
     state.counters["units"] = static_cast<double>(60 * state.range(0));
     state.counters["time_per_order"] =
         benchmark::Counter(orders, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
