@@ -630,6 +630,8 @@ std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t r
             }
             covered += count;
         }
+        // The decoders that draw whole rows walk each record to its end.
+        if (run != end) return row + "its record goes on past the width";
         at = end;
     }
     if (at != size) return "the row records do not fill the data";

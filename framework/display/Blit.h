@@ -73,8 +73,9 @@ enum RunKind : uint16_t { kTransparentRun = 0x0000, kLiteralRun = 0x2000, kShado
 
 // Checks `rows` row records of `size` bytes against a bitmap `width` pixels wide: every header and run
 // inside its record, only the kinds the pixel type allows (shadow runs only when `shadowRuns`), the runs of
-// each row covering exactly the width, and the records filling the data exactly. Answers an empty string
-// for sound data, else what is wrong. The decoders below trust data that passed this check.
+// each row covering exactly the width and ending its record, and the records filling the data exactly.
+// Answers an empty string for sound data, else what is wrong. The decoders below trust data that passed this
+// check.
 std::string CheckRuns(const uint8_t* data, size_t size, int32_t width, int32_t rows, bool shadowRuns);
 
 // Draws `rows` encoded rows after skipping `rowsToSkip` records: columns firstColumn to firstColumn + width -

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -394,7 +395,15 @@ INSTANTIATE_TEST_SUITE_P(
             true},
         DamagedRuns{"a missing row", kExampleRow, true},
         DamagedRuns{"data cut inside the last row", Truncated(Rows({kExampleRow, kExampleRow}), 3), true},
-        DamagedRuns{"bytes after the last row", Rows({kExampleRow, kExampleRow, Bytes{0}}), true}),
+        DamagedRuns{"bytes after the last row", Rows({kExampleRow, kExampleRow, Bytes{0}}), true},
+        DamagedRuns{
+            "runs past the width after a row of exactly the width",
+            Rows({kExampleRow, Row({{kLiteralRun, 8, {1, 2, 3, 4, 5, 6, 7, 8}}, {kLiteralRun, 2, {9, 9}}})}),
+            true},
+        DamagedRuns{"an empty run past the width",
+                    Rows({kExampleRow, Row({{kShadowRun, 8, {}}, {kShadowRun, 0, {}}})}), true},
+        DamagedRuns{"a byte after the runs of a row",
+                    Rows({kExampleRow, Rows({Row({{kTransparentRun, 8, {}}}), {0}})}), true}),
     fixtures::NameFromWhat());
 
 TEST(CheckRuns, AcceptsSoundRowsOfEitherKind) {
@@ -402,6 +411,108 @@ TEST(CheckRuns, AcceptsSoundRowsOfEitherKind) {
         Rows({kExampleRow, Row({{kShadowRun, 2, {}}, {kLiteralRun, 6, {1, 255, 3, 4, 5, 6}}})});
     EXPECT_EQ(CheckRuns(data.data(), data.size(), 8, 2, true), "");
     EXPECT_EQ(CheckRuns(kExampleRow.data(), kExampleRow.size(), 8, 1, false), "");
+}
+
+// A picture of random rows: runs of random kinds and lengths that cover the width, and in some rows a
+// damage: runs past the width, a length changed, a stray byte or a header a byte short.
+struct RandomPicture {
+    Bytes data;
+    int32_t width;
+    int32_t rows;
+    bool shadowRuns;
+};
+
+RandomPicture MakeRandomPicture(std::mt19937& random) {
+    auto below = [&random](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random); };
+    const uint16_t kinds[] = {kTransparentRun, kLiteralRun, kShadowRun};
+    RandomPicture picture{{}, 1 + below(40), 1 + below(5), below(2) == 1};
+    auto randomRun = [&](int32_t most) {
+        const auto length =
+            static_cast<uint16_t>(below(3) == 0 ? below(most + 1) : 1 + below(std::min(most, 8)));
+        const uint16_t kind = kinds[below(picture.shadowRuns ? 3 : 2)];
+        Bytes literal;
+        if (kind == kLiteralRun)
+            for (uint16_t i = 0; i < length; ++i) literal.push_back(static_cast<uint8_t>(1 + below(200)));
+        return ::Run{kind, length, literal};
+    };
+    for (int32_t r = 0; r < picture.rows; ++r) {
+        std::vector<::Run> runs;
+        for (int32_t covered = 0; covered < picture.width;) {
+            runs.push_back(randomRun(picture.width - covered));
+            covered += runs.back().length;
+        }
+        const int32_t damage = below(8);
+        if (damage == 0)
+            for (int32_t extra = 1 + below(2); extra > 0; --extra) runs.push_back(randomRun(picture.width));
+        if (damage == 1) runs[static_cast<size_t>(below(static_cast<int32_t>(runs.size())))].length += 1;
+        Bytes record = Row(runs);
+        if (damage == 2) record = HeaderSays(Rows({record, {0}}), static_cast<uint16_t>(record.size() + 1));
+        if (damage == 3) record = HeaderSays(record, static_cast<uint16_t>(record.size() - 1));
+        // Bits above a header's length, which the decoders pass over.
+        if (below(8) == 0) record[1] |= 0xA0;
+        picture.data.insert(picture.data.end(), record.begin(), record.end());
+    }
+    return picture;
+}
+
+// Draws part of the picture `data` (its columns first to first + width - 1 of rows skip to skip + rows - 1)
+// with the decoder and table of `way` into `destination`, rows `stride` bytes apart.
+void DrawPart(const Bytes& data, int way, uint8_t* destination, int32_t first, int32_t skip, int32_t width,
+              int32_t rows, int32_t stride) {
+    const RemapTable* table = way % 2 == 1 ? &kTable : nullptr;
+    if (way < 2)
+        DecodeRunsShadow(destination, data.data(), first, skip, width, rows, stride - width, kShadow, table);
+    else
+        DecodeRuns(destination, data.data(), first, skip, width, rows, stride - width, table);
+}
+
+// The law the decoders rest on: any picture the check accepts, drawn whole or in part with either decoder
+// (the plain one only for pictures without shadow runs), writes inside the rows it draws and nowhere else.
+// Drawn into rows with guard bytes before, between and after them, and whole into a buffer of exactly the
+// picture's size, where the sanitizer sees a write past its end.
+TEST(CheckRuns, AnyPictureItAcceptsIsDrawnInsideItsRows) {
+    static constexpr int32_t kGuard = 16;
+    static constexpr uint8_t kGuardByte = 0xEE;
+    AtEveryVectorWidth([] {
+        std::mt19937 random(1);
+        int accepted = 0;
+        for (int seed = 0; seed < 3000; ++seed) {
+            const RandomPicture picture = MakeRandomPicture(random);
+            // An exact copy: a read past the data is seen as well.
+            const Bytes data(picture.data);
+            if (!CheckRuns(data.data(), data.size(), picture.width, picture.rows, picture.shadowRuns).empty())
+                continue;
+            ++accepted;
+            auto below = [&random](int32_t n) {
+                return std::uniform_int_distribution<int32_t>(0, n - 1)(random);
+            };
+            for (int way = 0; way < (picture.shadowRuns ? 2 : 4); ++way) {
+                Bytes exact(static_cast<size_t>(picture.width * picture.rows), 40);
+                DrawPart(data, way, exact.data(), 0, 0, picture.width, picture.rows, picture.width);
+                for (int part = 0; part < 4; ++part) {
+                    const int32_t first = part == 0 ? 0 : below(picture.width);
+                    const int32_t skip = part == 0 ? 0 : below(picture.rows);
+                    const int32_t width = part == 0 ? picture.width : 1 + below(picture.width - first);
+                    const int32_t rows = part == 0 ? picture.rows : 1 + below(picture.rows - skip);
+                    const int32_t stride = width + kGuard;
+                    Bytes guarded(static_cast<size_t>(kGuard + rows * stride), kGuardByte);
+                    for (int32_t r = 0; r < rows; ++r)
+                        std::fill_n(guarded.begin() + kGuard + r * stride, width, 40);
+                    DrawPart(data, way, guarded.data() + kGuard, first, skip, width, rows, stride);
+                    for (size_t at = 0; at < guarded.size(); ++at) {
+                        if (at >= kGuard && static_cast<int32_t>((at - kGuard) % stride) < width) continue;
+                        ASSERT_EQ(guarded[at], kGuardByte)
+                            << "picture " << seed << " (" << picture.width << " x " << picture.rows
+                            << "), way " << way << ", columns " << first << " + " << width << ", rows "
+                            << skip << " + " << rows << ": byte " << at << " written";
+                    }
+                }
+            }
+        }
+        // The pictures reach both sides of the check.
+        EXPECT_GT(accepted, 300);
+        EXPECT_LT(accepted, 3000);
+    });
 }
 
 }  // namespace
