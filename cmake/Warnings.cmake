@@ -9,16 +9,12 @@ if(VX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VX_FUZZ needs Clang (configure with CXX=clang++)")
   endif()
-  # Coverage for libFuzzer everywhere; the fuzz targets link its driver themselves.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # libFuzzer's whole instrumentation everywhere, edge counters and traced comparisons; the fuzz targets link
+  # its driver themselves. Whatever the build type, the code is optimised a little and keeps line tables only
+  # (the sanitizers' reports need no more): under the sanitizers it runs several times faster than
+  # unoptimised code, and compiles faster than at -O2 with full debug information.
+  add_compile_options(-fsanitize=fuzzer-no-link -O1 -gline-tables-only)
   set(VX_SANITIZE ON)
-endif()
-# The sanitizer build with Clang builds the fuzz targets too and runs each for a moment: its code keeps the
-# edge counters libFuzzer steers by (the cheap part of the fuzz build's instrumentation), and the targets link
-# libFuzzer's driver.
-if(VX_SANITIZE AND NOT VX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(VX_FUZZ_TARGETS ON)
-  add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
 endif()
 if(VX_SANITIZE)
   # Line tables are what the sanitizers' reports need (each frame's file and line); full debug information

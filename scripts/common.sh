@@ -27,8 +27,8 @@ vx_configure_release() {
 }
 
 # The sanitizer build of scripts/test, in build/test: AddressSanitizer and UndefinedBehaviorSanitizer, every
-# test program and every fuzz target (CI runs each for a moment), no benchmarks. With VX_DRAWN_ART_FROM=<build
-# folder> in the environment (CI: the Release build's), it takes the art that takes longest to draw from that
+# test program, no benchmarks. With VX_DRAWN_ART_FROM=<build folder> in the environment (CI: the Release
+# build's), it takes the art that takes longest to draw from that
 # build instead of drawing it with its own slower tools; without, it draws it itself.
 vx_configure_sanitizer() {
     vx_configure build/test -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF \
