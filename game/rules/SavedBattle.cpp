@@ -339,6 +339,11 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
     Assert(stream.GetReadPosition() == statesChecked, "The units read other bytes than they checked",
            SourceName(__FILE__), __LINE__);
     stream.SetReadPosition(statesEnd);
+    // The automatic saves of the battle's leaders name the turn the battle was saved in, not the one the
+    // layer last heard begin.
+    if (gameControl) {
+        turnNumber = gameControl->GetTurn();
+    }
     for (Leader* leader : computerLed) {
         leader->SetComputerControlled();
         computerLeaders.Append(leader);

@@ -54,6 +54,9 @@ class TurnControl : public Component {
     // changed, when the state is cut short or unsound.
     [[nodiscard]] virtual bool Load(SuperString& stream) = 0;
 
+    // The battle's turn, counted from 0, as the control's state holds it (a saved battle's once loaded).
+    virtual int16_t GetTurn() const = 0;
+
     // Ends the control its owner hands over, as the battle closes. It hears nothing from then on. A close
     // that comes while one of the control's handlers is under way (a question it asked waits on the player or
     // on the peers, and the close is delivered meanwhile) leaves the control standing until the outermost of

@@ -51,6 +51,8 @@ class FakeTurnControl : public rules::TurnControl {
     void SetTurnLimitWinner(int16_t side) override { Set("SetTurnLimitWinner", turnLimitWinner, side); }
     void SetShell(rules::BattleShell* given) override { shell = given; }
 
+    int16_t GetTurn() const override { return turn; }
+
     void Save(SuperString& stream) override { WriteShort(stream, state); }
     bool Load(SuperString& stream) override {
         int16_t value = 0;
@@ -78,6 +80,7 @@ class FakeTurnControl : public rules::TurnControl {
     int16_t lastTurn = -1;
     int16_t turnLimitWinner = -1;
     rules::BattleShell* shell = nullptr;
+    int16_t turn = 0;
     int16_t state = 0;
     bool refuseLoad = false;
 

@@ -8,8 +8,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/bus/Component.h"
+#include "game/control/payloads/GameMessages.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/SavedGame.h"
 #include "tests/game/ai/WholeBattle.h"
@@ -44,6 +47,21 @@ class TurnSaver : public Component {
     const std::string prefix;
     bool saved = false;
     bool written = false;
+};
+
+// Every automatic save of a battle, each beside the turn the turn control was in when it was asked for.
+class AutoSaveLog : public Component {
+  public:
+    AutoSaveLog() : Component("automatic save log") {}
+    void RegisterHandlers() override { Subscribe<&AutoSaveLog::OnAutoSave>(msg::AutoSaveGame); }
+
+    void OnAutoSave(const std::string& text) {
+        const short turn = DirectQuery(msg::GetTurnNum).value_or(-1);
+        saves.push_back({text, "Turn #" + std::to_string(turn) + "; " + text.substr(text.find("; ") + 2)});
+    }
+
+    // What each save said, and what it says when it names the battle's turn.
+    std::vector<std::pair<std::string, std::string>> saves;
 };
 
 // How a battle ended: who won, the end-of-battle tally, the last turn begun, and every unit's own state.
@@ -110,8 +128,15 @@ TEST(SavedBattleSameEnd, TheLargerBattleOpenedFromItsSaveEndsAsTheBattleThatWent
     ASSERT_GT(unsaved.turn, savedTurn) << "the battle goes on after the save";
 
     aitest::WholeBattle opened(aitest::LargerBattle(), aitest::LargerMap(), aitest::LargerSides(), false);
+    AutoSaveLog autoSaves;
+    autoSaves.AttachToBus(&opened.battle.fixture.app);
     ASSERT_TRUE(opened.Resume(path, kSameEndSeedAfterSave));
     ASSERT_TRUE(opened.Run()) << opened.trace.Tail();
+    autoSaves.DetachFromBus();
+    // The saves after the reopening name the saved battle's turns, the first of them its saved turn.
+    ASSERT_FALSE(autoSaves.saves.empty());
+    EXPECT_EQ(autoSaves.saves.front().first.rfind("Turn #3; ", 0), 0u) << autoSaves.saves.front().first;
+    for (const auto& [said, turn] : autoSaves.saves) EXPECT_EQ(said, turn);
     EXPECT_EQ(EndOf(opened), unsaved);
     EXPECT_EQ(opened.OpenWaits(), std::vector<std::string>());
     EXPECT_EQ(opened.BrokenInvariants(), std::vector<std::string>());
