@@ -127,8 +127,13 @@ class GameControl : public rules::TurnControl {
     bool TestScenarioEnd(bool& firstWins) const;
     // "UnitMovementDone": the scenario's exit rule.
     void ApplyExitRule(const UnitLocationStruct& location);
-    // "AutomaticWin": non-zero breaks the second side, zero the first; then END_GAME.
-    void DeclareAutomaticWin(short firstWins);
+    // "AutomaticWin": the battle won (non-zero) or lost (zero) for the player's side at this machine,
+    // whose enemy or own army is broken with 1000 rout points; then END_GAME.
+    void DeclareAutomaticWin(short won);
+    // The side the player at this machine leads: the side of the leaders a person commands here (not the
+    // computer's, nor another machine's player's). With leaders of both sides commanded here, the side of
+    // the leader giving orders now when he is one of them, else the first side; so also with none.
+    NATION PlayerSide() const;
     // END_GAME.
     void EndGame();
     EndOfGameResults GetGameResults() const;
@@ -147,7 +152,7 @@ class GameControl : public rules::TurnControl {
     const LeaderUnitInfo& Entry(int16_t index) const { return leaderTable.AtConst(index); }
     int16_t IsDone(int16_t index) const { return doneFlags.AtConst(index); }
     int16_t CurrentEntry() const { return state.currentEntry; }
-    int16_t GetTurn() const { return state.turn; }
+    int16_t GetTurn() const override { return state.turn; }
     int16_t MomentumCount() const { return state.momentumCount; }
     int16_t EliteInitiativesUsed() const { return state.eliteInitiativesUsed; }
     int16_t IsGameOver() const { return gameOver; }
@@ -197,7 +202,7 @@ class GameControl : public rules::TurnControl {
     void OnBeginGame(short resume);
     void OnCanAttemptMomentum(short value);
     void OnSetLeaderOrder(short value) { leaderOrderDialog = value; }
-    void OnAutomaticWin(short firstWins) { DeclareAutomaticWin(firstWins); }
+    void OnAutomaticWin(short won) { DeclareAutomaticWin(won); }
     EndOfGameResults OnGetGameResults() { return GetGameResults(); }
     short OnGetTurnNum() { return GetTurnNum(); }
 

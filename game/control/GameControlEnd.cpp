@@ -111,7 +111,26 @@ void GameControl::ApplyExitRule(const UnitLocationStruct& location) {
     DirectQuery(msg::UnitRemoved, location);
 }
 
-void GameControl::DeclareAutomaticWin(short firstWins) {
+NATION GameControl::PlayerSide() const {
+    bool first = false, second = false;
+    const auto ledHere = [this](int16_t i) {
+        const Leader* leader = leaderTable.AtConst(i).leader;
+        return leader != nullptr && leader->IsHumanCommanded() != 0 && leader->IsComputerControlled() == 0;
+    };
+    for (int16_t i = 0; i < entryCount; ++i) {
+        if (!ledHere(i)) continue;
+        first = first || leaderTable.AtConst(i).side == firstSide;
+        second = second || leaderTable.AtConst(i).side == secondSide;
+    }
+    if (first != second) return first ? firstSide : secondSide;
+    // Two players at this machine: the one whose leader gives orders now asked.
+    if (state.currentEntry > 0 && state.currentEntry < entryCount && ledHere(state.currentEntry))
+        return leaderTable.AtConst(state.currentEntry).side;
+    return firstSide;
+}
+
+void GameControl::DeclareAutomaticWin(short won) {
+    const bool firstWins = (won != 0) == (PlayerSide() == firstSide);
     (firstWins ? state.secondRoutPoints : state.firstRoutPoints) = 1000;
     Post(msg::EndGame);
 }

@@ -193,9 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"RoutLevelsBeforeTheTurnLimit", 30, 0, 1, 5, 1, true, false}),
     [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
+// Who leads which side at this machine: the computer, a person here, or a person at another machine.
+enum class Lead { Computer, Here, Elsewhere };
+
 struct AutomaticWinCase {
     std::string name;
-    short firstWins;
+    Lead first;       // the Roman leader
+    Lead second;      // the Gallic leader
+    int16_t current;  // the entry giving orders: 1 the Roman, 2 the Gallic, -1 none
+    short won;
     int16_t secondPoints;
     NATION winner;
     short gameEnded;
@@ -203,29 +209,48 @@ struct AutomaticWinCase {
 
 class AutomaticWin : public testing::TestWithParam<AutomaticWinCase> {};
 
-TEST_P(AutomaticWin, BreaksTheLosingSideAndEndsTheBattle) {
+// The battle is won or lost for the side the player leads, whichever it is.
+TEST_P(AutomaticWin, EndsTheBattleWonOrLostForThePlayersSide) {
+    const AutomaticWinCase& c = GetParam();
     ControlBattle battle;
+    battle.AddLeaders({LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Vercingetorix", NATION_GALLIC}});
+    for (const auto& [name, lead] : {std::pair{"Caesar", c.first}, std::pair{"Vercingetorix", c.second}}) {
+        auto& leader = static_cast<doubles::FakeLeader&>(battle.LeaderNamed(name));
+        if (lead == Lead::Computer) leader.SetComputerControlled();
+        if (lead == Lead::Elsewhere) leader.humanCommanded = 0;
+    }
     StateSketch state;
-    state.done = {0};
-    state.secondRoutPoints = GetParam().secondPoints;
+    state.done = {0, 0, 0};
+    state.current = c.current;
+    state.secondRoutPoints = c.secondPoints;
     battle.Load(state);
 
-    battle.input.Post(msg::AutomaticWin, GetParam().firstWins);
+    battle.input.Post(msg::AutomaticWin, c.won);
     battle.Synchronize();
-    EXPECT_EQ(battle.trace.lines,
-              (std::vector<std::string>{"END_GAME", "EndOfGame", "GameSynchronized",
-                                        "GameEnded " + std::to_string(GetParam().gameEnded)}));
+    EXPECT_EQ(battle.trace.lines, (std::vector<std::string>{"END_GAME", "EndOfGame", "GameSynchronized",
+                                                            "GameEnded " + std::to_string(c.gameEnded)}));
     ASSERT_EQ(battle.trace.results.size(), 1u);
-    EXPECT_EQ(battle.trace.results[0].winner, GetParam().winner);
-    EXPECT_EQ(battle.control.GetWinner(), GetParam().winner);
+    EXPECT_EQ(battle.trace.results[0].winner, c.winner);
+    EXPECT_EQ(battle.control.GetWinner(), c.winner);
 }
+
+constexpr Lead kComputer = Lead::Computer, kHere = Lead::Here, kElsewhere = Lead::Elsewhere;
 
 INSTANTIATE_TEST_SUITE_P(
     BattleEnd, AutomaticWin,
-    testing::Values(AutomaticWinCase{"ForTheFirst", 1, 0, NATION_ROMAN, 1},
-                    AutomaticWinCase{"ForTheSecond", 0, 0, NATION_GALLIC, 0},
+    testing::Values(AutomaticWinCase{"WonLeadingTheFirst", kHere, kComputer, -1, 1, 0, NATION_ROMAN, 1},
+                    AutomaticWinCase{"LostLeadingTheFirst", kHere, kComputer, -1, 0, 0, NATION_GALLIC, 0},
+                    AutomaticWinCase{"WonLeadingTheSecond", kComputer, kHere, -1, 1, 0, NATION_GALLIC, 0},
+                    AutomaticWinCase{"LostLeadingTheSecond", kComputer, kHere, 2, 0, 0, NATION_ROMAN, 1},
+                    // Over the network the other side's leaders are commanded at the other machine.
+                    AutomaticWinCase{"WonLeadingTheSecondOverTheNetwork", kElsewhere, kHere, 1, 1, 0,
+                                     NATION_GALLIC, 0},
+                    // Two players at one machine: the side whose leader gives orders.
+                    AutomaticWinCase{"WonByThePlayerGivingOrders", kHere, kHere, 2, 1, 0, NATION_GALLIC, 0},
+                    AutomaticWinCase{"WonBetweenLeaders", kHere, kHere, -1, 1, 0, NATION_ROMAN, 1},
                     // The second side is broken by more than the first's 970.
-                    AutomaticWinCase{"ForTheSecondBrokenFurther", 0, 1020, NATION_ROMAN, 1}),
+                    AutomaticWinCase{"LostLeadingTheFirstWhenTheSecondIsBrokenFurther", kHere, kComputer, -1,
+                                     0, 1020, NATION_ROMAN, 1}),
     [](const testing::TestParamInfo<AutomaticWinCase>& info) { return info.param.name; });
 
 // The scenario in which the Orlathians (nation 9) leave the field by its first column: Juba's group of one
