@@ -29,6 +29,12 @@ void PutText16(std::string& out, const std::string& text) {
     out += text;
 }
 
+// The start of the UTF-8 character at byte `at` of `text`.
+size_t CharacterStart(const std::string& text, size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
 // A reader over the file's bytes that fails, and stays failed, on any read past the end.
 class Cursor {
   public:
@@ -140,12 +146,22 @@ bool IsWholeSavedGame(const std::string& path, uint32_t version) {
 
 std::string FileNameFromDescription(const std::string& description, bool longNames) {
     if (description.empty()) return {};
-    std::string name = description;
-    for (char& c : name) {
-        if (std::strchr(" .\\/:*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < 0x20) c = '_';
+    std::string name;
+    for (const char c : description) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0xA0) {
+            // A letter or sign of the Latin page is the same character in UTF-8, the file system's
+            // encoding.
+            name += static_cast<char>(0xC0 | byte >> 6);
+            name += static_cast<char>(0x80 | (byte & 0x3F));
+        } else if (byte >= 0x7F || byte < 0x20 || std::strchr(" .\\/:*?\"<>|", c) != nullptr) {
+            name += '_';
+        } else {
+            name += c;
+        }
     }
     const size_t longest = longNames ? kLongestFileName - std::strlen(kExtension) : 8;
-    if (name.size() > longest) name.resize(longest);
+    if (name.size() > longest) name.resize(CharacterStart(name, longest));
     return name + kExtension;
 }
 
@@ -164,9 +180,10 @@ std::string FreeFileName(const std::string& folder, const std::string& name) {
     };
     const size_t extension = std::strlen(kExtension);
     if (!exists(name) || name.size() <= extension) return name;
-    std::string candidate = name;
+    // The whole last character gives way to the digit, however many bytes it takes.
+    const std::string kept = name.substr(0, CharacterStart(name, name.size() - extension - 1));
     for (char digit = '0'; digit <= '9'; ++digit) {
-        candidate[name.size() - extension - 1] = digit;
+        const std::string candidate = kept + digit + kExtension;
         if (!exists(candidate)) return candidate;
     }
     return name;

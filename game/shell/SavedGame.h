@@ -47,17 +47,19 @@ ReadResult ReadHeader(const std::string& path, uint32_t version, Header& header,
 // word is 0 or points inside the file after the header.
 bool IsWholeSavedGame(const std::string& path, uint32_t version);
 
-// The file name a description gives: blanks, full stops, slashes, backslashes, colons, asterisks,
-// question marks, double quotes, angle brackets, vertical bars and control characters become '_'; without
-// long names the result is cut to 8 characters, with them to what leaves room for ".vx" within the longest
-// file name; ".vx" follows. An empty description gives "".
+// The file name a description gives, in UTF-8: a letter or sign of the Latin page above the no-break
+// space becomes its UTF-8 form; blanks, full stops, slashes, backslashes, colons, asterisks, question
+// marks, double quotes, angle brackets, vertical bars, control characters and the other bytes above the
+// ASCII letters become '_'; without long names the result is cut to 8 bytes, with them to what leaves
+// room for ".vx" within the longest file name, never within a character; ".vx" follows. An empty
+// description gives "".
 std::string FileNameFromDescription(const std::string& description, bool longNames);
 // The file a save of `path` is written to before it takes the place of `path`: in the same folder, so that
 // the rename stays on one file system, under a short name of its own however long the saved game's name.
 std::string TemporaryFileFor(const std::string& path);
 // `name` when no file of that name is in `folder`, else the name with its last character before ".vx"
-// replaced by '0', '1', ... '9', the first that is free; when all ten are taken, `name` itself (the
-// overwrite question then asks).
+// (all its bytes) replaced by '0', '1', ... '9', the first that is free; when all ten are taken, `name`
+// itself (the overwrite question then asks).
 std::string FreeFileName(const std::string& folder, const std::string& name);
 
 struct Listed {

@@ -168,13 +168,22 @@ TEST_P(FileNameTest, ADescriptionGivesItsFileName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FileNameTest,
-    ::testing::Values(Naming{"colon and blank", "Battle: day 2", true, "Battle__day_2.vx"},
-                      Naming{"cut to eight without long names", "Battle: day 2", false, "Battle__.vx"},
-                      Naming{"every character a name cannot hold", "a/b\\c*?\"<>|.", true, "a_b_c_______.vx"},
-                      Naming{"control characters", std::string("a\tb\nc"), true, "a_b_c.vx"},
-                      Naming{"dots only", "..", true, "__.vx"}, Naming{"empty", "", true, ""},
-                      Naming{"longer than a file name may be", std::string(300, 'x'), true,
-                             std::string(252, 'x') + ".vx"}),
+    ::testing::Values(
+        Naming{"colon and blank", "Battle: day 2", true, "Battle__day_2.vx"},
+        Naming{"cut to eight without long names", "Battle: day 2", false, "Battle__.vx"},
+        Naming{"every character a name cannot hold", "a/b\\c*?\"<>|.", true, "a_b_c_______.vx"},
+        Naming{"control characters", std::string("a\tb\nc"), true, "a_b_c.vx"},
+        Naming{"dots only", "..", true, "__.vx"}, Naming{"empty", "", true, ""},
+        Naming{"a letter of the Latin page", "caf\xE9 \xC0 \xFF", true, "caf\xC3\xA9_\xC3\x80_\xC3\xBF.vx"},
+        Naming{"signs of the Windows page and a no-break space", "\x80\x9F\xA0", true, "___.vx"},
+        Naming{"cut before a letter that does not fit whole",
+               "Caf\xE9"
+               "ca\xE9"
+               "x",
+               false,
+               "Caf\xC3\xA9"
+               "ca.vx"},
+        Naming{"longer than a file name may be", std::string(300, 'x'), true, std::string(252, 'x') + ".vx"}),
     fixtures::NameFromWhat());
 
 TEST_F(SavedGameTest, ATakenNameHasItsLastCharacterReplacedByTheFirstFreeDigit) {
@@ -185,6 +194,8 @@ TEST_F(SavedGameTest, ATakenNameHasItsLastCharacterReplacedByTheFirstFreeDigit) 
     for (char digit = '1'; digit <= '9'; ++digit) Write(std::string("Battle_") + digit + ".vx", "");
     EXPECT_EQ(savegame::FreeFileName(folder, "Battle__.vx"), "Battle__.vx")
         << "all ten taken: the overwrite asks";
+    Write("Caf\xC3\xA9.vx", "");
+    EXPECT_EQ(savegame::FreeFileName(folder, "Caf\xC3\xA9.vx"), "Caf0.vx") << "the whole letter gives way";
 }
 
 // A save is written beside the old one under a short name of its own, whatever the saved game is called.

@@ -117,6 +117,19 @@ TEST_F(VXAppSaveTest, ALongDescriptionSavesUnderANameWithinTheLimitAndIsListed) 
     EXPECT_EQ(listed[0].description, description);
 }
 
+// A description with a letter of the Latin page is kept whole in the save; its file's name is UTF-8.
+TEST_F(VXAppSaveTest, ADescriptionWithALatinLetterSavesUnderAUtf8NameAndIsKeptWhole) {
+    app->SetScenarioFile("zama.scn");
+    app->SetGameType(0);
+    const std::string description = "Zama caf\xE9";
+    const std::string name = savegame::FileNameFromDescription(description, true);
+    app->SaveAs(name, description);
+    const std::vector<savegame::Listed> listed = savegame::ListSavedGames(data.primary(), app->SaveVersion());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].fileName, "Zama_caf\xC3\xA9.vx");
+    EXPECT_EQ(listed[0].description, description);
+}
+
 TEST_F(VXAppSaveTest, AnAutomaticSaveKeepsThePlayersSaveNameNamesATableBattleAndNetworkGamesAlwaysSave) {
     app->SetScenarioFile("zama.scn");
     app->SetGameType(0);
