@@ -116,12 +116,19 @@ class GameFrame {
 
 }  // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+HANDLE ClaimSingleInstance() {
     HANDLE mutex = CreateMutex(nullptr, TRUE, kSingleInstanceMutex);
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return 1;
-    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
+    CloseHandle(mutex);
+    return nullptr;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    HANDLE mutex = ClaimSingleInstance();
+    return mutex != nullptr ? RunGame(instance, mutex) : 1;
+}
+
+int RunGame(HINSTANCE instance, HANDLE mutex) {
     AppInstance = instance;
     BWCCRegister(instance);
     LoadLibraryA("RICHED32.DLL");

@@ -27,6 +27,12 @@ void RemoveMemoryErrorHandler();
 // Whether the reserve is held now.
 bool MemoryReserveHeld();
 
+// The one-copy check: the single-instance mutex, owned, when no other copy runs; null when one does.
+HANDLE ClaimSingleInstance();
+// The program entry after its one-copy check passed with `claimed`, which it releases and closes at the
+// end: what WinMain answers but 1.
+int RunGame(HINSTANCE instance, HANDLE claimed);
+
 // 1 when another copy already runs; 2 when start-up could not go on (the reason shown in a box); 3 when
 // the player chose to abort at a failure box; else 0 after the run. The arguments other than the instance
 // are not used.

@@ -52,6 +52,9 @@ void UseBuildInstallation() {
 
 int main(int argc, char** argv) {
     const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+    // A second copy ends before it opens the screen or the sound the first one holds.
+    HANDLE mutex = ClaimSingleInstance();
+    if (mutex == nullptr) return 1;
     UseBuildInstallation();
     VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
     std::unique_ptr<platform::SdlScreen> screen;
@@ -68,5 +71,5 @@ int main(int argc, char** argv) {
             if (MainWindowHandle == nullptr) return false;
             return PostMessage(MainWindowHandle, WM_CLOSE, 0, VXMainWindow::kCloseUnasked) != FALSE;
         });
-    return WinMain(GameResources, nullptr, nullptr, 3);
+    return RunGame(GameResources, mutex);
 }
