@@ -1,7 +1,8 @@
 // The DirectSound objects and the mixer that plays their buffers into the current device's output: the
 // headless one following the clock, or a pulling backend. Cursors are 32.32 fixed-point frame positions
 // stepped once per output frame, and what the clock skips while nobody listens is stepped in one go with
-// the same arithmetic, so both paths leave the same cursors.
+// the same arithmetic, so both paths leave the same cursors. The sum of the buffers passes a limiter
+// before it is written out, so that many sounds at once never reach full scale.
 #include "platform/display/dsound.h"
 
 #include <algorithm>
@@ -28,6 +29,44 @@ struct Device;
 // device's mutex is held.
 void Advance(Device& device);
 
+// The mix's last stage. A sum that stays under the threshold passes untouched; above it the gain falls
+// within about a millisecond to what the loudest frame needs and comes back over about a quarter second,
+// both channels alike, so loud passages are turned down rather than clipped. What overshoots while the
+// gain falls is bent by a soft knee that never reaches the ceiling, just under full scale.
+class Limiter {
+  public:
+    static constexpr float kThreshold = 0.71f * 32768.0f;  // about -3 dB of full scale
+    static constexpr float kCeiling = 0.97f * 32768.0f;
+
+    // Limits one frame of kMixChannels sums into `out`.
+    void Frame(const int32_t* sums, int16_t* out) {
+        float peak = 0.0f;
+        for (int channel = 0; channel < kMixChannels; ++channel)
+            peak = std::max(peak, std::fabs(static_cast<float>(sums[channel])));
+        const double needed = peak > kThreshold ? kThreshold / peak : 1.0;
+        const double coefficient = needed < gain_ ? kAttack : kRelease;
+        gain_ = needed + (gain_ - needed) * coefficient;
+        for (int channel = 0; channel < kMixChannels; ++channel)
+            out[channel] = static_cast<int16_t>(std::lround(Knee(static_cast<float>(sums[channel] * gain_))));
+    }
+    // Back to no reduction, as after a long silence.
+    void Reset() { gain_ = 1.0; }
+
+  private:
+    static float Knee(float value) {
+        const float magnitude = std::fabs(value);
+        if (magnitude <= kThreshold) return value;
+        constexpr float kRoom = kCeiling - kThreshold;
+        return std::copysign(kThreshold + kRoom * std::tanh((magnitude - kThreshold) / kRoom), value);
+    }
+
+    // The gain's steps per output frame toward what is needed: about 1 ms down, 250 ms up. In doubles, as
+    // a float's step near 1 is coarser than the release's.
+    static inline const double kAttack = std::exp(-1.0 / (0.001 * kMixRate));
+    static inline const double kRelease = std::exp(-1.0 / (0.25 * kMixRate));
+    double gain_ = 1.0;
+};
+
 struct Device {
     std::mutex mutex;
     std::vector<SoundBuffer*> buffers;
@@ -40,6 +79,7 @@ struct Device {
     bool recording = false;
     std::vector<int16_t> recorded;
     std::vector<int32_t> mix;  // scratch of one render
+    Limiter limiter;
 
     explicit Device(bool record) : lastTime(GetTickCount()), recording(record) {}
 };
@@ -327,6 +367,7 @@ void Render(Device& device, std::size_t frames, int16_t* out) {
     constexpr std::size_t kLongestHeardStep = 60 * kMixRate;
     if (out == nullptr && (!device.recording || frames > kLongestHeardStep)) {
         for (SoundBuffer* buffer : device.buffers) buffer->Skip(frames);
+        device.limiter.Reset();
         return;
     }
     device.mix.assign(frames * kMixChannels, 0);
@@ -335,8 +376,8 @@ void Render(Device& device, std::size_t frames, int16_t* out) {
     const std::size_t at = device.recorded.size();
     if (device.recording) device.recorded.resize(at + device.mix.size());
     int16_t* to = out != nullptr ? out : device.recorded.data() + at;
-    for (std::size_t i = 0; i < device.mix.size(); ++i)
-        to[i] = static_cast<int16_t>(std::clamp(device.mix[i], -32768, 32767));
+    for (std::size_t i = 0; i < device.mix.size(); i += kMixChannels)
+        device.limiter.Frame(device.mix.data() + i, to + i);
     if (out != nullptr && device.recording)
         std::copy(out, out + device.mix.size(), device.recorded.begin() + static_cast<std::ptrdiff_t>(at));
 }

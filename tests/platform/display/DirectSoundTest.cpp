@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -177,7 +178,8 @@ TEST(DirectSoundTest, ThePlayCursorFollowsTheClockAndStopsAtTheEndOrGoesRound) {
 }
 
 // What is mixed is what the buffers hold: at the mixer's rate unchanged, at half of it each frame
-// followed by the halfway value, 8 bits widened, mono on both sides, volumes as gain, sums clipped.
+// followed by the halfway value, 8 bits widened, mono on both sides, volumes as gain, and a sum beyond
+// full scale held under it.
 TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     platform::TestPlatform platform;
     platform::TestSound testSound;
@@ -222,6 +224,7 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     platform.AdvanceTime(1);
     loud->Stop();
     louder->Stop();
+    platform.AdvanceTime(2000);  // the limiter's gain comes back from the loud sum
     testSound.ClearPlayed();
     platform.AdvanceTime(1);
     const std::vector<int16_t> played = testSound.Played();
@@ -236,7 +239,56 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     louder->Play(0, 0, 0);
     testSound.ClearPlayed();
     platform.AdvanceTime(1);
-    EXPECT_EQ(testSound.Played()[0], 32767) << "clipped";
+    const int16_t first = testSound.Played()[0];
+    EXPECT_GT(first, 23000);
+    EXPECT_LT(first, 32767) << "under full scale";
+}
+
+// Four copies of one loud sine in phase sum to twice full scale: the mix never reaches full scale, and once
+// the gain has fallen every frame is the sum times one gain (turned down, not clipped), near the
+// threshold. With three stopped, the gain comes back within a second or two and the one sine is heard as
+// it is.
+TEST(DirectSoundTest, ALoudSumIsTurnedDownSmoothlyAndNeverReachesFullScale) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    constexpr int kPeriod = 100;  // 441 Hz
+    std::vector<int16_t> sine(kPeriod);
+    for (int i = 0; i < kPeriod; ++i)
+        sine[static_cast<size_t>(i)] =
+            static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * i / kPeriod)));
+    std::vector<IDirectSoundBuffer*> copies;
+    for (int i = 0; i < 4; ++i)
+        copies.push_back(device.Buffer(WaveFormat(44100, 1, 16), kPeriod * 2, Samples16(sine)));
+    for (IDirectSoundBuffer* copy : copies) copy->Play(0, 0, DSBPLAY_LOOPING);
+    platform.AdvanceTime(1000);
+    const std::vector<int16_t> loud = testSound.Played();
+    ASSERT_EQ(loud.size(), 2u * 44100);
+    int loudest = 0;
+    for (int16_t value : loud) loudest = std::max(loudest, std::abs(static_cast<int>(value)));
+    EXPECT_LT(loudest, 32767);
+    // The last half second: out / sum is one gain across every frame of the sine.
+    double low = 1.0, high = 0.0;
+    int settled = 0;
+    for (size_t frame = 22050; frame < 44100; ++frame) {
+        const double sum = 4.0 * sine[frame % kPeriod];
+        settled = std::max(settled, std::abs(static_cast<int>(loud[2 * frame])));
+        if (std::fabs(sum) < 2000.0) continue;
+        const double gain = loud[2 * frame] / sum;
+        low = std::min(low, gain);
+        high = std::max(high, gain);
+    }
+    EXPECT_LT(high - low, 0.005) << "one gain over the whole wave: " << low << " to " << high;
+    EXPECT_GT(settled, 22000);
+    EXPECT_LE(settled, 24500);
+
+    for (size_t i = 1; i < copies.size(); ++i) copies[i]->Stop();
+    platform.AdvanceTime(2000);
+    testSound.ClearPlayed();
+    platform.AdvanceTime(100);
+    int alone = 0;
+    for (int16_t value : testSound.Played()) alone = std::max(alone, std::abs(static_cast<int>(value)));
+    EXPECT_NEAR(alone, 16000, 40) << "the gain back at one";
 }
 
 TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
