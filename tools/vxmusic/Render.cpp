@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
+#include "tools/vxsound/Loudness.h"
+
 namespace vxmusic {
 
 namespace {
-
-constexpr float kPeak = 0.8f;
 
 struct Synthesiser {
     fluid_settings_t* settings = nullptr;
@@ -78,16 +78,23 @@ bool RenderScore(const Score& score, const std::string& soundFont, std::vector<f
         }
     }
     runTo(total);
-    float largest = 0.0f;
-    for (std::size_t i = 0; i < total; ++i)
-        largest = std::max({largest, std::fabs(left[i]), std::fabs(right[i])});
-    const float gain = largest > 0.0f ? kPeak / largest : 0.0f;
-    const std::size_t fade = std::min<std::size_t>(total, kMusicRate / 2);
     samples.resize(total * 2);
     for (std::size_t i = 0; i < total; ++i) {
+        samples[2 * i] = left[i];
+        samples[2 * i + 1] = right[i];
+    }
+    // Brought to the music's loudness (its peak held under the ceiling), then faded at the very end.
+    const double loudness = vxsound::IntegratedLoudness(samples, 2, kMusicRate);
+    const float largest = vxsound::Peak(samples);
+    const float gain =
+        loudness > vxsound::kSilence && largest > 0.0f
+            ? std::min(static_cast<float>(std::pow(10.0, (kLoudness - loudness) / 20.0)), kCeiling / largest)
+            : 0.0f;
+    const std::size_t fade = std::min<std::size_t>(total, kMusicRate / 2);
+    for (std::size_t i = 0; i < total; ++i) {
         const float end = i + fade >= total ? static_cast<float>(total - 1 - i) / fade : 1.0f;
-        samples[2 * i] = left[i] * gain * end;
-        samples[2 * i + 1] = right[i] * gain * end;
+        samples[2 * i] *= gain * end;
+        samples[2 * i + 1] *= gain * end;
     }
     return true;
 }

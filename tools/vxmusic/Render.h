@@ -10,9 +10,13 @@ namespace vxmusic {
 
 constexpr int kMusicRate = 22050;  // samples per second of the music
 constexpr double kTail = 2.5;      // seconds after the last beat, for the last notes to die away
+// The loudness of every piece (as tools/vxsound/Loudness.h measures it): some 8 LU under the effects', so
+// that at equal volumes the music lies under the battle; and the highest a sample may reach.
+constexpr double kLoudness = -26.0;
+constexpr float kCeiling = 0.89f;
 
-// Interleaved left and right samples in -1 … 1, brought to a common peak and faded at the very end; false
-// with `error` set when the sound font cannot be loaded.
+// Interleaved left and right samples in -1 … 1, brought to the music's loudness and faded at the very end;
+// false with `error` set when the sound font cannot be loaded.
 bool RenderScore(const Score& score, const std::string& soundFont, std::vector<float>& samples,
                  std::string& error);
 

@@ -741,114 +741,136 @@ struct Recipe {
     bool loop;
     Signal (*make)(Random&, int);
     int variant;
-    float peak;
+    Family family;
 };
 
 const Recipe kRecipes[] = {
-    {"bowshot.wav", false, BowShots, 0, 0.8f},
-    {"bowshot1.wav", false, BowShots, 1, 0.85f},
-    {"arohitsa.wav", false, ArrowHits, 0, 0.8f},
-    {"arohitsb.wav", false, ArrowHits, 1, 0.8f},
-    {"arohitsc.wav", false, ArrowHits, 2, 0.8f},
-    {"javhits3.wav", false, JavelinHits, 0, 0.85f},
-    {"javhits4.wav", false, JavelinHits, 1, 0.85f},
-    {"javhits5.wav", false, JavelinHits, 2, 0.85f},
-    {"sling.wav", false, Sling, 0, 0.75f},
-    {"rokhit1.wav", false, StoneHits, 0, 0.8f},
-    {"rokhit2.wav", false, StoneHits, 1, 0.8f},
-    {"rokhit3.wav", false, StoneHits, 2, 0.8f},
-    {"oxybeles.wav", false, BoltShot, 0, 0.85f},
-    {"oxyhit.wav", false, BoltHits, 0, 0.9f},
-    {"oxyhit1.wav", false, BoltHits, 1, 0.9f},
-    {"oxyhit2.wav", false, BoltHits, 2, 0.9f},
-    {"oxysmash.wav", false, BoltSmash, 0, 0.8f},
-    {"hors1.wav", false, HorseVoice, 0, 0.7f},
-    {"hors2.wav", false, HorseVoice, 1, 0.7f},
-    {"hors3.wav", false, HorseVoice, 2, 0.7f},
-    {"hors4.wav", false, HorseVoice, 3, 0.7f},
-    {"hors5.wav", false, HorseVoice, 4, 0.6f},
-    {"hors6.wav", false, HorseVoice, 5, 0.6f},
-    {"hors7.wav", false, HorseVoice, 6, 0.6f},
-    {"hors8.wav", false, HorseVoice, 7, 0.7f},
-    {"elef1.wav", false, ElephantVoice, 0, 0.8f},
-    {"elef2.wav", false, ElephantVoice, 1, 0.8f},
-    {"elef3.wav", false, ElephantVoice, 2, 0.8f},
-    {"elef4.wav", false, ElephantVoice, 3, 0.75f},
-    {"elef5.wav", false, ElephantVoice, 4, 0.8f},
-    {"elefblow.wav", false, ElephantVoice, 5, 0.7f},
-    {"elefhit.wav", false, ElephantHits, 0, 0.9f},
-    {"elefhit2.wav", false, ElephantHits, 1, 0.9f},
-    {"elefhit3.wav", false, ElephantHits, 2, 0.9f},
-    {"horsbat.wav", false, HorseClash, 0, 0.85f},
-    {"horsbat1.wav", false, HorseClash, 1, 0.85f},
-    {"horsbat2.wav", false, HorseClash, 2, 0.85f},
-    {"splasha.wav", false, BigSplash, 0, 0.8f},
-    {"splashb.wav", false, BigSplash, 1, 0.8f},
-    {"cheer.wav", false, Cheer, 0, 0.8f},
-    {"blows.wav", false, Blows, 0, 0.85f},
-    {"rally.wav", false, Rally, 0, 0.8f},
-    {"restore.wav", false, Restore, 0, 0.8f},
-    {"smash.wav", false, StoneClick, 0, 0.8f},
-    {"lilup2.wav", true, LightInfantry, 0, 0.6f},
-    {"lilup3.wav", true, LightInfantry, 1, 0.6f},
-    {"lilup4.wav", true, LightInfantry, 2, 0.6f},
-    {"lilup5.wav", true, LightInfantry, 3, 0.6f},
-    {"milup1.wav", true, MediumInfantry, 0, 0.65f},
-    {"milup2.wav", true, MediumInfantry, 1, 0.65f},
-    {"hilup1.wav", true, HeavyInfantry, 0, 0.7f},
-    {"hilup2.wav", true, HeavyInfantry, 1, 0.7f},
-    {"hilup3.wav", true, HeavyInfantry, 2, 0.7f},
-    {"hilup4.wav", true, HeavyInfantry, 3, 0.7f},
-    {"horslup2.wav", true, HorseTrot, 0, 0.65f},
-    {"horslup3.wav", true, HorseTrot, 1, 0.65f},
-    {"horslup4.wav", true, HorseTrot, 2, 0.65f},
-    {"eleflup1.wav", true, ElephantsWalking, 0, 0.75f},
-    {"eleflup2.wav", true, ElephantsWalking, 1, 0.75f},
-    {"eleflup3.wav", true, ElephantsWalking, 2, 0.75f},
-    {"charlup1.wav", true, Chariots, 0, 0.7f},
-    {"charlup2.wav", true, Chariots, 1, 0.7f},
-    {"charlup3.wav", true, Chariots, 2, 0.7f},
-    {"cavlup1.wav", true, Cavalry, 0, 0.7f},
-    {"cavlup2.wav", true, Cavalry, 1, 0.7f},
-    {"cavlup3.wav", true, Cavalry, 2, 0.7f},
-    {"cavlup4.wav", true, Cavalry, 3, 0.7f},
-    {"hcav1.wav", true, HeavyCavalry, 0, 0.75f},
-    {"hcav2.wav", true, HeavyCavalry, 1, 0.75f},
-    {"hcav3.wav", true, HeavyCavalry, 2, 0.75f},
-    {"oxymove.wav", true, BoltThrowerMoving, 0, 0.65f},
-    {"sordlup1.wav", true, SwordFight, 0, 0.75f},
-    {"sordlup2.wav", true, SwordFight, 1, 0.75f},
-    {"sordlup3.wav", true, SwordFight, 2, 0.75f},
-    {"sordlup4.wav", true, SwordFight, 3, 0.75f},
-    {"sordlup5.wav", true, SwordFight, 4, 0.75f},
-    {"shoklup1.wav", true, ShockFight, 0, 0.75f},
-    {"shoklup2.wav", true, ShockFight, 1, 0.75f},
-    {"shoklup3.wav", true, ShockFight, 2, 0.75f},
-    {"shoklup4.wav", true, ShockFight, 3, 0.75f},
-    {"shoklup5.wav", true, ShockFight, 4, 0.75f},
-    {"shoklup6.wav", true, ShockFight, 5, 0.75f},
-    {"splash.wav", true, Wading, 0, 0.65f},
-    {"splash1.wav", true, Wading, 1, 0.65f},
-    {"splash2.wav", true, Wading, 2, 0.65f},
-    {"splash3.wav", true, Wading, 3, 0.65f},
-    {"splash4.wav", true, Wading, 4, 0.65f},
-    {"river.wav", true, River, 0, 0.6f},
-    {"river1.wav", true, River, 1, 0.6f},
-    {"river2.wav", true, River, 2, 0.6f},
-    {"waves.wav", true, Ocean, 0, 0.6f},
-    {"volt1.wav", true, Wind, 0, 0.55f},
-    {"volt2.wav", true, Wind, 1, 0.55f},
-    {"volt3.wav", true, Wind, 2, 0.55f},
-    {"volt4.wav", true, Wind, 3, 0.55f},
-    {"volt5.wav", true, Wind, 4, 0.55f},
+    {"bowshot.wav", false, BowShots, 0, Family::Missiles},
+    {"bowshot1.wav", false, BowShots, 1, Family::Missiles},
+    {"arohitsa.wav", false, ArrowHits, 0, Family::Missiles},
+    {"arohitsb.wav", false, ArrowHits, 1, Family::Missiles},
+    {"arohitsc.wav", false, ArrowHits, 2, Family::Missiles},
+    {"javhits3.wav", false, JavelinHits, 0, Family::Missiles},
+    {"javhits4.wav", false, JavelinHits, 1, Family::Missiles},
+    {"javhits5.wav", false, JavelinHits, 2, Family::Missiles},
+    {"sling.wav", false, Sling, 0, Family::Missiles},
+    {"rokhit1.wav", false, StoneHits, 0, Family::Missiles},
+    {"rokhit2.wav", false, StoneHits, 1, Family::Missiles},
+    {"rokhit3.wav", false, StoneHits, 2, Family::Missiles},
+    {"oxybeles.wav", false, BoltShot, 0, Family::Missiles},
+    {"oxyhit.wav", false, BoltHits, 0, Family::Missiles},
+    {"oxyhit1.wav", false, BoltHits, 1, Family::Missiles},
+    {"oxyhit2.wav", false, BoltHits, 2, Family::Missiles},
+    {"oxysmash.wav", false, BoltSmash, 0, Family::Missiles},
+    {"hors1.wav", false, HorseVoice, 0, Family::Horses},
+    {"hors2.wav", false, HorseVoice, 1, Family::Horses},
+    {"hors3.wav", false, HorseVoice, 2, Family::Horses},
+    {"hors4.wav", false, HorseVoice, 3, Family::Horses},
+    {"hors5.wav", false, HorseVoice, 4, Family::Horses},
+    {"hors6.wav", false, HorseVoice, 5, Family::Horses},
+    {"hors7.wav", false, HorseVoice, 6, Family::Horses},
+    {"hors8.wav", false, HorseVoice, 7, Family::Horses},
+    {"elef1.wav", false, ElephantVoice, 0, Family::Elephants},
+    {"elef2.wav", false, ElephantVoice, 1, Family::Elephants},
+    {"elef3.wav", false, ElephantVoice, 2, Family::Elephants},
+    {"elef4.wav", false, ElephantVoice, 3, Family::Elephants},
+    {"elef5.wav", false, ElephantVoice, 4, Family::Elephants},
+    {"elefblow.wav", false, ElephantVoice, 5, Family::Elephants},
+    {"elefhit.wav", false, ElephantHits, 0, Family::Melee},
+    {"elefhit2.wav", false, ElephantHits, 1, Family::Melee},
+    {"elefhit3.wav", false, ElephantHits, 2, Family::Melee},
+    {"horsbat.wav", false, HorseClash, 0, Family::Melee},
+    {"horsbat1.wav", false, HorseClash, 1, Family::Melee},
+    {"horsbat2.wav", false, HorseClash, 2, Family::Melee},
+    {"splasha.wav", false, BigSplash, 0, Family::Ambient},
+    {"splashb.wav", false, BigSplash, 1, Family::Ambient},
+    {"cheer.wav", false, Cheer, 0, Family::Voices},
+    {"blows.wav", false, Blows, 0, Family::Melee},
+    {"rally.wav", false, Rally, 0, Family::Horns},
+    {"restore.wav", false, Restore, 0, Family::Horns},
+    {"smash.wav", false, StoneClick, 0, Family::Missiles},
+    {"lilup2.wav", true, LightInfantry, 0, Family::Marches},
+    {"lilup3.wav", true, LightInfantry, 1, Family::Marches},
+    {"lilup4.wav", true, LightInfantry, 2, Family::Marches},
+    {"lilup5.wav", true, LightInfantry, 3, Family::Marches},
+    {"milup1.wav", true, MediumInfantry, 0, Family::Marches},
+    {"milup2.wav", true, MediumInfantry, 1, Family::Marches},
+    {"hilup1.wav", true, HeavyInfantry, 0, Family::Marches},
+    {"hilup2.wav", true, HeavyInfantry, 1, Family::Marches},
+    {"hilup3.wav", true, HeavyInfantry, 2, Family::Marches},
+    {"hilup4.wav", true, HeavyInfantry, 3, Family::Marches},
+    {"horslup2.wav", true, HorseTrot, 0, Family::Horses},
+    {"horslup3.wav", true, HorseTrot, 1, Family::Horses},
+    {"horslup4.wav", true, HorseTrot, 2, Family::Horses},
+    {"eleflup1.wav", true, ElephantsWalking, 0, Family::Elephants},
+    {"eleflup2.wav", true, ElephantsWalking, 1, Family::Elephants},
+    {"eleflup3.wav", true, ElephantsWalking, 2, Family::Elephants},
+    {"charlup1.wav", true, Chariots, 0, Family::Horses},
+    {"charlup2.wav", true, Chariots, 1, Family::Horses},
+    {"charlup3.wav", true, Chariots, 2, Family::Horses},
+    {"cavlup1.wav", true, Cavalry, 0, Family::Horses},
+    {"cavlup2.wav", true, Cavalry, 1, Family::Horses},
+    {"cavlup3.wav", true, Cavalry, 2, Family::Horses},
+    {"cavlup4.wav", true, Cavalry, 3, Family::Horses},
+    {"hcav1.wav", true, HeavyCavalry, 0, Family::Horses},
+    {"hcav2.wav", true, HeavyCavalry, 1, Family::Horses},
+    {"hcav3.wav", true, HeavyCavalry, 2, Family::Horses},
+    {"oxymove.wav", true, BoltThrowerMoving, 0, Family::Marches},
+    {"sordlup1.wav", true, SwordFight, 0, Family::Melee},
+    {"sordlup2.wav", true, SwordFight, 1, Family::Melee},
+    {"sordlup3.wav", true, SwordFight, 2, Family::Melee},
+    {"sordlup4.wav", true, SwordFight, 3, Family::Melee},
+    {"sordlup5.wav", true, SwordFight, 4, Family::Melee},
+    {"shoklup1.wav", true, ShockFight, 0, Family::Melee},
+    {"shoklup2.wav", true, ShockFight, 1, Family::Melee},
+    {"shoklup3.wav", true, ShockFight, 2, Family::Melee},
+    {"shoklup4.wav", true, ShockFight, 3, Family::Melee},
+    {"shoklup5.wav", true, ShockFight, 4, Family::Melee},
+    {"shoklup6.wav", true, ShockFight, 5, Family::Melee},
+    {"splash.wav", true, Wading, 0, Family::Ambient},
+    {"splash1.wav", true, Wading, 1, Family::Ambient},
+    {"splash2.wav", true, Wading, 2, Family::Ambient},
+    {"splash3.wav", true, Wading, 3, Family::Ambient},
+    {"splash4.wav", true, Wading, 4, Family::Ambient},
+    {"river.wav", true, River, 0, Family::Ambient},
+    {"river1.wav", true, River, 1, Family::Ambient},
+    {"river2.wav", true, River, 2, Family::Ambient},
+    {"waves.wav", true, Ocean, 0, Family::Ambient},
+    {"volt1.wav", true, Wind, 0, Family::Ambient},
+    {"volt2.wav", true, Wind, 1, Family::Ambient},
+    {"volt3.wav", true, Wind, 2, Family::Ambient},
+    {"volt4.wav", true, Wind, 3, Family::Ambient},
+    {"volt5.wav", true, Wind, 4, Family::Ambient},
 };
 
+// What every loop keeps above, and the highest a sample may reach.
+constexpr double kLowestHeard = 30.0;
+constexpr float kCeiling = 0.89f;  // -1 dB of full scale
+
+struct FamilyRow {
+    const char* name;
+    double lufs;
+};
+// The combat and the shots lead; marches and hooves, often several at once, lie a little under them; the
+// calls of the horns stand out; the beds of water and wind lie well under everything.
+constexpr FamilyRow kFamilies[] = {{"melee", -18.0},  {"missiles", -18.0},  {"marches", -21.0},
+                                   {"horses", -20.0}, {"elephants", -18.0}, {"voices", -17.0},
+                                   {"horns", -16.0},  {"ambient", -24.0}};
+
 }  // namespace
+
+const char* FamilyName(Family family) {
+    return kFamilies[static_cast<int>(family)].name;
+}
+
+double FamilyLoudness(Family family) {
+    return kFamilies[static_cast<int>(family)].lufs;
+}
 
 const std::vector<EffectInfo>& Effects() {
     static const std::vector<EffectInfo> effects = [] {
         std::vector<EffectInfo> list;
-        for (const Recipe& recipe : kRecipes) list.push_back({recipe.name, recipe.loop});
+        for (const Recipe& recipe : kRecipes) list.push_back({recipe.name, recipe.loop, recipe.family});
         return list;
     }();
     return effects;
@@ -860,8 +882,11 @@ Signal MakeEffect(const std::string& name) {
         if (name != recipe.name) continue;
         Random random(1000 + i);
         Signal s = recipe.make(random, recipe.variant);
-        if (!recipe.loop) FadeEnds(s, 0.002f, 0.02f);
-        Normalize(s, recipe.peak);
+        if (recipe.loop)
+            HighPassLoop(s, kLowestHeard);
+        else
+            FadeEnds(s, 0.002f, 0.02f);
+        Level(s, FamilyLoudness(recipe.family), kCeiling);
         return s;
     }
     return {};

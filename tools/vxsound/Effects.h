@@ -10,15 +10,25 @@
 
 namespace vxsound {
 
+// The families effects are levelled in: every effect of a family is brought to its family's loudness.
+enum class Family { Melee, Missiles, Marches, Horses, Elephants, Voices, Horns, Ambient };
+
+const char* FamilyName(Family family);
+// The family's loudness in LUFS, each effect measured on its own as the mixer plays it (Loudness.h).
+double FamilyLoudness(Family family);
+
 struct EffectInfo {
     std::string name;  // the wave file's name
     bool loop;         // played repeating, back to back
+    Family family;
 };
 
 // Every effect, in a fixed order.
 const std::vector<EffectInfo>& Effects();
 
-// The samples of the named effect (kRate per second, mono); empty when there is no such effect.
+// The samples of the named effect (kRate per second, mono); empty when there is no such effect. A loop is
+// rid of what lies under about 30 Hz; then the effect is brought to its family's loudness, a loud
+// peak that would come of it bent under full scale.
 Signal MakeEffect(const std::string& name);
 
 }  // namespace vxsound

@@ -58,19 +58,14 @@ bool WriteSheet(const std::string& png, const std::vector<std::string>& waves, s
             error = "cannot read " + waves[row];
             return false;
         }
-        const auto byte = [&](std::size_t at) { return static_cast<int>(static_cast<uint8_t>(bytes[at])); };
-        const int channels = bytes.size() >= kSamplesOffset ? byte(kFormatOffset + 2) : 0;
-        const int rate =
-            bytes.size() >= kSamplesOffset ? byte(kFormatOffset + 4) | byte(kFormatOffset + 5) << 8 : 0;
-        if ((channels != 1 && channels != 2) || rate < 8000 || byte(kFormatOffset + 14) != 16) {
+        std::vector<float> all;
+        int channels = 0, rate = 0;
+        if (!ReadWaveFile(bytes, all, channels, rate)) {
             error = waves[row] + " is no 16-bit wave of one or two channels";
             return false;
         }
-        std::vector<float> s;
-        for (std::size_t i = kSamplesOffset; i + 2 * channels <= bytes.size(); i += 2 * channels)
-            s.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                             static_cast<uint8_t>(bytes[i + 1]) << 8) /
-                        32768.0f);
+        std::vector<float> s;  // the first channel
+        for (std::size_t i = 0; i < all.size(); i += static_cast<std::size_t>(channels)) s.push_back(all[i]);
         if (s.empty()) continue;
         const int top = static_cast<int>(row) * kRowHeight;
         for (int x = 0; x < kWidth; ++x) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/vxsound/Loudness.h"
+
 namespace vxsound {
 
 uint32_t Random::Next() {
@@ -13,40 +15,41 @@ uint32_t Random::Next() {
     return static_cast<uint32_t>((state * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-void Filter::Set(float frequency, float q) {
-    frequency = std::clamp(frequency, 10.0f, kRate * 0.45f);
-    const float w = 2.0f * kPi * frequency / kRate;
-    const float alpha = std::sin(w) / (2.0f * q);
-    const float c = std::cos(w);
-    const float a0 = 1.0f + alpha;
+void Biquad::Design(Kind kind, double frequency, double q, int rate) {
+    const double w = 2.0 * 3.14159265358979323846 * frequency / rate;
+    const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w), a0 = 1.0 + alpha;
     switch (kind) {
         case LowPass:
-            b0 = (1.0f - c) / 2.0f / a0;
-            b1 = (1.0f - c) / a0;
+            b0 = (1.0 - c) / 2.0 / a0;
+            b1 = (1.0 - c) / a0;
             b2 = b0;
             break;
         case HighPass:
-            b0 = (1.0f + c) / 2.0f / a0;
-            b1 = -(1.0f + c) / a0;
+            b0 = (1.0 + c) / 2.0 / a0;
+            b1 = -(1.0 + c) / a0;
             b2 = b0;
             break;
         case BandPass:
             b0 = alpha / a0;
-            b1 = 0.0f;
+            b1 = 0.0;
             b2 = -alpha / a0;
             break;
     }
-    a1 = -2.0f * c / a0;
-    a2 = (1.0f - alpha) / a0;
+    a1 = -2.0 * c / a0;
+    a2 = (1.0 - alpha) / a0;
 }
 
-float Filter::operator()(float x) {
-    const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+double Biquad::operator()(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
     x2 = x1;
     x1 = x;
     y2 = y1;
     y1 = y;
     return y;
+}
+
+void Filter::Set(float frequency, float q) {
+    section.Design(kind, std::clamp(frequency, 10.0f, kRate * 0.45f), q, kRate);
 }
 
 float PinkNoise::operator()() {
@@ -111,6 +114,29 @@ void Normalize(Signal& signal, float peak) {
     if (largest <= 0.0f) return;
     const float gain = peak / largest;
     for (float& s : signal) s *= gain;
+}
+
+void Level(Signal& signal, double lufs, float ceiling) {
+    const float knee = ceiling * 0.7f, room = ceiling - knee;
+    for (int round = 0; round < 8; ++round) {
+        const double now = IntegratedLoudness(signal, 1, kRate);
+        if (now <= kSilence) return;
+        const auto gain = static_cast<float>(std::pow(10.0, (lufs - now) / 20.0));
+        for (float& s : signal) s *= gain;
+        if (Peak(signal) <= ceiling) return;
+        for (float& s : signal) {
+            const float magnitude = std::fabs(s);
+            if (magnitude > knee) s = std::copysign(knee + room * std::tanh((magnitude - knee) / room), s);
+        }
+    }
+}
+
+void HighPassLoop(Signal& loop, double frequency) {
+    Biquad first, second;  // a fourth-order Butterworth
+    first.Design(Biquad::HighPass, frequency, 0.5411961, kRate);
+    second.Design(Biquad::HighPass, frequency, 1.3065630, kRate);
+    for (float s : loop) second(first(s));
+    for (float& s : loop) s = static_cast<float>(second(first(s)));
 }
 
 void FadeEnds(Signal& signal, float fadeIn, float fadeOut) {

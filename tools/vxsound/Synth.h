@@ -31,18 +31,29 @@ class Random {
     uint64_t state;
 };
 
-// A second-order filter section; the coefficients can be set again while it runs (for sweeps).
+// A second-order section in doubles (a0 taken as 1) with its state, and the usual low-, high- and
+// band-pass designs of one at a rate.
+struct Biquad {
+    enum Kind { LowPass, HighPass, BandPass };
+    double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    // Sets the coefficients, keeping the state (for sweeps).
+    void Design(Kind kind, double frequency, double q, int rate);
+    double operator()(double x);
+};
+
+// A second-order filter at kRate; the coefficients can be set again while it runs (for sweeps).
 class Filter {
   public:
-    enum Kind { LowPass, HighPass, BandPass };
+    using Kind = Biquad::Kind;
+    static constexpr Kind LowPass = Biquad::LowPass, HighPass = Biquad::HighPass, BandPass = Biquad::BandPass;
     Filter(Kind kind, float frequency, float q) : kind(kind) { Set(frequency, q); }
     void Set(float frequency, float q);
-    float operator()(float x);
+    float operator()(float x) { return static_cast<float>(section(x)); }
 
   private:
     Kind kind;
-    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad section;
 };
 
 // Pink-ish noise: white noise through the usual bank of one-pole filters.
@@ -70,6 +81,13 @@ void MixWrapped(Signal& loop, const Signal& sound, int at, float gain = 1.0f);
 
 // Scales so that the largest magnitude is `peak` (a silent signal stays silent).
 void Normalize(Signal& signal, float peak);
+// Scales to the integrated loudness `lufs` (as Loudness.h measures a mono sound at kRate); where that would
+// take a peak over `ceiling`, the peaks are bent under it by a soft knee and the whole scaled again, so the
+// loudness is met and no sample passes the ceiling. A silent signal stays silent.
+void Level(Signal& signal, double lufs, float ceiling);
+// Takes what lies under `frequency` out of a loop (a fourth-order high-pass), run round it twice so that
+// its end still runs into its start.
+void HighPassLoop(Signal& loop, double frequency);
 // Short fades at both ends, so a one-shot starts and ends at rest.
 void FadeEnds(Signal& signal, float fadeIn, float fadeOut);
 // Makes a loop of `length` samples from a signal at least `length` + `overlap` long: its last `overlap`

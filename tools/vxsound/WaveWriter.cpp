@@ -36,4 +36,20 @@ std::string MakeWaveFile(const std::vector<float>& samples, int channels, int ra
     return out;
 }
 
+bool ReadWaveFile(const std::string& bytes, std::vector<float>& samples, int& channels, int& rate) {
+    samples.clear();
+    const auto byte = [&](std::size_t at) { return static_cast<int>(static_cast<uint8_t>(bytes[at])); };
+    channels = bytes.size() >= kSamplesOffset ? byte(kFormatOffset + 2) : 0;
+    rate = bytes.size() >= kSamplesOffset
+               ? byte(kFormatOffset + 4) | byte(kFormatOffset + 5) << 8 | byte(kFormatOffset + 6) << 16
+               : 0;
+    if ((channels != 1 && channels != 2) || rate < 8000 || byte(kFormatOffset + 14) != 16) return false;
+    for (std::size_t i = kSamplesOffset; i + 2 <= bytes.size(); i += 2)
+        samples.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8) /
+            32768.0f);
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    return true;
+}
+
 }  // namespace vxsound

@@ -15,4 +15,8 @@ constexpr std::size_t kSamplesOffset = 194;
 // The file's bytes for interleaved samples in -1 … 1 (rounded, and held to the 16-bit range).
 std::string MakeWaveFile(const std::vector<float>& samples, int channels, int rate);
 
+// The samples (-1 … 1, interleaved), channels and rate of a file in that layout; false for bytes that are no
+// 16-bit wave of one or two channels.
+bool ReadWaveFile(const std::string& bytes, std::vector<float>& samples, int& channels, int& rate);
+
 }  // namespace vxsound

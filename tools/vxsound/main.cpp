@@ -1,14 +1,67 @@
-// vxsound: writes the game's effect and ambient waves, or a review sheet of wave files.
+// vxsound: writes the game's effect and ambient waves, a review sheet of wave files, or a table of how the
+// built waves measure.
 //   vxsound effects <folder>               every effect into the folder
 //   vxsound sheet <png> <wave file>...     the waveforms and spectrograms of the files
+//   vxsound table <folder> [music wave]... every effect of the folder with its loudness, its family's
+//                                          loudness, peak and low share (under 20 Hz), then each music
+//                                          piece's loudness, range and peak; exits 1 when an effect lies
+//                                          more than 3 LU from its family's loudness or reaches full scale
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/common/WholeFile.h"
 #include "tools/vxsound/Effects.h"
+#include "tools/vxsound/Loudness.h"
 #include "tools/vxsound/Sheet.h"
 #include "tools/vxsound/WaveWriter.h"
+
+namespace {
+
+bool Read(const std::string& path, std::vector<float>& samples, int& channels, int& rate) {
+    std::string bytes;
+    if (tools::ReadWholeFile(path, bytes) && vxsound::ReadWaveFile(bytes, samples, channels, rate))
+        return true;
+    std::fprintf(stderr, "vxsound: cannot read %s as a wave\n", path.c_str());
+    return false;
+}
+
+double Decibels(float value) {
+    return value > 0.0f ? 20.0 * std::log10(value) : -99.0;
+}
+
+int Table(const std::string& folder, const std::vector<std::string>& music) {
+    bool within = true;
+    std::printf("%-14s %-10s %8s %8s %6s %9s %8s\n", "effect", "family", "LUFS", "target", "LU off",
+                "peak dBFS", "<20 Hz %");
+    for (const vxsound::EffectInfo& effect : vxsound::Effects()) {
+        std::vector<float> samples;
+        int channels = 0, rate = 0;
+        if (!Read(folder + "/" + effect.name, samples, channels, rate)) return 1;
+        const double lufs = vxsound::IntegratedLoudness(samples, channels, rate),
+                     target = vxsound::FamilyLoudness(effect.family);
+        const float peak = vxsound::Peak(samples);
+        const bool fits = std::fabs(lufs - target) <= 3.0 && peak < 32767.0f / 32768.0f;
+        within = within && fits;
+        std::printf("%-14s %-10s %8.1f %8.1f %+6.1f %9.1f %8.1f%s\n", effect.name.c_str(),
+                    vxsound::FamilyName(effect.family), lufs, target, lufs - target, Decibels(peak),
+                    100.0 * vxsound::LowShare(samples, channels, rate, 20.0), fits ? "" : "  <-");
+    }
+    std::printf("\n%-14s %8s %8s %9s\n", "music", "LUFS", "LRA LU", "peak dBFS");
+    for (const std::string& path : music) {
+        std::vector<float> samples;
+        int channels = 0, rate = 0;
+        if (!Read(path, samples, channels, rate)) return 1;
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        std::printf("%-14s %8.1f %8.1f %9.1f\n", name.c_str(),
+                    vxsound::IntegratedLoudness(samples, channels, rate),
+                    vxsound::LoudnessRange(samples, channels, rate), Decibels(vxsound::Peak(samples)));
+    }
+    return within ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
@@ -32,6 +85,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: vxsound effects <folder> | vxsound sheet <png> <wave file>...\n");
+    if (command == "table" && argc >= 3)
+        return Table(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    std::fprintf(
+        stderr,
+        "usage: vxsound effects <folder> | vxsound sheet <png> <wave file>... | vxsound table <folder> "
+        "[music wave]...\n");
     return 2;
 }

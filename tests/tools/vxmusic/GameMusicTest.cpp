@@ -9,6 +9,7 @@
 #include "tools/common/WholeFile.h"
 #include "tools/vxmusic/Render.h"
 #include "tools/vxmusic/Score.h"
+#include "tools/vxsound/Loudness.h"
 #include "tools/vxsound/WaveWriter.h"
 
 namespace {
@@ -29,7 +30,7 @@ const struct {
 };
 
 TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsAndIsHeardWithoutClipping) {
-    std::printf("%-14s %8s %6s\n", "wave", "seconds", "peak");
+    std::printf("%-14s %8s %6s %6s\n", "wave", "seconds", "peak", "LUFS");
     for (const auto& p : kPieces) {
         SCOPED_TRACE(p.piece);
         const auto wave = Load(GameData(p.piece));
@@ -37,8 +38,10 @@ TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsAndIsHeardWithoutClipping) {
         EXPECT_EQ(wave.channels, 2);
         EXPECT_EQ(wave.rate, vxmusic::kMusicRate);
         EXPECT_NEAR(wave.Seconds(), p.seconds, 0.01);
-        EXPECT_NEAR(wave.Peak(), 0.8f, 0.01f);
-        std::printf("%-14s %8.2f %6.3f\n", p.piece, wave.Seconds(), wave.Peak());
+        const double loudness = vxsound::IntegratedLoudness(wave.samples, 2, wave.rate);
+        EXPECT_NEAR(loudness, vxmusic::kLoudness, 0.5);
+        EXPECT_LE(wave.Peak(), vxmusic::kCeiling + 1e-4f);
+        std::printf("%-14s %8.2f %6.3f %6.1f\n", p.piece, wave.Seconds(), wave.Peak(), loudness);
         std::string piece, track;
         ASSERT_TRUE(tools::ReadWholeFile(GameData(p.piece), piece));
         ASSERT_TRUE(tools::ReadWholeFile(GameData(p.track), track)) << p.track;

@@ -1,11 +1,12 @@
-// Playing a score through the sound font: the same score gives the same samples every time, at the common
-// peak, as long as its beats and the tail; a sound font that cannot be loaded is a clear error.
+// Playing a score through the sound font: the same score gives the same samples every time, at the music's
+// loudness, as long as its beats and the tail; a sound font that cannot be loaded is a clear error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "tools/vxmusic/Render.h"
+#include "tools/vxsound/Loudness.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ TEST(RenderTest, AScoreSoundsTheSameEveryTime) {
     // 2 beats at 120 a minute and the tail, in two channels.
     EXPECT_EQ(first.size(),
               static_cast<std::size_t>(std::ceil((1.0 + vxmusic::kTail) * vxmusic::kMusicRate)) * 2);
-    float peak = 0.0f;
-    for (float s : first) peak = std::max(peak, std::fabs(s));
-    EXPECT_NEAR(peak, 0.8f, 1e-4f);
+    EXPECT_NEAR(vxsound::IntegratedLoudness(first, 2, vxmusic::kMusicRate), vxmusic::kLoudness, 0.5);
+    EXPECT_LE(vxsound::Peak(first), vxmusic::kCeiling);
     EXPECT_EQ(first.back(), 0.0f);  // faded out at the very end
 }
 

@@ -1,6 +1,7 @@
 // The effect and ambient waves the build wrote: every name the sound code plays is there, loads through the
-// sound code's reader, is neither silent nor clipped, a one-shot starts and ends at rest, a loop runs from
-// its end into its start without a click, and the files are what the synthesiser makes afresh.
+// sound code's reader, lies within 3 LU of its family's loudness and under full scale, a one-shot starts and
+// ends at rest, a loop holds next to nothing under 20 Hz and runs from its end into its start without a
+// click, and the files are what the synthesiser makes afresh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "tests/tools/vxsound/GameWaves.h"
 #include "tools/common/WholeFile.h"
 #include "tools/vxsound/Effects.h"
+#include "tools/vxsound/Loudness.h"
 #include "tools/vxsound/WaveWriter.h"
 
 namespace {
@@ -62,6 +64,16 @@ struct Measure {
     float quietest;  // the peak of the quietest quarter second of a loop; -1 for one-shots
 };
 
+// The loudness of a loaded effect, and that of its family.
+std::pair<double, double> Loudness(const std::string& name, const sound_data_test::Loaded& wave) {
+    for (const vxsound::EffectInfo& effect : vxsound::Effects())
+        if (effect.name == name)
+            return {vxsound::IntegratedLoudness(wave.samples, wave.channels, wave.rate),
+                    vxsound::FamilyLoudness(effect.family)};
+    ADD_FAILURE() << name << " is in no family";
+    return {0.0, 99.0};
+}
+
 void Print(const std::vector<Measure>& table) {
     std::printf("%-14s %8s %6s %9s\n", "wave", "seconds", "peak", "quietest");
     for (const Measure& m : table) {
@@ -82,8 +94,9 @@ TEST(GameEffectsTest, OneShotsLoadAreHeardAndStartAndEndAtRest) {
         table.push_back({name, wave.Seconds(), wave.Peak(), -1.0f});
         EXPECT_GE(wave.Seconds(), 0.2);
         EXPECT_LE(wave.Seconds(), 4.0);
-        EXPECT_GE(wave.Peak(), 0.5f);   // heard
-        EXPECT_LE(wave.Peak(), 0.95f);  // never clipped
+        const auto [loudness, family] = Loudness(name, wave);
+        EXPECT_NEAR(loudness, family, 3.0);
+        EXPECT_LE(wave.Peak(), 0.9f);  // never clipped
         EXPECT_LT(std::fabs(wave.samples.front()), 0.01f);
         EXPECT_LT(std::fabs(wave.samples.back()), 0.01f);
     }
@@ -109,9 +122,11 @@ TEST(GameEffectsTest, LoopsLoadAreNeverSilentAndRunRoundWithoutAClick) {
         table.push_back({name, wave.Seconds(), wave.Peak(), quietest});
         EXPECT_GE(wave.Seconds(), 3.0);
         EXPECT_LE(wave.Seconds(), 20.0);
-        EXPECT_GE(wave.Peak(), 0.5f);
-        EXPECT_LE(wave.Peak(), 0.95f);
+        const auto [loudness, family] = Loudness(name, wave);
+        EXPECT_NEAR(loudness, family, 3.0);
+        EXPECT_LE(wave.Peak(), 0.9f);
         EXPECT_GE(quietest, 0.02f);
+        EXPECT_LT(vxsound::LowShare(s, 1, wave.rate, 20.0), 0.01) << "what is under 20 Hz wastes headroom";
         // The step from the last sample to the first is no larger than the steps within the loop.
         std::vector<float> steps;
         for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
