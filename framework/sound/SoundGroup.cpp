@@ -79,7 +79,10 @@ void SoundGroup::Start() {
     const uint8_t* chunk = nullptr;
     if (current < waveCount) {
         WaveFile& wave = waves[static_cast<std::size_t>(current)];
-        wave.Rewind();
+        if (repeatOn != 0)
+            wave.SeekShare(startShare);
+        else
+            wave.Rewind();
         chunk = wave.ReadChunk(free, got, atEnd);
     }
     WriteFirst(chunk, got);

@@ -29,6 +29,10 @@ class SoundGroup : public DirectX2Wave {
     bool ContainsWave(const std::string& text) const;
 
     void SetLoop(int16_t on);
+    // Where a repeating group's next start begins: `share` / 65536 of the way through its first wave, which
+    // it plays from there round to its start; 0 (the start) when it was made. A group that plays once starts
+    // at its start whatever this says.
+    void SetStartShare(uint16_t share) { startShare = share; }
     void SetRandom(int16_t on) { random = on; }
     // Pauses between repetitions from `shortest` up to (not including) `longest` ms, or none; the pending
     // pause is dropped. Refused (false) for a negative bound or `shortest` above `longest`.
@@ -68,4 +72,5 @@ class SoundGroup : public DirectX2Wave {
     uint32_t lastPlay = 0;
     int16_t wrapped = 0;
     int16_t soundClass = 0;
+    uint16_t startShare = 0;
 };

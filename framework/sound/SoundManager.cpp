@@ -206,6 +206,11 @@ void SoundManager::SetLoop(int16_t n, int16_t on) {
     WithGroup(n, [on](SoundGroup& group) { group.SetLoop(on); });
 }
 
+void SoundManager::SetStartShare(int16_t n, uint16_t share) {
+    if (soundAvailable == 0) return;
+    WithGroup(n, [share](SoundGroup& group) { group.SetStartShare(share); });
+}
+
 void SoundManager::SetRandom(int16_t n, int16_t on) {
     if (soundAvailable == 0) return;
     WithGroup(n, [on](SoundGroup& group) { group.SetRandom(on); });

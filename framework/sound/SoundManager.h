@@ -51,6 +51,8 @@ class SoundManager : public Component {
     void AddListOfWaves(int16_t n, const List<std::string>& fileNames, int16_t pathKind = 3);
     virtual void StopGroup(int16_t n);
     virtual void SetLoop(int16_t n, int16_t on);
+    // Where the repeating group's next start begins in its first wave (SoundGroup::SetStartShare).
+    virtual void SetStartShare(int16_t n, uint16_t share);
     virtual void SetRandom(int16_t n, int16_t on);
     // Refused (false) for a negative bound or `shortest` above `longest`.
     [[nodiscard]] virtual bool SetDelay(int16_t n, int16_t on, int16_t shortest, int16_t longest);

@@ -101,6 +101,14 @@ void WaveFile::Rewind() {
     file->seekg(dataOffset);
 }
 
+void WaveFile::SeekShare(uint16_t share) {
+    Rewind();
+    if (!file || format.wf.nBlockAlign == 0) return;
+    const uint64_t frames = waveDataSize / format.wf.nBlockAlign;
+    readPos = static_cast<uint32_t>(frames * share >> 16) * format.wf.nBlockAlign;
+    file->seekg(dataOffset + static_cast<std::streamoff>(readPos));
+}
+
 const uint8_t* WaveFile::ReadChunk(uint32_t wanted, uint32_t& got, int16_t& atEnd) {
     readBuffer.clear();
     got = std::min(wanted, waveDataSize - readPos);

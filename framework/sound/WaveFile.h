@@ -25,6 +25,8 @@ class WaveFile {
     bool Open(std::unique_ptr<std::istream> stream, const std::string& name);
     // Back to the first sample.
     void Rewind();
+    // To the frame `share` / 65536 of the way through the samples (rounded down to a whole frame).
+    void SeekShare(uint16_t share);
     // The next min(`wanted`, what is left) sample bytes, owned by the file until its next read; `got` says
     // how many (null when none). `atEnd` tells whether nothing was left on entry, in which case the file is
     // rewound, so that the call after the end starts again. A file that reads short ends where it did.

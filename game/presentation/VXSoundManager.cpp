@@ -230,6 +230,9 @@ int16_t VXSoundManager::StartUnitLoop(int16_t figureType) {
     if (group == -1) return -1;
     AddWave(group, OneOf(MovementWaves(figureType)));
     SetLoop(group, 1);
+    // Figures that start moving together often start the same wave: each starts at its own place in it,
+    // the golden ratio further on than the last, or their copies would add up in step.
+    SetStartShare(group, std::exchange(nextLoopShare, static_cast<uint16_t>(nextLoopShare + kLoopShareStep)));
     PlayGroup(group);
     return group;
 }

@@ -83,8 +83,8 @@ class VXSoundManager : public SoundManager {
 
     // The waves of `names` round and round in random order with pauses of 100 to 2000 ms; the group, or -1.
     int16_t StartBackgroundLoop(std::initializer_list<const char*> names);
-    // A figure starts moving: its movement loop (the handle, -1 for none), and the first figure of a
-    // horse or elephant type brings in the voices' background.
+    // A figure starts moving: its movement loop (the handle, -1 for none), started at a place in its wave of
+    // its own, and the first figure of a horse or elephant type brings in the voices' background.
     int16_t StartUnitLoop(int16_t figureType);
     // Ends the movement backgrounds, the loop of `handle` and the splash loop.
     void StopUnitLoops(int16_t handle);
@@ -207,6 +207,9 @@ class VXSoundManager : public SoundManager {
     int16_t combatLoop = -1;
     int16_t horseVoicesListed = 0;
     int16_t elephantVoicesListed = 0;
+    // Where the next movement loop starts in its wave, in 65536ths; each moves on by the golden ratio.
+    static constexpr uint16_t kLoopShareStep = 40503;
+    uint16_t nextLoopShare = 0;
     std::array<int16_t, kAmbientSlotCount> ambientSlots{-1, -1, -1, -1, -1};
     int16_t splashLoop = -1;
     int16_t ambientOn = 0;

@@ -749,6 +749,35 @@ TEST(VXSoundManagerDevice, TheSoundMessagesReachTheManagerOverTheBus) {
     manager.DetachFromBus();
 }
 
+// Five figures of the bolt thrower's type (one movement wave) start moving at once: each loop starts at a
+// place of its own in the wave, so their clicks fall apart instead of adding up in step.
+TEST(VXSoundManagerDevice, FiguresStartingTheSameLoopTogetherStartAtPlacesOfTheirOwn) {
+    sound_test::SoundFolder folder;
+    std::vector<int16_t> click(44100, 0);  // a second with a click at its start, streamed as the game's loops
+    std::fill(click.begin(), click.begin() + 10, int16_t{6000});
+    folder.Write("oxymove.wav", sound_test::WaveBytes({}, sound_test::Samples16(click)));
+    fixtures::AppFixture fixture(folder.Path());
+    platform::TestSound sound;
+    VXSoundManager manager;
+    manager.AttachToBus(&fixture.app);
+    for (int figure = 0; figure < 5; ++figure) ASSERT_NE(manager.StartUnitLoop(14), -1);
+    sound.ClearPlayed();
+    for (int step = 0; step < 20; ++step) {
+        fixture.platform.AdvanceTime(100);
+        manager.Service();
+    }
+    const std::vector<int16_t> played = sound.Played();
+    int loudest = 0;
+    long clicking = 0;
+    for (size_t i = 0; i < played.size(); i += 2) {
+        loudest = std::max(loudest, static_cast<int>(played[i]));
+        clicking += played[i] > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(loudest, 6000) << "no two clicks together";
+    EXPECT_NEAR(static_cast<double>(clicking), 2 * 5 * 10, 10.0) << "five clicks a round";
+    manager.DetachFromBus();
+}
+
 // The loudest value mixed over the next half second that SDL's driver pulls, or until the output rests
 // with nothing to play.
 int Loudest(platform::TestSound& sound, platform::SdlAudio& audio) {
