@@ -159,7 +159,9 @@ bool CMainFrame::IsToolBarShown() const {
 }
 
 void CMainFrame::DockControlBar(HWND bar, DWORD allowed, DWORD side) {
-    docks_.push_back(Dock{bar, allowed, side, RECT{}});
+    RECT box{};
+    GetWindowRect(bar, &box);
+    docks_.push_back(Dock{bar, allowed, side, RECT{}, SIZE{box.right - box.left, box.bottom - box.top}});
 }
 
 DWORD CMainFrame::GetDockSide(HWND bar) const {
@@ -220,19 +222,30 @@ void CMainFrame::Layout() {
         MoveWindow(m_wndStatusBar.m_hWnd, 0, client.bottom, client.right, height, TRUE);
     }
     // The bars of the left and right sides down the whole height, then those of the top and bottom across
-    // the width they leave, each beside its gripper; the scenario windows take the room in the middle.
+    // the width they leave, each beside its gripper; the scenario windows take the room in the middle. When
+    // a top or bottom bar would not fit whole beside the side bars (a small screen), the top and bottom
+    // bars go first across the whole width and the side bars stand in the height they leave.
     RECT room{0, 0, client.right, client.bottom};
+    const auto shown = [](const Dock& dock) {
+        return dock.window != nullptr && ::IsWindowVisible(dock.window);
+    };
+    const auto isAcross = [](const Dock& dock) { return (dock.side & kHorizontalSides) != 0; };
+    const auto sizeOf = [&](const Dock& dock) {
+        return dock.window == m_wndToolBar.m_hWnd ? m_wndToolBar.CalcFixedLayout(isAcross(dock)) : dock.size;
+    };
+    LONG sides = 0, widest = 0;
+    for (const Dock& dock : docks_) {
+        if (!shown(dock)) continue;
+        if (isAcross(dock))
+            widest = std::max<LONG>(widest, sizeOf(dock).cx + kGrip);
+        else
+            sides += sizeOf(dock).cx;
+    }
+    const bool acrossFirst = widest > room.right - sides;
     const auto place = [&](Dock& dock) {
-        const bool across = (dock.side & kHorizontalSides) != 0;
-        SIZE size{};
-        if (dock.window == m_wndToolBar.m_hWnd) {
-            m_wndToolBar.SetHorizontal(across);
-            size = m_wndToolBar.CalcFixedLayout(across);
-        } else {
-            RECT box{};
-            GetWindowRect(dock.window, &box);
-            size = SIZE{box.right - box.left, box.bottom - box.top};
-        }
+        const bool across = isAcross(dock);
+        if (dock.window == m_wndToolBar.m_hWnd) m_wndToolBar.SetHorizontal(across);
+        const SIZE size = sizeOf(dock);
         const LONG thick = across ? size.cy : size.cx;
         RECT band{};
         switch (dock.side) {
@@ -262,11 +275,11 @@ void CMainFrame::Layout() {
             MoveWindow(dock.window, band.left, band.top + kGrip, band.right - band.left,
                        std::max<LONG>(0, band.bottom - band.top - kGrip), TRUE);
     };
-    for (const bool across : {false, true})
+    for (const bool across : {acrossFirst, !acrossFirst})
         for (Dock& dock : docks_)
-            if (dock.window != nullptr && ::IsWindowVisible(dock.window) &&
-                ((dock.side & kHorizontalSides) != 0) == across)
-                place(dock);
+            if (shown(dock) && isAcross(dock) == across) place(dock);
+    // The unit painter keeps its Drop box in the height it was given.
+    if (m_wndUnitBar.m_hWnd != nullptr) m_wndUnitBar.FitToHeight();
     MoveWindow(m_hWndMDIClient, room.left, room.top, std::max<LONG>(0, room.right - room.left),
                std::max<LONG>(0, room.bottom - room.top), TRUE);
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -124,6 +124,8 @@ class CMainFrame : public CMDIFrameWnd,
         DWORD allowed = 0;
         DWORD side = 0;
         RECT grip{0, 0, 0, 0};
+        // The bar's size as its template makes it, before any docking stretched it.
+        SIZE size{0, 0};
     };
     void DockControlBar(HWND bar, DWORD allowed, DWORD side);
     // The side of the frame's room nearest to a client point.

@@ -2,6 +2,7 @@
 #include "editor/bars/CUnitPainterBar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,12 @@ void CUnitPainterBar::DoDataExchange(CDataExchange* exchange) {
 
 void CUnitPainterBar::Init(PainterFrame* frame) {
     frame_ = frame;
+    madeList_ = PlaceOf(kUnits);
+    madeAdvance_ = PlaceOf(kAdvance);
+    madeDrop_ = PlaceOf(kDrop);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    madeHeight_ = client.bottom;
     for (NATION nation = 0; nation < editor::kNationCount; ++nation)
         AddRow(nation_, NationNames[nation], nation);
     AddRow(nation_, kNoSelection, -1);
@@ -98,6 +105,31 @@ void CUnitPainterBar::EnableControls(bool enable) {
         control->EnableWindow(enable ? TRUE : FALSE);
     GetDlgItem(kAdvance)->EnableWindow(enable ? TRUE : FALSE);
     GetDlgItem(kDrop)->EnableWindow(enable ? TRUE : FALSE);
+}
+
+RECT CUnitPainterBar::PlaceOf(int id) const {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    RECT box{};
+    GetWindowRect(control, &box);
+    POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+    for (POINT& corner : corners) ScreenToClient(m_hWnd, &corner);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CUnitPainterBar::FitToHeight() {
+    if (m_hWnd == nullptr || madeHeight_ == 0) return;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    // The list gives up what the bar lacks, down to a few lines.
+    const LONG made = madeList_.bottom - madeList_.top;
+    const LONG height =
+        std::clamp<LONG>(made - (madeHeight_ - client.bottom), std::min<LONG>(made, 40), made);
+    const LONG shift = height - made;
+    MoveWindow(::GetDlgItem(m_hWnd, kUnits), madeList_.left, madeList_.top, madeList_.right - madeList_.left,
+               height, TRUE);
+    for (const auto& [id, box] : {std::pair{kAdvance, madeAdvance_}, std::pair{kDrop, madeDrop_}})
+        MoveWindow(::GetDlgItem(m_hWnd, id), box.left, box.top + shift, box.right - box.left,
+                   box.bottom - box.top, TRUE);
 }
 
 void CUnitPainterBar::Disable() {

@@ -33,6 +33,9 @@ class CUnitPainterBar : public CDialogBar {
     bool IsDropOn() const { return dropOn_; }
     void Disable();
     void Enable();
+    // Fits the controls to the bar's height: in a bar shorter than its template the list is shortened,
+    // so that Advance and Drop stay below it in view; in one as tall or taller they stand as made.
+    void FitToHeight();
 
     BOOL OnCommand(UINT id, UINT code) override;
     void DoDataExchange(CDataExchange* exchange) override;
@@ -41,6 +44,12 @@ class CUnitPainterBar : public CDialogBar {
 
   private:
     void EnableControls(bool enable);
+    // The place of a control in the bar's client area.
+    RECT PlaceOf(int id) const;
+
+    // The list's, Advance's and Drop's places and the client height as the template makes them.
+    RECT madeList_{}, madeAdvance_{}, madeDrop_{};
+    LONG madeHeight_ = 0;
 
     PainterFrame* frame_ = nullptr;
     CUnitList* units_ = nullptr;

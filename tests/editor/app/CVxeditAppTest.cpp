@@ -226,6 +226,61 @@ TEST_F(Editor, ABarDraggedByItsGripperDocksOnAnotherSideItMayTakeAndTheScenarios
     EXPECT_EQ(screen(0, 0).x, box(units).left);
 }
 
+TEST_F(Editor, OnASmallScreenAndALargeOneEveryControlOfTheBarsShowsWholeAndUncovered) {
+    ASSERT_TRUE(Start({path}));
+    CMainFrame& frame = Frame();
+    const auto box = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    };
+    const auto inside = [](const RECT& inner, const RECT& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    const auto overlap = [](const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const HWND bars[] = {frame.m_wndToolBar.m_hWnd, frame.m_wndMapBar.m_hWnd, frame.m_wndGroupBar.m_hWnd,
+                         frame.m_wndUnitBar.m_hWnd};
+    for (const SIZE screen : {SIZE{640, 480}, SIZE{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(screen.cx) + " x " + std::to_string(screen.cy));
+        MoveWindow(frame.m_hWnd, 0, 0, screen.cx, screen.cy, TRUE);
+        test.DispatchPending();
+        // The room the bars share: the frame's client above the status bar.
+        RECT room{};
+        GetClientRect(frame.m_hWnd, &room);
+        MapWindowPoints(frame.m_hWnd, nullptr, reinterpret_cast<POINT*>(&room), 2);
+        room.bottom = box(frame.GetStatusBar()).top;
+        for (HWND bar : bars) {
+            EXPECT_TRUE(inside(box(bar), room)) << GetDlgCtrlID(bar);
+            for (HWND other : bars) EXPECT_TRUE(bar == other || !overlap(box(bar), box(other)));
+            RECT client{};
+            GetClientRect(bar, &client);
+            MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            for (HWND control = GetWindow(bar, GW_CHILD); control != nullptr;
+                 control = GetWindow(control, GW_HWNDNEXT))
+                if (IsWindowVisible(control))
+                    EXPECT_TRUE(inside(box(control), client))
+                        << GetDlgCtrlID(bar) << ": " << GetDlgCtrlID(control);
+        }
+        const RECT units = box(frame.m_wndUnitBar.m_hWnd);
+        const RECT list = box(GetDlgItem(frame.m_wndUnitBar.m_hWnd, CUnitPainterBar::kUnits));
+        const RECT drop = box(GetDlgItem(frame.m_wndUnitBar.m_hWnd, CUnitPainterBar::kDrop));
+        EXPECT_LT(list.bottom, drop.top) << "Drop under the unit list";
+        EXPECT_GT(list.bottom - list.top, 100) << "the unit list shows a few lines";
+        if (screen.cx == 640) {
+            // The top bars cross the whole width, the unit painter stands below them.
+            for (HWND bar : {frame.m_wndToolBar.m_hWnd, frame.m_wndMapBar.m_hWnd, frame.m_wndGroupBar.m_hWnd})
+                EXPECT_LE(box(bar).bottom, units.top) << GetDlgCtrlID(bar);
+        } else {
+            // Where they fit beside it, the unit painter stands down the whole height.
+            EXPECT_LE(units.top - room.top, 8);
+            EXPECT_LE(box(frame.m_wndGroupBar.m_hWnd).right, units.left);
+        }
+    }
+}
+
 TEST_F(Editor, TheFrameTitleNamesTheActiveScenarioWindowAndAMaximisedOneInBrackets) {
     ASSERT_TRUE(Start({path}));
     CMainFrame& frame = Frame();
