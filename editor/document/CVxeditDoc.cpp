@@ -6,7 +6,11 @@
 int CVxeditDoc::liveDocuments_ = 0;
 bool CVxeditDoc::groupBarServed_ = false;
 
-CVxeditDoc::CVxeditDoc(DocumentFrame& frame) : frame_(frame), scenario_(frame, this) {
+CVxeditDoc::CVxeditDoc(DocumentFrame& frame) : frame_(frame), scenario_(frame, this) {}
+
+void CVxeditDoc::JoinFrame() {
+    if (joined_) return;
+    joined_ = true;
     frame_.SetUnitPainterList(scenario_.unitList);
     if (!groupBarServed_) {
         frame_.SetGroupBarDocView(this, nullptr);
@@ -21,6 +25,7 @@ CVxeditDoc::CVxeditDoc(DocumentFrame& frame) : frame_(frame), scenario_(frame, t
 }
 
 CVxeditDoc::~CVxeditDoc() {
+    if (!joined_) return;
     frame_.SetGroupList(nullptr);
     frame_.ForgetUnitPainterList(scenario_.unitList);
     if (--liveDocuments_ == 0) {
@@ -31,13 +36,15 @@ CVxeditDoc::~CVxeditDoc() {
 }
 
 BOOL CVxeditDoc::OnNewDocument() {
-    if (!CDocument::OnNewDocument()) return FALSE;
-    return scenario_.OnNewDocument() ? TRUE : FALSE;
+    if (!CDocument::OnNewDocument() || !scenario_.OnNewDocument()) return FALSE;
+    JoinFrame();
+    return TRUE;
 }
 
 bool CVxeditDoc::OpenScenario(const std::string& path) {
     if (!scenario_.OpenScenario(path)) return false;
     TakePath();
+    JoinFrame();
     return true;
 }
 

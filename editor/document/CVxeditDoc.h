@@ -66,16 +66,19 @@ class CVxeditDoc : public CDocument, private ScenarioViews {
         ID_REFACE_W = 32797,
     };
 
-    // Loads the unit templates, hands them to the unit painter and enables the painter bars; the first
-    // document also gives the group bar a document and makes the A/I plan dialog.
+    // Loads the unit templates. The frame hears of the document only once it is made new or opened, so
+    // that one refused or failing to open leaves the bars as they were.
     explicit CVxeditDoc(DocumentFrame& frame);
-    // Takes its templates from the unit painter; the last document leaves the group bar without groups,
-    // destroys the A/I plan dialog and disables the painter bars.
+    // A document the frame heard of takes its templates from the unit painter; the last one leaves the
+    // group bar without groups, destroys the A/I plan dialog and disables the painter bars.
     ~CVxeditDoc() override;
 
     // Refused for the document the platform makes at start-up; otherwise both information dialogs.
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR path) override { return OpenScenario(path) ? TRUE : FALSE; }
+    // Reads the scenario at `path`; then, as OnNewDocument once accepted, hands the templates to the unit
+    // painter and enables the painter bars, the first document also giving the group bar a document and
+    // making the A/I plan dialog.
     bool OpenScenario(const std::string& path);
     // Saves to `path`; FALSE, reported and still modified, when the save failed.
     BOOL OnSaveDocument(LPCSTR path) override;
@@ -119,10 +122,14 @@ class CVxeditDoc : public CDocument, private ScenarioViews {
     void UpdateAllViews(int hint, int hex) override;
     // The path and title of a saved or opened scenario.
     void TakePath();
+    // Tells the frame of the document made new or opened (once).
+    void JoinFrame();
 
     DocumentFrame& frame_;
     CScenario scenario_;
+    bool joined_ = false;
 
+    // The documents the frame heard of.
     static int liveDocuments_;
     static bool groupBarServed_;
 };

@@ -367,6 +367,57 @@ TEST_F(Editor, AScenarioOnTheCommandLineIsShownAndAClickPaintsItsHex) {
     EXPECT_FALSE(document.IsModified());
 }
 
+TEST_F(Editor, AScenarioThatFailsToOpenLeavesEveryBarAndViewAsTheyWereAndTheChosenUnitStillDrops) {
+    // The unit templates the build makes, for the unit painter to offer.
+    for (const char* units : {"OriginalUnits.unt", "MainUnits.unt"})
+        std::filesystem::copy_file(std::filesystem::path(VX_EDITOR_DATA_PARENT) / "vxedit" / units,
+                                   std::filesystem::path(InstallPath) / "vxedit" / units);
+    ASSERT_TRUE(Start({path}));
+    CMainFrame& frame = Frame();
+    CChildFrame* child = frame.GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    // A Roman leader, of the visiting side, chosen in the unit painter, Drop on, the map painter on None.
+    for (const auto& [id, text] :
+         {std::pair{CUnitPainterBar::kNation, "Roman"}, std::pair{CUnitPainterBar::kType, "Leader"}}) {
+        HWND filter = GetDlgItem(frame.m_wndUnitBar.m_hWnd, id);
+        SendMessage(filter, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        SendMessage(frame.m_wndUnitBar.m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(filter));
+    }
+    HWND list = GetDlgItem(frame.m_wndUnitBar.m_hWnd, CUnitPainterBar::kUnits);
+    ASSERT_GT(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    const auto chosen = reinterpret_cast<const CBaseUnit*>(SendMessage(list, LB_GETITEMDATA, 0, 0));
+    ASSERT_NE(nullptr, chosen);
+    editortest::ClickBarControl(test, frame.m_wndUnitBar.m_hWnd, CUnitPainterBar::kDrop);
+    ASSERT_TRUE(frame.IsDropOn());
+    test.DispatchPending();
+
+    const std::string damaged = install.PathOf("damaged.scn");
+    std::ofstream(damaged, std::ios::binary) << "not a scenario";
+    for (const std::string& failing : {damaged, install.PathOf("missing.scn")}) {
+        SCOPED_TRACE(failing);
+        const std::vector<uint32_t> before = fixtures::HeadlessPicture(frame.m_hWnd);
+        test.ScriptMessageBox(IDOK);
+        EXPECT_EQ(nullptr, AfxGetApp()->OpenDocumentFile(failing.c_str()));
+        frame.ShowDocuments();
+        test.DispatchPending();
+        EXPECT_TRUE(before == fixtures::HeadlessPicture(frame.m_hWnd)) << "a bar or the view changed";
+        EXPECT_EQ(child, frame.GetActiveChild());
+        EXPECT_TRUE(frame.IsDropOn());
+    }
+    // A click on a hex drops the unit chosen before.
+    const CGameMap& map = static_cast<CVxeditDoc*>(child->GetDocument())->GetScenario().map;
+    const int hex = map.GetStartNumber() + HexNumber(2, 3);
+    test.AdvanceTime(1000);
+    platform::SendMouseInput(WM_LBUTTONDOWN, Centre(*child, 2, 3), MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, Centre(*child, 2, 3), 0);
+    test.DispatchPending();
+    const CBaseUnit* dropped = static_cast<CVxeditDoc*>(child->GetDocument())->GetUnitAt(hex, true);
+    ASSERT_NE(nullptr, dropped) << "no unit was dropped";
+    EXPECT_EQ(chosen->name, dropped->name);
+}
+
 TEST_F(Editor, TheMapMenuGreysTheHexCommandsUntilAHexIsSelected) {
     ASSERT_TRUE(Start({path}));
     CChildFrame* child = Frame().GetActiveChild();

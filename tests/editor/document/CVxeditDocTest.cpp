@@ -2,7 +2,11 @@
 // scenario, its commands reach the scenario, and the frame's bars follow the live documents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,27 @@ class RecordingView : public CView {
 
 class Documents : public ::testing::Test {
   protected:
+    // A scenario of two sides on a 3 x 3 map whose file is `map`, ready to save.
+    void Fill(CScenario& scenario, const std::string& map) {
+        scenario.homeNation = 0;
+        scenario.visitorNation = 1;
+        scenario.scenarioInfoEntered = scenario.mapInfoEntered = true;
+        scenario.map.Resize(3, 3);
+        scenario.map.SetFileName(install_.PathOf(map));
+    }
+    // A document opened from a scenario saved as the editor saves one.
+    std::unique_ptr<CVxeditDoc> Opened() {
+        const std::string path = install_.PathOf("opened.scn");
+        if (!std::filesystem::exists(path)) {
+            CVxeditDoc saved(frame_);
+            Fill(saved.GetScenario(), "opened.map");
+            EXPECT_TRUE(saved.OnSaveDocument(path.c_str()));
+        }
+        auto document = std::make_unique<CVxeditDoc>(frame_);
+        EXPECT_TRUE(document->OpenScenario(path));
+        return document;
+    }
+
     platform::TestPlatform platform_;
     editortest::ScratchInstall install_{false};
     RecordingFrame frame_;
@@ -112,12 +137,7 @@ TEST_F(Documents, CommandsReachTheScenarioAndAreEnabledByItsState) {
 
 TEST_F(Documents, SavingToAPathTitlesTheDocumentAndAFailedSaveStaysModified) {
     CVxeditDoc document(frame_);
-    CScenario& scenario = document.GetScenario();
-    scenario.homeNation = 0;
-    scenario.visitorNation = 1;
-    scenario.scenarioInfoEntered = scenario.mapInfoEntered = true;
-    scenario.map.Resize(3, 3);
-    scenario.map.SetFileName(install_.PathOf("m.map"));
+    Fill(document.GetScenario(), "m.map");
     document.SetModifiedFlag();
     ASSERT_TRUE(document.OnSaveDocument(install_.PathOf("saved.scn").c_str()));
     EXPECT_EQ(document.GetPathName(), install_.PathOf("saved.scn")) << "the path given is the one saved to";
@@ -140,21 +160,21 @@ TEST_F(Documents, SavingToAPathTitlesTheDocumentAndAFailedSaveStaysModified) {
 
 TEST_F(Documents, TheBarsFollowTheActiveViewsDocumentAndTheLastDocumentDisablesThem) {
     {
-        CVxeditDoc first(frame_);
+        const std::unique_ptr<CVxeditDoc> first = Opened();
         EXPECT_TRUE(frame_.paintersEnabled);
-        EXPECT_EQ(frame_.painterList, &first.GetScenario().unitList);
-        EXPECT_EQ(frame_.groupBar, std::make_pair(&first, static_cast<CView*>(nullptr)));
+        EXPECT_EQ(frame_.painterList, &first->GetScenario().unitList);
+        EXPECT_EQ(frame_.groupBar, std::make_pair(first.get(), static_cast<CView*>(nullptr)));
         EXPECT_EQ(frame_.planDialogs, 1);
         {
-            CVxeditDoc second(frame_);
+            const std::unique_ptr<CVxeditDoc> second = Opened();
             EXPECT_EQ(frame_.planDialogs, 1) << "one plan dialog for all documents";
-            EXPECT_EQ(frame_.groupBar.first, &first) << "the group bar was served already";
+            EXPECT_EQ(frame_.groupBar.first, first.get()) << "the group bar was served already";
             RecordingView view;
-            second.AddView(&view);
-            second.OnViewActivated(&view);
-            EXPECT_EQ(frame_.groupBar, std::make_pair(&second, static_cast<CView*>(&view)));
-            EXPECT_EQ(frame_.groupList, &second.GetScenario().groups);
-            EXPECT_EQ(frame_.planDocument, &second);
+            second->AddView(&view);
+            second->OnViewActivated(&view);
+            EXPECT_EQ(frame_.groupBar, std::make_pair(second.get(), static_cast<CView*>(&view)));
+            EXPECT_EQ(frame_.groupList, &second->GetScenario().groups);
+            EXPECT_EQ(frame_.planDocument, second.get());
         }
         EXPECT_EQ(frame_.groupList, nullptr);
         EXPECT_TRUE(frame_.paintersEnabled);
@@ -165,19 +185,48 @@ TEST_F(Documents, TheBarsFollowTheActiveViewsDocumentAndTheLastDocumentDisablesT
 }
 
 TEST_F(Documents, TheUnitPainterFollowsTheActiveDocumentAndLetsAGoneDocumentsTemplatesGo) {
-    CVxeditDoc first(frame_);
+    const std::unique_ptr<CVxeditDoc> first = Opened();
     RecordingView view;
-    first.AddView(&view);
+    first->AddView(&view);
     {
-        CVxeditDoc second(frame_);
-        EXPECT_EQ(frame_.painterList, &second.GetScenario().unitList) << "the document created last";
-        first.OnViewActivated(&view);
-        EXPECT_EQ(frame_.painterList, &first.GetScenario().unitList);
-        second.OnViewActivated(nullptr);
+        const std::unique_ptr<CVxeditDoc> second = Opened();
+        EXPECT_EQ(frame_.painterList, &second->GetScenario().unitList) << "the document opened last";
+        first->OnViewActivated(&view);
+        EXPECT_EQ(frame_.painterList, &first->GetScenario().unitList);
+        second->OnViewActivated(nullptr);
     }
     EXPECT_EQ(frame_.painterList, nullptr) << "the destroyed document's templates are not offered";
-    first.OnViewActivated(&view);
-    EXPECT_EQ(frame_.painterList, &first.GetScenario().unitList);
+    first->OnViewActivated(&view);
+    EXPECT_EQ(frame_.painterList, &first->GetScenario().unitList);
+}
+
+TEST_F(Documents, ADocumentThatFailsToOpenOrIsRefusedNewTellsTheFrameNothing) {
+    const auto told = [this] {
+        return std::make_tuple(frame_.painterList, frame_.paintersEnabled, frame_.groupBar, frame_.groupList,
+                               frame_.planDialogs, frame_.planDocument);
+    };
+    const auto failing = [this](const std::string& what) {
+        CVxeditDoc document(frame_);
+        if (what == "new") return document.OnNewDocument() != FALSE;
+        platform_.ScriptMessageBox(IDOK);
+        return document.OpenScenario(install_.PathOf(what));
+    };
+    std::ofstream(install_.PathOf("damaged.scn"), std::ios::binary) << "not a scenario";
+    // With no document, and with one whose view is active.
+    for (int open = 0; open < 2; ++open) {
+        std::unique_ptr<CVxeditDoc> document;
+        RecordingView view;
+        if (open == 1) {
+            document = Opened();
+            document->AddView(&view);
+            document->OnViewActivated(&view);
+        }
+        for (const char* what : {"damaged.scn", "missing.scn", "new"}) {
+            const auto before = told();
+            EXPECT_FALSE(failing(what)) << what;
+            EXPECT_EQ(before, told()) << what << " with " << open << " open";
+        }
+    }
 }
 
 }  // namespace

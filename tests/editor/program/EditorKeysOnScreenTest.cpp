@@ -132,7 +132,7 @@ TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) 
         switch (entry.cmd) {
             case 57600: {
                 // New: the new scenario's information is asked for over the frame; Escape cancels it and
-                // the frame is left as it was (the unit filter aside, which the cancelled scenario emptied).
+                // the frame is left as it was, the unit filter's list too.
                 const Picture asked = ChangedFrom(before);
                 ASSERT_FALSE(asked.empty()) << "nothing was asked for a new scenario";
                 WritePng("editor-keys-new", asked);
@@ -140,8 +140,10 @@ TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) 
                     << "no dialog over the frame";
                 Press({"Escape"});
                 shown = ChangedFrom(asked);
-                EXPECT_EQ(Part(before, kFrameLeft), Part(shown, kFrameLeft))
-                    << "the new scenario's information did not close";
+                if (shown != before) {
+                    WritePng("editor-keys-new-cancelled", shown);
+                    ADD_FAILURE() << "the frame is not as it was before New";
+                }
                 break;
             }
             case 57601: {
