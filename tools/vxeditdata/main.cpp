@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
         for (int picture = 0; written && picture < 4; ++picture)
             written = WriteFile(std::string(argv[2]) + "/" + vxeditdata::kPainterPictureFiles[picture],
                                 vxeditdata::PainterPictureBytes(picture));
+        written = written &&
+                  WriteFile(std::string(argv[2]) + "/" + vxeditdata::kHexPictureFile,
+                            vxeditdata::HexPictureBytes()) &&
+                  WriteFile(std::string(argv[2]) + "/" + vxeditdata::kNorthArrowFile,
+                            vxeditdata::NorthArrowBytes());
         return written ? 0 : 1;
     }
     const std::string table = argv[1], folder = argv[2];
