@@ -3,6 +3,7 @@
 #include "editor/app/CAboutDlg.h"
 #include "editor/app/InstallPath.h"
 #include "editor/document/CVxeditDoc.h"
+#include "editor/model/EditorTables.h"
 #include "platform/core/win32/input.h"
 #include "platform/display/dropfiles.h"
 #include "platform/display/window.h"
@@ -64,6 +65,10 @@ BOOL CVxeditApp::InitInstance() {
 int CVxeditApp::ExitInstance() {
     CVxeditView::FreeImages();
     return CWinApp::ExitInstance();
+}
+
+int CVxeditApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
+    return ShowMessageBox(prompt, type, EditorTitle);
 }
 
 int CVxeditApp::Run() {

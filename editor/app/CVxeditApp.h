@@ -15,6 +15,9 @@ class CVxeditApp : public CWinApp {
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The platform's boxes (a question before a modified scenario closes, a field refused) are captioned
+    // as the editor's own, with its title; the application's name still names its settings.
+    int DoMessageBox(LPCSTR prompt, UINT type, UINT promptId) override;
     // The messages of the program until WM_QUIT; answers ExitInstance's code.
     int Run();
     // A key of the accelerator table becomes its command for the main frame: TRUE when the message was

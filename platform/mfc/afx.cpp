@@ -39,11 +39,15 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT) {
+    return ShowMessageBox(prompt, type, m_pszAppName);
+}
+
+int CWinApp::ShowMessageBox(LPCSTR prompt, UINT type, LPCSTR caption) const {
     // Modal over the window active now (a dialog running, or the main window), or else the main window,
     // so that the program takes no other input while the box is up.
     HWND owner = GetActiveWindow();
     if (owner == nullptr && m_pMainWnd != nullptr) owner = m_pMainWnd->m_hWnd;
-    return ::MessageBox(owner, prompt, m_pszAppName, type);
+    return ::MessageBox(owner, prompt, caption, type);
 }
 
 void CWinApp::SetRegistryKey(LPCSTR key) {

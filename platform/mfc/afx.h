@@ -48,6 +48,9 @@ class CWinApp {
 
     // Shows `prompt` in a message box of `type` captioned with the application's name; answers the button.
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT promptId);
+    // The box DoMessageBox shows, captioned `caption`: for an application that captions its boxes with a
+    // title other than its name.
+    int ShowMessageBox(LPCSTR prompt, UINT type, LPCSTR caption) const;
 
     // The per-user settings then live under HKEY_CURRENT_USER\Software\<key>\<application name>.
     void SetRegistryKey(LPCSTR key);

@@ -506,6 +506,22 @@ TEST_F(Editor, AModifiedScenarioAsksBeforeItsWindowOrTheProgramClosesAndCancelKe
     EXPECT_EQ(2u + 1u, test.MessageBoxes().size());
 }
 
+TEST_F(Editor, ThePlatformsMessageBoxesAreCaptionedAsTheEditorsOwn) {
+    ASSERT_TRUE(Start({path}));
+    CChildFrame* child = Frame().GetActiveChild();
+    ASSERT_NE(nullptr, child);
+    // The editor's own report of a scenario it cannot open, and the platform's question before a modified
+    // scenario's window closes.
+    test.ScriptMessageBox(IDOK);
+    EXPECT_EQ(nullptr, AfxGetApp()->OpenDocumentFile(install.PathOf("missing.scn").c_str()));
+    child->GetDocument()->SetModifiedFlag();
+    test.ScriptMessageBox(IDCANCEL);
+    SendMessage(child->m_hWnd, WM_CLOSE, 0, 0);
+    test.DispatchPending();
+    ASSERT_EQ(2u, test.MessageBoxes().size());
+    for (const auto& box : test.MessageBoxes()) EXPECT_EQ("VXLR vxedit", box.caption) << box.text;
+}
+
 TEST_F(Editor, NewWindowShowsTheScenarioAgainAndOnlyItsLastWindowAsksAndLetsItGoAndTitlesFollowIt) {
     ASSERT_TRUE(Start({path}));
     CChildFrame* first = Frame().GetActiveChild();
