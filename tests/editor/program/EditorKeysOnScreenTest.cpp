@@ -3,7 +3,8 @@
 // editor's accelerator table gives its command (New asks for the new scenario's information, Open opens the
 // file named in its chooser, Save writes the scenario, Print writes its picture to the file named, and the
 // editing keys, which no command answers, change nothing); a scenario title typed with every printable
-// character is saved whole. Told to end from outside, the editor closes as Exit does.
+// character is saved whole. Told to end from outside, the editor closes as Exit does. On the 640 x 480
+// screen the unit filter stands below the top bars, and Hex Properties shows its hex picture.
 #include <signal.h>
 
 #include <fstream>
@@ -40,6 +41,8 @@ std::string SavedText(const std::string& bytes, int which) {
 
 // The frame but for the unit filter at its right.
 constexpr RECT kFrameLeft{0, 0, 478, 480};
+// The active caption's colour, a painter bar's too.
+constexpr uint32_t kCaption = 0x000080;
 
 class EditorKeysOnScreen : public ProgramOnScreen {
   protected:
@@ -243,6 +246,43 @@ TEST_F(EditorKeysOnScreen, AScenarioTitleTypedWithEveryPrintableCharacterIsSaved
     EXPECT_EQ(printable, SavedText(EditorFileBytes(scenario), 0));
     EXPECT_EQ(author, SavedText(EditorFileBytes(scenario), 1));
     EXPECT_TRUE(ExitByMenu()) << "the editor did not end by itself on Exit once saved";
+}
+
+TEST_F(EditorKeysOnScreen, OnTheSmallScreenTheUnitFilterStandsBelowTheTopBarsAndHexPropertiesShowsItsHex) {
+    ASSERT_TRUE(MakeInstallation());
+    ASSERT_TRUE(StartEditor(battles / "SABIS.SCN"));
+    const Picture shown = Settled();
+    ASSERT_FALSE(shown.empty()) << "the editor never settled";
+    WritePng("editor-small-screen", shown);
+    // The unit filter's caption, the first row of the caption's colour down its column under the menu
+    // bar, lies below the group painter's row of buttons.
+    LONG caption = kMenuBarBottom;
+    while (caption < kScreen.bottom && Pixel(shown, {600, caption}) != kCaption) ++caption;
+    EXPECT_GT(caption, 140) << "the unit filter stands beside the group painter, over its last button";
+    EXPECT_LT(caption, 200);
+
+    // A hex of the map clicked, then Map, Hex Properties by keys.
+    Click({200, 300});
+    Settled();
+    Press({"Alt_L", "m"});
+    Settled();
+    Press({"h"});
+    const Picture dialog = ChangedFrom(shown);
+    ASSERT_FALSE(dialog.empty()) << "Hex Properties never showed";
+    WritePng("editor-hex-properties", dialog);
+    // The dialog's box under its caption, the only one in the caption's colour left of the unit filter
+    // now that the frame's is inactive; in it the green of the hex picture.
+    RECT box{kScreen.right, kScreen.bottom, 0, 0};
+    for (LONG y = 0; y < kScreen.bottom; ++y)
+        for (LONG x = 0; x < kFrameLeft.right; ++x)
+            if (Pixel(dialog, {x, y}) == kCaption)
+                box = RECT{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                           std::max(box.bottom, y)};
+    ASSERT_LT(box.left, box.right) << "no active caption";
+    int green = 0;
+    for (LONG y = box.bottom; y < std::min<LONG>(kScreen.bottom, box.bottom + 260); ++y)
+        for (LONG x = box.left; x <= box.right; ++x) green += Pixel(dialog, {x, y}) == 0x008000 ? 1 : 0;
+    EXPECT_GT(green, 200) << "no hex drawn in Hex Properties";
 }
 
 TEST_F(EditorKeysOnScreen, ToldToEndFromOutsideTheEditorClosesAsExitDoesAskingForAModifiedScenario) {
