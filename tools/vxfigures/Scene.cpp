@@ -1,6 +1,6 @@
-// Ray casting of the figure tool's solids: three samples a side per pixel, a ground shadow, and outlines
-// on the silhouette and where a nearer figure stands in front of a farther one, drawn plainer the smaller
-// the size.
+// Ray casting of the figure tool's solids: three samples a side per pixel, strokes thinner than a pixel
+// drawn as lines, a ground shadow, and outlines on the silhouette and where a nearer figure stands in front
+// of a farther one, drawn plainer the smaller the size.
 #include "tools/vxfigures/Scene.h"
 
 #include <algorithm>
@@ -271,15 +271,58 @@ View Fit(const Scene& scene, double scale, bool shadow) {
     return view;
 }
 
+namespace {
+
+// The screen point a world point shows at, in pixels of the view.
+void ToPixels(const View& view, Vec p, double& x, double& y) {
+    Project(p, x, y);
+    x = view.hotX + x * view.scale;
+    y = view.hotY + y * view.scale;
+}
+
+// The ray through a point of the screen, in world units.
+Ray RayAt(double x, double y) {
+    return {kRight * x + kDown * y - kLook * 1000, kLook};
+}
+
+// The nearest solid a ray meets among those whose reach holds (x, y), and how far along it; kNone when none.
+double Nearest(const std::vector<Solid>& solids, const std::vector<Rect>& body, const Ray& ray, double x,
+               double y, size_t& which) {
+    double nearest = kNone;
+    for (size_t i = 0; i < solids.size(); ++i) {
+        if (!body[i].Holds(x, y)) continue;
+        const double t = Hit(solids[i], ray);
+        if (t < nearest) {
+            nearest = t;
+            which = i;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
 vximageset::Picture Render(const Scene& scene, const View& view) {
-    // Poles, shafts and strings keep at least a pixel's width at every size, so that they do not vanish;
-    // limbs and shafts thicken at the smaller sizes.
+    // A pole, shaft or string thinner than a pixel is drawn as a line of single pixels along its middle,
+    // wherever nothing stands in front of it, rather than by how much of each pixel it covers: a stroke a
+    // pixel wide or less covers too little of the pixels it crosses to show in all of them, and breaks into
+    // dots. Its shadow and what it hides are reckoned at a pixel's width.
     const Plainness plain = PlainnessAt(view.scale);
     std::vector<Solid> solids = scene.Solids();
-    for (Solid& s : solids)
-        if (s.kind == Solid::kCapsule) s.radius = std::max(s.radius * plain.thicken, 0.5 / view.scale);
+    std::vector<bool> thin(solids.size(), false);
+    for (size_t i = 0; i < solids.size(); ++i) {
+        Solid& s = solids[i];
+        if (s.kind != Solid::kCapsule) continue;
+        s.radius *= plain.thicken;
+        thin[i] = s.radius * view.scale < 0.5;
+        if (thin[i]) s.radius = 0.5 / view.scale;
+    }
     std::vector<Rect> body, shade;
     Reach(solids, scene.Ground(), body, shade);
+    // What the samples see: every solid but the thin strokes.
+    std::vector<Rect> sampled = body;
+    for (size_t i = 0; i < solids.size(); ++i)
+        if (thin[i]) sampled[i] = Rect{};
     const int w = view.width, h = view.height;
     std::vector<double> depth(static_cast<size_t>(w) * static_cast<size_t>(h), kNone);
     std::vector<Colour> colour(depth.size());
@@ -292,17 +335,9 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double x = (px + (sx + 0.5) / kSamples - view.hotX) / view.scale;
                     const double y = (py + (sy + 0.5) / kSamples - view.hotY) / view.scale;
-                    const Ray ray{kRight * x + kDown * y - kLook * 1000, kLook};
-                    double nearest = kNone;
+                    const Ray ray = RayAt(x, y);
                     size_t which = 0;
-                    for (size_t i = 0; i < solids.size(); ++i) {
-                        if (!body[i].Holds(x, y)) continue;
-                        const double t = Hit(solids[i], ray);
-                        if (t < nearest) {
-                            nearest = t;
-                            which = i;
-                        }
-                    }
+                    const double nearest = Nearest(solids, sampled, ray, x, y, which);
                     if (nearest < kNone) {
                         const Vec p = ray.origin + ray.direction * nearest;
                         const Colour c = Shade(solids[which], Normal(solids[which], p), plain);
@@ -329,6 +364,62 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             if (covered[at] > 0) colour[at] = {sum.r / covered[at], sum.g / covered[at], sum.b / covered[at]};
         }
     constexpr int kAll = kSamples * kSamples;
+    // The thin strokes: a pixel for each row of a stroke nearer upright than level, or each column of one
+    // nearer level, the one its middle passes through, shaded as the stroke's front across its width.
+    std::vector<double> stroked(depth.size(), kNone);
+    for (size_t i = 0; i < solids.size(); ++i) {
+        if (!thin[i]) continue;
+        const Solid& s = solids[i];
+        double ax, ay, bx, by;
+        ToPixels(view, s.a, ax, ay);
+        ToPixels(view, s.b, bx, by);
+        const bool upright = std::fabs(by - ay) >= std::fabs(bx - ax);
+        const double from = upright ? ay : ax, to = upright ? by : bx;
+        const int first = static_cast<int>(std::floor(std::min(from, to)));
+        const int last = static_cast<int>(std::floor(std::max(from, to)));
+        // Across the stroke on the screen, in world units: where its front is shaded from.
+        const double length = std::hypot(bx - ax, by - ay);
+        const double acrossX = length > 1e-9 ? -(by - ay) / length : 1,
+                     acrossY = length > 1e-9 ? (bx - ax) / length : 0;
+        for (int step = first; step <= last; ++step) {
+            const double along = to == from ? 0 : std::clamp((step + 0.5 - from) / (to - from), 0.0, 1.0);
+            const Vec middle = s.a + (s.b - s.a) * along;
+            double mx, my;
+            Project(middle, mx, my);
+            const int px = static_cast<int>(std::floor(view.hotX + mx * view.scale + 1e-9));
+            const int py = static_cast<int>(std::floor(view.hotY + my * view.scale + 1e-9));
+            if (px < 0 || py < 0 || px >= w || py >= h) continue;
+            const size_t at = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
+            const Ray ray = RayAt(mx, my);
+            size_t which = i;
+            const double nearest = Nearest(solids, body, ray, mx, my, which);
+            if (nearest >= stroked[at]) continue;
+            Colour shown;
+            if (which == i) {
+                int hits = 0;
+                for (const double side : {-0.6, 0.0, 0.6}) {
+                    const Ray across = RayAt(mx + acrossX * side * s.radius, my + acrossY * side * s.radius);
+                    const double t = Hit(s, across);
+                    if (t >= kNone) continue;
+                    const Colour c = Shade(s, Normal(s, across.origin + across.direction * t), plain);
+                    shown = {shown.r + c.r, shown.g + c.g, shown.b + c.b};
+                    ++hits;
+                }
+                shown = {shown.r / hits, shown.g / hits, shown.b / hits};
+            } else {
+                // What stands in front of the stroke here shows in its place, where the samples left the
+                // pixel empty, so that the line runs on behind it.
+                if (2 * covered[at] >= kAll) continue;
+                const Solid& front = solids[which];
+                shown = Shade(front, Normal(front, ray.origin + ray.direction * nearest), plain);
+            }
+            stroked[at] = nearest;
+            colour[at] = shown;
+            covered[at] = kAll;
+            depth[at] = nearest;
+            figure[at] = solids[which].figure;
+        }
+    }
     auto solid = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < w && y < h &&
                2 * covered[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >= kAll;

@@ -79,7 +79,8 @@ class Scene {
 // black, which the packer keeps as the shadow colour. The smaller the scale, the plainer the drawing: the
 // outline is drawn where a figure meets the ground or another figure, one pixel at full size, lighter at
 // half size and left out at quarter size, where a figure is a few pixels wide; limbs and shafts thicken and
-// the colours are drawn stronger, so that a kind keeps its colours when it is small.
+// the colours are drawn stronger, so that a kind keeps its colours when it is small. A pole, shaft or string
+// thinner than a pixel is drawn as an unbroken line a pixel wide.
 struct View {
     int width = 0, height = 0;
     int hotX = 0, hotY = 0;

@@ -40,24 +40,28 @@ Drawn Draw(const Scene& scene, double scale, bool shadow, bool allShadow) {
 }
 
 Drawn DrawFrame(const Container& container, const GroupRun& run, int direction, int frame) {
-    const double scale = SizeScale(container.size);
-    switch (container.drawing) {
-        case Drawing::kFigures:
-            return Draw(FigureFrame(Looks()[static_cast<size_t>(container.look)], run.action, direction,
-                                    frame, run.frames),
-                        scale, true, false);
-        case Drawing::kMissile:
-            return Draw(MissileFrame(container.missile, run.action, direction, frame), scale, false, false);
-        case Drawing::kDebris:
-            return Draw(DebrisFrame(run.action, direction, frame), scale, false, false);
-        case Drawing::kFlags:
-            return Draw(FlagFrame(run.action, run.variant, frame), scale, run.action == Action::kFlagStem,
-                        run.action == Action::kFlagShadow);
-    }
-    return {};
+    // The figures and the flag poles cast their shadows; a flag cloth's shadow is a frame of its own.
+    const bool shadow = container.drawing == Drawing::kFigures || run.action == Action::kFlagStem;
+    return Draw(SceneOf(container, run, direction, frame), SizeScale(container.size), shadow,
+                run.action == Action::kFlagShadow);
 }
 
 }  // namespace
+
+Scene SceneOf(const Container& container, const GroupRun& run, int direction, int frame) {
+    switch (container.drawing) {
+        case Drawing::kFigures:
+            return FigureFrame(Looks()[static_cast<size_t>(container.look)], run.action, direction, frame,
+                               run.frames);
+        case Drawing::kMissile:
+            return MissileFrame(container.missile, run.action, direction, frame);
+        case Drawing::kDebris:
+            return DebrisFrame(run.action, direction, frame);
+        case Drawing::kFlags:
+            return FlagFrame(run.action, run.variant, frame);
+    }
+    return {};
+}
 
 double SizeScale(int size) {
     return size == 0 ? 1.0 : size == 1 ? 0.5 : 0.25;

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "tools/vxfigures/Catalogue.h"
+#include "tools/vxfigures/Scene.h"
 #include "tools/vximageset/ImageSet.h"
 
 namespace vxfigures {
 
 // Pixels per world unit at each size.
 double SizeScale(int size);
+
+// The scene of frame `frame` of a run's group for screen direction `direction` (0 for a run of one group).
+Scene SceneOf(const Container& container, const GroupRun& run, int direction, int frame);
 
 // The manifest and pictures that the packer takes, pictures[g][k] for frame k of group g.
 void DrawContainer(const Container& container, vximageset::Manifest& manifest,
