@@ -133,10 +133,13 @@ int TrackCount(const Disc& disc) {
     return last;
 }
 
+// A fader's taper: each halving of the level takes 10 dB off, as the sound code's volumes do, so that the
+// disc's music and the effects set alike sound alike. (Taken as an amplitude, half the level was only 6 dB
+// down, and the music stood 4 dB over effects set to the same volume.)
 LONG Millibels(DWORD volume) {
     const DWORD loudest = std::max(volume & 0xFFFF, volume >> 16);
     if (loudest == 0) return DSBVOLUME_MIN;
-    const double mb = 2000.0 * std::log10(static_cast<double>(loudest) / 0xFFFF);
+    const double mb = 1000.0 * std::log2(static_cast<double>(loudest) / 0xFFFF);
     return std::max<LONG>(DSBVOLUME_MIN, static_cast<LONG>(std::lround(mb)));
 }
 

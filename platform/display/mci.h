@@ -149,8 +149,9 @@ UINT auxGetNumDevs();
 // MMSYSERR_BADDEVICEID for another device, MMSYSERR_INVALPARAM without a record or with a size smaller
 // than it.
 MMRESULT auxGetDevCapsA(UINT_PTR device, AUXCAPSA* caps, UINT size);
-// The disc's volume: the left channel in the low word, the right in the high, 0 silent to 0xFFFF full;
-// the mixer plays the disc at the louder of the two.
+// The disc's volume: the left channel in the low word, the right in the high, 0 silent to 0xFFFF full,
+// each halving of the level 10 dB down (silent under 1/1024 of full); the mixer plays the disc at the
+// louder of the two.
 MMRESULT auxSetVolume(UINT device, DWORD volume);
 
 namespace platform {

@@ -10,9 +10,10 @@ namespace vxmusic {
 
 constexpr int kMusicRate = 22050;  // samples per second of the music
 constexpr double kTail = 2.5;      // seconds after the last beat, for the last notes to die away
-// The loudness of every piece (as tools/vxsound/Loudness.h measures it): some 8 LU under the effects', so
-// that at equal volumes the music lies under the battle; and the highest a sample may reach.
-constexpr double kLoudness = -26.0;
+// The loudness of every piece (as tools/vxsound/Loudness.h measures it): a battle's effects together
+// measure some 8 LU louder, so that at equal volumes the music lies under the battle; and the highest a
+// sample may reach.
+constexpr double kLoudness = -24.0;
 constexpr float kCeiling = 0.89f;
 
 // Interleaved left and right samples in -1 … 1, brought to the music's loudness and faded at the very end;

@@ -43,42 +43,20 @@ Section HighPass(int rate) {
     return high;
 }
 
-// The running sums of the K-weighted power of each frame, both channels added (a mono channel twice):
-// sums[i] is the energy of frames 0 … i - 1.
-std::vector<double> WeightedEnergy(const std::vector<float>& samples, int channels, int rate) {
-    const std::size_t frames = channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
-    std::vector<double> sums(frames + 1, 0.0);
-    std::vector<Section> shelves(static_cast<std::size_t>(channels), Shelf(rate)),
-        highs(static_cast<std::size_t>(channels), HighPass(rate));
-    const double weight = channels == 1 ? 2.0 : 1.0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double power = 0.0;
-        for (int c = 0; c < channels; ++c) {
-            const auto at = static_cast<std::size_t>(c);
-            const double y = highs[at](shelves[at](samples[i * channels + at]));
-            power += y * y;
-        }
-        sums[i + 1] = sums[i] + power * weight;
-    }
-    return sums;
-}
-
 double Lufs(double meanPower) {
     return meanPower > 0.0 ? -0.691 + 10.0 * std::log10(meanPower) : -1e9;
 }
 
-// The mean powers of windows of `length` frames moved on by `step`; one window of all the frames when
-// there are fewer than `length` and `whole` is set.
-std::vector<double> WindowPowers(const std::vector<double>& sums, std::size_t length, std::size_t step,
-                                 bool whole) {
-    const std::size_t frames = sums.size() - 1;
+// The mean powers of windows of `length` segments (of `segmentFrames` frames each) moved on by one.
+std::vector<double> WindowPowers(const std::vector<double>& segments, std::size_t length,
+                                 std::size_t segmentFrames) {
     std::vector<double> powers;
-    if (frames < length) {
-        if (whole && frames > 0) powers.push_back(sums[frames] / static_cast<double>(frames));
-        return powers;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        sum += segments[i];
+        if (i >= length) sum -= segments[i - length];
+        if (i + 1 >= length) powers.push_back(sum / static_cast<double>(length * segmentFrames));
     }
-    for (std::size_t start = 0; start + length <= frames; start += step)
-        powers.push_back((sums[start + length] - sums[start]) / static_cast<double>(length));
     return powers;
 }
 
@@ -104,21 +82,47 @@ std::vector<double> KWeighting(int rate) {
     return {s.b0, s.b1, s.b2, s.a1, s.a2, h.b0, h.b1, h.b2, h.a1, h.a2};
 }
 
-double IntegratedLoudness(const std::vector<float>& samples, int channels, int rate) {
-    const std::vector<double> sums = WeightedEnergy(samples, channels, rate);
-    const auto block = static_cast<std::size_t>(rate * 4 / 10);
-    const std::vector<double> kept = Gated(WindowPowers(sums, block, block / 4, true), 10.0);
+LoudnessMeter::LoudnessMeter(int channels, int rate)
+    : channels_(channels),
+      segmentFrames_(static_cast<std::size_t>(rate) / 10),
+      shelves_(static_cast<std::size_t>(channels), Shelf(rate)),
+      highs_(static_cast<std::size_t>(channels), HighPass(rate)) {}
+
+void LoudnessMeter::Add(const float* samples, std::size_t frames) {
+    const double weight = channels_ == 1 ? 2.0 : 1.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double power = 0.0;
+        for (int c = 0; c < channels_; ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            const double y = highs_[at](shelves_[at](samples[i * static_cast<std::size_t>(channels_) + at]));
+            power += y * y;
+        }
+        open_ += power * weight;
+        if (++openFrames_ == segmentFrames_) {
+            segments_.push_back(open_);
+            open_ = 0.0;
+            openFrames_ = 0;
+        }
+    }
+}
+
+double LoudnessMeter::Integrated() const {
+    std::vector<double> blocks = WindowPowers(segments_, 4, segmentFrames_);
+    const std::size_t frames = segments_.size() * segmentFrames_ + openFrames_;
+    if (segments_.size() < 4 && frames > 0) {
+        double energy = open_;
+        for (double segment : segments_) energy += segment;
+        blocks = {energy / static_cast<double>(frames)};
+    }
+    const std::vector<double> kept = Gated(blocks, 10.0);
     if (kept.empty()) return kSilence;
     double mean = 0.0;
     for (double p : kept) mean += p;
     return std::max(kSilence, Lufs(mean / static_cast<double>(kept.size())));
 }
 
-double LoudnessRange(const std::vector<float>& samples, int channels, int rate) {
-    const std::vector<double> sums = WeightedEnergy(samples, channels, rate);
-    std::vector<double> kept = Gated(
-        WindowPowers(sums, static_cast<std::size_t>(rate) * 3, static_cast<std::size_t>(rate) / 10, false),
-        20.0);
+double LoudnessMeter::Range() const {
+    std::vector<double> kept = Gated(WindowPowers(segments_, 30, segmentFrames_), 20.0);
     if (kept.size() < 2) return 0.0;
     std::sort(kept.begin(), kept.end());
     const auto at = [&](double share) {
@@ -126,6 +130,18 @@ double LoudnessRange(const std::vector<float>& samples, int channels, int rate) 
             kept[static_cast<std::size_t>(std::lround(share * static_cast<double>(kept.size() - 1)))]);
     };
     return at(0.95) - at(0.10);
+}
+
+double IntegratedLoudness(const std::vector<float>& samples, int channels, int rate) {
+    LoudnessMeter meter(channels, rate);
+    meter.Add(samples.data(), samples.size() / static_cast<std::size_t>(channels));
+    return meter.Integrated();
+}
+
+double LoudnessRange(const std::vector<float>& samples, int channels, int rate) {
+    LoudnessMeter meter(channels, rate);
+    meter.Add(samples.data(), samples.size() / static_cast<std::size_t>(channels));
+    return meter.Range();
 }
 
 float Peak(const std::vector<float>& samples) {

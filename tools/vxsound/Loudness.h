@@ -4,7 +4,10 @@
 // both sides, as the mixer plays it, so that it measures as it sounds beside a stereo one.
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+#include "tools/vxsound/Synth.h"
 
 namespace vxsound {
 
@@ -18,6 +21,24 @@ double IntegratedLoudness(const std::vector<float>& samples, int channels, int r
 // The spread, from the 10th to the 95th percentile, of the loudness of 3 s windows (moved on by 100 ms)
 // that pass the absolute gate and one 20 LU under their loudness; 0 for a piece shorter than a window.
 double LoudnessRange(const std::vector<float>& samples, int channels, int rate);
+
+// The same measures of a sound heard piece by piece, however long: 100 ms of it are kept as one number.
+class LoudnessMeter {
+  public:
+    LoudnessMeter(int channels, int rate);
+    // Hears the next `frames` frames (`channels` samples each, interleaved).
+    void Add(const float* samples, std::size_t frames);
+    double Integrated() const;
+    double Range() const;
+
+  private:
+    int channels_;
+    std::size_t segmentFrames_;
+    std::vector<Biquad> shelves_, highs_;
+    std::vector<double> segments_;  // the K-weighted energy of each whole 100 ms heard
+    double open_ = 0.0;             // and of the frames since
+    std::size_t openFrames_ = 0;
+};
 
 // The largest magnitude of any sample.
 float Peak(const std::vector<float>& samples);

@@ -25,6 +25,7 @@
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/presentation/VXSoundManager.h"
 #include "game/rules/ComputerOpponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeTable.h"
@@ -63,8 +64,8 @@ inline void SeedBoth(unsigned seed) {
 
 // The installation one run of the program uses: the build's data linked into a folder of its own (whose
 // saves folder is the data folder itself), the platform's run-time folder beside it, no disc in the drive
-// (its folder is empty, so no disc track plays), a player's preferences with Auto Save on and the sounds,
-// the music and the intro video off.
+// (its folder is empty, so no disc track plays), a player's preferences with Auto Save on and the intro
+// video off, and the sounds and the music off unless a run is to be heard.
 class Installation {
   public:
     explicit Installation(const std::string& name)
@@ -92,20 +93,30 @@ class Installation {
     std::string AutoSave() const { return Data() + "/Autosave.vx"; }
 
     // Once the run's platform is made: the registry and the message names as a fresh process has them;
-    // `animated` false turns the walking and combat animations off.
-    void Install(bool animated) const {
+    // `animated` false turns the walking and combat animations off; with `volume` 0 to 10000 the effects
+    // (with the ambient sound) and the music are on as asked, both sliders at that volume, and the music's
+    // folder is the data folder.
+    void Install(bool animated, int volume = -1, bool effects = true, bool music = true) const {
         setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
         ClearMessageRegistry();
         fixtures::SetInstallationValue("Kestrow", "VXLR", "Path", Data());
         fixtures::SetInstallationValue("Kestrow", "VXLR", "Palette", "palette.pal");
-        fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", Disc());
+        // Heard, the wave music is found where the build's installation has it: in the data folder.
+        fixtures::SetInstallationValue("Kestrow", "VXLR", "CDDataPath", volume >= 0 ? Data() : Disc());
         HKEY key = nullptr;
         DWORD disposition = 0;
         if (RegCreateKeyEx(HKEY_CURRENT_USER, kPreferencesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                            &disposition) != ERROR_SUCCESS)
             return;
-        for (const char* name : {"Sound", "Ambient Sound", "Music", "Show Intro Video"})
-            shell::WriteDword(key, name, 0);
+        shell::WriteDword(key, "Show Intro Video", 0);
+        const bool heard = volume >= 0;
+        shell::WriteDword(key, "Sound", heard && effects ? 1 : 0);
+        shell::WriteDword(key, "Ambient Sound", heard && effects ? 1 : 0);
+        shell::WriteDword(key, "Music", heard && music ? 1 : 0);
+        if (heard) {
+            shell::WriteDword(key, "Volume", static_cast<DWORD>(volume));
+            shell::WriteDword(key, "Music Volume", static_cast<DWORD>(volume));
+        }
         shell::WriteDword(key, "Auto Save", 1);
         shell::WriteDword(key, "Movement Animation", animated ? 1 : 0);
         shell::WriteDword(key, "Combat Animation", animated ? 1 : 0);
@@ -177,6 +188,12 @@ struct Order {
     bool animated = true;
     // The plan the player's stand-in had when `open` was saved.
     rules::PlanProgress seatPlan;
+    // Heard: with `volume` 0 to 10000 the effects and the music are on as asked at that volume, and every
+    // 200 ms of the driven clock the sound manager's service runs (as its thread does every 200 ms of real
+    // time) and then `hear`.
+    int volume = -1;
+    bool effects = true, music = true;
+    std::function<void()> hear;
 };
 
 namespace detail {
@@ -395,6 +412,12 @@ inline void Answer(HWND dialog) {
     }
 }
 
+// Every 200 ms of the driven clock: the streaming sounds refilled, then the listener.
+inline void Hear(HWND, UINT, UINT_PTR, DWORD) {
+    if (App() != nullptr && App()->Sound() != nullptr) App()->Sound()->Service();
+    if (state.order.hear) state.order.hear();
+}
+
 inline LRESULT HandIdleStepsToTheDriver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENTERIDLE) return SendMessage(state.driver->owner, message, wParam, lParam);
     return CallWindowProc(state.frameProc, window, message, wParam, lParam);
@@ -424,7 +447,7 @@ inline Run RunProgram(const Installation& installation, const Order& order) {
         platform::TestPlatform platform;
         platform::TestDisplay display;
         platform::testing::DialogDriver driver{platform};
-        installation.Install(order.animated);
+        installation.Install(order.animated, order.volume, order.effects, order.music);
         detail::state = detail::State{};
         detail::state.installation = &installation;
         detail::state.order = order;
@@ -432,6 +455,7 @@ inline Run RunProgram(const Installation& installation, const Order& order) {
         detail::state.driver = &driver;
         driver.Then(&detail::Answer);
         SetTimer(nullptr, 0, 250, &detail::Look);
+        if (order.hear) SetTimer(nullptr, 0, 200, &detail::Hear);
         run.exitCode = WinMain(GameResources, nullptr, nullptr, 0);
         detail::state = detail::State{};
         AppInstance = nullptr;

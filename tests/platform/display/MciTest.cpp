@@ -204,7 +204,7 @@ TEST_F(MciTest, TheAuxiliaryDeviceSetsTheDiscsVolume) {
     ASSERT_EQ(auxSetVolume(0, 0x7FFF7FFF), static_cast<MMRESULT>(MMSYSERR_NOERROR));
     ASSERT_EQ(Play(MCI_MAKE_TMSF(3, 0, 0, 0), MCI_MAKE_TMSF(3, 0, 0, 30)), 0u);
     platform.RunFor(200);
-    EXPECT_NEAR(Heard().second, 5000, 60) << "half the level";
+    EXPECT_NEAR(Heard().second, 3162, 60) << "half the level: 10 dB down, as the game's other volumes";
     ASSERT_EQ(auxSetVolume(0, 0), static_cast<MMRESULT>(MMSYSERR_NOERROR));
     platform.RunFor(100);
     EXPECT_EQ(Heard().second, 0) << "the playing track falls silent";
