@@ -2,9 +2,16 @@
 #include "platform/display/sdl.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -13,12 +20,14 @@
 #include "platform/display/cursors.h"
 #include "platform/display/dropfiles.h"
 #include "platform/display/screen.h"
+#include "platform/display/sdlx11.h"
 #include "platform/display/window.h"
 
 namespace platform {
 
 struct SdlScreen::Shown {
     SDL_Window* window = nullptr;
+    unsigned long xWindow = 0;  // the X server's window, where the display is X's
     RECT rect{};
     std::vector<uint32_t> rgb;  // the composed picture, kept only for a display of another pixel format
     // The window's surface the picture was last composed into, and its size: another one (the window was
@@ -31,7 +40,9 @@ struct SdlScreen::Shown {
     bool exposed = true;
 
     ~Shown() {
-        if (window != nullptr) SDL_DestroyWindow(window);
+        if (window == nullptr) return;
+        SDL_DestroyWindow(window);
+        sdlx11::WindowGone(xWindow);
     }
 };
 
@@ -320,16 +331,25 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     std::unique_ptr<SdlScreen> screen(new SdlScreen());
     screen->FollowDisplay();
-    // An event of its own ends the display's wait when another thread posts or sets a timer.
-    screen->wakeEvent_ = SDL_RegisterEvents(1);
+    // The display's wait is the screen's own. SDL's, whenever an event is queued while it waits (by another
+    // thread, or by SDL itself as it takes the display's events), sends a wake-up to one of the windows on a
+    // second connection to the display server, which may take it after the window's close that the program
+    // sent later on the first: an error that ends the program. Another thread that posts or sets a timer
+    // ends the wait through a file of the screen's own, which the wait watches beside the display's
+    // connection.
+    screen->wakeFile_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     InputWaker waker;
-    if (screen->wakeEvent_ != static_cast<Uint32>(-1))
+    if (screen->wakeFile_ >= 0)
         waker = [shown = screen.get()] {
             if (shown->wakePending_.exchange(true)) return;
-            SDL_Event wake{};
-            wake.type = shown->wakeEvent_;
-            SDL_PushEvent(&wake);
+            const uint64_t one = 1;
+            if (write(shown->wakeFile_, &one, sizeof one) < 0) shown->wakePending_.store(false);
         };
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        screen->onX_ = true;
+        sdlx11::InstallErrorHandler();
+    }
     SetInputSource([shown = screen.get()](DWORD maxWaitMs) { shown->AwaitInput(maxWaitMs); },
                    std::move(waker));
     // Characters come as the display's keyboard layout types them.
@@ -342,9 +362,19 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
 SdlScreen::~SdlScreen() {
     SetTypedCharacters(false);
     SetWindowDrawnHook(nullptr);
+    // No waker runs once the source is gone.
     SetInputSource(nullptr);
+    if (wakeFile_ >= 0) close(wakeFile_);
     shown_.clear();
     cursor_.reset();
+    if (const char* tally = std::getenv("VX_SCREEN_TALLY")) {
+        if (FILE* file = std::fopen(tally, "w")) {
+            std::fprintf(file, "waits %llu woken %llu\n", static_cast<unsigned long long>(waits_),
+                         static_cast<unsigned long long>(woken_));
+            std::fclose(file);
+        }
+    }
+    if (onX_) sdlx11::RemoveErrorHandler();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SetScreenArea(kHeadlessScreen, kHeadlessScreen);
     // The last subsystem gone, SDL lets go of the services it started for them.
@@ -397,6 +427,8 @@ void SdlScreen::Present() {
                 SDL_CreateWindow(record != nullptr ? record->title.c_str() : "", rect.left, rect.top,
                                  view->width, view->height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
             if (shown->window == nullptr) continue;
+            shown->xWindow = sdlx11::WindowOf(shown->window);
+            if (connection_ == nullptr) connection_ = sdlx11::ConnectionOf(shown->window);
             made.push_back(window);
         } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
             SDL_SetWindowPosition(shown->window, rect.left, rect.top);
@@ -538,11 +570,40 @@ void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     DWORD most = std::min(maxWaitMs, cursorFrameLeft_);
     if (quitRequested_) most = std::min(most, kQuitRetryMs);
     const int timeout = most == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(most, 0x7FFFFFFF));
-    // Without an event pointer the wait leaves the event queued for PumpEvents.
-    const bool came = SDL_WaitEventTimeout(nullptr, timeout) != 0;
+    const bool came = WaitForEvents(timeout);
     // A wake asked for from now on ends the next wait.
+    uint64_t wakes = 0;
+    if (wakeFile_ >= 0 && read(wakeFile_, &wakes, sizeof wakes) == sizeof wakes) ++woken_;
     wakePending_.store(false);
     if (came || quitRequested_) PumpEvents();
+}
+
+bool SdlScreen::WaitForEvents(int timeoutMs) {
+    // Without the connection's file (no window made yet, or a display other than X) the display is looked
+    // at again this often.
+    constexpr int kSliceMs = 10;
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        // What SDL asked of the server on the way is sent, and what came meanwhile taken first.
+        if (connection_ != nullptr && sdlx11::EventsWaiting(connection_)) continue;
+        int left = timeoutMs;
+        if (timeoutMs >= 0) {
+            const uint32_t spent = SDL_GetTicks() - start;
+            if (spent >= static_cast<uint32_t>(timeoutMs)) return false;
+            left = timeoutMs - static_cast<int>(spent);
+        }
+        pollfd files[2] = {{wakeFile_, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (connection_ != nullptr)
+            files[1].fd = sdlx11::ConnectionFile(connection_);
+        else
+            left = left < 0 ? kSliceMs : std::min(left, kSliceMs);
+        const int ready = poll(files, 2, left);
+        if (ready > 0 && (files[0].revents & POLLIN) != 0) return false;
+        // Interrupted by a signal, the pump turns a request to end into an event.
+        if (ready < 0 && errno != EINTR) return false;
+    }
 }
 
 void SdlScreen::TypeText(const char* text) {

@@ -57,14 +57,20 @@ class SdlScreen {
 
     // The pixels composed and handed to the display so far, every window and box counted.
     uint64_t ComposedPixels() const { return composedPixels_; }
-    // The message waits that have waited for the display's events so far.
+    // The message waits that have waited for the display's events so far, and those of them another
+    // thread ended (it posted or set a timer). With VX_SCREEN_TALLY naming a file, the screen writes both
+    // there as it closes ("waits N woken M").
     uint64_t Waits() const { return waits_; }
+    uint64_t Woken() const { return woken_; }
 
   private:
     SdlScreen() = default;
     // The input source: shows the windows, then waits up to `maxWaitMs` (INFINITE: no limit; no longer
     // than an animated cursor's frame lasts) for a display event or a wake and hands on every one waiting.
     void AwaitInput(DWORD maxWaitMs);
+    // Takes the display's events into SDL's queue until one is there (true), another thread wakes the
+    // wait or `timeoutMs` has passed (-1: no limit).
+    bool WaitForEvents(int timeoutMs);
     // The first display's size and the part of it its desktop leaves to windows become the screen's.
     void FollowDisplay();
     struct Shown;
@@ -92,9 +98,14 @@ class SdlScreen {
     uint32_t workAreaAskedAt_ = 0;
     bool workAreaAsked_ = false;
     uint64_t waits_ = 0;
-    // The event the waker pushes, and whether one is pushed and no wait has ended since.
-    uint32_t wakeEvent_ = 0;
+    uint64_t woken_ = 0;
+    // The file the waker writes to, and whether it did and no wait has ended since.
+    int wakeFile_ = -1;
     std::atomic<bool> wakePending_{false};
+    // The display's X connection (an Xlib Display*), once a window shows where SDL's video is X's; and
+    // whether it is, and the screen's X error handler installed.
+    void* connection_ = nullptr;
+    bool onX_ = false;
     // How long the animated cursor's frame shown lasts yet (INFINITE: the cursor is still).
     DWORD cursorFrameLeft_ = INFINITE;
     // The modifier keys (SDL's KMOD_ flags) and the mouse buttons (SDL_BUTTON masks) held as of the last

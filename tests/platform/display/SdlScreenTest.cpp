@@ -1,14 +1,20 @@
 // The SDL2 backend on a real X server (Xvfb, started here): the shown window equals the headless
 // picture, a click through the X server reaches the window under it, the X server shows the cursor
-// SetCursor chose, the modal dialog of every control is shown as headless and ended by a real click, and
-// the message waits themselves take the display's input, with no one pumping it.
+// SetCursor chose, the modal dialog of every control is shown as headless and ended by a real click, the
+// message waits themselves take the display's input, with no one pumping it, and windows that come and go
+// while other threads wake those waits, or that the X server still names in an error, never end the program.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +35,91 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+
+// The X server serves its clients in turns: the wake-up SDL sends a waiting thread on a connection of its own
+// may be taken after requests the thread sent later on its main connection, such as a window's destruction.
+// While a Sender is installed, SDL's wake-ups reach the server that much later: the Sender's thread sends
+// each a while after SDL asked.
+namespace late {
+
+using Send = Status (*)(Display*, Window, Bool, long, XEvent*);
+
+Send RealSend() {
+    static const auto real = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "XSendEvent"));
+    return real;
+}
+
+class Sender {
+  public:
+    static constexpr auto kLate = std::chrono::milliseconds(2);
+    Sender() : thread_([this] { Run(); }) {}
+    // Sends what it holds yet, and waits for the server's answer to it.
+    ~Sender() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    void Hand(Display* display, Window window, const XEvent& event) {
+        {
+            std::lock_guard lock(mutex_);
+            held_.push_back(Held{display, window, event, std::chrono::steady_clock::now() + kLate});
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    struct Held {
+        Display* display;
+        Window window;
+        XEvent event;
+        std::chrono::steady_clock::time_point due;
+    };
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_ || !held_.empty()) {
+            if (held_.empty()) {
+                changed_.wait(lock);
+                continue;
+            }
+            Held next = held_.front();
+            if (!stop_ && std::chrono::steady_clock::now() < next.due) {
+                changed_.wait_until(lock, next.due);
+                continue;
+            }
+            held_.pop_front();
+            lock.unlock();
+            RealSend()(next.display, next.window, 0, NoEventMask, &next.event);
+            XSync(next.display, 0);
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Held> held_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+std::atomic<Sender*> installed{nullptr};
+
+}  // namespace late
+
+extern "C" Status XSendEvent(Display* display, Window window, Bool propagate, long mask, XEvent* event) {
+    late::Sender* sender = late::installed.load();
+    if (sender != nullptr && event->type == ClientMessage &&
+        event->xclient.message_type == XInternAtom(display, "_SDL_WAKEUP", 0)) {
+        sender->Hand(display, window, *event);
+        return 1;
+    }
+    return late::RealSend()(display, window, propagate, mask, event);
+}
+
 #undef None
 #undef Bool
 #undef Status
@@ -98,13 +189,18 @@ void RealClick(Display* x, POINT at, const std::function<void()>& settle) {
     PressFirstButton(x);
 }
 
-// A visible top-level popup of the class `name`, made with `proc`, at each screen box; none when the class
-// could not be made.
-std::vector<HWND> MakePopups(const char* name, WNDPROC proc, const std::vector<RECT>& boxes) {
+// Registers the window class `name` with `proc`; whether it was.
+bool RegisterPopupClass(const char* name, WNDPROC proc) {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = proc;
     windowClass.lpszClassName = name;
-    if (RegisterClass(&windowClass) == 0) return {};
+    return RegisterClass(&windowClass) != 0;
+}
+
+// A visible top-level popup of the class `name`, made with `proc`, at each screen box; none when the class
+// could not be made.
+std::vector<HWND> MakePopups(const char* name, WNDPROC proc, const std::vector<RECT>& boxes) {
+    if (!RegisterPopupClass(name, proc)) return {};
     std::vector<HWND> windows;
     for (const RECT& box : boxes)
         windows.push_back(CreateWindow(name, "", WS_POPUP | WS_VISIBLE, box.left, box.top,
@@ -571,10 +667,7 @@ TEST_F(SdlScreen, OnlyWhatChangedIsComposedAndTheScreenStaysTheHeadlessPicture) 
 TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
-    WNDCLASS coverClass{};
-    coverClass.lpfnWndProc = ButtonProc;
-    coverClass.lpszClassName = "SdlCover";
-    ASSERT_NE(0, RegisterClass(&coverClass));
+    ASSERT_TRUE(RegisterPopupClass("SdlCover", ButtonProc));
     ASSERT_TRUE(OpenScreen());
     Display* x = XDisplay();
     ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }));
@@ -649,6 +742,86 @@ TEST_F(SdlScreen, AnIdleWaitLastsUntilAPostATimerOrItsTimeAndComposesNothing) {
     EXPECT_EQ(composed, screen->ComposedPixels()) << "pixels were composed while nothing was drawn";
     DestroyWindow(frame);
     screen->Present();
+}
+
+// Tool tips come and go while other threads keep posting to the program, each post waking the display's
+// wait: however late the X server takes a wake-up, the program lives on, and the posts end the waits.
+TEST_F(SdlScreen, PopupsComeAndGoWhileOtherThreadsWakeTheWait) {
+    RealClock clock;
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(RegisterPopupClass("SdlTip", DefWindowProc));
+    ASSERT_TRUE(OpenScreen());
+    const uint64_t woken = screen->Woken();
+    late::Sender sender;
+    late::installed = &sender;
+    static constexpr UINT kPosted = WM_USER + 2;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> posters;
+    for (unsigned poster = 0; poster < 2; ++poster)
+        posters.emplace_back([&stop, frame, poster] {
+            for (unsigned step = 0; !stop.load(); ++step) {
+                PostMessage(frame, kPosted, 0, 0);
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(500 + (step * 379 + poster * 1013) % 2500));
+            }
+        });
+    const auto takeAll = [] {
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    };
+    constexpr int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        HWND tip =
+            CreateWindow("SdlTip", "", WS_POPUP | WS_VISIBLE, 260 + (round * 13) % 200,
+                         200 + (round * 7) % 150, 60 + round % 40, 18, frame, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, tip);
+        // The waits show the tip and wait for a post or their time; the next takes the tip off the display.
+        for (int wait = 0; wait < 3; ++wait) {
+            takeAll();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, 0);
+        }
+        DestroyWindow(tip);
+        takeAll();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, 0);
+    }
+    stop = true;
+    for (std::thread& poster : posters) poster.join();
+    late::installed = nullptr;
+    takeAll();
+    DestroyWindow(frame);
+    screen->Present();
+    EXPECT_GE(screen->Woken() - woken, static_cast<uint64_t>(kRounds / 3)) << "the posts woke few waits";
+}
+
+// An X error about a window the program closed, as the server may still send one, does not end it.
+TEST_F(SdlScreen, AnXErrorAboutAWindowTheProgramClosedLetsItLiveOn) {
+    HWND frame = MakeFrame();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }));
+    // The server's top-level windows now, the frame's among them.
+    const auto topLevel = [x] {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<::Window> windows;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+            windows.assign(children, children + count);
+            XFree(children);
+        }
+        return windows;
+    };
+    const std::vector<::Window> shown = topLevel();
+    ASSERT_FALSE(shown.empty());
+    DestroyWindow(frame);
+    screen->Present();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.format = 8;
+    for (::Window window : shown) XSendEvent(x, window, 0, NoEventMask, &event);
+    XSync(x, 0);
+    SUCCEED() << "the program lives on";
 }
 
 }  // namespace
