@@ -143,8 +143,8 @@ class BattleOnScreen : public ProgramOnScreen {
 
     // A data folder of the build's data, less its battles, with the battle `name` made beside it by the
     // scenario maker from its `description`; and the installation's values naming it, for the program to
-    // read.
-    bool MakeInstallation(const std::string& name, const char* description) {
+    // read. The music and the ambient sound play unless `quiet`.
+    bool MakeInstallation(const std::string& name, const char* description, bool quiet = true) {
         const fs::path data = home / "data";
         fs::create_directories(data);
         for (const fs::directory_entry& file : fs::directory_iterator(VX_GAME_DATA)) {
@@ -169,8 +169,8 @@ class BattleOnScreen : public ProgramOnScreen {
                                 << "  value \"CDDataPath\" sz \"" << data.string() << "\"\n"
                                 << "  value \"Palette\" sz \"palette.pal\"\n"
                                 << "  value \"Path\" sz \"" << data.string() << "\"\n";
-        // The player's options as at a first start, but for the music and the ambient sound, so that what
-        // is heard in the battle is its effects.
+        // The player's options as at a first start, but for the music and the ambient sound when quiet, so
+        // that what is heard in the battle is its effects.
         fs::create_directories(home / "config" / "vexillor");
         std::ofstream preferences(home / "config" / "vexillor" / "registry");
         preferences << "vexillor registry 1\n"
@@ -179,8 +179,8 @@ class BattleOnScreen : public ProgramOnScreen {
              std::initializer_list<std::pair<const char*, int>>{{"Movement Animation", 1},
                                                                 {"Combat Animation", 1},
                                                                 {"Sound", 1},
-                                                                {"Ambient Sound", 0},
-                                                                {"Music", 0},
+                                                                {"Ambient Sound", quiet ? 0 : 1},
+                                                                {"Music", quiet ? 0 : 1},
                                                                 {"Sparse Trees", 0},
                                                                 {"Finish Leader", 1},
                                                                 {"Group Move Confirm", 1},
@@ -229,15 +229,22 @@ class BattleOnScreen : public ProgramOnScreen {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 
-    // Starts the program in the installation, its sound written to the output file, and goes from its main
-    // menu into the only battle offered: Start Battle, the battle chosen, who leads and the rout levels.
-    // Answers the main menu's screen, empty when the program did not come to it.
-    Picture StartBattle() {
-        if (!Start({"VX_MACHINE_REGISTRY=" + registry.string(), "SDL_AUDIODRIVER=disk",
-                    "SDL_DISKAUDIOFILE=" + output.string()}))
-            return {};
+    // Starts the program in the installation, its sound written to the output file (SDL's dummy driver's
+    // unless `heard`), with the `extra` variables besides, and goes from its main menu into the only battle
+    // offered (EnterBattle). Answers the main menu's screen, empty when the program did not come to it.
+    Picture StartBattle(bool heard = true, std::vector<std::string> extra = {}) {
+        if (heard)
+            extra.insert(extra.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output.string()});
+        extra.push_back("VX_MACHINE_REGISTRY=" + registry.string());
+        if (!Start(extra)) return {};
         const Picture menu = MainMenu();
         if (menu.empty()) return {};
+        return EnterBattle(menu) ? menu : Picture{};
+    }
+
+    // From the main menu the screen shows (`menu`) into the only battle offered: Start Battle, the battle
+    // chosen, who leads and the rout levels. Whether each step showed.
+    bool EnterBattle(const Picture& menu) {
         // The dialogs stand in the middle of a larger screen.
         const LONG wider = screenBox.right - kScreen.right, higher = screenBox.bottom - kScreen.bottom;
         const auto middle = [&](POINT at) { return POINT{at.x + wider / 2, at.y + higher / 2}; };
@@ -245,18 +252,18 @@ class BattleOnScreen : public ProgramOnScreen {
         const double share = static_cast<double>(kScreen.right * kScreen.bottom) /
                              static_cast<double>(screenBox.right * screenBox.bottom);
         Click(OnMenu({91, 399}));
-        if (Await([&](const Picture& now) { return Changed(now, menu) > 0.2 * share; }).empty()) return {};
+        if (Await([&](const Picture& now) { return Changed(now, menu) > 0.2 * share; }).empty()) return false;
         const Picture chooser = Settled();
         Click(middle({178, 432}));
         if (Await([&](const Picture& now) { return Changed(now, chooser) > 0.05 * share; }).empty())
-            return {};
+            return false;
         const Picture leaders = Settled();
         Click(middle({323, 318}));
         if (Await([&](const Picture& now) { return Changed(now, leaders) > 0.05 * share; }).empty())
-            return {};
+            return false;
         Settled();
         Click(middle({323, 403}));
-        return menu;
+        return true;
     }
 
     fs::path registry = home / "machine.registry";

@@ -1,0 +1,271 @@
+// The game program's popups made to come and go as a player makes them, over and over, on a real X server
+// of 1280 x 1024: in a battle of its own, the pointer rests on every tool bar button in turn while their tool
+// tips come and go, every menu of the battle's frame is opened and closed (by Escape, by its title, by a
+// click beside it, and walked through by the keyboard), the dialogs of the Game, Unit and Help menus are
+// opened and closed, and the leader's turn is finished, so that the computer's figures march and fight and
+// the battle's own dialogs come and go, while the effects, the music and the ambient sound play (through
+// SDL's dummy driver); a battle that ends is left for the main menu and begun again. The program never ends
+// meanwhile. A minute of it on every run; VX_POPUP_SOAK_MINUTES sets how long (scripts/soak popups). Prints
+// the minutes, what was seen, the waits of the program's message loop that another thread woke (the program
+// writes them as it ends) and the ends.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/game/shell/program/BattleOnScreen.h"
+
+namespace {
+
+using namespace program_on_screen;
+
+constexpr SIZE kSoakScreen{1280, 1024};
+// The tool bar's buttons, left to right, on the row the pointer rests on, and where a tip shows.
+constexpr LONG kButtonRow = 53;
+constexpr LONG kButtons[] = {18,  51,  79,  107, 135, 168, 196, 224, 252, 280, 308, 336,
+                             364, 397, 425, 453, 481, 514, 542, 570, 603, 631, 659, 692};
+constexpr RECT kTipBand{0, 62, 800, 100};
+constexpr uint32_t kTipColour = 0xFFFF00;
+// The battle frame's menu titles: Game, Leader, Unit, Map, Window and Help; and a place beside them on the
+// tool bar's empty end, where a click closes a menu and does nothing else.
+constexpr LONG kMenuRow = 28;
+constexpr LONG kMenuTitles[] = {43, 97, 147, 187, 240, 295};
+constexpr POINT kBeside{1000, kButtonRow};
+
+// A dialog opened from a menu by its keys (the menu's, then the item's), and the key that closes it.
+struct MenuDialog {
+    const char* menu;
+    const char* item;
+    const char* close;
+};
+constexpr MenuDialog kDialogs[] = {
+    {"g", "o", "Return"},  // Game > Overview...
+    {"g", "p", "Escape"},  // Game > Preferences..., cancelled
+    {"u", "v", "Return"},  // Unit > View Details...
+    {"h", "b", "Return"},  // Help > About This Battle...
+    {"h", "a", "Return"},  // Help > About...
+};
+
+// The soak's battle: the skirmish, long enough that most soaks end before it does.
+std::string SoakBattle() {
+    std::string battle = kSkirmish;
+    const std::string turns = "turns 2 home";
+    battle.replace(battle.find(turns), turns.size(), "turns 40 home");
+    return battle;
+}
+
+double SoakMinutes() {
+    const char* minutes = std::getenv("VX_POPUP_SOAK_MINUTES");
+    return minutes != nullptr ? std::atof(minutes) : 1.0;
+}
+
+class PopupSoak : public BattleOnScreen {
+  protected:
+    PopupSoak() : BattleOnScreen(0, kSoakScreen) {}
+
+    void Keys(const std::vector<std::string>& keys) { fixtures::XPressKeys(server.Connection(), keys, 40); }
+    void Rest(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void MoveTo(POINT at) { fixtures::XMovePointer(server.Connection(), at); }
+
+    // Starts the program and goes into the battle; whether it came to the main menu.
+    bool Begin() {
+        menu = StartBattle(false, {"VX_SCREEN_TALLY=" + tally.string()});
+        return !menu.empty();
+    }
+
+    // The screen once the player's leader gives orders: the battle's dialogs let go by their default
+    // buttons on the way, a battle that ended left for the main menu and begun again. Empty when that did
+    // not come within two minutes, or the program ended.
+    Picture PlayersTurn() {
+        auto still = std::chrono::steady_clock::now();
+        Picture last;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+             std::chrono::steady_clock::now() < end && Running();) {
+            Rest(300);
+            const Picture now = Screen();
+            if (program_on_screen::PlayersTurn(now)) return now;
+            // The overall combat results stand at the bottom left, their caption active or not: Close.
+            const Caption results{screenBox.bottom - kScreen.bottom + 265, 3, 200};
+            if (results.On(now) || results.On(now, kInactiveCaption)) {
+                ++dialogsSeen;
+                Click({101, screenBox.bottom - 33});
+                Rest(500);
+            } else if (ActiveDialog(now)) {
+                ++dialogsSeen;
+                Keys({"Return"});
+                Rest(500);
+            } else if (Changed(now, menu) < 0.05) {
+                ++battles;
+                EnterBattle(menu);
+            } else if (now != last) {
+                still = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(8)) {
+                // A page without a caption (the end of the game, the field after it) stands still: its
+                // default button lets it go.
+                Keys({"Return"});
+                still = std::chrono::steady_clock::now();
+            }
+            last = now;
+        }
+        return {};
+    }
+
+    // The pointer rests on each button until its tip has shown, or a while; then leaves the bar.
+    void Tips() {
+        for (LONG x : kButtons) {
+            MoveTo({x, kButtonRow});
+            for (int look = 0; look < 6 && Running(); ++look) {
+                Rest(150);
+                const Picture band = Part(Screen(), kTipBand);
+                if (std::find(band.begin(), band.end(), kTipColour) != band.end()) {
+                    ++tipsSeen;
+                    break;
+                }
+            }
+        }
+        MoveTo({640, 700});
+    }
+
+    // Whether a menu dropped down under the title at `x`.
+    bool MenuShown(const Picture& before, LONG x) {
+        const RECT under{x - 25, kMenuRow + 12, x + 60, kMenuRow + 60};
+        return Changed(Part(Screen(), under), Part(before, under)) > 0.3;
+    }
+
+    // Each menu opened by a click on its title and closed in turn by Escape, by its title and by a click
+    // beside it; then all of them walked through from the first by the keyboard.
+    void Menus(const Picture& turn) {
+        int way = 0;
+        for (LONG x : kMenuTitles) {
+            Click({x, kMenuRow});
+            Rest(400);
+            if (MenuShown(turn, x)) ++menusSeen;
+            switch (way++ % 3) {
+                case 0:
+                    Keys({"Escape"});
+                    Keys({"Escape"});
+                    break;
+                case 1:
+                    Click({x, kMenuRow});
+                    break;
+                default:
+                    Click(kBeside);
+                    break;
+            }
+            Rest(300);
+        }
+        Keys({"Alt_L", "g"});
+        for (std::size_t title = 1; title < std::size(kMenuTitles); ++title) {
+            Rest(300);
+            Keys({"Right"});
+        }
+        Rest(300);
+        Keys({"Escape"});
+        Keys({"Escape"});
+        Rest(300);
+    }
+
+    // Each dialog opened from its menu and closed; a dialog that would not open (its item greyed) leaves the
+    // menu closed by Escape.
+    void Dialogs() {
+        for (const MenuDialog& dialog : kDialogs) {
+            if (!Running()) return;
+            Keys({"Alt_L", dialog.menu});
+            Rest(300);
+            Keys({dialog.item});
+            bool shown = false;
+            for (int look = 0; look < 10 && !shown && Running(); ++look) {
+                Rest(300);
+                shown = ActiveDialog(Screen()).has_value();
+            }
+            if (shown) {
+                ++dialogsSeen;
+                if (dialogsSeen < 6) WritePng("popup-soak-dialog-" + std::to_string(dialogsSeen), Screen());
+                Keys({dialog.close});
+                Rest(500);
+                if (ActiveDialog(Screen())) Keys({"Escape"});
+            } else {
+                Keys({"Escape"});
+                Keys({"Escape"});
+            }
+            Rest(300);
+        }
+    }
+
+    // The waits and wake-ups the program wrote as it ended, added to those of the runs before.
+    void ReadTally() {
+        std::ifstream in(tally);
+        std::string word;
+        uint64_t waits = 0, woken = 0;
+        if (in >> word >> waits >> word >> woken) {
+            totalWaits += waits;
+            totalWoken += woken;
+        }
+        std::filesystem::remove(tally);
+    }
+
+    fs::path tally = home / "tally.txt";
+    Picture menu;
+    int battles = 1, cycles = 0, tipsSeen = 0, menusSeen = 0, dialogsSeen = 0;
+    uint64_t totalWaits = 0, totalWoken = 0;
+};
+
+TEST_F(PopupSoak, PopupsComeAndGoForAWhileAndTheProgramNeverEnds) {
+    ASSERT_TRUE(MakeInstallation("SKIRMISH", SoakBattle().c_str(), false)) << "the battle could not be made";
+    ASSERT_TRUE(Begin()) << "the main menu never settled";
+    const double minutes = SoakMinutes();
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000));
+    std::vector<std::string> ends;
+    while (std::chrono::steady_clock::now() < end) {
+        const Picture turn = PlayersTurn();
+        if (!turn.empty()) {
+            if (cycles == 0) WritePng("popup-soak-turn", turn);
+            Tips();
+            Menus(turn);
+            Dialogs();
+            if (cycles == 0) WritePng("popup-soak-after-dialogs", Screen());
+            // The computer's figures march and fight while the next turn is awaited.
+            Click(kFinishLeader);
+            ++cycles;
+        }
+        if (Running()) {
+            if (turn.empty()) {
+                WritePng("popup-soak-stuck", Screen());
+                FAIL() << "the player's turn never came back after " << cycles << " rounds";
+            }
+            continue;
+        }
+        // The program vanished: what it showed last is kept, and it is started again.
+        const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::ostringstream seen;
+        seen << "after " << at << " s: ";
+        if (ended && WIFEXITED(*ended))
+            seen << "exit status " << WEXITSTATUS(*ended);
+        else if (ended && WIFSIGNALED(*ended))
+            seen << "signal " << WTERMSIG(*ended);
+        ends.push_back(seen.str());
+        std::printf("popup soak: the program ended %s\n", seen.str().c_str());
+        WritePng("popup-soak-end-" + std::to_string(ends.size()), Screen());
+        ASSERT_TRUE(Begin()) << "the program did not start again";
+    }
+    WritePng("popup-soak-last", Screen());
+    const std::optional<int> status = EndBy(SIGTERM);
+    ReadTally();
+    const double soaked =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+    std::printf(
+        "popup soak: %.1f minutes, %d rounds, %d battles, %d tool tips, %d menus and %d dialogs seen; "
+        "%llu waits, %llu woken by other threads; %zu ends\n",
+        soaked, cycles, battles, tipsSeen, menusSeen, dialogsSeen,
+        static_cast<unsigned long long>(totalWaits), static_cast<unsigned long long>(totalWoken),
+        ends.size());
+    EXPECT_TRUE(ends.empty()) << "the program ended by itself " << ends.size() << " times, first "
+                              << ends.front();
+    ASSERT_TRUE(status.has_value()) << "the program did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_GE(cycles, 1);
+    EXPECT_GE(tipsSeen, cycles * static_cast<int>(std::size(kButtons)) / 2) << "few tool tips showed";
+    EXPECT_GE(menusSeen, cycles * static_cast<int>(std::size(kMenuTitles)) / 2) << "few menus dropped down";
+}
+
+}  // namespace
