@@ -1,7 +1,8 @@
 // The mixer behind the DirectSound buffers and the devices it feeds. Output is 44100 frames a second of
-// interleaved 16-bit stereo. The headless device (the default) advances every playing buffer with the
-// clock, the driven one in tests, each time a buffer is used; a backend that pulls sound (SDL2's audio)
-// takes over from it while it is open and advances the buffers as it pulls.
+// interleaved 16-bit stereo; the buffers' sum passes a limiter that never lets it reach full scale (a sum
+// under about -3 dB of full scale passes untouched). The headless device (the default) advances every playing
+// buffer with the clock, the driven one in tests, each time a buffer is used; a backend that pulls sound
+// (SDL2's audio) takes over from it while it is open and advances the buffers as it pulls.
 #pragma once
 
 #include <cstddef>
