@@ -205,6 +205,10 @@ void Project(Vec p, double& x, double& y) {
     y = Dot(p, kDown);
 }
 
+Vec ShadowOnGround(Vec p, double ground) {
+    return p - kSun * (std::max(0.0, p.z - ground) / kSun.z);
+}
+
 void Scene::Capsule(Vec a, Vec b, double radius, Colour colour, bool shiny) {
     solids.push_back({Solid::kCapsule, a, b, radius, {}, {}, {}, colour, shiny, figure});
 }
@@ -235,8 +239,7 @@ void Reach(const std::vector<Solid>& solids, double floor, std::vector<Rect>& bo
             double x, y;
             Project(p, x, y);
             body[i].Add(x, y);
-            const Vec ground = p - kSun * (std::max(0.0, p.z - floor) / kSun.z);
-            Project(ground, x, y);
+            Project(ShadowOnGround(p, floor), x, y);
             shade[i].Add(x, y);
         }
     }
@@ -300,21 +303,45 @@ double Nearest(const std::vector<Solid>& solids, const std::vector<Rect>& body, 
     return nearest;
 }
 
+// Walks a segment of the world as the view shows it, a step for each row of a segment nearer upright than
+// level on the screen or each column of one nearer level: `visit(x, y, px, py)` with the screen point
+// (world units) of the segment's middle at the step's centre and the pixel it falls in, when in the view.
+template <typename Visit>
+void WalkSegment(const View& view, Vec a, Vec b, Visit visit) {
+    double ax, ay, bx, by;
+    ToPixels(view, a, ax, ay);
+    ToPixels(view, b, bx, by);
+    const bool upright = std::fabs(by - ay) >= std::fabs(bx - ax);
+    const double from = upright ? ay : ax, to = upright ? by : bx;
+    const int first = static_cast<int>(std::floor(std::min(from, to)));
+    const int last = static_cast<int>(std::floor(std::max(from, to)));
+    for (int step = first; step <= last; ++step) {
+        const double along = to == from ? 0 : std::clamp((step + 0.5 - from) / (to - from), 0.0, 1.0);
+        double x, y;
+        Project(a + (b - a) * along, x, y);
+        const int px = static_cast<int>(std::floor(view.hotX + x * view.scale + 1e-9));
+        const int py = static_cast<int>(std::floor(view.hotY + y * view.scale + 1e-9));
+        if (px >= 0 && py >= 0 && px < view.width && py < view.height) visit(x, y, px, py);
+    }
+}
+
 }  // namespace
 
 vximageset::Picture Render(const Scene& scene, const View& view) {
     // A pole, shaft or string thinner than a pixel is drawn as a line of single pixels along its middle,
     // wherever nothing stands in front of it, rather than by how much of each pixel it covers: a stroke a
     // pixel wide or less covers too little of the pixels it crosses to show in all of them, and breaks into
-    // dots. Its shadow and what it hides are reckoned at a pixel's width.
+    // dots. What it hides is reckoned at a pixel's width. Its shadow lies on the ground seen aslant, up to
+    // half as wide on the screen: the shadow of a stroke thinner than two pixels is drawn as a line too.
     const Plainness plain = PlainnessAt(view.scale);
     std::vector<Solid> solids = scene.Solids();
-    std::vector<bool> thin(solids.size(), false);
+    std::vector<bool> thin(solids.size(), false), thinShadow(solids.size(), false);
     for (size_t i = 0; i < solids.size(); ++i) {
         Solid& s = solids[i];
         if (s.kind != Solid::kCapsule) continue;
         s.radius *= plain.thicken;
         thin[i] = s.radius * view.scale < 0.5;
+        thinShadow[i] = s.radius * view.scale < 1;
         if (thin[i]) s.radius = 0.5 / view.scale;
     }
     std::vector<Rect> body, shade;
@@ -364,36 +391,32 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             if (covered[at] > 0) colour[at] = {sum.r / covered[at], sum.g / covered[at], sum.b / covered[at]};
         }
     constexpr int kAll = kSamples * kSamples;
-    // The thin strokes: a pixel for each row of a stroke nearer upright than level, or each column of one
-    // nearer level, the one its middle passes through, shaded as the stroke's front across its width.
+    // The thin strokes and shadows: a pixel for each row of a line nearer upright than level, or each
+    // column of one nearer level, the one its middle passes through; a stroke shaded as its front across
+    // its width.
+    const auto index = [w](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    };
     std::vector<double> stroked(depth.size(), kNone);
     for (size_t i = 0; i < solids.size(); ++i) {
-        if (!thin[i]) continue;
         const Solid& s = solids[i];
+        if (view.shadow && thinShadow[i])
+            WalkSegment(view, ShadowOnGround(s.a, scene.Ground()), ShadowOnGround(s.b, scene.Ground()),
+                        [&](double, double, int px, int py) { shadowed[index(px, py)] = kAll; });
+        if (!thin[i]) continue;
+        // Across the stroke on the screen: where its front is shaded from.
         double ax, ay, bx, by;
-        ToPixels(view, s.a, ax, ay);
-        ToPixels(view, s.b, bx, by);
-        const bool upright = std::fabs(by - ay) >= std::fabs(bx - ax);
-        const double from = upright ? ay : ax, to = upright ? by : bx;
-        const int first = static_cast<int>(std::floor(std::min(from, to)));
-        const int last = static_cast<int>(std::floor(std::max(from, to)));
-        // Across the stroke on the screen, in world units: where its front is shaded from.
+        Project(s.a, ax, ay);
+        Project(s.b, bx, by);
         const double length = std::hypot(bx - ax, by - ay);
-        const double acrossX = length > 1e-9 ? -(by - ay) / length : 1,
-                     acrossY = length > 1e-9 ? (bx - ax) / length : 0;
-        for (int step = first; step <= last; ++step) {
-            const double along = to == from ? 0 : std::clamp((step + 0.5 - from) / (to - from), 0.0, 1.0);
-            const Vec middle = s.a + (s.b - s.a) * along;
-            double mx, my;
-            Project(middle, mx, my);
-            const int px = static_cast<int>(std::floor(view.hotX + mx * view.scale + 1e-9));
-            const int py = static_cast<int>(std::floor(view.hotY + my * view.scale + 1e-9));
-            if (px < 0 || py < 0 || px >= w || py >= h) continue;
-            const size_t at = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
+        const double acrossX = length > 1e-12 ? -(by - ay) / length : 1,
+                     acrossY = length > 1e-12 ? (bx - ax) / length : 0;
+        WalkSegment(view, s.a, s.b, [&](double mx, double my, int px, int py) {
+            const size_t at = index(px, py);
             const Ray ray = RayAt(mx, my);
             size_t which = i;
             const double nearest = Nearest(solids, body, ray, mx, my, which);
-            if (nearest >= stroked[at]) continue;
+            if (nearest >= stroked[at]) return;
             Colour shown;
             if (which == i) {
                 int hits = 0;
@@ -409,7 +432,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             } else {
                 // What stands in front of the stroke here shows in its place, where the samples left the
                 // pixel empty, so that the line runs on behind it.
-                if (2 * covered[at] >= kAll) continue;
+                if (2 * covered[at] >= kAll) return;
                 const Solid& front = solids[which];
                 shown = Shade(front, Normal(front, ray.origin + ray.direction * nearest), plain);
             }
@@ -418,7 +441,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             covered[at] = kAll;
             depth[at] = nearest;
             figure[at] = solids[which].figure;
-        }
+        });
     }
     auto solid = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < w && y < h &&

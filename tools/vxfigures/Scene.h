@@ -96,4 +96,7 @@ View Fit(const Scene& scene, double scale, bool shadow);
 // The point of the picture a world point shows at, for a view of scale 1 with its hot spot at (0, 0).
 void Project(Vec p, double& x, double& y);
 
+// Where the sun casts a world point's shadow on the ground at height `ground` (a point below it stays).
+Vec ShadowOnGround(Vec p, double ground);
+
 }  // namespace vxfigures

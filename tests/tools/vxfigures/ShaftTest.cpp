@@ -26,23 +26,24 @@ bool IsShaft(const Solid& s) {
     return s.kind == Solid::kCapsule && s.radius <= 1.25 && vxfigures::Dot(along, along) >= 25.0 * 25.0;
 }
 
-bool OpaqueAt(const Picture& p, int x, int y) {
-    return x >= 0 && y >= 0 && x < p.width && y < p.height &&
-           p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4 + 3] ==
-               255;
+int AlphaAt(const Picture& p, int x, int y) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+    return p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4 + 3];
 }
 
 struct Share {
     int drawn = 0, steps = 0;
 };
 
-// The steps along the shaft's path on the picture (rows, or columns for a shaft lying nearer the level
-// than upright), its ends left out, in which a pixel within one pixel of the path is the figure's own,
-// not its shadow. Where the shaft passes behind the body, the body covers those pixels.
-Share ShaftShare(const Picture& p, const vximageset::ManifestItem& item, double scale, const Solid& s) {
+// The steps along the path from a to b on the picture (rows, or columns for a path lying nearer the level
+// than upright), its ends left out, in which a pixel within one pixel of the path is at least `alpha`
+// opaque: 255 for the figure's own pixels, 128 for its shadow too. Where a shaft passes behind the body,
+// the body covers those pixels.
+Share PathShare(const Picture& p, const vximageset::ManifestItem& item, double scale, vxfigures::Vec a,
+                vxfigures::Vec b, uint8_t alpha) {
     double ax, ay, bx, by;
-    vxfigures::Project(s.a, ax, ay);
-    vxfigures::Project(s.b, bx, by);
+    vxfigures::Project(a, ax, ay);
+    vxfigures::Project(b, bx, by);
     ax = item.hotX + ax * scale;
     ay = item.hotY + ay * scale;
     bx = item.hotX + bx * scale;
@@ -60,7 +61,7 @@ Share ShaftShare(const Picture& p, const vximageset::ManifestItem& item, double 
         bool drawn = false;
         for (int k = static_cast<int>(std::ceil(across - 1.5));
              k <= static_cast<int>(std::floor(across + 0.5)); ++k)
-            drawn = drawn || (upright ? OpaqueAt(p, k, step) : OpaqueAt(p, step, k));
+            drawn = drawn || (upright ? AlphaAt(p, k, step) : AlphaAt(p, step, k)) >= alpha;
         ++share.steps;
         share.drawn += drawn ? 1 : 0;
     }
@@ -86,24 +87,36 @@ TEST(ShaftTest, PolesAndShaftsStayWholeAtHalfAndQuarterSize) {
         vximageset::Manifest manifest;
         std::vector<std::vector<Picture>> pictures;
         vxfigures::DrawContainer(some, manifest, pictures);
-        double least = 1;
+        // The least share of a shaft's rows drawn, and of its shadow's where the container casts shadows.
+        double least[2] = {1, 1};
+        const bool shadows = c.drawing != Drawing::kDebris;
         size_t group = 0;
         for (const vxfigures::GroupRun& run : some.runs)
             for (int direction = 0; direction < (run.eight ? 8 : 1); ++direction, ++group)
                 for (int frame = 0; frame < run.frames; ++frame) {
                     const auto k = static_cast<size_t>(frame);
+                    const Picture& picture = pictures[group][k];
+                    const vximageset::ManifestItem& item = manifest.groups[group].items[k];
+                    const double scale = vxfigures::SizeScale(c.size);
                     const vxfigures::Scene scene = vxfigures::SceneOf(some, run, direction, frame);
                     for (const Solid& s : scene.Solids()) {
                         if (!IsShaft(s)) continue;
-                        const Share share = ShaftShare(pictures[group][k], manifest.groups[group].items[k],
-                                                       vxfigures::SizeScale(c.size), s);
-                        if (share.steps < 3) continue;
+                        const Share shaft = PathShare(picture, item, scale, s.a, s.b, 255);
+                        if (shaft.steps < 3) continue;
                         ++shafts;
-                        least = std::min(least, static_cast<double>(share.drawn) / share.steps);
+                        least[0] = std::min(least[0], static_cast<double>(shaft.drawn) / shaft.steps);
+                        if (!shadows) continue;
+                        const Share shadow =
+                            PathShare(picture, item, scale, vxfigures::ShadowOnGround(s.a, scene.Ground()),
+                                      vxfigures::ShadowOnGround(s.b, scene.Ground()), 128);
+                        if (shadow.steps >= 3)
+                            least[1] = std::min(least[1], static_cast<double>(shadow.drawn) / shadow.steps);
                     }
                 }
-        if (least < 1) table << c.name << ": " << std::lround(least * 100) << "%\n";
-        all = all && least >= kLeastShare;
+        if (least[0] < 1 || least[1] < 1)
+            table << c.name << ": " << std::lround(least[0] * 100) << "%, shadow "
+                  << std::lround(least[1] * 100) << "%\n";
+        all = all && least[0] >= kLeastShare && least[1] >= kLeastShare;
     }
     EXPECT_GT(shafts, 200);
     EXPECT_TRUE(all) << table.str();
