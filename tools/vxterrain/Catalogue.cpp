@@ -68,14 +68,20 @@ std::vector<Group> BlockGroups() {
         {"SW Cliffs 1-3", Art::kCliff, 3, Look::kEarth, 0, false},
         {"SW Cliffs 3-5", Art::kCliff, 3, Look::kRock, 0, false},
     };
-    // Two base sets of water and land levels; the second starts four groups after "River".
-    for (Look look : {Look::kGreen, Look::kDry}) {
-        const std::string prefix = look == Look::kGreen ? "" : "Dry ";
-        groups.push_back({prefix + kBaseGroupName, Art::kBase, kVariantTotal, look, 0});
-        for (int level = 1; level <= kLandLevels; ++level)
-            groups.push_back({prefix + "Level " + std::to_string(level), Art::kBase,
-                              kCrestItems + kVariantTotal, look, level});
-    }
+    // Two base sets of water and land levels; the second starts four groups after "River", and the higher
+    // levels follow in bands of both sets.
+    for (int band = 0; band * 4 <= kTopLevel; ++band)
+        for (Look look : {Look::kGreen, Look::kDry}) {
+            const std::string prefix = look == Look::kGreen ? "" : "Dry ";
+            for (int level = band * 4; level < band * 4 + 4; ++level) {
+                if (level == 0) {
+                    groups.push_back({prefix + kBaseGroupName, Art::kBase, kVariantTotal, look, 0});
+                } else {
+                    groups.push_back({prefix + "Level " + std::to_string(level), Art::kBase,
+                                      kCrestItems + kVariantTotal, look, level});
+                }
+            }
+        }
     return groups;
 }
 

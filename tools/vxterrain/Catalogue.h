@@ -44,8 +44,12 @@ int VariantStart(int mask);
 inline constexpr int kVariantTotal = 31;
 // On land, items 0 and 1 are the tiles whose two back neighbours lie lower, and the variants follow.
 inline constexpr int kCrestItems = 2;
-// Levels of land a base set holds above its water: the maps keep to levels 0 to 3.
+// Levels of land a base set holds beside its water: levels 1 to 3 follow the water group, as the map format
+// numbers them; the higher ones follow both sets in bands of eight groups, four levels of the first set and
+// the same four of the second, so that level n of a set lies n mod 4 + 8 * (n div 4) groups after its water.
 inline constexpr int kLandLevels = 3;
+// The highest level with tiles of its own: the editor paints levels up to 9, and the bands are whole.
+inline constexpr int kTopLevel = 11;
 
 // What a group's items show; the drawers go by it.
 enum class Art : uint8_t {

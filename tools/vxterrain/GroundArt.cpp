@@ -15,15 +15,54 @@ struct Palette {
     Rgba low, high;
 };
 
+// Each level is lighter than the one below: the lowland grass turns to upland grass, heath and then grey
+// stone as it climbs, the dry ground from sand to pale rock.
 Palette LandColours(Look look, int level) {
-    static const Palette kGreen[3] = {{Solid(58, 98, 36), Solid(100, 138, 56)},
-                                      {Solid(84, 114, 44), Solid(128, 152, 66)},
-                                      {Solid(112, 122, 60), Solid(160, 162, 92)}};
-    static const Palette kDry[3] = {{Solid(142, 122, 74), Solid(186, 164, 106)},
-                                    {Solid(156, 134, 82), Solid(200, 178, 120)},
-                                    {Solid(168, 146, 94), Solid(214, 194, 136)}};
-    const int k = std::clamp(level, 1, 3) - 1;
+    static const Palette kGreen[kTopLevel] = {
+        {Solid(58, 98, 36), Solid(100, 138, 56)},     {Solid(84, 114, 44), Solid(128, 152, 66)},
+        {Solid(112, 122, 60), Solid(160, 162, 92)},   {Solid(122, 128, 70), Solid(172, 174, 108)},
+        {Solid(122, 132, 84), Solid(174, 182, 122)},  {Solid(130, 132, 104), Solid(184, 186, 150)},
+        {Solid(132, 138, 116), Solid(186, 190, 164)}, {Solid(140, 142, 128), Solid(196, 196, 180)},
+        {Solid(148, 146, 138), Solid(204, 202, 192)}, {Solid(156, 154, 148), Solid(212, 210, 204)},
+        {Solid(166, 164, 160), Solid(222, 220, 216)}};
+    static const Palette kDry[kTopLevel] = {
+        {Solid(142, 122, 74), Solid(186, 164, 106)},  {Solid(156, 134, 82), Solid(200, 178, 120)},
+        {Solid(168, 146, 94), Solid(214, 194, 136)},  {Solid(176, 156, 106), Solid(222, 204, 150)},
+        {Solid(182, 164, 120), Solid(228, 212, 164)}, {Solid(184, 170, 134), Solid(230, 218, 178)},
+        {Solid(184, 176, 148), Solid(230, 222, 190)}, {Solid(184, 180, 160), Solid(230, 226, 204)},
+        {Solid(188, 186, 172), Solid(232, 230, 214)}, {Solid(194, 192, 182), Solid(236, 234, 224)},
+        {Solid(200, 198, 192), Solid(240, 238, 232)}};
+    const int k = std::clamp(level, 1, kTopLevel) - 1;
     return look == Look::kDry ? kDry[k] : kGreen[k];
+}
+
+// Above the third level the ground shows its stone: loose stones that grow more and larger as it climbs,
+// and from the fifth level outcrops of bare rock, lit from the upper left.
+Rgba Stones(int level, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
+    if (level <= kLandLevels || window < 0.3) return ground;
+    const Rgba rock = dry ? Solid(204, 196, 178) : Solid(150, 140, 120);
+    const int above = level - kLandLevels;
+    if (above >= 2) {
+        const double outcrop = Fractal(Seed(seed, 24), g.x * 5, g.y * 5, 3) * window;
+        const double edge = 0.7 - 0.03 * std::min(above - 2, 5);
+        if (outcrop > edge) {
+            const double grain = Fractal(Seed(seed, 25), g.x * 30, g.y * 30, 2);
+            const Rgba face = Shade(rock, 0.85 + 0.35 * grain);
+            ground = Mix(ground, face, SmoothStep(edge, edge + 0.04, outcrop));
+        }
+    }
+    const double cells = 11;
+    const int cx = static_cast<int>(std::floor(g.x * cells)), cy = static_cast<int>(std::floor(g.y * cells));
+    const double share = std::min(0.1 * above, 0.45);
+    if (Hash(Seed(seed, 20), cx, cy) >= share) return ground;
+    const double ox = 0.3 + 0.4 * Hash(Seed(seed, 21), cx, cy), oy = 0.3 + 0.4 * Hash(Seed(seed, 22), cx, cy);
+    const double size = 0.22 + 0.04 * std::min(above, 4) * Hash(Seed(seed, 23), cx, cy);
+    const double fx = g.x * cells - cx - ox, fy = g.y * cells - cy - oy, d = Length(fx, fy * 1.3);
+    if (d > size) return ground;
+    // Lit on the upper left, in shadow on the lower right, with a dark rim where it sits in the grass.
+    const double lit = std::clamp(1.2 - (fx + fy) / size * 0.45, 0.6, 1.35);
+    const Rgba stone = Mix(Shade(rock, 0.55), Shade(rock, lit), SmoothStep(size, size * 0.75, d));
+    return Mix(ground, stone, SmoothStep(size, size * 0.85, d) * window);
 }
 
 Palette WaterColours(Look look) {
@@ -182,6 +221,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
             } else {
                 colour = Grass(geometry, group.look, group.level, seed, g, window);
                 if (feature >= 0) colour = Feature(feature, seed, g, window, colour, dry);
+                colour = Stones(group.level, seed, g, window, colour, dry);
             }
             colour = Shade(colour, Light(dx, dy));
             if (tile.crest) {

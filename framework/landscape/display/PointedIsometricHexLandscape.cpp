@@ -197,6 +197,16 @@ int16_t PointedIsometricHexLandscape::GetBaseGroup(Tessel<Bitmap>& set) {
     return set.FindGroup("River");
 }
 
+int16_t PointedIsometricHexLandscape::LevelGroup(Tessel<Bitmap>& art, int16_t base, int16_t elevation) const {
+    constexpr int32_t kSetLevels = 4, kBand = 8;
+    if (base < 0) return -1;
+    int32_t level = std::max<int32_t>(elevation, 0);
+    if (&art != &blockArt) level = std::min<int32_t>(level, 1);
+    const auto group = [base](int32_t n) { return base + n % kSetLevels + kBand * (n / kSetLevels); };
+    while (level >= kSetLevels && group(level) >= art.GroupCount()) --level;
+    return static_cast<int16_t>(group(level));
+}
+
 int16_t PointedIsometricHexLandscape::ElevationOr(int16_t index, int16_t missing) const {
     const PhysicalBlock* block = BlockAt(index);
     return block != nullptr ? block->GetElevation() : missing;
@@ -229,9 +239,8 @@ void PointedIsometricHexLandscape::DrawEdgeFill(Bitmap& target, Point p, int16_t
         } else {
             mask = static_cast<int16_t>((z1 - e == 1 ? 2 : 0) + (z0 - e == 1 ? 1 : 0));
         }
-        const int16_t level = &art == &blockArt ? e : std::min<int16_t>(e, 1);
         const int16_t count = VariantCount(mask);
-        const auto group = static_cast<int16_t>(GetBaseGroup(art) + level);
+        const int16_t group = LevelGroup(art, GetBaseGroup(art), e);
         const int16_t item = BaseItem(mask, e, count > 0 ? index % count : 0);
         Point at = Point(block->GetPosition().x, block->GetPosition().y).Subtract(p);
         at.x = static_cast<int16_t>(left ? at.x - cellSize.width : at.x + 2 * cellSize.width);
@@ -825,8 +834,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
         if (block == nullptr) continue;
         const bool exact = mask[n] == 48;
         const auto slope = static_cast<int16_t>(mask[n] & 15);
-        const int16_t level =
-            &art == &blockArt ? block->GetElevation() : std::min<int16_t>(block->GetElevation(), 1);
+        const int16_t level = block->GetElevation();
         int32_t item = 0;
         if (exact) {
             item = RandomBelow(2);
@@ -844,7 +852,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
             }
             item = BaseItem(slope, level, d);
         }
-        const auto group = static_cast<int16_t>(baseGroup + level);
+        const int16_t group = LevelGroup(art, baseGroup, level);
         art.SetCurrentGroup(group);
         // Kept locked as every other item of the block, so that its pixels stay while the block draws.
         block->AddImage(1, 0, ArtItem(art, group, item), Point(0, 0));

@@ -51,6 +51,13 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
 
     // The index of the group "River" of the set; -1 when absent.
     virtual int16_t GetBaseGroup(Tessel<Bitmap>& set);
+    // The group of the base tiles of a level in the art whose water group is `base`. Water and the first
+    // three levels follow the water group; the art's sets of four (water and three levels, the second set
+    // four groups on) are followed by bands of eight groups that hold four higher levels of each set in
+    // the same order, so that level n lies at base + n mod 4 + 8 * (n div 4) and every level has tiles of
+    // its own. A level the art holds no band for draws as the highest it has; the snow and alternative
+    // art draw every level above 1 as level 1.
+    int16_t LevelGroup(Tessel<Bitmap>& art, int16_t base, int16_t elevation) const;
     // Half a base tile beyond the first or last block of an odd block row.
     virtual void DrawEdgeFill(Bitmap& target, Point origin, int16_t blockRow, int16_t blockColumn);
 

@@ -125,9 +125,17 @@ TEST(TerrainArt, WaterGrassSlopesAndRoadsTellApartAtQuarterSize) {
     EXPECT_GT(g.g, g.b + 30);
     // A side lifted in the west faces away from the light.
     EXPECT_LT(s.Brightness(), 0.92 * g.Brightness());
-    // Heights read by their colour too.
+    // Heights read by their colour too: every level is lighter than the one below, in both sets.
     EXPECT_GT(MeanColour(DrawItem(FindGroup("Level 3"), kCrestItems + 4, 2)).Brightness(),
               1.1 * g.Brightness());
+    for (const std::string set : {"", "Dry "})
+        for (int level = 2; level <= kTopLevel; ++level) {
+            const auto plain = [&](int n) {
+                return MeanColour(DrawItem(FindGroup(set + "Level " + std::to_string(n)), kCrestItems + 4, 2))
+                    .Brightness();
+            };
+            EXPECT_GT(plain(level), plain(level - 1)) << set << "Level " << level;
+        }
     // A road from west to east covers the line between the sides' middles, a minor river its sides.
     const Geometry q = ZoomGeometry(2);
     const vximageset::Picture road = DrawItem(FindGroup("Roads"), 3 * 4, 2);

@@ -83,7 +83,7 @@ TEST(TerrainCatalogue, EveryGroupTheLandscapesLookUpHoldsTheItemsTheyAskFor) {
     EXPECT_EQ(background->groups[0].ItemName(0), "Block #1");
 }
 
-TEST(TerrainCatalogue, BaseGroupsFollowRiverByLevelInBothSetsAndHoldEveryTileTheLandscapeChooses) {
+TEST(TerrainCatalogue, BaseGroupsOfEveryLevelLieWhereTheLandscapesLookAndHoldEveryTileTheyChoose) {
     // The highest item the whole-map pass and the row ends can ask for at water and on land: the variants
     // of every mask, the plain mask's wider draw, and the crest tiles of land.
     auto highest = [](int level) {
@@ -97,13 +97,16 @@ TEST(TerrainCatalogue, BaseGroupsFollowRiverByLevelInBothSetsAndHoldEveryTileThe
         const Container* blocks = FindContainer(Sized("Landscape Blocks", zoom), zoom);
         ASSERT_NE(blocks, nullptr);
         const int river = FindGroup(*blocks, kBaseGroupName);
+        // Levels 1 to 3 follow "River" as the map format numbers them; every level above lies in the bands
+        // after both sets where the landscapes look for it (level n of a set at n mod 4 + 8 * (n div 4)).
         for (int set : {0, kSecondBaseSet})
-            for (int level = 0; level <= kLandLevels; ++level) {
-                const size_t g = static_cast<size_t>(river + set + level);
+            for (int level = 0; level <= kTopLevel; ++level) {
+                const size_t g = static_cast<size_t>(river + set + level % 4 + 8 * (level / 4));
                 ASSERT_LT(g, blocks->groups.size());
                 const Group& group = blocks->groups[g];
                 EXPECT_EQ(group.art, Art::kBase) << group.name;
                 EXPECT_EQ(group.level, level) << group.name;
+                EXPECT_EQ(group.look, set == 0 ? Look::kGreen : Look::kDry) << group.name;
                 EXPECT_GT(group.items, highest(level)) << group.name;
             }
     }

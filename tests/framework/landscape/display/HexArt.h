@@ -32,14 +32,20 @@ inline GroupSketch ArtGroup(const std::string& name, int count, int side = 4, in
     return group;
 }
 
-// The base tile groups: two groups before "River", then one group per elevation 0 to 5 ("River" is
-// elevation 0), each of the 31 variants; then the cliffs.
+// The base tile groups: two groups and the cliffs before "River" ("River" is elevation 0), levels 1 to 3
+// after it, then bands of eight groups, each with four higher levels and four groups of another set
+// ("Other"), up to level 11; each of the 31 variants.
 inline std::vector<GroupSketch> BlockArtGroups() {
-    std::vector<GroupSketch> groups = {ArtGroup("Padding A", 1), ArtGroup("Padding B", 1),
-                                       ArtGroup("River", 31)};
-    for (int e = 1; e <= 9; ++e) groups.push_back(ArtGroup("Level " + std::to_string(e), 31, 4, 40 * e));
+    std::vector<GroupSketch> groups = {ArtGroup("Padding A", 1), ArtGroup("Padding B", 1)};
     for (const char* cliff : {"SE Cliffs 1-3", "SE Cliffs 3-5", "SW Cliffs 1-3", "SW Cliffs 3-5"})
         groups.push_back(ArtGroup(cliff, 3));
+    for (int band = 0; band < 3; ++band) {
+        for (int e = 4 * band; e < 4 * band + 4; ++e)
+            groups.push_back(e == 0 ? ArtGroup("River", 31)
+                                    : ArtGroup("Level " + std::to_string(e), 31, 4, 40 * e));
+        for (int e = 4 * band; e < 4 * band + 4; ++e)
+            groups.push_back(ArtGroup("Other " + std::to_string(e), 31));
+    }
     return groups;
 }
 

@@ -2,6 +2,7 @@
 // decorations a region brings and the whole-map pass of base tiles, cliffs and roads, on tiny maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +215,29 @@ TEST_F(HexLandscapeTest, SlopeMasksChooseTheBaseTiles) {
     EXPECT_EQ(group, "Level 1");
     EXPECT_TRUE(item == 0 || item == 1) << item;
     landscape.DetachFromBus();
+}
+
+TEST_F(HexLandscapeTest, EveryLevelTakesTheTilesOfItsOwnGroup) {
+    // One map column rising a level a hex, from water to level 15. The art's bands hold levels up to 11:
+    // higher ones draw as 11, never as another set's tiles; the snow art draws all land as level 1.
+    for (const int32_t artValue : {0, 3}) {
+        HexLandscape landscape(0);
+        Build(
+            landscape, 1, 16,
+            [](int, int a) {
+                Terrain terrain;
+                terrain.elevation = static_cast<int16_t>(a);
+                return terrain;
+            },
+            artValue);
+        for (int a = 0; a < 16; ++a) {
+            const int level = artValue == 3 ? std::min(a, 1) : std::min(a, 11);
+            EXPECT_EQ(BaseOf(landscape, static_cast<int16_t>(a)).first,
+                      level == 0 ? "River" : "Level " + std::to_string(level))
+                << "art value " << artValue << ", elevation " << a;
+        }
+        landscape.DetachFromBus();
+    }
 }
 
 TEST_F(HexLandscapeTest, ASmallVariantTableNeverDividesByZeroOrLess) {
