@@ -126,6 +126,12 @@ bool IsOnMap(int columns, int rows, int column, int row) {
     return column >= 0 && column < columns && row >= 0 && row < rows - (column % 2 == 1 ? 1 : 0);
 }
 
+bool IsSea(const Battle& battle, int column, int row) {
+    return std::any_of(battle.seas.begin(), battle.seas.end(), [&](const Block& sea) {
+        return column >= sea.column1 && column <= sea.column2 && row >= sea.row1 && row <= sea.row2;
+    });
+}
+
 Battle ReadDescription(const std::string& text, const std::string& file) {
     Battle battle;
     battle.file = file;
@@ -208,6 +214,8 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
             h.direction = in.Choice("hexside direction", kHexsides);
             h.block = block(in);
             battle.hexsides.push_back(h);
+        } else if (statement == "sea") {
+            battle.seas.push_back(block(in));
         } else if (statement == "tower") {
             if (!mapGiven) in.Fail("the map must be given before its ground");
             Block tower;
@@ -304,6 +312,10 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
         fail(number, "both the home and the visitor side are needed");
     if (battle.home.nation == battle.visitor.nation) fail(number, "the two sides have the same nation");
     if (battle.home.script == battle.visitor.script) fail(number, "the two sides need scripts of their own");
+    for (const Unit& unit : battle.units)
+        if (IsSea(battle, unit.column, unit.row))
+            fail(unit.line,
+                 "the hex " + std::to_string(unit.column) + " " + std::to_string(unit.row) + " is at sea");
     for (const GroupPlan& plan : battle.groups) {
         const Unit* leader = nullptr;
         for (const Unit& unit : battle.units) {

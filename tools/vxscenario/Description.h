@@ -14,6 +14,8 @@
 //   elevation <level 0-9> <c1> <r1> <c2> <r2>      level 0 is water
 //   ground <woods|rocky|marsh|berm|river|road> <c1> <r1> <c2> <r2>
 //   hexside <minor-river|wall|ditch> <N|NE|SE|S|SW|NW> <c1> <r1> <c2> <r2>
+//   sea <c1> <r1> <c2> <r2>          water nobody enters: level 0, impassable, walled off from every hex that
+//                                    is not sea by impassable hexsides
 //   tower <column> <row>             one of the towers the game draws on this battle's map
 //   leader <home|visitor> <type> <column> <row> <facing> group=<name> [name=<text>] [initiative=<n>]
 //          [command=<n>]
@@ -103,17 +105,20 @@ struct Battle {
     std::vector<Elevation> elevations;
     std::vector<Ground> ground;
     std::vector<Hexside> hexsides;
+    std::vector<Block> seas;
     std::vector<Block> towers;  // one hex each
     std::vector<Unit> units;
     std::vector<GroupPlan> groups;
 };
 
 // Reads and checks a description: every statement known, every value in its range, every hex on the map,
-// every unit of a registered type, every group led by exactly one leader of its side. Throws
+// no unit at sea, every unit of a registered type, every group led by exactly one leader of its side. Throws
 // DescriptionError("<file>:<line>: <what>") otherwise.
 Battle ReadDescription(const std::string& text, const std::string& file);
 
 // The hexes of a map `columns` wide and `rows` high: odd columns lack the last row.
 bool IsOnMap(int columns, int rows, int column, int row);
+// Whether the hex lies in one of the battle's seas.
+bool IsSea(const Battle& battle, int column, int row);
 
 }  // namespace vxscenario

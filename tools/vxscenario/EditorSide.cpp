@@ -11,6 +11,13 @@ namespace vxscenario {
 
 namespace {
 
+// The neighbour across each hexside, by column and row: odd columns sit half a hex lower.
+struct Step {
+    int direction, column, evenRow, oddRow;
+};
+constexpr Step kSteps[] = {{1, 0, -1, -1}, {2, 1, -1, 0}, {4, 1, 0, 1},
+                           {5, 0, 1, 1},   {6, -1, 0, 1}, {8, -1, -1, 0}};
+
 // No question is ever asked: the maker gives every name the save needs.
 class Unasked : public ScenarioQuestions {
   public:
@@ -90,6 +97,26 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
         forEach(side.block, [&](CHex& hex) { hex.AddSideCode(side.direction, side.code); });
     for (const Block& tower : battle.towers)
         forEach(tower, [](CHex& hex) { hex.AddAttribute(editor::kTower); });
+    // The sea: water nobody may enter, and every side between it and a hex that is not sea impassable, so
+    // that no step, advance, pursuit, rout or rampage crosses into it.
+    for (const Block& sea : battle.seas)
+        forEach(sea, [&](CHex& hex) {
+            hex.SetAltitude(0);
+            hex.AddAttribute(editor::kImpassable);
+        });
+    for (const Block& sea : battle.seas)
+        for (int column = sea.column1; column <= sea.column2; ++column)
+            for (int row = sea.row1; row <= sea.row2; ++row) {
+                if (!IsOnMap(battle.columns, battle.rows, column, row)) continue;
+                CHex record = map.GetHex(hexOf(column, row));
+                for (const Step& step : kSteps) {
+                    const int c = column + step.column,
+                              r = row + (column % 2 == 0 ? step.evenRow : step.oddRow);
+                    if (IsOnMap(battle.columns, battle.rows, c, r) && !IsSea(battle, c, r))
+                        record.AddSideCode(step.direction, editor::kImpassable);
+                }
+                map.SetHex(hexOf(column, row), record);
+            }
 
     std::vector<CGroup*> groups;
     for (const GroupPlan& plan : battle.groups) {

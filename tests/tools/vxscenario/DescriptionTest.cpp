@@ -95,6 +95,8 @@ TEST(Description, FaultsAreRefusedWithFileAndLine) {
          "little.txt:15: the two sides have the same nation"},
         {"tower off the map", "plan Phalanx defensive\n", "plan Phalanx defensive\ntower 3 4\n",
          "little.txt:16: the hex 3 4 is off the map"},
+        {"unit at sea", "plan Phalanx defensive\n", "plan Phalanx defensive\nsea 4 2 4 3\n",
+         "little.txt:10: the hex 4 2 is at sea"},
         {"tower given twice", "plan Phalanx defensive\n", "plan Phalanx defensive\ntower 1 1\ntower 1 1\n",
          "little.txt:17: the tower at 1 1 is given twice"},
     };
