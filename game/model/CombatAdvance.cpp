@@ -9,6 +9,7 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/model/Combat.h"
+#include "game/model/HexOccupants.h"
 #include "game/model/ModelMessages.h"
 #include "platform/core/random.h"
 
@@ -42,6 +43,21 @@ int16_t StepAlong(const VXLogicalLandscape& map, int16_t x, int16_t y, int16_t t
 
 bool IsNeighbour(const VXLogicalLandscape& map, int16_t a, int16_t b) {
     return map.GetDirectionToNeighbour(a, b) != 0;
+}
+
+// A straight line between hexes may pass an impassable hexside, such as a coast that closes off the sea: no
+// advance or pursuit steps across one.
+bool CrossesImpassable(const VXLogicalLandscape& map, int16_t from, int16_t to) {
+    return map.HexsideBetweenHasFeature(from, to, model::kImpassable) != 0;
+}
+
+bool CrossesImpassable(const VXLogicalLandscape& map, const List<short>& path) {
+    short previous = -1;
+    for (short step : path) {
+        if (previous != -1 && CrossesImpassable(map, previous, step)) return true;
+        previous = step;
+    }
+    return false;
 }
 
 }  // namespace
@@ -86,6 +102,8 @@ int16_t Combat::AdvanceAfterCombat(int16_t target, int16_t zoneCheck) {
         }
     }
 
+    if (CrossesImpassable(*landscape, path)) return 0;
+
     Advancing = 1;
     // No figure walks an empty path, so nothing would ever report its end: the unit stays and reports it.
     if (path.IsEmpty())
@@ -99,8 +117,11 @@ int16_t Combat::AdvanceAfterCombat(int16_t target, int16_t zoneCheck) {
 
 List<short> Combat::PursuitPath(const List<short>& line, int16_t passable, bool enterZone) const {
     List<short> path;
+    short previous = -1;
     for (short step : line) {
         if (step != passable && landscape->IsHexOccupied(step)) break;
+        if (previous != -1 && CrossesImpassable(*landscape, previous, step)) break;
+        previous = step;
         if (landscape->IsInEnemyZone(step, side)) {
             if (enterZone) path.Append(step);
             break;

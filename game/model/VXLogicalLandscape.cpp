@@ -396,6 +396,11 @@ int16_t VXLogicalLandscape::AllHexsidesHaveFeature(int16_t hex, int16_t queryCod
     return 1;
 }
 
+int16_t VXLogicalLandscape::IsClosedHex(int16_t hex) const {
+    constexpr int16_t kImpassable = 20;
+    return AllHexsidesHaveFeature(hex, kImpassable) != 0 || HexHasTerrain(hex, kImpassable) != 0 ? 1 : 0;
+}
+
 // On a hex of elevation 0 with an empty cell the tower takes entry 0, where the hidden code 10 was, and the
 // hex stops answering 10. Harmless: code 10 never raises a step's price above the minimum of 1.
 void VXLogicalLandscape::AddTower(int16_t hex) {

@@ -98,6 +98,9 @@ class VXLogicalLandscape : public LogicalLandscape {
     // 0 when the two hexes are not neighbours.
     int16_t HexsideBetweenHasFeature(int16_t hex, int16_t otherHex, int16_t queryCode) const;
     int16_t AllHexsidesHaveFeature(int16_t hex, int16_t queryCode) const;
+    // 1 when no unit may be put on the hex: it carries the impassable terrain code (20), or all six of its
+    // hexsides are impassable.
+    int16_t IsClosedHex(int16_t hex) const;
     // Adds a tower (terrain 14) to the hex; a hex already holding ten codes keeps them.
     void AddTower(int16_t hex);
     int16_t GetHexLabelOffset() const;

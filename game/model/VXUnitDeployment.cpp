@@ -123,8 +123,7 @@ int16_t VXUnit::IsDeploymentHex(int16_t candidate) const {
         default:
             break;
     }
-    if (landscape->AllHexsidesHaveFeature(candidate, model::kImpassable)) return 0;
-    if (landscape->HexHasTerrain(candidate, model::kImpassable)) return 0;
+    if (landscape->IsClosedHex(candidate)) return 0;
     // Either of a two-hex unit's own hexes counts as its own.
     for (const VXUnit* occupant : landscape->GetUnitsInHex(candidate)) {
         if (occupant != this) return 0;

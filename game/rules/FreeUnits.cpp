@@ -53,8 +53,10 @@ void VXLogicalLayer::ReenterFreeUnit(Combat* unit) {
         for (short candidate : candidates) {
             if (index++ == position) hex = candidate;
         }
-        // The east edge of a map whose last column is odd ends in a half hex, where no unit can stand.
-        if (landscape->IsInsideMap(hex) && landscape->GetUnitsInHex(hex).IsEmpty() &&
+        // The east edge of a map whose last column is odd ends in a half hex, where no unit can stand; nor
+        // can one come back onto a closed hex, such as the sea along an edge.
+        if (landscape->IsInsideMap(hex) && !landscape->IsClosedHex(hex) &&
+            landscape->GetUnitsInHex(hex).IsEmpty() &&
             !landscape->IsAdjacentToEnemy(hex, unit->GetSide(), 1)) {
             chosen = hex;
         } else {

@@ -471,9 +471,11 @@ class WholeBattle {
     }
 
     // Runs the program's loop until "GameEnded" or `maxTicks` steps of driven time; true when it ended.
-    bool Run(int maxTicks = 20000) {
+    // `eachStep`, when given, looks at the battle after every step's tasks.
+    bool Run(int maxTicks = 20000, const std::function<void()>& eachStep = {}) {
         for (int tick = 0; tick < maxTicks && !trace.result; ++tick) {
             battle.fixture.app.RunAllTasks();
+            if (eachStep) eachStep();
             if (trace.result) break;
             battle.fixture.platform.RunFor(kTick);
         }

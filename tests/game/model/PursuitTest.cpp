@@ -218,6 +218,29 @@ TEST_F(Pursuit, APursuerRunsStraightAtItsPreyAndStopsAtTheFirstZoneHexOrOccupied
     }
 }
 
+TEST_F(Pursuit, NeitherAPursuitNorAnAdvanceCrossesAnImpassableHexside) {
+    // The side between 504 and 505 is impassable, as a coast is that closes off the sea.
+    LoadMap(fixtures::OpenGround(12, 12).Side(504, 5, {20}));
+    {
+        UnitOnMap<HeavyCav> pursuer(bus, map, Pursuer());
+        UnitOnMap<HeavyInfantry> prey(bus, map, Prey(507));
+        Routed(prey);
+        platform::DiceScript dice{9, 9};  // pursues; no contact
+        ASSERT_EQ(pursuer->Pursue(prey.get()), 1);
+        EXPECT_EQ(LastWalk(), (std::vector<short>{502, 503, 504}));
+        EXPECT_EQ(pursuer->GetHex(), 504);
+    }
+    // A two-hex unit on 505 and 606 whose second hex's way to 605 is blocked would step aside to 504.
+    UnitOnMap<Phalanx> unit(
+        bus, map,
+        UnitSketch{.number = 1, .side = 1, .hex = 505, .facing = DIRECTION_NORTH_EAST, .twoHex = 1});
+    UnitOnMap<HeavyInfantry> blocker(bus, map, UnitSketch{.number = 10, .side = 1, .hex = 705});
+    figures.commands.clear();
+    EXPECT_EQ(unit->AdvanceAfterCombat(605, 0), 0);
+    EXPECT_TRUE(LastWalk().empty());
+    EXPECT_EQ(unit->GetHex(), 505);
+}
+
 TEST_F(Pursuit, APursuerThatCatchesFootCutsItDownWhenItFailsItsCheck) {
     for (const long check : {5L, 1L}) {
         const bool fails = check > 1;  // a routing unit passes only on 0 or 1

@@ -76,6 +76,26 @@ TEST(FreeUnits, AnOffMapUnitNeverComesBackOnTheHalfHexThatEndsAnOddEastColumn) {
     EXPECT_EQ(flow.Unit(3)->GetHex(), 1900);
 }
 
+TEST(FreeUnits, AnOffMapUnitNeverComesBackOnAClosedHex) {
+    // On the home army's east edge, column 19, 1900 is sea (impassable) and 1901 is shut in by impassable
+    // hexsides; 1902 is open ground.
+    fixtures::ScenarioFile file =
+        fixtures::FlowScenario({Fighting(6, 45, 1, 1505, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
+    file.homeRoutEdge = 3;
+    fixtures::MapFile map(20, 20);
+    map.Terrain(1900, {20});
+    for (const int direction : {1, 2, 4, 5, 6, 8}) map.Side(1901, direction, {20});
+    FlowBattle flow(file, map);
+    flow.Place(3, -1, 0);
+
+    // The chance, then the edge hexes 1900 to 1919 drawn at position 0 each time.
+    platform::DiceScript rolls{0, 0, 0, 0};
+    flow.sender.Post(msg::ActivateFreeUnits);
+    flow.Run();
+    EXPECT_EQ(rolls.Remaining(), 0u);
+    EXPECT_EQ(flow.Unit(3)->GetHex(), 1902);
+}
+
 TEST(FreeUnits, AnOffMapUnitStaysOffWhenTheChanceFails) {
     FlowBattle flow({Fighting(6, 45, 1, 1505, 6, 2), Fighting(6, 45, 2, 1510, 3, -1)});
     flow.Place(3, -1, 0);

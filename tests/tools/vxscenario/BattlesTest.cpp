@@ -1,14 +1,19 @@
 // The battles the build makes: each loads in the game, both sides are given to the computer, and it is
-// fought to its end with nothing left awaited, the battle's books kept and both sides acting.
+// fought to its end with nothing left awaited, the battle's books kept and both sides acting; no unit ever
+// stands on a hex the battlefield draws as sea, nor walks across one in a move, advance, pursuit, rout or
+// rampage.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/model/Combat.h"
+#include "game/model/Leader.h"
 #include "game/rules/UnitTypeTable.h"
+#include "tests/fixtures/DrawnGround.h"
 #include "tests/game/ai/WholeBattle.h"
 
 namespace {
@@ -39,6 +44,38 @@ std::vector<int16_t> Hexes(const List<Combat*>& units) {
     return hexes;
 }
 
+bool IsSea(const VXLogicalLandscape& map, int16_t hex) {
+    const LogicalRegion* region = map.IsInsideMap(hex) ? map.GetRegionOfHex(hex) : nullptr;
+    return region != nullptr && fixtures::GroundOf(*region) == fixtures::DrawnGround::kSea;
+}
+
+// The units standing at sea now.
+void LookForUnitsAtSea(aitest::WholeBattle& battle, std::vector<std::string>& found) {
+    const VXLogicalLandscape& map = *battle.Layer().GetLandscape();
+    std::vector<const VXUnit*> units;
+    for (Combat* unit : *battle.Layer().AllCombatUnits()) units.push_back(unit);
+    for (Leader* leader : battle.Layer().Leaders()) units.push_back(leader);
+    for (const VXUnit* unit : units)
+        for (const int16_t hex : {unit->GetHex(), unit->GetSecondHex()})
+            if (unit->IsOnMap() && IsSea(map, hex))
+                found.push_back("unit " + std::to_string(unit->GetUnitNumber()) + " stands at sea on " +
+                                std::to_string(hex));
+}
+
+// Every path a figure was told to walk that passes a hex at sea.
+void LookForWalksAtSea(aitest::WholeBattle& battle, std::vector<std::string>& found) {
+    const VXLogicalLandscape& map = *battle.Layer().GetLandscape();
+    for (const LogicalCommandInfo& command : battle.figures.commands) {
+        List<short> path;
+        if (!ExtractPayload(command.data.get(), path)) continue;
+        for (const short hex : path)
+            if (IsSea(map, hex))
+                found.push_back("unit " + std::to_string(command.objectNumber) + " walked (" +
+                                fixtures::EchoingFigures::CommandName(command) + ") across the sea at " +
+                                std::to_string(hex));
+    }
+}
+
 class Battles : public ::testing::TestWithParam<BattleCase> {};
 
 TEST_P(Battles, AreFoughtToTheirEndByTwoComputerSides) {
@@ -54,7 +91,10 @@ TEST_P(Battles, AreFoughtToTheirEndByTwoComputerSides) {
     const std::vector<int16_t> visitorStart = Hexes(battle.Layer().VisitorCombatUnits());
     ASSERT_FALSE(homeStart.empty());
     ASSERT_FALSE(visitorStart.empty());
-    ASSERT_TRUE(battle.Run()) << "the battle ended nowhere";
+    std::vector<std::string> atSea;
+    ASSERT_TRUE(battle.Run(20000, [&] { LookForUnitsAtSea(battle, atSea); })) << "the battle ended nowhere";
+    LookForWalksAtSea(battle, atSea);
+    EXPECT_TRUE(atSea.empty()) << atSea.size() << " times at sea, first: " << atSea.front();
     const std::vector<std::string> open = battle.OpenWaits();
     EXPECT_TRUE(open.empty()) << open.front();
     const std::vector<std::string> broken = battle.BrokenInvariants();
@@ -74,10 +114,16 @@ constexpr const char* kBattles[] = {"DYRRHACH.SCN", "PHARSAL.SCN", "RUSPINA.SCN"
                                     "VERCELL.SCN",  "CHAERON.SCN", "BIBRAC.SCN",  "SABIS.SCN"};
 constexpr unsigned kSeeds[] = {101, 202, 303};
 
+// The seeds of each battle: the three above, and with VX_BATTLE_SEEDS set (scripts/soak battles) that many
+// more from 1000.
 std::vector<BattleCase> Cases() {
+    const char* more = std::getenv("VX_BATTLE_SEEDS");
+    const unsigned extra = more != nullptr ? static_cast<unsigned>(std::strtoul(more, nullptr, 10)) : 0;
     std::vector<BattleCase> cases;
-    for (const char* file : kBattles)
+    for (const char* file : kBattles) {
         for (unsigned seed : kSeeds) cases.push_back({file, seed});
+        for (unsigned seed = 1000; seed < 1000 + extra; ++seed) cases.push_back({file, seed});
+    }
     return cases;
 }
 
