@@ -11,7 +11,8 @@
 //   map <file> <columns> <rows> <name>
 //   home|visitor <nation> edge <N|E|S|W> rout <level> script <file>
 //   turns <last turn> <home|visitor>     the side named wins when time runs out
-//   elevation <level 0-9> <c1> <r1> <c2> <r2>      level 0 is water
+//   elevation <level 0-9> <c1> <r1> <c2> <r2>      level 0 is water, drawn as sea unless it is given a
+//                                                  river (ground river): make it a river or a sea
 //   ground <woods|rocky|marsh|berm|river|road> <c1> <r1> <c2> <r2>
 //   hexside <minor-river|wall|ditch> <N|NE|SE|S|SW|NW> <c1> <r1> <c2> <r2>
 //   sea <c1> <r1> <c2> <r2>          water nobody enters: level 0, impassable, walled off from every hex that
