@@ -1,6 +1,6 @@
 // Poles and shafts drawn small: the flag poles, the spears, pikes, lances and javelins the figures stand
 // with in every facing, and the dropped spears and bows keep their line at half and quarter size instead
-// of breaking into dots.
+// of breaking into dots, and so do the shadows they cast.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +70,8 @@ Share PathShare(const Picture& p, const vximageset::ManifestItem& item, double s
 
 // Every figure kind standing in each of its eight facings, every flag pole (the tall ones, which elephants
 // and chariots carry, among them) and the rout debris, drawn by the tool at half and quarter size: at
-// least 95 % of each shaft's rows show it. The table gives each container's least share.
+// least 95 % of each shaft's rows show it, and of its shadow's where the art casts shadows (the debris
+// casts none). The table gives each container's least shares.
 TEST(ShaftTest, PolesAndShaftsStayWholeAtHalfAndQuarterSize) {
     constexpr double kLeastShare = 0.95;
     std::ostringstream table;
