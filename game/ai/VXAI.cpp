@@ -129,7 +129,7 @@ ContainerBase* VXAI::BeginLeader(Group* const& activated) {
             if (candidate && candidate->GetGroupId() == group->GetId()) leader = candidate;
     }
     // An activation cut short (the battle closed in the middle) left them subscribed.
-    if (!IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXAI::UnitMoved>)) {
+    if (!IsSubscribed<&VXAI::UnitMoved>(msg::MovementDone)) {
         Subscribe<&VXAI::UnitMoved>(msg::MovementDone);
         Subscribe<&VXAI::UnitFired>(msg::ReturnFromMissileFire);
         Subscribe<&VXAI::ResumeAfterReaction>(msg::EndOWSegment);

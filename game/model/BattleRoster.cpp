@@ -1,6 +1,8 @@
 // Finding the battle roster behind a unit's bus.
 #include "game/model/BattleRoster.h"
 
+#include <utility>
+
 #include "framework/bus/Bus.h"
 
 namespace model {
@@ -11,6 +13,12 @@ const BattleRoster* RosterOf(const Component& unit) {
 
 BattleRoster* RosterOf(Component& unit) {
     return dynamic_cast<BattleRoster*>(unit.GetBus());
+}
+
+void BattleRoster::CloseBattle(const std::vector<Component*>& components,
+                               std::unique_ptr<BattleLife::Remains> remains) {
+    const std::shared_ptr<BattleLife> closing = std::exchange(life, std::make_shared<BattleLife>());
+    closing->Close(components, std::move(remains));
 }
 
 }  // namespace model

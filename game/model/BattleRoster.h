@@ -2,9 +2,13 @@
 // implements it; the model only reads it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "framework/bus/Component.h"
 #include "framework/bus/List.h"
 #include "game/control/payloads/CombatRecords.h"
+#include "game/model/BattleLife.h"
 
 class VXUnit;
 
@@ -21,6 +25,14 @@ class BattleRoster {
     // not deliver them answers false, and the unit subscribes to them itself.
     virtual bool JoinAnnouncements(VXUnit&) { return false; }
     virtual void LeaveAnnouncements(const VXUnit&) {}
+
+    // The battle held now, as its handlers count themselves in it.
+    const std::shared_ptr<BattleLife>& CurrentLife() const { return life; }
+    // Closes the battle held now (BattleLife::Close) and begins the life of the next.
+    void CloseBattle(const std::vector<Component*>& components, std::unique_ptr<BattleLife::Remains> remains);
+
+  private:
+    std::shared_ptr<BattleLife> life = std::make_shared<BattleLife>();
 };
 
 // The roster of the bus `unit` is attached to, or null (not attached, or a bus that is no roster).

@@ -175,7 +175,7 @@ int16_t Combat::Pursue(Combat* pursued) {
     Query(msg::StopText);
     BusMessage followUp = msg::PursuitDone.Id();
     if (pursued->GetExcessHits(static_cast<int16_t>(platform::Dice::Rand() % 10)) != 0) {
-        if (CaughtPrey.IsEmpty()) Subscribe(msg::ContinuePursuit.Id(), &Combat::ContinuePursuitEntry);
+        if (CaughtPrey.IsEmpty()) SubscribeEntry<&Combat::ContinuePursuitEntry>(msg::ContinuePursuit.Id());
         CaughtPrey.Append(pursued);
         followUp = msg::ContinuePursuit.Id();
     }
@@ -202,7 +202,7 @@ void Combat::ContinuePursuit(int16_t pursuerNumber) {
     if (pursuerNumber != unitNumber) return;
     Combat* prey = nullptr;
     if (!CaughtPrey.TakeFirst(prey)) return;
-    if (CaughtPrey.IsEmpty()) Unsubscribe(msg::ContinuePursuit.Id(), &Combat::ContinuePursuitEntry);
+    if (CaughtPrey.IsEmpty()) UnsubscribeEntry<&Combat::ContinuePursuitEntry>(msg::ContinuePursuit.Id());
     if (model::IsMountedType(prey->GetCombatType())) {
         const List<short> routPath = prey->RoutMove(99);
         List<short> path = PursuitPath(routPath, prey->GetHex(), false);

@@ -90,8 +90,7 @@ void Combat::BeginOWSegment() {
         return;
     }
     // A segment begun while the last one still waited for answers listens once all the same.
-    if (!IsSubscribed(msg::OWResolved.Id(), &BusEntry<&VXUnit::OWResolved>))
-        Subscribe<&VXUnit::OWResolved>(msg::OWResolved);
+    if (!IsSubscribed<&VXUnit::OWResolved>(msg::OWResolved)) Subscribe<&VXUnit::OWResolved>(msg::OWResolved);
     owSegmentDue = 1;
     SendNextOWRequest();
 }

@@ -114,7 +114,7 @@ void Leader::BeginComputerOrdersPhase() {
     Subscribe<&Leader::OnRallyUnit>(msg::RallyUnit);
     // His activation has already subscribed the end of his orders: a second subscription would end them
     // twice, with two shock phases.
-    if (!IsSubscribed(msg::EndOrdersPhase.Id(), &BusEntry<&Leader::EndOrdersPhase>))
+    if (!IsSubscribed<&Leader::EndOrdersPhase>(msg::EndOrdersPhase))
         Subscribe<&Leader::EndOrdersPhase>(msg::EndOrdersPhase);
     Post(msg::InvalidateView);
     ReplenishGroupMissiles();

@@ -294,7 +294,7 @@ int16_t MissileCapable::OrderVolley(int16_t target) {
 }
 
 int16_t MissileCapable::IsVolleyReportDue() const {
-    return IsSubscribed(msg::ReturnFromMissileFire.Id(), &BusEntry<&MissileCapable::ResolveVolley>) ? 1 : 0;
+    return IsSubscribed<&MissileCapable::ResolveVolley>(msg::ReturnFromMissileFire) ? 1 : 0;
 }
 
 void MissileCapable::LaunchVolley(int16_t target) {

@@ -164,7 +164,7 @@ bool PathStruct::operator==(const PathStruct& other) const {
     return *path == *other.path;
 }
 
-VXLogicalLandscape::VXLogicalLandscape() : LogicalLandscape("VX Logical Landscape") {
+VXLogicalLandscape::VXLogicalLandscape() : BattleHandlers("VX Logical Landscape") {
     // The sectors in front of each facing; the hexside sectors 0, 4, 8, 12, 16, 20 belong to two arcs.
     const int16_t firstSector[9] = {-1, -1, 0, 4, 8, -1, 12, 16, 20};
     for (int facing = 0; facing < 9; ++facing) {

@@ -16,6 +16,7 @@
 #include "framework/landscape/LogicalLandscape.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/MovementRecords.h"
+#include "game/model/BattleLife.h"
 
 class VXUnit;
 class Group;
@@ -49,7 +50,7 @@ struct PathStruct {
 // Hex numbers are column x 100 + row. Odd columns sit half a hex lower, and their last row is a half hex: a
 // region of the map (a map hex) that is not inside the map. Every operation taking a hex number checks it
 // first: queries answer their "nothing" value (0, -1, null, an empty list) and handlers do nothing.
-class VXLogicalLandscape : public LogicalLandscape {
+class VXLogicalLandscape : public model::BattleHandlers<LogicalLandscape> {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXLGLND";

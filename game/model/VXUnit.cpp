@@ -12,7 +12,7 @@ int16_t VXUnit::BackwardMovement = 0;
 int16_t VXUnit::DeploymentLine = 0;
 
 VXUnit::VXUnit(const VXUnitData& record, const std::string& name)
-    : Unit(record, name),
+    : BattleHandlers(record, name),
       facing(record.facing),
       movementAllowance(record.movementAllowance),
       movementRemaining(record.movementAllowance),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/PayloadForward.h"
+#include "game/model/BattleLife.h"
 #include "game/model/VXLogicalLandscape.h"
 
 struct PossibleMoveData;
@@ -101,7 +103,7 @@ struct PlannedMove {
 
 // A unit starts on a cache line: the state every unit is told at each leader's activation (its hexes, side,
 // group, movement and activation flags) then lies in the one line after the object's first, whoever made it.
-class alignas(64) VXUnit : public Unit {
+class alignas(64) VXUnit : public model::BattleHandlers<Unit> {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXUNIT";
@@ -368,6 +370,9 @@ class alignas(64) VXUnit : public Unit {
     static void ClearUndoList();
 
   protected:
+    // The life of the battle on whose roster the unit stands, through Roster().
+    std::shared_ptr<model::BattleLife> Life() override;
+
     int16_t orderStartHex = -1;
     int16_t markerHex = -1;
     int16_t markerSecondHex = -1;

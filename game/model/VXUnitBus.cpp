@@ -58,6 +58,11 @@ model::BattleRoster* VXUnit::Roster() {
     return keptRoster;
 }
 
+std::shared_ptr<model::BattleLife> VXUnit::Life() {
+    model::BattleRoster* roster = Roster();
+    return roster ? roster->CurrentLife() : nullptr;
+}
+
 void VXUnit::LeaveBattle() {
     ClearUndoList();
     model::SwitchCommand(*this, model::kUndoCommand, model::MenuSwitch::kDisable);

@@ -267,7 +267,7 @@ int32_t VXUnit::MoveToward(int16_t target) {
 }
 
 int16_t VXUnit::IsMoveReportDue() const {
-    return IsSubscribed(msg::MovementDone.Id(), &BusEntry<&VXUnit::OnMovementDone>) ? 1 : 0;
+    return IsSubscribed<&VXUnit::OnMovementDone>(msg::MovementDone) ? 1 : 0;
 }
 
 int16_t VXUnit::NearestLegalHex(int16_t target) {

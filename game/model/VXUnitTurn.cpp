@@ -216,7 +216,7 @@ List<short> VXUnit::GetHexLineTo(int16_t target) const {
 void VXUnit::StartOWSegment() {
     owSegmentStarting = 1;
     owSegmentDue = 1;
-    if (!IsSubscribed(msg::BeginOWSegment.Id(), &BusEntry<&VXUnit::OnBeginOWSegment>))
+    if (!IsSubscribed<&VXUnit::OnBeginOWSegment>(msg::BeginOWSegment))
         Subscribe<&VXUnit::OnBeginOWSegment>(msg::BeginOWSegment);
     Post(msg::BeginOWSegment);
 }

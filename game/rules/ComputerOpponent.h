@@ -9,6 +9,7 @@
 
 #include "framework/bus/Component.h"
 #include "framework/bus/List.h"
+#include "game/model/BattleLife.h"
 
 class Combat;
 class Group;
@@ -27,9 +28,9 @@ struct PlanProgress {
     bool operator==(const PlanProgress&) const = default;
 };
 
-class ComputerOpponent : public Component {
+class ComputerOpponent : public model::BattleHandlers<Component> {
   public:
-    using Component::Component;
+    using BattleHandlers::BattleHandlers;
 
     // The battle's lists of every fighting unit, leader and group; kept by reference, they outlive the
     // computer opponent.

@@ -129,9 +129,7 @@ void VXLogicalLayer::HandleFreeUnitDone(int16_t unitNumber) {
 // Several looks may be queued before the first is delivered: once one has finished the free units, the rest
 // find them finished (the look is no longer subscribed) and do nothing.
 void VXLogicalLayer::OnFreeUnitsReported() {
-    if (!Component::IsSubscribed(msg::FreeUnitsReported.Id(),
-                                 &BusEntry<&VXLogicalLayer::OnFreeUnitsReported>))
-        return;
+    if (!IsSubscribed<&VXLogicalLayer::OnFreeUnitsReported>(msg::FreeUnitsReported)) return;
     if (freeUnitsPending.IsEmpty() && FreeUnitsSettled()) FinishFreeUnits();
 }
 

@@ -1,27 +1,27 @@
 // The turn control as the battle bus sees it: a component the battle creates on "CreateGameControl",
 // attaches to its own bus, hands the facts of the battle, saves and restores with the battle, and deletes.
-// The game's turn control implements it; tests give the battle a double.
+// The game's turn control implements it; tests give the battle a double. Its handlers are the battle's
+// (model::BattleHandlers): one that asked a question under which the battle closed stops there.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <type_traits>
 
 #include "framework/bus/Component.h"
 #include "framework/bus/List.h"
 #include "framework/bus/SuperString.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/control/payloads/SetupRecords.h"
+#include "game/model/BattleLife.h"
 
 namespace rules {
 
 class BattleShell;
 
-class TurnControl : public Component {
+class TurnControl : public model::BattleHandlers<Component> {
   public:
-    using Component::Component;
+    using BattleHandlers::BattleHandlers;
 
     // The first side is the battle's home side, the second its visiting side.
     virtual void SetFirstSideRoutLevel(int16_t level) = 0;
@@ -56,100 +56,6 @@ class TurnControl : public Component {
 
     // The battle's turn, counted from 0, as the control's state holds it (a saved battle's once loaded).
     virtual int16_t GetTurn() const = 0;
-
-    // Ends the control its owner hands over, as the battle closes. It hears nothing from then on. A close
-    // that comes while one of the control's handlers is under way (a question it asked waits on the player or
-    // on the peers, and the close is delivered meanwhile) leaves the control standing until the outermost of
-    // those handlers returns; each of them stops where its question came back, touching nothing of the closed
-    // battle.
-    static void Close(std::unique_ptr<TurnControl> control);
-
-  protected:
-    // Every handler of a turn control is subscribed through these, which count the handlers under way and
-    // end a handler whose battle was closed under it.
-    template <auto Method, class P, class R>
-    void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
-        bus_detail::CheckHandler<Method, P>();
-        // A payload of the wrong type is reported from the plain entry: it names this line too.
-        bus::NoteHandlerSite(&BusEntry<Method, R>, where);
-        Component::Subscribe(message.Id(), &Entry<Method, R>, where);
-    }
-    template <auto Method, class P, class R>
-    void Unsubscribe(const Message<P, R>& message) {
-        Component::Unsubscribe(message.Id(), &Entry<Method, R>);
-    }
-
-    // The questions a turn control asks. When the battle was closed while a question was out, the handler
-    // that asked it goes no further.
-    template <class P, class R>
-    auto Query(const Message<P, R>& message, const std::type_identity_t<P>& value) {
-        return Asked([&] { return Component::Query(message, value); });
-    }
-    template <class R>
-    auto Query(const Message<NoData, R>& message) {
-        return Asked([&] { return Component::Query(message); });
-    }
-    template <class P, class R>
-    auto DirectQuery(const Message<P, R>& message, const std::type_identity_t<P>& value) {
-        return Asked([&] { return Component::DirectQuery(message, value); });
-    }
-    template <class R>
-    auto DirectQuery(const Message<NoData, R>& message) {
-        return Asked([&] { return Component::DirectQuery(message); });
-    }
-
-  private:
-    // Thrown past the handler's own frames when its battle was closed under a question; its entry takes it.
-    struct Stopped {};
-
-    // Counts a handler or a question under way; the last to end deletes a control closed meanwhile.
-    class Busy {
-      public:
-        explicit Busy(TurnControl& control) : control(control) { ++control.depth; }
-        ~Busy() {
-            if (--control.depth == 0 && control.closed) delete &control;
-        }
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-
-      private:
-        TurnControl& control;
-    };
-
-    template <class Ask>
-    auto Asked(Ask&& ask) {
-        if constexpr (std::is_void_v<decltype(ask())>) {
-            Asked([&] {
-                ask();
-                return 0;
-            });
-        } else {
-            std::optional<decltype(ask())> reply;
-            bool stop = false;
-            {
-                const Busy busy(*this);
-                reply.emplace(ask());
-                stop = closed;
-            }
-            if (stop) throw Stopped{};
-            return std::move(*reply);
-        }
-    }
-
-    template <auto Method, class R>
-    static ContainerBase* Entry(void* object, int32_t id, const ContainerBase* data) {
-        auto* self = static_cast<TurnControl*>(static_cast<Component*>(object));
-        if (self->closed) return nullptr;
-        const Busy busy(*self);
-        try {
-            return BusEntry<Method, R>(object, id, data);
-        } catch (const Stopped&) {
-            return nullptr;
-        }
-    }
-
-    int depth = 0;
-    bool closed = false;
 };
 
 }  // namespace rules

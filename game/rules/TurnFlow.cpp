@@ -25,7 +25,11 @@ constexpr uint32_t kEndDeploymentText = 130;
 }  // namespace
 
 void VXLogicalLayer::CreateGameControl(SCENARIO scenario) {
-    rules::TurnControl::Close(std::move(gameControl));
+    if (gameControl) {
+        // The control replaced may be inside one of its handlers.
+        Component* replaced = gameControl.get();
+        CurrentLife()->Retire({replaced}, std::make_unique<model::RetiredComponent>(std::move(gameControl)));
+    }
     if (!makeTurnControl) return;
     gameControl = makeTurnControl();
     gameControl->AttachToBus(this);
@@ -153,8 +157,7 @@ void VXLogicalLayer::StopTurnFlow() {
     if (!routPhaseRouters.IsEmpty()) SwapRoutingDoneHandlers(false);
     routPhaseRouters.Clear();
     // The free units may still wait on a withdrawal segment with no report listed.
-    if (Component::IsSubscribed(msg::FreeUnitsReported.Id(), &BusEntry<&VXLogicalLayer::OnFreeUnitsReported>))
-        StopFreeUnitReports();
+    if (IsSubscribed<&VXLogicalLayer::OnFreeUnitsReported>(msg::FreeUnitsReported)) StopFreeUnitReports();
     freeUnitsPending.Clear();
     Unsubscribe<&VXLogicalLayer::ShowDeployments>(msg::ShowDeployments);
 }

@@ -123,7 +123,7 @@ void DeleteAll(List<T*>& list) {
 
 }  // namespace
 
-VXLogicalLayer::VXLogicalLayer(const std::string& name) : LogicalLayer(name) {}
+VXLogicalLayer::VXLogicalLayer(const std::string& name) : BattleHandlers(name) {}
 
 VXLogicalLayer::~VXLogicalLayer() {
     DeleteAll(leaders);
@@ -132,7 +132,7 @@ VXLogicalLayer::~VXLogicalLayer() {
     DeleteAll(groups);
     visitorAI.reset();
     homeAI.reset();
-    rules::TurnControl::Close(std::move(gameControl));
+    gameControl.reset();
     delete landscape;
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
@@ -176,7 +176,7 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::ReadScenarioFile>(msg::LoadScenario);
     Subscribe<&VXLogicalLayer::OnActiveGroup>(msg::ActiveGroup);
     Subscribe<&VXLogicalLayer::OnFindLeader>(msg::FindLeader);
-    Subscribe(msg::ChangeFacing.Id(), &VXLogicalLayer::ChangeFacingEntry);
+    SubscribeEntry<&VXLogicalLayer::ChangeFacingEntry>(msg::ChangeFacing.Id());
     Subscribe<&VXLogicalLayer::OnTQHit>(msg::TQHit);
     Subscribe<&VXLogicalLayer::OnShowOCR>(msg::ShowOCR);
     Subscribe<&VXLogicalLayer::OnUnitEliminated>(msg::UnitEliminated);
@@ -219,7 +219,7 @@ void VXLogicalLayer::RegisterHandlers() {
     Subscribe<&VXLogicalLayer::SetUpLeaderControl>(msg::LeaderControl);
     Subscribe<&VXLogicalLayer::HandleInitializeUnits>(msg::InitializeUnits);
     Subscribe<&VXLogicalLayer::ReinitializeLeader>(msg::ReinitializeLeader);
-    SubscribeNamed("RoutLevels", &VXLogicalLayer::RoutLevelsEntry);
+    SubscribeEntry<&VXLogicalLayer::RoutLevelsEntry>(RegisterMessageName("RoutLevels"));
     Subscribe<&VXLogicalLayer::HandleCombatDone>(msg::CombatDone);
     Subscribe<&VXLogicalLayer::OnDoneViewingCombatResults>(msg::DoneViewingCombatResults);
     Subscribe<&VXLogicalLayer::OnArmyDetails>(msg::ArmyDetails);
@@ -241,17 +241,42 @@ short VXLogicalLayer::OnMayClose() {
 }
 
 void VXLogicalLayer::ResetBattle() {
-    // The turn control first: it may be inside one of its handlers, waiting on a question whose wait
-    // delivered this close, and it must hear nothing of the units going.
-    rules::TurnControl::Close(std::move(gameControl));
-    DeleteAll(groups);
-    DeleteAll(leaders);
-    DeleteAll(combatUnits);
+    // The battle's components leave the bus at once, and the layer is idle for the next battle; they are
+    // deleted once no handler of theirs is under way (one may wait on a question whose wait delivered this
+    // close), in the order the layer's own end deletes them.
+    struct ClosedBattle : model::BattleLife::Remains {
+        std::unique_ptr<rules::TurnControl> control;
+        List<Group*> groups;
+        List<Leader*> leaders;
+        List<Combat*> units;
+        VXLogicalLandscape* map = nullptr;
+        std::unique_ptr<rules::ComputerOpponent> visitorAI;
+        std::unique_ptr<rules::ComputerOpponent> homeAI;
+        ~ClosedBattle() override {
+            control.reset();
+            DeleteAll(groups);
+            DeleteAll(leaders);
+            DeleteAll(units);
+            delete map;
+        }
+    };
+    auto closed = std::make_unique<ClosedBattle>();
+    std::vector<Component*> components;
+    if (gameControl) components.push_back(gameControl.get());
+    for (Leader* leader : leaders) components.push_back(leader);
+    for (Combat* unit : combatUnits) components.push_back(unit);
+    if (landscape) components.push_back(landscape);
+    if (visitorAI) components.push_back(visitorAI.get());
+    if (homeAI) components.push_back(homeAI.get());
+    closed->control = std::move(gameControl);
+    std::swap(closed->groups, groups);
+    std::swap(closed->leaders, leaders);
+    std::swap(closed->units, combatUnits);
+    closed->map = std::exchange(landscape, nullptr);
+    closed->visitorAI = std::move(visitorAI);
+    closed->homeAI = std::move(homeAI);
+    CloseBattle(components, std::move(closed));
     unitsByNumberMade = false;
-    delete landscape;
-    landscape = nullptr;
-    visitorAI.reset();
-    homeAI.reset();
     visitorCombatUnits.Clear();
     homeCombatUnits.Clear();
     homeLeaders.Clear();

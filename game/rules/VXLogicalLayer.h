@@ -33,7 +33,7 @@ struct Scenario;
 struct StagedBattle;
 }  // namespace rules
 
-class VXLogicalLayer : public LogicalLayer, public model::BattleRoster {
+class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model::BattleRoster {
   public:
     // Named in the failure box of a handler that receives the wrong payload.
     static constexpr const char* kSourceName = "VXLOGI";

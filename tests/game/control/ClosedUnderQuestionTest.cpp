@@ -16,61 +16,15 @@
 #include "platform/core/random.h"
 #include "tests/game/control/ControlBattle.h"
 #include "tests/game/rules/BattleLoad.h"
+#include "tests/game/rules/ClosingPeer.h"
 
 namespace {
 
 using control_test::ControlBattle;
 using control_test::LeaderSketch;
 using control_test::StateSketch;
-
-// The subscriptions on a bus, read through the table the bus keeps for its derived classes. Never made.
-struct SubscriptionsOf : Bus {
-    // Each receiver holding one.
-    static std::set<const void*> Receivers(const Bus& bus) {
-        std::set<const void*> receivers;
-        for (const auto& [held, count] : Held(bus)) receivers.insert(held.first);
-        return receivers;
-    }
-    // How many each receiver holds of each message.
-    static std::map<std::pair<const void*, int32_t>, int> Held(const Bus& bus) {
-        std::map<std::pair<const void*, int32_t>, int> held;
-        for (const auto& [id, callbacks] : bus.*(&SubscriptionsOf::handlers))
-            for (const Callback& callback : callbacks)
-                if (callback.handler != nullptr) ++held[{callback.object, id}];
-        return held;
-    }
-};
-
-// Answers the question named, the first time it is asked, as a relay waiting on the peers does: meanwhile
-// the close of the battle comes (posted here) and is delivered. `close`, when given, closes the battle as the
-// game does; the battle's own bus needs none.
-class CloseWhileAnswering : public Component {
-  public:
-    explicit CloseWhileAnswering(std::string question, std::function<void()> close = {})
-        : Component("closing peer"), question(std::move(question)), close(std::move(close)) {}
-
-    void RegisterHandlers() override {
-        SubscribeNamed(question, &CloseWhileAnswering::OnQuestion);
-        if (close) Subscribe<&CloseWhileAnswering::OnCloseGame>(msg::CloseGame);
-    }
-
-    bool asked = false;
-
-  private:
-    static ContainerBase* OnQuestion(void* object, int32_t id, const ContainerBase*) {
-        auto* self = static_cast<CloseWhileAnswering*>(static_cast<Component*>(object));
-        // The posts of the same name (the commentary's) are not questions.
-        if (MessageKindOf(id) == POST_KIND || self->asked) return nullptr;
-        self->asked = true;
-        self->Post(msg::CloseGame);
-        GlobalApplication->RunAllTasks();
-        return nullptr;
-    }
-    void OnCloseGame() { close(); }
-
-    std::string question;
-    std::function<void()> close;
-};
+using fixtures::CloseWhileAnswering;
+using fixtures::SubscriptionsOf;
 
 struct QuestionCase {
     std::string question;

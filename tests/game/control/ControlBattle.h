@@ -228,10 +228,20 @@ class ControlBattle {
     }
     ~ControlBattle() { MainWindowHandle = nullptr; }
 
-    // Closes the battle as the game does: the turn control and the leaders go.
+    // Closes the battle as the game does: the turn control and the leaders leave the bus, and go once none
+    // of the battle's handlers is under way.
     void Close() {
-        rules::TurnControl::Close(std::move(owned));
+        struct Closed : model::BattleLife::Remains {
+            std::unique_ptr<GameControl> control;
+            std::vector<std::unique_ptr<doubles::FakeLeader>> leaders;
+        };
+        auto closed = std::make_unique<Closed>();
+        std::vector<Component*> components{owned.get()};
+        for (const auto& leader : leaders) components.push_back(leader.get());
+        closed->control = std::move(owned);
+        closed->leaders = std::move(leaders);
         leaders.clear();
+        bus.CloseBattle(components, std::move(closed));
     }
 
     // Builds the leaders and hands the table over, in order.

@@ -178,7 +178,7 @@ TEST_F(GroupCommands, AGroupMoveThatSetsNobodyMovingIsOverAtOnce) {
     EXPECT_EQ(battle.combatants[0].attacker, 2);
     EXPECT_EQ(battle.combatants[0].targetHex, 604);
     EXPECT_THAT(recorder.trace, ::testing::Contains("AIGroupMoveDone 9"));
-    EXPECT_FALSE(leader->IsSubscribed(msg::GroupMovementDone.Id(), &BusEntry<&Leader::EndGroupMove>));
+    EXPECT_FALSE(leader->IsSubscribed<&Leader::EndGroupMove>(msg::GroupMovementDone));
 }
 
 TEST_F(GroupCommands, AGroupWithATwoHexUnitMovesWithoutRotation) {

@@ -175,8 +175,7 @@ TEST_F(AfterShock, ABattleTornDownWhileAPursuitRunsLeavesNothingWaitingForThePur
         return MessageNameOf(figures.commands[index].followUp.Id()) == "PursuitDone";
     });
     const auto waitsForThePursuer = [this] {
-        return battle.layer.Component::IsSubscribed(msg::UnitEliminated.Id(),
-                                                    &BusEntry<&VXLogicalLayer::HandleMoverGone>);
+        return battle.layer.IsSubscribed<&VXLogicalLayer::HandleMoverGone>(msg::UnitEliminated);
     };
     ASSERT_TRUE(waitsForThePursuer()) << "the pursuit runs";
 
