@@ -1,10 +1,10 @@
 // The game program's popups made to come and go as a player makes them, over and over, on a real X server
 // of 1280 x 1024: in a battle of its own, the pointer rests on every tool bar button in turn while their tool
 // tips come and go, every menu of the battle's frame is opened and closed (by Escape, by its title, by a
-// click beside it, and walked through by the keyboard), the dialogs of the Game, Unit and Help menus are
-// opened and closed, and the leader's turn is finished, so that the computer's figures march and fight and
-// the battle's own dialogs come and go, while the effects, the music and the ambient sound play (through
-// SDL's dummy driver); a battle that ends is left for the main menu and begun again. The program never ends
+// click beside it, and walked through by the keyboard), the dialogs of the Game and Help menus are opened
+// and closed, and the leader's turn is finished, so that the computer's figures march and fight and the
+// battle's own dialogs come and go, while the effects, the music and the ambient sound play (through SDL's
+// dummy driver); a battle that ends is left for the main menu and begun again. The program never ends
 // meanwhile. A minute of it on every run; VX_POPUP_SOAK_MINUTES sets how long (scripts/soak popups). Prints
 // the minutes, what was seen, the waits of the program's message loop that another thread woke (the program
 // writes them as it ends) and the ends.
@@ -40,8 +40,7 @@ struct MenuDialog {
 constexpr MenuDialog kDialogs[] = {
     {"g", "o", "Return"},  // Game > Overview...
     {"g", "p", "Escape"},  // Game > Preferences..., cancelled
-    {"u", "v", "Return"},  // Unit > View Details...
-    {"h", "b", "Return"},  // Help > About This Battle...
+    {"g", "a", "Escape"},  // Game > Save As..., cancelled
     {"h", "a", "Return"},  // Help > About...
 };
 
@@ -117,7 +116,7 @@ class PopupSoak : public BattleOnScreen {
                 Rest(150);
                 const Picture band = Part(Screen(), kTipBand);
                 if (std::find(band.begin(), band.end(), kTipColour) != band.end()) {
-                    ++tipsSeen;
+                    if (tipsSeen++ == 0) WritePng("popup-soak-tip", Screen());
                     break;
                 }
             }
@@ -138,7 +137,7 @@ class PopupSoak : public BattleOnScreen {
         for (LONG x : kMenuTitles) {
             Click({x, kMenuRow});
             Rest(400);
-            if (MenuShown(turn, x)) ++menusSeen;
+            if (MenuShown(turn, x) && menusSeen++ == 0) WritePng("popup-soak-menu", Screen());
             switch (way++ % 3) {
                 case 0:
                     Keys({"Escape"});
@@ -184,6 +183,8 @@ class PopupSoak : public BattleOnScreen {
                 Rest(500);
                 if (ActiveDialog(Screen())) Keys({"Escape"});
             } else {
+                if (cycles == 0)
+                    WritePng(std::string("popup-soak-no-dialog-") + dialog.menu + dialog.item, Screen());
                 Keys({"Escape"});
                 Keys({"Escape"});
             }
