@@ -40,11 +40,9 @@ bool ConnectNetDlg::SameName(const std::string& a, const std::string& b) {
 }
 
 void ConnectNetDlg::RegisterHandlers() {
-    if (isHost) {
-        Subscribe<&ConnectNetDlg::OnJoinRequestMessage>(msg::ConnectionOpened);
-        Subscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
-        hearingClosures = true;
-    }
+    if (isHost) Subscribe<&ConnectNetDlg::OnJoinRequestMessage>(msg::ConnectionOpened);
+    Subscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
+    hearingClosures = true;
     Subscribe<&ConnectNetDlg::OnConnectionEventMessage>(kConnectionEvent);
     hearingEvents = true;
 }
@@ -154,10 +152,8 @@ void ConnectNetDlg::OnCommand(int16_t id, int16_t code) {
             End(1);
             break;
         case IDCANCEL:
+            StopHearingClosures();
             if (isHost) {
-                if (hearingClosures)
-                    Unsubscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
-                hearingClosures = false;
                 Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::CANCELLED, "", 0));
                 FlushPosts();
                 CloseConnection();
@@ -185,7 +181,20 @@ void ConnectNetDlg::OnJoinRequest(const ConnectionInfo& info) {
     Post(kConnectionEvent, ConnectionEvent(ConnectionEvent::LOGGED_ON, info.name, info.id));
 }
 
+void ConnectNetDlg::StopHearingClosures() {
+    if (hearingClosures) Unsubscribe<&ConnectNetDlg::OnConnectionClosedMessage>(msg::ConnectionClosed);
+    hearingClosures = false;
+}
+
 void ConnectNetDlg::OnConnectionClosed(const ConnectionInfo& info) {
+    if (!isHost) {
+        // A client hears of the other players' departures from the host; the host's own ends the lobby, as
+        // its cancel does.
+        const int index = FindPlayer(serverName);
+        if (!IsActive() || serverName.empty() || index < 0 || PlayerIdAt(index) != info.id) return;
+        LoseHost();
+        return;
+    }
     const auto rows = static_cast<int>(SendDlgItemMessage(GetHwnd(), kPlayerList, LB_GETCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
         const auto data =
@@ -199,23 +208,16 @@ void ConnectNetDlg::OnConnectionClosed(const ConnectionInfo& info) {
 }
 
 std::string ConnectNetDlg::MachineAddresses() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return {};
     std::vector<std::string> outward;
     std::vector<std::string> loopback;
-    char name[256] = {};
-    if (gethostname(name, sizeof name) == 0) {
-        if (const hostent* entry = gethostbyname(name); entry && entry->h_length == 4) {
-            for (char** address = entry->h_addr_list; *address != nullptr; ++address) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(*address);
-                const std::string dotted = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
-                                           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
-                (bytes[0] == 127 ? loopback : outward).push_back(dotted);
-            }
-        }
+    for (const uint32_t address : platform::InterfaceAddresses()) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+        const std::string dotted = std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+                                   std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+        std::vector<std::string>& kind = bytes[0] == 127 ? loopback : outward;
+        if (std::find(kind.begin(), kind.end(), dotted) == kind.end()) kind.push_back(dotted);
     }
-    WSACleanup();
-    // A machine known only by its loopback address is still reached there from its own other copies.
+    // A machine with no other address is still reached at its loopback address from its own other copies.
     const std::vector<std::string>& shown = outward.empty() ? loopback : outward;
     std::string text;
     for (const std::string& address : shown) text += (text.empty() ? "" : ", ") + address;
@@ -310,9 +312,7 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
             break;
         case ConnectionEvent::CANCELLED:
             if (isHost) break;
-            CloseConnection();
-            End(0);
-            Say(net::LoadText(kCaption), net::LoadText(kServerLeftText));
+            LoseHost();
             break;
         case ConnectionEvent::GAME_STARTED:
             if (isHost) break;
@@ -330,7 +330,20 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
     }
 }
 
+void ConnectNetDlg::LoseHost() {
+    CloseConnection();
+    End(0);
+    Say(net::LoadText(kCaption), net::LoadText(kServerLeftText));
+}
+
+unsigned long ConnectNetDlg::PlayerIdAt(int index) const {
+    for (const unsigned long id : playerIds)
+        if (index-- == 0) return id;
+    return 0;
+}
+
 void ConnectNetDlg::End(int16_t result) {
+    StopHearingClosures();
     if (hearingEvents) Unsubscribe<&ConnectNetDlg::OnConnectionEventMessage>(kConnectionEvent);
     hearingEvents = false;
     Dialog::End(result);

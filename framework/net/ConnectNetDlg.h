@@ -30,17 +30,18 @@ class ConnectNetDlg : public Dialog {
     ConnectNetDlg(int16_t isHost, const ConnectionInfo& self);
     ~ConnectNetDlg() override;
 
-    // CONNECTION_OPENED and CONNECTION_CLOSED on the host, "ConnectionEvent" everywhere.
+    // CONNECTION_OPENED on the host, CONNECTION_CLOSED and "ConnectionEvent" everywhere.
     void RegisterHandlers() override;
     void OnCommand(int16_t id, int16_t code) override;
     void OnInitDialog() override;
-    // No more "ConnectionEvent" after the lobby.
+    // No more "ConnectionEvent" nor CONNECTION_CLOSED after the lobby.
     void End(int16_t result) override;
 
     // A player asks to join (host): a name already used, in any case, is refused; otherwise everybody
     // hears the host's name, every player present and the newcomer.
     virtual void OnJoinRequest(const ConnectionInfo& info);
-    // A connection ended (host): everybody hears that its player left.
+    // A connection ended: on the host, everybody hears that its player left; on a client, the host's ends
+    // the lobby with the host's departure told, as the host's cancel does.
     virtual void OnConnectionClosed(const ConnectionInfo& info);
     virtual void OnConnectionEvent(const ConnectionEvent& event);
     // The host may start with a scenario chosen and at least one client.
@@ -81,12 +82,16 @@ class ConnectNetDlg : public Dialog {
     void OnConnectionClosedMessage(const ConnectionInfo& info) { OnConnectionClosed(info); }
     void OnConnectionEventMessage(const ConnectionEvent& event) { OnConnectionEvent(event); }
     void AddPlayer(const std::string& name, uint32_t id);
+    unsigned long PlayerIdAt(int index) const;
+    void StopHearingClosures();
+    // The host is gone (a client): the connection closes and the lobby ends with 0, then the player is told.
+    void LoseHost();
     void ShowMessage(const std::string& text);
     // The lines `text` takes in the box at its width and in its font: broken after the last blank that
     // fits, or inside a word wider than the box.
     static std::vector<std::string> BoxLines(HWND box, const std::string& text);
-    // This machine's addresses as others reach it, dotted and separated by commas; its loopback address
-    // when it has no other; empty when they cannot be found.
+    // This machine's addresses as others reach it: those of its interfaces but loopback, dotted and
+    // separated by commas; its loopback address when it has no other; empty when it has none.
     static std::string MachineAddresses();
 
     bool hearingClosures = false;

@@ -642,7 +642,14 @@ int16_t DirectPlayIO::Load(SuperString& stream) {
     usePassword = 1;
     sessionPassword = DerivePassword(savedInstance, savedPeers);
     if (!CreateSessionObject(service)) return 0;
-    if (!host && !EnumSessions()) return 0;
+    // The joiner is asked where its host is, as a new joiner is: a new program knows no address, and the
+    // broadcast of the local network reaches no host beyond it. A try that finds nothing asks again.
+    const bool located = dp::SameGuid(service, dp::kServiceTcpIp);
+    while (!host) {
+        if (located && !AskHostAddress()) return 0;
+        if (EnumSessions()) break;
+        if (!located) return 0;
+    }
     const HRESULT result = OpenSession(host ? dp::kOpenCreate : dp::kOpenJoin);
     if (result == S_OK) return CreatePlayer();
     if (!QuietOpenFailure(result)) ShowError(217, result);

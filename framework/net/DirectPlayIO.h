@@ -66,7 +66,8 @@ class DirectPlayIO : public WinSerialIO {
     // Writes the saved session record; 1.
     int16_t Save(SuperString& stream) const;
     // Reads the record and re-opens its session with the password derived from it; 1 when the session is
-    // open and the player exists. A damaged record opens nothing and answers 0.
+    // open and the player exists. A joiner over TCP/IP is asked for its host's address first, and again
+    // after a try that found nothing, until it cancels. A damaged record opens nothing and answers 0.
     int16_t Load(SuperString& stream);
     // Asks the chosen service for sessions of the application; 1 when the enumeration ended normally.
     int16_t EnumSessions();

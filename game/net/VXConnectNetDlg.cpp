@@ -4,18 +4,26 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/SuperString.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/DirectPlayIO.h"
 #include "game/model/ResourceIds.h"
+#include "game/rules/ScenarioReader.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/modules.h"
 
 namespace {
 const Message<ScenarioInfoStruct> kScenarioChange{"ScenarioChange"};
+const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
+
+// The largest scenario file the lobby reads through for the files it names, as the battle's loader does.
+constexpr std::uintmax_t kMaxScenarioBytes = 4 * 1024 * 1024;
 
 // The titles of the scenarios of the table, by number.
 constexpr std::array<uint32_t, 9> kTableTitles{93, 94, 95, 96, 97, 98, 99, 85, 86};
@@ -84,6 +92,35 @@ std::string VXConnectNetDlg::PathOf(const std::string& file) const {
     return platform::MapPath(folder + "/" + file);
 }
 
+bool VXConnectNetDlg::HasFile(const std::string& name) const {
+    std::error_code error;
+    return platform::IsPlainFileName(name) && name.find("..") == std::string::npos &&
+           std::filesystem::is_regular_file(PathOf(name), error);
+}
+
+std::vector<std::string> VXConnectNetDlg::MissingFiles(const std::string& file) const {
+    if (!IsScenarioFileName(file) || !HasFile(file)) return {file};
+    // The map and the A/I scripts of a scenario that reads; the loader itself names what else is wrong.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(file), error);
+    if (error || size > kMaxScenarioBytes) return {};
+    std::ifstream in(PathOf(file), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SuperString stream(static_cast<int32_t>(bytes.size()));
+    rules::Scenario read;
+    if (!stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())) ||
+        rules::ReadScenario(stream, read) != 0)
+        return {};
+    std::vector<std::string> needed{read.mapFileName};
+    needed.insert(needed.end(), read.homeScripts.begin(), read.homeScripts.end());
+    needed.insert(needed.end(), read.visitorScripts.begin(), read.visitorScripts.end());
+    std::vector<std::string> missing;
+    for (const std::string& name : needed)
+        if (!HasFile(name) && std::find(missing.begin(), missing.end(), name) == missing.end())
+            missing.push_back(name);
+    return missing;
+}
+
 bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
     // A battle named by its file runs as the table's entry of that file, whatever number came with it.
     if (number != -1 && !file.empty()) number = ScenarioDlg::TableIndexOf(file);
@@ -98,7 +135,8 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
         // Every player checks the file by its identifier, a battle of the table as any other.
         GUID identifier{};
         std::string title;
-        if (!IsScenarioFileName(file) || !ReadScenarioHeader(PathOf(file), identifier, title)) {
+        if (!IsScenarioFileName(file) || !ReadScenarioHeader(PathOf(file), identifier, title) ||
+            !MissingFiles(file).empty()) {
             scenario.identity.clear();
             scenario.title = model::LoadText(kNotSelectedText);
             AppMessageBox(model::LoadText(kTitleText), model::LoadText(kScenarioDamagedText),
@@ -179,7 +217,11 @@ void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
         accepted = ReadScenarioHeader(PathOf(change.file), identifier, title) &&
                    FormatGuidText(identifier) == change.identity;
     }
-    if (accepted) {
+    // This machine's copy of the scenario is the host's; the other files the battle needs must be here too.
+    const std::vector<std::string> missing = !accepted ? std::vector<std::string>{change.file}
+                                             : change.scenario != SCENARIO_NONE ? MissingFiles(change.file)
+                                                                                : std::vector<std::string>{};
+    if (missing.empty()) {
         // This machine runs the battle as its own table's entry of the file, as the host does.
         if (change.scenario != SCENARIO_NONE)
             scenario.scenario = static_cast<SCENARIO>(ScenarioDlg::TableIndexOf(change.file));
@@ -188,9 +230,24 @@ void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
         return;
     }
     if (!IsActive()) return;
+    // The host and the others hear who leaves for want of what, before the connection closes. A name
+    // that is not a plain file name is the host's own doing and is not said back.
+    if (IsScenarioFileName(change.file)) {
+        std::string named;
+        for (const std::string& name : missing) named += (named.empty() ? "" : ", ") + name;
+        Post(kConnectionEvent,
+             ConnectionEvent(
+                 ConnectionEvent::LOBBY_MESSAGE,
+                 self.name + ": " + named + " of this battle is not on my machine: I leave the game.", 0));
+        FlushPosts();
+    }
     // Ended before the box shows, so that nothing arriving meanwhile (a start above all) changes the end.
     StopScenarioChanges();
     CloseConnection();
     End(0);
-    Say(model::LoadText(kTitleText), model::LoadText(kScenarioMissingText));
+    if (accepted)
+        Say(model::LoadText(kTitleText),
+            "The file " + missing.front() + " that this battle needs was not found on your machine.");
+    else
+        Say(model::LoadText(kTitleText), model::LoadText(kScenarioMissingText));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/net/ConnectNetDlg.h"
 #include "game/control/payloads/SetupRecords.h"
@@ -39,11 +40,12 @@ class VXConnectNetDlg : public ConnectNetDlg {
     // The lobby's scenario. A file given makes the number its entry of the scenario table, matched by name
     // (9 outside it), and gives the identifier from the file's header; the title is the string table's for an
     // entry of the table, else the header's. False, with the damage shown, when the file is not a scenario
-    // file of the scenario folder that reads.
+    // file of the scenario folder that reads, or a file it names is missing.
     bool SetScenario(int32_t number, const std::string& file);
     // The host's scenario: accepted when it is none, or when this machine's file of that name is a scenario
-    // file with the same identifier, and then run as this machine's table entry of that file name;
-    // otherwise this player leaves the lobby.
+    // file with the same identifier and the map and A/I scripts it names are here too, and then run as this
+    // machine's table entry of that file name; otherwise this player tells the others in the lobby which
+    // of its files are missing and leaves it.
     void OnScenarioChange(const ScenarioInfoStruct& scenario);
 
     const ScenarioInfoStruct& ScenarioInfo() const { return scenario; }
@@ -60,7 +62,13 @@ class VXConnectNetDlg : public ConnectNetDlg {
     // open, does not begin with a zero word or ends inside the header.
     static bool ReadScenarioHeader(const std::string& path, GUID& identifier, std::string& title);
 
+    // The files of the battle of scenario `file` that are not in the folder: the scenario itself, or the
+    // map and A/I scripts a scenario that reads names, each once. Nothing more is named for a scenario
+    // that does not read: its loader names the damage.
+    std::vector<std::string> MissingFiles(const std::string& file) const;
+
   private:
+    bool HasFile(const std::string& name) const;
     void OnScenarioChangeMessage(const ScenarioInfoStruct& scenario) { OnScenarioChange(scenario); }
     std::string PathOf(const std::string& file) const;
     void StopScenarioChanges();

@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -297,6 +299,21 @@ bool LookUpService(const char* name, const char* protocol, std::string* canonica
     *port = static_cast<uint16_t>(found->s_port);
     *serviceProtocol = found->s_proto;
     return true;
+}
+
+int InterfaceAddresses(std::vector<uint32_t>* addresses) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return LastError();
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_UP) == 0)
+            continue;
+        sockaddr_in address{};
+        std::memcpy(&address, entry->ifa_addr, sizeof address);
+        addresses->push_back(address.sin_addr.s_addr);
+    }
+    freeifaddrs(list);
+    return 0;
 }
 
 int HostName(std::string* name) {

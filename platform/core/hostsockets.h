@@ -52,5 +52,7 @@ int ResolveAddress(uint32_t address, std::string* name);
 bool LookUpService(const char* name, const char* protocol, std::string* canonical, uint16_t* port,
                    std::string* serviceProtocol);
 int HostName(std::string* name);
+// The IPv4 addresses of the interfaces that are up, loopback ones included.
+int InterfaceAddresses(std::vector<uint32_t>* addresses);
 
 }  // namespace platform::detail::host

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -567,3 +568,33 @@ int gethostname(char* name, int length) {
     std::memcpy(name, host.c_str(), host.size() + 1);
     return 0;
 }
+
+namespace platform {
+
+namespace {
+std::mutex& InterfacesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::optional<std::vector<uint32_t>>& GivenInterfaces() {
+    static std::optional<std::vector<uint32_t>> given;
+    return given;
+}
+}  // namespace
+
+std::vector<uint32_t> InterfaceAddresses() {
+    {
+        std::lock_guard lock(InterfacesMutex());
+        if (GivenInterfaces()) return *GivenInterfaces();
+    }
+    std::vector<uint32_t> addresses;
+    if (detail::host::InterfaceAddresses(&addresses) != 0) return {};
+    return addresses;
+}
+
+void SetInterfaceAddresses(std::optional<std::vector<uint32_t>> addresses) {
+    std::lock_guard lock(InterfacesMutex());
+    GivenInterfaces() = std::move(addresses);
+}
+
+}  // namespace platform

@@ -2,6 +2,10 @@
 // with WSAAsyncSelect are posted to the window as it asks, produced while the message loop waits.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "platform/core/win32/types.h"
 
 // Handles are never reused while the program runs, so a stale one is simply not a socket.
@@ -190,3 +194,11 @@ hostent* gethostbyaddr(const char* address, int length, int type);
 servent* getservbyname(const char* name, const char* protocol);
 // WSAEFAULT when the name does not fit in `length` bytes with its terminator.
 int gethostname(char* name, int length);
+
+namespace platform {
+// The IPv4 addresses of this machine's network interfaces that are up, loopback ones included, in network
+// byte order and in the order the machine lists them; empty when they cannot be read. Needs no WSAStartup.
+std::vector<uint32_t> InterfaceAddresses();
+// Tests give the list InterfaceAddresses answers; nullopt gives the machine's own again.
+void SetInterfaceAddresses(std::optional<std::vector<uint32_t>> addresses);
+}  // namespace platform

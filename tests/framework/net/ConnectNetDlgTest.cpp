@@ -206,19 +206,71 @@ TEST_F(LobbyTest, ALongMessageGoesOnBelowInLinesThatTheBoxShowsWhole) {
     ReleaseDC(box, dc);
 }
 
-TEST_F(LobbyTest, TheHostIsShownTheAddressTheOthersJoinItAt) {
+// The lines as one text, as the box broke it at blanks.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+TEST_F(LobbyTest, TheHostIsShownTheAddressesAFriendReachesItAt) {
+    struct Case {
+        std::vector<const char*> interfaces;
+        const char* shown;  // the line, or null for none
+    };
+    const Case cases[] = {
+        // A typical machine: loopback first, then its network; loopback is never offered beside others.
+        {{"127.0.0.1", "192.168.1.20"}, "Players join this game at 192.168.1.20."},
+        {{"127.0.0.1", "10.0.0.5", "127.0.1.1", "192.168.1.20", "10.0.0.5"},
+         "Players join this game at 10.0.0.5, 192.168.1.20."},
+        // A machine on no network is still reached by its own other copies.
+        {{"127.0.0.1"}, "Players join this game at 127.0.0.1."},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown ? c.shown : "(none)");
+        std::vector<uint32_t> given;
+        for (const char* address : c.interfaces) given.push_back(inet_addr(address));
+        platform::SetInterfaceAddresses(given);
+        ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
+        Open(host);
+        platform::SetInterfaceAddresses(std::nullopt);
+        EXPECT_EQ(Joined(LobbyLines(host)), c.shown ? c.shown : "");
+        host.End(0);
+    }
+    // The machine's own list gives a line too, of addresses that are dotted ones.
     ConnectNetDlg host(1, ConnectionInfo("Scipio", 1));
     Open(host);
-    const std::vector<std::string> lines = LobbyLines(host);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("Players join this game at ", 0), 0u) << lines[0];
-    // The first address, before the next one or the full stop.
-    std::string address = lines[0].substr(std::strlen("Players join this game at "));
+    const std::string shown = Joined(LobbyLines(host));
+    ASSERT_EQ(shown.rfind("Players join this game at ", 0), 0u) << shown;
+    std::string address = shown.substr(std::strlen("Players join this game at "));
     address = address.substr(0, std::min(address.find(','), address.size() - 1));
     EXPECT_NE(inet_addr(address.c_str()), INADDR_NONE) << address;
     ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
     Open(client);
     EXPECT_TRUE(LobbyLines(client).empty());
+}
+
+TEST_F(LobbyTest, AClientWhoseHostIsLostLeavesTheLobbyToldWhy) {
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    client.OnConnectionEvent({ConnectionEvent::SERVER_NAME, "Scipio", 0});
+    for (const auto& [name, id] : {std::pair{"Scipio", 1}, {"Hannibal", 7}, {"Mago", 9}})
+        client.OnConnectionEvent({ConnectionEvent::LOGGED_ON, name, static_cast<uint32_t>(id)});
+    // Another client's departure is the host's to tell.
+    fixture.app.Post(msg::ConnectionClosed, ConnectionInfo("", 7));
+    RunTasks();
+    EXPECT_TRUE(client.IsActive());
+    EXPECT_TRUE(log.names.empty());
+
+    fixture.platform.ScriptMessageBox(IDOK);
+    fixture.app.Post(msg::ConnectionClosed, ConnectionInfo("", 1));
+    RunTasks();
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(client.GetEndCode(), 0);
+    EXPECT_EQ(log.names, std::vector<std::string>{"CLOSE_CONNECTION"});
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "The server has left the game.");
 }
 
 struct Close {

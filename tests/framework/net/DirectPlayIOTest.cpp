@@ -329,8 +329,26 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
         driver.Click(IDCANCEL);  // back at the service chooser
         EXPECT_EQ(stranger.link.Open(), 0);
     }
+    // The joiner's program is a new one that knows no address: it asks where the host is, as a new joiner
+    // does, rather than looking for the game on the local network alone.
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    settings.address.clear();
+    platform::SetSessionSettings(settings);
     DirectPlayMachine client("Hannibal", 0);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(client.link.Load(clientRecord), 0) << "cancelled at the host's address";
+    clientRecord.SetReadPosition(0);
+    std::string proposed = "(not asked)";
+    driver.Then([&](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemText(dialog, 101, text, sizeof text);
+        proposed = text;
+    });
+    driver.Type(101, "127.0.0.1");
+    driver.Click(IDOK);
     ASSERT_EQ(client.link.Load(clientRecord), 1);
+    EXPECT_EQ(proposed, "");
+    EXPECT_EQ(platform::GetSessionSettings().address, "127.0.0.1") << "proposed again next time";
     EXPECT_EQ(client.link.SessionPassword(), host.link.SessionPassword());
     ASSERT_TRUE(Pump([&] { return host.Connections("CONNECTION_OPENED").size() == 2; }));
     EXPECT_EQ(host.Connections("CONNECTION_OPENED")[1].name, "Hannibal");

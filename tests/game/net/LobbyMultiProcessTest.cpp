@@ -16,6 +16,7 @@
 #include "platform/core/win32.h"
 #include "tests/fixtures/Loopback.h"
 #include "tests/fixtures/PeerProcess.h"
+#include "tests/fixtures/ScenarioFile.h"
 
 namespace {
 
@@ -210,6 +211,64 @@ TEST(LobbyMultiProcessTest, APlayerLeavingDuringTheLeaderAssignmentEndsTheGameOn
         for (const std::string& line : machine->AllLines())
             EXPECT_FALSE(line.starts_with("units") || line.starts_with("rout") || line.starts_with("begin"))
                 << line;
+    fs::remove_all(Root());
+}
+
+std::string FreePort(uint16_t from) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const std::string port = std::to_string(fixtures::FreePort(from));
+    WSACleanup();
+    return port;
+}
+
+TEST(LobbyMultiProcessTest, AHostLostInTheLobbyIsToldToItsClientWhoLeavesTheLobby) {
+    const std::string port = FreePort(54000);
+    LobbyMachine host("host", port, "Scipio");
+    ASSERT_EQ(host.Expect("lobby"), "lobby");
+    LobbyMachine hannibal("client", port, "Hannibal");
+    ASSERT_EQ(hannibal.Expect("lobby"), "lobby");
+    ASSERT_EQ(hannibal.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
+    host.Kill();
+    EXPECT_EQ(hannibal.Expect("box "), "box The server has left the game.");
+    EXPECT_EQ(hannibal.Expect("stopped"), "stopped");
+    fs::remove_all(Root());
+}
+
+TEST(LobbyMultiProcessTest, AJoinerWithoutTheBattlesMapTellsTheHostAndTakesNoPart) {
+    const std::string port = FreePort(54500);
+    LobbyMachine host("host", port, "Scipio");
+    ASSERT_EQ(host.Expect("lobby"), "lobby");
+    LobbyMachine hannibal("client", port, "Hannibal");
+    ASSERT_EQ(host.ListUntil("Scipio,Hannibal"), "Scipio,Hannibal");
+    // The same whole battle on both machines; its map only on the host's.
+    fixtures::ScenarioFile battle = fixtures::MinimalBattle();
+    battle.map = "Cannae.map";
+    for (const char* name : {"Scipio", "Hannibal"}) {
+        battle.Write((Root() / name / "Cannae.scn").string());
+        for (const std::string& script : {battle.homeScripts[0], battle.visitorScripts[0]})
+            std::ofstream(Root() / name / script) << "script";
+    }
+    std::ofstream(Root() / "Scipio" / "Cannae.map") << "map";
+    host.Command("choose");
+    EXPECT_EQ(hannibal.Expect("box "),
+              "box The file Cannae.map that this battle needs was not found on your machine.");
+    EXPECT_EQ(hannibal.Expect("stopped"), "stopped");
+    const std::string told = "Hannibal: Cannae.map of this battle is not on my machine: I leave the game.";
+    // The lobby breaks the line where the box ends it: the blanks and breaks are not compared.
+    const auto bare = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '|'; });
+        return text;
+    };
+    std::string shown;
+    for (int i = 0; i < 100 && bare(shown).find(bare(told)) == std::string::npos; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = host.MessagesUntil("Hannibal:");
+    }
+    EXPECT_NE(bare(shown).find(bare(told)), std::string::npos) << shown;
+    EXPECT_EQ(host.ListUntil("Scipio"), "Scipio");
+    host.Command("ok");
+    EXPECT_EQ(host.Expect("ok "), "ok not offered");
     fs::remove_all(Root());
 }
 

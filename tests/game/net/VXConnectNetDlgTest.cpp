@@ -12,6 +12,7 @@
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/ScenarioFile.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/FixedPalette.h"
@@ -201,6 +202,68 @@ TEST_F(GameLobbyTest, EveryMachineRunsABattleOfTheTableAsItsOwnEntry) {
         EXPECT_EQ(client.ScenarioNumber(), c.entry);
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+// Every machine checks every file the battle needs; a client that lacks one tells the others which before
+// it leaves, so that the host knows who lacks what and never starts a battle that machine cannot load.
+TEST_F(GameLobbyTest, AMachineWithoutAFileOfTheBattleNamesItAndTakesNoPart) {
+    fixtures::ScenarioFile battle = fixtures::MinimalBattle();
+    battle.map = "C:\\maps\\River.map";
+    battle.homeScripts = {"home.vxs", "both.vxs"};
+    battle.visitorScripts = {"both.vxs"};
+    battle.Write((folder / "River.scn").string());
+    GUID identifier{};
+    std::string title;
+    ASSERT_TRUE(VXConnectNetDlg::ReadScenarioHeader((folder / "River.scn").string(), identifier, title));
+    const ScenarioInfoStruct river(VXConnectNetDlg::FormatGuidText(identifier), static_cast<SCENARIO>(9),
+                                   title, "River.scn", 0);
+    struct Case {
+        std::vector<const char*> present;
+        std::vector<std::string> missing;
+    };
+    for (const Case& c :
+         {Case{{"river.map", "home.vxs", "both.vxs"}, {}}, Case{{"home.vxs", "both.vxs"}, {"River.map"}},
+          Case{{"River.map"}, {"home.vxs", "both.vxs"}}}) {
+        SCOPED_TRACE(c.present.front());
+        for (const char* name : {"River.map", "river.map", "home.vxs", "both.vxs"})
+            std::filesystem::remove(folder / name);
+        for (const char* name : c.present) std::ofstream(folder / name) << "x";
+        const size_t boxes = Boxes().size();
+        EXPECT_EQ(VXConnectNetDlg(0, ConnectionInfo("Mago", 9), -1, "", 0, folder.string())
+                      .MissingFiles("River.scn"),
+                  c.missing);
+
+        // A client: stays with every file, else says what it lacks and leaves.
+        fixtures::PayloadLog said{"said", {"ConnectionEvent"}};
+        said.AttachToBus(&fixture.app);
+        VXConnectNetDlg client(0, ConnectionInfo("Mago", 9), -1, "", 0, folder.string());
+        Open(client);
+        if (!c.missing.empty()) fixture.platform.ScriptMessageBox(IDOK);
+        client.OnScenarioChange(river);
+        EXPECT_EQ(client.IsActive(), c.missing.empty());
+        std::vector<std::string> lines;
+        for (const ConnectionEvent& event : said.All<ConnectionEvent>("ConnectionEvent"))
+            lines.push_back(event.name);
+        if (c.missing.empty()) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(Boxes().size(), boxes);
+            client.End(0);
+            continue;
+        }
+        std::string named = c.missing[0];
+        for (size_t i = 1; i < c.missing.size(); ++i) named += ", " + c.missing[i];
+        EXPECT_EQ(lines, std::vector<std::string>{"Mago: " + named +
+                                                  " of this battle is not on my machine: I leave the game."});
+        ASSERT_EQ(Boxes().size(), boxes + 1);
+        EXPECT_EQ(Boxes().back(), "Vexillor: The file " + c.missing[0] +
+                                      " that this battle needs was not found on your machine.");
+
+        // The host cannot choose it either.
+        fixture.platform.ScriptMessageBox(IDOK);
+        VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), 9, "River.scn", 2, folder.string());
+        EXPECT_EQ(host.ScenarioInfo().identity, "");
+        EXPECT_EQ(Boxes().back(), "Vexillor: The scenario you have selected is missing or damaged.");
+    }
 }
 
 TEST_F(GameLobbyTest, AResumedGameStartsOnlyWithItsSavedNumberOfPlayers) {

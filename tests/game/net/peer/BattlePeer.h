@@ -527,6 +527,16 @@ inline int PlayBattlePeer(int argc, char** argv) {
     };
 
     DirectPlayIO* link = nullptr;
+    // The client of a resumed game is asked where its host is; it takes the address proposed, the one the
+    // session settings hold.
+    std::optional<platform::testing::DialogDriver> asked;
+    if (resume && !host) {
+        const HWND mainWindow = MainWindowHandle;
+        asked.emplace(fixture.platform);
+        MainWindowHandle = asked->owner;
+        asked->Then([mainWindow](HWND) { MainWindowHandle = mainWindow; });
+        asked->Click(IDOK);
+    }
     if (!resume) {
         // The battle is loaded and set up on every machine before the link opens: the host's turn control
         // begins it as soon as its client is there.
