@@ -3,7 +3,8 @@
 // battle over loopback. The host's player creates the game and the other joins it at the address typed; the
 // host chooses the battle and gives the visitors' leader to the joiner. The battle is saved automatically on
 // both machines as its first leader begins, without a message box; chat lines sent with Enter go both ways.
-// Both programs are ended and started again; both load the saved game, and the same players resume it; chat
+// Both programs are ended and started again; both load the saved game, the joiner reaches the host at the
+// address it types again (no broadcast), and the same players resume it; chat
 // goes both ways again, and the host's player ends the battle with the Automatic Win of the preferences: both
 // machines show the end and go back to their main menus. The screens of each step are kept in the build's
 // artefacts folder.
@@ -309,6 +310,19 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
         machine->Click({250, 229});
         ASSERT_FALSE(machine->Step({447, 144}).empty()) << machine->name << " did not load the save";
     }
+    // The joiner's new program knows no address: it asks where the host is, as at the first join, and
+    // reaches the host at the address typed, with no broadcast on the local network.
+    ASSERT_FALSE(joiner
+                     .Await([](const Picture& now) {
+                         return Whole(now) && Pixel(now, {200, 193}) == kActiveCaption &&
+                                Pixel(now, {440, 193}) == kActiveCaption;
+                     })
+                     .empty())
+        << "the joiner was not asked for the host's address";
+    joiner.Keep("resumed-address");
+    joiner.Click({320, 241});
+    joiner.Type("127.0.0.1");
+    ASSERT_FALSE(joiner.Keys({"Return"}).empty()) << "the joiner did not reach the host";
     // The host's lobby lists the joiner, back with the saved game.
     ASSERT_FALSE(host.Await([](const Picture& now) {
                          if (!Whole(now)) return false;
