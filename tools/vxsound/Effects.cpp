@@ -65,6 +65,39 @@ Signal Clang(Random& random, float base, float decay) {
     return s;
 }
 
+// Steel meeting steel: a crack of bright noise as the edges meet, a short scrape of one blade along the
+// other, and a few inharmonic partials of the blades, damped by the hands that hold them within a few
+// hundredths of a second.
+Signal SteelHit(Random& r) {
+    Signal s = Burst(r, Filter::HighPass, r.Between(1500, 2600), 0.7f, 0.0003f, r.Between(0.005f, 0.012f));
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(3000, 5500), 1.2f, 0.002f, r.Between(0.015f, 0.035f)),
+          Samples(0.002f), 0.9f);
+    static const float kRatios[] = {1.0f, 1.59f, 2.14f, 2.71f, 3.46f, 4.23f};
+    const float base = r.Between(1300, 2900), decay = r.Between(0.02f, 0.045f);
+    Signal ring(Samples(decay * 5.0f));
+    for (int p = 0; p < 6; ++p) {
+        const float f = base * kRatios[p] * r.Between(0.97f, 1.03f);
+        if (f > kRate * 0.45f) break;
+        const float gain = 0.1f / (1.0f + 0.3f * p), d = decay / (1.0f + 0.3f * p), start = r.Uniform();
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            ring[i] += gain * std::sin(2.0f * kPi * (f * t + start)) * AttackDecay(t, 0.0005f, d);
+        }
+    }
+    MixAt(s, ring, 0);
+    return s;
+}
+
+// A blow on a shield: the dull thud of wood and leather, the knock of its boards, and now and then the
+// ring of its rim or boss.
+Signal ShieldHit(Random& r) {
+    Signal s = Thump(r.Between(90, 150), 55, r.Between(0.03f, 0.05f));
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(350, 800), 1.2f, 0.001f, r.Between(0.02f, 0.04f)), 0, 2.0f);
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(1400, 2400), 2.5f, 0.0005f, 0.008f), 0, 0.8f);
+    if (r.Uniform() < 0.3f) MixAt(s, SteelHit(r), 0, 0.4f);
+    return s;
+}
+
 // A gas bubble in water: a short sine whose pitch rises as it closes.
 Signal Bubble(Random& random, float frequency, float seconds) {
     Signal s(Samples(seconds));
@@ -315,21 +348,35 @@ Signal HorseVoice(Random& r, int variant) {
     }
 }
 
+// An elephant's trumpet: lips buzzing in the long trunk. The call starts rough (air before the buzz, the
+// pitch scraping up from below with a growl at half of it), glides up to its blast, wavers with a vibrato
+// that grows and sags at its end. The buzz brightens as it grows louder, as brass does, and the trunk's
+// resonances shape it; breath hisses through all of it.
 Signal Trumpet(Random& r, float seconds, float f0) {
-    Filter rough(Filter::LowPass, 60, 0.7f);
-    return Voice(
-        r, seconds,
-        [=, &r, &rough](float t) {
-            // A quick rise to the blast, a climb through it and a fall at its end, never quite steady.
-            const float rise = std::min(1.0f, 0.7f + 0.3f * t / 0.1f);
-            const float arc =
-                0.85f + 0.25f * std::sin(kPi * t / seconds) - 0.2f * std::pow(t / seconds, 4.0f);
-            return f0 * rise * arc * (1.0f + 0.6f * rough(r.Bipolar()));
-        },
-        [seconds](float t) {
-            return Swell(seconds, 0.03f, 0.3f)(t) * (0.75f + 0.25f * std::sin(kPi * t / seconds));
-        },
-        kTrunk, 0.5f, 3.0f);
+    Signal s(Samples(seconds));
+    Filter low(Filter::LowPass, f0 * 2, 0.7f), first(Filter::BandPass, r.Between(480, 560), 5.0f),
+        second(Filter::BandPass, r.Between(1150, 1350), 6.0f),
+        third(Filter::BandPass, r.Between(2300, 2700), 7.0f), breath(Filter::BandPass, 2500, 0.8f),
+        wobble(Filter::LowPass, 12, 0.7f);
+    const float vibrato = r.Between(5.0f, 7.0f), onset = r.Between(0.12f, 0.2f);
+    float phase = r.Uniform();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate, x = t / seconds;
+        const float glide = 0.55f + 0.45f * (1.0f - std::exp(-t / (onset * 0.5f)));
+        const float sag = 1.0f - 0.25f * std::pow(x, 3.0f);
+        const float depth = 0.035f * std::min(1.0f, t / 0.4f);
+        const float f =
+            f0 * glide * sag * (1.0f + depth * std::sin(2 * kPi * vibrato * t) + 0.3f * wobble(r.Bipolar()));
+        phase += f / kRate;
+        const float level = Swell(seconds, 0.05f, seconds * 0.3f)(t) * (0.8f + 0.2f * std::sin(kPi * x));
+        if (i % 16 == 0) low.Set(f * (1.5f + 9.0f * level * level), 0.7f);
+        float buzz = low(Saw(phase, f / kRate));
+        if (t < onset) buzz *= 1.0f + 0.7f * (1.0f - t / onset) * std::sin(kPi * phase);  // a growl at half
+        const float voiced = first(buzz) * 1.0f + second(buzz) * 0.8f + third(buzz) * 0.5f;
+        const float air = breath(r.Bipolar()) * (0.12f + 0.4f * std::max(0.0f, 1.0f - t / onset));
+        s[i] = (std::tanh(1.2f * voiced) + air) * level;
+    }
+    return s;
 }
 
 Signal ElephantVoice(Random& r, int variant) {
@@ -393,18 +440,22 @@ Signal ElephantHits(Random& r, int variant) {
     return s;
 }
 
+// A hoof on earth: the dull thud of the ground taking the weight, the earth's own low rustle, and the grit
+// the hoof kicks up, a crack and a few grains after it.
 Signal Hoof(Random& r, float weight) {
-    Signal s = Thump(r.Between(150, 220) / weight, 80 / weight, 0.03f * weight);
-    MixAt(s, Burst(r, Filter::LowPass, 1200, 0.7f, 0.0005f, 0.012f), 0, 0.5f);
+    Signal s = Thump(r.Between(85, 115) / weight, 45 / weight, 0.022f * weight);
+    MixAt(s, Burst(r, Filter::LowPass, r.Between(250, 400) / weight, 0.7f, 0.001f, 0.02f * weight), 0, 1.6f);
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(1500, 3500), 0.8f, 0.0003f, 0.006f), 0, 0.5f);
+    for (int i = 0; i < 4; ++i)
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(2000, 5000), 2.0f, 0.0002f, 0.003f),
+              Samples(r.Between(0.004f, 0.05f)), r.Between(0.1f, 0.3f));
     return s;
 }
 
 Signal HorseClash(Random& r, int variant) {
     Signal s;
     for (int i = 0; i < 10; ++i) MixAt(s, Hoof(r, 1.0f), Samples(r.Uniform() * 1.1f), r.Between(0.4f, 0.8f));
-    for (int i = 0; i < 2 + variant; ++i)
-        MixAt(s, Clang(r, r.Between(700, 1500), r.Between(0.12f, 0.25f)), Samples(r.Between(0.1f, 1.0f)),
-              0.5f);
+    for (int i = 0; i < 2 + variant; ++i) MixAt(s, SteelHit(r), Samples(r.Between(0.1f, 1.0f)), 0.8f);
     Signal neigh;
     Neigh(r, neigh, 0, 0.6f, r.Between(800, 1000));
     MixAt(s, neigh, Samples(r.Between(0.1f, 0.5f)), 0.5f);
@@ -444,7 +495,7 @@ Signal Blows(Random& r, int) {
         const int at = Samples(0.25f * i + r.Between(0.0f, 0.08f));
         MixAt(s, Thump(r.Between(140, 180), 90, 0.05f), at, 1.0f);
         MixAt(s, Burst(r, Filter::BandPass, 900, 1.5f, 0.001f, 0.03f), at, 1.5f);
-        if (i % 2 == 0) MixAt(s, Clang(r, r.Between(1100, 1500), 0.12f), at, 0.35f);
+        MixAt(s, i % 2 == 0 ? SteelHit(r) : ShieldHit(r), at, 0.6f);
     }
     return s;
 }
@@ -511,8 +562,10 @@ Signal Footstep(Random& r, float weight) {
     return s;
 }
 
-// Troops on foot: `soldiers` men each taking `steps` steps in the loop, in step or not, with their gear.
-Signal March(Random& r, int soldiers, int steps, float inStep, float weight, float gear) {
+// Troops on foot: `soldiers` men each taking `steps` steps in the loop, in step (each step moved by up to
+// `inStep` seconds) or not (0), with their gear: `kit` at every step, or else armour at every other one.
+Signal March(Random& r, int soldiers, int steps, float inStep, float weight, float gear,
+             const std::function<Signal(Random&)>& kit = {}) {
     const float seconds = 4.0f;
     PinkNoise pink(r);
     Filter rumble(Filter::LowPass, 300, 0.7f);
@@ -522,19 +575,38 @@ Signal March(Random& r, int soldiers, int steps, float inStep, float weight, flo
         const float phase = inStep > 0.0f ? common : r.Uniform() * seconds / steps;
         Steps(r, loop, steps, phase, inStep > 0.0f ? inStep : 0.03f, 1.0f,
               [weight](Random& r) { return Footstep(r, weight); });
-        if (gear > 0.0f)
+        if (gear > 0.0f && kit)
+            Steps(r, loop, steps, phase + 0.01f, 0.02f, gear, kit);
+        else if (gear > 0.0f)
             Steps(r, loop, steps / 2, phase, 0.05f, gear,
                   [](Random& r) { return Clang(r, r.Between(2500, 4500), 0.05f); });
     }
     return loop;
 }
 
-Signal LightInfantry(Random& r, int variant) {
-    return March(r, 10 + 2 * variant, 8 + 2 * (variant % 2), 0.0f, 1.0f, 0.0f);
+// What light gear makes at each step: the creak of leather and the jingle of a few small bits of metal.
+Signal Jingle(Random& r) {
+    Signal s = Burst(r, Filter::BandPass, r.Between(700, 1100), 4.0f, 0.01f, 0.025f);
+    for (int i = 0; i < 3; ++i) {
+        Signal bit(Samples(0.04f));
+        const float f = r.Between(4500, 7500);
+        for (std::size_t k = 0; k < bit.size(); ++k) {
+            const float t = static_cast<float>(k) / kRate;
+            bit[k] = std::sin(2 * kPi * f * t) * AttackDecay(t, 0.0003f, 0.006f);
+        }
+        MixAt(s, bit, Samples(r.Between(0.0f, 0.03f)), r.Between(0.1f, 0.25f));
+    }
+    return s;
 }
 
+// Light troops march in step, quicker and lighter of foot than the heavy, with leather and jingle.
+Signal LightInfantry(Random& r, int variant) {
+    return March(r, 10 + 2 * variant, 12, 0.018f, 0.8f, 0.35f, Jingle);
+}
+
+// Medium troops march in step too, a little slower and heavier, their kit jingling.
 Signal MediumInfantry(Random& r, int variant) {
-    return March(r, 12 + 2 * variant, 8, 0.0f, 1.2f, 0.08f);
+    return March(r, 12 + 2 * variant, 11, 0.02f, 1.1f, 0.3f, Jingle);
 }
 
 Signal HeavyInfantry(Random& r, int variant) {
@@ -631,39 +703,43 @@ Signal ElephantsWalking(Random& r, int variant) {
     return loop;
 }
 
-// The sound of a melee: a roar of voices and, wrapped into it, blows of the given kinds.
-Signal Melee(Random& r, int clangs, int shields, int spears, int shouts, float roar) {
+// The sound of a melee: a roar of voices over the scuffle of feet and gear and, wrapped into it, exchanges
+// of blows at irregular times, each of one to four quick strokes of steel on steel or on a shield.
+Signal Melee(Random& r, int exchanges, float steel, int spears, int shouts, float roar) {
     const float seconds = 4.0f;
     PinkNoise pink(r);
-    Filter crowd(Filter::BandPass, 700, 0.8f);
+    Filter crowd(Filter::BandPass, 700, 0.8f), scuffle(Filter::BandPass, 2500, 0.5f);
     Signal loop = Bed(seconds, [&](float t) {
-        return crowd(pink()) * roar * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds));
+        const float n = pink();
+        return crowd(n) * roar * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds)) +
+               scuffle(pink()) * 0.25f;
     });
-    auto place = [&](int count, float gain, const std::function<Signal(Random&)>& make) {
-        for (int i = 0; i < count; ++i)
-            MixWrapped(loop, make(r), Samples(r.Uniform() * seconds), gain * r.Between(0.5f, 1.0f));
-    };
-    place(clangs, 0.5f, [](Random& r) { return Clang(r, r.Between(900, 2200), r.Between(0.08f, 0.3f)); });
-    place(clangs / 5, 0.4f, [](Random& r) { return Whoosh(r, 0.15f, 3000, 5000, 8.0f); });  // blade scrapes
-    place(shields, 1.0f, [](Random& r) {
-        Signal s = Thump(r.Between(100, 160), 60, 0.08f);
-        MixAt(s, Burst(r, Filter::BandPass, r.Between(600, 900), 1.5f, 0.001f, 0.05f), 0, 1.5f);
-        return s;
-    });
-    place(spears, 0.6f,
-          [](Random& r) { return Burst(r, Filter::BandPass, r.Between(900, 1300), 5.0f, 0.0005f, 0.02f); });
-    place(shouts, 0.35f, [](Random& r) {
-        return Shout(r, r.Between(0.25f, 0.6f), r.Between(110, 240), r.Between(-0.1f, 0.2f), 2.5f);
-    });
+    for (int e = 0; e < exchanges; ++e) {
+        float at = r.Uniform() * seconds;
+        const int strokes = 1 + r.Below(4);
+        for (int k = 0; k < strokes; ++k) {
+            const Signal hit = r.Uniform() < steel ? SteelHit(r) : ShieldHit(r);
+            MixWrapped(loop, hit, Samples(at), r.Between(0.4f, 1.0f));
+            at = std::fmod(at + r.Between(0.09f, 0.3f), seconds);
+        }
+    }
+    for (int i = 0; i < spears; ++i) {  // a thrust into a shield or a body
+        Signal s = Burst(r, Filter::BandPass, r.Between(900, 1300), 3.0f, 0.0005f, 0.02f);
+        MixAt(s, Thump(r.Between(100, 140), 60, 0.04f), 0, 0.6f);
+        MixWrapped(loop, s, Samples(r.Uniform() * seconds), r.Between(0.3f, 0.6f));
+    }
+    for (int i = 0; i < shouts; ++i)
+        MixWrapped(loop, Shout(r, r.Between(0.25f, 0.6f), r.Between(110, 240), r.Between(-0.1f, 0.2f), 2.5f),
+                   Samples(r.Uniform() * seconds), 0.35f * r.Between(0.5f, 1.0f));
     return loop;
 }
 
 Signal SwordFight(Random& r, int variant) {
-    return Melee(r, 14 + 2 * variant, 5, 2, 6, 0.5f);
+    return Melee(r, 12 + 2 * variant, 0.75f, 2, 6, 0.5f);
 }
 
 Signal ShockFight(Random& r, int variant) {
-    return Melee(r, 4 + variant, 12 + variant, 8, 10, 0.8f);
+    return Melee(r, 14 + variant, 0.3f, 8, 10, 0.8f);
 }
 
 Signal Wading(Random& r, int variant) {
@@ -715,12 +791,65 @@ Signal Ocean(Random& r, int) {
     return loop;
 }
 
+// A bird's call, one of a few kinds: a run of quick falling chirps, a trill, a two-note whistle, or a
+// warble; each a tone whose frequency moves fast.
+Signal BirdCall(Random& r) {
+    Signal s;
+    const float pitch = r.Between(0.85f, 1.2f);
+    // A tone over `seconds` from `from` to `to` Hz, shaped by `shape`, with a frequency wobble.
+    auto tone = [&](float seconds, float from, float to, float wobbleRate, float wobble) {
+        Signal t(Samples(seconds));
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const float x = static_cast<float>(i) / kRate;
+            const float f = pitch * (from + (to - from) * x / seconds) *
+                            (1.0f + wobble * std::sin(2 * kPi * wobbleRate * x));
+            phase += f / kRate;
+            t[i] = std::sin(2 * kPi * phase) * std::pow(Hann(x, seconds), 0.7f);
+        }
+        return t;
+    };
+    switch (r.Below(4)) {
+        case 0:  // chirps
+            for (int k = 0, n = 3 + r.Below(4); k < n; ++k)
+                MixAt(s, tone(0.045f, 4200, 2600, 0, 0), Samples(k * 0.075f), 1.0f - 0.08f * k);
+            break;
+        case 1:  // a trill
+            s = tone(r.Between(0.3f, 0.6f), 5200, 4800, 22.0f, 0.06f);
+            for (std::size_t i = 0; i < s.size(); ++i)
+                s[i] *= 0.5f + 0.5f * std::sin(2 * kPi * 22.0f * static_cast<float>(i) / kRate);
+            break;
+        case 2:  // tee-chu, twice
+            for (int k = 0; k < 2; ++k) {
+                MixAt(s, tone(0.14f, 2900, 3200, 0, 0), Samples(k * 0.4f));
+                MixAt(s, tone(0.12f, 2300, 2100, 0, 0), Samples(k * 0.4f + 0.17f), 0.8f);
+            }
+            break;
+        default:  // a warble
+            s = tone(r.Between(0.5f, 0.8f), 3000, 3400, 11.0f, 0.12f);
+            break;
+    }
+    return s;
+}
+
+// Wind over open land: a band of pink noise whose centre wanders, gusting, over a low rumble; with birds
+// calling at random times, and crickets (`crickets` loud) chirping or cicadas (`cicadas` loud) buzzing in
+// the grass: narrow bands of high sound pulsed many times a second.
 Signal Wind(Random& r, int variant) {
     const float seconds = 10.0f;
     const float centre = 350.0f + 120.0f * variant, q = variant == 2 ? 8.0f : 1.2f + 0.3f * variant;
     const float gustiness = variant == 1 || variant == 4 ? 0.8f : 0.45f;
+    static const struct {
+        int birds;
+        float crickets, cicadas;
+    } kLife[] = {{9, 0.1f, 0.0f}, {5, 0.0f, 0.08f}, {4, 0.0f, 0.12f}, {3, 0.14f, 0.0f}, {7, 0.06f, 0.0f}};
+    const auto life = kLife[variant];
     const float p1 = r.Uniform(), p2 = r.Uniform();
-    Filter band(Filter::BandPass, centre, q), low(Filter::LowPass, 180, 0.7f);
+    Filter band(Filter::BandPass, centre, q), low(Filter::LowPass, 180, 0.7f),
+        cricket(Filter::BandPass, r.Between(4300, 4900), 25.0f),
+        cicada(Filter::BandPass, r.Between(5800, 7000), 6.0f);
+    const float chirpRate = r.Between(1.6f, 2.4f), pulseRate = r.Between(28, 36),
+                buzzRate = r.Between(140, 190);
     PinkNoise pink(r);
     int i = 0;
     Signal loop = Bed(seconds, [&](float t) {
@@ -729,8 +858,22 @@ Signal Wind(Random& r, int variant) {
         const float gust = 1.0f - gustiness * 0.5f * (1.0f + std::sin(2 * kPi * (2 * x + p1 + p2)));
         if (i++ % 16 == 0) band.Set(centre * (1.0f + 0.5f * m), q);
         const float n = pink();
-        return (band(n) * (variant == 2 ? 3.0f : 1.5f) + low(n) * 0.4f * (variant == 4 ? 2.0f : 1.0f)) * gust;
+        float sound =
+            (band(n) * (variant == 2 ? 3.0f : 1.5f) + low(n) * 0.4f * (variant == 4 ? 2.0f : 1.0f)) * gust;
+        if (life.crickets > 0.0f) {  // chirps of three or four pulses
+            const float chirp = std::fmod(t * chirpRate, 1.0f);
+            const float pulses = chirp < 0.12f ? std::max(0.0f, std::sin(2 * kPi * pulseRate * t)) : 0.0f;
+            sound += cricket(r.Bipolar()) * 6.0f * life.crickets * pulses;
+        }
+        if (life.cicadas > 0.0f) {  // a buzz that swells and fades
+            const float swell = 0.6f + 0.4f * std::sin(2 * kPi * 3.0f * x + p1);
+            const float buzz = 0.5f + 0.5f * std::sin(2 * kPi * buzzRate * t);
+            sound += cicada(r.Bipolar()) * 2.0f * life.cicadas * swell * buzz;
+        }
+        return sound;
     });
+    for (int b = 0; b < life.birds; ++b)
+        MixWrapped(loop, BirdCall(r), Samples(r.Uniform() * seconds), r.Between(0.05f, 0.12f));
     return loop;
 }
 

@@ -19,28 +19,6 @@ constexpr int kWidth = 800, kWaveHeight = 48, kSpectrumHeight = 72,
               kRowHeight = kWaveHeight + kSpectrumHeight + 4;
 constexpr int kWindow = 512;
 
-void Fft(std::vector<std::complex<float>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const float angle = -2.0f * 3.14159265f / static_cast<float>(len);
-        const std::complex<float> step(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<float> w(1.0f, 0.0f);
-            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 bool WriteSheet(const std::string& png, const std::vector<std::string>& waves, std::string& error) {

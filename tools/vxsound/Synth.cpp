@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "tools/vxsound/Loudness.h"
 
@@ -144,6 +145,37 @@ void FadeEnds(Signal& signal, float fadeIn, float fadeOut) {
     const int in = std::min(Samples(fadeIn), n), out = std::min(Samples(fadeOut), n);
     for (int i = 0; i < in; ++i) signal[i] *= static_cast<float>(i) / in;
     for (int i = 0; i < out; ++i) signal[n - 1 - i] *= static_cast<float>(i) / out;
+}
+
+void Fft(std::vector<std::complex<float>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const float angle = -2.0f * kPi / static_cast<float>(len);
+        const std::complex<float> step(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<float> w(1.0f, 0.0f);
+            for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+std::vector<double> PowerSpectrum(const float* samples, int n) {
+    std::vector<std::complex<float>> a(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) a[i] = samples[i] * (0.5f - 0.5f * std::cos(2.0f * kPi * i / n));
+    Fft(a);
+    std::vector<double> power(static_cast<std::size_t>(n / 2 + 1));
+    for (int k = 0; k <= n / 2; ++k) power[k] = std::norm(a[k]);
+    return power;
 }
 
 Signal CloseLoop(const Signal& signal, int length, int overlap) {

@@ -3,6 +3,7 @@
 // another, bringing it to a peak level, and making a loop's end run into its start without a click.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -93,5 +94,11 @@ void FadeEnds(Signal& signal, float fadeIn, float fadeOut);
 // Makes a loop of `length` samples from a signal at least `length` + `overlap` long: its last `overlap`
 // samples are blended into its first ones with equal power, so the end runs into the start.
 Signal CloseLoop(const Signal& signal, int length, int overlap);
+
+// The discrete Fourier transform in place, of a power-of-two number of values.
+void Fft(std::vector<std::complex<float>>& a);
+// The power of each frequency of `n` (a power of two) samples from `samples` under a Hann window: n / 2 + 1
+// values, the k-th at k * rate / n Hz.
+std::vector<double> PowerSpectrum(const float* samples, int n);
 
 }  // namespace vxsound
