@@ -74,6 +74,8 @@ class TextTile : public Tile {
     // Replaces the text; the tile is not redrawn.
     void SetText(const std::string& newText) { text = newText; }
     std::string GetText() const { return text; }
+    // The width of the text in the tile's font.
+    int16_t TextWidth() { return font.TextWidth(text); }
     int16_t GetId() const { return id; }
     Point GetPlacement() const { return placement; }
 

@@ -23,7 +23,9 @@ constexpr uint32_t kDetailLevelText = 123, kPercentageText = 124, kTqRoutingText
 constexpr int kTitleY = 30, kFirstLineY = 75, kFirstSideX = 46, kSecondSideX = 310;
 constexpr int kDetailTitleX = 170, kDetailTitleY = 52, kDetailX = 28;
 constexpr int kTableX = 18, kTableY = 275, kTableWidth = 310, kTableHeight = 132;
-constexpr LONG kTableTabs[] = {2835, 3240, 3645, 4050};
+// TQ, Hits, Elim. and the rout points: each column as wide as its heading in the dialog font and a blank, on
+// the smallest page, under its heading; the name takes what is left before them.
+constexpr LONG kTableTabs[] = {2460, 2820, 3285, 3855};
 // The table and its tab stops are placed for a page of 197 x 289 template units at 1.75 x 1.625 pixels a
 // unit; a page laid out narrower or lower takes them in proportion, as its headings, which stand where the
 // template puts them on the page as laid out.
@@ -79,6 +81,18 @@ std::vector<TableLine> TableLines(const List<Combat*>& units, const List<Leader*
                 {one->Name().substr(0, ArmyDetailsDlg::kNameLength), "\t-\t-" + eliminated(*one) + "\n"});
     }
     return lines;
+}
+
+// A table position in twips, in the table's pixels.
+int TwipsToPixels(LONG twips) {
+    return MulDiv(twips, 96, 1440);
+}
+
+// The longest start of `name` that is no wider than `room` in the font of `text`, without blanks at its end.
+std::string FittedName(const shell::PageText& text, const std::string& name, int room) {
+    std::string fitted = name;
+    while (!fitted.empty() && (text.Width(fitted) > room || fitted.back() == ' ')) fitted.pop_back();
+    return fitted;
 }
 
 }  // namespace
@@ -215,10 +229,42 @@ void ArmyDetailsDlg::OnInitDialog() {
     ShowWindow(table, SW_SHOW);
 }
 
-void ArmyDetailsDlg::FillTable() {
+std::vector<std::vector<shell::PlacedText>> ArmyDetailsDlg::TableCells(const shell::PageText& bold) const {
+    const std::vector<LONG> stops = TableTabs(GetWidth());
+    // A name ends a gap before the column after it, so that the two never run together.
+    const int nameRoom = TwipsToPixels(stops.front()) - bold.Gap();
+    std::vector<std::vector<shell::PlacedText>> rows;
     for (const TableLine& line : TableLines(units, leaders)) {
-        Replace(table, line.name, true);
-        Replace(table, line.rest, false);
+        std::vector<shell::PlacedText> row{bold.Place(0, 0, FittedName(bold, line.name, nameRoom))};
+        size_t column = 0;
+        for (size_t at = line.rest.find('\t'); at != std::string::npos && column < stops.size(); ++column) {
+            const size_t next = line.rest.find_first_of("\t\n", at + 1);
+            row.push_back(
+                bold.Place(TwipsToPixels(stops[column]), 0, line.rest.substr(at + 1, next - at - 1)));
+            at = next != std::string::npos && line.rest[next] == '\t' ? next : std::string::npos;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<shell::PlacedText> ArmyDetailsDlg::HeadingTexts() const {
+    std::vector<shell::PlacedText> texts;
+    for (TextTile* heading : TextTiles())
+        texts.push_back({heading->GetX(), heading->GetY(), heading->TextWidth(), heading->GetText()});
+    return texts;
+}
+
+void ArmyDetailsDlg::FillTable() {
+    std::vector<std::vector<shell::PlacedText>> cells;
+    {
+        const shell::PageText bold(GetWingDC(), shell::PageText::Face::kBold);
+        cells = TableCells(bold);
+    }
+    const std::vector<TableLine> lines = TableLines(units, leaders);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Replace(table, cells[i].front().text, true);
+        Replace(table, lines[i].rest, false);
     }
     SendMessage(table, EM_SETSEL, 0, -1);
     PARAFORMAT paragraph{};

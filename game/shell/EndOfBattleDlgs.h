@@ -79,6 +79,13 @@ class ArmyDetailsDlg : public Dialog {
     // or as far left as keeps the longest inside the page.
     std::vector<shell::PlacedText> SummaryTexts(const shell::PageText& text, int width) const;
 
+    // The table's cells, line by line, where the table lays them out from its text's left edge: the name,
+    // cut to what ends a gap before the first tab stop in the table's bold font (`bold`), then each
+    // further cell at its tab stop.
+    std::vector<std::vector<shell::PlacedText>> TableCells(const shell::PageText& bold) const;
+    // The column headings where the page shows them, each as wide as its text.
+    std::vector<shell::PlacedText> HeadingTexts() const;
+
     const std::string& Title() const { return title; }
     HWND Table() const { return table; }
 

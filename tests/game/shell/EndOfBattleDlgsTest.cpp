@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@
 #include "framework/bus/Bus.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/rules/RulesMessages.h"
+#include "game/rules/UnitTypeTable.h"
 #include "game/shell/DialogText.h"
 #include "game/shell/EndOfBattleDlgs.h"
+#include "platform/core/backend.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/GlyphFiles.h"
@@ -211,6 +214,64 @@ TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNu
         });
         EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
     }
+}
+
+// The army's page with every unit type's name, some of them fallen, on the smallest screen and on a large
+// one, in the game's own dialog font: the headings stand clear of each other, and on each line of the table
+// the name ends before the column after it and every figure stands clear of the next, inside the table.
+TEST_F(EndOfBattleTest, TheArmysHeadingsAndTableColumnsStandApartForTheLongestNames) {
+    app->SetPalette(nullptr);
+    app.reset();
+    const std::filesystem::path folder = data.primary();
+    std::filesystem::copy_file(std::filesystem::path(VX_GAME_DATA) / "sans2.vxs", folder / "sans2.vxs");
+    std::ofstream(folder / "tesselfile.map", std::ios::binary)
+        << fixtures::IndexFile({{"sans2.vxs", "MS Sans Serif 2"},
+                                {"glyphs.vxs", "Chiseled Text"},
+                                {"buttons.vxs", "DialogButtons"},
+                                {"dialogs.vxs", "Dialog Bitmaps"},
+                                {"logos.vxs", "Company Logos"}});
+    app.emplace();
+    app->SetPalette(&palette);
+    std::vector<std::unique_ptr<doubles::StubCombat>> owned;
+    List<Combat*> units;
+    for (const rules::UnitTypeRow& type : rules::kUnitTypeTable) {
+        doubles::UnitOptions options;
+        options.name = type.name;
+        options.tq = 10;
+        options.hits = 10;
+        owned.push_back(std::make_unique<doubles::StubCombat>(options));
+        owned.back()->SetRemovedFromPlay(owned.size() % 2 == 0 ? 1 : 0);
+        units.Append(owned.back().get());
+    }
+    const List<Leader*> leaders;
+    for (const RECT screen : {platform::kHeadlessScreen, RECT{0, 0, 1280, 1024}}) {
+        platform::SetScreenArea(screen, screen);
+        const std::string size = std::to_string(screen.right) + " x " + std::to_string(screen.bottom);
+        EndTurnDlg overview(&results);
+        std::unique_ptr<ArmyDetailsDlg> details;
+        driver.Then([&](HWND window) {
+            SendMessage(window, WM_COMMAND, MAKEWPARAM(EndTurnDlg::kFirstArmy, BN_CLICKED), 0);
+            details = std::make_unique<ArmyDetailsDlg>(&overview, units, leaders);
+            driver.Then([&](HWND) {
+                const shell::PageText bold(details->GetWingDC(), shell::PageText::Face::kBold);
+                // The dialog font moves its pen 3 pixels for a blank.
+                shelltest::ExpectTextsFitThePage(details->HeadingTexts(), details->GetWidth(),
+                                                 bold.LineHeight(), "headings on " + size, 3);
+                RECT inside{};
+                GetClientRect(details->Table(), &inside);
+                const auto rows = details->TableCells(bold);
+                EXPECT_EQ(rows.size(), rules::kUnitTypeTable.size());
+                for (const std::vector<shell::PlacedText>& row : rows)
+                    shelltest::ExpectTextsFitThePage(row, inside.right, bold.LineHeight(), "table on " + size,
+                                                     bold.Width(" "));
+            });
+            driver.Click(IDOK);
+            EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
+            PostMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
+    }
+    platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
 }
 
 TEST_F(EndOfBattleTest, TheEndOfGameShowsTheNationsPictureAndEveryButtonButOverviewCloses) {
