@@ -11,6 +11,8 @@ constexpr const char* kStatusBarGroup = "sbArt";
 constexpr int kLeastFreeWidth = 200;
 // A pane's text stands this far left of where its separator and the bar's text origin would put it.
 constexpr int kPaneTextShift = 20;
+// The bar reaches this far below its last line, past the lower rim of the well the lines stand in.
+constexpr int kLinesBottomMargin = 4;
 
 // The item of the bar's group and its width, taken locked; released when it goes.
 class Piece {
@@ -52,14 +54,17 @@ WindowsStatusBar::WindowsStatusBar(const std::string& containerName, HWND parent
       WindowsWindow(Point(0, 0), Dim(0, 0), nullptr, nullptr, nullptr, name.c_str()),
       art(containerName),
       textOrigin(textOrigin) {
-    {
-        const Piece left(art, "left");
-        height = left ? left->GetHeight() : 0;
-    }
     SetBkMode(wingDC, TRANSPARENT);
     font = CreateFont(-MulDiv(8, GetDeviceCaps(wingDC, LOGPIXELSY), 72), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0,
                       0, 0, "MS Sans Serif");
     previousFont = SelectObject(wingDC, font);
+    {
+        // As high as its art, and never too low for its lines: a line below the bar's edge is never seen.
+        // Without its art (damaged) the bar has no height.
+        const Piece left(art, "left");
+        const int lines = textOrigin.y + lineCount * LineHeight() + kLinesBottomMargin;
+        height = static_cast<int16_t>(left ? std::max<int>(left->GetHeight(), lines) : 0);
+    }
     Create(Dim(0, 0), "GenericWindow", WS_CHILD | WS_VISIBLE, parent);
 }
 
@@ -89,6 +94,12 @@ void WindowsStatusBar::AddPane(BusMessage id, int16_t width, const std::vector<s
     StatusBar::AddPane(id, static_cast<int16_t>(width + PieceWidth(art, "separator")), texts);
 }
 
+int WindowsStatusBar::LineHeight() {
+    SIZE letter{};
+    GetTextExtentPoint(wingDC, "A", 1, &letter);
+    return letter.cy;
+}
+
 int16_t WindowsStatusBar::FreeWidth() {
     const int between = GetWidth() - PieceWidth(art, "left") - PieceWidth(art, "right");
     return static_cast<int16_t>(std::min(between, std::max(kLeastFreeWidth, between - panesWidth)));
@@ -100,17 +111,16 @@ void WindowsStatusBar::DrawBar() {
     const int rightEdge = width - right.Width();
     const int free = FreeWidth();
 
-    // Without its centre piece (damaged art) the bar is cleared, so that texts do not pile up.
-    if (!centre) Window::Clear();
+    // Without its centre piece (damaged art), or with art lower than the bar, the bar is cleared, so that
+    // texts do not pile up.
+    if (!centre || !left || left->GetHeight() < GetHeight()) Window::Clear();
     if (left) Draw(Point(0, 0), *left, 1);
     if (centre.Width() > 0)
         for (int x = left.Width(); x < rightEdge; x += centre.Width())
             Draw(Point(static_cast<int16_t>(x), 0), *centre, 1);
     if (right && left.Width() < rightEdge) Draw(Point(static_cast<int16_t>(rightEdge), 0), *right, 1);
 
-    SIZE letter{};
-    GetTextExtentPoint(wingDC, "A", 1, &letter);
-    const int lineHeight = letter.cy;
+    const int lineHeight = LineHeight();
     // Each text ends where the next pane's separator starts (the right cap after the last), so that no
     // text runs into the pane beside it.
     auto separatorAt = [&](std::size_t k) { return k < panes.size() ? panes[k]->X() + free : rightEdge; };

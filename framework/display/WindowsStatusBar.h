@@ -14,8 +14,9 @@
 
 class WindowsStatusBar : public StatusBar, public WindowsWindow {
   public:
-    // A child window of `parent`, 0 x 0 at (0, 0) until the frame lays it out, as high as the item "left";
-    // the bar's lines start at `textOrigin`.
+    // A child window of `parent`, 0 x 0 at (0, 0) until the frame lays it out, as high as the item "left"
+    // or, when that is lower, as its lines starting at `textOrigin` and a small margin below them; without
+    // that item, 0.
     WindowsStatusBar(const std::string& containerName, HWND parent, Point textOrigin, int16_t lineCount,
                      const std::string& name = "Unnamed WindowsStatusBar");
     // Gives the device context its font back; the bar's own window stays with its parent.
@@ -43,6 +44,9 @@ class WindowsStatusBar : public StatusBar, public WindowsWindow {
     int16_t FreeWidth();
 
   private:
+    // The height of one of the bar's lines in its font.
+    int LineHeight();
+
     Tessel<Bitmap> art;
     Point textOrigin;
     HFONT font = nullptr;

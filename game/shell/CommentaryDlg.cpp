@@ -7,6 +7,8 @@
 
 #include "framework/bus/FrameworkMessages.h"
 #include "framework/bus/WinApp.h"
+#include "framework/display/MainWindow.h"
+#include "framework/display/StatusBar.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/rules/RulesMessages.h"
@@ -177,6 +179,13 @@ void CommentaryDlg::OnCloseGame() {
     if (IsActive()) End(0);
 }
 
+int CommentaryDlg::BottomMargin() {
+    const auto* frame =
+        GlobalApplication ? dynamic_cast<::MainWindow*>(GlobalApplication->MainWindow()) : nullptr;
+    const StatusBar* bar = frame != nullptr ? frame->GetStatusBar() : nullptr;
+    return std::max(kBottomMargin, bar != nullptr ? static_cast<int>(bar->GetHeight()) : 0);
+}
+
 void CommentaryDlg::OnInitDialog() {
     visible = 1;
     static_cast<void>(DirectQuery(msg::CheckMenuItem, BusMessage(kShowCommand)));
@@ -190,7 +199,7 @@ void CommentaryDlg::OnInitDialog() {
         width = outer.right - outer.left;
         height = outer.bottom - outer.top;
         x = screenWidth - width;
-        y = screenHeight - height - kBottomMargin;
+        y = screenHeight - height - BottomMargin();
         shell::WritePlacement(kPlacement, {{"X", x}, {"Y", y}, {"W", width}, {"H", height}});
     }
     MoveWindow(GetHwnd(), x, y, width, height, TRUE);

@@ -19,6 +19,9 @@ class CommentaryDlg : public Dialog {
     static constexpr int16_t kTextBox = 101;
     static constexpr int kSavedLines = 20;
     static constexpr int kBottomMargin = 20;
+    // How far above the screen's bottom edge the window opens when no place was stored: 20 pixels, or the
+    // frame's status bar's height when that is more, so that the window leaves the bar's texts in sight.
+    static int BottomMargin();
     static constexpr COLORREF kBlack = RGB(0, 0, 0);
 
     // A piece of text in one format.

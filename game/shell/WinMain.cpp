@@ -72,7 +72,10 @@ bool MemoryReserveHeld() {
 namespace {
 
 constexpr uint32_t kFrameTitleString = 1;
-constexpr int16_t kPaneWidth = 150;
+// The leader's pane (his name, his initiative and orders) and the unit's (its name, TQ, hits and size) hold
+// what their second lines tell in the bar's font; on a 640 pixels wide screen the bar's own text keeps room
+// for its longest second line, a missile unit's supply and range with the hex's number and elevation.
+constexpr int16_t kLeaderPaneWidth = 100, kUnitPaneWidth = 140;
 
 // The game's frame around the application: the main window with the status bar across its bottom and the
 // battle toolbar across its top, made before the run and deleted after it, before the application.
@@ -85,8 +88,8 @@ class GameFrame {
         app.SetMainWindow(window.get());
         statusBar = std::make_unique<WindowsStatusBar>("StatusBarArt", window->GetHwnd(), Point(20, 11), 2,
                                                        "VX Status Bar");
-        statusBar->AddPane(BusMessage(1), kPaneWidth);
-        statusBar->AddPane(BusMessage(2), kPaneWidth);
+        statusBar->AddPane(BusMessage(1), kLeaderPaneWidth);
+        statusBar->AddPane(BusMessage(2), kUnitPaneWidth);
         statusBar->AttachToBus(&app);
         window->SetStatusBar(statusBar.get());
         toolbar = std::make_unique<VXToolbar>(window->GetHwnd());

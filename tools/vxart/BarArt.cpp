@@ -37,7 +37,7 @@ vximageset::Picture Mirror(bool mirrored) {
     return canvas.Picture();
 }
 
-constexpr int kBarHeight = 24;
+constexpr int kBarHeight = 42;
 constexpr int kCapWidth = 20;
 
 // The stone of the bar: a dark line where it meets the window above, a lit edge, and a face shaded down.

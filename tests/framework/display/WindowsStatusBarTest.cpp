@@ -14,6 +14,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/WindowsStatusBar.h"
 #include "platform/display/screen.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/CaseNames.h"
 #include "tests/fixtures/Recorder.h"
@@ -272,6 +273,33 @@ TEST_F(StatusBarWindowTest, TextsFromTheProgramAndTheBusReachTheScreen) {
     EXPECT_GE(onScreen().back(), 246);
     sender.DetachFromBus();
     bar->DetachFromBus();
+}
+
+// A bar of two lines from y = 11 on art 20 high: the bar is made as high as its lines, and the second
+// line of its own text and of each pane shows on it, below the first.
+TEST_F(StatusBarWindowTest, ABarIsAsHighAsTheLinesItHoldsOnArtLowerThanThem) {
+    WindowsStatusBar bar("Bar Pieces", frame.GetHwnd(), Point(24, 11), 2);
+    bar.AddPane(BusMessage(1), 60);
+    MoveWindow(bar.GetHwnd(), 0, 0, 400, bar.GetHeight(), TRUE);
+    bar.SetText("Ave", 1);
+    bar.SetText("Vale", 2);
+    bar.OnSetItemText(SetTextData(BusMessage(1), "Unit", 1));
+    bar.OnSetItemText(SetTextData(BusMessage(1), "TQ 7", 2));
+    fixture.platform.DispatchPending();
+    SIZE letter{};
+    GetTextExtentPoint(bar.GetWingDC(), "A", 1, &letter);
+    const int line = letter.cy;
+    EXPECT_GE(bar.GetHeight(), 11 + 2 * line);
+    ASSERT_EQ(bar.GetSize().height, bar.GetHeight());
+    const int pane = bar.GetWidth() - kCap - 60 - kSeparatorWidth;
+    for (const auto& [left, right] : {std::pair{0, pane}, std::pair{pane, 400}})
+        for (int row = 0; row < 2; ++row) {
+            int ink = 0;
+            for (int x = left; x < right; ++x)
+                for (int y = 11 + row * line; y < 11 + (row + 1) * line && y < bar.GetSize().height; ++y)
+                    ink += PixelAt(bar, x, y) == kText ? 1 : 0;
+            EXPECT_GT(ink, 0) << "line " << row + 1 << " from x = " << left;
+        }
 }
 
 TEST_F(StatusBarWindowTest, ABarWithoutItsPiecesIsClearedAndHasNoHeight) {

@@ -44,7 +44,7 @@ order Line defend 5
 )field";
 
 // The running commentary's close box, where it opens over the map.
-constexpr POINT kCommentaryClose{625, 266};
+constexpr POINT kCommentaryClose{625, 244};
 
 // The tool bar's zoom buttons: Zoom In, Normal and Zoom Out.
 constexpr POINT kZoomIn{514, 53}, kNormal{543, 53}, kZoomOut{571, 53};

@@ -60,7 +60,7 @@ TEST_F(BattleByClicks, ASkirmishIsPlayedByClicksThroughEveryDialogToItsEndAndBac
                     Click({101, 447});  // Close
                 break;
             case Seen::kCombatResults:
-                Click({237, 433});  // Close
+                Click({237, 415});  // Close
                 break;
             case Seen::kGameOverview:
                 if (kept.count(Seen::kArmyDetails) == 0)

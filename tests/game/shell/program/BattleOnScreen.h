@@ -113,7 +113,7 @@ inline Seen Recognise(const Picture& screen) {
     // A dialog with its caption active lies above the others.
     const std::pair<Seen, Caption> captions[] = {
         {Seen::kEliteInitiative, {32, 189, 458}}, {Seen::kLeadersInitiative, {191, 193, 447}},
-        {Seen::kCombatResults, {223, 3, 473}},    {Seen::kOverallCombatResults, {265, 3, 200}},
+        {Seen::kCombatResults, {205, 3, 473}},    {Seen::kOverallCombatResults, {265, 3, 200}},
         {Seen::kArmyDetails, {8, 176, 471}},      {Seen::kGameOverview, {113, 90, 550}},
     };
     for (const auto& [seen, caption] : captions)

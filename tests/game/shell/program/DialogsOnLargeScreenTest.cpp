@@ -108,10 +108,10 @@ TEST_P(DialogsOnLargeScreen, UnitDetailsAndACombatsResultsLieOnTheScreenWhereThe
     const auto page = AwaitDialog(std::chrono::seconds(20), list);
     ASSERT_TRUE(page) << "the combat's results page never showed";
     ExpectOnTheScreen(*page, "combat-results");
-    // The page stands at the bottom left of the map window, above the status bar.
+    // The page stands at the bottom left of the map window, above the status bar (42 pixels high).
     EXPECT_LE(page->second.left, 3);
-    EXPECT_LE(page->second.bottom, screenBox.bottom - 18);
-    EXPECT_GE(page->second.bottom, screenBox.bottom - 40);
+    EXPECT_LE(page->second.bottom, screenBox.bottom - 42);
+    EXPECT_GE(page->second.bottom, screenBox.bottom - 60);
     const std::optional<int> status = EndBy(SIGINT);
     ASSERT_TRUE(status.has_value()) << "the program did not end on SIGINT with a battle open";
 }
