@@ -1420,7 +1420,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
         case WM_NCLBUTTONDBLCLK:
-            if (wParam == HTCAPTION && IsIconic(window)) SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            // A double click on the caption restores an icon, and maximises or restores a window that has a
+            // maximise box.
+            if (wParam == HTCAPTION && (IsIconic(window) || HasStyle(window, WS_MAXIMIZEBOX)))
+                SendMessage(window, WM_SYSCOMMAND,
+                            IsIconic(window) || IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, lParam);
             // On a window's own scroll bar a quick second press is a press: each steps the bar.
             if (wParam == HTVSCROLL || wParam == HTHSCROLL)
                 return SendMessage(window, WM_NCLBUTTONDOWN, wParam, lParam);

@@ -223,6 +223,36 @@ TEST_F(GeometryTest, AnOwnerActivatedStaysBelowTheWindowsItOwns) {
     EXPECT_EQ(stranger, WindowFromPoint(POINT{50, 200}));
 }
 
+// The frame restored and maximised again from its caption's boxes, or by a double click on its caption,
+// keeps the window it owns above it, where the pointer finds it; a caption without a maximise box does not
+// change its window's size on a double click.
+TEST_F(GeometryTest, AFrameRestoredAndMaximisedKeepsItsOwnedWindowAbove) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    const RECT screen = platform::UsableScreenArea();
+    HWND owned =
+        Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, screen.right - 150, screen.bottom - 150, 100, 100, frame);
+    const POINT inOwned{screen.right - 100, screen.bottom - 100};
+    ASSERT_EQ(owned, WindowFromPoint(inOwned));
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    const POINT caption{rect.left + 60, rect.top + GetSystemMetrics(SM_CYCAPTION) / 2};
+    SendMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(frame));
+    SendMessage(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(frame));
+    EXPECT_EQ(owned, WindowFromPoint(inOwned)) << "after Restore and Maximise";
+    for (bool zoomed : {false, true}) {
+        SendMessage(frame, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.x, caption.y));
+        EXPECT_EQ(zoomed, IsZoomed(frame) != FALSE);
+        EXPECT_EQ(owned, WindowFromPoint(inOwned))
+            << (zoomed ? "maximised" : "restored") << " by a double click";
+    }
+    GetWindowRect(owned, &rect);
+    SendMessage(owned, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(rect.left + 10, rect.top + 5));
+    EXPECT_FALSE(IsZoomed(owned)) << "no maximise box";
+}
+
 TEST_F(FrameAndChildTest, MinimiseMaximiseAndRestore) {
     RECT client;
     GetClientRect(frame, &client);
