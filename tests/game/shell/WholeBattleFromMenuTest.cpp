@@ -14,6 +14,7 @@
 #include "game/model/Leader.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/ArmyRoutDlg.h"
+#include "game/shell/EndOfBattleDlgs.h"
 #include "game/shell/StartGameDlg.h"
 #include "game/shell/VXApp.h"
 #include "game/shell/VXPreferences.h"
@@ -31,7 +32,8 @@ namespace {
 
 constexpr int16_t kFinishLeader = 224;
 // The leader-control dialog's buttons: the first side's Player, the second side's Computer.
-constexpr int16_t kFirstSidePlayer = 104, kSecondSideComputer = 105;
+constexpr int16_t kFirstSideComputer = 103, kFirstSidePlayer = 104, kSecondSideComputer = 105,
+                  kSecondSidePlayer = 106;
 
 // What the scripted player did and saw.
 struct Player {
@@ -45,6 +47,12 @@ struct Player {
     int finishedLeaders = 0;
     int turnsSeen = 0;
     bool endOfGame = false;
+    // The side he leads, and the one-shot option he takes at his leader's first orders, if any.
+    bool leadsFirst = true;
+    std::optional<VXPreferences::Field> automatic;
+    bool automaticTaken = false;
+    // What the end of the game showed: 1 victory, 0 defeat.
+    std::optional<int16_t> victory;
 };
 Player player;
 
@@ -73,8 +81,8 @@ void Answer(HWND dialog) {
                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 101)));
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (caption == "Leader Control") {
-        SendMessage(dialog, WM_COMMAND, kFirstSidePlayer, 0);
-        SendMessage(dialog, WM_COMMAND, kSecondSideComputer, 0);
+        SendMessage(dialog, WM_COMMAND, player.leadsFirst ? kFirstSidePlayer : kFirstSideComputer, 0);
+        SendMessage(dialog, WM_COMMAND, player.leadsFirst ? kSecondSideComputer : kSecondSidePlayer, 0);
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (caption == "Army Rout Levels and Deployment") {
         // Hard: the player's army breaks sooner.
@@ -82,6 +90,8 @@ void Answer(HWND dialog) {
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (caption == "End Of Game") {
         player.endOfGame = true;
+        if (const auto* end = dynamic_cast<const EndOfGameDlg*>(Dialog::FromWindow(dialog)))
+            player.victory = end->Victory();
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (caption == "Game Overview") {
         ++player.turnsSeen;
@@ -112,6 +122,14 @@ void Look(HWND, UINT, UINT_PTR, DWORD) {
     for (Leader* leader : app->LogicalLayer()->Leaders()) {
         if (leader->IsActive() == 0 || leader->IsComputerControlled() != 0 || leader->IsFinished() != 0)
             continue;
+        if (player.automatic && !player.automaticTaken) {
+            // Preferences with the option checked, and OK.
+            player.automaticTaken = true;
+            VXPreferences edited = app->Preferences();
+            edited[*player.automatic] = 1;
+            app->ApplyPreferences(true, edited);
+            return;
+        }
         ++player.finishedLeaders;
         SendMessage(MainWindowHandle, WM_COMMAND, kFinishLeader, 0);
         return;
@@ -176,5 +194,50 @@ TEST_F(WholeBattleFromMenu, TheComputerAndAScriptedPlayerFightABattleToItsEndAnd
     EXPECT_EQ(MainWindowHandle, nullptr);
     AppInstance = nullptr;
 }
+
+struct AutomaticEnd {
+    const char* name;
+    bool leadsFirst;
+    VXPreferences::Field option;
+    int16_t victory;
+};
+
+class AutomaticEndFromMenu : public WholeBattleFromMenu,
+                             public ::testing::WithParamInterface<AutomaticEnd> {};
+
+// Automatic Win or Automatic Loss taken in the preferences at the player's first orders ends the battle at
+// once, won or lost for the side he leads, whichever it is; the end of the game shows it.
+TEST_P(AutomaticEndFromMenu, EndsTheBattleWonOrLostForTheSideThePlayerLeads) {
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    Install();
+    player = Player{};
+    player.driver = &driver;
+    player.leadsFirst = GetParam().leadsFirst;
+    player.automatic = GetParam().option;
+    driver.Then(&Answer);
+    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
+
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
+
+    std::string seen;
+    for (const std::string& dialog : player.dialogs) seen += " [" + dialog + "]";
+    EXPECT_TRUE(player.automaticTaken) << seen;
+    EXPECT_EQ(player.finishedLeaders, 0) << "the battle ended at the player's first orders";
+    ASSERT_TRUE(player.victory.has_value()) << seen;
+    EXPECT_EQ(*player.victory, GetParam().victory);
+    EXPECT_EQ(player.mainMenus, 2) << seen;
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
+    AppInstance = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, AutomaticEndFromMenu,
+    ::testing::Values(AutomaticEnd{"WinLeadingTheFirstSide", true, VXPreferences::AutomaticWin, 1},
+                      AutomaticEnd{"LossLeadingTheFirstSide", true, VXPreferences::AutomaticLoss, 0},
+                      AutomaticEnd{"WinLeadingTheSecondSide", false, VXPreferences::AutomaticWin, 1},
+                      AutomaticEnd{"LossLeadingTheSecondSide", false, VXPreferences::AutomaticLoss, 0}),
+    [](const ::testing::TestParamInfo<AutomaticEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
