@@ -33,34 +33,52 @@ struct SubscriptionsOf : Bus {
     }
 };
 
-// Answers the question named, the first time it is asked, as a relay waiting on the peers does: meanwhile
-// the close of the battle comes (posted here) and is delivered. `close`, when given, closes the battle as the
-// game does; the battle's own bus needs none.
-class CloseWhileAnswering : public Component {
+// Does `act` while it answers the question named, the first time it is asked, as a relay waiting on the
+// peers handles whatever comes meanwhile.
+class ActWhileAnswering : public Component {
   public:
-    explicit CloseWhileAnswering(std::string question, std::function<void()> close = {})
-        : Component("closing peer"), question(std::move(question)), close(std::move(close)) {}
+    ActWhileAnswering(std::string question, std::function<void()> act)
+        : Component("closing peer"), question(std::move(question)), act(std::move(act)) {}
 
-    void RegisterHandlers() override {
-        SubscribeNamed(question, &CloseWhileAnswering::OnQuestion);
-        if (close) Subscribe<&CloseWhileAnswering::OnCloseGame>(msg::CloseGame);
-    }
+    void RegisterHandlers() override { SubscribeNamed(question, &ActWhileAnswering::OnQuestion); }
 
     bool asked = false;
 
   private:
     static ContainerBase* OnQuestion(void* object, int32_t id, const ContainerBase*) {
-        auto* self = static_cast<CloseWhileAnswering*>(static_cast<Component*>(object));
+        auto* self = static_cast<ActWhileAnswering*>(static_cast<Component*>(object));
         // The posts of the same name (the commentary's) are not questions.
         if (MessageKindOf(id) == POST_KIND || self->asked) return nullptr;
         self->asked = true;
-        self->Post(msg::CloseGame);
-        GlobalApplication->RunAllTasks();
+        self->act();
         return nullptr;
     }
-    void OnCloseGame() { close(); }
 
     std::string question;
+    std::function<void()> act;
+};
+
+// Answers the question named as ActWhileAnswering does: meanwhile the close of the battle comes (posted
+// here) and is delivered. `close`, when given, closes the battle as the game does; the battle's own bus
+// needs none.
+class CloseWhileAnswering : public ActWhileAnswering {
+  public:
+    explicit CloseWhileAnswering(std::string question, std::function<void()> close = {})
+        : ActWhileAnswering(std::move(question),
+                            [this] {
+                                Post(msg::CloseGame);
+                                GlobalApplication->RunAllTasks();
+                            }),
+          close(std::move(close)) {}
+
+    void RegisterHandlers() override {
+        ActWhileAnswering::RegisterHandlers();
+        if (close) Subscribe<&CloseWhileAnswering::OnCloseGame>(msg::CloseGame);
+    }
+
+  private:
+    void OnCloseGame() { close(); }
+
     std::function<void()> close;
 };
 

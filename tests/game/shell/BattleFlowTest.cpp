@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/bus/MessageRegistry.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/control/payloads/LeaderMessages.h"
+#include "game/model/Leader.h"
 #include "game/presentation/VXPhysicalLayer.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/UnitTypeTable.h"
@@ -19,6 +25,7 @@
 #include "game/shell/SavedGame.h"
 #include "game/shell/ShellMessages.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/game/rules/ClosingPeer.h"
 #include "tests/game/shell/BoxAnswers.h"
 #include "tests/game/shell/DialogApp.h"
 
@@ -351,6 +358,72 @@ TEST_F(SavedBattleOpenTest, ASavedGameOfWhichAnyOwnerRefusesItsBlockIsRefusedWho
             EXPECT_TRUE(after == nullptr || !after->IsActive());
             EXPECT_EQ(after != nullptr ? after->RestoredText() : std::string(), commentaryBefore);
         }
+    }
+}
+
+// However a battle is closed while one of its leaders waits on a question (the player's Close, or the game's
+// end, which the host's end and a lost host bring), the game comes back to its main menu with nothing of the
+// battle left: the application's bus holds the components a battle closed as usual leaves, and the battle's
+// bus the subscriptions it held before.
+TEST_F(SavedBattleOpenTest, ABattleClosedUnderALeadersQuestionLeavesTheMainMenuAsItWasBeforeTheBattle) {
+    VXLogicalLayer& layer = *app->LogicalLayer();
+    const auto battleBefore = fixtures::SubscriptionsOf::Held(layer);
+    const auto setUp = [&] {
+        const std::string file = rules::kScenarioTable[kScenario].file;
+        log.names.clear();
+        log.payloads.clear();
+        sender.Post(msg::LoadScenario, ScenarioInfoStruct("", SCENARIO(kScenario), "", file, 0));
+        app->RunAllTasks();
+        const std::vector<TeamInfoStruct> teams = log.All<TeamInfoStruct>("ScenarioLoaded");
+        ASSERT_EQ(teams.size(), 1u);
+        sender.Query(msg::CreateGameControl, SCENARIO(kScenario));
+        sender.Query(msg::InitializeUnits, teams.back());
+        app->SetScenarioIndex(kScenario);
+        app->SetScenarioFile(file);
+        app->SetGameType(0);
+        driver.Click(IDCANCEL);  // Exit of the main menu that comes back
+    };
+    const auto playersClose = [this] {
+        app->SetGameType(3);
+        app->FinishCloseBattle();
+    };
+    // The state a battle closed by the player leaves when no question waits.
+    setUp();
+    playersClose();
+    app->RunAllTasks();
+    platform.DispatchPending();
+    const std::vector<std::string> appBefore = Attached(*app);
+    const std::vector<std::pair<std::string, std::function<void()>>> closes = {
+        {"the player's Close", playersClose},
+        {"the game's end", [this] { sender.Post(msg::GameEnded, short{0}); }}};
+    for (const auto& [how, closeBattle] : closes) {
+        SCOPED_TRACE(how);
+        const std::function<void()>& close = closeBattle;
+        setUp();
+        Leader* leader = nullptr;
+        ASSERT_TRUE(layer.LocalLeaders().PeekFirst(leader));
+        fixtures::ActWhileAnswering peer("CanAttemptMomentum", [&] {
+            close();
+            app->RunAllTasks();
+            platform.DispatchPending();
+        });
+        peer.AttachToBus(&layer);
+
+        // The leader is activated and ends his orders: he asks whether he may try for momentum.
+        sender.Post(msg::ActivateLeader, static_cast<unsigned short>(leader->GetUnitNumber()));
+        app->RunAllTasks();
+        sender.Post(msg::EndOrdersPhase);
+        app->RunAllTasks();
+        platform.DispatchPending();
+        ASSERT_TRUE(peer.asked) << "the leader never asked";
+        peer.DetachFromBus();
+        EXPECT_EQ(Heard("CloseGame"), 1u);
+        EXPECT_EQ(Heard("ShowMainDlg"), 1u);
+        EXPECT_EQ(app->GameType(), 3);
+        EXPECT_TRUE(layer.Leaders().IsEmpty());
+        EXPECT_EQ(layer.GetLandscape(), nullptr);
+        EXPECT_EQ(Attached(*app), appBefore);
+        EXPECT_EQ(fixtures::SubscriptionsOf::Held(layer), battleBefore);
     }
 }
 
