@@ -12,19 +12,24 @@
 
 #include "framework/bus/Application.h"
 #include "game/model/Leader.h"
+#include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
 #include "game/shell/ArmyRoutDlg.h"
+#include "game/shell/CampaignDlg.h"
+#include "game/shell/CampaignGame.h"
 #include "game/shell/EndOfBattleDlgs.h"
 #include "game/shell/StartGameDlg.h"
 #include "game/shell/VXApp.h"
 #include "game/shell/VXPreferences.h"
 #include "game/shell/WinMain.h"
 #include "platform/core/registry.h"
+#include "platform/core/testing.h"
 #include "platform/core/win32/modules.h"
 #include "platform/core/win32/timers.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/game/shell/CampaignDraws.h"
 #include "tests/game/shell/DialogCaption.h"
 #include "tests/platform/display/DialogDriver.h"
 
@@ -53,6 +58,12 @@ struct Player {
     bool automaticTaken = false;
     // What the end of the game showed: 1 victory, 0 defeat.
     std::optional<int16_t> victory;
+    // In a campaign: the campaign's maps seen, and where the enemy army 2 stood at the second; what ends
+    // the scripted draws of its first round.
+    bool campaign = false;
+    Component* roundDiceEnd = nullptr;
+    int campaignMaps = 0;
+    std::optional<PROVINCE> armyTwoAfter;
 };
 Player player;
 
@@ -65,6 +76,17 @@ void ClickIfThere(HWND dialog, int id) {
     if (button != nullptr && IsWindowEnabled(button)) SendMessage(dialog, WM_COMMAND, id, 0);
 }
 
+// The campaign's draws of its first round: the enemy armies hold their provinces. They end when the
+// campaign's battle is loaded, whose dice are the game's own.
+std::optional<platform::DiceScript> roundDice;
+
+class RoundDiceEnd : public Component {
+  public:
+    RoundDiceEnd() : Component("round dice end") {}
+    void RegisterHandlers() override { Subscribe<&RoundDiceEnd::OnLoadScenario>(msg::LoadScenario); }
+    void OnLoadScenario(const ScenarioInfoStruct&) { roundDice.reset(); }
+};
+
 // Answers the dialog whose loop waits, and stays ready for the next one.
 void Answer(HWND dialog) {
     player.driver->Then(&Answer);
@@ -73,8 +95,23 @@ void Answer(HWND dialog) {
 
     if (caption == "Main Menu") {
         ++player.mainMenus;
-        // Start Battle the first time; Exit when the battle is over.
-        SendMessage(dialog, WM_COMMAND, player.mainMenus == 1 ? StartGameDlg::kBattle : IDCANCEL, 0);
+        // Start Battle (or Campaign) the first time; Exit when the battle is over.
+        const int16_t start = player.campaign ? StartGameDlg::kCampaign : StartGameDlg::kBattle;
+        SendMessage(dialog, WM_COMMAND, player.mainMenus == 1 ? start : IDCANCEL, 0);
+    } else if (caption == "Campaign") {
+        // The first map: the enemy army 2, whose battle is Thapsus, comes to the player's army, and the
+        // round ends. The next map is left with Cancel, which ends the campaign.
+        CampaignGame* game = static_cast<VXApp*>(GlobalApplication)->Campaign();
+        if (++player.campaignMaps == 1) {
+            game->SetPosition(2, game->Position(0));
+            roundDice.emplace(std::initializer_list<long>{});
+            for (int draw = 0; draw < 20; ++draw) roundDice->Add(campaigntest::kStay);
+            if (player.roundDiceEnd != nullptr) player.roundDiceEnd->AttachToBus(GlobalApplication);
+            SendMessage(dialog, WM_COMMAND, CampaignDlg::kFinish, 0);
+        } else {
+            player.armyTwoAfter = game->Position(2);
+            SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
     } else if (caption == "Choose Scenario") {
         SendMessage(GetDlgItem(dialog, 101), LB_SETCURSEL, static_cast<WPARAM>(player.scenarioRow), 0);
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE),
@@ -90,6 +127,7 @@ void Answer(HWND dialog) {
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     } else if (caption == "End Of Game") {
         player.endOfGame = true;
+        if (player.roundDiceEnd != nullptr) player.roundDiceEnd->DetachFromBus();
         if (const auto* end = dynamic_cast<const EndOfGameDlg*>(Dialog::FromWindow(dialog)))
             player.victory = end->Victory();
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -231,6 +269,51 @@ TEST_P(AutomaticEndFromMenu, EndsTheBattleWonOrLostForTheSideThePlayerLeads) {
     EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
     AppInstance = nullptr;
 }
+
+// In the campaign's Thapsus the player's army is the second side: Automatic Win wins the battle for it and
+// the campaign goes on with the enemy army destroyed; Automatic Loss loses it, and the campaign with it.
+class AutomaticEndInTheCampaign : public WholeBattleFromMenu,
+                                  public ::testing::WithParamInterface<AutomaticEnd> {};
+
+TEST_P(AutomaticEndInTheCampaign, AtThapsusTheCampaignFollowsTheBattle) {
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    RoundDiceEnd diceEnd;
+    Install();
+    player = Player{};
+    player.driver = &driver;
+    player.campaign = true;
+    player.roundDiceEnd = &diceEnd;
+    player.automatic = GetParam().option;
+    driver.Then(&Answer);
+    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
+
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
+    roundDice.reset();
+
+    std::string seen;
+    for (const std::string& dialog : player.dialogs) seen += " [" + dialog + "]";
+    EXPECT_TRUE(player.automaticTaken) << seen;
+    ASSERT_TRUE(player.victory.has_value()) << seen;
+    EXPECT_EQ(*player.victory, GetParam().victory);
+    if (GetParam().victory != 0) {
+        EXPECT_EQ(player.campaignMaps, 2) << "a won battle leads to the next round:" << seen;
+        EXPECT_EQ(player.armyTwoAfter, std::optional<PROVINCE>(campaign::kDestroyed));
+    } else {
+        EXPECT_EQ(player.campaignMaps, 1) << "a lost battle ends the campaign:" << seen;
+    }
+    EXPECT_EQ(player.mainMenus, 2) << seen;
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
+    AppInstance = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Thapsus, AutomaticEndInTheCampaign,
+                         ::testing::Values(AutomaticEnd{"Win", false, VXPreferences::AutomaticWin, 1},
+                                           AutomaticEnd{"Loss", false, VXPreferences::AutomaticLoss, 0}),
+                         [](const ::testing::TestParamInfo<AutomaticEnd>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Sides, AutomaticEndFromMenu,
