@@ -48,7 +48,7 @@ constexpr MenuDialog kDialogs[] = {
 std::string SoakBattle() {
     std::string battle = kSkirmish;
     const std::string turns = "turns 2 home";
-    battle.replace(battle.find(turns), turns.size(), "turns 40 home");
+    battle.replace(battle.find(turns), turns.size(), "turns 99 home");
     return battle;
 }
 
