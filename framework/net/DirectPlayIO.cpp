@@ -502,6 +502,12 @@ void DirectPlayIO::DropSilentPeers(const std::set<uint32_t>& answered) {
     session->DestroyPlayer(dp::kServerPlayer);
 }
 
+bool DirectPlayIO::Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const {
+    if (!host || !answerCheck) return true;
+    const auto name = players.find(from);
+    return name != players.end() && answerCheck(name->second, message, payload);
+}
+
 bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) {
     if (sender == 0) return true;
     if (!host) return IsHostPlayer(sender);

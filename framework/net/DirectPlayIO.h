@@ -58,6 +58,9 @@ class DirectPlayIO : public WinSerialIO {
     using PlayerCheck =
         std::function<bool(const std::string& player, BusMessage message, const ContainerBase& payload)>;
     void SetPlayerCheck(PlayerCheck check) { playerCheck = std::move(check); }
+    // What the host asks of a player's answer to its query: whether that player may decide it. An answer
+    // it refuses is heard but does not count.
+    void SetAnswerCheck(PlayerCheck check) { answerCheck = std::move(check); }
     // The players' messages the check refused since the link was made.
     int32_t RefusedMessages() const { return refusedMessages; }
 
@@ -108,6 +111,8 @@ class DirectPlayIO : public WinSerialIO {
     // goes on with those who did; a client whose host did not answer leaves the session. A client does
     // nothing about another silent client: that is the host's to part.
     void DropSilentPeers(const std::set<uint32_t>& answered) override;
+    // The host takes a player's answer as the answer check decides.
+    bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const override;
 
   private:
     // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new
@@ -166,5 +171,6 @@ class DirectPlayIO : public WinSerialIO {
     // The sender of the frame being cut and delivered; 0 outside.
     dp::PlayerId sender = 0;
     PlayerCheck playerCheck;
+    PlayerCheck answerCheck;
     int32_t refusedMessages = 0;
 };

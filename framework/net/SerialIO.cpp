@@ -246,7 +246,8 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
             }
             ++answers;
             answered.insert(i->from);
-            if (i->response.payload) result = std::move(i->response.payload);
+            if (i->response.payload && Decides(i->from, bus, *payload))
+                result = std::move(i->response.payload);
             i = responses.erase(i);
         }
         return Answered(answered, answers);
@@ -556,6 +557,10 @@ bool SerialIO::Admits(BusMessage, const ContainerBase&, const SuperString&) {
 
 bool SerialIO::Answered(const std::set<uint32_t>&, int32_t answers) const {
     return answers >= peerCount - 1;
+}
+
+bool SerialIO::Decides(uint32_t, BusMessage, const ContainerBase&) const {
+    return true;
 }
 
 void SerialIO::DropSilentPeers(const std::set<uint32_t>&) {

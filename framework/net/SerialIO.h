@@ -130,7 +130,7 @@ class SerialIO : public Component {
     // MESSAGE_RESPONSE). A query or direct query then waits for the answers of the other machines (until
     // Answered holds), at most kAnswerTimeoutMs; when they do not all answer in that time the silent peers
     // are taken for gone (DropSilentPeers). Returns the last non-empty answer (a new payload owned by the
-    // caller) or null.
+    // caller) or null. Only an answer that Decides lets decide the query is returned; the others are heard.
     virtual ContainerBase* SendToRemote(int32_t message, const ContainerBase* payload);
     virtual int16_t WriteText(const std::string& text, int16_t flag);
 
@@ -227,6 +227,9 @@ class SerialIO : public Component {
     // Whether a query has all its answers: `answered` holds the peers they came from (FrameSender), and
     // `answers` counts every one. Here one answer from each other machine, whoever sent it.
     virtual bool Answered(const std::set<uint32_t>& answered, int32_t answers) const;
+    // Whether the answer of peer `from` (FrameSender) to this link's query of `message` with `payload` may
+    // decide it; one that may not still counts as heard. Here every answer may.
+    virtual bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const;
     // A query's time ran out before it had all its answers: the peers that stayed silent are taken for
     // gone. Here, where the peers are not told apart, the link closes.
     virtual void DropSilentPeers(const std::set<uint32_t>& answered);

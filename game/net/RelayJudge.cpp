@@ -213,7 +213,26 @@ const Leader* LeaderOf(const VXLogicalLayer& layer, const VXUnit& unit) {
     return nullptr;
 }
 
+// Whether the player leads the leader, by the turn control's table: the player named in his entry.
+bool Leads(const GameControl& control, const std::string& player, const Leader* leader) {
+    for (int16_t i = 0; i < control.EntryCount(); ++i)
+        if (control.Entry(i).leader == leader)
+            return leader != nullptr && control.Entry(i).playerName == player;
+    return false;
+}
+
 }  // namespace
+
+bool RelayJudge::Decides(const std::string& player, BusMessage question, const ContainerBase& payload) const {
+    static const int32_t elite = RegisterMessageName("EliteInitiative");
+    static const int32_t firstElite = RegisterMessageName("FirstEliteInitiative");
+    if (question.Id() != elite && question.Id() != firstElite) return true;
+    short unit = -1;
+    const VXLogicalLayer* layer = battle ? battle() : nullptr;
+    const auto* control = layer ? dynamic_cast<const GameControl*>(layer->GetGameControl()) : nullptr;
+    if (!control || !Read(payload, unit)) return false;
+    return Leads(*control, player, dynamic_cast<const Leader*>(layer->FindUnitByNumber(unit)));
+}
 
 bool RelayJudge::Admits(const std::string& player, BusMessage message, const ContainerBase& payload) const {
     if (message.Id() == END_GAME) return false;
@@ -223,13 +242,7 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
     const VXLogicalLayer* layer = battle ? battle() : nullptr;
     const auto* control = layer ? dynamic_cast<const GameControl*>(layer->GetGameControl()) : nullptr;
     if (!control) return false;
-    // Who leads a leader, by the turn control's table: the player named in his entry.
-    const auto leads = [&](const Leader* leader) {
-        for (int16_t i = 0; i < control->EntryCount(); ++i)
-            if (control->Entry(i).leader == leader)
-                return leader != nullptr && control->Entry(i).playerName == player;
-        return false;
-    };
+    const auto leads = [&](const Leader* leader) { return Leads(*control, player, leader); };
     // A rampage under way is rolled once, and ended only by the machine that rolled it.
     DoRampageStruct rampage;
     if (message.Id() == FindMessageId("DoRampagingActions") && Read(payload, rampage) &&

@@ -28,6 +28,10 @@ class RelayJudge {
     // The elimination of an elephant whose rampage is under way comes only from the player who rolled it,
     // and from no client when the host rolled it.
     bool Admits(const std::string& player, BusMessage message, const ContainerBase& payload) const;
+    // Whether `player`'s answer to the host's question may decide it: a question about a leader (his elite
+    // initiative, the first one of the battle) is the machine's that leads him, so that no other player
+    // speaks for him; every other question is anybody's to answer.
+    bool Decides(const std::string& player, BusMessage question, const ContainerBase& payload) const;
     // Keeps what a message the host took from `player` tells of the battle: a rampage's play
     // ("DoRampagingActions") was rolled on that player's machine.
     void Note(const std::string& player, BusMessage message, const ContainerBase& payload);

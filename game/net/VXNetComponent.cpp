@@ -161,6 +161,10 @@ int16_t VXNetComponent::TakeRelays(SerialIO& link, bool host) {
                 rules->Note(player, message, payload);
                 return true;
             });
+        session->SetAnswerCheck(
+            [rules = judge](const std::string& player, BusMessage question, const ContainerBase& payload) {
+                return rules->Decides(player, question, payload);
+            });
     }
     return 1;
 }

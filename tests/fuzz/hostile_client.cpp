@@ -2,14 +2,17 @@
 // component over the session service on loopback, and an honest client leads the visitors; the hostile
 // player, who leads nothing, sends what the input says: messages of the client's relay column with
 // payloads read from the input, the lobby's and the chat's among them, link bytes of its own making, and
-// session messages of any first word. Then it says a chat line to the host, which answers the honest
-// client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
-// nothing the hostile player sent but its own chat and lobby lines under its own name, no failure is
-// reported, and the honest client is still in the game.
+// session messages of any first word; first it answers the host's question of a visiting leader's elite
+// initiative, which the honest client leads. Then it says a chat line to the host, which answers the
+// honest client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
+// nothing the hostile player sent but its own chat and lobby lines under its own name, its answers decide
+// nothing, no failure is reported, and the honest client is still in the game.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,15 +105,30 @@ class HostilePlayer {
     bool found = false;
 };
 
+// What the honest client does as it hears the host's question of a leader's elite initiative: it has no
+// answer.
+class QuestionHeard : public Component {
+  public:
+    QuestionHeard() : Component("question heard") {}
+    void RegisterHandlers() override { Subscribe<&QuestionHeard::OnQuestion>(msg::EliteInitiative); }
+    ContainerBase* OnQuestion(short) {
+        if (heard) heard();
+        return nullptr;
+    }
+    std::function<void()> heard;
+};
+
 // The honest client: its bus, its session link with the client's column, and a log of what it hears.
 struct HonestClient {
     HonestClient() : bus(kClientPlayer), link(kHostileGame, kClientPlayer, 0) {
         VXNetComponent::RegisterRelays(link, false);
         link.AttachToBus(&bus);
         log.AttachToBus(&bus);
+        question.AttachToBus(&bus);
     }
     Bus bus;
     DirectPlayIO link;
+    QuestionHeard question;
     fixtures::PayloadLog log{"honest log", RelayedNames(), RelayedFixedIds()};
 };
 
@@ -154,6 +172,8 @@ class HostileTable {
         honest.log.names.clear();
         honest.log.payloads.clear();
         FuzzedDataProvider input(data, size);
+        // First, while its stream is clean, the hostile player answers a question of the host's.
+        AskWithAHostileAnswer(input.ConsumeIntegral<short>());
         for (int action = 0; action < 24 && input.remaining_bytes() > 0; ++action) {
             switch (input.ConsumeIntegralInRange<int>(0, 2)) {
                 case 0: {
@@ -197,6 +217,31 @@ class HostileTable {
                       "the hostile player joins");
     }
 
+    // The host asks its question of a leader of the honest client's, who has no answer for it. As the
+    // honest client hears it, the hostile player answers it (one answer for each of the sequence numbers
+    // taken last, the question's among them), and its answer must not decide it.
+    void AskWithAHostileAnswer(short says) {
+        honest.question.heard = [this, says] {
+            const Container<short> answer(says);
+            const uint32_t last = SerialIO::NextSequenceNumber();
+            framer.framed.clear();
+            for (uint32_t question = last - std::min(last, kGuesses); question < last; ++question) {
+                const Container<MessageResponse> response(MessageResponse(question, &answer));
+                delete framer.SendToRemote(MESSAGE_RESPONSE, &response);
+            }
+            hostile->SendLinkBytes(framer.framed);
+        };
+        const short leader = (*battle.Layer().VisitorLeaders().begin())->GetUnitNumber();
+        // While the host waits, the driven clock steps a millisecond at a time, so that the answers over
+        // loopback come in time.
+        const platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+        SetTimer(driver.owner, 1, 1, nullptr);
+        fuzz::Require(!battle.input.Query(msg::EliteInitiative, leader).has_value(),
+                      "a player who leads nobody decides nothing");
+        honest.question.heard = nullptr;
+    }
+    static constexpr uint32_t kGuesses = 16;
+
     void SendFramed(MessageId id, const ContainerBase& payload) {
         framer.framed.clear();
         sender.Post(id, payload);
@@ -221,7 +266,8 @@ class HostileTable {
         fuzz::Require(hostileFailureReports == 0, "a hostile player raises no failure report");
         for (size_t i = 0; i < honest.log.names.size(); ++i) {
             const std::string& name = honest.log.names[i];
-            if (name == kHostileMark) continue;
+            // The host's own words: its mark and its questions.
+            if (name == kHostileMark || name == "EliteInitiative") continue;
             ChatMsg chat;
             ConnectionEvent event;
             const ContainerBase* payload = honest.log.payloads[i].get();

@@ -1,11 +1,13 @@
 // The relay table's law on a host playing a real battle, over the session service on loopback: every
 // message a client may send the host, sent well-formed by a client that leads neither the units nor the step
 // it concerns, is refused (the host's battle as it was, nothing passed on, one word to the host's player, the
-// game going on), and the same from the client whose leader's step is under way is taken and passed on.
+// game going on), and the same from the client whose leader's step is under way is taken and passed on. The
+// host's questions about a leader are decided by the machine that leads him alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,6 +235,50 @@ TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConc
     EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(host->RefusedMessages(), static_cast<int32_t>(rows.size() - anybody.size() + nobody.size()));
     EXPECT_TRUE(host->IsConnected());
+}
+
+// A client's answer to the host's question of a leader's elite initiative, as its player would give it;
+// empty when it has none.
+class Answerer : public Component {
+  public:
+    Answerer() : Component("answerer") {}
+    void RegisterHandlers() override { Subscribe<&Answerer::OnElite>(msg::EliteInitiative); }
+    ContainerBase* OnElite(short) { return elite ? new Container<short>(*elite) : nullptr; }
+
+    std::optional<short> elite;
+};
+
+TEST_F(RelayLawTest, OnlyTheMachineThatLeadsALeaderDecidesTheHostsQuestionsAboutHim) {
+    LoadBattle();
+    if (HasFatalFailure()) return;
+    Connect();
+    if (HasFatalFailure()) return;
+    Answerer hannibalSays;
+    Answerer magoSays;
+    hannibalSays.AttachToBus(&hannibal.bus);
+    magoSays.AttachToBus(&mago.bus);
+    ASSERT_FALSE(battle.Layer().HomeLeaders().IsEmpty());
+    const short visitor = cast.leader->GetUnitNumber();
+    const short home = (*battle.Layer().HomeLeaders().begin())->GetUnitNumber();
+    // While the host waits for the answers, the driven clock steps a millisecond at a time, so that the
+    // answers on their way over loopback come in time.
+    platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+    SetTimer(driver.owner, 1, 1, nullptr);
+
+    // Mago leads nobody, Hannibal the visitors: only Hannibal's word counts for a visitor, nobody's for a
+    // leader of the host's, whoever answers last.
+    struct Case {
+        short leader;
+        std::optional<short> hannibal, mago, taken;
+    };
+    for (const Case& c : {Case{visitor, std::nullopt, 1, std::nullopt}, Case{visitor, 0, 1, 0},
+                          Case{visitor, 1, 0, 1}, Case{home, 1, 1, std::nullopt}}) {
+        hannibalSays.elite = c.hannibal;
+        magoSays.elite = c.mago;
+        EXPECT_EQ(battle.input.Query(msg::EliteInitiative, c.leader), c.taken) << c.leader;
+    }
+    EXPECT_TRUE(host->IsConnected());
+    EXPECT_EQ(host->PeerCount(), 3);
 }
 
 }  // namespace
