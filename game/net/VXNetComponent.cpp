@@ -104,9 +104,6 @@ constexpr std::array<RelayRow, VXNetComponent::kRelayRowCount> kRelayTable{{
     // A client's computer opponent asks the host's turn control for the turn, as on the host.
     Named("GetTurnNum", "short", ACCEPTS, FORWARDS),
 }};
-
-// Who this machine is in the game; nothing in the game hears it.
-const Message<short> kIsServer{"IsServer"};
 }  // namespace
 
 MessageId RelayRow::Id() const {
@@ -256,7 +253,7 @@ void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
         app->SetScenarioFile(scenarioFile);
     }
     Post(msg::PlayerName, playerName);
-    Post(kIsServer, isServer);
+    Post(msg::IsServer, isServer);
     Subscribe<&VXNetComponent::OnScenarioLoaded>(msg::ScenarioLoaded);
     if (GlobalApplication) GlobalApplication->BeginWait();
     Post(msg::LoadScenario, lobby.ScenarioInfo());

@@ -33,9 +33,10 @@ constexpr CheckBox kCheckBoxes[] = {
 
 }  // namespace
 
-PreferenceDlg::PreferenceDlg(VXPreferences& record)
+PreferenceDlg::PreferenceDlg(VXPreferences& record, bool automaticEnd)
     : Dialog("Dialog Bitmaps", "Intro"),
       record(record),
+      automaticEnd(automaticEnd),
       soundVolume(VXPreferences::kVolumeRange, record[VXPreferences::Volume], "Sound Volume"),
       musicVolume(VXPreferences::kVolumeRange, record[VXPreferences::MusicVolume], "Music Volume") {}
 
@@ -53,6 +54,7 @@ void PreferenceDlg::OnInitDialog() {
     for (const CheckBox& box : kCheckBoxes) SetChecked(box.id, record[box.field]);
     SetChecked(13, 0);
     SetChecked(14, 0);
+    for (int16_t id : {13, 14}) EnableWindow(GetDlgItem(GetHwnd(), id), automaticEnd ? TRUE : FALSE);
     SetRadioSelection(kSparse, record[VXPreferences::SparseTrees] == 1 ? 0 : 1);
     soundVolume.AttachTo(this, LayoutMetrics());
     soundVolume.SetBounds(Box(15, 119, 100, 31));

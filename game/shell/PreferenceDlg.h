@@ -1,5 +1,6 @@
 // PreferenceDlg: the drawn dialog of the player's options. It shows the record's options and changes the
-// record only on OK; the one-shot "Automatic Win" and "Automatic Loss" always start cleared.
+// record only on OK; the one-shot "Automatic Win" and "Automatic Loss" always start cleared, and stay so
+// where they are not offered.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ class PreferenceDlg : public Dialog {
     static constexpr int16_t kSparse = 255;
     static constexpr int16_t kHelp = 9;
 
-    explicit PreferenceDlg(VXPreferences& record);
+    // Without `automaticEnd` the "Automatic Win" and "Automatic Loss" boxes are shown disabled.
+    explicit PreferenceDlg(VXPreferences& record, bool automaticEnd = true);
     ~PreferenceDlg() override;
 
     // Both sliders join the dialog's bus.
@@ -36,6 +38,7 @@ class PreferenceDlg : public Dialog {
     void DetachSliders();
 
     VXPreferences& record;
+    bool automaticEnd;
     Slider soundVolume;
     Slider musicVolume;
 };

@@ -22,6 +22,8 @@ inline constexpr Message<short> StartCampaign{"StartCampaign"};
 inline constexpr Message<NoData> CloseSplashScreen{"CloseSplashScreen"};
 inline constexpr Message<NoData> GameStart{"GameStart"};
 inline constexpr Message<short> StartNetworkGame{"StartNetworkGame"};
+// Who this machine is in the network game that starts: 1 the host, 0 a client.
+inline constexpr Message<short> IsServer{"IsServer"};
 // Opening a battle.
 inline constexpr Message<NoData> OpenGame{"OpenGame"};
 inline constexpr Message<std::string> LoadNetworkGame{"LoadNetworkGame"};

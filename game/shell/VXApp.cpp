@@ -453,6 +453,7 @@ void VXApp::SubscribeHandlers() {
     Subscribe<&VXApp::SaveGame>(msg::GameSaveMenu);
     Subscribe<&VXApp::SaveGameAs>(msg::GameSaveAsMenu);
     Subscribe<&VXApp::EditPreferences>(msg::GamePreferences);
+    Subscribe<&VXApp::NoteNetworkRole>(msg::IsServer);
     Subscribe<&VXApp::ConfirmCloseBattle>(msg::GameClose);
     Subscribe<&VXApp::EndBattle>(msg::GameEnded);
     Subscribe<&VXApp::NoteBattleEnd>(msg::EndOfGame);
@@ -521,7 +522,8 @@ void VXApp::SetCheatSwitches() {
 
 void VXApp::EditPreferences() {
     VXPreferences edited = preferences;
-    PreferenceDlg dialog(edited);
+    const bool automaticEnd = !networkClient || (logicalLayer && logicalLayer->GetGameControl());
+    PreferenceDlg dialog(edited, automaticEnd);
     dialog.AttachToBus(this);
     const bool confirmed = dialog.Run(PreferenceDlg::kTemplate) == 1;
     dialog.AttachToBus(nullptr);

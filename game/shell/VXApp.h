@@ -215,7 +215,9 @@ class VXApp : public WinApp {
     void SetShowGroupMoveConfirm(short value);
     // Posts every option on the application bus and sets the three cheat switches.
     void BroadcastPreferences();
-    // "GamePreferences": the preferences dialog on a copy of the options, then ApplyPreferences.
+    // "GamePreferences": the preferences dialog on a copy of the options, then ApplyPreferences. A client
+    // of a network game whose battle has no turn control here (the host's runs it) is not offered
+    // "Automatic Win" and "Automatic Loss", so that no machine ends its battle alone.
     void EditPreferences();
     // After the dialog: Cancel changes nothing. OK takes the edited options, broadcasts them, sets the
     // cheats and the leader order, ends the battle when "Automatic Win" or "Automatic Loss" was checked
@@ -224,6 +226,8 @@ class VXApp : public WinApp {
     int16_t ExitRequested() const { return exitRequested; }
 
   private:
+    // "IsServer": whether this machine is a client of the network game that starts.
+    void NoteNetworkRole(short server) { networkClient = server == 0; }
     // "HelpHelp" and "HelpAboutThisBattle" have no effect.
     void OnHelpNothing() {}
     // The options' broadcasts in three parts, posted in one order at the start and another after the
@@ -303,6 +307,8 @@ class VXApp : public WinApp {
     // What the battle being set up waits for; every wait ends with the battle's teardown.
     FlowWaits flowWaits{*this};
     int16_t exitRequested = 0;
+    // Set when the last network game started here as a client ("IsServer" 0).
+    bool networkClient = false;
     std::thread soundThread;
     std::mutex soundStopMutex;
     std::condition_variable soundStopSignal;

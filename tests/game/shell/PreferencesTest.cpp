@@ -1,6 +1,7 @@
 // The preferences: the dialog against its record, and what the application does with the dialog's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "framework/bus/Component.h"
@@ -11,6 +12,7 @@
 #include "game/shell/LeaderTurnDialogs.h"
 #include "game/shell/LoadSaveDlg.h"
 #include "game/shell/PreferenceDlg.h"
+#include "game/shell/ShellMessages.h"
 #include "game/shell/StartGameDlg.h"
 #include "game/shell/ViewUnitDlg.h"
 #include "platform/core/win32/modules.h"
@@ -145,6 +147,26 @@ TEST_F(PreferencesTest, TheGamePreferencesCommandRunsTheDialogAndCancelChangesNo
     EXPECT_EQ(platform.MessageBoxes()[0].caption, "Preferences") << "the help topic of the dialog";
     EXPECT_TRUE(recorder.posts.empty());
     EXPECT_EQ(app->Preferences()[VXPreferences::MovementAnimation], 1);
+}
+
+// A client of a network game, whose battle the host's turn control runs, is not offered the automatic end:
+// its boxes are disabled and confirming the dialog ends nothing. The host is offered it.
+TEST_F(PreferencesTest, AClientOfANetworkGameIsNotOfferedTheAutomaticEnd) {
+    app->SubscribeHandlers();
+    for (const short server : {0, 1}) {
+        recorder.posts.clear();
+        static_cast<void>(app->Query(msg::IsServer, server));
+        driver.Then([&](HWND dialog) {
+            for (int id : {13, 14})
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, id)) != 0, server == 1) << id << " " << server;
+        });
+        driver.Click(13);
+        driver.Click(IDOK);
+        app->EditPreferences();
+        const bool ended =
+            std::find(recorder.posts.begin(), recorder.posts.end(), "AutomaticWin=1") != recorder.posts.end();
+        EXPECT_EQ(ended, server == 1) << server;
+    }
 }
 
 // The help file the build puts in the data folder has a topic for the context of every Help button.
