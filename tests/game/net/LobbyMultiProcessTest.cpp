@@ -269,6 +269,8 @@ TEST(LobbyMultiProcessTest, AJoinerWithoutTheBattlesMapTellsTheHostAndTakesNoPar
     EXPECT_EQ(host.ListUntil("Scipio"), "Scipio");
     host.Command("ok");
     EXPECT_EQ(host.Expect("ok "), "ok not offered");
+    host.Command("cancel");
+    EXPECT_EQ(host.Expect("stopped"), "stopped");
     fs::remove_all(Root());
 }
 
