@@ -41,8 +41,9 @@ struct SdlScreen::Shown {
 
     ~Shown() {
         if (window == nullptr) return;
-        SDL_DestroyWindow(window);
+        // Known as gone first: the destroy itself may read the server's errors about the window.
         sdlx11::WindowGone(xWindow);
+        SDL_DestroyWindow(window);
     }
 };
 
