@@ -8,8 +8,9 @@
 
 namespace vxmusic {
 
-constexpr int kMusicRate = 22050;  // samples per second of the music
-constexpr double kTail = 2.5;      // seconds after the last beat, for the last notes to die away
+constexpr int kMusicRate =
+    44100;                     // samples per second of the music: the mixer's own, so it is played as made
+constexpr double kTail = 2.5;  // seconds after the last beat, for the last notes to die away
 // The loudness of every piece (as tools/vxsound/Loudness.h measures it): a battle's effects together
 // measure some 8 LU louder, so that at equal volumes the music lies under the battle; and the highest a
 // sample may reach.

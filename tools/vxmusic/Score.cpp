@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/common/TextLines.h"
@@ -12,6 +13,12 @@ namespace vxmusic {
 namespace {
 
 constexpr double kHeld = 0.95;  // the part of its length a note sounds
+constexpr int kAccent = 20;     // what an accent adds to a note's velocity
+
+// A length without the accent mark that may end it.
+std::string Unaccented(const std::string& length) {
+    return !length.empty() && length.back() == '!' ? length.substr(0, length.size() - 1) : length;
+}
 
 bool AllDigits(const std::string& text) {
     return !text.empty() &&
@@ -83,11 +90,18 @@ bool ReadScore(const std::string& text, Score& score, std::string& error) {
                 score.events.push_back({0.0, ScoreEvent::Volume, channel, volume, 0});
                 score.events.push_back({0.0, ScoreEvent::Pan, channel, pan, 0});
             } else if (keyword == "notes") {
-                int channel = 0, velocity = 0, times = 1;
+                int channel = 0, from = 0, to = 0, times = 1;
                 if (score.tempo <= 0) return fail("notes before the tempo");
                 if (!ReadNumber(words, 0, 15, channel) || !declared[channel])
                     return fail("notes of a channel not set");
-                if (!ReadNumber(words, 1, 127, velocity)) return fail("a velocity is 1 to 127");
+                std::string velocity;
+                words >> velocity;
+                const auto dots = velocity.find("..");
+                std::istringstream ends(dots == std::string::npos
+                                            ? velocity + " " + velocity
+                                            : velocity.substr(0, dots) + " " + velocity.substr(dots + 2));
+                if (!ReadNumber(ends, 1, 127, from) || !ReadNumber(ends, 1, 127, to))
+                    return fail("a velocity is 1 to 127, or two of them joined by \"..\"");
                 std::vector<std::string> notes;
                 for (std::string word; words >> word;) notes.push_back(word);
                 if (!notes.empty() && notes[0][0] == 'x') {
@@ -96,12 +110,23 @@ bool ReadScore(const std::string& text, Score& score, std::string& error) {
                     notes.erase(notes.begin());
                 }
                 if (notes.empty()) return fail("a notes line without notes");
+                double lineBeats = 0.0;  // of one time through the line
+                for (const std::string& note : notes) {
+                    const auto slash = note.find('/');
+                    const double beats =
+                        slash == std::string::npos ? 0.0 : ReadBeats(Unaccented(note.substr(slash + 1)));
+                    if (beats <= 0.0) return fail("\"" + note + "\" has no length of 0 to 64 beats");
+                    lineBeats += beats;
+                }
+                const double start = place[channel];
                 for (int time = 0; time < times; ++time) {
                     for (const std::string& note : notes) {
                         const auto slash = note.find('/');
-                        const double beats =
-                            slash == std::string::npos ? 0.0 : ReadBeats(note.substr(slash + 1));
-                        if (beats <= 0.0) return fail("\"" + note + "\" has no length of 0 to 64 beats");
+                        const std::string length = note.substr(slash + 1);
+                        const double beats = ReadBeats(Unaccented(length));
+                        const double along = (place[channel] - start) / (lineBeats * times);
+                        int velocity = static_cast<int>(std::lround(from + (to - from) * along));
+                        if (length.back() == '!') velocity = std::min(127, velocity + kAccent);
                         const std::string pitches = note.substr(0, slash);
                         if (pitches != "r") {
                             std::size_t from = 0;

@@ -1,9 +1,11 @@
 // The scores of the game's music, read from our note text:
 //   tempo <beats per minute>
 //   channel <channel 0-15> <General MIDI program 0-127> <volume 0-127> <pan 0-127>
-//   notes <channel> <velocity 1-127> [x<times>] <note>...
+//   notes <channel> <velocity 1-127 | from..to> [x<times>] <note>...
 // A note is its pitches and its length in beats, "D4/2", "Fs3+Cs4/0.5" (s sharp, b flat), "36/1" (a key
-// number, for the drums of channel 9) or "r/1" (a rest); C4 is key 60. Each channel has its own place in
+// number, for the drums of channel 9) or "r/1" (a rest); C4 is key 60. A velocity "40..100" swells (or
+// falls) evenly from the first to the last beat of the line, all its times together; a length ending in
+// "!" accents its note, 20 louder. Each channel has its own place in
 // time, where its next notes line goes on; "x<times>" plays the line's notes that many times. '#' starts a
 // comment.
 #pragma once

@@ -1,6 +1,7 @@
 // The music the build wrote: the four wave-music pieces and the disc tracks load through the sound code's
-// reader, are heard and never clipped, last as their scores say, each disc track is its piece, and the
-// files are what the renderer plays again from the scores.
+// reader, are heard and never clipped, last as their scores say, each disc track is its piece, the battle
+// music runs ten minutes before it repeats, every piece has dynamics, and the files are what the renderer
+// plays again from the scores.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,8 +24,8 @@ const struct {
     double seconds;     // its beats at its tempo, and the tail
 } kPieces[] = {
     {"start.wav", "cdtrack02.wav", 48 * 60.0 / 72 + vxmusic::kTail},
-    {"track1.wav", "cdtrack03.wav", 112 * 60.0 / 120 + vxmusic::kTail},
-    {"track2.wav", "cdtrack04.wav", 96 * 60.0 / 108 + vxmusic::kTail},
+    {"track1.wav", "cdtrack03.wav", 608 * 60.0 / 120 + vxmusic::kTail},
+    {"track2.wav", "cdtrack04.wav", 560 * 60.0 / 108 + vxmusic::kTail},
     {"defeat.wav", "cdtrack05.wav", 32 * 60.0 / 60 + vxmusic::kTail},
     {"victory.wav", "cdtrack06.wav", 36 * 60.0 / 96 + vxmusic::kTail},
 };
@@ -47,6 +48,25 @@ TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsAndIsHeardWithoutClipping) {
         ASSERT_TRUE(tools::ReadWholeFile(GameData(p.track), track)) << p.track;
         EXPECT_TRUE(piece == track) << p.track;
     }
+}
+
+// A battle plays its pieces in turn (the wave music's battle group, and the disc's tracks 3 and 4) and
+// starts again at the first: none is heard twice within ten minutes. Each piece swells and falls, the
+// battle's most of all.
+TEST(GameMusicTest, TheBattlesMusicRunsTenMinutesBeforeItRepeatsAndEveryPieceHasDynamics) {
+    double battle = 0.0;
+    std::printf("%-14s %8s\n", "wave", "LRA LU");
+    for (const auto& p : kPieces) {
+        const auto wave = Load(GameData(p.piece));
+        ASSERT_TRUE(wave.ok) << p.piece;
+        const std::string name = p.piece;
+        const bool fighting = name.rfind("track", 0) == 0;
+        if (fighting) battle += wave.Seconds();
+        const double range = vxsound::LoudnessRange(wave.samples, 2, wave.rate);
+        std::printf("%-14s %8.1f\n", p.piece, range);
+        EXPECT_GT(range, fighting ? 8.0 : 4.0) << p.piece << ": flat dynamics";
+    }
+    EXPECT_GE(battle, 600.0);
 }
 
 TEST(GameMusicTest, TheBuiltPiecesAreWhatTheScoresPlayAgain) {

@@ -60,6 +60,23 @@ TEST(ScoreTest, NotesFollowOneAnotherOnEachChannel) {
     }
 }
 
+TEST(ScoreTest, ALineSwellsEvenlyOverAllItsTimesAndAnAccentStandsOut) {
+    vxmusic::Score score;
+    std::string error;
+    ASSERT_TRUE(
+        vxmusic::ReadScore("tempo 120\nchannel 0 60 100 64\n"
+                           "notes 0 40..80 x2 C4/1 r/1 D4/2!\n"
+                           "notes 0 90..50 E4/1 E4/3\n"
+                           "notes 0 120 F4/1!\n",
+                           score, error))
+        << error;
+    std::vector<int> velocities;
+    for (const ScoreEvent& e : Notes(score))
+        if (e.kind == ScoreEvent::NoteOn) velocities.push_back(e.velocity);
+    // Beats 0, 2, 4 and 6 of 8 from 40 to 80, the accented ones 20 louder; a fall; an accent held at 127.
+    EXPECT_EQ(velocities, (std::vector<int>{40, 70, 60, 90, 90, 80, 127}));
+}
+
 TEST(ScoreTest, TextThatIsNoScoreIsRefusedWithItsLine) {
     const std::string head = "tempo 100\nchannel 1 48 90 64\n";
     const struct {
@@ -77,7 +94,13 @@ TEST(ScoreTest, TextThatIsNoScoreIsRefusedWithItsLine) {
          "line 2: a channel has a program, a volume and a pan, each 0 to 127"},
         {head + "channel 1 48 90 64\n", "line 3: channel 1 is set twice"},
         {head + "notes 2 90 C4/1\n", "line 3: notes of a channel not set"},
-        {head + "notes 1 0 C4/1\n", "line 3: a velocity is 1 to 127"},
+        {head + "notes 1 0 C4/1\n", "line 3: a velocity is 1 to 127, or two of them joined by \"..\""},
+        {head + "notes 1 90..0 C4/1\n", "line 3: a velocity is 1 to 127, or two of them joined by \"..\""},
+        {head + "notes 1 90.. C4/1\n", "line 3: a velocity is 1 to 127, or two of them joined by \"..\""},
+        {head + "notes 1 ..90 C4/1\n", "line 3: a velocity is 1 to 127, or two of them joined by \"..\""},
+        {head + "notes 1 9..9..9 C4/1\n", "line 3: a velocity is 1 to 127, or two of them joined by \"..\""},
+        {head + "notes 1 90 C4/!\n", "line 3: \"C4/!\" has no length of 0 to 64 beats"},
+        {head + "notes 1 90 C4/1!!\n", "line 3: \"C4/1!!\" has no length of 0 to 64 beats"},
         {head + "notes 1 90\n", "line 3: a notes line without notes"},
         {head + "notes 1 90 x0 C4/1\n", "line 3: a line is played 1 to 64 times"},
         {head + "notes 1 90 x2\n", "line 3: a notes line without notes"},
