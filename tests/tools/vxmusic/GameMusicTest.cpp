@@ -30,8 +30,12 @@ const struct {
     {"victory.wav", "cdtrack06.wav", 36 * 60.0 / 96 + vxmusic::kTail},
 };
 
-TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsAndIsHeardWithoutClipping) {
-    std::printf("%-14s %8s %6s %6s\n", "wave", "seconds", "peak", "LUFS");
+// Each piece swells and falls, the battle's most of all. A battle plays its pieces in turn (the wave
+// music's battle group, and the disc's tracks 3 and 4) and starts again at the first: none is heard twice
+// within ten minutes.
+TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsIsHeardWithoutClippingAndHasDynamics) {
+    double battle = 0.0;
+    std::printf("%-14s %8s %6s %6s %6s\n", "wave", "seconds", "peak", "LUFS", "LRA");
     for (const auto& p : kPieces) {
         SCOPED_TRACE(p.piece);
         const auto wave = Load(GameData(p.piece));
@@ -42,29 +46,15 @@ TEST(GameMusicTest, EveryPieceAndDiscTrackLoadsAndIsHeardWithoutClipping) {
         const double loudness = vxsound::IntegratedLoudness(wave.samples, 2, wave.rate);
         EXPECT_NEAR(loudness, vxmusic::kLoudness, 0.5);
         EXPECT_LE(wave.Peak(), vxmusic::kCeiling + 1e-4f);
-        std::printf("%-14s %8.2f %6.3f %6.1f\n", p.piece, wave.Seconds(), wave.Peak(), loudness);
+        const double range = vxsound::LoudnessRange(wave.samples, 2, wave.rate);
+        const bool fighting = std::string(p.piece).rfind("track", 0) == 0;
+        EXPECT_GT(range, fighting ? 8.0 : 4.0) << "flat dynamics";
+        if (fighting) battle += wave.Seconds();
+        std::printf("%-14s %8.2f %6.3f %6.1f %6.1f\n", p.piece, wave.Seconds(), wave.Peak(), loudness, range);
         std::string piece, track;
         ASSERT_TRUE(tools::ReadWholeFile(GameData(p.piece), piece));
         ASSERT_TRUE(tools::ReadWholeFile(GameData(p.track), track)) << p.track;
         EXPECT_TRUE(piece == track) << p.track;
-    }
-}
-
-// A battle plays its pieces in turn (the wave music's battle group, and the disc's tracks 3 and 4) and
-// starts again at the first: none is heard twice within ten minutes. Each piece swells and falls, the
-// battle's most of all.
-TEST(GameMusicTest, TheBattlesMusicRunsTenMinutesBeforeItRepeatsAndEveryPieceHasDynamics) {
-    double battle = 0.0;
-    std::printf("%-14s %8s\n", "wave", "LRA LU");
-    for (const auto& p : kPieces) {
-        const auto wave = Load(GameData(p.piece));
-        ASSERT_TRUE(wave.ok) << p.piece;
-        const std::string name = p.piece;
-        const bool fighting = name.rfind("track", 0) == 0;
-        if (fighting) battle += wave.Seconds();
-        const double range = vxsound::LoudnessRange(wave.samples, 2, wave.rate);
-        std::printf("%-14s %8.1f\n", p.piece, range);
-        EXPECT_GT(range, fighting ? 8.0 : 4.0) << p.piece << ": flat dynamics";
     }
     EXPECT_GE(battle, 600.0);
 }
