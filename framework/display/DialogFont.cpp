@@ -38,11 +38,15 @@ void DialogFont::DrawGlyph(Bitmap* target, Point* pen, char c, int16_t times) {
 }
 
 void DialogFont::DrawText(Bitmap* target, Point point, const std::string& text, int16_t times) {
+    DrawRun(target, point, text, times, true);
+}
+
+void DialogFont::DrawRun(Bitmap* target, Point point, const std::string& text, int16_t times, bool mnemonic) {
     Point pen = point;
     bool marked = false;
     int16_t start = 0, width = 0;
     for (char c : text) {
-        if (c == '&') {
+        if (mnemonic && c == '&') {
             marked = true;
             start = static_cast<int16_t>(pen.x + 1);
             continue;
@@ -59,9 +63,13 @@ void DialogFont::DrawText(Bitmap* target, Point point, const std::string& text, 
 }
 
 Box DialogFont::MeasureText(const std::string& text) {
+    return Box(0, 0, Width(text, true), static_cast<int16_t>(Ascent() + Descent()));
+}
+
+int16_t DialogFont::Width(const std::string& text, bool mnemonic) {
     int32_t width = 0;
     for (char c : text) {
-        if (c == '&') continue;
+        if (mnemonic && c == '&') continue;
         // Codes from 128 count as negative, as gaps.
         Bitmap* glyph = static_cast<signed char>(c) < kFirstCode ? nullptr : Glyph(c);
         if (glyph == nullptr) {
@@ -71,7 +79,7 @@ Box DialogFont::MeasureText(const std::string& text) {
         width += glyph->GetWidth();
         ReleaseGlyph(c);
     }
-    return Box(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(Ascent() + Descent()));
+    return static_cast<int16_t>(width);
 }
 
 int16_t DialogFont::GlyphMetric(int16_t item, bool descent) {
@@ -105,7 +113,7 @@ int16_t DialogFont::DrawWords(Bitmap* target, Box box, const std::string& text, 
     while (true) {
         const size_t end = text.find_first_of(" \n", at);
         const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        const int16_t width = MeasureText(word).width;
+        const int16_t width = Width(word, false);
         if (x + width > right) newLine();
         if (y > box.y + box.height) {
             if (!nextBox(box)) break;
@@ -113,7 +121,7 @@ int16_t DialogFont::DrawWords(Bitmap* target, Box box, const std::string& text, 
             x = box.x;
             right = box.x + box.width;
         }
-        DrawText(target, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), word, times);
+        DrawRun(target, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), word, times, false);
         x += width;
         if (end == std::string::npos) break;
         if (text[end] == '\n')

@@ -24,8 +24,9 @@ class DialogFont : public Font {
 
     // A code below 33, or one without a glyph, only moves the pen 3 to the right.
     virtual void DrawGlyph(Bitmap* target, Point* pen, char c, int16_t times);
-    // Words (cut at spaces and new lines) from the box's top left, a new line of Ascent + Descent + 2
-    // whenever a word would pass the right edge; a word whose line falls below the box ends the drawing.
+    // Words (cut at spaces and new lines) from the box's top left, drawn as they are: text laid out in
+    // a box is no control's label, so a '&' in it is drawn and marks nothing; a new line of Ascent + Descent
+    // + 2 whenever a word would pass the right edge; a word whose line falls below the box ends the drawing.
     // Answers the last baseline + Descent.
     virtual int16_t DrawTextInBox(Bitmap* target, Box box, const std::string& text, int16_t times);
     // The same from box to box: a word whose line falls below a box goes to the next one, at the larger
@@ -33,6 +34,9 @@ class DialogFont : public Font {
     virtual int16_t DrawTextInBoxes(Bitmap* target, List<Box>& boxes, const std::string& text, int16_t times);
 
   private:
+    // The text from the pen at `point`; with `mnemonic` as DrawText, else every code drawn as it is.
+    void DrawRun(Bitmap* target, Point point, const std::string& text, int16_t times, bool mnemonic);
+    int16_t Width(const std::string& text, bool mnemonic);
     // The glyph of the code, locked, or null; ReleaseGlyph gives it back.
     Bitmap* Glyph(char c);
     void ReleaseGlyph(char c);

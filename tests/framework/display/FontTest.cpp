@@ -160,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                                25},
                       WrapCase{"a line below the box", Box(0, 4, 6, 10), "abc d", {{'a', {0, 9}}}, {'d'}, 25},
                       WrapCase{
-                          "two spaces", Box(0, 4, 40, 20), "a  b", {{'a', {0, 0}}, {'b', {10, 0}}}, {}, 7}),
+                          "two spaces", Box(0, 4, 40, 20), "a  b", {{'a', {0, 0}}, {'b', {10, 0}}}, {}, 7},
+                      // Text in a box is no control's label: its '&' is drawn and takes its width.
+                      WrapCase{"an ampersand",
+                               Box(0, 4, 12, 20),
+                               "a & b&c",
+                               {{'a', {0, 0}}, {'&', {7, 0}}, {'b', {0, 9}}, {'c', {8, 9}}},
+                               {},
+                               16}),
     fixtures::NameFromWhat());
 
 TEST_F(FontTest, WordsRunOnIntoTheNextBoxAndStopAfterTheLast) {
