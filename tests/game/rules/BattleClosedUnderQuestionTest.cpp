@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/control/payloads/GameMessages.h"
@@ -48,31 +50,60 @@ void Shock(fixtures::Sender& sender, VXLogicalLayer& layer) {
     sender.Post(msg::PerformShock);
 }
 
-class ClosedUnderQuestion : public testing::TestWithParam<Asking> {};
+// The battle of the case loaded, its question asked and `act` done by the peer answering it.
+class ClosedUnderQuestion : public testing::TestWithParam<Asking> {
+  protected:
+    void SetUp() override {
+        before = fixtures::SubscriptionsOf::Held(battle.layer);
+        battle.Load(fixtures::FlowScenario(GetParam().units));
+        ASSERT_FALSE(battle.layer.Leaders().IsEmpty());
+    }
+    void AskWhile(const std::function<void()>& act) {
+        fixtures::ActWhileAnswering peer(GetParam().question, act);
+        figures.AttachToBus(&battle.layer);
+        sender.AttachToBus(&battle.layer);
+        peer.AttachToBus(&battle.layer);
+        platform::DiceScript dice{};
+        for (long value : GetParam().dice) dice.Add(value);
+        GetParam().ask(sender, battle.layer);
+        battle.fixture.app.RunAllTasks();
+        ASSERT_TRUE(peer.asked) << "the question was never asked";
+    }
+    void Close() {
+        sender.Post(msg::CloseGame);
+        GlobalApplication->RunAllTasks();
+    }
+    void TearDown() override {
+        sender.DetachFromBus();
+        figures.DetachFromBus();
+        EXPECT_EQ(fixtures::SubscriptionsOf::Held(battle.layer), before);
+    }
 
-TEST_P(ClosedUnderQuestion, TheAskerStopsThereAndTheBusHoldsWhatItHeldBefore) {
     fixtures::BattleLoad battle;
-    const auto before = fixtures::SubscriptionsOf::Held(battle.layer);
-    battle.Load(fixtures::FlowScenario(GetParam().units));
-    ASSERT_FALSE(battle.layer.Leaders().IsEmpty());
+    std::map<std::pair<const void*, int32_t>, int> before;
     fixtures::EchoingFigures figures;
     fixtures::Sender sender;
-    fixtures::CloseWhileAnswering peer(GetParam().question);
-    figures.AttachToBus(&battle.layer);
-    sender.AttachToBus(&battle.layer);
-    peer.AttachToBus(&battle.layer);
-    platform::DiceScript dice{};
-    for (long value : GetParam().dice) dice.Add(value);
+};
 
-    GetParam().ask(sender, battle.layer);
-    battle.fixture.app.RunAllTasks();
-    ASSERT_TRUE(peer.asked) << "the question was never asked";
+TEST_P(ClosedUnderQuestion, TheAskerStopsThereAndTheBusHoldsWhatItHeldBefore) {
+    AskWhile([this] { Close(); });
     EXPECT_TRUE(battle.layer.Leaders().IsEmpty());
     EXPECT_EQ(battle.layer.GetLandscape(), nullptr);
-    peer.DetachFromBus();
-    sender.DetachFromBus();
-    figures.DetachFromBus();
-    EXPECT_EQ(fixtures::SubscriptionsOf::Held(battle.layer), before);
+}
+
+// A new battle loaded inside the same wait, after the close, is the one the layer holds once the stopped
+// asker's frames are gone: whole, its components on the bus, and closed in its turn as any battle is.
+TEST_P(ClosedUnderQuestion, ABattleLoadedInsideTheWaitStandsWholeAfterTheAskerStops) {
+    AskWhile([this] {
+        Close();
+        battle.Load(fixtures::FlowScenario({Fighting(6, 45, 2, 1612, 3)}), "next.scn");
+    });
+    ASSERT_NE(battle.layer.GetLandscape(), nullptr);
+    ASSERT_FALSE(battle.layer.Leaders().IsEmpty());
+    for (Leader* leader : battle.layer.Leaders()) EXPECT_NE(leader->GetBus(), nullptr) << leader->Name();
+    for (Combat* unit : *battle.layer.AllCombatUnits()) EXPECT_EQ(unit->GetBus(), &battle.layer);
+    Close();
+    EXPECT_TRUE(battle.layer.Leaders().IsEmpty());
 }
 
 // The horse and a unit of foot, or an elephant, that the shock breaks.
