@@ -163,7 +163,8 @@ TEST_F(SoundGroupTest, WavesFollowInOrderOrByChance) {
 // 8-bit samples are silent at 0x80: the end of the sound plays out in silence, not at the lowest value.
 TEST_F(SoundGroupTest, ALongSoundThatDoesNotRepeatPlaysOutInSilenceAndStops) {
     std::string bytes(100000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x90 + i % 64);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0x80 + i % 64);  // from silence, so without a fade-in
     Probe group;
     group.Add(WaveBytes({1, 44100, 8}, bytes));
     ASSERT_TRUE(group.IsStreaming());

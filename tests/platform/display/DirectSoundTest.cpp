@@ -193,22 +193,25 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     EXPECT_EQ(testSound.Played(), expected);
 
     testSound.ClearPlayed();
-    IDirectSoundBuffer* narrow =
-        device.Buffer(WaveFormat(22050, 1, 8), 4, {0x80 + 10, 0x80 + 20, 0x80 - 40, 0x80});
-    narrow->Play(0, 0, 0);
-    platform.AdvanceTime(1);
-    expected = {2560, 2560, 3840, 3840, 5120, 5120, -2560, -2560, -10240, -10240, -5120, -5120};
-    expected.resize(44 * 2, 0);
-    EXPECT_EQ(testSound.Played(), expected);
-
-    testSound.ClearPlayed();
-    IDirectSoundBuffer* wide =
-        device.Buffer(WaveFormat(22050, 2, 8), 4, {0x80 + 10, 0x80 - 10, 0x80 + 30, 0x80 + 50});
-    wide->Play(0, 0, 0);
-    platform.AdvanceTime(1);
-    expected = {2560, -2560, 5120, 5120, 7680, 12800, 7680, 12800};
-    expected.resize(44 * 2, 0);
-    EXPECT_EQ(testSound.Played(), expected);
+    // A slower buffer is heard as its own frames on the output's frames that fall on them (between them,
+    // the interpolation's business), and is silent after its end.
+    const auto onFrames = [&](IDirectSoundBuffer* buffer, const std::vector<std::pair<int, int>>& frames) {
+        testSound.ClearPlayed();
+        buffer->Play(0, 0, 0);
+        platform.AdvanceTime(1);
+        const std::vector<int16_t> played = testSound.Played();
+        ASSERT_EQ(played.size(), 88u);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(played[4 * i], frames[i].first) << "frame " << i;
+            EXPECT_EQ(played[4 * i + 1], frames[i].second) << "frame " << i;
+        }
+        EXPECT_TRUE(std::all_of(played.begin() + 2 * 2 * static_cast<long>(frames.size()), played.end(),
+                                [](int16_t value) { return value == 0; }));
+    };
+    onFrames(device.Buffer(WaveFormat(22050, 1, 8), 4, {0x80 + 1, 0x80 + 20, 0x80 - 40, 0x80}),
+             {{256, 256}, {5120, 5120}, {-10240, -10240}, {0, 0}});
+    onFrames(device.Buffer(WaveFormat(22050, 2, 8), 4, {0x80 + 1, 0x80 - 1, 0x80 + 30, 0x80 + 50}),
+             {{256, -256}, {7680, 12800}});
 
     testSound.ClearPlayed();
     IDirectSoundBuffer* loud = device.Buffer(WaveFormat(44100, 1, 16), 4, Samples16({30000, 30000}));
@@ -235,11 +238,12 @@ TEST(DirectSoundTest, TheMixedOutputIsTheBuffersSamplesTimesTheirGain) {
     silenced->Stop();
     loud->SetCurrentPosition(0);
     louder->SetCurrentPosition(0);
-    loud->Play(0, 0, 0);
-    louder->Play(0, 0, 0);
+    loud->Play(0, 0, DSBPLAY_LOOPING);
+    louder->Play(0, 0, DSBPLAY_LOOPING);
     testSound.ClearPlayed();
-    platform.AdvanceTime(1);
-    const int16_t first = testSound.Played()[0];
+    platform.AdvanceTime(10);
+    int first = 0;
+    for (int16_t value : testSound.Played()) first = std::max(first, std::abs(static_cast<int>(value)));
     EXPECT_GT(first, 23000);
     EXPECT_LT(first, 32767) << "under full scale";
 }
@@ -289,6 +293,78 @@ TEST(DirectSoundTest, ALoudSumIsTurnedDownSmoothlyAndNeverReachesFullScale) {
     int alone = 0;
     for (int16_t value : testSound.Played()) alone = std::max(alone, std::abs(static_cast<int>(value)));
     EXPECT_NEAR(alone, 16000, 40) << "the gain back at one";
+}
+
+// One second of a sine of `hertz` at 22050 frames a second, a whole number of periods round.
+std::vector<int16_t> SecondOfSine(double hertz, double amplitude) {
+    std::vector<int16_t> sine(22050);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hertz * i / 22050)));
+    return sine;
+}
+
+// A loop started part way through its wave, on a crest, a trough or near a crossing, fades in: no step
+// from silence larger than the sine's own steps, and the whole sine heard within a few milliseconds.
+TEST(DirectSoundTest, ALoopStartedPartWayThroughItsWaveFadesInWithoutAStep) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    constexpr double kAmplitude = 20000.0;
+    const std::vector<int16_t> sine = SecondOfSine(225.0, kAmplitude);  // 98 frames a period
+    IDirectSoundBuffer* buffer = device.Buffer(WaveFormat(22050, 1, 16), 44100, Samples16(sine));
+    // The sine's largest step between two output frames, and a little for the fade's own slope.
+    const double steepest = kAmplitude * 2.0 * M_PI * 225.0 / 44100 + kAmplitude / 150;
+    for (DWORD frame : {24u, 73u, 1u, 6000u}) {
+        SCOPED_TRACE(frame);
+        buffer->Stop();
+        platform.AdvanceTime(10);
+        testSound.ClearPlayed();
+        buffer->SetCurrentPosition(frame * 2);
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        platform.AdvanceTime(20);
+        const std::vector<int16_t> played = testSound.Played();
+        ASSERT_EQ(played.size(), 2u * 882);
+        int previous = 0;
+        int largestStep = 0;
+        for (size_t i = 0; i < played.size(); i += 2) {
+            largestStep = std::max(largestStep, std::abs(played[i] - previous));
+            previous = played[i];
+        }
+        EXPECT_LE(largestStep, steepest);
+        int loudest = 0;
+        for (size_t i = 2 * 441; i < played.size(); ++i)
+            loudest = std::max(loudest, std::abs(static_cast<int>(played[i])));
+        EXPECT_GT(loudest, 0.98 * kAmplitude) << "the whole sine after 10 ms";
+    }
+}
+
+// A 5 kHz tone at 22050 frames a second, stepped up to the output's 44100, leaves its mirror image at
+// 17.05 kHz far under itself.
+TEST(DirectSoundTest, ASlowerBuffersToneLeavesItsImageFarUnderIt) {
+    platform::TestPlatform platform;
+    platform::TestSound testSound;
+    Sound device;
+    IDirectSoundBuffer* buffer =
+        device.Buffer(WaveFormat(22050, 1, 16), 44100, Samples16(SecondOfSine(5000.0, 12000.0)));
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    platform.AdvanceTime(100);
+    testSound.ClearPlayed();
+    platform.AdvanceTime(200);
+    const std::vector<int16_t> played = testSound.Played();
+    ASSERT_GE(played.size(), 2u * 8192);
+    // The amplitude at `hertz` over 8192 frames under a Hann window.
+    const auto level = [&](double hertz) {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < 8192; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / 8192);
+            const double angle = 2.0 * M_PI * hertz * i / 44100;
+            re += window * played[2 * i] * std::cos(angle);
+            im += window * played[2 * i] * std::sin(angle);
+        }
+        return std::hypot(re, im);
+    };
+    const double under = 20.0 * std::log10(level(5000.0) / level(17050.0));
+    EXPECT_GT(under, 45.0) << "the image only " << under << " dB under the tone";
 }
 
 TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
@@ -385,10 +461,10 @@ TEST(SdlAudioTest, AGeneratedWavePlaysToItsEndThroughTheDummyDriver) {
     std::unique_ptr<platform::SdlAudio> audio = platform::SdlAudio::Open(true);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->Driver(), "dummy");
-    std::vector<int16_t> wave;
+    std::vector<int16_t> wave;  // starting near silence, so heard without a fade-in
     for (int i = 0; i < 4410; ++i) {
-        wave.push_back(static_cast<int16_t>(1000 + (i * 37) % 20000));
-        wave.push_back(static_cast<int16_t>(-1000 - (i * 53) % 20000));
+        wave.push_back(static_cast<int16_t>(300 + (i * 37) % 20000));
+        wave.push_back(static_cast<int16_t>(-300 - (i * 53) % 20000));
     }
     Sound device;
     IDirectSoundBuffer* buffer =
@@ -439,10 +515,10 @@ TEST(SdlAudioTest, AnIdleOutputClosesAndEachSoundOpensItAgainAndIsHeardWhole) {
         EXPECT_EQ(audio->FramesPulled(), atRest) << "SDL pulls nothing while the output rests";
         EXPECT_EQ(audio->Openings(), static_cast<uint32_t>(1 + round));
 
-        std::vector<int16_t> wave;
+        std::vector<int16_t> wave;  // starting near silence, so heard without a fade-in
         for (int i = 0; i < 2205 * (round + 1); ++i) {
-            wave.push_back(static_cast<int16_t>(1000 + (i * (31 + round)) % 20000));
-            wave.push_back(static_cast<int16_t>(-1000 - (i * 53) % 20000));
+            wave.push_back(static_cast<int16_t>(300 + (i * (31 + round)) % 20000));
+            wave.push_back(static_cast<int16_t>(-300 - (i * 53) % 20000));
         }
         IDirectSoundBuffer* buffer =
             device.Buffer(WaveFormat(44100, 2, 16), static_cast<DWORD>(wave.size() * 2), Samples16(wave));

@@ -161,7 +161,9 @@ TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     const auto [frames, peak] = Heard();
     EXPECT_NEAR(static_cast<double>(frames), platform::kMixRate, 2.0)
         << "one second from the start of the track";
-    EXPECT_EQ(peak, 10000);
+    // The track's level, and the little ringing of its steps from and to silence as it is stepped up.
+    EXPECT_GE(peak, 10000);
+    EXPECT_LE(peak, 11000);
     EXPECT_EQ(platform.LiveTimers(), 0u) << "the watch ends with the play";
 
     // A stopped play and a replaced one say so.
@@ -187,7 +189,8 @@ TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     platform.RunFor(300);
     const auto [later, loudest] = Heard();
     EXPECT_NEAR(static_cast<double>(later), platform::kMixRate * 7 / 75, 2.0);
-    EXPECT_EQ(loudest, 20000);
+    EXPECT_GE(loudest, 20000);
+    EXPECT_LE(loudest, 22000);
 }
 
 TEST_F(MciTest, TheAuxiliaryDeviceSetsTheDiscsVolume) {
