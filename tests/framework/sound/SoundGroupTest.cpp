@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "framework/sound/SoundGroup.h"
@@ -158,6 +159,37 @@ TEST_F(SoundGroupTest, WavesFollowInOrderOrByChance) {
     byChance.Start();
     Run(byChance, 1000);
     EXPECT_EQ(Heard(), Repeated(drawn, 44100));
+}
+
+// A movement loop started part way through its wave, as each figure's is, begins without a click: over its
+// first 10 ms no step between two frames is larger than its own wave's, wherever in the wave it starts.
+TEST_F(SoundGroupTest, ALoopStartedPartWayThroughItsWaveBeginsWithoutAStep) {
+    constexpr double kAmplitude = 16000.0;
+    std::vector<int16_t> wave(22050);  // a second of 150 Hz at the effects' rate
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = static_cast<int16_t>(std::lround(kAmplitude * std::sin(2.0 * M_PI * 150.0 * i / 22050)));
+    const double ownStep = kAmplitude * 2.0 * M_PI * 150.0 / 44100;
+    Probe group;
+    group.SetLoop(1);
+    group.Add(WaveBytes({1, 22050, 16}, Samples16(wave)));
+    uint16_t share = 0;
+    for (int start = 0; start < 6; ++start) {
+        share = static_cast<uint16_t>(share + 40503);  // the golden ratio of a round on each time
+        group.SetStartShare(share);
+        sound.ClearPlayed();
+        group.Start();
+        Run(group, 200);
+        const std::vector<int16_t> heard = Prefix(Heard(), 441);
+        ASSERT_EQ(heard.size(), 441u);
+        int previous = 0;
+        int largest = 0;
+        for (int16_t value : heard) {
+            largest = std::max(largest, std::abs(value - previous));
+            previous = value;
+        }
+        EXPECT_LE(largest, 1.2 * ownStep + kAmplitude / 150) << "share " << share;
+        group.Stop();
+    }
 }
 
 // 8-bit samples are silent at 0x80: the end of the sound plays out in silence, not at the lowest value.
