@@ -357,10 +357,12 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
     SDL_StartTextInput();
     SetTypedCharacters(true);
     SetWindowDrawnHook([shown = screen.get()](bool now) { shown->OnWindowDrawn(now); });
+    SDL_AddEventWatch(&SdlScreen::WatchEvent, screen.get());
     return screen;
 }
 
 SdlScreen::~SdlScreen() {
+    SDL_DelEventWatch(&SdlScreen::WatchEvent, this);
     SetTypedCharacters(false);
     SetWindowDrawnHook(nullptr);
     // No waker runs once the source is gone.
@@ -380,6 +382,15 @@ SdlScreen::~SdlScreen() {
     SetScreenArea(kHeadlessScreen, kHeadlessScreen);
     // The last subsystem gone, SDL lets go of the services it started for them.
     if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+int SdlScreen::WatchEvent(void* screen, SDL_Event* event) {
+    // A window's size changes as SDL takes it, whether from the program or from the display, and SDL then
+    // makes the window a new surface, which holds nothing yet though it may stand where the last one stood:
+    // told at that moment, whatever call of SDL's takes the change.
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        static_cast<SdlScreen*>(screen)->resized_.push_back(event->window.windowID);
+    return 0;
 }
 
 void SdlScreen::FollowDisplay() {
@@ -433,11 +444,14 @@ void SdlScreen::Present() {
             made.push_back(window);
         } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
             SDL_SetWindowPosition(shown->window, rect.left, rect.top);
+            raisedByDisplay_.push_back(window);
         }
         int width = 0, height = 0;
         SDL_GetWindowSize(shown->window, &width, &height);
-        if (width != view->width || height != view->height)
+        if (width != view->width || height != view->height) {
             SDL_SetWindowSize(shown->window, view->width, view->height);
+            raisedByDisplay_.push_back(window);
+        }
         shown->rect = rect;
         DrawnBoxes drawn = TakeDrawnBoxes(window);
         kept[window] = std::move(shown);
@@ -447,7 +461,8 @@ void SdlScreen::Present() {
         // A window the display would not give the view's size shows the part that fits.
         const int fitWidth = std::min(view->width, surface->w);
         const int fitHeight = std::min(view->height, surface->h);
-        const bool whole = firstColours || drawn.whole || surface != now.surface ||
+        const bool resized = std::erase(resized_, SDL_GetWindowID(now.window)) != 0;
+        const bool whole = firstColours || drawn.whole || resized || surface != now.surface ||
                            surface->w != now.surfaceWidth || surface->h != now.surfaceHeight;
         std::vector<SDL_Rect> boxes;
         if (whole) {
@@ -493,6 +508,12 @@ void SdlScreen::Present() {
     }
     if (gone) SDL_PumpEvents();
     shown_ = std::move(kept);
+    if (gone)
+        std::erase_if(resized_, [this](uint32_t id) {
+            return std::none_of(shown_.begin(), shown_.end(), [id](const auto& shown) {
+                return SDL_GetWindowID(shown.second->window) == id;
+            });
+        });
     std::erase_if(stacked_, [this](HWND window) { return shown_.count(window) == 0; });
     stacked_.insert(stacked_.begin(), made.rbegin(), made.rend());
     if (gone || !made.empty()) focused_ = nullptr;
@@ -503,21 +524,32 @@ void SdlScreen::Present() {
 }
 
 void SdlScreen::Restack() {
-    std::vector<HWND> order;
-    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT))
-        if (shown_.count(window) != 0) order.push_back(window);
-    if (order != stacked_) {
-        // Raised from the bottom up, each comes above those raised before it.
-        for (auto at = order.rbegin(); at != order.rend(); ++at) SDL_RaiseWindow(shown_[*at]->window);
-        stacked_ = order;
-    }
     // The keyboard goes where the active window is: the display gives it to a window it shows anew, and
     // to none when the window that had it goes.
     HWND active = GetActiveWindow();
     auto found = shown_.find(active);
-    if (active == focused_ || found == shown_.end()) return;
-    focused_ = active;
-    if (SDL_GetKeyboardFocus() != found->second->window) SDL_SetWindowInputFocus(found->second->window);
+    if (active != focused_ && found != shown_.end()) {
+        focused_ = active;
+        if (SDL_GetKeyboardFocus() != found->second->window) {
+            SDL_SetWindowInputFocus(found->second->window);
+            raisedByDisplay_.push_back(active);
+        }
+    }
+    std::vector<HWND> order;
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT))
+        if (shown_.count(window) != 0) order.push_back(window);
+    // Raised from the bottom up, each comes above those raised before it: all when the order changed,
+    // else those above the lowest window the display raised of itself.
+    auto from = order.rbegin();
+    if (order == stacked_) {
+        from = order.rend();
+        for (HWND raised : raisedByDisplay_)
+            if (auto at = std::find(order.rbegin(), order.rend(), raised); at != order.rend())
+                from = std::min(from, at + 1);
+    }
+    raisedByDisplay_.clear();
+    for (auto at = from; at != order.rend(); ++at) SDL_RaiseWindow(shown_[*at]->window);
+    stacked_ = std::move(order);
 }
 
 void SdlScreen::OnWindowDrawn(bool now) {

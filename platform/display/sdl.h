@@ -17,6 +17,7 @@
 #include "platform/display/screen.h"
 
 struct SDL_MouseButtonEvent;
+union SDL_Event;
 
 namespace platform {
 
@@ -80,8 +81,9 @@ class SdlScreen {
     void TypeText(const char* text);
     // A press or release of the left or right button as mouse input at the screen point.
     void SendButton(const SDL_MouseButtonEvent& button, POINT at);
-    // Matches the display's stacking of the windows to their z-order, and gives the keyboard to the
-    // active window's display window when it changed.
+    // Gives the keyboard to the active window's display window when it changed, and matches the display's
+    // stacking of the windows to their z-order: all of it when the z-order changed, else above any window
+    // the display may have raised of itself.
     void Restack();
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
@@ -117,6 +119,12 @@ class SdlScreen {
     // The shown windows as the display stacks them, top first, and the active window it last gave the
     // keyboard to.
     std::vector<HWND> stacked_;
+    // The shown windows the display may have raised of itself since they were last stacked: SDL on X
+    // may raise a window it moves, resizes or gives the keyboard.
+    std::vector<HWND> raisedByDisplay_;
+    // SDL's numbers of the windows whose size SDL took since they were last composed whole.
+    std::vector<uint32_t> resized_;
+    static int WatchEvent(void* screen, SDL_Event* event);
     // The windows closed since the events were last taken, by SDL's number, where each stood: SDL may
     // still hand on events it had for them.
     std::map<uint32_t, RECT> closed_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +30,7 @@
 #include "platform/display/window.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/platform/display/PaletteBlock.h"
+#include "tests/platform/display/ScreenPicture.h"
 
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
 #include <X11/Xlib.h>
@@ -683,6 +685,63 @@ TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
     DestroyWindow(over);
     EXPECT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }))
         << "the uncovered part of the frame was not shown again";
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+// A maximised frame with a window it owns over it, restored, maximised again and activated: the display
+// shows at every step what the program's own order and pictures show, the owned window above the frame
+// and the frame drawn whole in its new size as soon as the display has taken it.
+TEST_F(SdlScreen, AnOwnedWindowStaysAboveItsFrameWhichShowsWholeAfterEachChangeOfSize) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT all{};
+        GetClientRect(window, &all);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EndPaint(window, &paint);
+        return 0;
+    };
+    windowClass.lpszClassName = "SdlSized";
+    ASSERT_NE(0, RegisterClass(&windowClass));
+    ASSERT_TRUE(RegisterPopupClass("SdlOwned", ButtonProc));
+    HWND frame = CreateWindow("SdlSized", "frame", WS_OVERLAPPEDWINDOW, 40, 30, 360, 260, nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(nullptr, frame);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    const RECT ownedBox{120, 110, 300, 200};
+    HWND owned = CreateWindow("SdlOwned", "owned", WS_POPUP | WS_VISIBLE, ownedBox.left, ownedBox.top,
+                              ownedBox.right - ownedBox.left, ownedBox.bottom - ownedBox.top, frame, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(nullptr, owned);
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    const RECT whole{0, 0, 640, 480};
+    ASSERT_TRUE(Await([&] { return Screenshot(x, whole) == platform::testing::ScreenPicture(whole); }))
+        << "the X server never showed the maximised frame and its window";
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"restored", [&] { ShowWindow(frame, SW_RESTORE); }},
+        {"maximised", [&] { ShowWindow(frame, SW_MAXIMIZE); }},
+        {"with the owned window active", [&] { SetActiveWindow(owned); }},
+        {"with the frame active", [&] { SetActiveWindow(frame); }},
+        {"restored again", [&] { ShowWindow(frame, SW_RESTORE); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        // The display's answers to the change come and are taken.
+        Settle(std::chrono::milliseconds(150));
+        RECT frameBox{};
+        GetWindowRect(frame, &frameBox);
+        EXPECT_EQ(Screenshot(x, ownedBox), Headless(owned))
+            << "the owned window is not on top with the frame " << name;
+        const RECT below{std::max<LONG>(frameBox.left, 0), std::max<LONG>(frameBox.top, 0),
+                         std::min<LONG>(frameBox.right, whole.right), ownedBox.top};
+        EXPECT_EQ(Screenshot(x, below), platform::testing::ScreenPicture(below))
+            << "the frame " << name << " is not drawn";
+    }
+    DestroyWindow(owned);
     DestroyWindow(frame);
     screen->Present();
 }
