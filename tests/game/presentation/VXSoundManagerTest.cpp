@@ -779,7 +779,8 @@ TEST(VXSoundManagerDevice, FiguresStartingTheSameLoopTogetherStartAtPlacesOfThei
 }
 
 // The loudest value mixed over the next half second that SDL's driver pulls, or until the output rests
-// with nothing to play.
+// with nothing to play. A battle piece opens softly, well under the volley's shots: what is heard at all
+// stands far above 500.
 int Loudest(platform::TestSound& sound, platform::SdlAudio& audio) {
     sound.ClearPlayed();
     const uint64_t enough = audio.FramesPulled() + platform::kMixRate / 2;
@@ -814,7 +815,7 @@ TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheBattleMusicAndAVolleyAreMixed)
     const auto loudest = [&] { return Loudest(sound, *audio); };
     EXPECT_EQ(loudest(), 0) << "nothing plays before the battle";
     shell.Post(msg::BeginGame, short{0});
-    EXPECT_GT(loudest(), 3000) << "the battle music";
+    EXPECT_GT(loudest(), 500) << "the battle music";
     manager.StopMusic();
     loudest();
     EXPECT_EQ(loudest(), 0);
@@ -844,7 +845,7 @@ TEST(VXSoundManagerDevice, UnderSdlsDummyDriverTheDiscsBattleTrackIsMixed) {
         shell.AttachToBus(&fixture.app);
         EXPECT_EQ(Loudest(sound, *audio), 0);
         shell.Post(msg::BeginGame, short{0});
-        EXPECT_GT(Loudest(sound, *audio), 3000) << "the first battle track";
+        EXPECT_GT(Loudest(sound, *audio), 500) << "the first battle track";
         shell.Post(msg::CloseGame);
         Loudest(sound, *audio);
         EXPECT_EQ(Loudest(sound, *audio), 0) << "closing the battle stops the disc";
