@@ -691,7 +691,8 @@ TEST_F(SdlScreen, AWindowUncoveredShowsItsPictureAgain) {
 
 // A maximised frame with a window it owns over it, restored, maximised again and activated: the display
 // shows at every step what the program's own order and pictures show, the owned window above the frame
-// and the frame drawn whole in its new size as soon as the display has taken it.
+// and the frame drawn whole in its new size as soon as the display has taken it, also where the display
+// takes a size the program has already changed again.
 TEST_F(SdlScreen, AnOwnedWindowStaysAboveItsFrameWhichShowsWholeAfterEachChangeOfSize) {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -727,6 +728,14 @@ TEST_F(SdlScreen, AnOwnedWindowStaysAboveItsFrameWhichShowsWholeAfterEachChangeO
         {"with the owned window active", [&] { SetActiveWindow(owned); }},
         {"with the frame active", [&] { SetActiveWindow(frame); }},
         {"restored again", [&] { ShowWindow(frame, SW_RESTORE); }},
+        {"maximised and restored before the display answers",
+         [&] {
+             for (int show : {SW_MAXIMIZE, SW_RESTORE}) {
+                 ShowWindow(frame, show);
+                 test.DispatchPending();
+                 screen->Present();
+             }
+         }},
     };
     for (const auto& [name, step] : steps) {
         step();
