@@ -190,8 +190,7 @@ void VXConnectNetDlg::OnCommand(int16_t id, int16_t code) {
             shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
             return;
         case kChoose:
-            // The chooser is the lobby's: the lobby waits under it and has the focus again after it.
-            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop, 0, GetHwnd()) != 1) return;
+            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop) != 1) return;
             if (!SetScenario(ScenarioDlg::TableIndexOf(scenarioDlg.ScenarioFile()),
                              scenarioDlg.ScenarioFile()))
                 return;

@@ -279,30 +279,6 @@ TEST_F(GameLobbyTest, AResumedGameStartsOnlyWithItsSavedNumberOfPlayers) {
     EXPECT_FALSE(okEnabled());
 }
 
-// The scenario chooser belongs to the lobby: the lobby waits under it and has the focus again after it.
-// A timer cancels the chooser once it stands, as the player would.
-HWND lobbyUnderChooser = nullptr;
-bool lobbyWaits = false;
-void CancelTheChooser(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND chooser = GetActiveWindow();
-    if (chooser == nullptr || chooser == lobbyUnderChooser) return;
-    KillTimer(nullptr, timer);
-    lobbyWaits = IsWindowEnabled(lobbyUnderChooser) == 0;
-    PostMessage(chooser, WM_COMMAND, IDCANCEL, 0);
-}
-
-TEST_F(GameLobbyTest, TheHostsLobbyHasTheFocusAgainAfterTheScenarioChooser) {
-    VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), -1, "", 0, folder.string());
-    Open(host);
-    lobbyUnderChooser = host.GetHwnd();
-    lobbyWaits = false;
-    SetTimer(nullptr, 0, 1, &CancelTheChooser);
-    host.OnCommand(ConnectNetDlg::kChoose, BN_CLICKED);
-    EXPECT_TRUE(lobbyWaits);
-    const HWND focus = GetFocus();
-    EXPECT_TRUE(focus == host.GetHwnd() || IsChild(host.GetHwnd(), focus));
-}
-
 TEST_F(GameLobbyTest, ANewcomerHearsTheScenarioFirst) {
     VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), -1, "", 0, folder.string());
     Open(host);

@@ -37,7 +37,6 @@
 #include "game/net/VXNetComponent.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/BattleDialogMessages.h"
-#include "game/shell/ScenarioDlg.h"
 #include "game/shell/ShellMessages.h"
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
@@ -184,13 +183,6 @@ void PressOK(HWND dialog) {
         Say("ok not offered");
 }
 
-void AnswerTheChooser(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND chooser = GetActiveWindow();
-    if (chooser == nullptr || dynamic_cast<ScenarioDlg*>(Dialog::FromWindow(chooser)) == nullptr) return;
-    KillTimer(nullptr, timer);
-    PostMessage(chooser, WM_COMMAND, IDOK, 0);
-}
-
 void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
     if (command == "list") {
         Say("list " + Joined(lobby.PlayerNames()));
@@ -203,9 +195,6 @@ void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
         SetDlgItemText(dialog, ConnectNetDlg::kMessageEdit, command.substr(4).c_str());
         SendMessage(dialog, WM_COMMAND, ConnectNetDlg::kSend, 0);
     } else if (command == "choose") {
-        // The chooser is the lobby's, whose loop tells the lobby and not this owner that it is idle: a
-        // timer answers it once it stands.
-        SetTimer(nullptr, 0, 10, &AnswerTheChooser);
         SendMessage(dialog, WM_COMMAND, ConnectNetDlg::kChoose, 0);
     } else if (command == "ok") {
         PressOK(dialog);
@@ -296,7 +285,7 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (title == "Enter Your Name") SetDlgItemText(dialog, 101, playerName.c_str());
-    // The name, the service, the session chooser and the address proposed.
+    // The name, the service, the session chooser, the address proposed and the scenario chooser.
     PostMessage(dialog, WM_COMMAND, IDOK, 0);
     return 0;
 }
