@@ -131,6 +131,9 @@ TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) 
         const Picture before = shown;
         ASSERT_FALSE(before.empty()) << "the editor ended or did not settle";
         files = folderAsIs();
+        // Save writes the active scenario again: it is taken away first, so that its coming back is the save.
+        const fs::path saved = battles / "RUSPINA.SCN";
+        if (entry.cmd == 57603) fs::remove(saved);
         Press(keys);
         switch (entry.cmd) {
             case 57600: {
@@ -163,13 +166,11 @@ TEST_F(EditorKeysOnScreen, EachAcceleratorOfTheEditorGivesItsCommandByRealKeys) 
             }
             case 57603: {
                 // Save: the active scenario, the one opened last, is written again where it came from.
-                const fs::path scenario = battles / "RUSPINA.SCN";
-                fs::remove(scenario);
                 for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                     !fs::exists(scenario) && std::chrono::steady_clock::now() < end;)
+                     !fs::exists(saved) && std::chrono::steady_clock::now() < end;)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 shown = Settled();
-                EXPECT_EQ(SavedText(files[scenario], 0), SavedText(EditorFileBytes(scenario), 0))
+                EXPECT_EQ(SavedText(files[saved], 0), SavedText(EditorFileBytes(saved), 0))
                     << "the scenario was not saved";
                 EXPECT_EQ(before, shown) << "saving asked something";
                 break;

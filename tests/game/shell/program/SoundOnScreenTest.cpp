@@ -38,10 +38,14 @@ TEST_F(SoundOnScreen, TheMainMenusMusicIsHeardAndPlaysOnUnderTheModalScenarioCho
         << " half seconds heard while the chooser was open";
 
     // The opening music plays once: over the minute from the menu it is heard without a break until it ends,
-    // and it lasts most of that minute.
-    std::this_thread::sleep_until(menuShown + std::chrono::seconds(60));
-    const std::vector<double> minute = Loudness(output, atMenu, SizeOf(output));
-    ASSERT_GE(minute.size(), 100u);
+    // and it lasts most of that minute. The minute is the output's: the disk driver waits a buffer's time
+    // after writing each, so on a busy machine it writes a minute of sound in more than a minute.
+    const std::uintmax_t minuteEnds = atMenu + 60 * kAudioBytesPerSecond;
+    while (SizeOf(output) < minuteEnds &&
+           std::chrono::steady_clock::now() < menuShown + std::chrono::minutes(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const std::vector<double> minute = Loudness(output, atMenu, std::min(SizeOf(output), minuteEnds));
+    ASSERT_EQ(minute.size(), 120u) << "the program wrote less than a minute of sound in three";
     size_t lastHeard = 0;
     for (size_t half = 0; half < minute.size(); ++half)
         if (minute[half] > kHeardFloor) lastHeard = half;
