@@ -1,9 +1,11 @@
 // Application: task queue, close query, periodic callbacks, hover and the registry of loaded containers.
 #include "framework/bus/Application.h"
 
+#include <optional>
 #include <typeinfo>
 #include <utility>
-#include <vector>
+
+#include "platform/core/backend.h"
 
 Application* GlobalApplication = nullptr;
 int32_t QuerySequence = 0;
@@ -15,6 +17,11 @@ MouseEventSink mouseEventSink = nullptr;
 
 int ApplicationMessageBox(const std::string& caption, const std::string& text, unsigned flags) {
     return GlobalApplication ? GlobalApplication->MessageBox(caption, text, flags) : IDNO;
+}
+
+// A modal dialog's loop holds the queue for the dialog's caller: what is independent of it goes on.
+void RunIndependentTasksOfTheApplication() {
+    if (GlobalApplication) GlobalApplication->RunIndependentTasks();
 }
 
 // Undoes a change on leaving a scope, also when a handler throws.
@@ -69,6 +76,7 @@ Application::Application() : AsynchronousBus("GlobalApp") {
     ActiveTimerCount = 0;
     TimerPeriod = -1;
     SetAppMessageBoxHook(&ApplicationMessageBox);
+    platform::SetModalLoopWork(&RunIndependentTasksOfTheApplication);
 }
 
 Application::~Application() {
@@ -76,6 +84,7 @@ Application::~Application() {
     while (loadedTessels.TakeFirst(record)) delete record;
     ClearMessageRegistry();
     SetAppMessageBoxHook(nullptr);
+    platform::SetModalLoopWork(nullptr);
     GlobalApplication = nullptr;
     ActiveTimerCount = 0;
     TimerPeriod = -1;
@@ -230,16 +239,38 @@ void Application::ForgetTasksOf(void* object) {
     }
 }
 
-void Application::RunQueuedPostsOf(const Callback& callback) {
-    std::vector<CBtask> due;
-    ListIterator<CBtask> it(&taskQueue, 0);
-    CBtask* task = nullptr;
-    while (it.NextRef(task)) {
-        if (task->state == 2 || !(task->callback == callback)) continue;
-        due.push_back(std::move(*task));
-        it.RemovePrevious();
+void Application::RunQueuedPosts(const std::function<bool(const CBtask&)>& due) {
+    for (;;) {
+        std::optional<CBtask> next;
+        ListIterator<CBtask> it(&taskQueue, 0);
+        CBtask* task = nullptr;
+        while (it.NextRef(task)) {
+            if (task->state == 2 || !due(*task)) continue;
+            next.emplace(std::move(*task));
+            it.RemovePrevious();
+            break;
+        }
+        if (!next) return;
+        delete next->Invoke();
     }
-    for (const CBtask& next : due) delete next.Invoke();
+}
+
+void Application::RunQueuedPostsOf(const Callback& callback) {
+    RunQueuedPosts([&callback](const CBtask& task) { return task.callback == callback; });
+}
+
+void Application::AddIndependentMessage(const std::string& name) {
+    independentMessages.insert(name);
+}
+
+bool Application::IsIndependentMessage(MessageId id) const {
+    if (independentMessages.empty()) return false;
+    return independentMessages.contains(MessageNameOf(id));
+}
+
+void Application::RunIndependentTasks() {
+    if (independentMessages.empty()) return;
+    RunQueuedPosts([this](const CBtask& task) { return IsIndependentMessage(task.id); });
 }
 
 bool Application::PumpOnce() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "framework/bus/AsynchronousBus.h"
@@ -123,6 +125,16 @@ class Application : public AsynchronousBus {
     // Takes the queued post tasks of `callback` out of the queue and runs them in their order, ahead of the
     // rest: for a component that must pass on what it was posted before what reaches it at once.
     void RunQueuedPostsOf(const Callback& callback);
+    // Messages whose handlers touch nothing that other queued tasks work on or wait in (the network
+    // session's chat and connection events), so that they may be handled ahead of the queue: on each turn
+    // of a modal dialog's loop, which holds the queue for the dialog's caller, their queued posts run, and
+    // the other tasks wait in their order until the caller goes on. Known by name, as numbers change when
+    // the registry is cleared.
+    void AddIndependentMessage(const std::string& name);
+    bool IsIndependentMessage(MessageId id) const;
+    // Takes the queued posts of the independent messages out of the queue and runs them in their order,
+    // with those they queue meanwhile; the other tasks stay as they were.
+    void RunIndependentTasks();
 
     // Nested loops of modal dialogs and waits. PumpUntilFlag sleeps while it has nothing to do, so its flag
     // must be raised by a message's or a task's handler.
@@ -156,6 +168,10 @@ class Application : public AsynchronousBus {
     int16_t LoadedTesselCount() const { return loadedTessels.Count(); }
 
   protected:
+    // Runs the queued post tasks that `due` picks, in their order, each taken out of the queue as it runs,
+    // so that the tasks a task queues or forgets count for the next pick.
+    void RunQueuedPosts(const std::function<bool(const CBtask&)>& due);
+
     Queue<CBtask> taskQueue;
     List<CBtask*> waitingQueries;
     int16_t nesting = 0;
@@ -169,6 +185,7 @@ class Application : public AsynchronousBus {
     TimerCallback timers[16];
     int16_t timerId = 0;
     std::string dataPath;
+    std::set<std::string, std::less<>> independentMessages;
     Display* hoverDisplay = nullptr;
     Point hoverPoint{0, 0};
     int16_t hoverTicks = 0;

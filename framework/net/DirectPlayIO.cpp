@@ -430,8 +430,9 @@ void DirectPlayIO::TakeFrom(dp::PlayerId from, const char* bytes, int32_t n) {
     SuperString& buffer = ReceiveBuffer();
     // Called again while a frame is delivered, whose handler may wait for answers among these bytes: the
     // unfinished bytes of the sender being cut go back in front of its own and everything is cut now; the
-    // answers and queries are taken at once (a query after the posts before it), the other posts once the
-    // delivery under way has ended, so that the game does not run on inside it.
+    // answers, the queries (after the posts before them) and the session's own chat and connection events
+    // are taken at once, the other posts once the delivery under way has ended, so that the game does not
+    // run on inside it.
     const dp::PlayerId outer = sender;
     const bool nested = taking > 0;
     ++taking;
@@ -519,7 +520,7 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
         ChatMsg chat;
         if (!ExtractPayload(&payload, chat) || name == players.end() || chat.sender != name->second)
             return false;
-        WriteToRecipients(chat, frame.Bytes());
+        WriteToRecipients(chat, frame.Bytes(), sender);
         return true;
     }
     if (message.Id() == connectionEvent) {
@@ -555,13 +556,14 @@ int16_t DirectPlayIO::WriteFrame(BusMessage message, const ContainerBase& payloa
         return SerialIO::WriteFrame(message, payload, frame);
     // A client's chat message goes to the host alone, which passes it on to the recipients.
     if (!host) return WriteTo(dp::kServerPlayer, frame.data(), static_cast<uint16_t>(frame.size()));
-    return WriteToRecipients(chat, frame);
+    // Written while a peer's frame is delivered, it is still this machine's own message.
+    return WriteToRecipients(chat, frame, static_cast<dp::PlayerId>(connectionValue));
 }
 
-int16_t DirectPlayIO::WriteToRecipients(const ChatMsg& chat, const std::string& frame) {
+int16_t DirectPlayIO::WriteToRecipients(const ChatMsg& chat, const std::string& frame, dp::PlayerId from) {
     int16_t sent = 1;
     for (const auto& [player, name] : players)
-        if (player != sender && ignored.count(player) == 0 && chat.recipients.Contains(name) &&
+        if (player != from && ignored.count(player) == 0 && chat.recipients.Contains(name) &&
             !WriteTo(player, frame.data(), static_cast<uint16_t>(frame.size())))
             sent = 0;
     return sent;

@@ -120,8 +120,9 @@ class DirectPlayIO : public WinSerialIO {
     // a frame's delivery (a nested wait for answers), it cuts what came then and there.
     void TakeFrom(dp::PlayerId from, const char* bytes, int32_t n);
     bool IsHostPlayer(dp::PlayerId player) const;
-    // Writes the frame to the players among the message's recipients but its sender; 1 when all went.
-    int16_t WriteToRecipients(const ChatMsg& chat, const std::string& frame);
+    // Writes the frame to the players among the message's recipients but its sender (the player `from`,
+    // this machine's own for its own message); 1 when all went.
+    int16_t WriteToRecipients(const ChatMsg& chat, const std::string& frame, dp::PlayerId from);
     // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
     // "Communications Error" box.
     void ShowError(uint32_t id, HRESULT result = 0) const;

@@ -71,6 +71,12 @@ SerialIO::SerialIO(Mode mode, const std::string& connectionName, uint32_t connec
                    const std::string& componentName)
     : Component(componentName), mode(mode), connectionName(connectionName), connectionValue(connectionValue) {
     TypeInfo<MessageResponse>();
+    // The session's chat and connection events touch nothing of the game: they go on under a modal dialog
+    // and while a delivery is under way.
+    if (GlobalApplication) {
+        GlobalApplication->AddIndependentMessage("ChatMessage");
+        GlobalApplication->AddIndependentMessage("ConnectionEvent");
+    }
 }
 
 SerialIO::~SerialIO() {
@@ -529,7 +535,9 @@ void SerialIO::HandleFrame(SuperString& frame) {
     // Not from a peer that may send it: no answer, since what the accept list takes reaches this machine
     // again from the peer that may send it (the host passes it on), and is answered then.
     if (!Admits(message, *payload, frame)) throw CommError("", CommError::SILENT_DROP);
-    if (deferring) {
+    const bool independent = kind == POST_KIND && GlobalApplication != nullptr &&
+                             GlobalApplication->IsIndependentMessage(message.Id());
+    if (deferring && !independent) {
         deferred.push_back(DeferredFrame{message, sequence, std::move(payload)});
         // A query is answered at once, since its asker may be what this machine waits for: it comes with
         // what came before it.

@@ -249,8 +249,9 @@ class SerialIO : public Component {
     std::string connectionName;
     uint32_t connectionValue;
     int16_t peerCount = 0;
-    // While set, an admitted post is kept for DeliverDeferred; an answer is taken at once, and so is a query,
-    // after the posts kept before it.
+    // While set, an admitted post is kept for DeliverDeferred, unless the application counts its message
+    // independent of the game; an answer is taken at once, and so is a query, after the posts kept before
+    // it.
     int16_t deferring = 0;
 
   private:

@@ -24,6 +24,15 @@ MessageBoxPolicy SetMessageBoxPolicy(MessageBoxPolicy policy);
 // OK for MB_OK, No for Yes/No, Abort for Abort/Retry/Ignore, otherwise Cancel.
 int SafeMessageBoxAnswer(UINT flags);
 
+// Work of the program on each turn of a modal dialog's loop (message boxes and file dialogs included),
+// before the loop looks for input; null: none. Only loops on the thread that installed it run it. The
+// dialog's caller waits meanwhile, so the work must not reach into what it waits in. Answers the work
+// installed before.
+using ModalLoopWork = void (*)();
+ModalLoopWork SetModalLoopWork(ModalLoopWork work);
+// Runs the work installed, when this is its thread; the dialog manager's loop calls it.
+void RunModalLoopWork();
+
 // Decides the open-file dialog: a path, or nothing for Cancel. Without one installed, a display's own
 // window shows it; otherwise the default one cancels (and throws platform::TestError in a test run).
 using OpenFilePolicy = std::function<std::optional<std::string>(const OPENFILENAME& dialog)>;

@@ -1,8 +1,9 @@
 // Message boxes and the open-file dialog, answered by the installed policies, else by a display's own
-// windows, else by the default policies.
+// windows, else by the default policies; and the program's work on each turn of a modal loop.
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
@@ -16,6 +17,8 @@ std::mutex policyMutex;
 MessageBoxPolicy messageBoxPolicy;
 OpenFilePolicy openFilePolicy;
 DisplayDialogs displayDialogs;
+ModalLoopWork modalLoopWork = nullptr;
+std::thread::id modalLoopThread;
 
 int DefaultMessageBox(HWND, const std::string& text, const std::string& caption, UINT flags) {
     if (detail::InTestRun())
@@ -74,6 +77,22 @@ OpenFilePolicy SetOpenFilePolicy(OpenFilePolicy policy) {
     std::lock_guard lock(policyMutex);
     std::swap(policy, openFilePolicy);
     return policy;
+}
+
+ModalLoopWork SetModalLoopWork(ModalLoopWork work) {
+    std::lock_guard lock(policyMutex);
+    modalLoopThread = std::this_thread::get_id();
+    std::swap(work, modalLoopWork);
+    return work;
+}
+
+void RunModalLoopWork() {
+    ModalLoopWork work = nullptr;
+    {
+        std::lock_guard lock(policyMutex);
+        if (modalLoopThread == std::this_thread::get_id()) work = modalLoopWork;
+    }
+    if (work != nullptr) work();
 }
 
 DisplayDialogs SetDisplayDialogs(DisplayDialogs dialogs) {

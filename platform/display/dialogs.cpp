@@ -349,6 +349,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     bool quit = false;
     WPARAM quitCode = 0;
     for (;;) {
+        platform::RunModalLoopWork();
         state = Find(dialog);
         if (state == nullptr || state->ended) break;
         MSG msg;

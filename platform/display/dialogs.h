@@ -80,11 +80,11 @@ struct DLGITEMTEMPLATE {
 using LPCDLGTEMPLATE = const DLGTEMPLATE*;
 
 // Creates the dialog and its controls, sends WM_INITDIALOG with `param` (a TRUE answer puts the focus
-// on the first control that takes it), shows it, disables the owner, and runs the modal loop until
-// EndDialog; answers EndDialog's value after enabling the owner again. Answers -1 when the template is
-// damaged or its class or a control class is unknown. A template in the program's resources is read no
-// further than its resource; any other is read no further than its own counts say, and never past
-// 65535 bytes.
+// on the first control that takes it), shows it, disables the owner, and runs the modal loop, with the
+// program's modal-loop work on each turn, until EndDialog; answers EndDialog's value after enabling the
+// owner again. Answers -1 when the template is damaged or its class or a control class is unknown. A
+// template in the program's resources is read no further than its resource; any other is read no
+// further than its own counts say, and never past 65535 bytes.
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM param);
 // The same without the loop: answers the dialog window (null on failure), shown when its style says so.

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "framework/bus/AsynchronousBus.h"
 #include "framework/bus/Bus.h"
 #include "framework/bus/Stream.h"
 #include "framework/net/ChatMsg.h"
 #include "framework/net/DirectPlayIO.h"
+#include "framework/net/InformationDialogs.h"
 #include "framework/net/NetComponent.h"
 #include "framework/net/NetMessages.h"
 #include "platform/display/screen.h"
@@ -33,7 +35,11 @@ const GUID kGame = {0x5EC0DE01, 0x0BA7, 0x7E11, {1, 2, 3, 4, 5, 6, 7, 8}};
 using fixtures::kScenarioChangeOverhead;
 
 struct DirectPlayMachine {
-    DirectPlayMachine(const std::string& name, int16_t mayHost) : bus(name), link(kGame, name, mayHost) {
+    // A `queued` machine's posts wait in the application's task queue, as on the game's buses.
+    DirectPlayMachine(const std::string& name, int16_t mayHost, bool queued = false)
+        : ownBus(queued ? std::make_unique<AsynchronousBus>(name) : std::make_unique<Bus>(name)),
+          bus(*ownBus),
+          link(kGame, name, mayHost) {
         link.ForwardByName("ScenarioChange", TypeInfo<std::string>());
         link.AcceptByName("ScenarioChange", TypeInfo<std::string>());
         link.ForwardByName("ConnectionEvent", TypeInfo<ConnectionEvent>());
@@ -55,7 +61,8 @@ struct DirectPlayMachine {
         return texts;
     }
 
-    Bus bus;
+    std::unique_ptr<Bus> ownBus;
+    Bus& bus;
     DirectPlayIO link;
     fixtures::PayloadLog log{
         "log", {"ScenarioChange", "ConnectionEvent", "ChatMessage"}, {CONNECTION_OPENED, CONNECTION_CLOSED}};
@@ -92,15 +99,15 @@ class DirectPlayIOTest : public ::testing::Test {
         driver.Click(IDOK);
     }
 
-    std::unique_ptr<DirectPlayMachine> Host(const std::string& name = "Scipio") {
-        auto machine = std::make_unique<DirectPlayMachine>(name, 1);
+    std::unique_ptr<DirectPlayMachine> Host(const std::string& name = "Scipio", bool queued = false) {
+        auto machine = std::make_unique<DirectPlayMachine>(name, 1, queued);
         AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
     }
 
-    std::unique_ptr<DirectPlayMachine> Client(const std::string& name) {
-        auto machine = std::make_unique<DirectPlayMachine>(name, 0);
+    std::unique_ptr<DirectPlayMachine> Client(const std::string& name, bool queued = false) {
+        auto machine = std::make_unique<DirectPlayMachine>(name, 0, queued);
         AnswerChoosers();
         EXPECT_EQ(machine->link.Open(), 1);
         return machine;
@@ -255,6 +262,90 @@ TEST_F(DirectPlayIOTest, ChatReachesOnlyTheMachinesOfItsRecipientsUnderItsSender
     EXPECT_EQ(hannibal->ChatTexts(), (std::vector<std::string>{"private", "forged", "both"}));
     EXPECT_EQ(hasdrubal->ChatTexts(), (std::vector<std::string>{"private", "both"}));
     EXPECT_EQ(mago->ChatTexts(), (std::vector<std::string>{"host's", "both"}));
+    EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
+}
+
+// A question of the battle that the host's player answers in a modal dialog, asked as a client's message
+// is delivered; `whileAsked` runs on each turn of the dialog's loop that has nothing else to do, until it
+// answers true, when the player answers.
+class HostQuestion : public Component {
+  public:
+    explicit HostQuestion(platform::testing::DialogDriver& driver) : Component("question"), driver(driver) {}
+    void RegisterHandlers() override { Subscribe<&HostQuestion::Ask>(Message<std::string>("Question")); }
+
+    void Ask(const std::string& text) {
+        driver.Then([this](HWND) { WaitForAnswer(); });
+        InformationDlg dialog("Elite Initiative", text, 0);
+        dialog.Run("MessageBox", TemplateDialog::MODAL);
+        answered = true;
+    }
+
+    std::function<bool()> whileAsked;
+    bool answered = false;
+
+  private:
+    void WaitForAnswer() {
+        if (whileAsked() || ++turns > 3000) {
+            driver.Click(IDOK);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        driver.Then([this](HWND) { WaitForAnswer(); });
+    }
+
+    platform::testing::DialogDriver& driver;
+    int turns = 0;
+};
+
+TEST_F(DirectPlayIOTest, TheSessionsOwnTrafficGoesOnUnderTheHostsModalQuestionAndTheBattleWaitsInOrder) {
+    auto host = Host("Scipio", true);
+    auto client = Client("Hannibal", true);
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+    for (DirectPlayMachine* machine : {host.get(), client.get()}) machine->link.RefuseNewPlayers(1);
+    client->link.ForwardByName("Question", TypeInfo<std::string>());
+    host->link.AcceptByName("Question", TypeInfo<std::string>());
+    HostQuestion question(driver);
+    question.AttachToBus(&host->bus);
+
+    const auto chat = [](DirectPlayMachine& from, const std::string& sender, const std::string& text,
+                         const std::string& recipient) {
+        List<std::string> to;
+        to.Append(recipient);
+        from.sender.PostNamed("ChatMessage", Container<ChatMsg>(ChatMsg(sender, text, to)));
+    };
+    std::unique_ptr<DirectPlayMachine> late;
+    const auto refused = [&] {
+        for (const ConnectionEvent& event : late->log.All<ConnectionEvent>("ConnectionEvent"))
+            if (event.kind == ConnectionEvent::REFUSED && event.value == late->link.ConnectionValue())
+                return true;
+        return false;
+    };
+    bool heard = false;
+    std::vector<std::string> battleHeard;
+    question.whileAsked = [&] {
+        if (!late) {
+            // While the question stands a player comes late, and the two players chat, one of them
+            // moving on meanwhile.
+            late = Client("Mago");
+            chat(*client, "Hannibal", "ave", "Scipio");
+            client->sender.PostNamed("ScenarioChange", Container<std::string>("move 1"));
+            client->sender.PostNamed("ScenarioChange", Container<std::string>("move 2"));
+            chat(*host, "Scipio", "vale", "Hannibal");
+            return false;
+        }
+        const std::vector<std::string> both{"ave", "vale"};
+        heard = fixtures::Sorted(host->ChatTexts()) == both &&
+                fixtures::Sorted(client->ChatTexts()) == both && refused();
+        battleHeard = host->Scenarios();
+        return heard;
+    };
+    client->sender.PostNamed("Question", Container<std::string>("Will Scipio take the initiative?"));
+    ASSERT_TRUE(Pump([&] { return question.answered; }));
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(battleHeard.empty());
+    // The battle's messages come once the question is answered, in their order.
+    ASSERT_TRUE(Pump([&] { return host->Scenarios().size() == 2; }));
+    EXPECT_EQ(host->Scenarios(), (std::vector<std::string>{"move 1", "move 2"}));
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
