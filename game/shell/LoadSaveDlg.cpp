@@ -6,6 +6,7 @@
 #include "framework/bus/Application.h"
 #include "framework/net/InformationDialogs.h"
 #include "game/shell/VXPreferences.h"
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
@@ -75,7 +76,7 @@ void LoadSaveDlg::OnDescriptionChanged() {
     const std::string typed = GetItemText(kDescription);
     if (typed.empty()) {
         EnableItem(IDOK, 0);
-        SetItemText(kFileName, "");
+        ShowFileName("");
         return;
     }
     std::string name = savegame::FileNameFromDescription(typed, longNames);
@@ -88,26 +89,31 @@ void LoadSaveDlg::OnDescriptionChanged() {
         if (match >= 0) name = listed[static_cast<size_t>(match)].fileName;
         EnableItem(IDOK, match >= 0 ? 1 : 0);
     }
-    SetItemText(kFileName, name);
+    ShowFileName(name);
+}
+
+void LoadSaveDlg::ShowFileName(const std::string& name) {
+    shownFile = name;
+    SetItemText(kFileName, platform::PageFromUtf8(name));
 }
 
 void LoadSaveDlg::OnSelected() {
     const int16_t selected = GetListSelection(kList);
     if (selected < 0 || static_cast<size_t>(selected) >= listed.size()) return;
     SetItemText(kDescription, listed[static_cast<size_t>(selected)].description);
-    SetItemText(kFileName, listed[static_cast<size_t>(selected)].fileName);
+    ShowFileName(listed[static_cast<size_t>(selected)].fileName);
     EnableItem(IDOK, 1);
     EnableItem(kDelete, 1);
 }
 
 void LoadSaveDlg::OnConfirm() {
     const std::string typed = GetItemText(kDescription).substr(0, kMaxText);
-    const std::string name = GetItemText(kFileName).substr(0, kMaxText);
+    const std::string name = shownFile;
     if (typed.empty() || !platform::IsPlainFileName(name)) return;
     if (saveMode == 0 && savegame::FindDescription(listed, typed) < 0) return;
     std::error_code error;
     if (saveMode != 0 && std::filesystem::exists(std::filesystem::path(folder) / name, error)) {
-        InformationDlg question("Overwrite " + name + "?", 1);
+        InformationDlg question("Overwrite " + platform::PageFromUtf8(name) + "?", 1);
         if (question.Run("YesNoDlg", TemplateDialog::MODAL) != 1) return;
     }
     description = typed;
@@ -116,7 +122,7 @@ void LoadSaveDlg::OnConfirm() {
 }
 
 void LoadSaveDlg::OnDelete() {
-    const std::string name = GetItemText(kFileName);
+    const std::string name = shownFile;
     if (!platform::IsPlainFileName(name)) return;
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(folder) / name, error);

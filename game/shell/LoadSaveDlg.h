@@ -37,6 +37,9 @@ class LoadSaveDlg : public Dialog {
   private:
     void List();
     void OnDescriptionChanged();
+    // The File name field shows `name`, a file's name on disk (UTF-8), as the dialog's page shows it; OK and
+    // Delete take the file of that name.
+    void ShowFileName(const std::string& name);
     void OnSelected();
     void OnConfirm();
     void OnDelete();
@@ -46,6 +49,7 @@ class LoadSaveDlg : public Dialog {
     uint32_t version;
     std::string description;
     std::string fileName;
+    std::string shownFile;
     bool longNames = true;
     std::vector<savegame::Listed> listed;
 };

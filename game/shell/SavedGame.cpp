@@ -9,6 +9,7 @@
 #include <functional>
 #include <system_error>
 
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 
 namespace savegame {
@@ -150,10 +151,8 @@ std::string FileNameFromDescription(const std::string& description, bool longNam
     for (const char c : description) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte > 0xA0) {
-            // A letter or sign of the Latin page is the same character in UTF-8, the file system's
-            // encoding.
-            name += static_cast<char>(0xC0 | byte >> 6);
-            name += static_cast<char>(0x80 | (byte & 0x3F));
+            // A letter or sign of the page above the no-break space, in UTF-8, the file system's encoding.
+            platform::AppendUtf8(name, platform::PageCharacter(byte));
         } else if (byte >= 0x7F || byte < 0x20 || std::strchr(" .\\/:*?\"<>|", c) != nullptr) {
             name += '_';
         } else {

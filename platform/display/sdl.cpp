@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/codepage.h"
 #include "platform/core/detail.h"
 #include "platform/display/contextmenu.h"
 #include "platform/display/cursors.h"
@@ -640,15 +642,11 @@ bool SdlScreen::WaitForEvents(int timeoutMs) {
 }
 
 void SdlScreen::TypeText(const char* text) {
-    // UTF-8 in, the characters of the single-byte set out.
-    for (const auto* at = reinterpret_cast<const unsigned char*>(text); *at != 0;) {
-        unsigned code = *at++;
-        if ((code & 0xC0) == 0x80) continue;  // a continuation without its lead
-        int following = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-        if (following > 0) code &= 0x3Fu >> following;
-        for (; following > 0 && (*at & 0xC0) == 0x80; --following) code = (code << 6) | (*at++ & 0x3Fu);
-        if (following > 0 || code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) continue;
-        SendCharacterInput(static_cast<unsigned char>(code));
+    // UTF-8 in, the characters of the single-byte page out.
+    const std::string_view typed(text);
+    for (std::size_t at = 0; at < typed.size();) {
+        const unsigned char c = platform::PageByte(platform::NextUtf8(typed, at));
+        if (c >= 0x20 && c != 0x7F) SendCharacterInput(c);
     }
 }
 

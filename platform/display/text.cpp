@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/codepage.h"
 #include "platform/core/detail.h"
 #include "platform/display/gdidetail.h"
 
@@ -36,16 +37,6 @@ std::shared_ptr<FT_LibraryRec_> Library() {
         return std::shared_ptr<FT_LibraryRec_>(raw, FT_Done_FreeType);
     }();
     return library;
-}
-
-// The characters 0x80 to 0x9F of the Windows Latin page; the others are those of Latin-1.
-const std::array<WORD, 32> kWindowsLatin{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-FT_ULong CodeOf(BYTE c) {
-    return c >= 0x80 && c < 0xA0 ? kWindowsLatin[c - 0x80] : c;
 }
 
 std::string FileFor(const LOGFONT& font) {
@@ -79,7 +70,8 @@ struct Font : Object {
         if (slot) return *slot;
         slot.emplace();
         // Control characters take no room.
-        if (c < 0x20 || FT_Load_Char(face, CodeOf(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+        if (c < 0x20 ||
+            FT_Load_Char(face, platform::PageCharacter(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
             return *slot;
         FT_GlyphSlot g = face->glyph;
         slot->advance = static_cast<int>((g->advance.x + 32) >> 6);

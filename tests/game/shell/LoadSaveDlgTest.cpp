@@ -93,6 +93,49 @@ TEST_F(LoadSaveDlgTest, SavingNamesAFreeFileAndAsksBeforeOverwritingAListedOne) 
     EXPECT_EQ(dialog.Description(), "Beta");
 }
 
+// File names are UTF-8 on disk while the dialog shows text in its single-byte page: the File name field
+// shows a name as the page shows it ('?' for what the page lacks), and OK and Delete take the file itself.
+TEST_F(LoadSaveDlgTest, TheFileNameShowsAUtf8NameInTheDialogsPageAndTheRealFileIsTaken) {
+    Save("caf\xC3\xA9.vx", "Caf\xE9", 0);       // "café.vx", listed third, after alpha and beta
+    Save("\xE6\x97\xA5\xC3\xA9.vx", "Sun", 0);  // a letter the page lacks before an "é"
+    struct Case {
+        const char* what;
+        int16_t saveMode;
+        int row;            // the listed game picked, or -1
+        const char* typed;  // the description set, or null
+        const char* shown;
+        const char* file;
+    } cases[] = {
+        {"a listed UTF-8 name, loaded", 0, 2, nullptr, "caf\xE9.vx", "caf\xC3\xA9.vx"},
+        {"a typed description opening it", 0, -1, "Caf\xE9", "caf\xE9.vx", "caf\xC3\xA9.vx"},
+        {"a name the page cannot show", 0, 3, nullptr, "?\xE9.vx", "\xE6\x97\xA5\xC3\xA9.vx"},
+        {"a save named from a description", 1, -1, "Caf\xE9 au lait", "Caf\xE9_au_lait.vx",
+         "Caf\xC3\xA9_au_lait.vx"},
+        {"a save over a listed one", 1, 3, nullptr, "?\xE9.vx", "\xE6\x97\xA5\xC3\xA9.vx"},
+    };
+    for (const Case& c : cases) {
+        LoadSaveDlg dialog(c.saveMode, data.primary(), app->SaveVersion());
+        if (c.row >= 0) driver.Pick(LoadSaveDlg::kList, c.row);
+        if (c.typed != nullptr)
+            driver.Then([&c](HWND window) { SetDlgItemText(window, LoadSaveDlg::kDescription, c.typed); });
+        Look(lines, fileName, okEnabled);
+        driver.Click(IDOK);
+        if (c.saveMode != 0 && c.row >= 0) driver.Click(IDOK);  // "&Yes" to overwrite
+        ASSERT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 1) << c.what;
+        EXPECT_EQ(fileName, c.shown) << c.what;
+        EXPECT_EQ(dialog.FileName(), c.file) << c.what;
+    }
+
+    // Delete removes the file a name the page cannot show stands for.
+    LoadSaveDlg dialog(0, data.primary(), app->SaveVersion());
+    driver.Pick(LoadSaveDlg::kList, 3);
+    driver.Click(LoadSaveDlg::kDelete);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 0);
+    EXPECT_FALSE(std::filesystem::exists(data.primary() + "/\xE6\x97\xA5\xC3\xA9.vx"));
+    EXPECT_TRUE(std::filesystem::exists(data.primary() + "/caf\xC3\xA9.vx"));
+}
+
 TEST_F(LoadSaveDlgTest, DeleteRemovesTheFileAtOnceAndListsAgain) {
     LoadSaveDlg dialog(0, data.primary(), app->SaveVersion());
     driver.Pick(LoadSaveDlg::kList, 0);

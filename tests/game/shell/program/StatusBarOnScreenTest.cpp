@@ -2,8 +2,9 @@
 // one: the game program on a real X server, a battle of its own in which the player's leader gives orders.
 // Each text is looked for as the bar draws it, letter for letter in the bar's font: the leader's name and his
 // initiative and orders below it, the unit under the pointer and the hex's number and elevation below it,
-// and the figures of the unit chosen by a click below its name. The screens are kept in the build's
-// artefacts folder.
+// and the figures of the unit chosen by a click below its name. Then the battle is saved under a description
+// with an 'é', which the Save dialog's file name shows as typed and the file on disk carries in UTF-8. The
+// screens are kept in the build's artefacts folder.
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,16 +35,17 @@ order Host defend 5
 order Line defend 5
 )";
 
-// A text's letters as the status bar draws them: 8-point bold "MS Sans Serif", one flag a pixel, row by row.
+// A text's letters as the status bar draws them, 8-point "MS Sans Serif" in bold (the dialogs' fields draw it
+// in the normal weight), one flag a pixel, row by row.
 struct Letters {
     int width = 0, height = 0;
     std::vector<bool> ink;
 };
 
-Letters LettersOf(const std::string& text) {
+Letters LettersOf(const std::string& text, int weight = FW_BOLD) {
     Letters letters;
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFont(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0,
+    HFONT font = CreateFont(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, weight, 0, 0, 0, 0, 0, 0,
                             0, 0, "MS Sans Serif");
     HGDIOBJ oldFont = SelectObject(dc, font);
     SIZE size{};
@@ -68,8 +70,9 @@ Letters LettersOf(const std::string& text) {
 
 // Where the text's letters stand in the box of the screen, every one of their pixels in one dark colour and
 // the gaps between them not: the top left corner of the first place from the top, or nothing.
-std::optional<POINT> Find(const Picture& screen, const RECT& box, const std::string& text) {
-    const Letters letters = LettersOf(text);
+std::optional<POINT> Find(const Picture& screen, const RECT& box, const std::string& text,
+                          int weight = FW_BOLD) {
+    const Letters letters = LettersOf(text, weight);
     std::vector<POINT> inked, blank;
     for (int y = 0; y < letters.height; ++y)
         for (int x = 0; x < letters.width; ++x)
@@ -167,6 +170,30 @@ TEST_P(StatusBarOnScreen, EachPanesSecondLineIsReadBelowItsFirst) {
     const std::optional<POINT> figures = Find(chosen, second, "Hits:0  Size:");
     EXPECT_TRUE(figures) << "the unit's figures are not on the second line";
     if (figures && orders) EXPECT_GT(figures->x, orders->x) << "in the unit's pane, right of the leader's";
+
+    // Game > Save As..., a description with an 'é' and Enter: the file name shows the 'é' as the dialog
+    // shows the description, and the game is written under that name in UTF-8.
+    fixtures::XPressKeys(server.Connection(), {"Alt_L", "g"}, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    fixtures::XPressKeys(server.Connection(), {"a"}, 50);
+    std::optional<RECT> dialog;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !dialog && std::chrono::steady_clock::now() < end && Running();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        dialog = ActiveDialog(Screen());
+    }
+    ASSERT_TRUE(dialog) << "the Save dialog never showed";
+    fixtures::XType(server.Connection(), "Caf\xE9");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Picture naming = Screen();
+    WritePng(Name("save-cafe"), naming);
+    EXPECT_TRUE(Find(naming, *dialog, "Caf\xE9.vx", FW_NORMAL)) << "the file name does not show the 'é'";
+    fixtures::XPressKeys(server.Connection(), {"Return"}, 50);
+    const fs::path saved = home / "data" / "Caf\xC3\xA9.vx";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !fs::exists(saved) && std::chrono::steady_clock::now() < end && Running();)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(fs::exists(saved)) << "the game was not saved as \"Café.vx\"";
     const std::optional<int> status = EndBy(SIGINT);
     ASSERT_TRUE(status.has_value()) << "the program did not end on SIGINT with a battle open";
 }
