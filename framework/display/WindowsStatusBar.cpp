@@ -102,7 +102,13 @@ int WindowsStatusBar::LineHeight() {
 
 int16_t WindowsStatusBar::FreeWidth() {
     const int between = GetWidth() - PieceWidth(art, "left") - PieceWidth(art, "right");
-    return static_cast<int16_t>(std::min(between, std::max(kLeastFreeWidth, between - panesWidth)));
+    return static_cast<int16_t>(
+        std::min(between, std::max(kLeastFreeWidth, between - OnThisBar(panesWidth))));
+}
+
+int WindowsStatusBar::OnThisBar(int paneWidth) const {
+    return paneWidthsFor > 0 && GetWidth() > paneWidthsFor ? paneWidth * GetWidth() / paneWidthsFor
+                                                           : paneWidth;
 }
 
 void WindowsStatusBar::DrawBar() {
@@ -123,7 +129,9 @@ void WindowsStatusBar::DrawBar() {
     const int lineHeight = LineHeight();
     // Each text ends where the next pane's separator starts (the right cap after the last), so that no
     // text runs into the pane beside it.
-    auto separatorAt = [&](std::size_t k) { return k < panes.size() ? panes[k]->X() + free : rightEdge; };
+    auto separatorAt = [&](std::size_t k) {
+        return k < panes.size() ? OnThisBar(panes[k]->X()) + free : rightEdge;
+    };
     const int ownWidth = std::min(free + left.Width(), separatorAt(0) - textOrigin.x);
     for (int16_t line = 1; line <= lineCount; ++line)
         WriteLine(wingDC, textOrigin.x, textOrigin.y + (line - 1) * lineHeight, ownWidth, lineHeight,
@@ -132,9 +140,9 @@ void WindowsStatusBar::DrawBar() {
     for (std::size_t k = 0; k < panes.size(); ++k) {
         const Pane& pane = *panes[k];
         if (separator) Draw(Point(static_cast<int16_t>(separatorAt(k)), 0), *separator, 1);
-        const int column = pane.X() + separator.Width() + free + textOrigin.x - kPaneTextShift;
+        const int column = separatorAt(k) + separator.Width() + textOrigin.x - kPaneTextShift;
         const int columnWidth =
-            std::min<int>({pane.Width(), rightEdge - column, separatorAt(k + 1) - column});
+            std::min<int>({OnThisBar(pane.Width()), rightEdge - column, separatorAt(k + 1) - column});
         for (int16_t line = 1; line <= lineCount; ++line)
             WriteLine(wingDC, column, textOrigin.y + (line - 1) * lineHeight, columnWidth, lineHeight,
                       pane.GetLine(line));

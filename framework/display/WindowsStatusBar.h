@@ -42,13 +42,20 @@ class WindowsStatusBar : public StatusBar, public WindowsWindow {
     // The width of the bar's own text area: what the panes leave between the caps, at least 200 pixels
     // while the bar is that wide.
     int16_t FreeWidth();
+    // The panes' widths are those of a bar `width` pixels wide: on a wider bar each pane, its separator
+    // with it, is as much wider as the bar is; on a narrower one it keeps its width. 0, as a bar starts:
+    // every pane keeps its width.
+    void SetPaneWidthsFor(int16_t width) { paneWidthsFor = width; }
 
   private:
     // The height of one of the bar's lines in its font.
     int LineHeight();
+    // A place or width in the pane area as the bar's width makes it (SetPaneWidthsFor).
+    int OnThisBar(int paneWidth) const;
 
     Tessel<Bitmap> art;
     Point textOrigin;
+    int16_t paneWidthsFor = 0;
     HFONT font = nullptr;
     HGDIOBJ previousFont = nullptr;
 };

@@ -72,10 +72,11 @@ bool MemoryReserveHeld() {
 namespace {
 
 constexpr uint32_t kFrameTitleString = 1;
-// The leader's pane (his name, his initiative and orders) and the unit's (its name, TQ, hits and size) hold
-// what their second lines tell in the bar's font; on a 640 pixels wide screen the bar's own text keeps room
-// for its longest second line, a missile unit's supply and range with the hex's number and elevation.
-constexpr int16_t kLeaderPaneWidth = 100, kUnitPaneWidth = 140;
+// The leader's pane (his name, his initiative and orders) and the unit's (its name and type, TQ, hits and
+// size) on a bar 640 pixels wide: they hold what their second lines tell in the bar's font, and the bar's own
+// text keeps room for its longest second line, a missile unit's supply and range with the hex's number and
+// elevation. On a wider screen every part of the bar grows with it, so that a unit's whole name shows.
+constexpr int16_t kLeaderPaneWidth = 100, kUnitPaneWidth = 140, kPaneWidthsFor = 640;
 
 // The game's frame around the application: the main window with the status bar across its bottom and the
 // battle toolbar across its top, made before the run and deleted after it, before the application.
@@ -90,6 +91,7 @@ class GameFrame {
                                                        "VX Status Bar");
         statusBar->AddPane(BusMessage(1), kLeaderPaneWidth);
         statusBar->AddPane(BusMessage(2), kUnitPaneWidth);
+        statusBar->SetPaneWidthsFor(kPaneWidthsFor);
         statusBar->AttachToBus(&app);
         window->SetStatusBar(statusBar.get());
         toolbar = std::make_unique<VXToolbar>(window->GetHwnd());

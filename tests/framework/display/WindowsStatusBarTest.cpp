@@ -79,11 +79,13 @@ class StatusBarWindowTest : public ::testing::Test {
 
     // A one-line bar of the art with panes of those widths, laid across the frame's bottom `width` wide
     // as the frame does.
+    // With `panesFor`, the panes' widths are for a bar that wide.
     std::unique_ptr<WindowsStatusBar> MakeBar(int16_t width, const std::vector<int16_t>& panes = {},
-                                              const std::string& art = "Bar Pieces") {
+                                              const std::string& art = "Bar Pieces", int16_t panesFor = 0) {
         auto bar = std::make_unique<WindowsStatusBar>(art, frame.GetHwnd(), kTextOrigin, 1);
         for (size_t k = 0; k < panes.size(); ++k)
             bar->AddPane(BusMessage(static_cast<int32_t>(k + 1)), panes[k]);
+        bar->SetPaneWidthsFor(panesFor);
         MoveWindow(bar->GetHwnd(), 0, 150 - bar->GetHeight(), width, bar->GetHeight(), TRUE);
         fixture.platform.DispatchPending();
         return bar;
@@ -234,6 +236,40 @@ TEST_F(StatusBarWindowTest, AfterAnyTextsNoneCrossesASeparatorAndTheBarIsAsDrawn
                 ASSERT_EQ(PixelAt(*bar, column, row), PixelAt(*whole, column, row))
                     << "step " << step << " at " << column << ", " << row;
     }
+}
+
+// Panes given for a bar 300 wide: on a bar as wide or narrower the bar is drawn as with panes of fixed
+// widths; on one twice as wide every pane and its separator is twice as wide, and its text has the room.
+TEST_F(StatusBarWindowTest, PanesGivenForABarWidthGrowWithAWiderBarOnly) {
+    const std::vector<int16_t> widths = {30, 40};
+    const std::string wide(60, 'W');
+    const auto fill = [&wide](WindowsStatusBar& bar) {
+        bar.SetText("Ave", 1);
+        bar.OnSetItemText(SetTextData(BusMessage(1), "Vale", 1));
+        bar.OnSetItemText(SetTextData(BusMessage(2), wide, 1));
+    };
+    for (const int16_t width : {int16_t{150}, int16_t{260}, int16_t{300}}) {
+        auto growing = MakeBar(width, widths, "Bar Pieces", 300);
+        auto fixed = MakeBar(width, widths);
+        fill(*growing);
+        fill(*fixed);
+        EXPECT_EQ(growing->FreeWidth(), fixed->FreeWidth()) << width;
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < width; ++column)
+                ASSERT_EQ(PixelAt(*growing, column, row), PixelAt(*fixed, column, row))
+                    << width << " at " << column << ", " << row;
+    }
+    // 600 wide: the panes take 2 x (36 + 46) of the 592 between the caps.
+    auto bar = MakeBar(600, widths, "Bar Pieces", 300);
+    fill(*bar);
+    EXPECT_EQ(bar->FreeWidth(), 428);
+    EXPECT_EQ(ColumnsOf(*bar, kSeparator, 19, 20), std::make_pair(428, 505));
+    EXPECT_EQ(PixelAt(*bar, 434, 19), kCentre);
+    EXPECT_EQ(PixelAt(*bar, 499, 19), kCentre);
+    // The second pane's column from 500 + 6 + 24 - 20 to the right cap.
+    const std::pair<int, int> text = ColumnsOf(*bar, kText, 0, 20);
+    EXPECT_GE(text.second, 590);
+    EXPECT_LE(text.second, 600 - kCap - 1);
 }
 
 TEST_F(StatusBarWindowTest, APaneThatStartsPastTheRightCapShowsNoText) {

@@ -2,9 +2,10 @@
 // one: the game program on a real X server, a battle of its own in which the player's leader gives orders.
 // Each text is looked for as the bar draws it, letter for letter in the bar's font: the leader's name and his
 // initiative and orders below it, the unit under the pointer and the hex's number and elevation below it,
-// and the figures of the unit chosen by a click below its name. Then the battle is saved under a description
-// with an 'é', which the Save dialog's file name shows as typed and the file on disk carries in UTF-8. The
-// screens are kept in the build's artefacts folder.
+// and the figures of the unit chosen by a click below its name, on the large screen the unit's whole name and
+// type above them. Then the battle is saved under a description with an 'é', which the Save dialog's file
+// name shows as typed and the file on disk carries in UTF-8. The screens are kept in the build's artefacts
+// folder.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,17 +18,18 @@ namespace {
 
 using namespace program_on_screen;
 
-// The player's cohorts beside their leader, the warbands far off across the field, holding their ground.
+// The player's Gallic foot beside their leader, the warbands far off across the field, holding their ground;
+// the foot's name and type are longer than the unit's pane on the smallest screen.
 constexpr const char* kStatusField = R"(title Watch by the ford
 author Vexillor
-description Two cohorts watch two warbands across the field.
+description Two bands of Gallic foot watch two warbands across the field.
 map WATCH.MAP 12 10 The ford
 home Orlathian edge E rout 20 script WATCH_H1.AI
 visitor Danubian edge W rout 20 script WATCH_V1.AI
 turns 2 home
 leader home "Eumar Tessel" 8 5 W group=Line initiative=5 command=6
-unit home "Orlathian Cohort Veteran" 7 4 W group=Line
-unit home "Orlathian Cohort Veteran" 7 5 W group=Line
+unit home "Gallic Medium Infantry" 7 4 W group=Line
+unit home "Gallic Medium Infantry" 7 5 W group=Line
 leader visitor "Tribal Leader" 1 5 E group=Host name="Orgar Veld" initiative=3 command=5
 unit visitor "Tribal Barbarian Infantry" 1 4 E group=Host
 unit visitor "Tribal Barbarian Infantry" 1 6 E group=Host
@@ -170,6 +172,16 @@ TEST_P(StatusBarOnScreen, EachPanesSecondLineIsReadBelowItsFirst) {
     const std::optional<POINT> figures = Find(chosen, second, "Hits:0  Size:");
     EXPECT_TRUE(figures) << "the unit's figures are not on the second line";
     if (figures && orders) EXPECT_GT(figures->x, orders->x) << "in the unit's pane, right of the leader's";
+    // The pane grows with the screen: on the large one it holds the unit's whole name and type, which on the
+    // small one it cuts. The pane's column starts with the unit's TQ right of the leader's pane (the bar's
+    // own line, left of the panes, names the unit under the pointer too).
+    const std::optional<POINT> column =
+        orders ? Find(chosen, {orders->x + 1, second.top, screenBox.right, second.bottom}, "TQ: ")
+               : std::nullopt;
+    if (column && screenBox.right >= 1280)
+        EXPECT_TRUE(Find(chosen, {column->x - 2, leader->y, screenBox.right, leader->y + line},
+                         "Gallic Medium Infantry (MI)"))
+            << "the unit's name and type are cut short in its pane";
 
     // Game > Save As..., a description with an 'é' and Enter: the file name shows the 'é' as the dialog
     // shows the description, and the game is written under that name in UTF-8.
