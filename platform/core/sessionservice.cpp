@@ -1,6 +1,7 @@
 // The session service over our TCP sockets: its wire (versioned, every field checked on receipt), the
 // host that listens, admits, numbers and relays, and the client that finds, joins and hears the session.
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/detail.h"
+#include "platform/core/hostsockets.h"
 #include "platform/core/win32/dplay.h"
 #include "platform/core/win32/sync.h"
 
@@ -170,14 +172,93 @@ bool ReadSession(Reader& read, dp::SessionDesc* session, std::string* name, bool
            session->currentPlayers <= session->maxPlayers && passwordFlag <= 1;
 }
 
-// A dotted address or a host name, in network byte order.
+using HostLookup = std::function<bool(const std::string& name, uint32_t* address)>;
+std::mutex& LookupMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+// The look-up a test put in place of the name service, or none.
+HostLookup& ScriptedLookup() {
+    static HostLookup lookUp;
+    return lookUp;
+}
+
+// The first address of a host name, in network byte order; false for a name of no machine.
+bool LookUpName(const std::string& name, uint32_t* address) {
+    HostLookup scripted;
+    {
+        std::lock_guard lock(LookupMutex());
+        scripted = ScriptedLookup();
+    }
+    if (scripted) return scripted(name, address);
+    std::string canonical;
+    std::vector<uint32_t> addresses;
+    if (platform::detail::host::ResolveName(name.c_str(), &canonical, &addresses) != 0 || addresses.empty())
+        return false;
+    *address = addresses.front();
+    return true;
+}
+
+bool IsInput(UINT message) {
+    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
+           (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+}
+
+// A dotted address at once, a host name in network byte order. The name service may take many seconds
+// to find that a name names no machine, so the name is looked up on a thread of its own while this thread
+// keeps its windows answering: the display's events are taken and what is posted or falls due is handled,
+// but the person's input is dropped, as in any wait he cannot act in.
 bool Resolve(const std::string& text, uint32_t* address) {
     *address = inet_addr(text.c_str());
     if (*address != INADDR_NONE || text == "255.255.255.255") return true;
-    const hostent* entry = gethostbyname(text.c_str());
-    if (!entry || !entry->h_addr_list[0]) return false;
-    std::memcpy(address, entry->h_addr_list[0], 4);
-    return true;
+    struct LookUp {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool found = false;
+        uint32_t address = 0;
+    };
+    auto lookUp = std::make_shared<LookUp>();
+    std::thread looking([lookUp, text] {
+        uint32_t found = 0;
+        const bool named = LookUpName(text, &found);
+        {
+            std::lock_guard lock(lookUp->mutex);
+            lookUp->done = true;
+            lookUp->found = named;
+            lookUp->address = found;
+        }
+        lookUp->ended.notify_all();
+        // Ends the wait for a message under way.
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    });
+    constexpr auto kLookMs = std::chrono::milliseconds(1);
+    constexpr DWORD kSliceMs = 10;
+    bool quit = false;
+    WPARAM quitCode = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(lookUp->mutex);
+            // After a request to end the program only the look-up is waited for.
+            if (quit) lookUp->ended.wait(lock, [&] { return lookUp->done; });
+            if (lookUp->ended.wait_for(lock, kLookMs, [&] { return lookUp->done; })) break;
+        }
+        MSG msg;
+        while (!quit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = msg.wParam;
+            } else if (!IsInput(msg.message)) {
+                DispatchMessage(&msg);
+            }
+        }
+        if (!quit) MsgWaitForMultipleObjects(0, nullptr, FALSE, kSliceMs, QS_ALLINPUT);
+    }
+    looking.join();
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    *address = lookUp->address;
+    return lookUp->found;
 }
 
 constexpr UINT kSocketMessage = WM_USER + 1;
@@ -1157,6 +1238,17 @@ SessionSettings GetSessionSettings() {
 
 bool FeedSessionWire(const std::string& bytes, bool asHost) {
     return SessionObject::Feed(bytes, asHost);
+}
+
+HostLookupScript::HostLookupScript(std::function<bool(const std::string& name, uint32_t* address)> lookUp) {
+    std::lock_guard lock(LookupMutex());
+    previous_ = std::move(ScriptedLookup());
+    ScriptedLookup() = std::move(lookUp);
+}
+
+HostLookupScript::~HostLookupScript() {
+    std::lock_guard lock(LookupMutex());
+    ScriptedLookup() = std::move(previous_);
 }
 
 }  // namespace platform

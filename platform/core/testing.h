@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -111,6 +113,20 @@ class DiceScript {
   private:
     std::shared_ptr<detail::DiceQueue> state_;
     std::shared_ptr<detail::DiceQueue> previous_;
+};
+
+// For its lifetime, the session service looks host names up with `lookUp` instead of the name service: it is
+// called on the thread that looks the name up, and answers the address in network byte order, or false for
+// a name of no machine. Nestable.
+class HostLookupScript {
+  public:
+    explicit HostLookupScript(std::function<bool(const std::string& name, uint32_t* address)> lookUp);
+    ~HostLookupScript();
+    HostLookupScript(const HostLookupScript&) = delete;
+    HostLookupScript& operator=(const HostLookupScript&) = delete;
+
+  private:
+    std::function<bool(const std::string& name, uint32_t* address)> previous_;
 };
 
 // Hands `bytes` to the session service's reader as a peer would send them, to a host (a client's bytes) or to

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -334,6 +335,50 @@ TEST_F(SessionServiceTest, SessionsAreFoundByBroadcastOrAtATypedAddressOnly) {
     platform::SetSessionSettings(settings);
     Session nowhere;
     EXPECT_EQ(nowhere.Join(), dp::kErrNoSessions);
+}
+
+// A window that notes when it hears the message a slow look-up posts.
+std::atomic<bool> heardDuringLookUp{false};
+constexpr UINT kPostedDuringLookUp = WM_USER + 1;
+LRESULT LookUpWatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPostedDuringLookUp) heardDuringLookUp = true;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(SessionServiceTest, AHostNameIsLookedUpWhileTheWindowGoesOnAnsweringAndNoMachineIsTheCallersToReport) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = LookUpWatcherProc;
+    windowClass.lpszClassName = "LookUpWatcher";
+    RegisterClass(&windowClass);
+    HWND window = CreateWindow("LookUpWatcher", "Joining", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    heardDuringLookUp = false;
+    bool heard = false;
+    std::thread::id lookedUpOn;
+    // A name service that takes its time: it answers only once the window has heard what it posted (or
+    // after three seconds), and then finds no machine.
+    platform::HostLookupScript slow([&](const std::string& name, uint32_t*) {
+        lookedUpOn = std::this_thread::get_id();
+        PostMessage(window, kPostedDuringLookUp, 0, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!heardDuringLookUp && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        heard = heardDuringLookUp;
+        return name != "no-such-host.example";
+    });
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    settings.address = "no-such-host.example";
+    platform::SetSessionSettings(settings);
+    Session client;
+    dp::SessionDesc desc{};
+    desc.size = sizeof desc;
+    desc.application = kGame;
+    EXPECT_EQ(client->EnumSessions(&desc, 0, &Session::Found, &client, dp::kEnumAvailable),
+              dp::kErrInvalidParams);
+    EXPECT_TRUE(heard) << "the window heard nothing while the name was looked up";
+    EXPECT_NE(lookedUpOn, std::this_thread::get_id());
+    EXPECT_TRUE(client.found.empty());
+    DestroyWindow(window);
 }
 
 TEST_F(SessionServiceTest, OnlyWholeEnquiriesOfTheGameAreAnswered) {
