@@ -786,6 +786,8 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         if ((record->style & WS_VISIBLE) != 0) Invalidate(s, window, ClientSize(*record), true);
     }
     if (loseFocus) SetFocus(nullptr);
+    // A modal window that blocks this one ends the modes it was in (a menu open in it) before it opens.
+    if (!enable) SendMessage(window, WM_CANCELMODE, 0, 0);
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }

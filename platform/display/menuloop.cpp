@@ -475,15 +475,20 @@ class MenuLoop {
 
     // Runs until a choice or a dismissal; answers the command chosen, 0 for none.
     UINT Run() {
-        HWND capture = levels_.empty() ? bar_ : levels_.front().window;
-        SetCapture(capture);
+        capture_ = levels_.empty() ? bar_ : levels_.front().window;
+        SetCapture(capture_);
+        struct Innermost {
+            explicit Innermost(MenuLoop* loop) : outer(running) { running = loop; }
+            ~Innermost() { running = outer; }
+            MenuLoop* outer;
+        } innermost(this);
         while (!done_) {
             MSG msg;
             if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
                 SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU,
                             reinterpret_cast<LPARAM>(levels_.empty() ? nullptr : levels_.back().window));
             if (done_) break;
-            if (GetCapture() != capture && IsWindow(capture)) SetCapture(capture);
+            if (GetCapture() != capture_ && IsWindow(capture_)) SetCapture(capture_);
             if (!GetMessage(&msg, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
@@ -505,13 +510,18 @@ class MenuLoop {
                 DispatchMessage(&msg);
             }
         }
-        CloseFrom(0);
-        barSelected_ = -1;
-        if (GetCapture() == capture) ReleaseCapture();
-        Repaint();
-        // The loop is over: 0xFFFF in the flags and no menu.
-        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        Finish();
         return result_;
+    }
+
+    // Ends the loop of a menu open in `window` (see platform::EndMenuOf).
+    static void EndOf(HWND window) {
+        MenuLoop* loop = running;
+        if (loop == nullptr || loop->done_ || (loop->owner_ != window && IsChild(window, loop->owner_) == 0))
+            return;
+        loop->done_ = true;
+        loop->result_ = 0;
+        loop->Finish();
     }
 
     void SelectBar(int item) {
@@ -520,6 +530,21 @@ class MenuLoop {
     }
 
   private:
+    // Closes what the loop shows and lets its capture go; the owner hears of the end once.
+    void Finish() {
+        CloseFrom(0);
+        barSelected_ = -1;
+        if (GetCapture() == capture_) ReleaseCapture();
+        Repaint();
+        if (finished_) return;
+        finished_ = true;
+        // The loop is over: 0xFFFF in the flags and no menu.
+        SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    }
+
+    // The innermost loop running, which a modal window opened from it (or under it) ends.
+    static inline MenuLoop* running = nullptr;
+
     // WM_MENUSELECT to the owner whenever the item the loop stands on changes: a command by its id, a
     // pop-up by its position with MF_POPUP, each with its state and MF_HILITE, and the menu holding it.
     void Announce() {
@@ -569,6 +594,8 @@ class MenuLoop {
     int barSelected_ = -1;
     UINT result_ = 0;
     bool done_ = false;
+    bool finished_ = false;
+    HWND capture_ = nullptr;
     HMENU announcedMenu_ = nullptr;
     int announcedRow_ = -1;
 };
@@ -605,6 +632,10 @@ void DrawMenuBarItems(HDC dc, const RECT& bar, HMENU menu, int highlighted) {
         }
     }
     SelectObject(dc, previous);
+}
+
+void EndMenuOf(HWND window) {
+    MenuLoop::EndOf(window);
 }
 
 HWND MenuBarWindowOf(HWND window) {

@@ -115,6 +115,10 @@ int TrackedMenuBarItem(HWND window);
 // Runs the menu bar of `window` as a person opens it: with the mouse on item `item`, or from the
 // keyboard (`item` -1: the first item selected and nothing open; a character: the item it marks).
 void TrackMenuBar(HWND window, int item, char mnemonic);
+// Ends the menu loop of a menu open in `window` (its owner is the window or one inside it) at once, as
+// when the window is disabled under a modal window: its pop-ups close, the bar shows nothing selected and
+// the loop chooses nothing. Another loop, or none, is left alone.
+void EndMenuOf(HWND window);
 // The window whose menu bar the keys of `window` reach (its top-level window), or null when it has none.
 HWND MenuBarWindowOf(HWND window);
 

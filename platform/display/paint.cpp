@@ -214,6 +214,9 @@ bool DisplayDefaults(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             *result = 0;
             return true;
         }
+        case WM_CANCELMODE:
+            platform::EndMenuOf(window);
+            return false;
         case WM_NCDESTROY:
             // A window's menu bar goes with it, as its pop-ups go with the menu.
             if (HMENU menu = GetMenu(window)) DestroyMenu(menu);

@@ -46,6 +46,7 @@
 #define WM_QUERYENDSESSION 0x0011
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
+#define WM_CANCELMODE 0x001F
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_CHILDACTIVATE 0x0022
@@ -264,8 +265,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // then shows it with showCmd. Refused (FALSE, nothing changed) for a dead window or a length other
 // than the structure's size.
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
-// Sends WM_ENABLE when the state changes; a window losing its enabling also loses the focus when it
-// or one of its children had it. Answers whether the window was disabled before.
+// Sends WM_ENABLE when the state changes; a window losing its enabling hears WM_CANCELMODE first (its
+// default ends a menu open in the window), and loses the focus when it or one of its children had it.
+// Answers whether the window was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 

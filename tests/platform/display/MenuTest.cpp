@@ -176,6 +176,59 @@ TEST_F(MenuTest, TheOwnerHearsOfEachItemTheLoopStandsOnAndOfItsEnd) {
     EXPECT_TRUE(commands.empty());
 }
 
+INT_PTR CancelledProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
+bool PopupShown() {
+    for (HWND window : platform::TopLevelWindows()) {
+        const platform::WindowRecord* record = platform::FindWindowRecord(window);
+        if (record != nullptr && record->className == "#32768" && IsWindowVisible(window)) return true;
+    }
+    return false;
+}
+
+// A dialog box of the frame that opens while a menu is open, as one that the end of a turn brings, ends
+// the menu first: the dialog is the only thing open, and Escape closes it and nothing else.
+TEST_F(MenuTest, ADialogBoxThatOpensWhileAMenuIsOpenEndsTheMenuAndTakesEscape) {
+    INT_PTR answer = 0;
+    bool popupUnderDialog = true;
+    int barItemUnderDialog = -2;
+    HWND captureUnderDialog = frame;
+    bool menuAfterDialog = false;
+    steps.push_back([](HWND) { Key(VK_DOWN); });
+    steps.push_back([&](HWND popup) {
+        ASSERT_NE(nullptr, popup);
+        answer = DialogBoxParam(DisplayTestResources, "Every", frame, CancelledProc, 0);
+    });
+    steps.push_back([&](HWND) {
+        popupUnderDialog = PopupShown();
+        barItemUnderDialog = platform::TrackedMenuBarItem(frame);
+        captureUnderDialog = GetCapture();
+        Key(VK_ESCAPE);
+    });
+    // Only a menu still open after the dialog waits again.
+    steps.push_back([&](HWND) {
+        menuAfterDialog = true;
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    });
+    Key(VK_MENU);
+    test.DispatchPending();
+    EXPECT_EQ(IDCANCEL, answer);
+    EXPECT_FALSE(popupUnderDialog);
+    EXPECT_EQ(-1, barItemUnderDialog);
+    EXPECT_EQ(nullptr, captureUnderDialog);
+    EXPECT_FALSE(menuAfterDialog) << "the menu was still open when the dialog closed";
+    EXPECT_FALSE(PopupShown());
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ((Selection{0, 0xFFFF, false}), selections.back());
+}
+
 TEST_F(MenuTest, TrackPopupMenuAnswersTheChoiceOrNothing) {
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, 7, "&First");
