@@ -190,7 +190,9 @@ void VXConnectNetDlg::OnCommand(int16_t id, int16_t code) {
             shell::ShowHelp(GetHwnd(), HELP_CONTEXT, kHelpContext);
             return;
         case kChoose:
-            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop) != 1) return;
+            // The chooser is the lobby's: the lobby waits under it and has the focus again after it, while
+            // the main window stays disabled under the lobby.
+            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop, 0, GetHwnd()) != 1) return;
             if (!SetScenario(ScenarioDlg::TableIndexOf(scenarioDlg.ScenarioFile()),
                              scenarioDlg.ScenarioFile()))
                 return;

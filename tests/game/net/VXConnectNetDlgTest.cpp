@@ -16,6 +16,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/FixedPalette.h"
+#include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
@@ -277,6 +278,40 @@ TEST_F(GameLobbyTest, AResumedGameStartsOnlyWithItsSavedNumberOfPlayers) {
     EXPECT_TRUE(okEnabled());
     host.OnConnectionEvent({ConnectionEvent::LOGGED_ON, "Hasdrubal", 9});
     EXPECT_FALSE(okEnabled());
+}
+
+// The host clicks Choose... in the running lobby and cancels the chooser: the lobby waits under the chooser
+// and has the focus again after it, and the main window stays disabled under the lobby throughout.
+TEST_F(GameLobbyTest, TheHostsLobbyWaitsUnderTheScenarioChooserAndHasTheFocusAgainAfterIt) {
+    platform::testing::DialogDriver driver{fixture.platform};
+    MainWindowHandle = driver.owner;
+    VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), -1, "", 0, folder.string());
+    host.AttachToBus(&fixture.app);
+    bool lobbyWaited = false, mainWaited = false, mainStayedDisabled = false, lobbyFocused = false;
+    std::string chooser;
+    driver.Then([&](HWND lobby) { platform::testing::PassIdleTo(lobby, driver.owner); });
+    driver.Click(ConnectNetDlg::kChoose);
+    driver.Then([&](HWND dialog) {
+        char caption[64] = {};
+        GetWindowText(dialog, caption, sizeof caption);
+        chooser = caption;
+        lobbyWaited = IsWindowEnabled(host.GetHwnd()) == 0;
+        mainWaited = IsWindowEnabled(driver.owner) == 0;
+    });
+    driver.Click(IDCANCEL);
+    driver.Then([&](HWND lobby) {
+        const HWND focus = GetFocus();
+        lobbyFocused = focus != nullptr && (focus == lobby || IsChild(lobby, focus));
+        mainStayedDisabled = IsWindowEnabled(driver.owner) == 0;
+    });
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(host.Run(ConnectNetDlg::kTemplate, Dialog::kModelessLoop), 0);
+    MainWindowHandle = nullptr;
+    EXPECT_EQ(chooser, "Choose Scenario");
+    EXPECT_TRUE(lobbyWaited) << "the lobby took clicks under the chooser";
+    EXPECT_TRUE(mainWaited);
+    EXPECT_TRUE(lobbyFocused) << "the lobby has no focus after the chooser";
+    EXPECT_TRUE(mainStayedDisabled) << "the main window took clicks under the lobby";
 }
 
 TEST_F(GameLobbyTest, ANewcomerHearsTheScenarioFirst) {

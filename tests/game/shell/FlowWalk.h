@@ -719,8 +719,10 @@ inline bool AnswerNetwork(HWND dialog, const std::string& caption) {
         } else if (!step.hosting || OtherEndsAt(step, NetMoment::kLobby)) {
             wait();
         } else if (!state.scenarioAsked) {
-            // The chooser opens from the lobby's loop, once this answer has given the next.
+            // The chooser opens from the lobby's loop, once this answer has given the next; it is the
+            // lobby's, which passes on when it waits.
             state.scenarioAsked = true;
+            platform::testing::PassIdleTo(dialog, state.driver->owner);
             PostMessage(dialog, WM_COMMAND, ConnectNetDlg::kChoose, 0);
         } else if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
             Command(dialog, IDOK);

@@ -5,14 +5,41 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/core/backend.h"
 #include "platform/core/testing.h"
+#include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
 #include "platform/display/dialogs.h"
 
 namespace platform::testing {
+
+// The dialogs that `dialog` owns tell `to` when their loops wait, as `dialog` hears it (WM_ENTERIDLE goes to
+// a dialog's owner): so a driver of `dialog` drives them too.
+inline void PassIdleTo(HWND dialog, HWND to) {
+    struct Passing {
+        WNDPROC proc;
+        HWND to;
+    };
+    static std::map<HWND, Passing> passing;
+    static const WNDPROC pass = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto found = passing.find(window);
+        if (found == passing.end()) return DefWindowProc(window, message, wParam, lParam);
+        const Passing is = found->second;
+        if (message == WM_NCDESTROY) passing.erase(found);
+        if (message == WM_ENTERIDLE) return SendMessage(is.to, message, wParam, lParam);
+        return CallWindowProc(is.proc, window, message, wParam, lParam);
+    };
+    if (passing.count(dialog) != 0) {
+        passing[dialog].to = to;
+        return;
+    }
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(dialog, GWLP_WNDPROC));
+    passing[dialog] = Passing{proc, to};
+    SetWindowLongPtr(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pass));
+}
 
 class DialogDriver {
   public:

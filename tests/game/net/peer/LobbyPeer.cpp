@@ -47,6 +47,7 @@
 #include "tests/fixtures/TestApp.h"
 #include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/FixedPalette.h"
+#include "tests/platform/display/DialogDriver.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ void Obey(HWND dialog, ConnectNetDlg& lobby, const std::string& command) {
         SetDlgItemText(dialog, ConnectNetDlg::kMessageEdit, command.substr(4).c_str());
         SendMessage(dialog, WM_COMMAND, ConnectNetDlg::kSend, 0);
     } else if (command == "choose") {
+        // The chooser is the lobby's, which passes on when it waits.
+        platform::testing::PassIdleTo(dialog, GetWindow(dialog, GW_OWNER));
         SendMessage(dialog, WM_COMMAND, ConnectNetDlg::kChoose, 0);
     } else if (command == "ok") {
         PressOK(dialog);
