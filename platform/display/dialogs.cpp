@@ -30,6 +30,8 @@ struct DialogState {
     bool ownFont = false;
     SIZE base{7, 16};
     HWND savedFocus = nullptr;
+    // The default button's id once DM_SETDEFID has named one; 0 while the dialog's own push buttons say.
+    int defaultId = 0;
 };
 
 std::map<HWND, DialogState>& Dialogs() {
@@ -435,15 +437,22 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case DM_GETDEFID:
+            if (const DialogState* state = Find(dialog); state != nullptr && state->defaultId != 0)
+                return MAKELPARAM(state->defaultId, DC_HASDEFID);
             for (HWND control : Controls(dialog))
                 if ((CodeOf(control, nullptr) & DLGC_DEFPUSHBUTTON) != 0)
                     return MAKELPARAM(GetDlgCtrlID(control), DC_HASDEFID);
             return 0;
         case DM_SETDEFID:
+            if (DialogState* state = Find(dialog)) state->defaultId = static_cast<int>(LOWORD(wParam));
+            // Only plain push buttons take the default's look: a button the dialog draws itself keeps
+            // being drawn by the dialog.
             for (HWND control : Controls(dialog)) {
                 UINT code = CodeOf(control, nullptr);
-                if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) continue;
-                bool chosen = GetDlgCtrlID(control) == static_cast<int>(wParam);
+                if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0 ||
+                    (StyleOf(control) & BS_TYPEMASK) == BS_OWNERDRAW)
+                    continue;
+                bool chosen = GetDlgCtrlID(control) == static_cast<int>(LOWORD(wParam));
                 SendMessage(control, BM_SETSTYLE, chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
             }
             return TRUE;

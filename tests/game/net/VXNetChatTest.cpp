@@ -12,6 +12,7 @@
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/net/VXNetChat.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/framework/display/GlyphFiles.h"
 #include "tests/game/shell/DialogApp.h"
 
 namespace {
@@ -127,6 +128,27 @@ class VXNetChatTest : public shelltest::DialogApp {
             if (machine->chat.IsActive()) machine->chat.End(0);
     }
 
+    // Whether the window shows the mark of a checked radio button or check box on each of the controls.
+    std::vector<bool> MarksShown(ChatMachine& machine, const std::vector<int16_t>& ids) {
+        platform.DispatchPending();
+        std::vector<bool> marks;
+        for (int16_t id : ids) {
+            RECT box{};
+            GetWindowRect(GetDlgItem(machine.chat.GetHwnd(), id), &box);
+            MapWindowPoints(nullptr, machine.chat.GetHwnd(), reinterpret_cast<POINT*>(&box), 2);
+            const uint8_t mark = id == NetChat::kNotify ? kCheckMark : kRadioMark;
+            bool shown = false;
+            for (LONG y = box.top; y < box.bottom; ++y)
+                for (LONG x = box.left; x < box.right; ++x)
+                    shown = shown ||
+                            fixtures::PixelAt(machine.chat, static_cast<int>(x), static_cast<int>(y)) == mark;
+            marks.push_back(shown);
+        }
+        return marks;
+    }
+    // The colours of the check marks in the test's art.
+    static constexpr uint8_t kCheckMark = 32, kRadioMark = 42;
+
     ChatMachine ann{"Ann"}, bob{"Bob"}, cyd{"Cyd"};
     Relay relay;
 };
@@ -156,6 +178,21 @@ TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOf
     EXPECT_EQ(bob.ColourAt(7), RGB(0, 0, 0));
     EXPECT_EQ(cyd.ColourAt(1), RGB(0, 0, 255)) << "Cyd leads the Gauls";
     EXPECT_EQ(cyd.ColourAt(18), RGB(255, 0, 0)) << "Ann, seen from the other side";
+}
+
+// Friendly, Hostile, Custom and Notify show whether they are checked, as the window draws them, and follow
+// the choice.
+TEST_F(VXNetChatTest, TheRecipientsGroupAndNotifyShowWhetherTheyAreChecked) {
+    ann.Assign();
+    const std::vector<int16_t> choices{NetChat::kFriendly, NetChat::kHostile, NetChat::kCustom,
+                                       NetChat::kNotify};
+    EXPECT_EQ(MarksShown(ann, choices), (std::vector<bool>{true, false, false, true}));
+    ann.Check(NetChat::kCustom);
+    ann.Check(NetChat::kNotify);
+    EXPECT_EQ(ann.chat.CurrentGroup(), 2);
+    EXPECT_EQ(MarksShown(ann, choices), (std::vector<bool>{false, false, true, false}));
+    ann.Check(NetChat::kHostile);
+    EXPECT_EQ(MarksShown(ann, choices), (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {

@@ -150,6 +150,33 @@ TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton) {
     EXPECT_EQ(IDCANCEL, Run());
 }
 
+// A new default button: Enter presses it, the plain push buttons show which is the default, and a button
+// the dialog draws itself stays its own, also when it is the one named.
+TEST_F(DialogTest, ANewDefaultButtonTakesEnterAndLeavesTheOtherKindsOfButtonAlone) {
+    std::vector<std::pair<int, DWORD>> kinds;
+    driver.Then([&kinds](HWND dialog) {
+        for (WPARAM id : {WPARAM{IDCANCEL}, WPARAM{111}}) {
+            SendMessage(dialog, DM_SETDEFID, id, 0);
+            EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELPARAM(id, DC_HASDEFID));
+            for (int control : {IDOK, IDCANCEL, 102, 104, 111})
+                kinds.emplace_back(control,
+                                   GetWindowLongPtr(GetDlgItem(dialog, control), GWL_STYLE) & BS_TYPEMASK);
+        }
+    });
+    driver.Click(101);
+    driver.Key(VK_RETURN);
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(IDCANCEL, Run());
+    const std::vector<std::pair<int, DWORD>> unchanged{
+        {102, BS_AUTORADIOBUTTON}, {104, BS_AUTOCHECKBOX}, {111, BS_OWNERDRAW}};
+    std::vector<std::pair<int, DWORD>> expected{{IDOK, BS_PUSHBUTTON}, {IDCANCEL, BS_DEFPUSHBUTTON}};
+    expected.insert(expected.end(), unchanged.begin(), unchanged.end());
+    expected.insert(expected.end(), {{IDOK, BS_PUSHBUTTON}, {IDCANCEL, BS_PUSHBUTTON}});
+    expected.insert(expected.end(), unchanged.begin(), unchanged.end());
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(std::count(seen.commands.begin(), seen.commands.end(), 111), 1) << "Enter in the name field";
+}
+
 TEST_F(DialogTest, TabFollowsTheTabStopsAndArrowsMoveWithinTheRadioGroup) {
     std::vector<int> focus;
     auto note = [&focus](HWND) { focus.push_back(GetDlgCtrlID(GetFocus())); };
