@@ -163,7 +163,7 @@ void NetChat::Send() {
     SetWindowText(input, "");
     ChatMsg message(ownName, text, {});
     // A Friendly group of the sender alone (one player a side) would keep the line to the sender: it goes
-    // to the other side, which the window then shows checked.
+    // to the other side, which the window then shows checked, and the sender is told so.
     const int32_t own = IndexOfName(ownName);
     const auto holdsOthers = [&](int32_t group) {
         return std::any_of(groups[group].begin(), groups[group].end(),
@@ -173,6 +173,7 @@ void NetChat::Send() {
         SetRadioSelection(kFriendly, 1);
         currentGroup = 1;
         ShowGroup(1);
+        ShowNote(kToHostileNote);
     }
     const int16_t group = GetRadioSelection(kFriendly);
     if (group >= 0 && group < kGroupCount)
@@ -257,4 +258,16 @@ void NetChat::TypeLine(const ChatMsg& message, const CHARFORMAT& nameFormat, con
     Type(" " + message.sender + ": ", nameFormat);
     Type(message.text + "\n", textFormat);
     SendMessage(richEdit, EM_SETREADONLY, TRUE, 0);
+}
+
+void NetChat::ShowNote(const std::string& note) {
+    if (richEdit == nullptr) return;
+    SendMessage(richEdit, EM_SETREADONLY, FALSE, 0);
+    MakeRoom(note.size() + 2);
+    Type(" " + note + "\n", NoteFormat());
+    SendMessage(richEdit, EM_SETREADONLY, TRUE, 0);
+}
+
+CHARFORMAT NetChat::NoteFormat() const {
+    return Format("MS Sans Serif", kBaseSize, false, kBlack, 0);
 }

@@ -21,6 +21,8 @@ class NetChat : public Dialog {
                              kCustom = 106, kInput = 107, kSend = 108;
     static constexpr int32_t kGroupCount = 3;
     static constexpr int32_t kInputLimit = 128;
+    // Told to a sender alone on his side whose line goes to the other side instead.
+    static constexpr const char* kToHostileNote = "Nobody else is on your side: the line goes to Hostile.";
 
     NetChat(const std::string& artContainer, const std::string& backgroundGroup, const std::string& ownName);
     ~NetChat() override;
@@ -69,6 +71,9 @@ class NetChat : public Dialog {
     // Types the line into the view: " " + sender + ": " in `nameFormat`, then the text and a line break in
     // `textFormat`; the view is writable only meanwhile.
     void TypeLine(const ChatMsg& message, const CHARFORMAT& nameFormat, const CHARFORMAT& textFormat);
+    // A line of the window's own for the local player, in the messages' text format.
+    void ShowNote(const std::string& note);
+    virtual CHARFORMAT NoteFormat() const;
     // Shows the local player's own message as every sender sees it.
     virtual void ShowOwnMessage(const ChatMsg& message) { OnChatMessage(message); }
     // Empties the three groups and deselects every row.

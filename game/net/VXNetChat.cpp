@@ -68,6 +68,10 @@ void VXNetChat::OnChatMessage(const ChatMsg& message) {
     }
 }
 
+CHARFORMAT VXNetChat::NoteFormat() const {
+    return Format("Arial", kTextHeight, false, SenderColour(kNoSide), CFM_OFFSET);
+}
+
 void VXNetChat::OnSetPlayerInfo(const PlyrInfo& info) {
     const int32_t index = IndexOfName(info.name);
     if (index < 0) return;

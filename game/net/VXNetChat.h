@@ -33,6 +33,7 @@ class VXNetChat : public NetChat {
     void OnInitDialog() override;
     void End(int16_t result) override;
     void OnChatMessage(const ChatMsg& message) override;
+    CHARFORMAT NoteFormat() const override;
     // The player's colour follows the side the leader assignment puts the player on.
     void OnSetPlayerInfo(const PlyrInfo& info) override;
     // A new assignment follows: the groups start empty.

@@ -165,19 +165,23 @@ TEST_F(VXNetChatTest, AMessageShowsOnlyForItsRecipientsAndItsSenderInTheColourOf
     EXPECT_EQ(relay.carried[0],
               ChatMsg("Ann", "Hold the ford", List<std::string>().AppendChained("Ann").AppendChained("Bob")));
 
-    // Cyd's friendly group is Cyd alone: the line goes to the other side, now checked.
+    // Cyd's friendly group is Cyd alone: the line goes to the other side, now checked, and Cyd is told so.
     cyd.Say("Surrender");
     EXPECT_EQ(cyd.chat.CurrentGroup(), 1);
+    EXPECT_EQ(MarksShown(cyd, {NetChat::kFriendly, NetChat::kHostile}), (std::vector<bool>{false, true}));
     ann.Check(NetChat::kHostile);
     ann.Say("Never");
-    EXPECT_EQ(cyd.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
+    const std::string told = std::string(" ") + NetChat::kToHostileNote + "\n";
+    EXPECT_EQ(cyd.chat.ViewText(), told + " Cyd: Surrender\n Ann: Never\n");
     EXPECT_EQ(bob.chat.ViewText(), " Ann: Hold the ford\n Cyd: Surrender\n");
 
     // Names in the colour of the nation the sender commands, texts in black, on every machine.
     EXPECT_EQ(bob.ColourAt(1), RGB(255, 0, 0)) << "Ann leads the Romans";
     EXPECT_EQ(bob.ColourAt(7), RGB(0, 0, 0));
-    EXPECT_EQ(cyd.ColourAt(1), RGB(0, 0, 255)) << "Cyd leads the Gauls";
-    EXPECT_EQ(cyd.ColourAt(18), RGB(255, 0, 0)) << "Ann, seen from the other side";
+    const auto after = static_cast<LONG>(told.size());
+    EXPECT_EQ(cyd.ColourAt(1), RGB(0, 0, 0)) << "what the window tells Cyd";
+    EXPECT_EQ(cyd.ColourAt(after + 1), RGB(0, 0, 255)) << "Cyd leads the Gauls";
+    EXPECT_EQ(cyd.ColourAt(after + 18), RGB(255, 0, 0)) << "Ann, seen from the other side";
 }
 
 // Friendly, Hostile, Custom and Notify show whether they are checked, as the window draws them, and follow
@@ -213,7 +217,7 @@ TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {
     EXPECT_EQ(relay.carried.size(), 2u) << "an empty line is not sent";
     EXPECT_EQ(ann.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
     EXPECT_EQ(bob.chat.ViewText(), " Cyd: Surrender\n Ann: Never\n");
-    EXPECT_EQ(cyd.chat.ViewText(), " Cyd: Surrender\n");
+    EXPECT_EQ(cyd.chat.ViewText(), std::string(" ") + NetChat::kToHostileNote + "\n Cyd: Surrender\n");
 }
 
 TEST_F(VXNetChatTest, ANameThatIsNotTheSendersOwnOrOfNoPlayerNeverPassesForAnother) {
