@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/bus/WinApp.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr int kViewLeft = 10, kViewTop = 10, kViewWidth = 311, kViewHeight = 244;
 constexpr LONG kBaseSize = 8;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+// The room a list row takes beside its text: the list's own margin before it and a little after.
+constexpr LONG kRowMargin = 6;
 
 std::string WindowText(HWND window) {
     const int length = GetWindowTextLength(window);
@@ -51,6 +54,48 @@ void NetChat::SetPlayerText(int32_t index, const std::string& text) {
     if (row >= 0) SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     const LRESULT added = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (added >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(added), index);
+    FitRows();
+}
+
+void NetChat::FitRows() {
+    HWND list = GetDlgItem(GetHwnd(), kPlayers);
+    if (list == nullptr) return;
+    LONG widest = 0;
+    HDC dc = GetDC(list);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+    const auto rows = static_cast<int32_t>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int32_t row = 0; row < rows; ++row) {
+        std::string text(static_cast<size_t>(std::max<LRESULT>(
+                             0, SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0))) +
+                             1,
+                         '\0');
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+        SIZE extent{};
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(std::strlen(text.c_str())), &extent);
+        widest = std::max(widest, extent.cx);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(list, dc);
+    // The list and the window grow to the left by what the widest row lacks, as far as the screen's left
+    // edge; what lies at the list's right edge (Help) goes with it.
+    RECT client{}, outer{}, listBox{};
+    GetClientRect(list, &client);
+    GetWindowRect(GetHwnd(), &outer);
+    const LONG grow = std::min(widest + kRowMargin - client.right, outer.left);
+    if (grow <= 0) return;
+    GetWindowRect(list, &listBox);
+    for (HWND child = GetWindow(GetHwnd(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT box{};
+        GetWindowRect(child, &box);
+        const bool isList = child == list;
+        if (!isList && box.right < listBox.right) continue;
+        MapWindowPoints(nullptr, GetHwnd(), reinterpret_cast<POINT*>(&box), 2);
+        MoveWindow(child, isList ? box.left : box.left + grow, box.top,
+                   isList ? box.right - box.left + grow : box.right - box.left, box.bottom - box.top, TRUE);
+    }
+    MoveWindow(GetHwnd(), outer.left - grow, outer.top, outer.right - outer.left + grow,
+               outer.bottom - outer.top, TRUE);
 }
 
 int32_t NetChat::IndexOfName(const std::string& name) const {

@@ -74,6 +74,8 @@ class NetChat : public Dialog {
     // A line of the window's own for the local player, in the messages' text format.
     void ShowNote(const std::string& note);
     virtual CHARFORMAT NoteFormat() const;
+    // Widens the player list to its widest row, so that every row shows whole, and the window with it.
+    void FitRows();
     // Shows the local player's own message as every sender sees it.
     virtual void ShowOwnMessage(const ChatMsg& message) { OnChatMessage(message); }
     // Empties the three groups and deselects every row.

@@ -3,6 +3,8 @@
 // sender's own, the window that hides instead of closing and shows itself on a message, and a full view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "framework/bus/FrameworkMessages.h"
 #include "game/control/payloads/PayloadEnums.h"
 #include "game/net/VXNetChat.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/game/shell/DialogApp.h"
@@ -197,6 +201,53 @@ TEST_F(VXNetChatTest, TheRecipientsGroupAndNotifyShowWhetherTheyAreChecked) {
     EXPECT_EQ(MarksShown(ann, choices), (std::vector<bool>{false, false, true, false}));
     ann.Check(NetChat::kHostile);
     EXPECT_EQ(MarksShown(ann, choices), (std::vector<bool>{false, true, false, false}));
+}
+
+// Every row of the player list shows whole: the list widens to its widest row, the window growing to the
+// left with Help at its right edge, as far as the screen's left edge.
+TEST_F(VXNetChatTest, ThePlayerRowsShowWholeNames) {
+    HWND window = ann.chat.GetHwnd();
+    HWND list = GetDlgItem(window, NetChat::kPlayers);
+    const auto box = [](HWND shown) {
+        RECT rect{};
+        GetWindowRect(shown, &rect);
+        return rect;
+    };
+    const auto widestRow = [list] {
+        HDC dc = GetDC(list);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+        LONG widest = 0;
+        for (int row = 0; row < SendMessage(list, LB_GETCOUNT, 0, 0); ++row) {
+            char text[256] = {};
+            SendMessage(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+            SIZE extent{};
+            GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+            widest = std::max(widest, extent.cx);
+        }
+        SelectObject(dc, previous);
+        ReleaseDC(list, dc);
+        return widest;
+    };
+    const RECT opened = box(window), help = box(GetDlgItem(window, VXNetChat::kHelp));
+    const LONG helpToEdge = box(list).right - help.right;
+    RECT client{};
+    GetClientRect(list, &client);
+    ann.Assign();
+    ASSERT_GT(widestRow() + 2, client.right) << "a row as long as the test needs";
+    GetClientRect(list, &client);
+    EXPECT_LE(widestRow() + 2, client.right) << "the rows show whole";
+    const RECT widened = box(window);
+    EXPECT_EQ(widened.right, opened.right);
+    EXPECT_LT(widened.left, opened.left);
+    EXPECT_EQ(box(list).right - box(GetDlgItem(window, VXNetChat::kHelp)).right, helpToEdge);
+    EXPECT_EQ(box(GetDlgItem(window, NetChat::kFriendly)).left, box(list).left) << "under the list";
+
+    // A row longer than the room: the window reaches the screen's left edge and no further.
+    ann.sender.AttachToBus(&ann.bus);
+    ann.sender.Post(msg::SetPlayerInfo, PlyrInfo("Bob", "Bob (" + std::string(200, 'x') + ") "));
+    ann.sender.DetachFromBus();
+    EXPECT_EQ(box(window).left, 0);
+    EXPECT_EQ(box(window).right, opened.right);
 }
 
 TEST_F(VXNetChatTest, EnterSendsTheLineAndTheChatGoesOn) {

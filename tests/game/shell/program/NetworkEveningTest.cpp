@@ -43,9 +43,10 @@ constexpr uint16_t kSessionPort = 47700;
 // The pixels of a caret blinking in a field.
 constexpr size_t kCaret = 64;
 
-// The chat window's list of lines, and its edit line below.
-constexpr RECT kChatLines{200, 36, 488, 272};
-constexpr POINT kChatEdit{300, 297};
+// The chat window's list of lines, and its edit line below, with the window widened to the left for its
+// players' rows.
+constexpr RECT kChatLines{152, 36, 440, 272};
+constexpr POINT kChatEdit{252, 297};
 
 // Whether the picture is one of the whole screen, as every test below reads it.
 bool Whole(const Picture& screen) {
@@ -126,6 +127,7 @@ class EveningMachine : public BattleOnScreen {
         const Picture front = Await([](const Picture& now) {
             return Whole(now) && Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
         });
+        EXPECT_FALSE(front.empty()) << name << "'s chat window is not where it was clicked";
         Type(text);
         Press({"Return"});
         return ChatInk(front);
