@@ -22,6 +22,11 @@ if(VX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
                       $<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=address,undefined)
+  if(VX_FUZZ)
+    # The check of every virtual call's object costs the optimised fuzz build a quarter of its compile time;
+    # AddressSanitizer still reports a call through a freed object, and the sanitizer build keeps the check.
+    add_compile_options(-fno-sanitize=vptr)
+  endif()
   # Programs that are not position independent: an instrumented test program of this size otherwise spends
   # most of its start-up relocating itself, and ctest starts a process for every test.
   add_link_options(-no-pie)
