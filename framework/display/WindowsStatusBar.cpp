@@ -40,10 +40,37 @@ int PieceWidth(Tessel<Bitmap>& art, const char* name) {
     return Piece(art, name).Width();
 }
 
+int TextWidth(HDC dc, const std::string& text, std::size_t count) {
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(count), &size);
+    return size.cx;
+}
+
+// The length of the longest start of the text that ends before a `gap` and fits the width, or 0.
+std::size_t FittingStart(HDC dc, const std::string& text, const char* gap, int width) {
+    for (std::size_t at = text.rfind(gap); at != std::string::npos; at = text.rfind(gap, at)) {
+        const std::size_t end = text.find_last_not_of(' ', at);
+        if (end == std::string::npos) return 0;
+        if (TextWidth(dc, text, end + 1) <= width) return end + 1;
+        at = end;
+    }
+    return 0;
+}
+
+// A line wider than its room ends at its last field that fits whole (fields stand two spaces apart, as
+// "TQ: 6  Hits: 0"), else at its last word that fits whole, so that no figure shows cut short ("Size: 1"
+// for "Size: 10"); a first word wider than the room is cut at the room's edge.
 void WriteLine(HDC dc, int x, int y, int width, int lineHeight, const std::string& text) {
     if (width <= 0 || text.empty()) return;
+    std::size_t count = text.size();
+    if (TextWidth(dc, text, count) > width) {
+        if (const std::size_t fields = FittingStart(dc, text, "  ", width); fields > 0)
+            count = fields;
+        else if (const std::size_t words = FittingStart(dc, text, " ", width); words > 0)
+            count = words;
+    }
     const RECT clip{x, y, x + width, y + lineHeight};
-    ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(count), nullptr);
 }
 
 }  // namespace

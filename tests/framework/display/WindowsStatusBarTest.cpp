@@ -272,6 +272,46 @@ TEST_F(StatusBarWindowTest, PanesGivenForABarWidthGrowWithAWiderBarOnly) {
     EXPECT_LE(text.second, 600 - kCap - 1);
 }
 
+// A line too wide for its room ends at its last whole field (fields stand two spaces apart), else at its
+// last whole word, at every width of the room: never "Size: 1" for "Size: 10".
+TEST_F(StatusBarWindowTest, ALineTooWideForItsRoomEndsAtItsLastWholeFieldOrWord) {
+    const std::string line = "Gallic Medium Infantry (MI) TQ: 6  Hits: 0  Size: 10";
+    // The ink width of each run of whole words, drawn as the bar's own text on a bar wide enough for it,
+    // and whether the run ends a field.
+    struct Run {
+        int ink;
+        bool field;
+    };
+    std::vector<Run> runs;
+    for (std::size_t end = line.find(' ');; end = line.find(' ', end + 1)) {
+        const std::string words = line.substr(0, end);
+        if (words.back() != ' ') {
+            auto wide = MakeBar(600);
+            wide->SetText(words, 1);
+            const std::pair<int, int> ink = TextColumns(*wide);
+            ASSERT_LT(ink.second, wide->FreeWidth() - 1) << words;
+            runs.push_back({ink.second - ink.first, line.compare(words.size(), 2, "  ") == 0});
+        }
+        if (end == std::string::npos) break;
+    }
+    // One pane w wide on a bar 600 wide: its text has exactly w pixels to the right cap. Between the
+    // width of one run of words and the next, and a pixel short of the next, the line shows the longest
+    // field that fits, else the run.
+    const auto drawnIn = [&](int room) {
+        auto bar = MakeBar(600, {static_cast<int16_t>(room)});
+        bar->OnSetItemText(SetTextData(BusMessage(1), line, 1));
+        const std::pair<int, int> ink = TextColumns(*bar);
+        return ink.second - ink.first;
+    };
+    int field = -1;
+    for (std::size_t k = 0; k + 1 < runs.size() && runs[k + 1].ink <= 386; ++k) {
+        if (runs[k].field) field = runs[k].ink;
+        for (const int room : {(runs[k].ink + runs[k + 1].ink) / 2, runs[k + 1].ink - 1})
+            EXPECT_EQ(drawnIn(room), field >= 0 ? field : runs[k].ink) << "in a room " << room << " wide";
+    }
+    EXPECT_GE(field, 0) << "no room held a whole field";
+}
+
 TEST_F(StatusBarWindowTest, APaneThatStartsPastTheRightCapShowsNoText) {
     // The bar leaves 142 between the caps; the panes' columns start at 152 and 258 of a bar 150 wide.
     auto bar = MakeBar(150, {100, 50});
