@@ -274,7 +274,9 @@ void ArmyDetailsDlg::FillTable() {
     paragraph.cTabCount = static_cast<SHORT>(stops.size());
     std::copy(stops.begin(), stops.end(), paragraph.rgxTabs);
     SendMessage(table, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+    // Filling the table scrolled it with the caret to its last line; it opens at its first.
     SendMessage(table, EM_SETSEL, 0, 0);
+    SendMessage(table, EM_SCROLLCARET, 0, 0);
     SendMessage(table, EM_SETREADONLY, TRUE, 0);
 }
 

@@ -218,7 +218,8 @@ TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNu
 
 // The army's page with every unit type's name, some of them fallen, on the smallest screen and on a large
 // one, in the game's own dialog font: the headings stand clear of each other, and on each line of the table
-// the name ends before the column after it and every figure stands clear of the next, inside the table.
+// the name ends before the column after it and every figure stands clear of the next, inside the table,
+// which shows its first lines.
 TEST_F(EndOfBattleTest, TheArmysHeadingsAndTableColumnsStandApartForTheLongestNames) {
     app->SetPalette(nullptr);
     app.reset();
@@ -261,6 +262,8 @@ TEST_F(EndOfBattleTest, TheArmysHeadingsAndTableColumnsStandApartForTheLongestNa
                 GetClientRect(details->Table(), &inside);
                 const auto rows = details->TableCells(bold);
                 EXPECT_EQ(rows.size(), rules::kUnitTypeTable.size());
+                // The list is longer than its box and opens at its first line.
+                EXPECT_EQ(GetScrollPos(details->Table(), SB_VERT), 0) << size;
                 for (const std::vector<shell::PlacedText>& row : rows)
                     shelltest::ExpectTextsFitThePage(row, inside.right, bold.LineHeight(), "table on " + size,
                                                      bold.Width(" "));
