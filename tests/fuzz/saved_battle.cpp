@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return made;
     }();
     VXLogicalLayer& layer = battle->layer;
+    // The logs keep what every load sends; nothing here reads them, and kept they would fill the memory.
+    for (fixtures::PayloadLog* log : {&battle->log, &battle->appLog}) {
+        log->names.clear();
+        log->payloads.clear();
+    }
     layer.ResetBattle();
     battle->Request("test.scn");
     layer.CreateGameControl(SCENARIO_NONE);
