@@ -76,8 +76,8 @@ void ClickIfThere(HWND dialog, int id) {
     if (button != nullptr && IsWindowEnabled(button)) SendMessage(dialog, WM_COMMAND, id, 0);
 }
 
-// The campaign's draws of its first round: the enemy armies hold their provinces. They end when the
-// campaign's battle is loaded, whose dice are the game's own.
+// The campaign's draws from its start to the end of its first round: the enemy armies hold their
+// provinces. They end when the campaign's battle is loaded, whose dice are the game's own.
 std::optional<platform::DiceScript> roundDice;
 
 class RoundDiceEnd : public Component {
@@ -97,6 +97,12 @@ void Answer(HWND dialog) {
         ++player.mainMenus;
         // Start Battle (or Campaign) the first time; Exit when the battle is over.
         const int16_t start = player.campaign ? StartGameDlg::kCampaign : StartGameDlg::kBattle;
+        // The enemy armies plan their first moves as the campaign begins: they stay at home, so that none
+        // reaches Roma while the player fights, which loses the campaign whatever the battle gives.
+        if (player.campaign && player.mainMenus == 1) {
+            roundDice.emplace(std::initializer_list<long>{});
+            for (int draw = 0; draw < 20; ++draw) roundDice->Add(campaigntest::kStay);
+        }
         SendMessage(dialog, WM_COMMAND, player.mainMenus == 1 ? start : IDCANCEL, 0);
     } else if (caption == "Campaign") {
         // The first map: the enemy army 2, whose battle is Thapsus, comes to the player's army, and the
