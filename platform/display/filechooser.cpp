@@ -1,5 +1,6 @@
 // The file dialog window: the folder's entries under the chosen filter, the name field, moving between
-// folders, and the checks made before a name is answered.
+// folders, and the checks made before a name is answered. Names are shown and typed in the dialogs' page
+// while the entries and the answer keep the system's own (UTF-8) names.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/codepage.h"
 #include "platform/core/detail.h"
 #include "platform/core/files.h"
 #include "platform/display/boxwindows.h"
@@ -91,7 +93,7 @@ struct Chooser {
     std::optional<std::string> answer;
 
     void Fill(HWND dialog) {
-        SetDlgItemText(dialog, kFolderId, folder.c_str());
+        SetDlgItemText(dialog, kFolderId, PageFromUtf8(folder).c_str());
         const std::size_t chosen =
             static_cast<std::size_t>(SendDlgItemMessage(dialog, kFilterId, CB_GETCURSEL, 0, 0));
         const std::string patterns = chosen < filters.size() ? filters[chosen].second : "*.*";
@@ -103,7 +105,8 @@ struct Chooser {
         HWND list = GetDlgItem(dialog, kListId);
         SendMessage(list, LB_RESETCONTENT, 0, 0);
         for (const Entry& entry : entries) {
-            const std::string row = entry.folder ? "[" + entry.name + "]" : entry.name;
+            const std::string shown = PageFromUtf8(entry.name);
+            const std::string row = entry.folder ? "[" + shown + "]" : shown;
             SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
         }
     }
@@ -151,6 +154,11 @@ struct Chooser {
             if (selected == nullptr) return;
             if (selected->folder) return Enter(dialog, folder + "/" + selected->name);
             typed = selected->name;
+        } else if (selected != nullptr && !selected->folder && typed == PageFromUtf8(selected->name)) {
+            // The chosen file's name as the field shows it, which may have lost letters the page lacks.
+            typed = selected->name;
+        } else {
+            typed = Utf8FromPage(typed);
         }
         if (typed.empty()) return;
         std::replace(typed.begin(), typed.end(), '\\', '/');
@@ -159,7 +167,7 @@ struct Chooser {
         path = fs::path(path).lexically_normal().string();
         if (IsFolder(path)) return Enter(dialog, path);
         path = WithExtension(path);
-        const std::string name = fs::path(path).filename().string();
+        const std::string name = PageFromUtf8(fs::path(path).filename().string());
         if (!IsFolder(fs::path(path).parent_path().string()))
             return Refuse(dialog, name + "\nPath does not exist.\nCheck the path and try again.");
         const bool exists = Exists(path);
@@ -225,7 +233,7 @@ struct Chooser {
         if (!IsFolder(start)) start = fs::current_path(error).string();
         Enter(dialog, fs::absolute(start, error).string());
         const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-        SetDlgItemText(dialog, kNameId, name.c_str());
+        SetDlgItemText(dialog, kNameId, PageFromUtf8(name).c_str());
         HWND field = GetDlgItem(dialog, kNameId);
         SendMessage(field, EM_SETSEL, 0, -1);
         SetFocus(field);
@@ -266,7 +274,8 @@ INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         chooser->Choose(dialog, true);
     } else if (id == kListId && code == LBN_SELCHANGE) {
         const Entry* selected = chooser->Selected(dialog);
-        if (selected != nullptr && !selected->folder) SetDlgItemText(dialog, kNameId, selected->name.c_str());
+        if (selected != nullptr && !selected->folder)
+            SetDlgItemText(dialog, kNameId, PageFromUtf8(selected->name).c_str());
     } else if (id == kFilterId && code == CBN_SELCHANGE) {
         chooser->Fill(dialog);
     } else {

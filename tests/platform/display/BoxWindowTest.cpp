@@ -270,6 +270,35 @@ TEST_F(FileChooserTest, MovesBetweenFoldersAndChangesTheFilter) {
     EXPECT_EQ((std::vector<std::string>{"[..]", "[alpha]", "[Sub]", "notes.txt"}), seen[2]);
 }
 
+// Names on disk are UTF-8 and the dialog's text is in the dialogs' page: the folder, its entries and the
+// name field show them in the page (a letter the page lacks as "?"), while the name answered is the file's.
+TEST_F(FileChooserTest, ShowsUtf8NamesInTheDialogsPageAndAnswersTheRealFile) {
+    const fs::path inner = folder / "D\u00e9j\u00e0";
+    fs::create_directories(inner);
+    for (const char* name : {"caf\u00e9.map", "\u0141\u00f3d\u017a.map"}) std::ofstream(inner / name) << "x";
+    std::vector<std::string> rows;
+    std::string lookIn, offered;
+    driver.Pick(1120, 2);  // [Déjà]
+    driver.Key(VK_RETURN);
+    driver.Then([&](HWND dialog) {
+        rows = Rows(dialog);
+        lookIn = TextOf(GetDlgItem(dialog, 1088));
+    });
+    driver.Pick(1120, 2);  // Łódź.map, whose first and last letters the page lacks
+    driver.Then([&](HWND dialog) { offered = TextOf(GetDlgItem(dialog, 1152)); });
+    driver.Key(VK_RETURN);
+    EXPECT_EQ((inner / "\u0141\u00f3d\u017a.map").string(), Run(false, OFN_FILEMUSTEXIST));
+    EXPECT_EQ((std::vector<std::string>{"[..]", "caf\xE9.map", "?\xF3" "d?.map"}), rows);
+    EXPECT_EQ("?\xF3" "d?.map", offered);
+    EXPECT_TRUE(lookIn.ends_with("/D\xE9j\xE0")) << lookIn;
+
+    // A name typed in the page.
+    driver.Then([](HWND dialog) { SetDlgItemText(dialog, 1152, "caf\xE9"); });
+    driver.Key(VK_RETURN);
+    initial = (inner / "").string();
+    EXPECT_EQ((inner / "caf\u00e9.map").string(), Run(false, OFN_FILEMUSTEXIST));
+}
+
 TEST_F(FileChooserTest, RefusesAMissingFileAndAsksBeforeReplacingOne) {
     // Opening: a name that is not there, or in a folder that is not there, is refused and the dialog stays.
     struct Case {
