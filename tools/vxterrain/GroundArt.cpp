@@ -65,6 +65,50 @@ Rgba Stones(int level, uint32_t seed, Point g, double window, Rgba ground, bool 
     return Mix(ground, stone, SmoothStep(size, size * 0.85, d) * window);
 }
 
+// The water's ripples: a sum of waves whose crests repeat with the hex grid (each wave goes a whole number
+// of times from a hex to its neighbours), so that the water of any two tiles side by side meets without a
+// seam; inside the hex the tile's own waves, of the same lengths, take over. Long in the east-west, short in
+// the north-south, as wind-driven ripples seen at a slant.
+class Ripples {
+  public:
+    // `fine`: the glints' shorter waves instead of the swell's.
+    Ripples(uint32_t seed, bool fine) {
+        constexpr int kWaves = 24;
+        for (int n = 0; n < kWaves; ++n) {
+            const uint32_t wave = Seed(fine ? 71 : 70, static_cast<uint32_t>(n));
+            // Whole numbers of crests along the grid's two steps, (1, 0) and (1/2, root 3 / 2).
+            const int across = static_cast<int>(Hash(wave, 0, 0) * 7) - 3;
+            const int down = static_cast<int>(
+                std::floor(across / 2.0 + (fine ? 12 : 3) + Hash(wave, 1, 0) * (fine ? 28 : 13)));
+            const double kx = across, ky = (down - across / 2.0) * 2 / kRoot3;
+            const double amplitude = 1 / std::sqrt(Length(kx, ky));
+            waves.push_back({kx, ky, amplitude, 2 * kPi * Hash(Seed(seed, 30), n, fine ? 1 : 0)});
+            power += amplitude * amplitude / 2;
+        }
+    }
+    // About 0 on the mean with a spread of 1.
+    double At(Point g) const {
+        double sum = 0;
+        for (const Wave& w : waves)
+            sum += w.amplitude * std::cos(2 * kPi * (w.kx * g.x + w.ky * g.y) + w.phase);
+        return sum / std::sqrt(power);
+    }
+
+  private:
+    static constexpr double kPi = 3.14159265358979323846;
+    struct Wave {
+        double kx, ky, amplitude, phase;
+    };
+    std::vector<Wave> waves;
+    double power = 0;
+};
+
+// The shared ripples at the hex's edge give way to the tile's own inside it; the mix keeps their spread.
+double RippleAt(const Ripples& shared, const Ripples& own, Point g, double inside) {
+    const double a = 1 - inside, b = inside;
+    return (a * shared.At(g) + b * own.At(g)) / std::sqrt(a * a + b * b);
+}
+
 Palette WaterColours(Look look) {
     return look == Look::kDry ? Palette{Solid(54, 82, 104), Solid(96, 126, 146)}
                               : Palette{Solid(30, 64, 128), Solid(72, 122, 184)};
@@ -181,6 +225,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 top = GroundPoint(geometry, HexCorner(geometry, 0));
     const Point topRight = GroundPoint(geometry, HexCorner(geometry, 1));
     const double e = 0.25;  // pixels, for the slope's gradient
+    const Ripples sharedSwell(0, false), ownSwell(seed, false), sharedGlint(0, true), ownGlint(seed, true);
     auto lift = [&](double x, double y) { return slope.Lift(GroundPoint(geometry, {x, y})); };
     return RenderKeyed(
         geometry.blockWidth, geometry.blockHeight, 3,
@@ -200,16 +245,18 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
             Rgba colour;
             if (water && h < 0.3) {
                 const Palette colours = WaterColours(group.look);
-                const double flow = Fractal(seed, g.x * 3, g.y * 16, 3);
-                const double glint = Fractal(Seed(seed, 7), g.x * 9, g.y * 40, 2);
-                colour = Mix(colours.low, colours.high, std::clamp(0.25 + 0.7 * (flow - 0.5), 0.0, 1.0));
-                if (glint > 0.72)
-                    colour = Mix(colour, Solid(190, 215, 240), SmoothStep(0.72, 0.8, glint) * 0.6);
-                if (feature == 0 && Fractal(Seed(seed, 8), g.x * 4, g.y * 4, 2) * window > 0.6)
+                // What a tile has of its own stays clear of its edges, where it meets other tiles' water.
+                const double inside = SmoothStep(0.03, 0.3, HexDepth(geometry, p));
+                const double swell = RippleAt(sharedSwell, ownSwell, g, inside);
+                const double glint = RippleAt(sharedGlint, ownGlint, g, inside);
+                colour = Mix(colours.low, colours.high, std::clamp(0.28 + 0.15 * swell, 0.0, 1.0));
+                if (glint > 1.6)
+                    colour = Mix(colour, Solid(190, 215, 240), SmoothStep(1.6, 2.3, glint) * 0.6);
+                if (feature == 0 && Fractal(Seed(seed, 8), g.x * 4, g.y * 4, 2) * inside > 0.6)
                     colour = Solid(176, 160, 112);  // a sandbar
                 if (feature == 2)
                     colour = Mix(colour, Solid(16, 36, 84),
-                                 0.5 * window * Fractal(Seed(seed, 9), g.x * 3, g.y * 3, 2));
+                                 0.5 * inside * Fractal(Seed(seed, 9), g.x * 3, g.y * 3, 2));
                 if (h > 0.18)
                     colour = Mix(colour, Solid(120, 150, 170), SmoothStep(0.18, 0.3, h) * 0.6);  // shallows
                 return colour;

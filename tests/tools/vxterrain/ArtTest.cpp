@@ -2,8 +2,10 @@
 // at the smallest size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/vxterrain/Art.h"
@@ -87,6 +89,40 @@ TEST(TerrainArt, FlatTilesOfNeighbouringBlocksLeaveNoGap) {
                     ASSERT_EQ(Alpha(patch, left + x, top + y), 255) << x << "," << y;
                 }
     }
+}
+
+// Any two tiles of open water side by side meet without a seam: across the side they share, the colour
+// changes no more than between two neighbouring columns inside a tile.
+TEST(TerrainArt, WaterTilesSideBySideMeetWithoutASeam) {
+    const Group& water = FindGroup(kBaseGroupName);
+    const auto colourStep = [](const vximageset::Picture& a, int ax, const vximageset::Picture& b, int bx,
+                               int y) {
+        double step = 0;
+        for (int c = 0; c < 3; ++c)
+            step += std::abs(a.rgba[static_cast<size_t>((y * a.width + ax) * 4 + c)] -
+                             b.rgba[static_cast<size_t>((y * b.width + bx) * 4 + c)]);
+        return step;
+    };
+    for (int zoom = 0; zoom < kZoomCount; ++zoom)
+        for (const auto& [leftItem, rightItem] : {std::pair{3, 5}, std::pair{6, 4}, std::pair{1, 3}}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom) + ", items " + std::to_string(leftItem) + " and " +
+                         std::to_string(rightItem));
+            const Geometry g = ZoomGeometry(zoom);
+            const vximageset::Picture left = DrawItem(water, leftItem, zoom);
+            const vximageset::Picture right = DrawItem(water, rightItem, zoom);
+            // Along the hexes' upright sides, which the two share.
+            double seam = 0, inside = 0;
+            int rows = 0;
+            for (int y = g.HexTop() + g.hexHeight * 3 / 10; y < g.HexTop() + g.hexHeight * 7 / 10;
+                 ++y, ++rows) {
+                ASSERT_EQ(Alpha(left, g.hexWidth - 1, y), 255);
+                ASSERT_EQ(Alpha(right, 0, y), 255);
+                seam += colourStep(left, g.hexWidth - 1, right, 0, y);
+                inside += colourStep(left, g.hexWidth / 2, left, g.hexWidth / 2 + 1, y) +
+                          colourStep(right, g.hexWidth / 2, right, g.hexWidth / 2 + 1, y);
+            }
+            EXPECT_LT(seam / rows, 1.5 * inside / (2 * rows) + 3);
+        }
 }
 
 TEST(TerrainArt, ASlopeLiftsItsSidesByOneLevelAndTheGridFollows) {
