@@ -288,14 +288,8 @@ TEST_F(FileChooserTest, ShowsUtf8NamesInTheDialogsPageAndAnswersTheRealFile) {
     driver.Then([&](HWND dialog) { offered = TextOf(GetDlgItem(dialog, 1152)); });
     driver.Key(VK_RETURN);
     EXPECT_EQ((inner / "\u0141\u00f3d\u017a.map").string(), Run(false, OFN_FILEMUSTEXIST));
-    EXPECT_EQ((std::vector<std::string>{"[..]", "caf\xE9.map",
-                                        "?\xF3"
-                                        "d?.map"}),
-              rows);
-    EXPECT_EQ(
-        "?\xF3"
-        "d?.map",
-        offered);
+    EXPECT_EQ((std::vector<std::string>{"[..]", "caf\xE9.map", "?\363d?.map"}), rows);
+    EXPECT_EQ("?\363d?.map", offered);
     EXPECT_TRUE(lookIn.ends_with("/D\xE9j\xE0")) << lookIn;
 
     // A name typed in the page.
