@@ -8,6 +8,7 @@
 
 #include "editor/dialogs/CChooseUnitType.h"
 #include "editor/document/CScenario.h"
+#include "platform/core/codepage.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/window.h"
 
@@ -591,7 +592,8 @@ void CUnitEditorDlg::OnDelete() {
     current_ = nullptr;
     // The templates are the user's work: a failed write is said, as the editor's other writes say it.
     const auto tellFailed = [](bool written, const std::string& file) {
-        if (!written) AfxMessageBox(("Can't write the unit template file: " + file).c_str());
+        if (!written)
+            AfxMessageBox(("Can't write the unit template file: " + platform::PageFromUtf8(file)).c_str());
     };
     if (unit != nullptr && source == kSourceMain) {
         units_.RemoveMainTemplate(unit);

@@ -2,6 +2,7 @@
 #include "editor/document/CAIFileGenerator.h"
 
 #include "editor/model/EditorFiles.h"
+#include "platform/core/codepage.h"
 #include "platform/mfc/afx.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool CAIFileGenerator::generate() {
     const std::string text = Text();
     if (text.empty()) return false;
     if (editor::ReplaceFile(fileName_, text)) return true;
-    const std::string message = "Can't write the A/I script file: " + fileName_;
+    const std::string message = "Can't write the A/I script file: " + platform::PageFromUtf8(fileName_);
     AfxMessageBox(message.c_str(), MB_OK);
     return false;
 }

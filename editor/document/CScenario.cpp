@@ -15,6 +15,7 @@
 #include "editor/document/CAIFileGenerator.h"
 #include "editor/package/CPackage.h"
 #include "editor/package/PackageFile.h"
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/win32/guid.h"
 #include "platform/mfc/afx.h"
@@ -305,7 +306,7 @@ bool CScenario::SaveScenario() {
     if (!WriteScenarioFile(bytes, identifier)) return false;
     if (!map.Write()) return false;
     if (!editor::ReplaceFile(path, bytes.Bytes())) {
-        Tell("Can't write the scenario file: " + path);
+        Tell("Can't write the scenario file: " + platform::PageFromUtf8(path));
         return false;
     }
     if (!WriteAIScripts()) return false;
@@ -510,7 +511,7 @@ void CScenario::PackageScenario() {
 bool CScenario::OpenScenario(const std::string& openedPath) {
     std::vector<uint8_t> bytes;
     if (!editor::ReadWholeFile(openedPath, bytes)) {
-        Tell("Can't open the scenario file: " + openedPath);
+        Tell("Can't open the scenario file: " + platform::PageFromUtf8(openedPath));
         return false;
     }
     editor::ByteReader in(bytes);

@@ -8,6 +8,7 @@
 
 #include "editor/document/CScenario.h"
 #include "editor/model/HexDirections.h"
+#include "platform/core/codepage.h"
 #include "platform/mfc/afx.h"
 
 namespace {
@@ -372,8 +373,10 @@ void CScenario::RunUnitEditor() {
     questions_.RefreshUnitPainter();
     // The templates are the user's work: a failed write is reported, not dropped silently.
     if (!unitList.SaveMainUnits())
-        Refuse(("Can't write the unit template file: " + unitList.GetMainFile()).c_str());
+        Refuse(("Can't write the unit template file: " + platform::PageFromUtf8(unitList.GetMainFile()))
+                   .c_str());
     if (!unitList.SaveMasterUnits())
-        Refuse(("Can't write the unit template file: " + unitList.GetMasterFile()).c_str());
+        Refuse(("Can't write the unit template file: " + platform::PageFromUtf8(unitList.GetMasterFile()))
+                   .c_str());
     UpdateAllViews(kHintAll, 0);
 }

@@ -10,6 +10,7 @@
 #include "editor/model/CGameMap.h"
 #include "editor/model/EditorFiles.h"
 #include "editor/model/HexDirections.h"
+#include "platform/core/codepage.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool Parse(const std::vector<uint8_t>& bytes, Contents& map) {
 bool CGameMap::Read() {
     std::vector<uint8_t> bytes;
     if (!editor::ReadWholeFile(fileName_, bytes)) {
-        const std::string text = "Can't open the map file: " + fileName_;
+        const std::string text = "Can't open the map file: " + platform::PageFromUtf8(fileName_);
         ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
         return false;
     }
@@ -105,7 +106,7 @@ bool CGameMap::Write() {
         return false;
     }
     if (!editor::ReplaceFile(fileName_, FileBytes(identifier))) {
-        const std::string text = "Can't save the map file: " + fileName_;
+        const std::string text = "Can't save the map file: " + platform::PageFromUtf8(fileName_);
         ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
         return false;
     }

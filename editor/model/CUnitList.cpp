@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/codepage.h"
 #include "platform/mfc/afx.h"
 
 namespace {
@@ -70,7 +71,8 @@ void CUnitList::LoadFile(const std::string& path, CPtrList& list) {
     editor::ByteReader in(bytes);
     std::vector<std::unique_ptr<CBaseUnit>> units;
     if (!ReadUnits(in, units)) {
-        const std::string text = "The unit file " + path + " is damaged: none of its units were loaded.";
+        const std::string text =
+            "The unit file " + platform::PageFromUtf8(path) + " is damaged: none of its units were loaded.";
         ::MessageBox(nullptr, text.c_str(), EditorTitle, MB_OK);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/core/codepage.h"
 #include "platform/mfc/afx.h"
 
 CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID param)
@@ -304,7 +305,8 @@ void CDocument::SetPathName(const std::string& path) {
     path_ = path;
     if (CWinApp* app = AfxGetApp(); app != nullptr && !path.empty()) app->AddToRecentFileList(path.c_str());
     const std::size_t separator = path.find_last_of("\\/");
-    SetTitle(separator == std::string::npos ? path : path.substr(separator + 1));
+    // The system names files in UTF-8; the title is shown in the windows' page.
+    SetTitle(platform::PageFromUtf8(separator == std::string::npos ? path : path.substr(separator + 1)));
 }
 
 void CDocument::AddView(CView* view) {

@@ -300,6 +300,11 @@ TEST_F(Scenarios, DamagedFilesAreRefusedWholeAndTakeNothing) {
     CScenario scenario(questions_);
     EXPECT_FALSE(scenario.OpenScenario(PathOf("missing.scn")));
     EXPECT_EQ(platform.MessageBoxes()[0].text, "Can't open the scenario file: " + PathOf("missing.scn"));
+    // The path, UTF-8 on disk, is told in the message box's page.
+    platform.ScriptMessageBox(IDOK);
+    EXPECT_FALSE(scenario.OpenScenario(PathOf("caf\u00e9.scn")));
+    ASSERT_EQ(platform.MessageBoxes().size(), 2u);
+    EXPECT_EQ(platform.MessageBoxes()[1].text, "Can't open the scenario file: " + PathOf("caf\xE9.scn"));
 }
 
 TEST_F(Scenarios, ASaveThatCannotBeWrittenWhollyIsRefusedAndKeepsTheScenarioModified) {

@@ -77,6 +77,9 @@ TEST(Dialogs, ADocumentsViewsHearItsChangesUntilTheyLeave) {
         EXPECT_EQ(view.hints, std::vector<int>{3});
         document.SetPathName("C:\\battles\\hill.scn");
         EXPECT_EQ(document.GetTitle(), "hill.scn");
+        // Paths are UTF-8, the title is in the windows' page.
+        document.SetPathName("/home/Donn\u00e9es/Zama caf\u00e9.scn");
+        EXPECT_EQ(document.GetTitle(), "Zama caf\xE9.scn");
         {
             View passing;
             document.AddView(&passing);
