@@ -311,7 +311,7 @@ bool CScenario::SaveScenario() {
     }
     if (!WriteAIScripts()) return false;
     SetModifiedFlag(false);
-    documentTitle_ = LastComponent(path);
+    documentTitle_ = platform::PageFromUtf8(LastComponent(path));
     checkFlag = true;
     return true;
 }
@@ -584,7 +584,7 @@ bool CScenario::OpenScenario(const std::string& openedPath) {
                                       [&](const auto& group) { return group->id == unit->groupId; });
         if (led != groups.end()) (*led)->leader = static_cast<CLeader*>(unit);
     }
-    documentTitle_ = LastComponent(path);
+    documentTitle_ = platform::PageFromUtf8(LastComponent(path));
     UpdateAllViews(kHintAll, 0);
     checkFlag = true;
     scenarioInfoEntered = true;

@@ -145,7 +145,7 @@ class CScenario {
     CPtrList& GetScenarioUnits() { return unitList.GetScenarioUnits(); }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
-    // The part of the path after its last separator.
+    // The part of the path after its last separator, in the windows' page.
     const std::string& GetTitle() const { return documentTitle_; }
 
     // The scenario file's bytes with the given identifier. False, reported, when a text, file or unit name is

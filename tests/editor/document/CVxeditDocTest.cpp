@@ -156,6 +156,13 @@ TEST_F(Documents, SavingToAPathTitlesTheDocumentAndAFailedSaveStaysModified) {
     ASSERT_TRUE(opened.OnOpenDocument(install_.PathOf("saved.scn").c_str()));
     EXPECT_EQ(opened.GetTitle(), "saved.scn");
     EXPECT_FALSE(opened.IsModified());
+
+    // A name in UTF-8 on disk titles the document in the windows' page.
+    ASSERT_TRUE(opened.OnSaveDocument(install_.PathOf("caf\u00e9.scn").c_str()));
+    EXPECT_EQ(opened.GetTitle(), "caf\xE9.scn");
+    CVxeditDoc reopened(frame_);
+    ASSERT_TRUE(reopened.OnOpenDocument(install_.PathOf("caf\u00e9.scn").c_str()));
+    EXPECT_EQ(reopened.GetTitle(), "caf\xE9.scn");
 }
 
 TEST_F(Documents, TheBarsFollowTheActiveViewsDocumentAndTheLastDocumentDisablesThem) {
