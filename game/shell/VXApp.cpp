@@ -33,6 +33,7 @@
 #include "game/shell/LoadingDlg.h"
 #include "game/shell/PreferenceDlg.h"
 #include "game/shell/ShellMessages.h"
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/core/win32/sync.h"
@@ -596,7 +597,8 @@ bool VXApp::WriteSaveGame() {
     if (!written) {
         std::filesystem::remove(temporary, error);
         SetStatusText("The game \"" + saveDescription + "\" was not saved.", 1);
-        MessageBox(LoadString(1), "The game could not be saved as " + saveFile + ".", MB_OK | MB_ICONSTOP);
+        MessageBox(LoadString(1), "The game could not be saved as " + platform::PageFromUtf8(saveFile) + ".",
+                   MB_OK | MB_ICONSTOP);
         return false;
     }
     SetStatusText("Saved \"" + saveDescription + "\" successfully.", 1);

@@ -88,17 +88,19 @@ TEST_F(VXAppSaveTest, AFailedOrUnsoundSaveIsShownAsAFailureAndKeepsTheOldSave) {
     fixtures::Trace heard;
     fixtures::Recorder later("network", &heard, {msg::SaveGame.Id()}, short{1});
     later.AttachToBus(&*app);
+    // The file's name is UTF-8 on disk; the message names it in the dialogs' page.
+    const std::string file = "kept caf\u00e9.vx";
     for (const char* why : {"an owner could not write", "a word points past the end"}) {
-        data.Write(data.primary(), "kept.vx", "the old save");
+        data.Write(data.primary(), file, "the old save");
         owner.answer = std::string(why) != "an owner could not write";
         owner.pointPastTheEnd = owner.answer;
         std::vector<std::string> boxes;
         shelltest::AnswerBox(driver, boxes);
-        app->SaveAs("kept.vx", "Kept");
-        EXPECT_EQ(FileBytes(SavePath("kept.vx")), "the old save") << why;
-        EXPECT_FALSE(std::filesystem::exists(savegame::TemporaryFileFor(SavePath("kept.vx")))) << why;
+        app->SaveAs(file, "Kept");
+        EXPECT_EQ(FileBytes(SavePath(file)), "the old save") << why;
+        EXPECT_FALSE(std::filesystem::exists(savegame::TemporaryFileFor(SavePath(file)))) << why;
         ASSERT_EQ(boxes.size(), 1u) << why;
-        EXPECT_EQ(boxes[0].rfind("The game could not be saved", 0), 0u) << boxes[0];
+        EXPECT_EQ(boxes[0], "The game could not be saved as " + SavePath("kept caf\xE9.vx") + ".");
     }
     later.DetachFromBus();
 }
