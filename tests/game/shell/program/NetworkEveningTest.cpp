@@ -47,6 +47,8 @@ constexpr size_t kCaret = 64;
 // players' rows.
 constexpr RECT kChatLines{152, 36, 440, 272};
 constexpr POINT kChatEdit{252, 297};
+// A point of its caption bar clear of the caption's text.
+constexpr POINT kChatCaption{400, 12};
 
 // Whether the picture is one of the whole screen, as every test below reads it.
 bool Whole(const Picture& screen) {
@@ -123,9 +125,12 @@ class EveningMachine : public BattleOnScreen {
     // once the window is on top, before the line is sent.
     size_t Say(const std::string& text) {
         Click(kChatEdit);
-        // Clicked, the chat window comes before the commentary, which covers its list's lower right corner.
+        // Clicked, the chat window takes the focus, its caption active, and comes before the commentary,
+        // which covers its list's lower right corner: only then does the list show nothing of another window.
+        // (The corner alone can be white with the commentary's own page still over the list.)
         const Picture front = Await([](const Picture& now) {
-            return Whole(now) && Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
+            return Whole(now) && Pixel(now, kChatCaption) == kActiveCaption &&
+                   Pixel(now, {kChatLines.right - 20, kChatLines.bottom - 4}) == 0xFFFFFF;
         });
         EXPECT_FALSE(front.empty()) << name << "'s chat window is not where it was clicked";
         Type(text);
