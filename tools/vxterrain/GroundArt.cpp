@@ -82,7 +82,7 @@ class Ripples {
                 std::floor(across / 2.0 + (fine ? 12 : 3) + Hash(wave, 1, 0) * (fine ? 28 : 13)));
             const double kx = across, ky = (down - across / 2.0) * 2 / kRoot3;
             const double amplitude = 1 / std::sqrt(Length(kx, ky));
-            waves.push_back({kx, ky, amplitude, 2 * kPi * Hash(Seed(seed, 30), n, fine ? 1 : 0)});
+            waves.push_back({kx, ky, amplitude, 2 * M_PI * Hash(Seed(seed, 30), n, fine ? 1 : 0)});
             power += amplitude * amplitude / 2;
         }
     }
@@ -90,12 +90,11 @@ class Ripples {
     double At(Point g) const {
         double sum = 0;
         for (const Wave& w : waves)
-            sum += w.amplitude * std::cos(2 * kPi * (w.kx * g.x + w.ky * g.y) + w.phase);
+            sum += w.amplitude * std::cos(2 * M_PI * (w.kx * g.x + w.ky * g.y) + w.phase);
         return sum / std::sqrt(power);
     }
 
   private:
-    static constexpr double kPi = 3.14159265358979323846;
     struct Wave {
         double kx, ky, amplitude, phase;
     };

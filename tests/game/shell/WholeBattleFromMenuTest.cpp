@@ -80,6 +80,12 @@ void ClickIfThere(HWND dialog, int id) {
 // provinces. They end when the campaign's battle is loaded, whose dice are the game's own.
 std::optional<platform::DiceScript> roundDice;
 
+// Draws enough for every enemy army to stay at home.
+void HoldTheEnemyArmiesAtHome() {
+    roundDice.emplace(std::initializer_list<long>{});
+    for (int draw = 0; draw < 20; ++draw) roundDice->Add(campaigntest::kStay);
+}
+
 class RoundDiceEnd : public Component {
   public:
     RoundDiceEnd() : Component("round dice end") {}
@@ -99,10 +105,7 @@ void Answer(HWND dialog) {
         const int16_t start = player.campaign ? StartGameDlg::kCampaign : StartGameDlg::kBattle;
         // The enemy armies plan their first moves as the campaign begins: they stay at home, so that none
         // reaches Roma while the player fights, which loses the campaign whatever the battle gives.
-        if (player.campaign && player.mainMenus == 1) {
-            roundDice.emplace(std::initializer_list<long>{});
-            for (int draw = 0; draw < 20; ++draw) roundDice->Add(campaigntest::kStay);
-        }
+        if (player.campaign && player.mainMenus == 1) HoldTheEnemyArmiesAtHome();
         SendMessage(dialog, WM_COMMAND, player.mainMenus == 1 ? start : IDCANCEL, 0);
     } else if (caption == "Campaign") {
         // The first map: the enemy army 2, whose battle is Thapsus, comes to the player's army, and the
@@ -110,8 +113,7 @@ void Answer(HWND dialog) {
         CampaignGame* game = static_cast<VXApp*>(GlobalApplication)->Campaign();
         if (++player.campaignMaps == 1) {
             game->SetPosition(2, game->Position(0));
-            roundDice.emplace(std::initializer_list<long>{});
-            for (int draw = 0; draw < 20; ++draw) roundDice->Add(campaigntest::kStay);
+            HoldTheEnemyArmiesAtHome();
             if (player.roundDiceEnd != nullptr) player.roundDiceEnd->AttachToBus(GlobalApplication);
             SendMessage(dialog, WM_COMMAND, CampaignDlg::kFinish, 0);
         } else {
