@@ -64,13 +64,17 @@ namespace {
 
 // Registered whenever a window is made, as the classes go when the platform is reset; a class that is
 // already registered stays as it is.
-void RegisterClasses() {
+void RegisterFrameClass(HICON icon) {
     WNDCLASS frameClass{};
     frameClass.lpfnWndProc = MdiFrameProc;
+    frameClass.hIcon = icon;
     // What the bars and the client leave of the frame shows the face of the bars.
     frameClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     frameClass.lpszClassName = kFrameClass;
     RegisterClass(&frameClass);
+}
+
+void RegisterChildClass() {
     WNDCLASS childClass{};
     childClass.lpfnWndProc = MdiChildProc;
     childClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
@@ -84,9 +88,9 @@ CMDIFrameWnd::~CMDIFrameWnd() {
     if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
 }
 
-BOOL CMDIFrameWnd::Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMenu) {
+BOOL CMDIFrameWnd::Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMenu, HICON icon) {
     if (m_hWnd != nullptr) return FALSE;
-    RegisterClasses();
+    RegisterFrameClass(icon);
     windowMenu_ = windowMenu;
     creating = this;
     // The frame covers the screen, as a program's main window opens.
@@ -160,7 +164,7 @@ CMDIChildWnd::~CMDIChildWnd() {
 
 BOOL CMDIChildWnd::Create(LPCSTR title, CMDIFrameWnd* frame, DWORD style) {
     if (m_hWnd != nullptr || frame == nullptr || frame->m_hWndMDIClient == nullptr) return FALSE;
-    RegisterClasses();
+    RegisterChildClass();
     frame_ = frame;
     MDICREATESTRUCT create{kChildClass,   title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, style, 0};

@@ -18,8 +18,9 @@ class CMDIFrameWnd : public CWnd {
 
     // Makes the frame window over the whole screen with `title`, `style` and the menu bar `menu`, then its
     // MDI client listing the children in `windowMenu` (may be null), then OnCreate. FALSE, with no window
-    // left, when a window cannot be made or OnCreate answers -1.
-    BOOL Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMenu);
+    // left, when a window cannot be made or OnCreate answers -1. `icon` (may be null) is the icon of the
+    // frames' window class, which the first frame made registers: the program's icon.
+    BOOL Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMenu, HICON icon = nullptr);
     // Called once the client exists: 0 to go on, -1 to fail the creation.
     virtual int OnCreate() { return 0; }
     // A command from the menu, an accelerator or a control; TRUE when handled. The rest go to the

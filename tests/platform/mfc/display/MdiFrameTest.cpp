@@ -1,6 +1,7 @@
 // The MDI frame and its child frames: the client made with the frame, a failed creation leaving no
 // window, commands reaching the frame, children made, activated, closed and destroyed with their objects
-// left without windows, and the frame's destruction taking its children's windows.
+// left without windows, the frame's destruction taking its children's windows, and the frame's class
+// taking the program's icon.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/testing.h"
+#include "platform/display/icons.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxmdi.h"
@@ -107,6 +109,18 @@ TEST_F(MdiFrameTest, AFrameGoingTakesItsChildrensWindows) {
     EXPECT_EQ(nullptr, child->m_hWnd);
     EXPECT_EQ(1, child->gone);
     child.reset();
+}
+
+TEST_F(MdiFrameTest, TheFramesClassTakesTheIconItIsMadeWith) {
+    HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(nullptr, icon);
+    Frame frame;
+    ASSERT_TRUE(frame.Create("VXLR vxedit", WS_OVERLAPPEDWINDOW, nullptr, nullptr, icon));
+    char name[32] = {};
+    ASSERT_GT(GetClassName(frame.m_hWnd, name, sizeof name), 0);
+    WNDCLASS frameClass{};
+    ASSERT_TRUE(GetClassInfo(nullptr, name, &frameClass));
+    EXPECT_EQ(icon, frameClass.hIcon);
 }
 
 }  // namespace
