@@ -10,6 +10,7 @@
 #include "editor/package/CPackage.h"
 #include "platform/display/controls.h"
 #include "platform/display/dropfiles.h"
+#include "platform/display/icons.h"
 #include "platform/display/menus.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
@@ -105,7 +106,10 @@ BOOL CMainFrame::LoadFrame(HINSTANCE resources) {
     noDocumentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(128));
     documentMenu_ = LoadMenu(resources, MAKEINTRESOURCE(129));
     if (noDocumentMenu_ == nullptr || documentMenu_ == nullptr) return FALSE;
-    if (!Create("VXLR vxedit", WS_OVERLAPPEDWINDOW, noDocumentMenu_, nullptr)) return FALSE;
+    // The frame's class takes the program's icon, numbered as the menu.
+    if (!Create("VXLR vxedit", WS_OVERLAPPEDWINDOW, noDocumentMenu_, nullptr,
+                LoadIcon(resources, MAKEINTRESOURCE(128))))
+        return FALSE;
     if (!m_wndMapBar.Create(m_hWnd, CMapPainterBar::kTemplate, CMapPainterBar::kBarId) ||
         !m_wndUnitBar.Create(m_hWnd, CUnitPainterBar::kTemplate, CUnitPainterBar::kBarId) ||
         !m_wndGroupBar.Create(m_hWnd, CGroupPainterBar::kTemplate, CGroupPainterBar::kBarId))

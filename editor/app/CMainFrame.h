@@ -26,7 +26,8 @@ class CMainFrame : public CMDIFrameWnd,
     explicit CMainFrame(CDocTemplate& scenarios) : scenarios_(scenarios) {}
     ~CMainFrame() override;
 
-    // Makes the window with menu 128 and the painter bars; FALSE when a window cannot be made.
+    // Makes the window with menu 128, its class with icon 128, and the painter bars; FALSE when a window
+    // cannot be made.
     BOOL LoadFrame(HINSTANCE resources);
     // A child frame for every scenario that has none, and none left for a scenario that is gone.
     void ShowDocuments();

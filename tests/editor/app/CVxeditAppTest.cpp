@@ -1,6 +1,6 @@
-// The editor as a person starts it: the main frame with its bars, a scenario named on the command line
-// shown in a child window under the scenario menu, a click with the map painter painting the hex under the
-// pointer, and closing the window letting the scenario go.
+// The editor as a person starts it: the main frame with its bars and the program's icon, a scenario named
+// on the command line shown in a child window under the scenario menu, a click with the map painter
+// painting the hex under the pointer, and closing the window letting the scenario go.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "editor/package/CPackage.h"
 #include "platform/core/testing.h"
 #include "platform/display/dropfiles.h"
+#include "platform/display/icons.h"
 #include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
@@ -28,6 +29,7 @@
 #include "tests/editor/document/Unasked.h"
 #include "tests/editor/model/MapSheets.h"
 #include "tests/fixtures/XServer.h"
+#include "tests/platform/display/Canvas.h"
 #include "tools/vxeditdata/DibBytes.h"
 #include "tools/vxeditdata/ViewSheets.h"
 
@@ -87,6 +89,22 @@ TEST_F(Editor, StartsWithoutAScenarioUnderTheFrameMenu) {
     EXPECT_TRUE(ShowsMenu(57600));
     EXPECT_FALSE(ShowsMenu(32772)) << "no map menu without a scenario";
     EXPECT_TRUE(IsWindowVisible(Frame().m_wndMapBar.m_hWnd));
+}
+
+TEST_F(Editor, TheFramesWindowClassHasTheProgramsIconFromItsResources) {
+    ASSERT_TRUE(Start({}));
+    char name[32] = {};
+    ASSERT_GT(GetClassName(Frame().m_hWnd, name, sizeof name), 0);
+    WNDCLASS frameClass{};
+    ASSERT_TRUE(GetClassInfo(nullptr, name, &frameClass));
+    ASSERT_NE(nullptr, frameClass.hIcon);
+    EXPECT_EQ(LoadIcon(EditorResources, MAKEINTRESOURCE(128)), frameClass.hIcon);
+    // A picture with clear corners: the ground shows there, and the picture in the middle.
+    platform::testing::Canvas canvas(32, 32, 100);
+    EXPECT_TRUE(DrawIcon(canvas.dc, 0, 0, frameClass.hIcon));
+    EXPECT_EQ(100, canvas.At(0, 0));
+    EXPECT_EQ(100, canvas.At(31, 31));
+    EXPECT_NE(100, canvas.At(16, 16));
 }
 
 TEST_F(Editor, TheViewItemsHideAndShowTheirBarsAndTheScenariosTakeTheRoomLeft) {
