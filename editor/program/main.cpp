@@ -33,6 +33,7 @@ void UseBuildInstallation() {
 int main(int argc, char** argv) {
     UseBuildInstallation();
     std::unique_ptr<platform::SdlScreen> screen = platform::SdlScreen::Open();
+    if (screen) screen->SetDesktopName("vxedit");
     CVxeditApp app(EditorResources);
     // Told to end from outside (the session ends, Ctrl+C in a terminal), the editor closes its frame as Exit
     // does, each modified scenario asking first; while a dialog holds the frame, or before the frame is

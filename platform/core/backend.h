@@ -75,6 +75,7 @@ struct WindowRecord {
     DWORD exStyle = 0;
     RECT rect{};      // the whole window, in the parent's client coordinates (the screen's for a top level)
     RECT restored{};  // where a minimised or maximised window goes back to
+    bool restoreMaximised = false;  // minimised from maximised: restored, it is maximised again
     HWND parent = nullptr;
     HWND owner = nullptr;
     HMENU menu = nullptr;  // a child's control id
@@ -108,8 +109,13 @@ bool CaptionBoxEnabled(const WindowRecord& record, LRESULT box);
 // screen coordinates outside the client area). A press asks the window with WM_MOUSEACTIVATE (a child's
 // default asks its parent first), then activates the top-level window unless told not to; a second press
 // of the same button within the double-click time and distance becomes a double click for classes with
-// CS_DBLCLKS. While the top-level window is disabled the press only beeps.
+// CS_DBLCLKS. While the top-level window is disabled the press only brings up the window it waits for
+// (BringUpEnabledPopup).
 void SendMouseInput(UINT message, POINT screen, WPARAM keys);
+// What a press on a top-level window disabled under a modal one does: the shown, enabled window it owns,
+// directly or through other owned windows, that stands highest (the modal dialog it waits for) comes to the
+// top and is activated. Answers that window, or null when there is none.
+HWND BringUpEnabledPopup(HWND window);
 // A key going down or up: sets the key state and posts WM_KEYDOWN/WM_KEYUP to the focus window, or
 // WM_SYSKEYDOWN/WM_SYSKEYUP (with Alt held, or for F10) to it or, without a focus, the active window.
 void SendKeyInput(int virtualKey, bool down);

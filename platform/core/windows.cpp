@@ -338,8 +338,10 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
             top = TopLevelOf(s, target);
         }
         if (!IsWindowEnabled(top)) {
-            // A window disabled under a modal dialog refuses the pointer: only a press is heard.
+            // A window disabled under a modal dialog refuses the pointer: a press is heard, and brings up
+            // the dialog it waits for.
             Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTERROR, message));
+            if (press) BringUpEnabledPopup(top);
             return;
         }
         Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
@@ -388,6 +390,31 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
         s.input.push_back(MSG{target, delivered, keys, MAKELPARAM(point.x, point.y), s.Now(), screen});
     }
     s.Notify();
+}
+
+HWND BringUpEnabledPopup(HWND window) {
+    UserState& s = State();
+    HWND found = nullptr;
+    {
+        Lock lock(s.mutex);
+        const auto ownedBy = [&s, window](HWND candidate) {
+            const WindowRecord* record = Record(s, candidate);
+            for (int depth = 0; record != nullptr && depth < 64; ++depth) {
+                if (record->owner == window) return true;
+                record = Record(s, record->owner);
+            }
+            return false;
+        };
+        for (HWND candidate : s.stacking)
+            if (candidate != window && CanTakeActivation(s, candidate) && ownedBy(candidate)) {
+                found = candidate;
+                break;
+            }
+    }
+    if (found == nullptr) return nullptr;
+    SetWindowPos(found, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (IsWindow(found) && GetActiveWindow() != found) SetActiveWindow(found);
+    return found;
 }
 
 void SendKeyInput(int virtualKey, bool down) {
@@ -632,6 +659,7 @@ BOOL ShowWindow(HWND window, int command) {
     DWORD style = 0;
     RECT rect{};
     RECT restored{};
+    bool restoreMaximised = false;
     RECT parentArea = Screen().usable;
     bool child = false;
     {
@@ -642,6 +670,7 @@ BOOL ShowWindow(HWND window, int command) {
         style = record->style;
         rect = record->rect;
         restored = record->restored;
+        restoreMaximised = record->restoreMaximised;
         child = IsChildStyle(*record);
         if (WindowRecord* parent = Record(s, record->parent)) parentArea = ClientSize(*parent);
     }
@@ -652,6 +681,11 @@ BOOL ShowWindow(HWND window, int command) {
     bool maximize = command == SW_SHOWMAXIMIZED;
     bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL ||
                    (command == SW_SHOWNOACTIVATE && (style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0);
+    // A top-level window minimised from maximised is restored maximised.
+    if (command == SW_RESTORE && !child && (style & WS_MINIMIZE) != 0 && restoreMaximised) {
+        maximize = true;
+        restore = false;
+    }
     if (show != wasVisible) SendMessage(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     RECT target = rect;
     DWORD newStyle = style;
@@ -670,7 +704,7 @@ BOOL ShowWindow(HWND window, int command) {
         // The window may take another place than the default, as a child of the multiple-document
         // client does to fill the client with its caption and frame outside it. Shown maximised again,
         // it takes that place anew, after its parent changed size.
-        const RECT place = MaximisedPlace(style, parentArea);
+        const RECT place = MaximisedPlace(style & ~static_cast<DWORD>(WS_MINIMIZE), parentArea);
         MINMAXINFO limits{};
         limits.ptMaxPosition = POINT{place.left, place.top};
         limits.ptMaxSize = POINT{Width(place), Height(place)};
@@ -683,6 +717,15 @@ BOOL ShowWindow(HWND window, int command) {
     } else if (restore && !wasPlain) {
         newStyle = style & ~(WS_MINIMIZE | WS_MAXIMIZE);
         target = restored;
+        // A top-level window comes back inside the part of the screen left to windows: moved in, and made
+        // smaller only where it is larger.
+        if (!child) {
+            const LONG width = std::min(Width(target), Width(parentArea));
+            const LONG height = std::min(Height(target), Height(parentArea));
+            const LONG left = std::clamp(target.left, parentArea.left, parentArea.right - width);
+            const LONG top = std::clamp(target.top, parentArea.top, parentArea.bottom - height);
+            target = RECT{left, top, left + width, top + height};
+        }
     }
     bool stateChanged = (newStyle & (WS_MINIMIZE | WS_MAXIMIZE)) != (style & (WS_MINIMIZE | WS_MAXIMIZE));
     {
@@ -692,6 +735,10 @@ BOOL ShowWindow(HWND window, int command) {
         record->style =
             (record->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (newStyle & (WS_MINIMIZE | WS_MAXIMIZE));
         record->restored = restored;
+        if ((newStyle & WS_MINIMIZE) == 0)
+            record->restoreMaximised = false;
+        else if (minimize && (style & WS_MINIMIZE) == 0)
+            record->restoreMaximised = (style & WS_MAXIMIZE) != 0;
     }
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) |
                  (stateChanged ? SWP_FRAMECHANGED : 0) | (minimize && stateChanged ? SWP_NOCOPYBITS : 0);
@@ -699,7 +746,9 @@ BOOL ShowWindow(HWND window, int command) {
     if (!child && IsWindow(window)) {
         if (minimize || !show) {
             platform::detail::HandOnActivation(window);
-        } else if (activate) {
+        } else if (activate &&
+                   (IsWindowEnabled(window) || platform::BringUpEnabledPopup(window) == nullptr)) {
+            // A window disabled under a modal one activates that one in its place.
             SetActiveWindow(window);
         }
     }

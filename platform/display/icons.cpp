@@ -68,6 +68,10 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     return (moduleIcons[resource] = std::move(icon)).get();
 }
 
+const platform::CursorFrame* platform::IconPicture(HICON icon) {
+    return icon != nullptr && IsIcon(icon) ? &icon->picture : nullptr;
+}
+
 BOOL DestroyIcon(HICON icon) {
     return IsIcon(icon) ? TRUE : FALSE;
 }

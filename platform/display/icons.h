@@ -13,6 +13,12 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     return LoadIconA(instance, name);
 }
+namespace platform {
+struct CursorFrame;
+// The picture of an icon LoadIcon made, 0xAARRGGBB a pixel, row 0 first; null for any other handle.
+const CursorFrame* IconPicture(HICON icon);
+}  // namespace platform
+
 // TRUE for an icon LoadIcon made, which stays loaded since icons are shared; FALSE for any other handle.
 BOOL DestroyIcon(HICON icon);
 // Draws the icon with its top-left corner at (x, y): the pixels its mask keeps, in the colours the device

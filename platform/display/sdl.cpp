@@ -21,6 +21,7 @@
 #include "platform/display/contextmenu.h"
 #include "platform/display/cursors.h"
 #include "platform/display/dropfiles.h"
+#include "platform/display/icons.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdlx11.h"
 #include "platform/display/window.h"
@@ -40,6 +41,19 @@ struct SdlScreen::Shown {
     // The display lost what it showed of the window (it was covered, or made): what the surface holds is
     // handed to it again.
     bool exposed = true;
+    // What the window is to the desktop, as last told.
+    sdlx11::Relation relation;
+    // The title the display was given, in the windows' page.
+    std::string title;
+    // Hidden while an owner of its is minimised.
+    bool hiddenWithOwner = false;
+    // Minimised as the window manager's icon; and the system command (SC_MINIMIZE, SC_RESTORE) posted to
+    // the window when the manager minimised or restored it, until the window follows, with when.
+    bool iconified = false;
+    // How often the window was put back to the program's place or size since the program last changed it.
+    int insisted = 0;
+    WPARAM following = 0;
+    uint32_t followingSince = 0;
 
     ~Shown() {
         if (window == nullptr) return;
@@ -307,8 +321,54 @@ bool ComposeBoxes(SDL_Surface* surface, const SurfaceView& view, const std::vect
 }
 
 // The part of the display its desktop leaves to windows is a question to the display server each time it
-// is asked: asked again when the display's size changed, else at most this often.
+// is asked: asked again when the display's size changed, else at most this often; so is whether a window
+// manager runs.
 constexpr uint32_t kWorkAreaMs = 1000;
+
+// A focus the display reports this soon after the backend gave it is taken as the echo of that.
+constexpr uint32_t kFocusEchoMs = 1000;
+// How often a window is put back where the program has it, for one place, when a manager moves it.
+constexpr int kMostInsists = 8;
+// How long a window minimised or restored by the window manager is left to the program to follow.
+constexpr uint32_t kFollowMs = 1000;
+
+const WindowRecord* RecordOf(HWND window) {
+    return window != nullptr ? FindWindowRecord(window) : nullptr;
+}
+
+// Whether an owner of the window, however far up, is minimised: its owned windows hide with it.
+bool OwnerMinimised(HWND window) {
+    const WindowRecord* record = RecordOf(window);
+    for (int depth = 0; record != nullptr && record->owner != nullptr && depth < 64; ++depth) {
+        if (IsIconic(record->owner)) return true;
+        record = RecordOf(record->owner);
+    }
+    return false;
+}
+
+// What a window about to show is to the desktop, by what Windows knows of it: a caption-less tool window
+// is a pop-up that shows without taking the activation (a tool tip, a menu, a dropped list); a window with
+// an owner is a dialog when it has a caption or runs modal, else a utility window.
+sdlx11::Kind KindOf(HWND window) {
+    const WindowRecord* record = RecordOf(window);
+    if (record == nullptr) return sdlx11::Kind::kMain;
+    const bool captioned = (record->style & WS_CAPTION) == WS_CAPTION;
+    if ((record->style & WS_POPUP) != 0 && !captioned && (record->exStyle & WS_EX_TOOLWINDOW) != 0)
+        return sdlx11::Kind::kPopup;
+    if (record->owner == nullptr) return sdlx11::Kind::kMain;
+    const bool modal = !IsWindowEnabled(record->owner) && IsWindowEnabled(window);
+    return captioned || modal ? sdlx11::Kind::kDialog : sdlx11::Kind::kUtility;
+}
+
+// The icon of the window's class, or else of its nearest owner's that has one.
+HICON IconOf(HWND window) {
+    const WindowRecord* record = RecordOf(window);
+    for (int depth = 0; record != nullptr && depth < 64; ++depth) {
+        if (record->classIcon != nullptr) return record->classIcon;
+        record = RecordOf(record->owner);
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -379,8 +439,11 @@ SdlScreen::~SdlScreen() {
             std::fclose(file);
         }
     }
-    if (onX_) sdlx11::RemoveErrorHandler();
+    // What the server says of the windows just closed comes while the handler that lets it pass is still
+    // there, which stays until SDL's video has shut down.
+    if (onX_) sdlx11::Sync(connection_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (onX_) sdlx11::RemoveErrorHandler();
     SetScreenArea(kHeadlessScreen, kHeadlessScreen);
     // The last subsystem gone, SDL lets go of the services it started for them.
     if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -428,36 +491,90 @@ void SdlScreen::Present() {
     std::map<HWND, std::unique_ptr<Shown>> kept;
     // The display puts a window it makes on top of the others.
     std::vector<HWND> made;
-    for (HWND window : TopLevelWindows()) {
+    if (connection_ != nullptr && (!managerAskedAt_ || SDL_GetTicks() - managerAskedAt_ >= kWorkAreaMs)) {
+        managed_ = sdlx11::ManagerRunning(connection_);
+        managerAskedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
+    }
+    const std::vector<HWND> windows = TopLevelWindows();
+    // Every window keeps its display window first, so that a window made now knows its owner's.
+    for (HWND window : windows) {
+        auto found = shown_.find(window);
+        if (found != shown_.end() && IsWindowVisible(window)) kept[window] = std::move(found->second);
+    }
+    // A window that does not show this time goes as one gone.
+    const auto drop = [this, &kept](HWND window) {
+        if (auto found = kept.find(window); found != kept.end()) {
+            shown_[window] = std::move(found->second);
+            kept.erase(found);
+        }
+    };
+    for (HWND window : windows) {
         std::optional<SurfaceView> view = WindowSurface(window, true);
         RECT rect{};
-        if (!IsWindowVisible(window) || !view || !GetWindowRect(window, &rect)) continue;
-        auto found = shown_.find(window);
-        std::unique_ptr<Shown> shown =
-            found != shown_.end() ? std::move(found->second) : std::make_unique<Shown>();
-        if (shown->window == nullptr) {
-            WindowRecord* record = FindWindowRecord(window);
-            shown->window =
-                SDL_CreateWindow(record != nullptr ? record->title.c_str() : "", rect.left, rect.top,
-                                 view->width, view->height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-            if (shown->window == nullptr) continue;
-            shown->xWindow = sdlx11::WindowOf(shown->window);
-            if (connection_ == nullptr) connection_ = sdlx11::ConnectionOf(shown->window);
-            made.push_back(window);
-        } else if (rect.left != shown->rect.left || rect.top != shown->rect.top) {
-            SDL_SetWindowPosition(shown->window, rect.left, rect.top);
+        if (!IsWindowVisible(window) || !view || !GetWindowRect(window, &rect)) {
+            drop(window);
+            continue;
+        }
+        std::unique_ptr<Shown>& shown = kept[window];
+        // A window whose owner is minimised hides with it, and shows again as it is restored, the same
+        // window to the desktop.
+        if (OwnerMinimised(window)) {
+            if (shown == nullptr) {
+                kept.erase(window);
+            } else if (!shown->hiddenWithOwner) {
+                SDL_HideWindow(shown->window);
+                shown->hiddenWithOwner = true;
+            }
+            continue;
+        }
+        if (shown == nullptr) shown = std::make_unique<Shown>();
+        if (shown->hiddenWithOwner) {
+            shown->hiddenWithOwner = false;
+            Relate(window, *shown, kept);
+            sdlx11::Describe(connection_, shown->xWindow, shown->relation, program_invocation_short_name,
+                             desktopName_, GetActiveWindow() == window);
+            SDL_ShowWindow(shown->window);
+            shown->exposed = true;
+            focused_ = nullptr;
             raisedByDisplay_.push_back(window);
+        }
+        if (shown->window == nullptr) {
+            if (!Make(window, *shown, rect, view->width, view->height)) {
+                kept.erase(window);
+                continue;
+            }
+            made.push_back(window);
+        } else {
+            // The desktop lists a window by its title, as it reads now.
+            if (const WindowRecord* record = RecordOf(window);
+                record != nullptr && record->title != shown->title) {
+                shown->title = record->title;
+                SDL_SetWindowTitle(shown->window, Utf8FromPage(shown->title).c_str());
+            }
+            Relate(window, *shown, kept);
+            if (FollowIconic(window, *shown)) continue;
+            // A window manager may put a window elsewhere than the program has it (as it restores it, say):
+            // it is put back, a few times at most for one place and size of the program's.
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(shown->window, &x, &y);
+            const bool moved = rect.left != shown->rect.left || rect.top != shown->rect.top;
+            if (moved || shown->rect.right - shown->rect.left != view->width ||
+                shown->rect.bottom - shown->rect.top != view->height)
+                shown->insisted = 0;
+            if (moved || ((x != rect.left || y != rect.top) && shown->insisted++ < kMostInsists)) {
+                SDL_SetWindowPosition(shown->window, rect.left, rect.top);
+                raisedByDisplay_.push_back(window);
+            }
         }
         int width = 0, height = 0;
         SDL_GetWindowSize(shown->window, &width, &height);
-        if (width != view->width || height != view->height) {
+        if ((width != view->width || height != view->height) && shown->insisted++ < kMostInsists) {
             SDL_SetWindowSize(shown->window, view->width, view->height);
             raisedByDisplay_.push_back(window);
         }
         shown->rect = rect;
         DrawnBoxes drawn = TakeDrawnBoxes(window);
-        kept[window] = std::move(shown);
-        Shown& now = *kept[window];
+        Shown& now = *shown;
         SDL_Surface* surface = SDL_GetWindowSurface(now.window);
         if (surface == nullptr) continue;
         // A window the display would not give the view's size shows the part that fits.
@@ -503,7 +620,7 @@ void SdlScreen::Present() {
     // window it no longer knew would leave the button held for SDL, and SDL would drop the next press.
     bool gone = false;
     for (const auto& [window, shown] : shown_) {
-        if (kept.count(window) != 0) continue;
+        if (shown == nullptr || kept.count(window) != 0) continue;
         gone = true;
         SDL_HideWindow(shown->window);
         closed_[SDL_GetWindowID(shown->window)] = shown->rect;
@@ -525,6 +642,94 @@ void SdlScreen::Present() {
     presented_ = true;
 }
 
+bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int height) {
+    const WindowRecord* record = RecordOf(window);
+    shown.relation.kind = KindOf(window);
+    shown.title = record != nullptr ? record->title : "";
+    shown.window = SDL_CreateWindow(
+        Utf8FromPage(shown.title).c_str(), rect.left, rect.top, width, height,
+        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | sdlx11::WindowFlags(shown.relation.kind));
+    if (shown.window == nullptr) return false;
+    shown.xWindow = sdlx11::WindowOf(shown.window);
+    if (connection_ == nullptr) {
+        connection_ = sdlx11::ConnectionOf(shown.window);
+        managed_ = sdlx11::ManagerRunning(connection_);
+        managerAskedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
+    }
+    if (shown.relation.kind != sdlx11::Kind::kPopup) {
+        if (const CursorFrame* icon = IconPicture(IconOf(window))) {
+            SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
+                SDL_PIXELFORMAT_ARGB8888);
+            if (picture != nullptr) {
+                SDL_SetWindowIcon(shown.window, picture);
+                SDL_FreeSurface(picture);
+            }
+        }
+    }
+    Relate(window, shown, shown_);
+    sdlx11::Describe(connection_, shown.xWindow, shown.relation, program_invocation_short_name, desktopName_,
+                     GetActiveWindow() == window);
+    SDL_ShowWindow(shown.window);
+    return true;
+}
+
+void SdlScreen::Relate(HWND window, Shown& shown, const std::map<HWND, std::unique_ptr<Shown>>& kept) {
+    const WindowRecord* record = RecordOf(window);
+    sdlx11::Relation now{shown.relation.kind, 0, false};
+    if (record != nullptr && record->owner != nullptr) {
+        if (auto owner = kept.find(record->owner); owner != kept.end() && owner->second != nullptr)
+            now.owner = owner->second->xWindow;
+        now.modal = !IsWindowEnabled(record->owner) && IsWindowEnabled(window);
+    }
+    if (now == shown.relation) return;
+    // A window not yet shown is described whole as it shows.
+    if (shown.xWindow != 0 && (SDL_GetWindowFlags(shown.window) & SDL_WINDOW_HIDDEN) == 0)
+        sdlx11::Relate(connection_, shown.xWindow, shown.relation, now);
+    shown.relation = now;
+}
+
+bool SdlScreen::FollowIconic(HWND window, Shown& shown) {
+    // Only a window of its own is an icon of the manager's: an owned one hides with its owner, and a
+    // manager minimises a window's owners with it.
+    if (!managed_ || shown.relation.kind != sdlx11::Kind::kMain) return false;
+    const bool iconic = IsIconic(window) != FALSE;
+    if (shown.following != 0) {
+        // The program has not yet done what the manager did: the window stays as the manager left it.
+        const bool followed = iconic == (shown.following == SC_MINIMIZE);
+        if (!followed && SDL_GetTicks() - shown.followingSince < kFollowMs) return true;
+        shown.following = 0;
+    }
+    if (iconic && !shown.iconified) {
+        SDL_MinimizeWindow(shown.window);
+        shown.iconified = true;
+    } else if (!iconic && shown.iconified) {
+        SDL_RestoreWindow(shown.window);
+        shown.iconified = false;
+        shown.exposed = true;
+        focused_ = nullptr;
+    }
+    // A minimised window keeps its place and size on the display meanwhile.
+    return iconic;
+}
+
+void SdlScreen::FollowFocus(HWND window, Shown& shown) {
+    if (!managed_ || shown.relation.kind == sdlx11::Kind::kPopup || SDL_GetKeyboardFocus() != shown.window)
+        return;
+    if (!IsWindowEnabled(window)) {
+        // The keyboard goes back to the active window at the next showing.
+        BringUpEnabledPopup(window);
+        focused_ = nullptr;
+        return;
+    }
+    if (window == GetActiveWindow()) return;
+    if (auto given = focusGiven_.find(window);
+        given != focusGiven_.end() && SDL_GetTicks() - given->second < kFocusEchoMs)
+        return;
+    focused_ = window;
+    SetActiveWindow(window);
+}
+
 void SdlScreen::Restack() {
     // The keyboard goes where the active window is: the display gives it to a window it shows anew, and
     // to none when the window that had it goes.
@@ -534,6 +739,7 @@ void SdlScreen::Restack() {
         focused_ = active;
         if (SDL_GetKeyboardFocus() != found->second->window) {
             SDL_SetWindowInputFocus(found->second->window);
+            focusGiven_[active] = std::max<uint32_t>(SDL_GetTicks(), 1);
             raisedByDisplay_.push_back(active);
         }
     }
@@ -550,7 +756,15 @@ void SdlScreen::Restack() {
                 from = std::min(from, at + 1);
     }
     raisedByDisplay_.clear();
-    for (auto at = from; at != order.rend(); ++at) SDL_RaiseWindow(shown_[*at]->window);
+    // Raised without asking for the focus, which stays with the active window.
+    for (auto at = from; at != order.rend(); ++at) {
+        const Shown& shown = *shown_[*at];
+        if (shown.xWindow != 0)
+            sdlx11::Raise(connection_, shown.xWindow);
+        else
+            SDL_RaiseWindow(shown.window);
+    }
+    std::erase_if(focusGiven_, [this](const auto& given) { return shown_.count(given.first) == 0; });
     stacked_ = std::move(order);
 }
 
@@ -731,6 +945,19 @@ int SdlScreen::PumpEvents() {
             PostMessage(window, WM_CLOSE, 0, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             SendMessage(window, WM_QUERYNEWPALETTE, 0, 0);
+            FollowFocus(window, *shown);
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            // Minimised or restored by the window manager (its task bar, its keys): the program follows.
+            const bool minimised = (SDL_GetWindowFlags(shown->window) & SDL_WINDOW_MINIMIZED) != 0;
+            if (!managed_ || shown->relation.kind != sdlx11::Kind::kMain || minimised == shown->iconified ||
+                minimised != (event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                continue;
+            shown->iconified = minimised;
+            if (minimised == (IsIconic(window) != FALSE)) continue;
+            shown->following = minimised ? SC_MINIMIZE : SC_RESTORE;
+            shown->followingSince = SDL_GetTicks();
+            PostMessage(window, WM_SYSCOMMAND, shown->following, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             shown->exposed = true;
         }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,9 @@ class SdlScreen {
     // WM_QUERYNEWPALETTE, a request from outside to end the program (SIGTERM, SIGINT) to the quit
     // handler. Answers the number of events taken.
     int PumpEvents();
+    // The name the desktop lists the program's windows under (their class, which a task bar shows with the
+    // icon of the main window's class), given before any window shows.
+    void SetDesktopName(std::string name) { desktopName_ = std::move(name); }
     // What a request from outside to end the program does: the handler is called at the next pump of
     // events, and at each later one until it answers that it took the request. Without one such a
     // request is dropped.
@@ -85,6 +89,19 @@ class SdlScreen {
     // stacking of the windows to their z-order: all of it when the z-order changed, else above any window
     // the display may have raised of itself.
     void Restack();
+    // The display's window of a window that shows, made hidden as what the window is to the desktop asks,
+    // told to the window manager and shown; false when the display would not make it.
+    bool Make(HWND window, Shown& shown, const RECT& rect, int width, int height);
+    // What the window is to the desktop now: its kind as it was made, its owner's display window among
+    // those `kept`, whether it runs modal.
+    void Relate(HWND window, Shown& shown, const std::map<HWND, std::unique_ptr<Shown>>& kept);
+    // A window minimised under a window manager is the manager's icon, restored through it: whether the
+    // window is left as it is this time (minimised, or waiting for the program to follow the manager).
+    bool FollowIconic(HWND window, Shown& shown);
+    // The window manager gave the keyboard to one of the windows: a window disabled under a modal one
+    // brings that one up instead, and another one becomes the active window, unless the focus is the echo
+    // of one the backend gave lately.
+    void FollowFocus(HWND window, Shown& shown);
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
     std::thread::id owner_ = std::this_thread::get_id();
@@ -129,6 +146,12 @@ class SdlScreen {
     // still hand on events it had for them.
     std::map<uint32_t, RECT> closed_;
     HWND focused_ = nullptr;
+    // When the backend last gave each window the keyboard (SDL's ticks).
+    std::map<HWND, uint32_t> focusGiven_;
+    // Whether a window manager runs on the display, as last asked, and when.
+    bool managed_ = false;
+    uint32_t managerAskedAt_ = 0;
+    std::string desktopName_;
     ScreenDialogs dialogs_;
 };
 

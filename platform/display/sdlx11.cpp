@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 namespace platform::sdlx11 {
 
@@ -55,7 +60,30 @@ int OnError(Display* display, XErrorEvent* error) {
                      error->error_code, error->request_code, error->resourceid);
         return 0;
     }
+    // The program focuses only windows of its own, and a window manager may unmap one (minimised with its
+    // owner, say) before the server takes the request.
+    if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) {
+        std::fprintf(stderr, "X error %d (request %d) focusing window 0x%lx, not viewable: let pass\n",
+                     error->error_code, error->request_code, error->resourceid);
+        return 0;
+    }
     return before != nullptr ? before(display, error) : 0;
+}
+
+Atom AtomOf(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+void SetAtoms(Display* display, Window window, const char* property, const std::vector<Atom>& values) {
+    XChangeProperty(display, window, AtomOf(display, property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+}
+
+void SetOwnerOf(Display* display, Window window, unsigned long owner) {
+    if (owner != 0)
+        XSetTransientForHint(display, window, owner);
+    else
+        XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
 }
 
 }  // namespace
@@ -96,7 +124,9 @@ void RemoveErrorHandler() {
         before = gone.before;
         gone.before = nullptr;
     }
-    XSetErrorHandler(before);
+    // Another handler put in place since (SDL's video, handing back its own as it shut down) stays.
+    const ErrorHandler now = XSetErrorHandler(before);
+    if (now != OnError) XSetErrorHandler(now);
 }
 
 void WindowGone(unsigned long window) {
@@ -108,6 +138,112 @@ void WindowGone(unsigned long window) {
     if (gone.order.size() <= Gone::kMost) return;
     gone.windows.erase(gone.order.front());
     gone.order.pop_front();
+}
+
+}  // namespace platform::sdlx11
+
+namespace platform::sdlx11 {
+
+bool ManagerRunning(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return false;
+    // The manager names a window of its own on the root, which names itself back.
+    const Atom check = AtomOf(display, "_NET_SUPPORTING_WM_CHECK");
+    const auto named = [display, check](Window on) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        Window found = 0;
+        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
+                               &data) == Success &&
+            type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+            found = *reinterpret_cast<Window*>(data);
+        if (data != nullptr) XFree(data);
+        return found;
+    };
+    const Window manager = named(DefaultRootWindow(display));
+    return manager != 0 && named(manager) == manager;
+}
+
+unsigned int WindowFlags(Kind kind) {
+    switch (kind) {
+        case Kind::kMain:
+            return 0;
+        case Kind::kDialog:
+            return SDL_WINDOW_SKIP_TASKBAR;
+        case Kind::kUtility:
+            return SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+        case Kind::kPopup:
+            return SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+    }
+    return 0;
+}
+
+void Describe(void* connection, unsigned long window, const Relation& relation, const std::string& instance,
+              const std::string& className, bool activated) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0) return;
+    if (!className.empty()) {
+        XClassHint hint{};
+        std::string name = instance, type = className;
+        hint.res_name = name.data();
+        hint.res_class = type.data();
+        XSetClassHint(display, window, &hint);
+    }
+    // A pop-up is never managed: what a manager reads does not apply to it.
+    if (relation.kind == Kind::kPopup) return;
+    SetOwnerOf(display, window, relation.owner);
+    const char* type = relation.kind == Kind::kDialog    ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                       : relation.kind == Kind::kUtility ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                         : "_NET_WM_WINDOW_TYPE_NORMAL";
+    SetAtoms(display, window, "_NET_WM_WINDOW_TYPE", {AtomOf(display, type)});
+    std::vector<Atom> states;
+    if (relation.kind != Kind::kMain) {
+        states.push_back(AtomOf(display, "_NET_WM_STATE_SKIP_TASKBAR"));
+        states.push_back(AtomOf(display, "_NET_WM_STATE_SKIP_PAGER"));
+    }
+    if (relation.modal) states.push_back(AtomOf(display, "_NET_WM_STATE_MODAL"));
+    SetAtoms(display, window, "_NET_WM_STATE", states);
+    // A window shown without activating it: the manager leaves the focus where it is.
+    if (!activated) {
+        const long never = 0;
+        XChangeProperty(display, window, AtomOf(display, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    } else {
+        XDeleteProperty(display, window, AtomOf(display, "_NET_WM_USER_TIME"));
+    }
+}
+
+void Relate(void* connection, unsigned long window, const Relation& before, const Relation& now) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0 || now.kind == Kind::kPopup) return;
+    if (before.owner != now.owner) SetOwnerOf(display, window, now.owner);
+    if (before.modal != now.modal) {
+        // A shown window's state is the manager's: asked of it through the root.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = AtomOf(display, "_NET_WM_STATE");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = now.modal ? 1 : 0;  // add, or remove
+        event.xclient.data.l[1] = static_cast<long>(AtomOf(display, "_NET_WM_STATE_MODAL"));
+        event.xclient.data.l[3] = 1;  // asked by an application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    }
+    XFlush(display);
+}
+
+void Raise(void* connection, unsigned long window) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0) return;
+    XRaiseWindow(display, window);
+    XFlush(display);
+}
+
+void Sync(void* connection) {
+    if (connection != nullptr) XSync(static_cast<Display*>(connection), False);
 }
 
 }  // namespace platform::sdlx11

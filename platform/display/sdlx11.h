@@ -1,7 +1,12 @@
 // What the SDL2 backend asks of the X connection SDL opened where its video runs on X: the connection's
-// file, for a wait of the backend's own that no other thread wakes by naming a window, and an error handler
-// that lets pass what the X server says about the backend's windows once they are gone.
+// file, for a wait of the backend's own that no other thread wakes by naming a window; an error handler
+// that lets pass what the X server says about the backend's windows once they are gone; and what the
+// desktop's window manager is told of each window, by the desktop's conventions (the window manager hints
+// and the extended ones), so that it stacks, focuses and lists the windows as their owners and modality
+// ask.
 #pragma once
+
+#include <string>
 
 struct SDL_Window;
 
@@ -17,12 +22,47 @@ int ConnectionFile(void* connection);
 // wait in the connection to be taken.
 bool EventsWaiting(void* connection);
 
+// Whether a window manager of the extended conventions runs on the connection's screen.
+bool ManagerRunning(void* connection);
+
+// What a window is to the desktop.
+enum class Kind {
+    kMain,     // a window of its own, listed in the task bar
+    kDialog,   // an owned window with a caption, or a modal one: kept above its owner, off the task bar
+    kUtility,  // an owned window without a caption (the main menu over its frame, a dialog bar)
+    kPopup,    // shown without activating (tool tips, menus, dropped lists): never managed nor focused
+};
+
+struct Relation {
+    Kind kind = Kind::kMain;
+    unsigned long owner = 0;  // the owner's X window, 0 when it has none shown
+    bool modal = false;       // it runs modal: its owner is disabled under it
+    bool operator==(const Relation&) const = default;
+};
+
+// The SDL window flags a window of the kind is made with: a pop-up is made override-redirect, which only
+// its making can give it.
+unsigned int WindowFlags(Kind kind);
+// Tells the manager of a window not yet shown what it is: its owner (WM_TRANSIENT_FOR), its type, off the
+// task bar when owned, modal, its class (`instance`, `className`) and, when `activated` is false, that it
+// is not to take the focus as it shows.
+void Describe(void* connection, unsigned long window, const Relation& relation, const std::string& instance,
+              const std::string& className, bool activated);
+// The owner or the modality of a shown window changed.
+void Relate(void* connection, unsigned long window, const Relation& before, const Relation& now);
+// Raises the window over the others without asking that it take the focus.
+void Raise(void* connection, unsigned long window);
+
 // While installed (once for each open screen), an X error about a window the backend made and has
-// destroyed since is written to the standard error and let pass; any other goes to the handler installed
-// before, which ends the program. Only a screen whose video runs on X installs it.
+// destroyed since, or a refused focus of one the manager has unmapped meanwhile, is written to the
+// standard error and let pass; any other goes to the handler installed before, which ends the program.
+// Only a screen whose video runs on X installs it. Removed, it hands back to the handler before it only
+// where it is still the one in place.
 void InstallErrorHandler();
 void RemoveErrorHandler();
 // The X window is gone: the server may still answer requests made for it with an error.
 void WindowGone(unsigned long window);
+// Waits until the server has answered every request the connection sent.
+void Sync(void* connection);
 
 }  // namespace platform::sdlx11

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     VXApp::SetNetComponentMaker([] { return std::make_unique<VXNetComponent>(); });
     std::unique_ptr<platform::SdlScreen> screen;
     if (!headless) screen = platform::SdlScreen::Open();
+    if (screen) screen->SetDesktopName("Vexillor");
     // On the screen the sounds go to the speakers (SDL's own choice of driver, the dummy one where none
     // opens) until the program ends, when the output closes before the screen; headless they stay on the
     // headless device.

@@ -677,4 +677,60 @@ TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeysButItsOwnAfterAnot
         << "Alt let go after another key comes as a plain key";
 }
 
+// A press on a frame disabled under a modal dialog brings that dialog to the top and activates it, whether
+// it is owned by the frame or by a window the frame owns; restored with its dialog open, the frame hands the
+// activation on to the dialog.
+TEST_F(GeometryTest, APressOnAFrameDisabledUnderADialogBringsTheDialogUp) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+    HWND menu = Make(WS_POPUP | WS_VISIBLE, 150, 150, 100, 100, frame);
+    HWND dialog = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 10, 150, 100, menu);
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 200);
+    EnableWindow(frame, FALSE);
+    EnableWindow(menu, FALSE);
+    SetActiveWindow(other);
+    ASSERT_EQ(other, WindowFromPoint(POINT{320, 250}));
+    platform::SendMouseInput(WM_LBUTTONDOWN, POINT{20, 100}, MK_LBUTTON);
+    platform::SendMouseInput(WM_LBUTTONUP, POINT{20, 100}, 0);
+    EXPECT_EQ(dialog, GetActiveWindow());
+    EXPECT_EQ(dialog, WindowFromPoint(POINT{320, 50})) << "the dialog comes above the other window";
+    EXPECT_EQ(nullptr, platform::BringUpEnabledPopup(other)) << "a window that owns none";
+    ShowWindow(frame, SW_MINIMIZE);
+    SetActiveWindow(other);
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_EQ(dialog, GetActiveWindow());
+}
+
+// A frame minimised from maximised comes back maximised; one restored larger than the part of the screen
+// left to windows, or partly off it, comes back inside it, smaller only where it must be.
+TEST_F(GeometryTest, ARestoredFrameComesBackMaximisedOrInsideTheUsableScreen) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    RECT maximised{};
+    GetWindowRect(frame, &maximised);
+    ShowWindow(frame, SW_MINIMIZE);
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_TRUE(IsZoomed(frame));
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_TRUE(rect == maximised);
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(frame));
+    struct Case {
+        RECT placed;
+        RECT expected;
+    };
+    // The headless screen is 640 x 480.
+    for (const Case& c :
+         {Case{{-4, -4, 704, 542}, {0, 0, 640, 480}}, Case{{500, 400, 700, 500}, {440, 380, 640, 480}},
+          Case{{20, 30, 320, 230}, {20, 30, 320, 230}}}) {
+        SetWindowPos(frame, nullptr, c.placed.left, c.placed.top, c.placed.right - c.placed.left,
+                     c.placed.bottom - c.placed.top, SWP_NOZORDER);
+        ShowWindow(frame, SW_SHOWMAXIMIZED);
+        ShowWindow(frame, SW_RESTORE);
+        GetWindowRect(frame, &rect);
+        EXPECT_TRUE(rect == c.expected)
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    }
+}
+
 }  // namespace
