@@ -12,6 +12,7 @@
 #include "platform/display/dropfiles.h"
 #include "platform/display/icons.h"
 #include "platform/display/menus.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 #include "platform/mfc/display/afxdlgs.h"
@@ -60,6 +61,7 @@ constexpr DWORD kHorizontalSides = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
 // The tip's window: its text on the tips' colour. A window class of its own, for a label takes its
 // colours from its parent, which a tip of the top level has not.
 constexpr const char* kTipClass = "VxeditToolTip";
+constexpr int kTipHeight = 18;
 
 LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
@@ -673,7 +675,12 @@ void CMainFrame::ShowToolTip(HWND under) {
     }
     if (toolTip_ == nullptr) return;
     ::SetWindowText(toolTip_, tip.c_str());
-    SetWindowPos(toolTip_, nullptr, box.left, box.bottom + 2, width, 18, SWP_NOACTIVATE | SWP_NOZORDER);
+    // Above the button where the screen ends below it (a bar docked at the bottom), and moved in from the
+    // screen's edge where it would pass it (a button at the right end of the bar).
+    LONG top = box.bottom + 2;
+    if (top + kTipHeight > platform::UsableScreenArea().bottom) top = box.top - 2 - kTipHeight;
+    const POINT at = platform::PopupOnScreen(POINT{box.left, top}, SIZE{width, kTipHeight});
+    SetWindowPos(toolTip_, nullptr, at.x, at.y, width, kTipHeight, SWP_NOACTIVATE | SWP_NOZORDER);
     ::ShowWindow(toolTip_, SW_SHOWNOACTIVATE);
 }
 

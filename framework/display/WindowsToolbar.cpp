@@ -4,6 +4,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/WindowMessages.h"
 #include "platform/display/gdi.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
@@ -197,9 +198,11 @@ LRESULT WindowsToolbar::TipWindowProc(HWND window, UINT message, WPARAM wParam, 
             ReleaseDC(window, dc);
             RECT place{};
             GetWindowRect(window, &place);
-            MoveWindow(window, place.left, place.top,
-                       extent.right - extent.left + 2 * GetSystemMetrics(SM_CXBORDER),
-                       extent.bottom - extent.top + 2 * GetSystemMetrics(SM_CYBORDER), TRUE);
+            const SIZE size{extent.right - extent.left + 2 * GetSystemMetrics(SM_CXBORDER),
+                            extent.bottom - extent.top + 2 * GetSystemMetrics(SM_CYBORDER)};
+            // Below the pointer, moved in from the screen's edge where the text would pass it.
+            const POINT at = platform::PopupOnScreen(POINT{place.left, place.top}, size);
+            MoveWindow(window, at.x, at.y, size.cx, size.cy, TRUE);
             InvalidateRect(window, nullptr, TRUE);
             ShowWindow(window, SW_SHOWNA);
             return 1;

@@ -9,6 +9,7 @@
 #include "platform/display/controls.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/dialogs.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
@@ -461,19 +462,18 @@ void KeepChoiceInView(Combo& c) {
 }
 
 // Puts the dropped list below the field, or above it when the screen has no room below for it and has
-// above, as wide as the field and kept on the screen.
+// above, as wide as the field and kept wholly on the screen.
 void PlaceDroppedList(HWND combo, const Combo& c) {
     if (c.popup == nullptr) return;
     RECT field{};
     GetWindowRect(combo, &field);
     const int width = field.right - field.left;
     const int height = DroppedListHeight(c);
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    int x = std::clamp<int>(field.left, 0, std::max(0, screenWidth - width));
-    int y = field.bottom;
-    if (y + height > screenHeight && field.top - height >= 0) y = field.top - height;
-    SetWindowPos(c.popup, HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const RECT screen = platform::UsableScreenArea();
+    POINT at{field.left, field.bottom};
+    if (at.y + height > screen.bottom && field.top - height >= screen.top) at.y = field.top - height;
+    at = platform::PopupOnScreen(at, SIZE{width, height});
+    SetWindowPos(c.popup, HWND_TOP, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 LRESULT DroppedListProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam);

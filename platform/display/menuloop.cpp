@@ -10,6 +10,7 @@
 #include "platform/display/dialogs.h"
 #include "platform/display/gdidetail.h"
 #include "platform/display/menus.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
@@ -262,14 +263,16 @@ class MenuLoop {
         RegisterClass(&windowClass);
     }
 
-    // Opens a pop-up with its top-left corner at a screen point.
-    void Open(HMENU menu, POINT at, int index) {
+    // Opens a pop-up with its top-left corner at a screen point, kept wholly on the screen: a submenu
+    // that would pass the screen's right edge opens with its right edge at `leftOfParent` instead, on the
+    // other side of its parent, and any pop-up that would still pass an edge is moved in from it.
+    void Open(HMENU menu, POINT at, int index, std::optional<LONG> leftOfParent = std::nullopt) {
         SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), index);
         SIZE size{};
         MeasuredRows(menu, &size);
-        // Kept on the screen: moved left and up when it would pass the edge.
-        at.x = std::max(0, std::min<int>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
-        at.y = std::max(0, std::min<int>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
+        if (leftOfParent && at.x + size.cx > platform::UsableScreenArea().right)
+            at.x = *leftOfParent - size.cx;
+        at = platform::PopupOnScreen(at, size);
         HWND window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, at.x, at.y,
                                      size.cx, size.cy, owner_, nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOWNA);
@@ -337,7 +340,7 @@ class MenuLoop {
             Open(popup,
                  POINT{rect.left + rows[static_cast<std::size_t>(row)].right - 1,
                        rect.top + rows[static_cast<std::size_t>(row)].top - 2},
-                 row);
+                 row, rect.left + rows[static_cast<std::size_t>(row)].left + 1);
         }
         Repaint();
     }

@@ -863,6 +863,60 @@ TEST_F(Editor, TheToolButtonsShowTheirPicturesAndThePointerOnOneShowsItsTipAndPr
     EXPECT_TRUE(shownTips().empty());
 }
 
+// The frame moved so that the Clear button stands at the screen's right edge, at its foot, or both: its tip
+// lies wholly on the screen, moved in from the right edge and above the button where the screen ends below.
+TEST_F(Editor, AToolTipNearTheScreensEdgesLiesWhollyOnTheScreen) {
+    ASSERT_TRUE(Start({}));
+    ShowWindow(Frame().m_hWnd, SW_RESTORE);
+    test.DispatchPending();
+    HWND clear = GetDlgItem(Frame().m_wndToolBar.m_hWnd, CVxeditDoc::ID_CLEAR_HEX_PROPERTIES);
+    ASSERT_NE(nullptr, clear);
+    const RECT screen = platform::UsableScreenArea();
+    const auto boxOf = [](HWND window) {
+        RECT box{};
+        GetWindowRect(window, &box);
+        return box;
+    };
+    const auto shownTip = [] {
+        for (HWND window : platform::TopLevelWindows())
+            if (IsWindowVisible(window) && (GetWindowLongPtr(window, GWL_STYLE) & WS_POPUP) != 0)
+                return window;
+        return HWND{nullptr};
+    };
+    const struct {
+        const char* edges;
+        POINT button;  // where the button's top-left corner is put
+        bool right, bottom;
+    } cases[] = {{"right", {screen.right - 12, 200}, true, false},
+                 {"bottom", {200, screen.bottom - 20}, false, true},
+                 {"both", {screen.right - 12, screen.bottom - 20}, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edges);
+        const RECT frame = boxOf(Frame().m_hWnd), before = boxOf(clear);
+        SetWindowPos(Frame().m_hWnd, nullptr, frame.left + c.button.x - before.left,
+                     frame.top + c.button.y - before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        test.DispatchPending();
+        const RECT button = boxOf(clear);
+        ASSERT_EQ(button.left, c.button.x);
+        // Off the button over the scenarios' room, and onto it.
+        const RECT room = boxOf(Frame().m_hWndMDIClient);
+        platform::SendMouseInput(WM_MOUSEMOVE, POINT{room.left + 20, room.top + 20}, 0);
+        test.DispatchPending();
+        ASSERT_EQ(nullptr, shownTip());
+        platform::SendMouseInput(WM_MOUSEMOVE, POINT{button.left + 3, button.top + 3}, 0);
+        test.DispatchPending();
+        HWND tip = shownTip();
+        ASSERT_NE(nullptr, tip);
+        const RECT shown = boxOf(tip);
+        EXPECT_GE(shown.left, screen.left);
+        EXPECT_LE(shown.right, screen.right);
+        EXPECT_GE(shown.top, screen.top);
+        EXPECT_LE(shown.bottom, screen.bottom);
+        EXPECT_EQ(c.right ? screen.right - (shown.right - shown.left) : button.left, shown.left);
+        EXPECT_EQ(c.bottom ? button.top - 2 : button.bottom + 2, c.bottom ? shown.bottom : shown.top);
+    }
+}
+
 TEST_F(Editor, TheStatusBarShowsThePromptOfTheMenuItemTheMenuStandsOn) {
     ASSERT_TRUE(Start({path}));
     HMENU menu = GetMenu(Frame().m_hWnd);

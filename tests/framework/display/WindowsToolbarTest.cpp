@@ -341,6 +341,47 @@ TEST_F(ToolbarWindowTest, TheTipShowsItsTextOnAPaleYellowGround) {
     EXPECT_NE(std::count(rgb.begin(), rgb.end(), ground), static_cast<long>(rgb.size()));
 }
 
+// The frame moved so that the resting pointer stands near the screen's right edge, its bottom edge or both:
+// the tip keeps its size and is moved in from each edge it would pass, and only from those.
+TEST_F(ToolbarWindowTest, ATipNearTheScreensEdgesLiesWhollyOnTheScreen) {
+    bar = MakeBar();
+    const RECT screen = platform::UsableScreenArea();
+    struct Case {
+        const char* edges;
+        POINT pointer;
+        bool right, bottom;
+    };
+    for (const Case& c : {Case{"right", {screen.right - 8, 200}, true, false},
+                          Case{"bottom", {100, screen.bottom - 3}, false, true},
+                          Case{"both", {screen.right - 8, screen.bottom - 3}, true, true}}) {
+        SCOPED_TRACE(c.edges);
+        MoveTo(Point(100, 40));  // off the bar: the last tip goes
+        const POINT now = OnScreen(bar->GetHwnd(), kOnAdvance);
+        RECT frameBox{};
+        GetWindowRect(frame.GetHwnd(), &frameBox);
+        SetWindowPos(frame.GetHwnd(), nullptr, frameBox.left + c.pointer.x - now.x,
+                     frameBox.top + c.pointer.y - now.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fixture.platform.DispatchPending();
+        MoveTo(kOnAdvance);
+        Rest();
+        ASSERT_TRUE(ShowsTipOf("Advance the line"));
+        const RECT rect = TipRect();
+        EXPECT_GE(rect.left, screen.left);
+        EXPECT_GE(rect.top, screen.top);
+        EXPECT_LE(rect.right, screen.right);
+        EXPECT_LE(rect.bottom, screen.bottom);
+        const int drop = GetSystemMetrics(SM_CYCURSOR) / 2 + 2;
+        if (c.right)
+            EXPECT_EQ(rect.right, screen.right);
+        else
+            EXPECT_EQ(rect.left, c.pointer.x - drop / 4);
+        if (c.bottom)
+            EXPECT_EQ(rect.bottom, screen.bottom);
+        else
+            EXPECT_EQ(rect.top, c.pointer.y + drop);
+    }
+}
+
 struct MirrorCase {
     std::string what;
     std::string art;

@@ -218,3 +218,43 @@ TEST(ComboListInADialog, EscapeClosesTheListNotTheDialogAndARowAboveTheFieldIsCh
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's combo box just above a panel along the screen's foot, which windows may not use, and
+// pushed past the screen's right edge: the list opens above the field, as it does where the screen itself
+// ends, and lies wholly on the usable part.
+TEST(ComboListInADialog, TheListKeepsOffAPanelAndOnTheScreen) {
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver(test);
+    const RECT usable{0, 0, 640, 440};
+    platform::SetScreenArea(platform::kHeadlessScreen, usable);
+    driver.Then([&usable](HWND dialog) {
+        RECT whole{}, field{};
+        GetWindowRect(dialog, &whole);
+        GetWindowRect(GetDlgItem(dialog, 106), &field);
+        SetWindowPos(dialog, nullptr, whole.left + (usable.right + 10 - field.right),
+                     whole.top + (usable.bottom - 4 - field.bottom), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+    driver.Click(106);
+    RECT field{}, list{};
+    driver.Then([&](HWND dialog) {
+        GetWindowRect(GetDlgItem(dialog, 106), &field);
+        for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+            if (w != dialog && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == dialog)
+                GetWindowRect(w, &list);
+    });
+    driver.Key(VK_ESCAPE);
+    driver.Key(VK_ESCAPE);
+    DialogBoxParam(DisplayTestResources, "Every", driver.owner, ThreeRowsProc, 0);
+    platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
+    ASSERT_GT(list.bottom, list.top) << "the list was open";
+    EXPECT_EQ(list.bottom, field.top) << "above the field";
+    EXPECT_EQ(list.right, usable.right) << "moved in from the right edge";
+    EXPECT_GE(list.left, usable.left);
+    EXPECT_GE(list.top, usable.top);
+}
+
+}  // namespace

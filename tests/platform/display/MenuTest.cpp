@@ -260,6 +260,46 @@ TEST_F(MenuTest, TrackPopupMenuAnswersTheChoiceOrNothing) {
     DestroyMenu(popup);
 }
 
+// A context menu opened at the corner of the part of the screen windows may use (above a panel along the
+// screen's foot): it lies wholly on that part, and its submenu, with no room to the right, opens to the
+// left of it, also wholly on it.
+TEST_F(MenuTest, AMenuOpenedAtTheScreensCornerAndItsSubmenuStayOnTheScreen) {
+    const RECT usable{0, 0, 640, 440};
+    platform::SetScreenArea(platform::kHeadlessScreen, usable);
+    HMENU submenu = CreatePopupMenu();
+    AppendMenu(submenu, MF_STRING, 21, "&Alpha of the longer names");
+    AppendMenu(submenu, MF_STRING, 22, "&Beta");
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), "&Open");
+    AppendMenu(popup, MF_STRING, 23, "&Close");
+    RECT parent{}, child{};
+    steps.push_back([&](HWND shown) {
+        GetWindowRect(shown, &parent);
+        Key(VK_DOWN);
+        Key(VK_RIGHT);
+    });
+    steps.push_back([&](HWND shown) {
+        GetWindowRect(shown, &child);
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    });
+    steps.push_back([](HWND) { Key(VK_ESCAPE); });
+    EXPECT_EQ(0, TrackPopupMenu(popup, TPM_RETURNCMD, 636, 436, 0, frame, nullptr));
+    platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
+    DestroyMenu(popup);
+    for (const RECT& box : {parent, child}) {
+        EXPECT_GT(box.right, box.left);
+        EXPECT_GE(box.left, usable.left);
+        EXPECT_GE(box.top, usable.top);
+        EXPECT_LE(box.right, usable.right);
+        EXPECT_LE(box.bottom, usable.bottom);
+    }
+    EXPECT_EQ(parent.right, usable.right) << "moved left from the edge";
+    EXPECT_EQ(parent.bottom, usable.bottom) << "moved up from the panel";
+    EXPECT_LE(child.right, parent.left + 4) << "the submenu opens on the parent's left";
+    EXPECT_GE(child.right, parent.left) << "beside its parent";
+}
+
 // A pop-up whose bar break starts a second column with a bitmap item under it: drawn in two columns,
 // and a click in the second column chooses the item there.
 TEST_F(MenuTest, ABarBreakStartsAColumnAndABitmapItemShowsItsPicture) {
