@@ -535,7 +535,8 @@ TEST_F(SdlScreen, AReleaseOnAWindowClosedBeforeTheProgramTookItIsNotLostNorIsThe
     };
     XTestFakeButtonEvent(x, 1, 1, 0);
     XSync(x, 0);
-    take();
+    // Under a window manager the press comes once the manager, which takes it first, has let it through.
+    Await([&] { return !buttons.empty(); }, std::chrono::seconds(2));
     ASSERT_EQ(buttons, (std::vector<std::pair<HWND, UINT>>{{list, WM_LBUTTONDOWN}}))
         << "the press never came";
     // Let go at once; the press closes the list before the program looks again.
