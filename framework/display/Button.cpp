@@ -32,6 +32,11 @@ Button::Button(const std::string& artContainer, const std::string& artGroup, int
         artSize = upEnabled->GetSize();
         art.ReleaseItem("UpEnabled", artGroup);
     }
+    const std::string compactItem = std::string(kCompactPrefix) + "UpEnabled";
+    if (Bitmap* small = art.GetItem(compactItem, artGroup); small != nullptr) {
+        compactSize = small->GetSize();
+        art.ReleaseItem(compactItem, artGroup);
+    }
 }
 
 Button::~Button() = default;
@@ -66,10 +71,11 @@ void Button::Redraw() {
 }
 
 void Button::DrawItem(const std::string& item) {
-    Bitmap* picture = art.GetItem(item, artGroup);
+    const std::string shown = IsCompact() ? kCompactPrefix + item : item;
+    Bitmap* picture = art.GetItem(shown, artGroup);
     if (picture == nullptr) return;
     Draw(Point(0, 0), *picture, 1);
-    art.ReleaseItem(item, artGroup);
+    art.ReleaseItem(shown, artGroup);
 }
 
 void Button::DrawUpEnabled() {
@@ -182,7 +188,11 @@ void Button::SetFlags(int16_t value) {
 }
 
 Dim Button::GetArtSize() const {
-    return artSize;
+    return IsCompact() ? compactSize : artSize;
+}
+
+void Button::SetCompact(bool wanted) {
+    compact = wanted && HasCompactArt();
 }
 
 void Button::OnCommandExecuted(int32_t) {}

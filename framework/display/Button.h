@@ -2,7 +2,8 @@
 // disabled, follows the mouse while pressed, posts its command when a click ends on it, feeds the tool tip
 // and the status bar while the pointer is over it, and follows the enable, disable, check and uncheck
 // messages of its command. A toggle button keeps its down state between clicks; a multi-state button
-// cycles through states of their own art, command, texts and enabled flag as each command is executed.
+// cycles through states of their own art, command, texts and enabled flag as each command is executed. A
+// button whose art has smaller pictures beside its own shows them on a bar too narrow for the full row.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,12 @@ class Button : public Tile {
     static constexpr int16_t kEnabled = 0x0002;
     static constexpr int16_t kInitialFlags = static_cast<int16_t>(0xFFFE);
 
+    // The prefix of the compact pictures' items: "Small UpEnabled" and so on.
+    static constexpr const char* kCompactPrefix = "Small ";
+
     // Opens the art container; the four pictures are the items "UpEnabled", "DownEnabled", "UpDisabled"
-    // and "DownDisabled" of `artGroup`, and the button's size is that of "UpEnabled" (0 x 0 without it).
+    // and "DownDisabled" of `artGroup`, and the button's size is that of "UpEnabled" (0 x 0 without it);
+    // the compact ones, where the group has them, the same items with kCompactPrefix.
     // An empty status text shows nothing in the status bar. The owner places the button.
     Button(const std::string& artContainer, const std::string& artGroup, int32_t commandId,
            const std::string& statusText, const std::string& toolTipText, const std::string& name = "",
@@ -57,7 +62,15 @@ class Button : public Tile {
     virtual void OnUncheckCommand(int32_t id);
     // Stores the flags without redrawing.
     virtual void SetFlags(int16_t value);
+    // The size of the pictures shown: the full ones, or the compact ones while they are shown.
     virtual Dim GetArtSize() const;
+    // The size of the full pictures whatever is shown.
+    Dim GetFullArtSize() const { return artSize; }
+    // Whether the group has the compact pictures: a "Small UpEnabled" of its own size.
+    bool HasCompactArt() const { return compactSize.width > 0 && compactSize.height > 0; }
+    // Shows the compact pictures (when the group has them) or the full ones, without redrawing.
+    void SetCompact(bool compact);
+    bool IsCompact() const { return compact; }
     // Told of every command the frame has executed; nothing here.
     virtual void OnCommandExecuted(int32_t id);
 
@@ -84,6 +97,8 @@ class Button : public Tile {
     // The pointer is over the button (between its enter and its leave): its status text is shown.
     int16_t pointerOver = 0;
     Dim artSize;
+    Dim compactSize;
+    bool compact = false;
     int16_t flags = kInitialFlags;
     int16_t flagsAtPress = 0;
     int32_t commandId;

@@ -1,6 +1,7 @@
 // Toolbar: a bus component that owns a row of drawn buttons, placed left to right on a surface and
 // centred in the bar's height, tells them of every command the frame executed, and keeps the state of
-// the tool tip that its window form shows for the button under the pointer.
+// the tool tip that its window form shows for the button under the pointer. On a bar too narrow for the
+// row its buttons show their compact pictures, when they all have them, so that every one stays on it.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ class Toolbar : public Component {
     void AddButton(std::unique_ptr<Button> button);
     // Leaves a gap before the next button.
     void AddSpace(int16_t gap);
+    // Lays the buttons out again, with their gaps, for a bar `width` wide: in their compact pictures when
+    // the row in their full ones is wider than that and every button has compact ones, else in full. The
+    // owner draws the bar anew.
+    void FitButtons(int16_t width);
     int16_t GetHeight() const { return height; }
     // Sets tip mode directly; answers 0.
     int16_t SetTipMode(int16_t flag);
@@ -51,6 +56,10 @@ class Toolbar : public Component {
     // Null outside 0 to ButtonCount() - 1.
     Button* GetButton(int16_t index) const;
 
+  private:
+    // Places the button at `x`, centred in the bar's height.
+    void Place(Button& button, int16_t x);
+
   protected:
     void OnToolTipText(const std::string& text) { SetTipText(text); }
     void OnToolTipEnable(short show) { ShowTip(show); }
@@ -60,6 +69,9 @@ class Toolbar : public Component {
     int16_t nextX = 0;
     int16_t buttonTop = 0;
     std::vector<std::unique_ptr<Button>> buttons;
+    // The gap left before each button, and the gap left since the last one.
+    std::vector<int16_t> gapsBefore;
+    int16_t gapSinceLast = 0;
     std::string tipText;
     // The bar holds the capture and follows the mouse while tips are shown.
     int16_t tipMode = 0;

@@ -152,6 +152,7 @@ void WindowsToolbar::DrawBackground() {
 
 void WindowsToolbar::Resize(Dim newSize) {
     WindowsWindow::Resize(newSize);
+    FitButtons(newSize.width);
     Window::Redraw();
 }
 

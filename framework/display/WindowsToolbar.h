@@ -37,7 +37,7 @@ class WindowsToolbar : public Toolbar, public WindowsWindow {
     // A move over the bar to a new point gives the tips back after a kill; a move off it hides the tip.
     virtual void TrackMouse(Point point);
     void OnMouseMove(Point p) override { TrackMouse(p); }
-    // A new surface with the background drawn and the buttons on it.
+    // A new surface with the background drawn and the buttons on it, fitted to its width.
     void Resize(Dim newSize) override;
 
     // Null while no tip window exists.

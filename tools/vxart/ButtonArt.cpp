@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -64,28 +65,30 @@ Shape Outline(Points points, double thickness) {
     return Stroke(std::move(points), thickness);
 }
 
-// Lays an icon's shapes onto the face: moved by (dx, dy), mirrored left to right when asked, kept within
-// the margin and coloured through `tint`.
+// Lays an icon's shapes, drawn on a face kSide square, onto the face: moved by (dx, dy) pixels of the
+// face, mirrored left to right when asked, kept within the margin, shrunk by `scale` onto a smaller face
+// and coloured through `tint`.
 struct Pen {
     Canvas& canvas;
     double dx = 0, dy = 0;
     std::function<Rgb(Rgb)> tint;
     bool mirrored = false;
+    double scale = 1;
 
     void Fill(const Shape& shape, Rgb colour) const {
-        const double x0 = dx, y0 = dy;
+        const double x0 = dx, y0 = dy, shrink = scale;
         const bool mirror = mirrored;
         canvas.Fill(
-            [shape, x0, y0, mirror](double x, double y) {
-                double ix = x - x0;
-                const double iy = y - y0;
+            [shape, x0, y0, mirror, shrink](double x, double y) {
+                double ix = (x - x0) / shrink;
+                const double iy = (y - y0) / shrink;
                 if (mirror) ix = kSide - ix;
                 return ix >= kMargin && ix <= kSide - kMargin && iy >= kMargin && iy <= kSide - kMargin &&
                        shape(ix, iy);
             },
             Solid(tint(colour)));
     }
-    Pen Mirrored() const { return Pen{canvas, dx, dy, tint, !mirrored}; }
+    Pen Mirrored() const { return Pen{canvas, dx, dy, tint, !mirrored, scale}; }
 };
 
 using Icon = std::function<void(const Pen&)>;
@@ -326,37 +329,48 @@ Rgb Greyed(Rgb colour) {
     return Mix(Rgb{grey, grey, grey}, Rgb{176, 162, 124}, 0.6);
 }
 
-// One face: the stone button with its bevel, raised or sunken, and its icon, shifted down and right when
-// sunken, greyed and etched into the stone when disabled.
-vximageset::Picture Face(const Icon& icon, bool down, bool enabled) {
-    Canvas canvas(kButtonSize, kButtonSize);
-    StoneButton(canvas, kButtonSize, kButtonSize, 4, down);
+// One face `side` pixels square: the stone button with its bevel, raised or sunken, and its icon, shifted
+// down and right when sunken, greyed and etched into the stone when disabled. The bevel and the shifts keep
+// their pixels on a smaller face; the icon shrinks with it.
+vximageset::Picture Face(const Icon& icon, bool down, bool enabled, int side) {
+    Canvas canvas(side, side);
+    const double scale = static_cast<double>(side) / kButtonSize;
+    StoneButton(canvas, side, side, 4 * scale, down);
     // Sunken, the face lies in the shadow of its upper and left edges.
     if (down) {
         const Rgb shadow{150, 128, 88};
-        canvas.Fill(RoundedBox(2, 2, kSide - 2, 3.5, 1), Solid(shadow));
-        canvas.Fill(RoundedBox(2, 2, 3.5, kSide - 2, 1), Solid(shadow));
+        canvas.Fill(RoundedBox(2, 2, side - 2, 3.5, 1), Solid(shadow));
+        canvas.Fill(RoundedBox(2, 2, 3.5, side - 2, 1), Solid(shadow));
     }
     const double shift = down ? 1 : 0;
     if (enabled) {
-        icon(Pen{canvas, shift, shift, [](Rgb colour) { return colour; }});
+        icon(Pen{canvas, shift, shift, [](Rgb colour) { return colour; }, false, scale});
     } else {
-        icon(Pen{canvas, shift + 1, shift + 1, [](Rgb) { return kLight; }});
-        icon(Pen{canvas, shift, shift, Greyed});
+        icon(Pen{canvas, shift + 1, shift + 1, [](Rgb) { return kLight; }, false, scale});
+        icon(Pen{canvas, shift, shift, Greyed, false, scale});
     }
     return canvas.Picture();
 }
 
+// The four states' items, full and then compact: "UpEnabled" ... and "Small UpEnabled" ... (the prefix the
+// toolbar looks for).
+constexpr const char* kStates[] = {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"};
+constexpr const char* kCompactPrefix = "Small ";
+
 void DrawContainer(const std::string& container, const std::vector<std::pair<const char*, Icon>>& buttons,
                    vximageset::Manifest& manifest, std::vector<std::vector<vximageset::Picture>>& pictures) {
-    auto item = [](const char* name) { return vximageset::ManifestItem{name, "", 2, 0, 0}; };
     manifest = vximageset::Manifest{container, {}};
     pictures.clear();
     for (const auto& [group, icon] : buttons) {
-        manifest.groups.push_back(
-            {group, {item("UpEnabled"), item("DownEnabled"), item("UpDisabled"), item("DownDisabled")}});
-        pictures.push_back({Face(icon, false, true), Face(icon, true, true), Face(icon, false, false),
-                            Face(icon, true, false)});
+        manifest.groups.push_back({group, {}});
+        pictures.emplace_back();
+        for (const int side : {kButtonSize, kCompactButtonSize})
+            for (size_t state = 0; state < std::size(kStates); ++state) {
+                const std::string name =
+                    side == kButtonSize ? kStates[state] : std::string(kCompactPrefix) + kStates[state];
+                manifest.groups.back().items.push_back(vximageset::ManifestItem{name, "", 2, 0, 0});
+                pictures.back().push_back(Face(icon, state % 2 == 1, state < 2, side));
+            }
     }
 }
 

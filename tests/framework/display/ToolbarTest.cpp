@@ -28,15 +28,19 @@ class SketchBar : public Toolbar {
     std::vector<int16_t> shown;
 };
 
-// Groups "Small" 8 x 6, "Wide" 20 x 10 and "Tall" 6 x 17, each with its four pictures.
+// Groups "Small" 8 x 6, "Wide" 20 x 10 and "Tall" 6 x 17, each with its four pictures, and "Shrinking"
+// 20 x 10 with compact pictures of 12 x 8 beside them.
 std::vector<fixtures::GroupSketch> ToolbarArt() {
     std::vector<fixtures::GroupSketch> groups;
     for (const auto& [group, width, height] :
-         {std::tuple{"Small", 8, 6}, {"Wide", 20, 10}, {"Tall", 6, 17}}) {
+         {std::tuple{"Small", 8, 6}, {"Wide", 20, 10}, {"Tall", 6, 17}, {"Shrinking", 20, 10}}) {
         groups.push_back({group, {}});
         for (const char* item : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"})
             groups.back().items.push_back(fixtures::Glyph(item, width, 0, height, 20));
     }
+    for (const char* item : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"})
+        groups.back().items.push_back(
+            fixtures::Glyph(Button::kCompactPrefix + std::string(item), 12, 0, 8, 21));
     return groups;
 }
 
@@ -81,6 +85,47 @@ TEST_F(ToolbarTest, ButtonsRunLeftToRightCentredInTheBarWithGapsBetween) {
     surface.Resize(Dim(200, 12));
     EXPECT_EQ(bar.GetButton(1)->GetBox(), Box(13, 1, 20, 10)) << "laid out where the metrics say";
     EXPECT_EQ(bar.GetButton(3), nullptr);
+}
+
+// Three buttons with compact pictures, 5 apart: 70 wide in full, 46 compact.
+TEST_F(ToolbarTest, ABarNarrowerThanTheRowShowsTheCompactPicturesAndAWideOneTheFullOnes) {
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) bar.AddSpace(5);
+        bar.AddButton(Make("Shrinking"));
+    }
+    bar.AddSpace(3);
+    struct Case {
+        int16_t width;
+        std::vector<Box> boxes;
+        int16_t nextX;
+    };
+    const std::vector<Box> full = {Box(0, 1, 20, 10), Box(25, 1, 20, 10), Box(50, 1, 20, 10)};
+    const std::vector<Box> compact = {Box(0, 2, 12, 8), Box(17, 2, 12, 8), Box(34, 2, 12, 8)};
+    // Narrower than the row, then as wide as it, then narrower than even the compact row: the compact
+    // pictures are the smallest there are.
+    for (const Case& c :
+         {Case{69, compact, 49}, Case{70, full, 73}, Case{40, compact, 49}, Case{200, full, 73}}) {
+        bar.FitButtons(c.width);
+        for (int16_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(Placed(k), c.boxes[static_cast<size_t>(k)]) << "button " << k << " at " << c.width;
+            EXPECT_EQ(bar.GetButton(k)->IsCompact(), c.boxes == compact) << c.width;
+        }
+        EXPECT_EQ(bar.GetNextX(), c.nextX) << c.width;
+    }
+    surface.Resize(Dim(46, 12));
+    bar.FitButtons(46);
+    bar.GetButton(2)->Redraw();
+    EXPECT_EQ(bar.GetButton(2)->GetBox(), Box(34, 2, 12, 8));
+    EXPECT_EQ(fixtures::PixelAt(*bar.GetButton(2), 0, 0), 21) << "drawn in its compact picture";
+}
+
+TEST_F(ToolbarTest, ARowWithAButtonWithoutCompactPicturesStaysInFull) {
+    bar.AddButton(Make("Shrinking"));
+    bar.AddButton(Make("Wide"));
+    bar.FitButtons(10);
+    EXPECT_EQ(Placed(0), Box(0, 1, 20, 10));
+    EXPECT_EQ(Placed(1), Box(20, 1, 20, 10));
+    EXPECT_FALSE(bar.GetButton(0)->IsCompact());
 }
 
 TEST_F(ToolbarTest, TheButtonsGoWithTheBar) {

@@ -29,12 +29,16 @@ namespace {
 
 constexpr uint8_t kMirror = 50, kButton = 20;
 
-// "ToolbarArt" with 3 x 16 mirror tiles and every button group of "Buttons 1" to "Buttons 3", 10 x 8.
+// The sizes of the drawn art: the bar's height, and the buttons' full and compact sides.
+constexpr int kBarHeight = 32, kFull = 28, kCompact = 24;
+
+// "ToolbarArt" with 3 x 32 mirror tiles and every button group of "Buttons 1" to "Buttons 3", 28 x 28 with
+// compact pictures of 24 x 24.
 void WriteArt(const std::string& folder) {
     std::ofstream(folder + "bar.vxs", std::ios::binary)
         << fixtures::Container({{"Toolbar",
-                                 {fixtures::Glyph("Mirror #1", 3, 0, 16, kMirror, 1),
-                                  fixtures::Glyph("Mirror #2", 3, 0, 16, kMirror, 1)}}})
+                                 {fixtures::Glyph("Mirror #1", 3, 0, kBarHeight, kMirror, 1),
+                                  fixtures::Glyph("Mirror #2", 3, 0, kBarHeight, kMirror, 1)}}})
                .file;
     const std::vector<std::vector<const char*>> groups = {
         {"CloseBattle", "FinishLeader", "CenterOnLeader", "GroupMove", "GroupAttack", "RotateLeft",
@@ -47,8 +51,11 @@ void WriteArt(const std::string& folder) {
         std::vector<fixtures::GroupSketch> sketches;
         for (const char* group : groups[set]) {
             sketches.push_back({group, {}});
-            for (const char* item : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"})
-                sketches.back().items.push_back(fixtures::Glyph(item, 10, 0, 8, kButton));
+            for (const char* item : {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"}) {
+                sketches.back().items.push_back(fixtures::Glyph(item, kFull, 0, kFull, kButton));
+                sketches.back().items.push_back(fixtures::Glyph(Button::kCompactPrefix + std::string(item),
+                                                                kCompact, 0, kCompact, kButton));
+            }
         }
         const std::string file = "tb" + std::to_string(set + 1) + ".vxs";
         std::ofstream(folder + file, std::ios::binary) << fixtures::Container(sketches).file;
@@ -80,7 +87,7 @@ class VXToolbarTest : public ::testing::Test {
     VXToolbarTest() {
         AppInstance = GameResources;
         fixture.app.SetPalette(&palette);
-        frame = std::make_unique<WindowsMainWindow>(Point(10, 10), Dim(600, 200), "Frame", nullptr, "AppIcon",
+        frame = std::make_unique<WindowsMainWindow>(Point(10, 10), Dim(750, 200), "Frame", nullptr, "AppIcon",
                                                     "ChildIcon", nullptr, SW_SHOWNORMAL);
         fixture.app.SetMainWindow(frame.get());
         fixture.platform.DispatchPending();
@@ -143,13 +150,18 @@ std::vector<std::string> Disabled(std::initializer_list<int> ids) {
     return out;
 }
 
+// The gaps of 5 before a button: before the first and after buttons 1, 5, 13, 17, 20 and 23.
+int GapsBefore(int16_t button) {
+    const std::vector<int> gaps = {1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7};
+    return gaps[static_cast<size_t>(button)];
+}
+
 TEST_F(VXToolbarTest, TheButtonsLieWithTheirGapsAndEveryCommandStartsDisabled) {
     ASSERT_EQ(bar->ButtonCount(), 24);
-    // 5 before the first and after buttons 1, 5, 13, 17, 20 and 23; the buttons are 10 wide.
-    const std::vector<int> gapsBefore = {1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3,
-                                         3, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7};
     for (int16_t i = 0; i < 24; ++i) {
-        EXPECT_EQ(bar->GetButton(i)->GetBox().x, 10 * i + 5 * gapsBefore[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(bar->GetButton(i)->GetBox(),
+                  Box(static_cast<int16_t>(kFull * i + 5 * GapsBefore(i)), 2, kFull, kFull))
+            << i;
         EXPECT_EQ(bar->GetButton(i)->GetFlags() & Button::kEnabled, 0) << "button " << i << " is disabled";
     }
     EXPECT_EQ(bar->GetButton(8)->GetCommandId(), 246);
@@ -157,6 +169,40 @@ TEST_F(VXToolbarTest, TheButtonsLieWithTheirGapsAndEveryCommandStartsDisabled) {
     EXPECT_EQ(bar->GetButton(23)->GetStatusText(), "Undo the last unit action");
     EXPECT_EQ(menus.trace, Disabled({211, 224, 209, 212, 259, 220, 221, 235, 246, 219, 213, 214, 225,
                                      255, 254, 251, 250, 257, 258, 223, 218, 217, 216, 107, 106, 104}));
+}
+
+// Maximised on the 640 x 480 screen, the frame is too narrow for the row of full buttons (707 pixels): the
+// buttons show their compact pictures, every one wholly on the bar, and the frame's client area still
+// starts below the bar. Back at the wider size, the full pictures return where they were.
+TEST_F(VXToolbarTest, OnTheSmallestScreenEveryButtonLiesWhollyOnTheBar) {
+    ShowWindow(frame->GetHwnd(), SW_MAXIMIZE);
+    fixture.platform.DispatchPending();
+    RECT client{};
+    GetClientRect(frame->GetHwnd(), &client);
+    ASSERT_EQ(client.right, 640);
+    EXPECT_EQ(bar->GetSize(), Dim(640, kBarHeight));
+    const Box onBar(0, 0, 640, kBarHeight);
+    for (int16_t i = 0; i < 24; ++i) {
+        const Box box = bar->GetButton(i)->GetBox();
+        EXPECT_EQ(box, Box(static_cast<int16_t>(kCompact * i + 5 * GapsBefore(i)), 4, kCompact, kCompact))
+            << "button " << i;
+        EXPECT_TRUE(onBar.ContainsPoint(box.Origin()) &&
+                    onBar.ContainsPoint(Point(static_cast<int16_t>(box.x + box.width - 1),
+                                              static_cast<int16_t>(box.y + box.height - 1))))
+            << "button " << i << " (" << bar->GetButton(i)->GetToolTipText() << ") passes the bar's edge";
+    }
+    RECT mdi{};
+    GetWindowRect(frame->GetClient(), &mdi);
+    POINT barTop{0, 0};
+    ClientToScreen(bar->GetHwnd(), &barTop);
+    EXPECT_EQ(mdi.top, barTop.y + kBarHeight) << "the client area starts below the bar";
+
+    ShowWindow(frame->GetHwnd(), SW_RESTORE);
+    fixture.platform.DispatchPending();
+    for (int16_t i = 0; i < 24; ++i)
+        EXPECT_EQ(bar->GetButton(i)->GetBox(),
+                  Box(static_cast<int16_t>(kFull * i + 5 * GapsBefore(i)), 2, kFull, kFull))
+            << "button " << i;
 }
 
 TEST_F(VXToolbarTest, BlockingAndMovementSwitchTheSaveLeaderViewAndUndoCommands) {

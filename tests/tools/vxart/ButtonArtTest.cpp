@@ -1,5 +1,5 @@
-// The toolbar buttons' art: every group the toolbar reads, with its four pictures of one size, and the
-// four states told apart.
+// The toolbar buttons' art: every group the toolbar reads, with its four pictures of one size and the same
+// four compact, and the four states told apart at each size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +17,7 @@ struct ContainerCase {
     std::vector<std::string> groups;
 };
 
-TEST(ButtonArt, EachContainerHoldsEveryButtonsFourStatesOfOneSize) {
+TEST(ButtonArt, EachContainerHoldsEveryButtonsFourStatesInFullAndCompact) {
     const ContainerCase cases[] = {
         {vxart::DrawToolbarButtons1,
          "Buttons 1",
@@ -31,7 +31,9 @@ TEST(ButtonArt, EachContainerHoldsEveryButtonsFourStatesOfOneSize) {
          "Buttons 3",
          {"ReverseView", "ZoomIn", "Normal", "ZoomOut", "TileVertical", "TileHorizontal", "Cascade",
           "Undo"}}};
-    const std::vector<std::string> states = {"UpEnabled", "DownEnabled", "UpDisabled", "DownDisabled"};
+    const std::vector<std::string> states = {"UpEnabled",        "DownEnabled",       "UpDisabled",
+                                             "DownDisabled",     "Small UpEnabled",   "Small DownEnabled",
+                                             "Small UpDisabled", "Small DownDisabled"};
     std::vector<std::vector<uint8_t>> upFaces;
     for (const ContainerCase& c : cases) {
         vximageset::Manifest manifest;
@@ -47,23 +49,21 @@ TEST(ButtonArt, EachContainerHoldsEveryButtonsFourStatesOfOneSize) {
             ASSERT_EQ(pictures[g].size(), states.size()) << group.name;
             for (size_t k = 0; k < states.size(); ++k) {
                 const vximageset::Picture& picture = pictures[g][k];
+                const int side = k < 4 ? vxart::kButtonSize : vxart::kCompactButtonSize;
                 EXPECT_EQ(group.items[k].name, states[k]) << group.name;
                 EXPECT_EQ(group.items[k].type, 2) << group.name << " " << states[k];
-                EXPECT_EQ(picture.width, vxart::kButtonSize) << group.name << " " << states[k];
-                EXPECT_EQ(picture.height, vxart::kButtonSize) << group.name << " " << states[k];
-                EXPECT_EQ(picture.rgba.size(),
-                          static_cast<size_t>(vxart::kButtonSize * vxart::kButtonSize * 4));
+                EXPECT_EQ(picture.width, side) << group.name << " " << states[k];
+                EXPECT_EQ(picture.height, side) << group.name << " " << states[k];
+                EXPECT_EQ(picture.rgba.size(), static_cast<size_t>(side * side * 4));
                 // The rounded corner is see-through, the middle solid.
                 EXPECT_LT(picture.rgba[3], 64) << group.name << " " << states[k];
-                EXPECT_EQ(
-                    picture
-                        .rgba[(vxart::kButtonSize / 2 * vxart::kButtonSize + vxart::kButtonSize / 2) * 4 + 3],
-                    255);
-                for (size_t other = 0; other < k; ++other)
+                EXPECT_EQ(picture.rgba[static_cast<size_t>((side / 2 * side + side / 2) * 4 + 3)], 255);
+                for (size_t other = k / 4 * 4; other < k; ++other)
                     EXPECT_NE(picture.rgba, pictures[g][other].rgba)
                         << group.name << ": " << states[k] << " looks like " << states[other];
             }
             upFaces.push_back(pictures[g][0].rgba);
+            upFaces.push_back(pictures[g][4].rgba);
         }
     }
     // Every button has an icon of its own.
