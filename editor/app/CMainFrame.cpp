@@ -670,8 +670,8 @@ void CMainFrame::ShowToolTip(HWND under) {
         tipClass.lpfnWndProc = TipProc;
         tipClass.lpszClassName = kTipClass;
         RegisterClass(&tipClass);
-        toolTip_ =
-            CreateWindow(kTipClass, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+        toolTip_ = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTipClass, "", WS_POPUP | WS_BORDER, 0, 0,
+                                  0, 0, m_hWnd, nullptr, nullptr, nullptr);
     }
     if (toolTip_ == nullptr) return;
     ::SetWindowText(toolTip_, tip.c_str());

@@ -94,8 +94,9 @@ void WindowsToolbar::ShowTip(int16_t show) {
             POINT cursor{};
             ::GetCursorPos(&cursor);
             const int drop = GetSystemMetrics(SM_CYCURSOR) / 2 + 2;
-            tipWindow = CreateWindowEx(0, kTipClass, "Tip", WS_POPUP | WS_BORDER, cursor.x - drop / 4,
-                                       cursor.y + drop, 0, 0, hwnd, nullptr, AppInstance, nullptr);
+            tipWindow = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTipClass, "Tip",
+                                       WS_POPUP | WS_BORDER, cursor.x - drop / 4, cursor.y + drop, 0, 0, hwnd,
+                                       nullptr, AppInstance, nullptr);
             tipWindowPending = 0;
         }
         if (tipWindow != nullptr) SetWindowText(tipWindow, tipText.c_str());
