@@ -173,7 +173,7 @@ TEST_F(VXToolbarTest, TheButtonsLieWithTheirGapsAndEveryCommandStartsDisabled) {
 
 // Maximised on the 640 x 480 screen, the frame is too narrow for the row of full buttons (707 pixels): the
 // buttons show their compact pictures, every one wholly on the bar, and the frame's client area still
-// starts below the bar. Back at the wider size, the full pictures return where they were.
+// starts below the bar. Restored and made wider again, the full pictures return where they were.
 TEST_F(VXToolbarTest, OnTheSmallestScreenEveryButtonLiesWhollyOnTheBar) {
     ShowWindow(frame->GetHwnd(), SW_MAXIMIZE);
     fixture.platform.DispatchPending();
@@ -198,6 +198,7 @@ TEST_F(VXToolbarTest, OnTheSmallestScreenEveryButtonLiesWhollyOnTheBar) {
     EXPECT_EQ(mdi.top, barTop.y + kBarHeight) << "the client area starts below the bar";
 
     ShowWindow(frame->GetHwnd(), SW_RESTORE);
+    SetWindowPos(frame->GetHwnd(), nullptr, 0, 0, 770, 240, SWP_NOZORDER);
     fixture.platform.DispatchPending();
     for (int16_t i = 0; i < 24; ++i)
         EXPECT_EQ(bar->GetButton(i)->GetBox(),
