@@ -47,7 +47,7 @@ order Line defend 5
 constexpr POINT kCommentaryClose{625, 244};
 
 // The tool bar's zoom buttons: Zoom In, Normal and Zoom Out.
-constexpr POINT kZoomIn{514, 53}, kNormal{543, 53}, kZoomOut{571, 53};
+constexpr POINT kZoomIn{445, 53}, kNormal{469, 53}, kZoomOut{493, 53};
 
 class ArmiesOnScreen : public BattleOnScreen {
   protected:

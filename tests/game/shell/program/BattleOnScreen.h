@@ -133,7 +133,9 @@ inline Seen Recognise(const Picture& screen) {
 // The tool bar's Finish Leader button shows its dark icon while the player's leader gives orders.
 inline constexpr POINT kFinishLeader{52, 53};
 inline bool PlayersTurn(const Picture& screen) {
-    return Shows(screen, {{{50, 45}, 0x281C10}, {{44, 44}, 0x894C1A}});
+    // Its full face, or its compact one on a screen too narrow for the row of full ones.
+    return Shows(screen, {{{50, 45}, 0x281C10}, {{44, 44}, 0x894C1A}}) ||
+           Shows(screen, {{{44, 47}, 0x281C10}, {{40, 58}, 0x88603D}});
 }
 
 class BattleOnScreen : public ProgramOnScreen {
