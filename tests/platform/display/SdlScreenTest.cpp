@@ -467,8 +467,8 @@ TEST_F(SdlScreen, APressTakenWithTheFocusChangeOfAWindowJustShownIsAClick) {
     ASSERT_NE(before, focus) << "the display never gave the window shown the keyboard";
     PressFirstButton(x);
     presses = 0;
-    screen->PumpEvents();
-    test.DispatchPending();
+    // Under a window manager the press comes once the manager, which takes it first, has let it through.
+    Await([&] { return presses > 0; }, std::chrono::seconds(2));
     EXPECT_EQ(1, presses) << "the press taken with the focus change was dropped";
     DestroyWindow(shown);
     DestroyWindow(frame);
