@@ -309,7 +309,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_SETCURSOR:
-            ShowToolTip(reinterpret_cast<HWND>(wParam));
+            // Over a frame disabled under a dialog no tip shows.
+            ShowToolTip(static_cast<SHORT>(LOWORD(lParam)) == HTERROR ? nullptr
+                                                                      : reinterpret_cast<HWND>(wParam));
+            break;
+        case WM_COMMAND:
+            // A command given hides the tip, as a press on its button does: the dialog it opens may stand
+            // where the tip was.
+            ShowToolTip(nullptr);
             break;
         case WM_PAINT:
             PaintGrips();

@@ -170,6 +170,7 @@ int16_t Dialog::Run(const std::string& templateName, int32_t mode, int16_t delet
     const bool disableOwner = mode == kModelessLoop && this->owner != nullptr && keepOwnerEnabled == 0;
     if (disableOwner) EnableWindow(this->owner, FALSE);
     HWND made = CreateDialogIndirectParam(AppInstance, dialogTemplate, this->owner, InitDialogProc, self);
+    if (disableOwner && made != nullptr) platform::SetModalOver(made, this->owner);
     if (made == nullptr) {
         running = 0;
         if (disableOwner) EnableWindow(this->owner, TRUE);
@@ -210,6 +211,7 @@ void Dialog::Close(int16_t result, bool closeWindow) {
         return;
     }
     if (runMode == kModelessLoop && owner != nullptr) {
+        platform::SetModalOver(hwnd, nullptr);
         EnableWindow(owner, TRUE);
         SetFocus(owner);
     }

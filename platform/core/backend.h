@@ -78,7 +78,8 @@ struct WindowRecord {
     bool restoreMaximised = false;  // minimised from maximised: restored, it is maximised again
     HWND parent = nullptr;
     HWND owner = nullptr;
-    HMENU menu = nullptr;  // a child's control id
+    HWND blocks = nullptr;  // the window a modal loop of this one keeps disabled while it runs
+    HMENU menu = nullptr;   // a child's control id
     HINSTANCE instance = nullptr;
     WNDPROC proc = nullptr;
     UINT classStyle = 0;
@@ -116,6 +117,9 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys);
 // directly or through other owned windows, that stands highest (the modal dialog it waits for) comes to the
 // top and is activated. Answers that window, or null when there is none.
 HWND BringUpEnabledPopup(HWND window);
+// The window a window stands over as the person sees it: the one its modal loop keeps disabled while it
+// runs, or else its owner.
+HWND DesktopOwnerOf(const WindowRecord& record);
 // A key going down or up: sets the key state and posts WM_KEYDOWN/WM_KEYUP to the focus window, or
 // WM_SYSKEYDOWN/WM_SYSKEYUP (with Alt held, or for F10) to it or, without a focus, the active window.
 void SendKeyInput(int virtualKey, bool down);

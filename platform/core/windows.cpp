@@ -392,6 +392,10 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
     s.Notify();
 }
 
+HWND DesktopOwnerOf(const WindowRecord& record) {
+    return record.blocks != nullptr ? record.blocks : record.owner;
+}
+
 HWND BringUpEnabledPopup(HWND window) {
     UserState& s = State();
     HWND found = nullptr;
@@ -400,8 +404,8 @@ HWND BringUpEnabledPopup(HWND window) {
         const auto ownedBy = [&s, window](HWND candidate) {
             const WindowRecord* record = Record(s, candidate);
             for (int depth = 0; record != nullptr && depth < 64; ++depth) {
-                if (record->owner == window) return true;
-                record = Record(s, record->owner);
+                if (DesktopOwnerOf(*record) == window) return true;
+                record = Record(s, DesktopOwnerOf(*record));
             }
             return false;
         };

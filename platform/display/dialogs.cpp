@@ -345,6 +345,7 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     DialogState* state = Find(dialog);
     if (state != nullptr && !state->ended) {
+        if (owner != nullptr) platform::SetModalOver(dialog, owner);
         if (ownerWasEnabled) EnableWindow(owner, FALSE);
         ShowWindow(dialog, SW_SHOWNORMAL);
     }
@@ -378,6 +379,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     // The loop that waits for the program's end must see the quit request too.
     if (quit) PostQuitMessage(static_cast<int>(quitCode));
     return result;
+}
+
+void platform::SetModalOver(HWND window, HWND blocked) {
+    if (platform::WindowRecord* record = platform::FindWindowRecord(window)) record->blocks = blocked;
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {

@@ -155,5 +155,8 @@ SIZE DialogTemplateBaseUnits(const DialogTemplate& t);
 RECT DialogUnitsToPixels(SIZE base, int x, int y, int cx, int cy);
 // Why the last dialog could not be made: a damaged template, or a class that is not registered.
 const std::string& LastDialogError();
+// The window runs modal over `blocked`, which its loop keeps disabled meanwhile (a modal dialog's does
+// so itself); null once it no longer does. The desktop shows the window over `blocked`.
+void SetModalOver(HWND window, HWND blocked);
 
 }  // namespace platform

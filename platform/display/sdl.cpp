@@ -50,7 +50,7 @@ struct SdlScreen::Shown {
     // Minimised as the window manager's icon; and the system command (SC_MINIMIZE, SC_RESTORE) posted to
     // the window when the manager minimised or restored it, until the window follows, with when.
     bool iconified = false;
-    // How often the window was put back to the program's place or size since the program last changed it.
+    // How often in a row the window was found elsewhere than the program has it, and put back.
     int insisted = 0;
     WPARAM following = 0;
     uint32_t followingSince = 0;
@@ -327,7 +327,7 @@ constexpr uint32_t kWorkAreaMs = 1000;
 
 // A focus the display reports this soon after the backend gave it is taken as the echo of that.
 constexpr uint32_t kFocusEchoMs = 1000;
-// How often a window is put back where the program has it, for one place, when a manager moves it.
+// How often in a row a window is put back where the program has it before the program follows the manager.
 constexpr int kMostInsists = 8;
 // How long a window minimised or restored by the window manager is left to the program to follow.
 constexpr uint32_t kFollowMs = 1000;
@@ -339,11 +339,16 @@ const WindowRecord* RecordOf(HWND window) {
 // Whether an owner of the window, however far up, is minimised: its owned windows hide with it.
 bool OwnerMinimised(HWND window) {
     const WindowRecord* record = RecordOf(window);
-    for (int depth = 0; record != nullptr && record->owner != nullptr && depth < 64; ++depth) {
-        if (IsIconic(record->owner)) return true;
-        record = RecordOf(record->owner);
+    for (int depth = 0; record != nullptr && DesktopOwnerOf(*record) != nullptr && depth < 64; ++depth) {
+        if (IsIconic(DesktopOwnerOf(*record))) return true;
+        record = RecordOf(DesktopOwnerOf(*record));
     }
     return false;
+}
+
+// Whether the window runs modal: the window its loop keeps disabled is so.
+bool RunsModal(const WindowRecord& record) {
+    return record.blocks != nullptr && !IsWindowEnabled(record.blocks);
 }
 
 // What a window about to show is to the desktop, by what Windows knows of it: a caption-less tool window
@@ -355,9 +360,8 @@ sdlx11::Kind KindOf(HWND window) {
     const bool captioned = (record->style & WS_CAPTION) == WS_CAPTION;
     if ((record->style & WS_POPUP) != 0 && !captioned && (record->exStyle & WS_EX_TOOLWINDOW) != 0)
         return sdlx11::Kind::kPopup;
-    if (record->owner == nullptr) return sdlx11::Kind::kMain;
-    const bool modal = !IsWindowEnabled(record->owner) && IsWindowEnabled(window);
-    return captioned || modal ? sdlx11::Kind::kDialog : sdlx11::Kind::kUtility;
+    if (DesktopOwnerOf(*record) == nullptr) return sdlx11::Kind::kMain;
+    return captioned || RunsModal(*record) ? sdlx11::Kind::kDialog : sdlx11::Kind::kUtility;
 }
 
 // The icon of the window's class, or else of its nearest owner's that has one.
@@ -365,7 +369,7 @@ HICON IconOf(HWND window) {
     const WindowRecord* record = RecordOf(window);
     for (int depth = 0; record != nullptr && depth < 64; ++depth) {
         if (record->classIcon != nullptr) return record->classIcon;
-        record = RecordOf(record->owner);
+        record = RecordOf(DesktopOwnerOf(*record));
     }
     return nullptr;
 }
@@ -554,21 +558,33 @@ void SdlScreen::Present() {
             Relate(window, *shown, kept);
             if (FollowIconic(window, *shown)) continue;
             // A window manager may put a window elsewhere than the program has it (as it restores it, say):
-            // it is put back, a few times at most for one place and size of the program's.
-            int x = 0, y = 0;
+            // it is put back, and where the manager keeps it there the program follows, so that the pointer
+            // finds what the window shows where it shows it.
+            int x = 0, y = 0, width = 0, height = 0;
             SDL_GetWindowPosition(shown->window, &x, &y);
+            SDL_GetWindowSize(shown->window, &width, &height);
             const bool moved = rect.left != shown->rect.left || rect.top != shown->rect.top;
-            if (moved || shown->rect.right - shown->rect.left != view->width ||
-                shown->rect.bottom - shown->rect.top != view->height)
+            const bool elsewhere =
+                x != rect.left || y != rect.top || width != view->width || height != view->height;
+            if (moved || !elsewhere) {
                 shown->insisted = 0;
-            if (moved || ((x != rect.left || y != rect.top) && shown->insisted++ < kMostInsists)) {
+            } else if (++shown->insisted > kMostInsists) {
+                shown->insisted = 0;
+                SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+                view = WindowSurface(window, true);
+                if (!view || !GetWindowRect(window, &rect)) {
+                    drop(window);
+                    continue;
+                }
+            }
+            if (moved || x != rect.left || y != rect.top) {
                 SDL_SetWindowPosition(shown->window, rect.left, rect.top);
                 raisedByDisplay_.push_back(window);
             }
         }
         int width = 0, height = 0;
         SDL_GetWindowSize(shown->window, &width, &height);
-        if ((width != view->width || height != view->height) && shown->insisted++ < kMostInsists) {
+        if (width != view->width || height != view->height) {
             SDL_SetWindowSize(shown->window, view->width, view->height);
             raisedByDisplay_.push_back(window);
         }
@@ -677,10 +693,10 @@ bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int
 void SdlScreen::Relate(HWND window, Shown& shown, const std::map<HWND, std::unique_ptr<Shown>>& kept) {
     const WindowRecord* record = RecordOf(window);
     sdlx11::Relation now{shown.relation.kind, 0, false};
-    if (record != nullptr && record->owner != nullptr) {
-        if (auto owner = kept.find(record->owner); owner != kept.end() && owner->second != nullptr)
+    if (record != nullptr && DesktopOwnerOf(*record) != nullptr) {
+        if (auto owner = kept.find(DesktopOwnerOf(*record)); owner != kept.end() && owner->second != nullptr)
             now.owner = owner->second->xWindow;
-        now.modal = !IsWindowEnabled(record->owner) && IsWindowEnabled(window);
+        now.modal = RunsModal(*record);
     }
     if (now == shown.relation) return;
     // A window not yet shown is described whole as it shows.

@@ -93,10 +93,12 @@ BOOL CMDIFrameWnd::Create(LPCSTR title, DWORD style, HMENU menu, HMENU windowMen
     RegisterFrameClass(icon);
     windowMenu_ = windowMenu;
     creating = this;
-    // The frame covers the screen, as a program's main window opens.
+    // The frame covers the part of the screen the desktop leaves to windows, as a program's main window
+    // opens.
+    const RECT area = platform::UsableScreenArea();
     HWND window =
-        CreateWindow(kFrameClass, title, style | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                     GetSystemMetrics(SM_CYSCREEN), nullptr, menu, nullptr, nullptr);
+        CreateWindow(kFrameClass, title, style | WS_CLIPCHILDREN, area.left, area.top, area.right - area.left,
+                     area.bottom - area.top, nullptr, menu, nullptr, nullptr);
     creating = nullptr;
     if (window == nullptr) ForgetObject(this);
     return window != nullptr ? TRUE : FALSE;

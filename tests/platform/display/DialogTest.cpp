@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/testing.h"
+#include "platform/display/boxwindows.h"
 #include "platform/display/controls.h"
 #include "platform/display/dialogs.h"
 #include "platform/display/screen.h"
@@ -290,6 +291,60 @@ TEST_F(DialogTest, ADialogLiesWhollyOnTheUsableScreenOrKeepsItsCaptionOnIt) {
     EXPECT_EQ(100, shown.x);
     EXPECT_EQ(area.bottom, shown.y);
     platform::SetScreenArea(platform::kHeadlessScreen, platform::kHeadlessScreen);
+}
+
+// What each modal dialog stands over as the person sees it, taken as the dialogs run: a dialog over the
+// window its loop disables, so that one opened from another dialog with the frame as its owner stands over
+// that dialog and one without an owner over the window the person works in; a press on the frame, or on the
+// dialog under the nested one, brings the nested one up.
+struct Nesting {
+    HWND frame = nullptr;
+    HWND outer = nullptr;
+    HWND inner = nullptr;
+    HWND outerOver = nullptr;
+    HWND innerOver = nullptr;
+    HWND broughtUp = nullptr;
+    HWND broughtUpFromFrame = nullptr;
+    bool nest = true;
+};
+
+INT_PTR NestingProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    // Looked at once the dialog's loop runs.
+    if (message == WM_INITDIALOG) PostMessage(dialog, WM_USER + 1, 0, lParam);
+    if (message != WM_USER + 1) return message == WM_INITDIALOG ? TRUE : FALSE;
+    auto* nesting = reinterpret_cast<Nesting*>(lParam);
+    const platform::WindowRecord* record = platform::FindWindowRecord(dialog);
+    HWND over = record != nullptr ? platform::DesktopOwnerOf(*record) : nullptr;
+    if (nesting->outer == nullptr) {
+        nesting->outer = dialog;
+        nesting->outerOver = over;
+        if (nesting->nest) platform::boxes::RunEmptyDialog(nesting->frame, "Inner", NestingProc, lParam);
+    } else {
+        nesting->inner = dialog;
+        nesting->innerOver = over;
+        nesting->broughtUp = platform::BringUpEnabledPopup(nesting->outer);
+        nesting->broughtUpFromFrame = platform::BringUpEnabledPopup(nesting->frame);
+    }
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+TEST_F(DialogTest, AModalDialogStandsOverTheWindowItsLoopDisables) {
+    Nesting nesting;
+    nesting.frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetActiveWindow(nesting.frame);
+    platform::boxes::RunEmptyDialog(nesting.frame, "Outer", NestingProc, reinterpret_cast<LPARAM>(&nesting));
+    EXPECT_EQ(nesting.frame, nesting.outerOver);
+    EXPECT_EQ(nesting.outer, nesting.innerOver) << "the nested dialog stands over the one that opened it";
+    EXPECT_EQ(nesting.inner, nesting.broughtUp);
+    EXPECT_EQ(nesting.inner, nesting.broughtUpFromFrame);
+    Nesting ownerless;
+    ownerless.nest = false;
+    SetActiveWindow(nesting.frame);
+    platform::boxes::RunEmptyDialog(nullptr, "Box", NestingProc, reinterpret_cast<LPARAM>(&ownerless));
+    EXPECT_EQ(nesting.frame, ownerless.outerOver) << "a box without an owner stands over the active window";
+    DestroyWindow(nesting.frame);
 }
 
 TEST_F(DialogTest, ADamagedTemplateIsRefusedWithItsFault) {
