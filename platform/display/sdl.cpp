@@ -50,7 +50,11 @@ struct SdlScreen::Shown {
     // Minimised as the window manager's icon; and the system command (SC_MINIMIZE, SC_RESTORE) posted to
     // the window when the manager minimised or restored it, until the window follows, with when.
     bool iconified = false;
-    // How often in a row the window was found elsewhere than the program has it, and put back.
+    // Until when (SDL's ticks) the server is asked where the window is.
+    uint32_t verifyUntil = 0;
+    // How often in a row the window was found elsewhere than the program has it, and put back, and since
+    // when (SDL's ticks, 0: it is where the program has it).
+    uint32_t elsewhereSince = 0;
     int insisted = 0;
     WPARAM following = 0;
     uint32_t followingSince = 0;
@@ -327,8 +331,12 @@ constexpr uint32_t kWorkAreaMs = 1000;
 
 // A focus the display reports this soon after the backend gave it is taken as the echo of that.
 constexpr uint32_t kFocusEchoMs = 1000;
-// How often in a row a window is put back where the program has it before the program follows the manager.
-constexpr int kMostInsists = 8;
+// How long after the program moved or sized a window the server is asked where it is, and how often.
+constexpr uint32_t kVerifyMs = 3000;
+constexpr DWORD kVerifyEveryMs = 100;
+// How often in a row a window is put back where the program has it, for at least kFollowMs, before the
+// program follows the manager.
+constexpr int kMostInsists = 4;
 // How long a window minimised or restored by the window manager is left to the program to follow.
 constexpr uint32_t kFollowMs = 1000;
 
@@ -499,6 +507,7 @@ void SdlScreen::Present() {
         managed_ = sdlx11::ManagerRunning(connection_);
         managerAskedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
     }
+    verifying_ = false;
     const std::vector<HWND> windows = TopLevelWindows();
     // Every window keeps its display window first, so that a window made now knows its owner's.
     for (HWND window : windows) {
@@ -543,7 +552,7 @@ void SdlScreen::Present() {
             raisedByDisplay_.push_back(window);
         }
         if (shown->window == nullptr) {
-            if (!Make(window, *shown, rect, view->width, view->height)) {
+            if (!Make(window, *shown, rect, view->width, view->height, kept)) {
                 kept.erase(window);
                 continue;
             }
@@ -564,12 +573,29 @@ void SdlScreen::Present() {
             SDL_GetWindowPosition(shown->window, &x, &y);
             SDL_GetWindowSize(shown->window, &width, &height);
             const bool moved = rect.left != shown->rect.left || rect.top != shown->rect.top;
+            const bool sized = shown->rect.right - shown->rect.left != view->width ||
+                               shown->rect.bottom - shown->rect.top != view->height;
+            // A manager may keep a window elsewhere without a word to SDL: for a while after the program
+            // moved or sized it, the server is asked where it is.
+            if (managed_ && (moved || sized)) shown->verifyUntil = SDL_GetTicks() + kVerifyMs;
+            if (managed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), shown->verifyUntil)) {
+                sdlx11::Placement(connection_, shown->xWindow, &x, &y, &width, &height);
+                verifying_ = true;
+            }
             const bool elsewhere =
                 x != rect.left || y != rect.top || width != view->width || height != view->height;
             if (moved || !elsewhere) {
                 shown->insisted = 0;
-            } else if (++shown->insisted > kMostInsists) {
+                shown->elsewhereSince = 0;
+            } else if (shown->elsewhereSince == 0) {
+                shown->elsewhereSince = std::max<uint32_t>(SDL_GetTicks(), 1);
+            } else if (++shown->insisted > kMostInsists &&
+                       SDL_GetTicks() - shown->elsewhereSince >= kFollowMs) {
                 shown->insisted = 0;
+                shown->elsewhereSince = 0;
+                // Within the part of the screen left to windows, where the manager keeps windows.
+                if (followedUsable_.right > x) width = std::min<int>(width, followedUsable_.right - x);
+                if (followedUsable_.bottom > y) height = std::min<int>(height, followedUsable_.bottom - y);
                 SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
                 view = WindowSurface(window, true);
                 if (!view || !GetWindowRect(window, &rect)) {
@@ -658,7 +684,8 @@ void SdlScreen::Present() {
     presented_ = true;
 }
 
-bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int height) {
+bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int height,
+                     const std::map<HWND, std::unique_ptr<Shown>>& kept) {
     const WindowRecord* record = RecordOf(window);
     shown.relation.kind = KindOf(window);
     shown.title = record != nullptr ? record->title : "";
@@ -683,7 +710,7 @@ bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int
             }
         }
     }
-    Relate(window, shown, shown_);
+    Relate(window, shown, kept);
     sdlx11::Describe(connection_, shown.xWindow, shown.relation, program_invocation_short_name, desktopName_,
                      GetActiveWindow() == window);
     SDL_ShowWindow(shown.window);
@@ -772,9 +799,15 @@ void SdlScreen::Restack() {
                 from = std::min(from, at + 1);
     }
     raisedByDisplay_.clear();
-    // Raised without asking for the focus, which stays with the active window.
+    // Raised without asking for the focus, which stays with the active window. A window manager keeps owned
+    // windows above their owners itself, and takes a raise of a window without the focus as a call for the
+    // person's attention: under one, only the active window, those that stay on top and the pop-ups, which
+    // it does not manage, are raised.
     for (auto at = from; at != order.rend(); ++at) {
         const Shown& shown = *shown_[*at];
+        const WindowRecord* record = RecordOf(*at);
+        const bool onTop = record != nullptr && (record->exStyle & WS_EX_TOPMOST) != 0;
+        if (managed_ && *at != active && !onTop && shown.relation.kind != sdlx11::Kind::kPopup) continue;
         if (shown.xWindow != 0)
             sdlx11::Raise(connection_, shown.xWindow);
         else
@@ -833,6 +866,8 @@ void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     // again soon.
     constexpr DWORD kQuitRetryMs = 10;
     DWORD most = std::min(maxWaitMs, cursorFrameLeft_);
+    // Where a window's place is still being asked of the server, the windows are shown again soon.
+    if (verifying_) most = std::min(most, kVerifyEveryMs);
     if (quitRequested_) most = std::min(most, kQuitRetryMs);
     const int timeout = most == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(most, 0x7FFFFFFF));
     const bool came = WaitForEvents(timeout);

@@ -90,8 +90,10 @@ class SdlScreen {
     // the display may have raised of itself.
     void Restack();
     // The display's window of a window that shows, made hidden as what the window is to the desktop asks,
-    // told to the window manager and shown; false when the display would not make it.
-    bool Make(HWND window, Shown& shown, const RECT& rect, int width, int height);
+    // told to the window manager (its owner among the windows `kept`) and shown; false when the display
+    // would not make it.
+    bool Make(HWND window, Shown& shown, const RECT& rect, int width, int height,
+              const std::map<HWND, std::unique_ptr<Shown>>& kept);
     // What the window is to the desktop now: its kind as it was made, its owner's display window among
     // those `kept`, whether it runs modal.
     void Relate(HWND window, Shown& shown, const std::map<HWND, std::unique_ptr<Shown>>& kept);
@@ -150,6 +152,8 @@ class SdlScreen {
     std::map<HWND, uint32_t> focusGiven_;
     // Whether a window manager runs on the display, as last asked, and when.
     bool managed_ = false;
+    // Whether the last showing asked the server where a window is, and will again.
+    bool verifying_ = false;
     uint32_t managerAskedAt_ = 0;
     std::string desktopName_;
     ScreenDialogs dialogs_;

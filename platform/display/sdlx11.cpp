@@ -235,6 +235,18 @@ void Relate(void* connection, unsigned long window, const Relation& before, cons
     XFlush(display);
 }
 
+bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height) {
+    auto* display = static_cast<Display*>(connection);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (display == nullptr || window == 0 || XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XTranslateCoordinates(display, window, attributes.root, 0, 0, x, y, &child) == 0)
+        return false;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
 void Raise(void* connection, unsigned long window) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr || window == 0) return;

@@ -50,6 +50,9 @@ void Describe(void* connection, unsigned long window, const Relation& relation, 
               const std::string& className, bool activated);
 // The owner or the modality of a shown window changed.
 void Relate(void* connection, unsigned long window, const Relation& before, const Relation& now);
+// Where the server has the window on the screen and its size, asked of it: a window manager may have put
+// it elsewhere than it was asked to without a word. False when it cannot tell.
+bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height);
 // Raises the window over the others without asking that it take the focus.
 void Raise(void* connection, unsigned long window);
 
