@@ -530,10 +530,13 @@ void SdlScreen::Present() {
         }
         std::unique_ptr<Shown>& shown = kept[window];
         // A window whose owner is minimised hides with it, and shows again as it is restored, the same
-        // window to the desktop.
+        // window to the desktop; a window manager minimises and restores the windows it manages with their
+        // owners itself (shown again by the program, they would be new windows that ask for the person's
+        // attention).
         if (OwnerMinimised(window)) {
             if (shown == nullptr) {
                 kept.erase(window);
+            } else if (managed_ && shown->relation.kind != sdlx11::Kind::kPopup) {
             } else if (!shown->hiddenWithOwner) {
                 SDL_HideWindow(shown->window);
                 shown->hiddenWithOwner = true;
