@@ -196,10 +196,18 @@ TEST_P(StatusBarOnScreen, EachPanesSecondLineIsReadBelowItsFirst) {
     }
     ASSERT_TRUE(dialog) << "the Save dialog never showed";
     fixtures::XType(server.Connection(), "Caf\xE9");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Picture naming = Screen();
+    // The letter's key is one the keyboard's map was given for it, which the program hears of first: the
+    // name shows once the program has taken both, a busy machine's while later.
+    Picture naming;
+    bool named = false;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !named && std::chrono::steady_clock::now() < end && Running();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        naming = Screen();
+        named = Find(naming, *dialog, "Caf\xE9.vx", FW_NORMAL).has_value();
+    }
     WritePng(Name("save-cafe"), naming);
-    EXPECT_TRUE(Find(naming, *dialog, "Caf\xE9.vx", FW_NORMAL)) << "the file name does not show the 'é'";
+    EXPECT_TRUE(named) << "the file name does not show the 'é'";
     fixtures::XPressKeys(server.Connection(), {"Return"}, 50);
     const fs::path saved = home / "data" / "Caf\xC3\xA9.vx";
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
