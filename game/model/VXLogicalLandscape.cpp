@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/bus/Utils.h"
+#include "game/model/HexOccupants.h"
 
 namespace {
 
@@ -397,8 +398,9 @@ int16_t VXLogicalLandscape::AllHexsidesHaveFeature(int16_t hex, int16_t queryCod
 }
 
 int16_t VXLogicalLandscape::IsClosedHex(int16_t hex) const {
-    constexpr int16_t kImpassable = 20;
-    return AllHexsidesHaveFeature(hex, kImpassable) != 0 || HexHasTerrain(hex, kImpassable) != 0 ? 1 : 0;
+    const bool closed =
+        AllHexsidesHaveFeature(hex, model::kImpassable) != 0 || HexHasTerrain(hex, model::kImpassable) != 0;
+    return closed ? 1 : 0;
 }
 
 // On a hex of elevation 0 with an empty cell the tower takes entry 0, where the hidden code 10 was, and the
