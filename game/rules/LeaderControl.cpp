@@ -346,7 +346,7 @@ void VXLogicalLayer::HandleCombatDone() {
     Post(msg::AddBattleScars, scars);
     ReleaseCapture();
     if (showOverallResults != 0 && shell != nullptr) {
-        resultsDialog = shell->OpenOverallCombatResults(*this, combatResults);
+        shell->OpenOverallCombatResults(*this, combatResults);
     } else {
         Post(msg::DoneViewingCombatResults);
     }
@@ -360,7 +360,6 @@ void VXLogicalLayer::OnDoneViewingCombatResults() {
 void VXLogicalLayer::FinishViewingCombatResults() {
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
-    resultsDialog = nullptr;
     std::string text;
     if (combatResults.Count() != 0) {
         text = "viewing combat results";

@@ -315,7 +315,6 @@ void VXLogicalLayer::ResetBattle() {
     // A shock phase's end still waiting belongs to the closed battle.
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
-    resultsDialog = nullptr;
     MissileCapable::SetVolleyMode(0);
     VXUnit::SetBackwardMovement(0);
 }

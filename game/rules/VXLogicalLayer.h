@@ -440,8 +440,7 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     uint8_t visitorScriptChoice = 0;
     int16_t homeComputerLed = 0;
     int16_t visitorComputerLed = 0;
-    int16_t leadersInitialized = 0;      // 1 once "InitializeUnits" has subscribed the leaders
-    Component* resultsDialog = nullptr;  // not owned: the open overall results
+    int16_t leadersInitialized = 0;  // 1 once "InitializeUnits" has subscribed the leaders
 
     rules::BattleShell* shell = nullptr;  // not owned
     TurnControlMaker makeTurnControl;
