@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "framework/bus/Arrays.h"
@@ -143,6 +144,9 @@ class GameControl : public rules::TurnControl {
     void CountSynchronizedPlayer(const std::string& doing);
     void ApplyPlayerInfo(const PlyrInfo& info);
     void RemovePlayer(const std::string& player);
+    // The report of the player at another machine has reached this one, on its way to the count: he is
+    // no longer waited for in the running synchronisation, whether he stays or leaves.
+    void NoteReport(const std::string& player);
     // The current entry's owner has left: the player asks who takes the leader over. True when someone does.
     bool ReassignDepartedLeader();
     void UpdateMainCaption();
@@ -227,5 +231,7 @@ class GameControl : public rules::TurnControl {
     List<std::string> players;
     int16_t playerCount = 1;
     int16_t stillToReport = -1;
+    // The players at other machines whose reports of the running synchronisation have reached this one.
+    std::set<std::string> reported;
     Stage stage = Stage::None;
 };

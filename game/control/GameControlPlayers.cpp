@@ -57,6 +57,7 @@ void GameControl::CountSynchronizedPlayer(const std::string& doing) {
         return;
     }
     stillToReport = -1;
+    reported.clear();
     Post(msg::GameSynchronized);
 }
 
@@ -69,14 +70,21 @@ void GameControl::ApplyPlayerInfo(const PlyrInfo& info) {
     }
 }
 
+void GameControl::NoteReport(const std::string& player) {
+    reported.insert(player);
+}
+
 void GameControl::RemovePlayer(const std::string& player) {
     players.Remove(player);
     playerCount = players.Count();
+    // A player whose report was counted already is no longer waited for; one who had not reported is
+    // waited for no longer.
     bool everyoneReported = false;
-    if (stillToReport != -1) {
+    if (stillToReport != -1 && !reported.contains(player)) {
         --stillToReport;
         if (stillToReport <= 0) {
             stillToReport = -1;
+            reported.clear();
             everyoneReported = true;
         }
     }

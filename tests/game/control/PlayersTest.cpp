@@ -24,6 +24,12 @@ class Players : public testing::Test {
         battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Cyd", "Cyd  "));
     }
     void Report(const std::string& doing) { battle.input.Post(msg::SynchronizeGame, doing); }
+    void CaesarActs() {
+        StateSketch state;
+        state.done = {0, 1, 0, 0};
+        state.current = 1;
+        battle.Load(state);
+    }
 
     ControlBattle battle;
 };
@@ -101,10 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Caesar is acting; Ann and Cyd have reported and the machines wait for Bob, who leaves.
 TEST_F(Players, ADepartureThatLeavesNobodyToWaitForLetsTheGameGoOn) {
-    StateSketch state;
-    state.done = {0, 1, 0, 0};
-    state.current = 1;
-    battle.Load(state);
+    CaesarActs();
     Report("");
     Report("");
     battle.trace.lines.clear();
@@ -118,10 +121,7 @@ TEST_F(Players, ADepartureThatLeavesNobodyToWaitForLetsTheGameGoOn) {
 }
 
 TEST_F(Players, ADepartureOfAnotherPlayerWhileOthersMustStillReportWaitsForThem) {
-    StateSketch state;
-    state.done = {0, 1, 0, 0};
-    state.current = 1;
-    battle.Load(state);
+    CaesarActs();
     Report("");
     battle.trace.lines.clear();
 
@@ -130,6 +130,30 @@ TEST_F(Players, ADepartureOfAnotherPlayerWhileOthersMustStillReportWaitsForThem)
     EXPECT_EQ(battle.control.PlayersStillToReport(), 1);
     Report("");
     EXPECT_EQ(battle.trace.Only({"GameSynchronized"}), Lines{"GameSynchronized"});
+}
+
+// Ann (here) and Bob (from his machine) have reported; Cyd is still viewing the results when Bob leaves.
+// Bob's report counted already: the machines wait for Cyd, with the same count, and go on on his report.
+TEST_F(Players, ADepartedPlayerWhoHadReportedLeavesTheWaitAsItWas) {
+    CaesarActs();
+    Report("viewing combat results");
+    battle.control.NoteReport("Bob");
+    Report("viewing combat results");
+    battle.trace.lines.clear();
+
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    EXPECT_EQ(battle.trace.lines, Lines{"AddCommentary \\BBob has left the game.\\b"});
+    EXPECT_EQ(battle.control.PlayersStillToReport(), 1);
+    Report("viewing combat results");
+    EXPECT_EQ(battle.trace.Only({"GameSynchronized"}), Lines{"GameSynchronized"});
+    EXPECT_EQ(battle.control.PlayersStillToReport(), -1);
+
+    // The next round counts the two players left, Bob's report forgotten with the round it was in.
+    battle.trace.lines.clear();
+    Report("");
+    EXPECT_EQ(battle.control.PlayersStillToReport(), 1);
+    Report("");
+    EXPECT_EQ(battle.trace.lines, Lines{"GameSynchronized"});
 }
 
 TEST_F(Players, TheDepartureOfTheActingLeadersOwnerClearsTheArrowsAndGoesOn) {
