@@ -105,9 +105,10 @@ RECT CaptionBoxRect(const WindowRecord& record, LRESULT box);
 bool CaptionBoxEnabled(const WindowRecord& record, LRESULT box);
 
 // Mouse input at a screen point, as the pointing device reports it (WM_MOUSEMOVE and the button
-// messages with their MK_ key flags): goes to the window holding the capture, or else to the window
-// under the point after WM_NCHITTEST and WM_SETCURSOR, in client coordinates (or as the WM_NC form with
-// screen coordinates outside the client area). A press asks the window with WM_MOUSEACTIVATE (a child's
+// messages with the MK_ flags of the buttons held; those of Ctrl and Shift are set from the keys held as
+// of this input, the key input not yet taken counting): goes to the window holding the capture, or else to
+// the window under the point after WM_NCHITTEST and WM_SETCURSOR, in client coordinates (or as the WM_NC form
+// with screen coordinates outside the client area). A press asks the window with WM_MOUSEACTIVATE (a child's
 // default asks its parent first), then activates the top-level window unless told not to; a second press
 // of the same button within the double-click time and distance becomes a double click for classes with
 // CS_DBLCLKS. While the top-level window is disabled the press only brings up the window it waits for

@@ -18,6 +18,17 @@ using Lock = std::lock_guard<std::mutex>;
 // state's lock.
 bool altWithAnotherKey = false;
 
+// Whether a key is held as of the input last given: as the key messages taken left it, and then as the key
+// input not yet taken leaves it. Called under the state's lock.
+bool HeldAsOfInput(const UserState& s, int virtualKey) {
+    bool held = (s.keys[static_cast<std::size_t>(virtualKey)] & 0x80) != 0;
+    for (const MSG& pending : s.input)
+        if (pending.wParam == static_cast<WPARAM>(virtualKey) && pending.message >= WM_KEYDOWN &&
+            pending.message <= WM_SYSKEYUP && pending.message != WM_CHAR && pending.message != WM_SYSCHAR)
+            held = pending.message == WM_KEYDOWN || pending.message == WM_SYSKEYDOWN;
+    return held;
+}
+
 // The screen's whole area and the part windows may take.
 struct ScreenArea {
     RECT whole = platform::kHeadlessScreen;
@@ -379,6 +390,10 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys) {
         if (hit == HTCLIENT) {
             POINT origin = ClientOrigin(s, *record);
             point = POINT{screen.x - origin.x, screen.y - origin.y};
+            // The key flags tell the modifier keys held along with the buttons, as of this input.
+            keys &= ~static_cast<WPARAM>(MK_CONTROL | MK_SHIFT);
+            if (HeldAsOfInput(s, VK_CONTROL)) keys |= MK_CONTROL;
+            if (HeldAsOfInput(s, VK_SHIFT)) keys |= MK_SHIFT;
         } else {
             delivered = delivered - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
             keys = static_cast<WPARAM>(hit);
@@ -428,10 +443,7 @@ void SendKeyInput(int virtualKey, bool down) {
         Lock lock(s.mutex);
         HWND target = s.focus;
         // Alt is held if the last Alt input left it down: the input not yet taken counts.
-        bool alt = (s.keys[VK_MENU] & 0x80) != 0;
-        for (const MSG& pending : s.input)
-            if (pending.wParam == VK_MENU && pending.message != WM_CHAR)
-                alt = pending.message == WM_KEYDOWN || pending.message == WM_SYSKEYDOWN;
+        bool alt = HeldAsOfInput(s, VK_MENU);
         // Alt let go after another key was pressed with it comes as a plain key: only Alt pressed and let go
         // alone enters the menu bar.
         if (virtualKey == VK_MENU && down && !alt) altWithAnotherKey = false;

@@ -677,6 +677,51 @@ TEST_F(GeometryTest, KeysGoToTheFocusAndAltMakesThemSystemKeysButItsOwnAfterAnot
         << "Alt let go after another key comes as a plain key";
 }
 
+// The key flags of mouse messages tell Ctrl and Shift as they were held when the mouse input came, the key
+// input given before it and not yet taken counting, whatever flags the pointing device gave.
+TEST_F(GeometryTest, MouseMessagesCarryTheModifierKeysHeldAtTheirInput) {
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+    SetFocus(frame);
+    test.DispatchPending();
+    struct Case {
+        std::vector<int> held;
+        WPARAM given;
+        WPARAM delivered;
+    };
+    const Case cases[] = {
+        {{}, MK_LBUTTON, MK_LBUTTON},
+        {{VK_CONTROL}, MK_LBUTTON, MK_LBUTTON | MK_CONTROL},
+        {{VK_SHIFT}, MK_LBUTTON, MK_LBUTTON | MK_SHIFT},
+        {{VK_CONTROL, VK_SHIFT}, MK_LBUTTON | MK_RBUTTON, MK_LBUTTON | MK_RBUTTON | MK_CONTROL | MK_SHIFT},
+        {{}, MK_LBUTTON | MK_CONTROL | MK_SHIFT, MK_LBUTTON},
+    };
+    for (const Case& c : cases) {
+        Recorder::Log().clear();
+        for (int key : c.held) platform::SendKeyInput(key, true);
+        platform::SendMouseInput(WM_LBUTTONDOWN, POINT{100, 100}, c.given);
+        platform::SendMouseInput(WM_MOUSEMOVE, POINT{110, 100}, c.given);
+        for (int key : c.held) platform::SendKeyInput(key, false);
+        platform::SendMouseInput(WM_LBUTTONUP, POINT{110, 100}, c.given & ~static_cast<WPARAM>(MK_LBUTTON));
+        test.DispatchPending();
+        std::vector<WPARAM> keys;
+        for (const Received& r : Recorder::Log())
+            if (r.window == frame &&
+                (r.message == WM_LBUTTONDOWN || r.message == WM_MOUSEMOVE || r.message == WM_LBUTTONUP))
+                keys.push_back(r.wParam);
+        EXPECT_EQ((std::vector<WPARAM>{c.delivered, c.delivered, c.given & MK_RBUTTON}), keys)
+            << "held " << c.held.size() << " keys, given " << c.given;
+    }
+    // Outside the client area the flags are the hit-test code still.
+    test.PressKey(VK_CONTROL);
+    Recorder::Log().clear();
+    platform::SendMouseInput(WM_MOUSEMOVE, POINT{150, 10}, 0);
+    test.DispatchPending();
+    test.ReleaseKey(VK_CONTROL);
+    ASSERT_FALSE(Recorder::Log().empty());
+    EXPECT_EQ(static_cast<UINT>(WM_NCMOUSEMOVE), Recorder::Log().back().message);
+    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), Recorder::Log().back().wParam);
+}
+
 // A press on a frame disabled under a modal dialog brings that dialog to the top and activates it, whether
 // it is owned by the frame or by a window the frame owns; restored with its dialog open, the frame hands the
 // activation on to the dialog.
