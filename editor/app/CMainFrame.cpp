@@ -8,6 +8,7 @@
 #include "editor/dialogs/CAIPlanDlg.h"
 #include "editor/model/EditorTables.h"
 #include "editor/package/CPackage.h"
+#include "platform/core/codepage.h"
 #include "platform/display/controls.h"
 #include "platform/display/dropfiles.h"
 #include "platform/display/icons.h"
@@ -709,7 +710,9 @@ void CMainFrame::UpdateRecentFiles(HMENU popup) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        const std::string text = "&" + std::to_string(i + 1) + " " + app->GetRecentFile(i);
+        // The list holds the system's UTF-8 paths; a menu shows the windows' page.
+        const std::string text =
+            "&" + std::to_string(i + 1) + " " + platform::PageFromUtf8(app->GetRecentFile(i));
         InsertMenu(popup, static_cast<UINT>(at + i), MF_BYPOSITION | MF_STRING,
                    kFileRecentFirst + static_cast<UINT>(i), text.c_str());
     }

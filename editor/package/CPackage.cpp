@@ -7,6 +7,7 @@
 
 #include "editor/model/EditorFiles.h"
 #include "editor/package/PackageFile.h"
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -29,15 +30,25 @@ void ShowProgress(CProgressCtrl& progress, std::size_t done, std::size_t size) {
     progress.SetPos(static_cast<int>(done / scale));
 }
 
+// The dialog's texts are made of the system's UTF-8 file names and shown in the windows' page: a name is
+// read from the members, never back from a control, which holds it in the page.
+void Show(CPackage& dialog, int control, const std::string& text) {
+    dialog.SetDlgItemText(control, platform::PageFromUtf8(text));
+}
+
+int Ask(CPackage& dialog, const std::string& text, const char* caption, UINT type) {
+    return dialog.MessageBox(platform::PageFromUtf8(text), caption, type);
+}
+
 // The worker's first steps: the progress bar emptied and the status shown.
 void Begin(CPackage& dialog, const char* status) {
     dialog.Progress().SetRange(0, 100);
     dialog.Progress().SetPos(0);
-    dialog.SetDlgItemText(CPackage::kStatus, status);
+    Show(dialog, CPackage::kStatus, status);
 }
 
 UINT Fail(CPackage& dialog, const std::string& text, const char* caption) {
-    dialog.MessageBox(text, caption, MB_OK);
+    Ask(dialog, text, caption, MB_OK);
     return kFailed;
 }
 
@@ -66,18 +77,17 @@ void CPackage::SetFiles(const std::string& package, const std::string& scenario,
 }
 
 void CPackage::OnPaint() {
-    SetDlgItemText(kPackageName, packageFile_);
+    Show(*this, kPackageName, packageFile_);
     if (!mode_) return;
-    SetDlgItemText(kMapName, mapFile_);
-    SetDlgItemText(kScenarioName, scenarioFile_);
-    SetDlgItemText(kHomeAIName, homeAIFile_);
-    SetDlgItemText(kVisitorAIName, visitorAIFile_);
-    SetDlgItemText(kFolder, scenarioFolder_);
+    Show(*this, kMapName, mapFile_);
+    Show(*this, kScenarioName, scenarioFile_);
+    Show(*this, kHomeAIName, homeAIFile_);
+    Show(*this, kVisitorAIName, visitorAIFile_);
+    Show(*this, kFolder, scenarioFolder_);
 }
 
 BOOL CPackage::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The worker reads the names at once.
     OnPaint();
     if (mode_)
         StartPack();
@@ -113,17 +123,20 @@ void CPackage::OnCancel() {
 UINT CPackage::Pack(LPVOID param) {
     CPackage& dialog = *static_cast<CPackage*>(param);
     Begin(dialog, "Writing Header...");
-    const std::string package = dialog.GetDlgItemText(kPackageName);
-    const std::string folder = dialog.GetDlgItemText(kFolder);
+    const std::string& package = dialog.packageFile_;
+    const std::string& folder = dialog.scenarioFolder_;
+    // In the order of kEntryControls.
+    const std::string* const files[] = {&dialog.mapFile_, &dialog.scenarioFile_, &dialog.homeAIFile_,
+                                        &dialog.visitorAIFile_};
 
     std::vector<std::vector<uint8_t>> contents(std::size(kEntryControls));
     std::vector<editor::PackageEntry> entries;
     for (std::size_t i = 0; i < std::size(kEntryControls); ++i) {
-        const std::string name = dialog.GetDlgItemText(kEntryControls[i]);
+        const std::string& name = *files[i];
         // The package carries plain names; a bare name is the scenario folder's, not the current directory's.
         const std::size_t plain = AfterLastSeparator(name);
         const std::string source = plain == 0 && !folder.empty() ? folder + "\\" + name : name;
-        dialog.SetDlgItemText(kStatus, "Packing " + name);
+        Show(dialog, kStatus, "Packing " + name);
         if (!editor::ReadWholeFile(source, contents[i]))
             return Fail(dialog, "Aborting, Failed to open file: " + name, "Packager");
         const std::string entry = name.substr(plain);
@@ -146,7 +159,7 @@ UINT CPackage::Pack(LPVOID param) {
 UINT CPackage::Unpack(LPVOID param) {
     CPackage& dialog = *static_cast<CPackage*>(param);
     Begin(dialog, "Reading Header...");
-    const std::string package = dialog.GetDlgItemText(kPackageName);
+    const std::string& package = dialog.packageFile_;
     std::vector<uint8_t> bytes;
     if (!editor::ReadWholeFile(package, bytes))
         return Fail(dialog, "Aborting, Failed to open pack file.", "Packager");
@@ -154,7 +167,7 @@ UINT CPackage::Unpack(LPVOID param) {
     std::string error;
     if (!editor::ReadPackage(bytes, files, error)) return Fail(dialog, error, "Unpacker");
     for (std::size_t i = 0; i < files.size() && i < std::size(kEntryControls); ++i)
-        dialog.SetDlgItemText(kEntryControls[i], files[i].name);
+        Show(dialog, kEntryControls[i], files[i].name);
 
     // Every file is written aside first and takes its place only when all of them were written.
     const std::string folder = package.substr(0, AfterLastSeparator(package));
@@ -165,12 +178,12 @@ UINT CPackage::Unpack(LPVOID param) {
         return Fail(dialog, "Aborting, Failed to create file: " + name, "Unpacker");
     };
     for (const editor::PackedFile& file : files) {
-        dialog.SetDlgItemText(kStatus, "Unpacking " + file.name);
+        Show(dialog, kStatus, "Unpacking " + file.name);
         const std::string target = folder + file.name;
         std::error_code ignored;
         if (std::filesystem::exists(platform::MapPath(target), ignored) &&
-            dialog.MessageBox(file.name + " already exists, do you want to overwrite?", "Unpacker",
-                              MB_YESNO) == IDNO)
+            Ask(dialog, file.name + " already exists, do you want to overwrite?", "Unpacker", MB_YESNO) ==
+                IDNO)
             continue;
         const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(file.offset);
         const std::string temporary = editor::WriteTemporaryFile(

@@ -271,4 +271,70 @@ TEST_F(Packages, AFileThatCannotBeWrittenStopsTheUnpackingWithNothingLeftHalfDon
     EXPECT_TRUE(fs::is_directory(target_ / "test.map"));
 }
 
+// The system names files in UTF-8 and the dialog shows text in the windows' page: every name, status,
+// question and failure shows the page's letters (a letter the page lacks as '?'), while the files are
+// still read and written under their own names.
+TEST_F(Packages, NamesOutsideAsciiAreShownInTheWindowsPageAndTheFilesKeepTheirNames) {
+    const fs::path folder = root_ / "B\xC3\xA4taille_\xCE\xA9mega";
+    const std::string shownFolder = (root_ / "B\xE4taille_?mega").string();
+    fs::create_directories(folder);
+    for (const char* name : {"F\xC3\xBCrt.scn", "F\xC3\xBCrt.map", "F\xC3\xBCrt_H1.AI", "F\xC3\xBCrt_V1.AI"})
+        Put(folder / name, name);
+    const fs::path package = target_ / "\xC3\x89t\xC3\xA9.psf";
+    {
+        CPackage dialog;
+        dialog.SetFiles(package.string(), (folder / "F\xC3\xBCrt.scn").string(), "F\xC3\xBCrt.map",
+                        "F\xC3\xBCrt_H1.AI", "F\xC3\xBCrt_V1.AI");
+        dialog.SetMode(true);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_TRUE(platform_.MessageBoxes().empty());
+        EXPECT_EQ(dialog.GetDlgItemText(CPackage::kPackageName), (target_ / "\xC9t\xE9.psf").string());
+        EXPECT_EQ(dialog.GetDlgItemText(CPackage::kFolder), shownFolder);
+        EXPECT_EQ(dialog.GetDlgItemText(CPackage::kScenarioName), "F\xFCrt.scn");
+        EXPECT_EQ(dialog.GetDlgItemText(CPackage::kStatus), "Packing F\xFCrt_V1.AI");
+    }
+
+    // Unpacked where a folder stands in the map's place and a scenario of the same name is kept.
+    fs::create_directories(target_ / "F\xC3\xBCrt.map");
+    Put(target_ / "F\xC3\xBCrt.scn", "old");
+    platform_.ScriptMessageBox(IDYES);
+    platform_.ScriptMessageBox(IDNO);
+    platform_.ScriptMessageBox(IDOK);
+    CPackage dialog;
+    dialog.SetFiles(package.string(), "", "", "", "");
+    dialog.SetMode(false);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"F\xFCrt.map already exists, do you want to overwrite?",
+                                                 "F\xFCrt.scn already exists, do you want to overwrite?",
+                                                 "Aborting, Failed to create file: F\xFCrt.map"}));
+    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kPackageName), (target_ / "\xC9t\xE9.psf").string());
+    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kMapName), "F\xFCrt.map");
+    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kVisitorAIName), "F\xFCrt_V1.AI");
+    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kStatus), "Unpacking F\xFCrt_V1.AI");
+
+    fs::remove(target_ / "F\xC3\xBCrt.scn");
+    fs::remove(target_ / "F\xC3\xBCrt.map");
+    platform::TestPlatform clean;
+    Unpack(package);
+    EXPECT_TRUE(clean.MessageBoxes().empty());
+    for (const char* name : {"F\xC3\xBCrt.scn", "F\xC3\xBCrt.map", "F\xC3\xBCrt_H1.AI", "F\xC3\xBCrt_V1.AI"})
+        EXPECT_EQ(Contents(target_ / name), name);
+
+    // A damaged package's name is reported in the page too.
+    platform::TestPlatform damaged;
+    damaged.ScriptMessageBox(IDOK);
+    const std::string name = "..\\\xC3\xBC.scn";
+    Put(target_ / "bad.psf", FieldBytes()
+                                 .Byte(1)
+                                 .Byte(0)
+                                 .Long(0)
+                                 .Byte(static_cast<uint8_t>(name.size()))
+                                 .Raw(name)
+                                 .Long(0)
+                                 .Bytes());
+    Unpack(target_ / "bad.psf");
+    ASSERT_EQ(damaged.MessageBoxes().size(), 1u);
+    EXPECT_EQ(damaged.MessageBoxes()[0].text, "Aborting, Bad file name in pack file: ..\\\xFC.scn");
+}
+
 }  // namespace
