@@ -153,15 +153,29 @@ void CVxeditView::RebuildAll() {
     viewImage_.Resize(picture.GetSize());
     viewImage_.Copy(picture, 0, 0, picture.GetWidth(), picture.GetHeight(), 0, 0);
     DrawAllUnits();
+    DrawOutlines();
     SetScrollSizes(MM_TEXT, viewImage_.GetSize());
 }
 
 void CVxeditView::RedrawHex(int hex) {
     if (!map_->IsOnMap(hex)) return;
+    // The box is the map's picture again, whatever was drawn over it (an outline's dark pixels lie where
+    // the picture has its own), then the units and the outlines that reach into it.
     const POINT corner = BoxCorner(hex);
-    viewImage_.CopyTransparent(map_->GetPicture(), corner.x, corner.y, corner.x + kBoxWidth,
-                               corner.y + kBoxHeight, corner.x, corner.y);
+    viewImage_.Copy(map_->GetPicture(), corner.x, corner.y, corner.x + kBoxWidth, corner.y + kBoxHeight,
+                    corner.x, corner.y);
     DrawAllUnits();
+    DrawOutlines();
+}
+
+void CVxeditView::DrawOutline(int hex) {
+    if (Images() == nullptr || !map_->IsOnMap(hex)) return;
+    const POINT corner = BoxCorner(hex);
+    viewImage_.CopyTransparent(Images()->outline, 0, 0, 41, 77, corner.x, corner.y);
+}
+
+void CVxeditView::DrawOutlines() {
+    for (int hex : selection_) DrawOutline(hex);
 }
 
 void CVxeditView::DrawAllUnits() {
@@ -242,10 +256,7 @@ void CVxeditView::ToggleHexSelection(int hex, bool add) {
         RedrawHex(hex);
     } else {
         selection_.push_back(hex);
-        if (Images() != nullptr && map_->IsOnMap(hex)) {
-            const POINT corner = BoxCorner(hex);
-            viewImage_.CopyTransparent(Images()->outline, 0, 0, 41, 77, corner.x, corner.y);
-        }
+        DrawOutline(hex);
     }
 }
 

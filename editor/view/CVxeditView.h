@@ -68,6 +68,9 @@ class CVxeditView : public CScrollView {
     void RedrawHex(int hex);
     void DrawAllUnits();
     void DrawHexUnit(int hex);
+    // The selection's outline round the hex, and round every selected hex.
+    void DrawOutline(int hex);
+    void DrawOutlines();
     void ClearSelection();
     // The top-left corner of the hex's box in the view image.
     POINT BoxCorner(int hex) const;

@@ -385,6 +385,41 @@ TEST_F(View, UnitsAreDrawnAsTheirNationsPlateAndSymbolWithTheirFacingAndADoubleS
     CVxeditView::FreeImages();
 }
 
+// An outline taken off a hex leaves the map's picture as it was, even where the picture is as dark as the
+// outline's own pixels; the outlines of the hexes still selected stay whole, through any redrawing.
+TEST_F(View, TheSelectionsOutlinesLeaveNoTraceWhereTheSelectionMovesOn) {
+    InstallViewImages();
+    CVxeditView::LoadImages();
+    CDIB& picture = Map().GetPicture();
+    for (int y = 0; y < picture.GetHeight(); y += 2)
+        for (int x = 0; x < picture.GetWidth(); ++x) picture.SetPixel(x, y, uint16_t{0});
+    view.OnUpdate(nullptr, CScenario::kHintAll, nullptr);
+    const auto pixels = [](const CDIB& image) {
+        std::vector<uint16_t> all;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) all.push_back(image.GetPixel(x, y));
+        return all;
+    };
+    const int a = Hex(1, 1), b = Hex(1, 2), c = Hex(3, 3);
+    Click(a);
+    ASSERT_NE(pixels(picture), pixels(view.GetViewImage())) << "the outline shows";
+    Click(c);
+    Click(b, true);
+    Click(c, true);
+    Click(b, true);
+    EXPECT_EQ(pixels(picture), pixels(view.GetViewImage())) << "the selection moved on and was taken away";
+    // With a and its neighbour b selected, taking b off keeps a's outline, and a change of the whole map
+    // draws it again.
+    Click(a);
+    const std::vector<uint16_t> alone = pixels(view.GetViewImage());
+    Click(b, true);
+    Click(b, true);
+    EXPECT_EQ(alone, pixels(view.GetViewImage()));
+    view.OnUpdate(nullptr, CScenario::kHintAll, nullptr);
+    EXPECT_EQ(alone, pixels(view.GetViewImage()));
+    CVxeditView::FreeImages();
+}
+
 TEST_F(View, AWindowShowsTheWoodsAndTheAltitudesApartInTheViewsColours) {
     // The build's sheet, whose greens of the altitudes the twenty static colours would show as one.
     std::ofstream(InstallPath + "/vxedit/hexes.dib", std::ios::binary)
