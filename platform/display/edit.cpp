@@ -36,6 +36,9 @@ struct Edit : platform::WindowExtension {
     std::string text;
     std::size_t anchor = 0;  // the selection runs from the anchor to the caret
     std::size_t caret = 0;
+    // The caret at the place where a line wraps stands at the start of the later line, not at the end of
+    // the earlier one (after a move to that line's start).
+    bool leading = false;
     std::size_t limit = 30000;
     bool modified = false;
     bool focus = false;
@@ -44,6 +47,11 @@ struct Edit : platform::WindowExtension {
 
 bool Multi(HWND edit) {
     return (StyleOf(edit) & ES_MULTILINE) != 0;
+}
+
+// A multi-line box that does not scroll across wraps its lines at its width.
+bool Wraps(HWND edit) {
+    return Multi(edit) && (StyleOf(edit) & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
 }
 
 std::size_t SelStart(const Edit& e) {
@@ -74,6 +82,7 @@ std::size_t LineEnd(const std::string& text, const std::vector<std::size_t>& sta
 void Select(HWND edit, Edit& e, std::size_t anchor, std::size_t caret) {
     e.anchor = std::min(anchor, e.text.size());
     e.caret = std::min(caret, e.text.size());
+    e.leading = false;
     if (e.formats) e.formats->CaretMoved(e.caret);
     InvalidateRect(edit, nullptr, TRUE);
 }
@@ -110,6 +119,20 @@ struct Measuring {
 
 constexpr int kMargin = 2;
 
+// Where the line starting at `from` wraps before `to` in `width` pixels: after the last space that fits, or
+// where a word longer than the line no longer fits; spaces may run past the edge. `to` when all fits.
+std::size_t WrapPoint(HDC dc, const std::string& text, std::size_t from, std::size_t to, int width) {
+    std::size_t afterSpace = from;
+    for (std::size_t at = from; at < to; ++at) {
+        if (text[at] == ' ') {
+            afterSpace = at + 1;
+            continue;
+        }
+        if (at > from && Width(dc, text, from, at + 1) > width) return afterSpace > from ? afterSpace : at;
+    }
+    return to;
+}
+
 // The text as the control shows it, laid out in lines, and the lines in view.
 struct View {
     std::string shown;  // a password shows as stars
@@ -133,10 +156,20 @@ View ViewOf(HWND edit, Edit& e, HDC dc) {
         view.lines = e.layout.Lines(dc, e.text, *e.formats, FontOf(e), client.right - 2 * kMargin);
     } else {
         std::vector<std::size_t> starts = LineStarts(view.shown);
-        int height = LineHeight(dc);
-        for (std::size_t line = 0; line < starts.size(); ++line)
-            view.lines.push_back(LaidLine{starts[line], LineEnd(view.shown, starts, line),
-                                          static_cast<int>(line) * height, height, 0});
+        const int height = LineHeight(dc);
+        const bool wraps = Wraps(edit);
+        for (std::size_t line = 0; line < starts.size(); ++line) {
+            const std::size_t end = LineEnd(view.shown, starts, line);
+            std::size_t from = starts[line];
+            for (;;) {
+                const std::size_t cut =
+                    wraps ? WrapPoint(dc, view.shown, from, end, client.right - 2 * kMargin) : end;
+                const int top = static_cast<int>(view.lines.size()) * height;
+                view.lines.push_back(LaidLine{from, cut, top, height, 0});
+                if (cut >= end) break;
+                from = cut;
+            }
+        }
     }
     view.lastFirst = view.lines.size() - 1;
     int bottom = view.lines.back().top + view.lines.back().height;
@@ -155,6 +188,15 @@ View MeasuredView(HWND edit, Edit& e) {
 std::size_t LineShowing(const View& view, std::size_t at) {
     std::size_t line = 0;
     while (line + 1 < view.lines.size() && view.lines[line + 1].from <= at && view.lines[line].to < at)
+        ++line;
+    return line;
+}
+
+// The line the caret shows on.
+std::size_t CaretLine(const View& view, const Edit& e) {
+    std::size_t line = LineShowing(view, e.caret);
+    if (e.leading && line + 1 < view.lines.size() && view.lines[line].to == e.caret &&
+        view.lines[line + 1].from == e.caret)
         ++line;
     return line;
 }
@@ -185,8 +227,9 @@ std::size_t PositionIn(HDC dc, Edit& e, const View& view, const LaidLine& line, 
     return at;
 }
 
-// The text position nearest to a client point, through the lines in view.
-std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
+// The text position nearest to a client point, through the lines in view; `leading` tells whether it is
+// the start of a line that another wrapped into.
+std::size_t PositionAt(HWND edit, Edit& e, POINT point, bool* leading) {
     Measuring measuring(e);
     View view = ViewOf(edit, e, measuring.dc);
     std::size_t line = view.first;
@@ -195,7 +238,9 @@ std::size_t PositionAt(HWND edit, Edit& e, POINT point) {
         while (line + 1 < view.lines.size() && view.lines[line + 1].top <= y) ++line;
         while (line > 0 && y < view.lines[line].top) --line;
     }
-    return PositionIn(measuring.dc, e, view, view.lines[line], point.x - kMargin + e.left);
+    const std::size_t at = PositionIn(measuring.dc, e, view, view.lines[line], point.x - kMargin + e.left);
+    *leading = line > 0 && at == view.lines[line].from && view.lines[line - 1].to == at;
+    return at;
 }
 
 // A single line that scrolls across keeps its caret in view: past either edge, the text moves so that the
@@ -205,7 +250,7 @@ void KeepCaretAcross(HWND edit, Edit& e, HDC dc, const View& view, int width) {
         e.left = 0;
         return;
     }
-    const int x = OffsetIn(dc, e, view, view.lines[LineShowing(view, e.caret)], e.caret);
+    const int x = OffsetIn(dc, e, view, view.lines[CaretLine(view, e)], e.caret);
     width = std::max(1, width);
     if (x < e.left)
         e.left = std::max(0, x - width / 4);
@@ -216,7 +261,7 @@ void KeepCaretAcross(HWND edit, Edit& e, HDC dc, const View& view, int width) {
 // The caret, a bar as tall as its line, where the control has the focus and no selection.
 void DrawCaret(HDC dc, Edit& e, const View& view) {
     if (!e.focus || e.anchor != e.caret) return;
-    std::size_t line = LineShowing(view, e.caret);
+    std::size_t line = CaretLine(view, e);
     if (line < view.first) return;
     const LaidLine& shown = view.lines[line];
     int x = kMargin + OffsetIn(dc, e, view, shown, e.caret) - e.left;
@@ -307,7 +352,7 @@ void ShowFrom(HWND edit, Edit& e, std::size_t first) {
 // Scrolls the text so that the caret's line shows.
 void ScrollToCaret(HWND edit, Edit& e) {
     View view = MeasuredView(edit, e);
-    std::size_t line = LineShowing(view, e.caret);
+    std::size_t line = CaretLine(view, e);
     std::size_t first = std::min(view.first, line);
     while (first < line &&
            view.lines[line].top + view.lines[line].height - view.lines[first].top > view.height)
@@ -363,10 +408,29 @@ bool Replace(HWND edit, Edit& e, std::string insert) {
 }
 
 // A caret move by key, kept in view; Shift keeps the anchor.
-void Move(HWND edit, Edit& e, std::size_t to) {
+void Move(HWND edit, Edit& e, std::size_t to, bool leading = false) {
     bool extend = GetKeyState(VK_SHIFT) < 0;
     Select(edit, e, extend ? e.anchor : to, to);
+    e.leading = leading;
     if (Multi(edit)) ScrollToCaret(edit, e);
+}
+
+// Home, End, Up and Down in a multi-line box, along the lines shown: to the start or the end of the
+// caret's line, or to the place of the line above or below nearest the caret's.
+void MoveAlongLines(HWND edit, Edit& e, WPARAM key) {
+    Measuring measuring(e);
+    const View view = ViewOf(edit, e, measuring.dc);
+    const std::size_t line = CaretLine(view, e);
+    std::size_t target = line;
+    if (key == VK_UP && line > 0) --target;
+    if (key == VK_DOWN && line + 1 < view.lines.size()) ++target;
+    const LaidLine& to = view.lines[target];
+    std::size_t at = key == VK_HOME ? to.from : to.to;
+    if (key == VK_UP || key == VK_DOWN)
+        at =
+            PositionIn(measuring.dc, e, view, to, OffsetIn(measuring.dc, e, view, view.lines[line], e.caret));
+    // The end of a line that wraps is the start of the next, where the caret stays on the line it is on.
+    Move(edit, e, at, key != VK_END && target > 0 && at == to.from && view.lines[target - 1].to == at);
 }
 
 }  // namespace
@@ -457,9 +521,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: {
             e.bar.dragging = false;
             SetFocus(edit);
+            bool leading = false;
             std::size_t at = PositionAt(
-                edit, e, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+                edit, e, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))},
+                &leading);
             Select(edit, e, (wParam & MK_SHIFT) != 0 ? e.anchor : at, at);
+            e.leading = leading;
             SetCapture(edit);
             return 0;
         }
@@ -474,7 +541,10 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                 Scroll(edit, e, message == WM_MOUSEMOVE ? SB_THUMBTRACK : SB_THUMBPOSITION,
                        e.bar.DragTo(platform::controls::OwnBarParts(edit, range, false), range, point));
             } else if (message == WM_MOUSEMOVE) {
-                Select(edit, e, e.anchor, PositionAt(edit, e, point));
+                bool leading = false;
+                const std::size_t at = PositionAt(edit, e, point, &leading);
+                Select(edit, e, e.anchor, at);
+                e.leading = leading;
             }
             if (message == WM_LBUTTONUP) {
                 e.bar.dragging = false;
@@ -483,8 +553,6 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN: {
-            std::vector<std::size_t> starts = LineStarts(e.text);
-            std::size_t line = LineOf(starts, e.caret);
             switch (wParam) {
                 case VK_LEFT:
                     Move(edit, e,
@@ -501,20 +569,14 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                         std::min(e.text.size(), e.caret + (e.text.compare(e.caret, 2, "\r\n") == 0 ? 2 : 1)));
                     return 0;
                 case VK_HOME:
-                    Move(edit, e, Multi(edit) ? starts[line] : 0);
-                    return 0;
                 case VK_END:
-                    Move(edit, e, Multi(edit) ? LineEnd(e.text, starts, line) : e.text.size());
-                    return 0;
                 case VK_UP:
-                case VK_DOWN: {
-                    if (!Multi(edit)) return 0;
-                    std::size_t target =
-                        wParam == VK_UP ? (line > 0 ? line - 1 : 0) : std::min(line + 1, starts.size() - 1);
-                    std::size_t column = e.caret - starts[line];
-                    Move(edit, e, std::min(starts[target] + column, LineEnd(e.text, starts, target)));
+                case VK_DOWN:
+                    if (Multi(edit))
+                        MoveAlongLines(edit, e, wParam);
+                    else if (wParam == VK_HOME || wParam == VK_END)
+                        Move(edit, e, wParam == VK_HOME ? 0 : e.text.size());
                     return 0;
-                }
                 case VK_DELETE:
                     if (readOnly) return 0;
                     if (SelStart(e) == SelEnd(e) && e.caret < e.text.size())

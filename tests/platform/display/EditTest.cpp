@@ -82,10 +82,9 @@ std::vector<BYTE> ClientPixels(platform::TestPlatform& test, HWND control) {
     return pixels;
 }
 
-// The caret at `at` as the box draws it: the box of the pixels its focus changes (right is -1 when no
-// caret shows). The focus goes to the box's parent and back.
-RECT CaretAt(platform::TestPlatform& test, HWND box, std::size_t at) {
-    SendMessage(box, EM_SETSEL, at, at);
+// The caret as the box draws it: the box of the pixels its focus changes (right is -1 when no caret
+// shows). The focus goes to the box's parent and back.
+RECT DrawnCaret(platform::TestPlatform& test, HWND box) {
     SetFocus(GetParent(box));
     std::vector<BYTE> before = ClientPixels(test, box);
     SetFocus(box);
@@ -101,6 +100,12 @@ RECT CaretAt(platform::TestPlatform& test, HWND box, std::size_t at) {
                          std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
         }
     return drawn;
+}
+
+// The caret drawn at `at`.
+RECT CaretAt(platform::TestPlatform& test, HWND box, std::size_t at) {
+    SendMessage(box, EM_SETSEL, at, at);
+    return DrawnCaret(test, box);
 }
 
 class EditTest : public ::testing::Test {
@@ -577,6 +582,108 @@ TEST_F(ScrolledEditTest, AClickTakesTheCaretToTheCharacterDrawnThereThroughWraps
     platform::SendMouseInput(WM_LBUTTONUP, to, 0);
     test.DispatchPending();
     EXPECT_EQ((std::pair<LONG, LONG>{static_cast<LONG>(big), static_cast<LONG>(rout)}), selection());
+}
+
+// A description box as dialogs have it: lines wrapped at the box's width, scrolled down the text.
+class WrappingEditTest : public ScrolledEditTest {
+  protected:
+    HWND box = CreateWindow(
+        WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 10,
+        10, 120, 4 + 3 * platform::testing::SystemFontHeight(), window, nullptr, nullptr, nullptr);
+    const int row = platform::testing::SystemFontHeight();
+
+    void Key(int key) {
+        SendMessage(box, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        ClientPixels(test, box);
+    }
+    std::size_t Caret() {
+        DWORD at = 0;
+        SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&at), 0);
+        return at;
+    }
+};
+
+TEST_F(WrappingEditTest, ALongLineWrapsAtWordsAndTheCaretStaysInViewWhileTheTextKeepsItsOwnBreaks) {
+    SetFocus(box);
+    const std::string typed =
+        "Hold the ford and the bridge until the legions come up from the south, then fall back on the hill.";
+    for (char c : typed) SendMessage(box, WM_CHAR, static_cast<WPARAM>(c), 0);
+    SendMessage(box, WM_CHAR, '\r', 0);
+    for (char c : std::string("Rout")) SendMessage(box, WM_CHAR, static_cast<WPARAM>(c), 0);
+    EXPECT_EQ(typed + "\r\nRout", Text(box)) << "the wraps are the box's, not the text's";
+    EXPECT_GT(GetScrollPos(box, SB_VERT), 3) << "scrolled down to the caret";
+    const RECT caret = DrawnCaret(test, box);
+    RECT client{};
+    GetClientRect(box, &client);
+    EXPECT_GE(caret.left, 2);
+    EXPECT_LE(caret.right, client.right);
+    EXPECT_LE(caret.bottom, client.bottom);
+    EXPECT_GE(caret.top, row) << "the last line shows at the foot of the box";
+    // Every line of the paragraph starts a word and shows whole: its end is found by End.
+    SendMessage(box, EM_SETSEL, 0, 0);
+    std::size_t start = 0;
+    for (int line = 0; line < 20 && start < typed.size(); ++line) {
+        Key(VK_END);
+        const std::size_t end = Caret();
+        ASSERT_GT(end, start);
+        EXPECT_TRUE(end == typed.size() || typed[end - 1] == ' ') << typed.substr(start, end - start);
+        EXPECT_LE(DrawnCaret(test, box).right, client.right) << typed.substr(start, end - start);
+        Key(VK_DOWN);
+        Key(VK_HOME);
+        start = Caret();
+    }
+    EXPECT_EQ(typed.size() + 2, start) << "the line after the paragraph's";
+}
+
+TEST_F(WrappingEditTest, ArrowsHomeEndAndClicksGoAlongTheWrappedLines) {
+    SetWindowText(box, "aaaa bbbb cccc dddd eeee ffff gggg hhhh");
+    SetFocus(box);
+    Key(VK_DOWN);
+    const std::size_t second = Caret();
+    ASSERT_GT(second, 0u);
+    EXPECT_EQ(' ', Text(box)[second - 1]);
+    // Down from the start of a wrapped line stands at the start of the next one, drawn there.
+    RECT drawn = DrawnCaret(test, box);
+    EXPECT_EQ(2, drawn.left);
+    EXPECT_EQ(2 + row, drawn.top);
+    Key(VK_DOWN);
+    const std::size_t third = Caret();
+    EXPECT_GT(third, second) << "Down goes on past a wrap";
+    EXPECT_EQ(2 + 2 * row, DrawnCaret(test, box).top);
+    Key(VK_RIGHT);
+    Key(VK_HOME);
+    EXPECT_EQ(third, Caret());
+    Key(VK_UP);
+    EXPECT_EQ(second, Caret());
+    Key(VK_UP);
+    EXPECT_EQ(0u, Caret());
+    // End stays on its line, at the place where it wraps.
+    Key(VK_END);
+    EXPECT_EQ(second, Caret());
+    drawn = DrawnCaret(test, box);
+    EXPECT_EQ(2, drawn.top);
+    EXPECT_GT(drawn.left, 2);
+    // A click at the left of the second line takes the caret to its start.
+    Click(box, 3, 2 + row + row / 2);
+    EXPECT_EQ(second, Caret());
+    EXPECT_EQ(2 + row, DrawnCaret(test, box).top);
+}
+
+TEST_F(WrappingEditTest, AClickWithShiftHeldExtendsTheSelection) {
+    SetWindowText(box, "Hold the ford");
+    Click(box, 3, 4);
+    platform::SendKeyInput(VK_SHIFT, true);
+    Click(box, 100, 4);
+    platform::SendKeyInput(VK_SHIFT, false);
+    test.DispatchPending();
+    DWORD start = 1, end = 0;
+    SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(0u, start);
+    EXPECT_GT(end, 6u);
+    // Without Shift a click starts afresh.
+    Click(box, 100, 4);
+    SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
 }
 
 TEST_F(EditTest, ALineIsAsTallAsWhatStaysOnItWhenALargeWordWrapsAway) {
