@@ -3,8 +3,11 @@
 
 #include <ft2build.h>
 
+#include "platform/core/codepage.h"
 #include "tools/common/TextLines.h"
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +22,7 @@ namespace {
 constexpr uint8_t kSolid = 160;      // coverage from which a pixel is the glyph's colour
 constexpr uint8_t kEdge = 48;        // coverage from which an edged glyph's pixel is a shadow pixel
 constexpr uint8_t kChiselled = 128;  // coverage from which a chiselled glyph's pixel is its face
+constexpr int kNoSign = 3;           // the width of a code the page leaves empty, as of a missing glyph
 
 struct Range {
     int first, last;
@@ -30,7 +34,9 @@ bool GroupRange(const std::string& group, Range& range) {
     else if (group == "Numeric")
         range = {48, 57};
     else if (group == "Alphanumeric")
-        range = {33, 126};
+        range = {33, 255};
+    else if (group == "Signs")
+        range = {32, 255};
     else
         return false;
     return true;
@@ -44,12 +50,6 @@ struct Library {
         if (handle != nullptr) FT_Done_FreeType(handle);
     }
 };
-
-// Coverage of the rendered glyph at (x, y), 0 outside it.
-uint8_t Coverage(const FT_Bitmap& bitmap, int x, int y) {
-    if (x < 0 || y < 0 || x >= static_cast<int>(bitmap.width) || y >= static_cast<int>(bitmap.rows)) return 0;
-    return bitmap.buffer[y * bitmap.pitch + x];
-}
 
 void SetPixel(vximageset::Picture& picture, int x, int y, vximageset::Colour colour, uint8_t alpha) {
     uint8_t* pixel =
@@ -138,6 +138,190 @@ bool ReadFontList(const std::string& text, std::vector<FontSpec>& fonts, std::st
     return true;
 }
 
+namespace {
+
+// An outline of FreeType's that frees itself.
+struct OwnedOutline {
+    FT_Library library = nullptr;
+    FT_Outline outline{};
+    OwnedOutline(FT_Library owner, int points, int contours) : library(owner) {
+        if (FT_Outline_New(library, static_cast<FT_UInt>(points), contours, &outline) != 0) library = nullptr;
+    }
+    OwnedOutline(const OwnedOutline&) = delete;
+    OwnedOutline& operator=(const OwnedOutline&) = delete;
+    ~OwnedOutline() {
+        if (library != nullptr) FT_Outline_Done(library, &outline);
+    }
+};
+
+// The pixel grid a glyph is drawn on: `width` x `rows` pixels whose top-left corner is (left, top) in whole
+// pixels of the glyph's own space (y up).
+struct Grid {
+    int left = 0, top = 0, width = 0, rows = 0;
+};
+
+// Coverage of the contours `contours` of `outline` on the grid, `scale` pixels to one of the grid's, top row
+// first.
+std::vector<uint8_t> Cover(FT_Library library, const FT_Outline& outline, const std::vector<int>& contours,
+                           const Grid& grid, int scale) {
+    int points = 0;
+    for (int k : contours) points += outline.contours[k] - (k == 0 ? -1 : outline.contours[k - 1]);
+    const int width = grid.width * scale, rows = grid.rows * scale;
+    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
+    OwnedOutline part(library, points, static_cast<int>(contours.size()));
+    if (part.library == nullptr || coverage.empty()) return coverage;
+    int at = 0, index = 0;
+    for (int k : contours) {
+        const int first = k == 0 ? 0 : outline.contours[k - 1] + 1;
+        for (int p = first; p <= outline.contours[k]; ++p, ++at) {
+            part.outline.points[at] = outline.points[p];
+            part.outline.tags[at] = outline.tags[p];
+        }
+        part.outline.contours[index++] = static_cast<short>(at - 1);
+    }
+    part.outline.flags = (outline.flags & ~FT_OUTLINE_OWNER) | FT_OUTLINE_OWNER;
+    const FT_Matrix enlarge{scale * 0x10000, 0, 0, scale * 0x10000};
+    FT_Outline_Transform(&part.outline, &enlarge);
+    FT_Outline_Translate(&part.outline, -grid.left * 64 * scale, -(grid.top - grid.rows) * 64 * scale);
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.width = static_cast<unsigned>(width);
+    bitmap.rows = static_cast<unsigned>(rows);
+    bitmap.pitch = width;
+    bitmap.buffer = coverage.data();
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    bitmap.num_grays = 256;
+    FT_Outline_Get_Bitmap(library, &part.outline, &bitmap);
+    return coverage;
+}
+
+// The pieces of half coverage or more in `coverage` (`width` wide), pixels side by side or corner to corner
+// making one piece: each pixel's piece from 0, or -1.
+std::vector<int> Pieces(const std::vector<uint8_t>& coverage, int width) {
+    const int rows = width == 0 ? 0 : static_cast<int>(coverage.size()) / width;
+    std::vector<int> piece(coverage.size(), -1);
+    int pieces = 0;
+    for (size_t start = 0; start < coverage.size(); ++start) {
+        if (coverage[start] < 128 || piece[start] >= 0) continue;
+        std::vector<size_t> open{start};
+        piece[start] = pieces;
+        while (!open.empty()) {
+            const int x = static_cast<int>(open.back()) % width, y = static_cast<int>(open.back()) / width;
+            open.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    const size_t at = static_cast<size_t>(ny * width + nx);
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= rows || coverage[at] < 128 || piece[at] >= 0)
+                        continue;
+                    piece[at] = pieces;
+                    open.push_back(at);
+                }
+        }
+        ++pieces;
+    }
+    return piece;
+}
+
+// The glyph's parts, drawn at eight times the size: the pieces of the whole glyph, each with the contours
+// that bound it (a hole's contour with the one around it, a letter inside a ring apart from the ring).
+std::vector<std::vector<int>> Parts(FT_Library library, const FT_Outline& outline, const Grid& grid) {
+    constexpr int kFine = 8;
+    const int width = grid.width * kFine, rows = grid.rows * kFine;
+    std::vector<int> all(static_cast<size_t>(outline.n_contours));
+    for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
+    const std::vector<int> piece = Pieces(Cover(library, outline, all, grid, kFine), width);
+    std::vector<std::vector<int>> parts;
+    std::vector<int> partOfPiece;
+    for (int k : all) {
+        // The pieces beside the contour's own line: the covered pixels next to its edge.
+        const std::vector<uint8_t> alone = Cover(library, outline, {k}, grid, kFine);
+        const auto inside = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < width && y < rows &&
+                   alone[static_cast<size_t>(y * width + x)] >= 128;
+        };
+        std::vector<int> votes;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (!inside(x, y) ||
+                    (inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1)))
+                    continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= rows) continue;
+                        const int p = piece[static_cast<size_t>(ny * width + nx)];
+                        if (p < 0) continue;
+                        if (static_cast<size_t>(p) >= votes.size())
+                            votes.resize(static_cast<size_t>(p) + 1, 0);
+                        ++votes[static_cast<size_t>(p)];
+                    }
+            }
+        const int chosen =
+            votes.empty() ? -1
+                          : static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+        if (chosen >= 0 && static_cast<size_t>(chosen) >= partOfPiece.size())
+            partOfPiece.resize(static_cast<size_t>(chosen) + 1, -1);
+        if (chosen < 0 || partOfPiece[static_cast<size_t>(chosen)] < 0) {
+            if (chosen >= 0) partOfPiece[static_cast<size_t>(chosen)] = static_cast<int>(parts.size());
+            parts.emplace_back();
+        }
+        parts[static_cast<size_t>(chosen < 0 ? static_cast<int>(parts.size()) - 1
+                                             : partOfPiece[static_cast<size_t>(chosen)])]
+            .push_back(k);
+    }
+    return parts;
+}
+
+// A drawn pixel of a glyph: the part it belongs to and how strongly (its part's coverage; 0 for a
+// chiselled glyph's shadow), or no part.
+struct Ink {
+    int part = -1;
+    int strength = 0;
+};
+
+// The pieces of the part's pixels, side by side or corner to corner making one.
+int PiecesOfPart(const std::vector<Ink>& ink, int width, int part) {
+    std::vector<uint8_t> mask(ink.size(), 0);
+    for (size_t k = 0; k < ink.size(); ++k) mask[k] = ink[k].part == part ? 255 : 0;
+    const std::vector<int> piece = Pieces(mask, width);
+    return piece.empty() ? 0 : *std::max_element(piece.begin(), piece.end()) + 1;
+}
+
+// Takes away, of every two pixels of different parts that lie side by side or corner to corner, one, until
+// no two parts meet: the one whose part stays whole without it, else the weaker.
+void KeepPartsApart(std::vector<Ink>& ink, int width, int rows) {
+    const auto costs = [&](size_t at) {
+        const Ink kept = ink[at];
+        const int before = PiecesOfPart(ink, width, kept.part);
+        ink[at] = Ink{};
+        const bool breaks = PiecesOfPart(ink, width, kept.part) != before;
+        ink[at] = kept;
+        return breaks;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x) {
+                const size_t here = static_cast<size_t>(y * width + x);
+                for (int dy = -1; dy <= 1 && ink[here].part >= 0; ++dy)
+                    for (int dx = -1; dx <= 1 && ink[here].part >= 0; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= rows) continue;
+                        const size_t there = static_cast<size_t>(ny * width + nx);
+                        if (ink[there].part < 0 || ink[there].part == ink[here].part) continue;
+                        const bool hereBreaks = costs(here), thereBreaks = costs(there);
+                        const bool dropThere =
+                            hereBreaks != thereBreaks ? hereBreaks : ink[there].strength < ink[here].strength;
+                        ink[dropThere ? there : here] = Ink{};
+                        changed = true;
+                    }
+            }
+    }
+}
+
+}  // namespace
+
 bool RenderFont(const FontSpec& font, const std::string& fontFolder, vximageset::Manifest& manifest,
                 std::vector<std::vector<vximageset::Picture>>& pictures, std::string& error) {
     Library library;
@@ -158,43 +342,92 @@ bool RenderFont(const FontSpec& font, const std::string& fontFolder, vximageset:
         manifest.groups.push_back({group, {}});
         pictures.emplace_back();
         for (int code = range.first; code <= range.last; ++code) {
-            if (FT_Load_Char(library.face, static_cast<FT_ULong>(code),
-                             FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+            vximageset::Picture picture;
+            const char32_t character = platform::PageCharacter(static_cast<unsigned char>(code));
+            // A byte the page leaves empty, and the delete code, draw nothing and move the pen as a
+            // character without a glyph does.
+            if (character == 0 || code == 127) {
+                picture.width = kNoSign;
+                picture.height = 1;
+                picture.rgba.assign(static_cast<size_t>(kNoSign) * 4, 0);
+                manifest.groups.back().items.push_back({std::to_string(code), "", 3, 0, 0});
+                pictures.back().push_back(std::move(picture));
+                continue;
+            }
+            if (FT_Load_Char(library.face, character, FT_LOAD_TARGET_LIGHT) != 0 ||
+                library.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
                 error = path + ": no glyph for code " + std::to_string(code);
                 return false;
             }
             const FT_GlyphSlot slot = library.face->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const int left = std::max(slot->bitmap_left, 0);
-            const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-            const int rows = std::max(static_cast<int>(bitmap.rows), 1);
+            const FT_Outline& outline = slot->outline;
+            FT_BBox box;
+            FT_Outline_Get_CBox(&outline, &box);
+            const bool blank = outline.n_contours == 0;
+            Grid grid;
+            if (!blank) {
+                grid.left = static_cast<int>(box.xMin >> 6);
+                grid.top = static_cast<int>((box.yMax + 63) >> 6);
+                grid.width = static_cast<int>((box.xMax + 63) >> 6) - grid.left;
+                grid.rows = grid.top - static_cast<int>(box.yMin >> 6);
+            }
+            // Each part's coverage; a pixel belongs to the part that covers it most.
+            const std::vector<std::vector<int>> parts =
+                blank ? std::vector<std::vector<int>>{} : Parts(library.handle, outline, grid);
+            std::vector<std::vector<uint8_t>> covers;
+            for (const std::vector<int>& part : parts)
+                covers.push_back(Cover(library.handle, outline, part, grid, 1));
+            const size_t cells = static_cast<size_t>(grid.width) * static_cast<size_t>(grid.rows);
+            std::vector<int> total(cells, 0);
+            std::vector<Ink> owner(cells);
+            for (size_t p = 0; p < covers.size(); ++p)
+                for (size_t k = 0; k < cells; ++k) {
+                    total[k] += covers[p][k];
+                    if (covers[p][k] > owner[k].strength) owner[k] = Ink{static_cast<int>(p), covers[p][k]};
+                }
             // A faint glyph (a dot, a comma) has its strongest pixels solid.
-            uint8_t peak = 0;
-            for (int y = 0; y < static_cast<int>(bitmap.rows); ++y)
-                for (int x = 0; x < static_cast<int>(bitmap.width); ++x)
-                    peak = std::max(peak, Coverage(bitmap, x, y));
-            const uint8_t solid = std::max<uint8_t>(std::min(chiseled ? kChiselled : kSolid, peak), 1);
-            vximageset::Picture picture;
-            picture.width = std::max({advance, left + static_cast<int>(bitmap.width), 1}) + extra;
-            picture.height = rows + extra;
-            picture.rgba.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4,
-                                0);
-            for (int y = 0; y < picture.height; ++y)
-                for (int x = 0; x < picture.width; ++x) {
-                    const uint8_t coverage = Coverage(bitmap, x - left, y);
-                    if (chiseled) {
-                        if (coverage >= solid)
-                            SetPixel(picture, x, y, font.colour, 255);
-                        else if (Coverage(bitmap, x - left - 1, y - 1) >= solid)
-                            SetPixel(picture, x, y, vximageset::Colour{}, 128);
-                    } else if (coverage >= solid) {
-                        SetPixel(picture, x, y, font.colour, 255);
-                    } else if (coverage >= kEdge) {
-                        SetPixel(picture, x, y, vximageset::Colour{}, 128);
+            int peak = 0;
+            for (int& t : total) peak = std::max(peak, t = std::min(t, 255));
+            const int solid = std::max(std::min<int>(chiseled ? kChiselled : kSolid, peak), 1);
+            const int left = std::max(grid.left, 0);
+            const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            picture.width = std::max({advance, left + grid.width, 1}) + extra;
+            picture.height = std::max(grid.rows, 1) + extra;
+            // The glyph's pixels on the picture: its face, and its edge or its shadow.
+            const int width = picture.width, rows = picture.height;
+            std::vector<Ink> face(static_cast<size_t>(width) * static_cast<size_t>(rows));
+            std::vector<bool> isFace(face.size(), false);
+            for (int y = 0; y < grid.rows; ++y)
+                for (int x = 0; x < grid.width; ++x) {
+                    const size_t k = static_cast<size_t>(y * grid.width + x);
+                    const size_t at = static_cast<size_t>(y * width + x + left);
+                    if (total[k] >= solid || (!chiseled && total[k] >= kEdge)) face[at] = owner[k];
+                    isFace[at] = total[k] >= solid;
+                }
+            KeepPartsApart(face, width, rows);
+            std::vector<Ink> ink = face;
+            if (chiseled) {
+                // The shadow below and right of the face, where it meets no other part.
+                for (int y = rows - 1; y >= 1; --y)
+                    for (int x = width - 1; x >= 1; --x) {
+                        const Ink& caster = face[static_cast<size_t>((y - 1) * width + x - 1)];
+                        Ink& at = ink[static_cast<size_t>(y * width + x)];
+                        if (at.part < 0 && caster.part >= 0) at = Ink{caster.part, 0};
                     }
+                KeepPartsApart(ink, width, rows);
+            }
+            picture.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(rows) * 4, 0);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t at = static_cast<size_t>(y * width + x);
+                    if (ink[at].part < 0) continue;
+                    if (face[at].part >= 0 && isFace[at])
+                        SetPixel(picture, x, y, font.colour, 255);
+                    else
+                        SetPixel(picture, x, y, vximageset::Colour{}, 128);
                 }
             manifest.groups.back().items.push_back(
-                {std::to_string(code), "", 3, 0, static_cast<int16_t>(slot->bitmap_top)});
+                {std::to_string(code), "", 3, 0, static_cast<int16_t>(blank ? 0 : grid.top)});
             pictures.back().push_back(std::move(picture));
         }
     }

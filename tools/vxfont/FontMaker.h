@@ -24,14 +24,17 @@ struct FontSpec {
 //   file <container file name>
 //   face <font file name>
 //   size <pixels, 6 to 96>
-//   groups <Alpha | Numeric | Alphanumeric>...
+//   groups <Alpha | Numeric | Alphanumeric | Signs>...
 //   colour <red> <green> <blue>
 //   style <edged | chiseled>
 //   end
 bool ReadFontList(const std::string& text, std::vector<FontSpec>& fonts, std::string& error);
 
 // The manifest and pictures of the font's container: "Alpha" holds codes 65 to 122, "Numeric" 48 to 57,
-// "Alphanumeric" 33 to 126, each item named by its code.
+// "Alphanumeric" 33 to 255 and "Signs" 32 to 255, each item named by its code, a code of the dialogs' page
+// drawn as the character the page gives it (a code the page leaves empty, and 127, as a 3-pixel gap). Parts
+// of a glyph that lie apart in its outline (the dot of an i, the accent over a letter) stay apart in its
+// pixels, its soft edges and shadow included.
 bool RenderFont(const FontSpec& font, const std::string& fontFolder, vximageset::Manifest& manifest,
                 std::vector<std::vector<vximageset::Picture>>& pictures, std::string& error);
 

@@ -1,14 +1,19 @@
-// The bitmap-font maker: the font list and its errors, and glyphs rendered from a DejaVu face with their
-// hot spots on the baseline, read back through the fonts the game draws with.
+// The bitmap-font maker: the font list and its errors, glyphs rendered from a DejaVu face with their hot
+// spots on the baseline, and every glyph of the game's fonts with its parts apart, as in the face's outline.
+#include <ft2build.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/codepage.h"
 #include "tests/fixtures/CaseNames.h"
+#include "tools/common/WholeFile.h"
 #include "tools/vxfont/FontMaker.h"
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -78,7 +83,7 @@ TEST(FontMaker, RendersEveryCodeWithItsHotSpotOnTheBaseline) {
     ASSERT_TRUE(vxfont::RenderFont(fonts[0], VX_FONT_DIR, manifest, pictures, error)) << error;
     EXPECT_EQ(manifest.container, "MS Sans Serif 2");
     ASSERT_EQ(manifest.groups.size(), 1u);
-    ASSERT_EQ(manifest.groups[0].items.size(), 94u);
+    ASSERT_EQ(manifest.groups[0].items.size(), 223u);
     const auto& items = manifest.groups[0].items;
     auto glyph = [&](char c) { return static_cast<size_t>(c - 33); };
     EXPECT_EQ(items[glyph('M')].name, "77");
@@ -95,10 +100,122 @@ TEST(FontMaker, RendersEveryCodeWithItsHotSpotOnTheBaseline) {
         const auto& rgba = pictures[0][k].rgba;
         bool solid = false;
         for (size_t at = 3; at < rgba.size(); at += 4) solid = solid || rgba[at] == 255;
-        EXPECT_TRUE(solid) << "code " << items[k].name << " has no solid pixel";
+        // The no-break space draws nothing; so do the codes the page leaves empty, 3 pixels wide.
+        const int code = static_cast<int>(k) + 33;
+        const bool sign =
+            code != 127 && code != 0xA0 && platform::PageCharacter(static_cast<uint8_t>(code)) != 0;
+        EXPECT_EQ(solid, sign) << "code " << items[k].name;
+        if (!sign && code != 0xA0) EXPECT_EQ(pictures[0][k].width, 3) << "code " << items[k].name;
     }
     // Wider letters are wider.
     EXPECT_GT(pictures[0][glyph('W')].width, pictures[0][glyph('i')].width);
+}
+
+// The pieces of a picture `width` x `rows` whose pixels `drawn` tells: drawn pixels side by side or corner to
+// corner make one piece.
+int Pieces(int width, int rows, const std::function<bool(int, int)>& drawn) {
+    std::vector<bool> seen(static_cast<size_t>(width * rows), false);
+    int pieces = 0;
+    for (int y0 = 0; y0 < rows; ++y0)
+        for (int x0 = 0; x0 < width; ++x0) {
+            if (seen[static_cast<size_t>(y0 * width + x0)] || !drawn(x0, y0)) continue;
+            ++pieces;
+            std::vector<std::pair<int, int>> open{{x0, y0}};
+            seen[static_cast<size_t>(y0 * width + x0)] = true;
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= rows) continue;
+                        const size_t at = static_cast<size_t>(ny * width + nx);
+                        if (seen[at] || !drawn(nx, ny)) continue;
+                        seen[at] = true;
+                        open.emplace_back(nx, ny);
+                    }
+            }
+        }
+    return pieces;
+}
+
+// The parts of the character in the face's outline drawn large: the pieces of its pixels of half coverage.
+int OutlineParts(FT_Face face, char32_t character) {
+    if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return -1;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    return Pieces(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows),
+                  [&](int x, int y) { return bitmap.buffer[y * bitmap.pitch + x] >= 128; });
+}
+
+// Every glyph of every font the game is given (the dialogs' with its soft edges, the titles' with their
+// shadows) keeps its parts apart as the face's outline at 96 pixels has them: the dot of i and j, the parts
+// of ! ? : ; % and the quotes, the accents over every accented letter of the page. A soft edge pixel filled
+// the row between the dot and the stem of i, which then read as l, all the more as text is drawn over
+// itself, darkening its edges.
+TEST(FontMaker, EveryGlyphOfEveryFontKeepsItsPartsApart) {
+    std::string list, error;
+    ASSERT_TRUE(tools::ReadWholeFile(VX_FONT_LIST, list));
+    std::vector<vxfont::FontSpec> fonts;
+    ASSERT_TRUE(vxfont::ReadFontList(list, fonts, error)) << error;
+    ASSERT_GE(fonts.size(), 2u);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::vector<std::string> faults;
+    int glyphs = 0;
+    for (const vxfont::FontSpec& font : fonts) {
+        vximageset::Manifest manifest;
+        std::vector<std::vector<vximageset::Picture>> pictures;
+        ASSERT_TRUE(vxfont::RenderFont(font, VX_FONT_DIR, manifest, pictures, error)) << error;
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, (std::string(VX_FONT_DIR) + "/" + font.face).c_str(), 0, &face), 0);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 96), 0);
+        for (size_t g = 0; g < manifest.groups.size(); ++g)
+            for (size_t k = 0; k < manifest.groups[g].items.size(); ++k) {
+                const int code = std::stoi(manifest.groups[g].items[k].name);
+                const char32_t character = platform::PageCharacter(static_cast<uint8_t>(code));
+                if (character == 0 || code == 127) continue;
+                const vximageset::Picture& picture = pictures[g][k];
+                const int made = Pieces(picture.width, picture.height, [&](int x, int y) {
+                    return picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)] != 0;
+                });
+                const int outline = OutlineParts(face, character);
+                ++glyphs;
+                if (made != outline)
+                    faults.push_back(font.name + " code " + std::to_string(code) + ": " +
+                                     std::to_string(made) + " pieces, the outline " +
+                                     std::to_string(outline));
+            }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    EXPECT_GT(glyphs, 400);
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+}
+
+// Each font holds every printable sign of the dialogs' page: the dialogs' font each from code 33 (it draws
+// a space as a gap of its own), a font drawn through its letters, digits and signs the space too. The
+// titles' font held letters and digits alone, so a title lost its spaces.
+TEST(FontMaker, EveryFontHoldsThePagesPrintableSigns) {
+    std::string list, error;
+    ASSERT_TRUE(tools::ReadWholeFile(VX_FONT_LIST, list));
+    std::vector<vxfont::FontSpec> fonts;
+    ASSERT_TRUE(vxfont::ReadFontList(list, fonts, error)) << error;
+    for (const vxfont::FontSpec& font : fonts) {
+        vximageset::Manifest manifest;
+        std::vector<std::vector<vximageset::Picture>> pictures;
+        ASSERT_TRUE(vxfont::RenderFont(font, VX_FONT_DIR, manifest, pictures, error)) << error;
+        const bool dialogs = std::ranges::count(font.groups, "Alphanumeric") > 0;
+        for (int code = dialogs ? 33 : 32; code <= 255; ++code) {
+            if (code == 127 || platform::PageCharacter(static_cast<uint8_t>(code)) == 0) continue;
+            int width = 0;
+            for (size_t g = 0; g < manifest.groups.size(); ++g)
+                for (size_t k = 0; k < manifest.groups[g].items.size(); ++k)
+                    if (manifest.groups[g].items[k].name == std::to_string(code))
+                        width = pictures[g][k].width;
+            EXPECT_GT(width, 0) << font.name << " lacks code " << code;
+            if (code == 32) EXPECT_GE(width, font.size / 4) << font.name << "'s space";
+        }
+    }
 }
 
 TEST(FontMaker, RefusesAFaceItCannotRender) {
