@@ -70,8 +70,7 @@ int16_t DialogFont::Width(const std::string& text, bool mnemonic) {
     int32_t width = 0;
     for (char c : text) {
         if (mnemonic && c == '&') continue;
-        // Codes from 128 count as negative, as gaps.
-        Bitmap* glyph = static_cast<signed char>(c) < kFirstCode ? nullptr : Glyph(c);
+        Bitmap* glyph = Glyph(c);
         if (glyph == nullptr) {
             width += kGap;
             continue;

@@ -1,5 +1,6 @@
-// The dialogs' bitmap font: glyphs for the codes from 33 up in the group "Alphanumeric", the mnemonic
-// underline marked by '&', and words wrapped into a box or across a list of boxes.
+// The dialogs' bitmap font: glyphs for the codes from 33 up (to 255, the dialogs' page) in the group
+// "Alphanumeric", the mnemonic underline marked by '&', and words wrapped into a box or across a list of
+// boxes.
 #pragma once
 
 #include <cstdint>

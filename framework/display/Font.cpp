@@ -13,8 +13,13 @@ bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// The capital of a letter of the dialogs' page, its accented letters with theirs.
 char Upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x80) return static_cast<char>(std::toupper(code));
+    if ((code >= 0xE0 && code <= 0xFE && code != 0xF7) || code == 0x9A || code == 0x9C || code == 0x9E)
+        return static_cast<char>(code - (code >= 0xE0 ? 0x20 : 0x10));
+    return code == 0xFF ? '\x9F' : c;
 }
 
 }  // namespace
@@ -29,6 +34,10 @@ const char* Font::GlyphGroup(char c, int16_t& index) {
     if (IsDigit(c)) {
         index = static_cast<int16_t>(c - 48);
         return "Numeric";
+    }
+    if (static_cast<unsigned char>(c) >= kFirstSign) {
+        index = static_cast<int16_t>(static_cast<unsigned char>(c) - kFirstSign);
+        return "Signs";
     }
     return nullptr;
 }

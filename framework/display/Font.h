@@ -1,6 +1,7 @@
 // Bitmap fonts: glyphs are bitmap items of an image-set container, letters in its group "Alpha" (codes from
-// 65 up) and digits in "Numeric"; every other character is a 3-pixel gap. AllCapsFont shows letters as
-// capitals and has no descenders.
+// 65 up), digits in "Numeric" and every other sign of the dialogs' page, the space too, in "Signs" (codes
+// from 32 up); a character without a glyph is a 3-pixel gap. AllCapsFont shows letters as capitals, the
+// page's accented ones too, and has no descenders.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ class Font {
     virtual ~Font() = default;
     // Each character from a copy of the pen, left to right.
     virtual void DrawText(Bitmap* target, Point pen, const std::string& text, int16_t times);
-    // (0, 0, width, Ascent + Descent): the widths of the capitals for letters, of the digits, and 3 for
-    // everything else.
+    // (0, 0, width, Ascent + Descent): the widths of the capitals for letters, of the digits and of the
+    // signs, and 3 for a character without a glyph.
     virtual Box MeasureText(const std::string& text);
     // The hot-spot y of "M" (item 12 of "Alpha"); 0 without it.
     virtual int16_t Ascent();
@@ -35,9 +36,10 @@ class Font {
 
   protected:
     static constexpr int16_t kGap = 3;
+    static constexpr int16_t kFirstSign = 32;
 
-    // The group and item index of the character's glyph: "Alpha" for letters, "Numeric" for digits, and
-    // no group for the rest.
+    // The group and item index of the character's glyph: "Alpha" for letters, "Numeric" for digits,
+    // "Signs" for the rest from the space up, and no group below it.
     static const char* GlyphGroup(char c, int16_t& index);
     // The width of a glyph located through the group's animation counter, or -1 without it.
     int16_t GlyphWidth(const char* group, int16_t index);

@@ -24,9 +24,11 @@ class FontTest : public ::testing::Test {
         std::ofstream(folder + "plain.vxs", std::ios::binary)
             << fixtures::Container(fixtures::PlainFont()).file;
         std::ofstream(folder + "dialog.vxs", std::ios::binary)
-            << fixtures::Container(fixtures::DialogGlyphs()).file;
-        std::ofstream(folder + "tesselfile.map", std::ios::binary)
-            << fixtures::IndexFile({{"plain.vxs", "Plain"}, {"dialog.vxs", "Dialog"}});
+            << fixtures::Container(fixtures::DialogGlyphs(255)).file;
+        std::ofstream(folder + "signed.vxs", std::ios::binary)
+            << fixtures::Container(fixtures::SignedFont()).file;
+        std::ofstream(folder + "tesselfile.map", std::ios::binary) << fixtures::IndexFile(
+            {{"plain.vxs", "Plain"}, {"dialog.vxs", "Dialog"}, {"signed.vxs", "Signed"}});
         fixture.app.SetPalette(&palette);
         target.Fill(0);
     }
@@ -87,6 +89,25 @@ TEST_F(FontTest, LettersDigitsAndGapsMoveThePen) {
     EXPECT_EQ(Where(101), Point(29, 26));
 }
 
+// With "Signs" every other character of the page has its glyph, the space too; in capitals an accented
+// letter of the page is its capital. A title in capitals lost its spaces.
+TEST_F(FontTest, SignsAndTheSpaceHaveTheirGlyphsInSigns) {
+    Font plain("Signed");
+    AllCapsFont caps("Signed");
+    Point pen(2, 10);
+    plain.DrawChar(&target, &pen, ' ', 1);
+    EXPECT_EQ(pen, Point(2 + 4, 10));
+    plain.DrawChar(&target, &pen, '-', 1);
+    EXPECT_EQ(Where(150 + '-' % 100), Point(6, 6));
+    caps.DrawText(&target, Point(2, 20), "\xE9\xFF", 1);
+    EXPECT_EQ(Where(150 + 0xC9 % 100), Point(2, 16));
+    EXPECT_EQ(Where(150 + 0x9F % 100), Point(2 + 2 + 0xC9 % 3, 16));
+    EXPECT_EQ(Where(150 + 0xE9 % 100), Point(-1, -1));
+    EXPECT_EQ(plain.TextWidth("A -\xE9"), 1 + 4 + 2 + 2);
+    EXPECT_EQ(caps.TextWidth("\x9C"), 2 + 0x8C % 3);
+    EXPECT_EQ(plain.TextWidth("\t"), 3) << "a code below the space has no glyph";
+}
+
 // Three passes of a shadow glyph darken the destination three times through table 1.
 TEST_F(FontTest, AShadowGlyphDrawnThreeTimesDarkensThreeTimes) {
     Font plain("Plain");
@@ -100,7 +121,7 @@ TEST_F(FontTest, TheDialogFontUnderlinesTheMnemonicInTheColourOfItsPasses) {
     EXPECT_EQ(font.Ascent(), 4);
     EXPECT_EQ(font.Descent(), 3);
     EXPECT_EQ(font.MeasureText("&Help").width, 16);
-    EXPECT_EQ(font.MeasureText("a b\xE9").width, 4 + 3 + 4 + 3);
+    EXPECT_EQ(font.MeasureText("a b\xE9").width, 4 + 3 + 4 + 4) << "a glyph above 127 is measured as drawn";
 
     font.DrawText(&target, Point(2, 10), "&Help", 3);
     EXPECT_EQ(Where('H'), Point(2, 6));

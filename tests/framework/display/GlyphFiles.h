@@ -39,11 +39,22 @@ inline std::vector<GroupSketch> PlainFont() {
     return {alpha, numeric};
 }
 
-// "Alphanumeric": codes 33 to 126, each 4 wide in the colour of its code, 4 rows above the baseline; "j"
+// PlainFont with "Signs": codes 32 to 255, code c 2 + c % 3 wide in colour 150 + c % 100, 4 rows above the
+// baseline.
+inline std::vector<GroupSketch> SignedFont() {
+    std::vector<GroupSketch> groups = PlainFont();
+    GroupSketch signs{"Signs", {}};
+    for (int c = 32; c <= 255; ++c)
+        signs.items.push_back(Glyph(std::to_string(c), 2 + c % 3, 4, 0, static_cast<uint8_t>(150 + c % 100)));
+    groups.push_back(signs);
+    return groups;
+}
+
+// "Alphanumeric": codes 33 to `last`, each 4 wide in the colour of its code, 4 rows above the baseline; "j"
 // reaches 3 rows below it.
-inline std::vector<GroupSketch> DialogGlyphs() {
+inline std::vector<GroupSketch> DialogGlyphs(int last = 126) {
     GroupSketch glyphs{"Alphanumeric", {}};
-    for (int c = 33; c <= 126; ++c)
+    for (int c = 33; c <= last; ++c)
         glyphs.items.push_back(
             Glyph(std::string(1, static_cast<char>(c)), 4, 4, c == 'j' ? 3 : 0, static_cast<uint8_t>(c)));
     return {glyphs};
