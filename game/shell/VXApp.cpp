@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -167,7 +166,7 @@ VXApp::VXApp() : WinApp("VXLR", "Kestrow", kIndexFileName) {
     paletteAnimator =
         std::make_unique<PaletteAnimator>(Palette(), kCycleFrames, kCycleFirstIndex, kCycleLastIndex);
 
-    crt::srand(static_cast<unsigned>(std::time(nullptr)));
+    crt::srand(platform::StartingSeed());
     LoadWaitCursor();
     BeginWait();
     StartSoundService();

@@ -54,6 +54,9 @@ std::shared_ptr<RegistryStore> InstallRegistry(std::shared_ptr<RegistryStore> st
 // Discards every unlocked discardable block of global memory, as the system may when memory runs short.
 void DiscardUnlockedMemory();
 
+// Whether a TestPlatform is in force: the clock is the test's, and so is the dice's seed.
+bool TestPlatformInForce();
+
 // The run-time generator's state, and the shown generator's.
 uint32_t GeneratorState();
 void SetGeneratorState(uint32_t state);

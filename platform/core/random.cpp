@@ -2,6 +2,8 @@
 #include "platform/core/random.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -77,6 +79,16 @@ long Scripted(long max) {
 }
 
 }  // namespace
+
+unsigned StartingSeed() {
+    if (const char* seed = std::getenv("VX_DICE_SEED")) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(seed, &end, 10);
+        if (*seed != '\0' && *end == '\0' && value <= 0xFFFFFFFFul) return static_cast<unsigned>(value);
+    }
+    if (detail::TestPlatformInForce()) return runtime.state;
+    return static_cast<unsigned>(std::time(nullptr));
+}
 
 int Dice::Rand() {
     return activeScript ? static_cast<int>(Scripted(32767)) : crt::rand();

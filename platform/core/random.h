@@ -18,6 +18,12 @@ long lrand();
 
 namespace platform {
 
+// The seed of the rules' dice for a program as it starts: the number VX_DICE_SEED holds in the
+// environment, when it holds one, so that a test that starts the program can play the same game again;
+// else, under a TestPlatform, the generator's state as the test left it (seeded with 1, or as the test
+// seeded it); else the time of day.
+unsigned StartingSeed();
+
 // Where the rules draw dice: the generator, or a test's script.
 class Dice {
   public:

@@ -70,7 +70,17 @@ struct TestPlatform::Saved {
     bool bottomUp = false;
 };
 
+namespace {
+// How many TestPlatforms are alive.
+int testPlatforms = 0;
+}  // namespace
+
+bool detail::TestPlatformInForce() {
+    return testPlatforms > 0;
+}
+
 TestPlatform::TestPlatform(DWORD startTime) : saved_(std::make_unique<Saved>()) {
+    ++testPlatforms;
     saved_->user = detail::InstallUserState(detail::NewUserState(true, startTime));
     saved_->registry = detail::InstallRegistry(detail::NewMemoryRegistry());
     saved_->generator = detail::GeneratorState();
@@ -115,6 +125,7 @@ TestPlatform::~TestPlatform() {
     SetRecommendedBottomUp(saved_->bottomUp);
     detail::InstallRegistry(std::move(saved_->registry));
     detail::InstallUserState(std::move(saved_->user));
+    --testPlatforms;
 }
 
 void TestPlatform::SetTime(DWORD time) {

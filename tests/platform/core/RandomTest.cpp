@@ -1,6 +1,7 @@
 // The run-time generator and the dice seam.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -84,6 +85,29 @@ TEST(Dice, NestedScriptsRestoreTheOuterOne) {
     }
     EXPECT_EQ(1, platform::Dice::Rand());
     EXPECT_EQ(1u, outer.Remaining());
+}
+
+// A program seeds the rules' dice as it starts: from VX_DICE_SEED when a test names a number there, from a
+// test platform's generator as the test seeded it, else from the clock.
+TEST(Dice, AProgramStartsWithTheSeedATestGivesIt) {
+    unsetenv("VX_DICE_SEED");
+    {
+        platform::TestPlatform test;
+        EXPECT_EQ(platform::StartingSeed(), 1u) << "a test platform seeds with 1";
+        crt::srand(694);
+        EXPECT_EQ(platform::StartingSeed(), 694u);
+        for (const char* named : {"4000000000", "17"}) {
+            setenv("VX_DICE_SEED", named, 1);
+            EXPECT_EQ(platform::StartingSeed(), std::strtoul(named, nullptr, 10)) << named;
+        }
+        for (const char* unnamed : {"", "seven", "12x", "-3", "99999999999"}) {
+            setenv("VX_DICE_SEED", unnamed, 1);
+            EXPECT_EQ(platform::StartingSeed(), 694u) << "'" << unnamed << "' names no seed";
+        }
+        unsetenv("VX_DICE_SEED");
+    }
+    crt::srand(694);
+    EXPECT_NE(platform::StartingSeed(), 694u) << "without a test platform the clock seeds the dice";
 }
 
 // What is only shown draws from a generator of its own: the rules' dice go on as if nothing was drawn, and a
