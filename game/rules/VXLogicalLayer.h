@@ -296,6 +296,8 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     bool MakeComputerOpponent(std::unique_ptr<rules::ComputerOpponent>& into);
     // The message box of the string (caption string 1), then the query "GameEnded" 0.
     void ReportBattleError(int16_t stringId);
+    // The same with `detail` told below the string's text.
+    void ReportBattleError(int16_t stringId, const std::string& detail);
     // Reads and checks the whole scenario and builds its units off the bus; 0 when the battle can be taken
     // over, else the error string. Nothing of the layer changes.
     int16_t StageScenario(const ScenarioInfoStruct& request, rules::StagedBattle& staged);
