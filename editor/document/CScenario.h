@@ -200,7 +200,8 @@ class CScenario {
     // (-1 only empties).
     void SelectHex(int hex, bool add);
     // Drops a copy of the unit painter's unit on the hex; true when it was placed. A leader founds a group
-    // and becomes the active one; another unit joins the active group.
+    // and becomes the active one; another unit joins the active group. A hex no unit may stand on (either
+    // hex of a double sized unit) is refused as an occupied one is.
     bool DropUnit(int hex);
     CBaseUnit* GetUnitAt(int hex, bool alsoSecondHex) { return map.GetUnitAt(hex, alsoSecondHex); }
     // Removes the unit of the hex (a leader with his group); false, with nothing removed, for a leader whose
@@ -210,7 +211,8 @@ class CScenario {
     void AddSelectionToGroup();
     void RemoveSelectedUnits();
     void RefaceSelection(DIRECTION facing);
-    // Moves a unit of the scenario to `hex` (its main hex), the views told.
+    // Moves a unit of the scenario to `hex` (its main hex), the views told; refused with a message where
+    // either of its hexes would stand where no unit may stand.
     void MoveUnit(CBaseUnit& unit, int hex);
     // Clears the codes of the selected hexes and the minor rivers of their sides.
     void ClearSelectedHexProperties();

@@ -18,6 +18,9 @@ constexpr const char* kSameNation = "Unit must fight for the same nation as its 
 constexpr const char* kAltitudeRange = "The altitude must be from 0 to 9.";
 constexpr const char* kAltitudeStep =
     "Cannot have two hexes together that have more than 1 altitude difference";
+// The game refuses a scenario with a unit on a hex no unit may stand on.
+constexpr const char* kClosedHex = "A unit cannot stand on an impassable hex!";
+constexpr const char* kClosedSecondHex = "The other side of this double sized unit is on an impassable hex!";
 
 void Refuse(const char* text) {
     AfxMessageBox(text, MB_OK);
@@ -141,6 +144,10 @@ bool CScenario::DropUnit(int hex) {
         Refuse("There is already a unit in that hex!");
         return false;
     }
+    if (map.IsClosed(hex)) {
+        Refuse(kClosedHex);
+        return false;
+    }
     NATION side = chosen->nation;
     if (side != homeNation && side != visitorNation)
         side =
@@ -164,6 +171,10 @@ bool CScenario::DropUnit(int hex) {
         }
         if (GetUnitAt(second, true) != nullptr) {
             Refuse("There is a unit that is blocking the other side of this double sized unit!");
+            return false;
+        }
+        if (map.IsClosed(second)) {
+            Refuse(kClosedSecondHex);
             return false;
         }
     }
@@ -280,7 +291,7 @@ void CScenario::RefaceSelection(DIRECTION facing) {
         if (IsDoubleSize(*unit)) {
             const int second = HexNeighbour(unit->hex, Clockwise(facing, 2));
             const CBaseUnit* there = map.IsOnMap(second) ? GetUnitAt(second, true) : nullptr;
-            if (!map.IsOnMap(second) || (there != nullptr && there != unit)) {
+            if (!map.IsOnMap(second) || (there != nullptr && there != unit) || map.IsClosed(second)) {
                 failed = true;
                 continue;
             }
@@ -292,6 +303,14 @@ void CScenario::RefaceSelection(DIRECTION facing) {
 }
 
 void CScenario::MoveUnit(CBaseUnit& unit, int hex) {
+    if (map.IsClosed(hex)) {
+        Refuse(kClosedHex);
+        return;
+    }
+    if (IsDoubleSize(unit) && map.IsClosed(HexNeighbour(hex, Clockwise(unit.facing, 2)))) {
+        Refuse(kClosedSecondHex);
+        return;
+    }
     const Edit edit(*this);
     map.MoveUnit(&unit, hex);
     UpdateAllViews(kHintAll, 0);

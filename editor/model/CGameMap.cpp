@@ -131,6 +131,15 @@ void CGameMap::SetHex(int hex, const CHex& record) {
     drawHex(hex);
 }
 
+bool CGameMap::IsClosed(int hex) {
+    if (!IsOnMap(hex)) return false;
+    const CHex& record = GetHex(hex);
+    if (record.HasAttribute(editor::kImpassable)) return true;
+    for (int direction : {1, 2, 4, 5, 6, 8})
+        if (!record.HasSideCode(direction, editor::kImpassable)) return false;
+    return true;
+}
+
 bool CGameMap::ClearHexProperties(int hex) {
     CHex record = GetHex(hex);
     record.ClearAttributes();

@@ -119,6 +119,9 @@ class CGameMap : public CObject {
     void SetHex(int hex, const CHex& record);
     // Removes every code of the hex and the minor rivers of its sides (impassable sides stay); true.
     virtual bool ClearHexProperties(int hex);
+    // Whether no unit may stand on the hex, as the game judges a scenario: it is impassable, or all six of
+    // its sides are. False off the map.
+    bool IsClosed(int hex);
 
     // The neighbour in a direction, or -1 when it is off the map or the direction is no side. A direction
     // outside 1 to 8 shows "Invalid direction in CGameMap::GetHexNum" and answers the hex itself.

@@ -43,6 +43,8 @@ struct StagedBattle {
     Scenario scenario;
     std::unique_ptr<VXLogicalLandscape> landscape;
     std::vector<StagedUnit> units;
+    // What of the file was refused, told after the error's own text; may be empty.
+    std::string refusal;
 };
 
 }  // namespace rules
@@ -329,7 +331,7 @@ void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
         error = rules::kScenarioDamaged;
     }
     if (error != 0) {
-        ReportBattleError(error);
+        ReportBattleError(error, staged.refusal);
         return;
     }
     // A battle still held (no "CloseGame" came first) gives way to the new one whole, or its units would
@@ -341,8 +343,16 @@ void VXLogicalLayer::ReadScenarioFile(const ScenarioInfoStruct& request) {
 }
 
 void VXLogicalLayer::ReportBattleError(int16_t stringId) {
+    ReportBattleError(stringId, {});
+}
+
+void VXLogicalLayer::ReportBattleError(int16_t stringId, const std::string& detail) {
     if (GlobalApplication != nullptr) {
-        GlobalApplication->MessageBox(LoadText(1), LoadText(static_cast<uint32_t>(stringId)), MB_OK);
+        std::string text = LoadText(static_cast<uint32_t>(stringId));
+        if (!detail.empty()) {
+            text += "\n\n" + detail;
+        }
+        GlobalApplication->MessageBox(LoadText(1), text, MB_OK);
     }
     static_cast<void>(Query(msg::GameEnded, short{0}));
 }
@@ -420,6 +430,14 @@ int16_t VXLogicalLayer::CreateScenarioUnits(rules::StagedBattle& staged) {
         }
         if (unit == nullptr) {
             return kScenarioDamaged;
+        }
+        // No unit stands where no unit may be put: on an impassable hex, or one closed by its six sides.
+        for (const int16_t stands : {record.hex, unit->IsTwoHex() ? unit->GetSecondHex() : record.hex}) {
+            if (staged.landscape->IsClosedHex(stands) != 0) {
+                staged.refusal = "The unit " + record.name + " stands on impassable ground in hex " +
+                                 std::to_string(int32_t{stands} + offset) + ".";
+                return kScenarioDamaged;
+            }
         }
         staged.units.push_back(StagedUnit{scenario.units[i].code, typeIndex, std::move(unit)});
     }

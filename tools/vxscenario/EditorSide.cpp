@@ -179,11 +179,15 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
             const int second = combat->SecondHex() - start;
             if (second < 0 || !IsOnMap(battle.columns, battle.rows, second / 100, second % 100))
                 return where + "the unit stands two hexes deep and its second hex is off the map";
+            const std::string secondHex = std::to_string(second / 100) + " " + std::to_string(second % 100);
             const auto [other, fresh] = taken.emplace(second + start, unit.line);
             if (!fresh)
-                return where + "the unit stands two hexes deep and its second hex " +
-                       std::to_string(second / 100) + " " + std::to_string(second % 100) +
+                return where + "the unit stands two hexes deep and its second hex " + secondHex +
                        " holds the unit of line " + std::to_string(other->second);
+            // The game refuses a unit on ground no unit may stand on, either of its hexes.
+            if (map.IsClosed(second + start))
+                return where + "the unit stands two hexes deep and its second hex " + secondHex +
+                       " is impassable";
         }
         CBaseUnit* placed = made.release();
         scenario.unitList.AddScenarioUnit(placed);

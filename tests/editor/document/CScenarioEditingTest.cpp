@@ -95,6 +95,21 @@ std::vector<std::string> Texts(const platform::TestPlatform& platform) {
     return texts;
 }
 
+// Makes the hex impassable.
+void Close(CGameMap& map, int hex) {
+    CHex record = map.GetHex(hex);
+    record.AddAttribute(editor::kImpassable);
+    map.SetHex(hex, record);
+}
+
+// Makes the first `sides` sides of the hex impassable (directions 1, 2, 4, 5, 6, 8 in order).
+void Enclose(CGameMap& map, int hex, int sides) {
+    CHex record = map.GetHex(hex);
+    for (int direction : {1, 2, 4, 5, 6, 8})
+        if (sides-- > 0) record.AddSideCode(direction, editor::kImpassable);
+    map.SetHex(hex, record);
+}
+
 class Editing : public ::testing::Test {
   protected:
     platform::TestPlatform platform_;
@@ -164,6 +179,12 @@ TEST_F(Editing, RefusedDropsChangeNothing) {
             desk.scenario.homeRoutEdge = edge;  // 5: facing 2, the second hex is in the next column
         };
     };
+    const auto closed = [](int hex, std::function<void(Desk&)> before) {
+        return [=](Desk& desk) {
+            before(desk);
+            Close(desk.scenario.map, hex);
+        };
+    };
     auto oxybele = std::make_shared<CArtillery>();
     oxybele->name = "Oxy";
     oxybele->nation = 0;
@@ -203,6 +224,13 @@ TEST_F(Editing, RefusedDropsChangeNothing) {
              desk.Drop(Phalanx("Twin", 0), 1001);
          },
          Phalanx("Twin", 0), 1202, "Twin is already in hex 1001"},
+        {"an impassable hex", closed(1202, boss(1000)), Phalanx("P", 0), 1202,
+         "A unit cannot stand on an impassable hex!"},
+        {"a leader on a hex all of whose sides are impassable",
+         [](Desk& desk) { Enclose(desk.scenario.map, 1202, 6); }, Leader("L", 0), 1202,
+         "A unit cannot stand on an impassable hex!"},
+        {"a double-size unit whose other side is impassable", closed(1302, boss(1000, 5)),
+         Phalanx("P", 0, true), 1202, "The other side of this double sized unit is on an impassable hex!"},
         {"type code 11", boss(1000), oxybele, 1202, "Invalid unit type in CVxeditDoc::DropUnit"},
         {"a missile range beyond the game's", boss(1000), farShooter, 1202,
          "The missile range of Far is more than 7 hexes."},
@@ -308,6 +336,34 @@ TEST_F(Editing, ADoubleSizeUnitWithoutRoomBehindKeepsItsFacing) {
     scenario_.RefaceSelection(2);
     EXPECT_EQ(platform_.MessageBoxes().size(), 1u);
     EXPECT_EQ(big->facing, 2);
+}
+
+// No unit is turned or moved onto a hex no unit may stand on; a hex with a way out takes one.
+TEST_F(Editing, RefacingAndMovingKeepUnitsOffImpassableGround) {
+    scenario_.homeRoutEdge = 5;  // facing 2
+    desk_.Drop(Leader("Boss", 0), 1000);
+    Enclose(scenario_.map, 1101, 5);
+    CBaseUnit* open = desk_.Drop(Phalanx("Open", 0), 1101);
+    CBaseUnit* big = desk_.Drop(Phalanx("Big", 0, true), 1202);  // behind it: 1302
+    Close(scenario_.map, HexNeighbour(1202, 8));
+    Close(scenario_.map, 1004);
+    scenario_.SelectHex(1202, false);
+    platform_.ScriptMessageBox(IDOK);
+    scenario_.RefaceSelection(6);  // the second hex in direction 8
+    EXPECT_EQ(big->facing, 2);
+
+    platform_.ScriptMessageBox(IDOK);
+    platform_.ScriptMessageBox(IDOK);
+    scenario_.MoveUnit(*open, 1004);
+    scenario_.MoveUnit(*big, HexNeighbour(1004, CounterClockwise(2, 2)));  // its second hex on 1004
+    EXPECT_EQ(open->hex, 1101);
+    EXPECT_EQ(big->hex, 1202);
+    EXPECT_EQ(Texts(platform_), (std::vector<std::string>{
+                                    "One or more double sized units could not be refaced.",
+                                    "A unit cannot stand on an impassable hex!",
+                                    "The other side of this double sized unit is on an impassable hex!"}));
+    scenario_.MoveUnit(*open, 1003);
+    EXPECT_EQ(open->hex, 1003);
 }
 
 TEST_F(Editing, PaintingKeepsToThePaintersAltitudesAndOneStepFromNeighboursExceptForWater) {

@@ -252,6 +252,62 @@ TEST_P(DamagedScenario, IsRefusedWithItsMessageAndNothingBuilt) {
 INSTANTIATE_TEST_SUITE_P(Scenario, DamagedScenario, testing::ValuesIn(kScenarioDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A unit may not be put where the map closes the ground: the scenario is damaged, and the message names
+// the unit and the hex by its label. Five impassable sides leave a way in.
+TEST(ScenarioLoad, AUnitOnImpassableGroundIsRefusedAndNamedWithItsHex) {
+    BattleLoad battle;
+    ScenarioFile file = MinimalBattle();
+    file.units[0].name = "Philip";
+    file.units[3].name = "Pezhetairoi";
+    file.units[5].name = "Slingers";
+    battle.Load(file);
+    ASSERT_EQ(battle.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u);
+    const int16_t second = fixtures::Values(battle.layer.HomeCombatUnits())[1]->GetSecondHex();
+    const auto sides = [](int16_t hex, int count) {
+        fixtures::MapFile map(20, 20);
+        for (int direction : {1, 2, 4, 5, 6, 8}) {
+            if (count-- > 0) {
+                map.Side(hex, direction, {20});
+            }
+        }
+        return map;
+    };
+    struct Case {
+        const char* what;
+        fixtures::MapFile map;
+        std::string refusal;  // empty: loaded
+    };
+    const Case cases[] = {
+        {"an impassable hex", fixtures::MapFile(20, 20).Terrain(603, {1, 20}),
+         "The unit Slingers stands on impassable ground in hex 1603."},
+        {"a hex whose six sides are impassable", sides(205, 6),
+         "The unit Philip stands on impassable ground in hex 1205."},
+        {"the second hex of a two-hex unit", fixtures::MapFile(20, 20).Terrain(second, {20}),
+         "The unit Pezhetairoi stands on impassable ground in hex " + std::to_string(second + 1000) + "."},
+        {"a hex with five impassable sides", sides(205, 5), ""},
+        {"a tower", fixtures::MapFile(20, 20).Terrain(603, {14}), ""},
+    };
+    for (const Case& c : cases) {
+        BattleLoad load;
+        c.map.Write(load.folder + "/battle.map");
+        if (!c.refusal.empty()) {
+            load.fixture.platform.ScriptMessageBox(IDOK);
+        }
+        load.Load(file);
+        const auto& boxes = load.fixture.platform.MessageBoxes();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(boxes.empty()) << c.what;
+            EXPECT_EQ(load.log.All<TeamInfoStruct>("ScenarioLoaded").size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].text, GlobalApplication->LoadString(181) + "\n\n" + c.refusal) << c.what;
+        EXPECT_EQ(load.log.All<short>("GameEnded"), (std::vector<short>{0})) << c.what;
+        EXPECT_EQ(load.layer.GetLandscape(), nullptr) << c.what;
+        EXPECT_EQ(load.layer.Leaders().Count(), 0) << c.what;
+    }
+}
+
 TEST(ScenarioLoad, ATitleReadWholeNamesTheWindowEvenEmptyAndWhenTheLoadFails) {
     BattleLoad battle;
     ScenarioFile untitled = MinimalBattle();

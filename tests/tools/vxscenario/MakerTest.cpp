@@ -61,18 +61,21 @@ TEST_F(MakerFolder, TheGameReadsWhatTheEditorSaved) {
     EXPECT_EQ(vxscenario::CheckWithGame("LITTLE.SCN"), "");
 }
 
-TEST_F(MakerFolder, ATwoHexUnitNeedsItsSecondHexFreeAndOnTheMap) {
+TEST_F(MakerFolder, ATwoHexUnitNeedsItsSecondHexFreeOnTheMapAndPassable) {
     // The phalanx's second hex lies south of it when it faces east.
     const struct {
         const char* place;
+        const char* more;
         const char* error;
     } cases[] = {
-        {"0 4 E", "little.txt:9: the unit stands two hexes deep and its second hex is off the map"},
-        {"0 1 E",
+        {"0 4 E", "", "little.txt:9: the unit stands two hexes deep and its second hex is off the map"},
+        {"0 1 E", "",
          "little.txt:9: the unit stands two hexes deep and its second hex 0 2 holds the unit of line 8"},
+        {"2 0 E", "sea 2 1 3 1\n",
+         "little.txt:9: the unit stands two hexes deep and its second hex 2 1 is impassable"},
     };
     for (const auto& placing : cases) {
-        std::string text = kBattle;
+        std::string text = kBattle + placing.more;
         text.replace(text.find("2 0 E group=Pikes"), 5, placing.place);
         const vxscenario::Battle battle = vxscenario::ReadDescription(text, "little.txt");
         EXPECT_EQ(vxscenario::SaveWithEditor(battle, "LITTLE.SCN"), placing.error) << placing.place;
