@@ -83,7 +83,9 @@ void CommDirectory::Load() {
         entries[static_cast<size_t>(i)] = entry;
         count = i + 1;
     }
-    current = savedCurrent >= -1 && savedCurrent < capacity ? savedCurrent : -1;
+    // The current entry is a slot, none (-1), or the first free slot of a full directory, where the entry
+    // editor leaves it; anything else is none.
+    current = savedCurrent >= -1 && savedCurrent <= capacity ? savedCurrent : -1;
 }
 
 int32_t CommDirectory::Save() {

@@ -89,6 +89,23 @@ TEST_F(DirectoryFile, EntriesReadBackAsWrittenWithoutTheHiddenText) {
     EXPECT_TRUE(read.GetEntry(2).Unused());
 }
 
+TEST_F(DirectoryFile, TheCurrentEntryIsReadBackAsSavedWhateverTheSlotsHold) {
+    struct Case {
+        int32_t capacity;
+        int32_t current;
+    };
+    // No slots at all, none chosen, the last slot, and the first free slot of a full directory, where the
+    // entry editor puts it.
+    for (const Case& c : {Case{0, 0}, Case{0, -1}, Case{3, 2}, Case{3, -1}, Case{3, 3}}) {
+        {
+            ScriptedDirectory directory(path, c.capacity, 0);
+            directory.SetCurrent(c.current);
+        }
+        ScriptedDirectory read(path, c.capacity, 0);
+        EXPECT_EQ(read.Current(), c.current) << c.capacity << " slots";
+    }
+}
+
 TEST_F(DirectoryFile, AFileWhoseTextsFillTheirFieldsIsSavedAsItWasRead) {
     std::string entry(DirectoryEntry::kFileSize, '\0');
     entry.replace(0, 48, std::string(48, 'N'));
