@@ -122,13 +122,17 @@ void PaintList(HWND window, List& list) {
     HGDIOBJ previous = SelectObject(dc, ShownFont(list.font));
     int height = ItemHeight(list.font);
     bool multiple = Multiple(window);
+    // A disabled list shows its rows greyed and no selection.
+    const bool enabled = IsWindowEnabled(window) != FALSE;
     for (std::size_t i = static_cast<std::size_t>(std::max(0, list.top)); i < list.entries.size(); ++i) {
         int y = static_cast<int>(i - static_cast<std::size_t>(list.top)) * height;
         if (y >= client.bottom) break;
         RECT row{client.left, y, client.right, y + height};
         bool selected = multiple ? list.entries[i].selected : static_cast<int>(i) == list.current;
         SetBkMode(dc, TRANSPARENT);
-        if (selected) {
+        if (!enabled) {
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        } else if (selected) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {
@@ -136,7 +140,7 @@ void PaintList(HWND window, List& list) {
         }
         RECT text{row.left + 2, row.top, row.right, row.bottom};
         DrawText(dc, list.entries[i].text.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-        if (list.focus && static_cast<int>(i) == list.current)
+        if (enabled && list.focus && static_cast<int>(i) == list.current)
             FrameRect(dc, &row, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     SelectObject(dc, previous);
@@ -302,6 +306,9 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_PAINT:
             PaintList(window, list);
+            return 0;
+        case WM_ENABLE:
+            InvalidateRect(window, nullptr, TRUE);
             return 0;
         case WM_NCHITTEST:
             return platform::controls::HitOwnBar(window, lParam);
@@ -530,7 +537,10 @@ void PaintCombo(HWND combo, Combo& c) {
     if (dc == nullptr) return;
     RECT field{};
     GetClientRect(combo, &field);
-    FillRect(dc, &field, GetSysColorBrush(COLOR_WINDOW));
+    // A disabled combo box shows its field on the button face, its choice and arrow greyed.
+    const bool enabled = IsWindowEnabled(combo) != FALSE;
+    const bool highlighted = enabled && c.list.focus;
+    FillRect(dc, &field, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     FrameRect(dc, &field, GetSysColorBrush(COLOR_WINDOWFRAME));
     int arrow = std::min<int>(16, c.fieldHeight);
     RECT button{field.right - arrow, 0, field.right, c.fieldHeight};
@@ -539,13 +549,15 @@ void PaintCombo(HWND combo, Combo& c) {
     for (int row = 0; row < 4; ++row) {
         int mid = button.left + arrow / 2;
         RECT line{mid - 3 + row, c.fieldHeight / 2 - 2 + row, mid + 4 - row, c.fieldHeight / 2 - 1 + row};
-        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNTEXT));
+        FillRect(dc, &line, GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     }
     HGDIOBJ previous = SelectObject(dc, ShownFont(c.list.font));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(c.list.focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(!enabled      ? COLOR_GRAYTEXT
+                                 : highlighted ? COLOR_HIGHLIGHTTEXT
+                                               : COLOR_WINDOWTEXT));
     RECT text{2, 1, button.left - 1, c.fieldHeight - 1};
-    if (c.list.focus) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+    if (highlighted) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
     if (c.list.current >= 0 && c.list.current < static_cast<int>(c.list.entries.size()))
         DrawText(dc, c.list.entries[static_cast<std::size_t>(c.list.current)].text.c_str(), -1, &text,
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -720,6 +732,9 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(c.list.font);
         case WM_PAINT:
             PaintCombo(combo, c);
+            return 0;
+        case WM_ENABLE:
+            InvalidateRect(combo, nullptr, TRUE);
             return 0;
         case WM_ERASEBKGND:
             return 1;

@@ -162,6 +162,58 @@ TEST_F(ComboList, TheListDroppedFromAShortBarIsShownWholeAndAClickOnARowBeyondTh
     EXPECT_EQ(0, Choice());
 }
 
+// 0x00RRGGBB of a system colour, as the screen's picture gives it.
+uint32_t Rgb(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return static_cast<uint32_t>(GetRValue(colour)) << 16 | static_cast<uint32_t>(GetGValue(colour)) << 8 |
+           GetBValue(colour);
+}
+
+bool Holds(const std::vector<uint32_t>& picture, int index) {
+    return std::find(picture.begin(), picture.end(), Rgb(index)) != picture.end();
+}
+
+// A combo box or list box disabled (a choice locked) is drawn so: its text greyed, the combo box's field on
+// the button face and its arrow greyed; enabled again, it looks as it did.
+TEST_F(ComboList, ADisabledComboBoxOrListBoxIsDrawnGreyedAndEnabledAgainAsBefore) {
+    HWND list = CreateWindow(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE, 120, 2, 100, row + 2, bar, nullptr,
+                             nullptr, nullptr);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Macedonian"));
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    test.DispatchPending();
+    const RECT field = Field();
+    const RECT text{field.left + 2, field.top + 2, field.right - 17, field.bottom - 2};
+    const RECT arrow{field.right - 15, field.top + 2, field.right - 2, field.bottom - 2};
+    RECT rows{};
+    GetWindowRect(list, &rows);
+    const auto pictures = [&] {
+        return std::vector<std::vector<uint32_t>>{ShownIn(text).picture, ShownIn(arrow).picture,
+                                                  ShownIn(rows).picture};
+    };
+    const std::vector<std::vector<uint32_t>> enabled = pictures();
+    EXPECT_TRUE(Holds(enabled[0], COLOR_WINDOWTEXT));
+    EXPECT_TRUE(Holds(enabled[1], COLOR_BTNTEXT));
+    EXPECT_TRUE(Holds(enabled[2], COLOR_HIGHLIGHT)) << "the selected row";
+
+    EnableWindow(combo, FALSE);
+    EnableWindow(list, FALSE);
+    test.DispatchPending();
+    const std::vector<std::vector<uint32_t>> disabled = pictures();
+    EXPECT_TRUE(Holds(disabled[0], COLOR_GRAYTEXT));
+    EXPECT_FALSE(Holds(disabled[0], COLOR_WINDOWTEXT));
+    EXPECT_FALSE(Holds(disabled[0], COLOR_WINDOW)) << "the field lies on the button face";
+    EXPECT_TRUE(Holds(disabled[1], COLOR_GRAYTEXT));
+    EXPECT_FALSE(Holds(disabled[1], COLOR_BTNTEXT));
+    EXPECT_TRUE(Holds(disabled[2], COLOR_GRAYTEXT));
+    EXPECT_FALSE(Holds(disabled[2], COLOR_HIGHLIGHT));
+    EXPECT_FALSE(Holds(disabled[2], COLOR_WINDOWTEXT));
+
+    EnableWindow(combo, TRUE);
+    EnableWindow(list, TRUE);
+    test.DispatchPending();
+    EXPECT_EQ(pictures(), enabled);
+}
+
 // The dialog of every control, its combo box of three rows near the foot of the screen: the list opens
 // above the field, Escape closes it and leaves the dialog open, a click on a row above the field chooses it.
 LRESULT chosenAtEnd = -2;
