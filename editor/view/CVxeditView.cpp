@@ -273,9 +273,10 @@ void CVxeditView::OnLButtonDown(bool control, POINT point) {
             if (!Document().DropUnit(hex)) return;
         } else {
             ToggleHexSelection(hex, control);
-            grabbed_ = Document().GetUnitAt(hex, false);
+            // With Ctrl the press and its drag select; without, a press on a unit takes it along.
+            grabbed_ = control ? nullptr : Document().GetUnitAt(hex, false);
             grabbedByMainHex_ = grabbed_ != nullptr;
-            if (grabbed_ == nullptr) {
+            if (grabbed_ == nullptr && !control) {
                 CBaseUnit* covering = Document().GetUnitAt(hex, true);
                 if (covering != nullptr && covering->hex != hex) grabbed_ = covering;
             }

@@ -1,9 +1,12 @@
 // The editing soak: the editor program itself, headless, takes a seeded random sequence of its commands as a
 // person gives them (menus, painter bars, clicks and drags on the map, dialogs answered with OK and with
 // Cancel) on new scenarios and on opened ones (the game's nine battles, copied to a scratch folder), saving
-// and reopening at random. It holds after every command that the scenario is marked modified when what Save
-// would write changed and stays clean when nothing did, and after every reopening that the scenario opened is
-// the one saved. The sanitizer build runs a short soak as a test; `scripts/soak editor` runs a long one.
+// and reopening at random, with the scenario windows maximised, restored, minimised, moved, sized, cascaded,
+// tiled, added and closed, and the frame sized and its bars hidden and shown, between them. It holds after
+// every command that the scenario is marked modified when what Save would write changed and stays clean when
+// nothing did, after every reopening that the scenario opened is the one saved, and at every click on the map
+// where the view shows that the view hears it (it names the hex under the pointer in the status bar). The
+// sanitizer build runs a short soak as a test; `scripts/soak editor` runs a long one.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +43,8 @@ struct Result {
     long saves = 0;
     long reopens = 0;
     long modifying = 0;  // commands that changed what Save would write
+    long answered = 0;   // clicks where the view shows, each heard by the view
+    long windowChanges = 0;
     std::vector<std::string> failures;
 };
 
@@ -140,6 +145,8 @@ class Soak {
         DropDriver();
         driver_ = std::make_unique<platform::testing::DialogDriver>(*test_);
         DriverOwner() = driver_->owner;
+        // The driver's window only hears the dialogs wait: it stays under the frame.
+        SetWindowPos(driver_->owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -191,14 +198,189 @@ class Soak {
         platform::SendMouseInput(message, at, keys);
         test_->DispatchPending();
     }
+    // Whether the person sees the active scenario window's view at the screen point: inside the part of its
+    // client area the picture shows in, inside the client area of every window it lies in, and under no
+    // other window shown.
+    bool ViewShowsAt(POINT at) const {
+        CChildFrame* child = frame_->GetActiveChild();
+        if (child == nullptr || IsIconic(child->m_hWnd) || !IsWindowVisible(child->m_hWnd)) return false;
+        const auto inside = [at](const RECT& rect) {
+            return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
+        };
+        RECT client{};
+        GetClientRect(child->m_hWnd, &client);
+        client.right -= GetSystemMetrics(SM_CXVSCROLL);
+        client.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+        POINT corner{0, 0};
+        ClientToScreen(child->m_hWnd, &corner);
+        if (!inside(RECT{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom}))
+            return false;
+        for (HWND window = child->m_hWnd; window != nullptr;) {
+            RECT rect{};
+            GetWindowRect(window, &rect);
+            if (!IsWindowVisible(window) || !IsWindowEnabled(window) || !inside(rect)) return false;
+            for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr;
+                 above = GetWindow(above, GW_HWNDPREV)) {
+                RECT covering{};
+                GetWindowRect(above, &covering);
+                if (IsWindowVisible(above) && inside(covering)) return false;
+            }
+            if ((GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD) == 0) break;
+            window = GetParent(window);
+            RECT parentClient{};
+            GetClientRect(window, &parentClient);
+            POINT origin{0, 0};
+            ClientToScreen(window, &origin);
+            if (!inside(
+                    RECT{origin.x, origin.y, origin.x + parentClient.right, origin.y + parentClient.bottom}))
+                return false;
+        }
+        return true;
+    }
+    // The hex the active window's view shows at the screen point, or -1 where it shows none.
+    int HexShownAt(POINT at) const {
+        CChildFrame* child = frame_->GetActiveChild();
+        if (child == nullptr || Active() == nullptr || !ViewShowsAt(at)) return -1;
+        const CGameMap& map = Active()->GetScenario().map;
+        POINT inClient = at;
+        ScreenToClient(child->m_hWnd, &inClient);
+        const POINT scroll = child->GetScrollPosition();
+        const int hex = map.HexAtPoint(inClient.x + scroll.x, inClient.y + scroll.y);
+        return map.IsOnMap(hex) ? hex : -1;
+    }
     void ClickHex(int hex, bool control = false) {
         const POINT at = HexPoint(hex);
         test_->AdvanceTime(1000);
         if (control) test_->PressKey(VK_CONTROL);
+        const int shown = HexShownAt(at);
+        frame_->SetStatusText(1, "");
         Mouse(WM_MOUSEMOVE, at, 0);
+        if (shown != -1) {
+            if (frame_->GetStatusText(1) != std::to_string(shown))
+                return Fail("the view did not hear the pointer at hex " + std::to_string(shown) + " (" +
+                            std::to_string(at.x) + ", " + std::to_string(at.y) + "), it names '" +
+                            frame_->GetStatusText(1) + "'" + Windows());
+            ++result_.answered;
+        }
         Mouse(WM_LBUTTONDOWN, at, MK_LBUTTON | (control ? MK_CONTROL : 0));
         Mouse(WM_LBUTTONUP, at, control ? MK_CONTROL : 0);
         if (control) test_->ReleaseKey(VK_CONTROL);
+    }
+    // The pointer swept across the active window: wherever the view shows a hex, the view names it.
+    void Hover() {
+        doing_ = "hovering over the view";
+        CChildFrame* child = frame_->GetActiveChild();
+        if (child == nullptr) return;
+        RECT client{};
+        GetClientRect(child->m_hWnd, &client);
+        for (int y = 2 + Below(40); y < client.bottom; y += 47)
+            for (int x = 2 + Below(40); x < client.right; x += 53) {
+                POINT at{x, y};
+                ClientToScreen(child->m_hWnd, &at);
+                const int hex = HexShownAt(at);
+                if (hex == -1) continue;
+                frame_->SetStatusText(1, "");
+                Mouse(WM_MOUSEMOVE, at, 0);
+                if (frame_->GetStatusText(1) != std::to_string(hex))
+                    return Fail("the view did not hear the pointer at hex " + std::to_string(hex) + " (" +
+                                std::to_string(at.x) + ", " + std::to_string(at.y) + ")" + Windows());
+                ++result_.answered;
+            }
+    }
+    // The scenario windows and the frame's client parts, for a failure's report.
+    std::string Windows() const {
+        std::string told;
+        const auto add = [&told](const char* name, HWND window) {
+            if (window == nullptr) return;
+            RECT rect{};
+            GetWindowRect(window, &rect);
+            told += std::string("; ") + name + " " + std::to_string(rect.left) + "," +
+                    std::to_string(rect.top) + "-" + std::to_string(rect.right) + "," +
+                    std::to_string(rect.bottom) + (IsWindowVisible(window) ? "" : " hidden") +
+                    (IsZoomed(window) ? " maximised" : "") + (IsIconic(window) ? " minimised" : "");
+        };
+        add("frame", frame_->m_hWnd);
+        add("scenarios", frame_->m_hWndMDIClient);
+        for (HWND child = GetWindow(frame_->m_hWndMDIClient, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            add("window", child);
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        HWND under = WindowFromPoint(pointer);
+        char name[64] = {};
+        if (under != nullptr) GetClassName(under, name, sizeof name);
+        told += std::string("; under the pointer: ") + name;
+        return told;
+    }
+    // A change of the scenario windows or of the frame, as a person makes them between commands.
+    void ChangeWindows() {
+        CChildFrame* child = frame_->GetActiveChild();
+        HWND client = frame_->m_hWndMDIClient;
+        if (child == nullptr || client == nullptr) return;
+        HWND window = child->m_hWnd;
+        RECT room{};
+        GetClientRect(client, &room);
+        ++result_.windowChanges;
+        switch (Below(11)) {
+            case 0:
+                doing_ = "maximising the window";
+                SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
+                break;
+            case 1:
+                doing_ = "restoring the window";
+                SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(window), 0);
+                break;
+            case 2:
+                doing_ = "minimising the window";
+                ShowWindow(window, SW_MINIMIZE);
+                break;
+            case 3: {
+                doing_ = "moving and sizing the window";
+                if (IsZoomed(window) || IsIconic(window))
+                    SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(window), 0);
+                const int width = 120 + Below(std::max<int>(1, room.right));
+                const int height = 120 + Below(std::max<int>(1, room.bottom));
+                MoveWindow(window, Below(std::max<int>(1, room.right / 2)),
+                           Below(std::max<int>(1, room.bottom / 2)), width, height, TRUE);
+                break;
+            }
+            case 4:
+                doing_ = "Window New";
+                if (frame_->CountWindowsOf(child->GetDocument()) < 3) Command(57648);
+                break;
+            case 5:
+                doing_ = OneIn(2) ? "Window Cascade" : "Window Tile";
+                Command(doing_ == "Window Cascade" ? 57650 : 57651);
+                break;
+            case 6:
+                doing_ = "the next window";
+                SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(window), 0);
+                break;
+            case 7:
+                doing_ = "closing a second window";
+                if (child->HasSiblingWindow()) SendMessage(window, WM_CLOSE, 0, 0);
+                break;
+            case 8: {
+                doing_ = "sizing the frame";
+                static constexpr SIZE kScreens[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+                const SIZE size = kScreens[Below(4)];
+                if (IsZoomed(frame_->m_hWnd)) ShowWindow(frame_->m_hWnd, SW_RESTORE);
+                MoveWindow(frame_->m_hWnd, 0, 0, size.cx, size.cy, TRUE);
+                break;
+            }
+            case 9: {
+                static constexpr UINT kBars[] = {59392, 59393, CMapPainterBar::kBarId,
+                                                 CUnitPainterBar::kBarId, CGroupPainterBar::kBarId};
+                doing_ = "hiding or showing a bar";
+                Command(kBars[Below(5)]);
+                break;
+            }
+            default:
+                doing_ = "maximising or restoring the frame";
+                ShowWindow(frame_->m_hWnd, IsZoomed(frame_->m_hWnd) ? SW_RESTORE : SW_MAXIMIZE);
+                break;
+        }
+        test_->DispatchPending();
     }
     void DragHex(int from, int to) {
         test_->AdvanceTime(1000);
@@ -288,6 +470,7 @@ class Soak {
         if (!OneIn(2)) return;
         const std::string form = document.GetScenario().SavedForm();
         doing_ = "closing " + path;
+        LeaveOneWindow();
         TakeTheAnswer();
         Command(kFileClose);
         if (Active() == &document) return Fail("a saved scenario did not close");
@@ -429,8 +612,22 @@ class Soak {
         if (test_->MessageBoxes().size() > scripted_) Fail("more than one message");
     }
 
+    // Closes the active scenario's other windows, so that File Close closes the scenario.
+    void LeaveOneWindow() {
+        CVxeditDoc* document = Active();
+        while (frame_->CountWindowsOf(document) > 1) {
+            Command(kFileClose);
+            // The window activated next may show another scenario.
+            for (int tries = 0; tries < 16 && Active() != document; ++tries) {
+                SendMessage(frame_->m_hWndMDIClient, WM_MDINEXT, 0, 0);
+                test_->DispatchPending();
+            }
+            if (Active() != document) return Fail("the scenario's last window is not found");
+        }
+    }
     // File Close: a modified scenario asks first and is let go unsaved.
     void Close() {
+        LeaveOneWindow();
         CVxeditDoc* document = Active();
         doing_ = "File Close";
         TakeTheAnswer();
@@ -457,6 +654,8 @@ class Soak {
         }
         if (OneIn(12)) return Save();
         if (OneIn(40)) return Close();
+        if (OneIn(5)) return ChangeWindows();
+        if (OneIn(8)) return Hover();
         Edit();
     }
 
