@@ -243,19 +243,33 @@ void CGameMap::RemoveUnit(CBaseUnit* unit) {
     unit->hex = -1;
 }
 
-void CGameMap::drawHex(int hex) {
-    if (!IsOnMap(hex)) return;
-    const CHex& record = GetHex(hex);
+RECT CGameMap::BoxOf(int hex) const {
     const int c = HexColumn(hex - startNumber_), r = HexRow(hex - startNumber_);
     const int x0 = kRowStep * (width_ - 1 - r) - (c % 2 == 1 ? 20 : 0);
     const int y0 = kBandHeight * c;
+    return RECT{x0, y0, x0 + kTileWidth, y0 + kTileHeight};
+}
+
+void CGameMap::DrawTile(int hex, const RECT& clip) {
+    const CHex& record = GetHex(hex);
+    const RECT box = BoxOf(hex);
+    // Each sheet's tile lands on the hex's box, cut to the part inside `clip`.
+    const auto copy = [&](const CDIB& sheet, int left, int top) {
+        const int cutLeft = std::max<int>(0, clip.left - box.left),
+                  cutTop = std::max<int>(0, clip.top - box.top);
+        const int cutRight = std::max<int>(0, box.right - clip.right);
+        const int cutBottom = std::max<int>(0, box.bottom - clip.bottom);
+        if (cutLeft + cutRight >= kTileWidth || cutTop + cutBottom >= kTileHeight) return;
+        picture_.CopyTransparent(sheet, left + cutLeft, top + cutTop, left + kTileWidth - cutRight,
+                                 top + kTileHeight - cutBottom, box.left + cutLeft, box.top + cutTop);
+    };
 
     const int altitude = record.GetAltitude();
     const int left = altitude == 0 ? 10 * kTileWidth : kTileWidth * (altitude - 1);
     const int top = record.HasAttribute(editor::kWoods)   ? kTileHeight
                     : record.HasAttribute(editor::kRocky) ? 2 * kTileHeight
                                                           : 0;
-    picture_.CopyTransparent(hexSheet_, left, top, left + kTileWidth, top + kTileHeight, x0, y0);
+    copy(hexSheet_, left, top);
 
     if (record.HasAttribute(editor::kRoad)) {
         int entry = 0, exit = 0;
@@ -275,24 +289,43 @@ void CGameMap::drawHex(int hex) {
             if (exit == 3 || exit == 7) exit = Clockwise(exit, 1);
         }
         const int row = RoadRow(entry), column = RoadColumn(exit);
-        if (row >= 0 && column >= 0)
-            picture_.CopyTransparent(roadSheet_, kTileWidth * column, kTileHeight * row,
-                                     kTileWidth * (column + 1), kTileHeight * (row + 1), x0, y0);
+        if (row >= 0 && column >= 0) copy(roadSheet_, kTileWidth * column, kTileHeight * row);
     }
 
     for (int side = 0; side < 6; ++side) {
         const auto& codes = record.sides_[static_cast<std::size_t>(side)];
         if (std::find(codes.begin(), codes.end(), editor::kMinorRiver) == codes.end()) continue;
-        picture_.CopyTransparent(hexSheet_, kTileWidth * side, kTileHeight * kRiverRow,
-                                 kTileWidth * (side + 1), kTileHeight * (kRiverRow + 1), x0, y0);
+        copy(hexSheet_, kTileWidth * side, kTileHeight * kRiverRow);
     }
+}
+
+void CGameMap::drawHex(int hex) {
+    if (!IsOnMap(hex)) return;
+    // The hex's box is drawn anew as the whole map draws it: cleared, then every hex whose box overlaps it
+    // in the whole map's order, so that the neighbours drawn after the hex keep their borders over it.
+    const RECT box = BoxOf(hex);
+    for (int y = std::max<int>(0, box.top); y < box.bottom && y < picture_.GetHeight(); ++y)
+        for (int x = std::max<int>(0, box.left); x < box.right && x < picture_.GetWidth(); ++x)
+            picture_.SetPixel(x, y, uint16_t{0});
+    const int c = HexColumn(hex - startNumber_), r = HexRow(hex - startNumber_);
+    for (int column = c - 2; column <= c + 2; ++column)
+        for (int row = r + 2; row >= r - 2; --row) {
+            if (column < 0 || row < 0) continue;
+            const int other = startNumber_ + 100 * column + row;
+            if (!Exists(other)) continue;
+            const RECT near = BoxOf(other);
+            if (near.left < box.right && box.left < near.right && near.top < box.bottom &&
+                box.top < near.bottom)
+                DrawTile(other, box);
+        }
 }
 
 void CGameMap::RedrawAll() {
     picture_.Resize({kRowStep * width_, kBandHeight * height_ + kPictureFoot});
+    const RECT whole{0, 0, picture_.GetWidth(), picture_.GetHeight()};
     for (int c = 0; c < height_; ++c)
         for (int r = width_ - 1; r >= 0; --r) {
             if (c % 2 == 1 && r == width_ - 1) continue;
-            drawHex(startNumber_ + 100 * c + r);
+            DrawTile(startNumber_ + 100 * c + r, whole);
         }
 }

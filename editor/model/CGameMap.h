@@ -162,6 +162,7 @@ class CGameMap : public CObject {
     bool EditMapInformation(bool locked, const CPtrList& units);
 
     CDIB& GetPicture() { return picture_; }
+    // Draws the hex's box anew, as a drawing of the whole map shows it.
     void drawHex(int hex);
     void RedrawAll();
 
@@ -174,6 +175,10 @@ class CGameMap : public CObject {
     void StoreCell(int cell, const std::vector<uint8_t>& codes);
     // Hexes that exist: on the map and not the missing last row of an odd column.
     bool Exists(int hex) const;
+    // The hex's box in the picture (43 x 77, right and bottom exclusive).
+    RECT BoxOf(int hex) const;
+    // Draws the hex's terrain, road and rivers over the picture, only inside `clip`.
+    void DrawTile(int hex, const RECT& clip);
 
     int32_t hexSet_ = 0;
     CDIB hexSheet_;

@@ -2,11 +2,16 @@
 // shared grid, units, size changes, and the drawing of terrain, roads and rivers from the sheets.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "editor/model/CGameMap.h"
+#include "editor/model/EditorFiles.h"
 #include "platform/core/testing.h"
 #include "tests/editor/model/MapSheets.h"
+#include "tools/vxeditdata/DibBytes.h"
+#include "tools/vxeditdata/Sheets.h"
 
 namespace {
 
@@ -209,6 +214,44 @@ TEST_F(GameMap, DrawsRoadsByTheirNeighboursAndRiversOverTheTerrain) {
     river.AddSideCode(2, editor::kMinorRiver);
     map_->SetHex(1201, river);
     EXPECT_EQ(MiddleOf(1201), HexTile(1, 3));
+}
+
+// A hex painted and drawn alone leaves the picture as a drawing of the whole map shows it: the hex's
+// neighbours keep their borders where its box overlaps theirs.
+TEST(GameMapPicture, AHexDrawnAloneLooksAsInTheWholeMapsDrawing) {
+    platform::TestPlatform platform;
+    editortest::ScratchInstall install(false);
+    std::ofstream(InstallPath + "/vxedit/hexes.dib", std::ios::binary)
+        << vxeditdata::DibBytes(vxeditdata::DrawHexSheet());
+    const struct {
+        const char* what;
+        int8_t altitude;
+        std::vector<uint8_t> codes;
+    } cases[] = {
+        {"rocky ground", 1, {editor::kRocky}},
+        {"woods", 1, {editor::kWoods}},
+        {"a hill", 2, {}},
+        {"water", 0, {}},
+    };
+    for (const auto& c : cases)
+        for (const int hex : {1202, 1101}) {
+            CGameMap painted;
+            painted.Resize(5, 5);
+            painted.RedrawAll();
+            CHex record = painted.GetHex(hex);
+            record.SetAltitude(c.altitude);
+            record.SetAttributes(static_cast<int>(c.codes.size()), c.codes.data());
+            painted.SetHex(hex, record);  // draws the hex
+            CGameMap whole;
+            whole.Resize(5, 5);
+            whole.SetHex(hex, record);
+            whole.RedrawAll();
+            int differing = 0;
+            for (int y = 0; y < whole.GetPicture().GetHeight(); ++y)
+                for (int x = 0; x < whole.GetPicture().GetWidth(); ++x)
+                    differing += painted.GetPicture().GetPixel(x, y) != whole.GetPicture().GetPixel(x, y);
+            EXPECT_EQ(differing, 0) << c.what << " on hex " << hex;
+        }
 }
 
 }  // namespace
