@@ -2,7 +2,7 @@
 // headless one following the clock, or a pulling backend. Cursors are 32.32 fixed-point frame positions
 // stepped once per output frame, and what the clock skips while nobody listens is stepped in one go with
 // the same arithmetic, so both paths leave the same cursors. A buffer slower than the output is stepped up
-// through a short windowed-sinc kernel, which keeps the mirror images of its content above its own half
+// through a windowed-sinc kernel, which keeps the mirror images of its content above its own half
 // rate far under the sound, and a buffer that starts far from silence fades in over a few milliseconds
 // rather than stepping there. The sum of the buffers passes a limiter before it is written out, so that
 // many sounds at once never reach full scale.
@@ -122,14 +122,13 @@ class SampleBytes {
     std::size_t size_ = 0;
 };
 
-// The interpolation between a buffer's frames: six taps of a Kaiser-windowed sinc (beta 5) around the
-// point, tabled for kPhases points between two frames and scaled so each point's taps sum to exactly one
-// (2^kUnityBits). Stepping 22050 frames a second up to 44100, it keeps the image of a 5 kHz tone about
-// 55 dB under the tone (straight lines between frames left it 17 dB under) and loses under half a decibel
-// up to 7 kHz.
+// The interpolation between a buffer's frames: twenty-four taps of a Kaiser-windowed sinc (beta 8) around
+// the point, tabled for kPhases points between two frames and scaled so each point's taps sum to exactly
+// one (2^kUnityBits). Stepping 22050 frames a second up to 44100, it keeps the mirror image of any tone up to
+// 8.5 kHz (at 13.55 kHz and above) some 80 dB under the tone and loses next to nothing of it.
 class Kernel {
   public:
-    static constexpr int kTaps = 6;
+    static constexpr int kTaps = 24;
     static constexpr int kBefore = kTaps / 2 - 1;  // taps on frames before the point's own
     static constexpr int kPhaseBits = 8;
     static constexpr int kPhases = 1 << kPhaseBits;
@@ -144,7 +143,7 @@ class Kernel {
             }
             return sum;
         };
-        constexpr double kBeta = 5.0;
+        constexpr double kBeta = 8.0;
         constexpr double kHalfWidth = kTaps / 2;
         for (int phase = 0; phase < kPhases; ++phase) {
             const double fraction = static_cast<double>(phase) / kPhases;

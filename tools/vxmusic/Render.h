@@ -14,7 +14,7 @@ constexpr double kTail = 2.5;  // seconds after the last beat, for the last note
 // The loudness of every piece (as tools/vxsound/Loudness.h measures it): a battle's effects together
 // measure some 8 LU louder, so that at equal volumes the music lies under the battle; and the highest a
 // sample may reach.
-constexpr double kLoudness = -24.0;
+constexpr double kLoudness = -19.0;
 constexpr float kCeiling = 0.89f;
 
 // Interleaved left and right samples in -1 … 1, brought to the music's loudness and faded at the very end;

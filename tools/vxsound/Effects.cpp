@@ -65,36 +65,51 @@ Signal Clang(Random& random, float base, float decay) {
     return s;
 }
 
-// Steel meeting steel: a crack of bright noise as the edges meet, a short scrape of one blade along the
-// other, and a few inharmonic partials of the blades, damped by the hands that hold them within a few
-// hundredths of a second.
-Signal SteelHit(Random& r) {
-    Signal s = Burst(r, Filter::HighPass, r.Between(1500, 2600), 0.7f, 0.0003f, r.Between(0.005f, 0.012f));
-    MixAt(s, Burst(r, Filter::BandPass, r.Between(3000, 5500), 1.2f, 0.002f, r.Between(0.015f, 0.035f)),
-          Samples(0.002f), 0.9f);
-    static const float kRatios[] = {1.0f, 1.59f, 2.14f, 2.71f, 3.46f, 4.23f};
-    const float base = r.Between(1300, 2900), decay = r.Between(0.02f, 0.045f);
+// Blades meeting: a bright crack as the edges strike, the ring of the blades, many inharmonic partials
+// that beat and die at once in the hands that hold them, and now and then the scrape of one edge along
+// the other.
+Signal Clash(Random& r) {
+    Signal s = Burst(r, Filter::HighPass, r.Between(2000, 3500), 0.7f, 0.0004f, r.Between(0.006f, 0.012f));
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(2500, 4500), 1.0f, 0.001f, r.Between(0.02f, 0.04f)), 0,
+          1.2f);
+    const float base = r.Between(900, 1700), decay = r.Between(0.06f, 0.16f);
     Signal ring(Samples(decay * 5.0f));
-    for (int p = 0; p < 6; ++p) {
-        const float f = base * kRatios[p] * r.Between(0.97f, 1.03f);
-        if (f > kRate * 0.45f) break;
-        const float gain = 0.1f / (1.0f + 0.3f * p), d = decay / (1.0f + 0.3f * p), start = r.Uniform();
+    for (int p = 0; p < 10; ++p) {
+        const float f = base * (1.0f + p * r.Between(0.55f, 0.95f)) * r.Between(0.97f, 1.03f);
+        if (f > 9000.0f) break;
+        const float gain = 0.12f / (1.0f + 0.25f * p), d = decay / (1.0f + 0.35f * p), start = r.Uniform();
+        const float beat = r.Between(3.0f, 11.0f);
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const float t = static_cast<float>(i) / kRate;
-            ring[i] += gain * std::sin(2.0f * kPi * (f * t + start)) * AttackDecay(t, 0.0005f, d);
+            ring[i] += gain * std::sin(2.0f * kPi * (f * t + start)) * AttackDecay(t, 0.0005f, d) *
+                       (0.75f + 0.25f * std::cos(2.0f * kPi * beat * t));
         }
     }
     MixAt(s, ring, 0);
+    if (r.Uniform() < 0.35f) {  // the scrape
+        const float length = r.Between(0.06f, 0.16f);
+        Signal scrape(Samples(length));
+        Filter edge(Filter::BandPass, 3000, 3.0f);
+        const float from = r.Between(2500, 4000), to = r.Between(4500, 7000);
+        for (std::size_t i = 0; i < scrape.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            if (i % 16 == 0) edge.Set(from + (to - from) * t / length, 3.0f);
+            scrape[i] = edge(r.Bipolar()) * Hann(t, length) * (0.6f + 0.4f * r.Uniform());
+        }
+        MixAt(s, scrape, Samples(0.004f), 0.5f);
+    }
     return s;
 }
 
-// A blow on a shield: the dull thud of wood and leather, the knock of its boards, and now and then the
-// ring of its rim or boss.
-Signal ShieldHit(Random& r) {
-    Signal s = Thump(r.Between(90, 150), 55, r.Between(0.03f, 0.05f));
-    MixAt(s, Burst(r, Filter::BandPass, r.Between(350, 800), 1.2f, 0.001f, r.Between(0.02f, 0.04f)), 0, 2.0f);
-    MixAt(s, Burst(r, Filter::BandPass, r.Between(1400, 2400), 2.5f, 0.0005f, 0.008f), 0, 0.8f);
-    if (r.Uniform() < 0.3f) MixAt(s, SteelHit(r), 0, 0.4f);
+// A blow on a shield: the dull knock of its boards, their own short resonances, the slap of the leather
+// over them, and now and then the ring of its rim or boss.
+Signal Knock(Random& r) {
+    Signal s = Burst(r, Filter::BandPass, r.Between(220, 420), 2.5f, 0.0008f, r.Between(0.025f, 0.045f));
+    for (int mode = 0; mode < 3; ++mode)
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(500, 1400), 9.0f, 0.0005f, r.Between(0.015f, 0.03f)), 0,
+              r.Between(1.0f, 2.0f));
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(1500, 3000), 1.2f, 0.0003f, 0.004f), 0, 0.5f);
+    if (r.Uniform() < 0.25f) MixAt(s, Clash(r), 0, 0.35f);
     return s;
 }
 
@@ -117,14 +132,22 @@ struct Vowel {
 constexpr Vowel kAh{750, 1200, 2600}, kEh{550, 1750, 2500}, kOh{500, 900, 2400}, kHorse{900, 1900, 3100},
     kTrunk{620, 1400, 2700};
 
+// A voiced sound: a sawtooth whose pitch follows `pitch`(t), shaped by three vowel filters that slide from
+// `from` to `to`, with breath; `drive` > 0 strains it (a throat or a trunk pushed hard).
 Signal Voice(Random& random, float seconds, const std::function<float(float)>& pitch,
-             const std::function<float(float)>& loudness, Vowel vowel, float breath, float drive) {
+             const std::function<float(float)>& loudness, Vowel from, Vowel to, float breath, float drive) {
     Signal s(Samples(seconds));
-    Filter a(Filter::BandPass, vowel.f1, 4.0f), b(Filter::BandPass, vowel.f2, 5.0f),
-        c(Filter::BandPass, vowel.f3, 6.0f), air(Filter::BandPass, vowel.f2, 1.0f);
+    Filter a(Filter::BandPass, from.f1, 4.0f), b(Filter::BandPass, from.f2, 5.0f),
+        c(Filter::BandPass, from.f3, 6.0f), air(Filter::BandPass, from.f2, 1.0f);
     float phase = random.Uniform();
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
+        if (i % 32 == 0 && (from.f1 != to.f1 || from.f2 != to.f2 || from.f3 != to.f3)) {
+            const float x = std::min(1.0f, t / seconds);
+            a.Set(from.f1 + (to.f1 - from.f1) * x, 4.0f);
+            b.Set(from.f2 + (to.f2 - from.f2) * x, 5.0f);
+            c.Set(from.f3 + (to.f3 - from.f3) * x, 6.0f);
+        }
         const float f = pitch(t), inc = f / kRate;
         phase += inc;
         const float source = Saw(phase, inc);
@@ -133,6 +156,11 @@ Signal Voice(Random& random, float seconds, const std::function<float(float)>& p
         s[i] = v * loudness(t);
     }
     return s;
+}
+
+Signal Voice(Random& random, float seconds, const std::function<float(float)>& pitch,
+             const std::function<float(float)>& loudness, Vowel vowel, float breath, float drive) {
+    return Voice(random, seconds, pitch, loudness, vowel, vowel, breath, drive);
 }
 
 // A rise, a hold and a fall over `seconds`.
@@ -348,33 +376,48 @@ Signal HorseVoice(Random& r, int variant) {
     }
 }
 
-// An elephant's trumpet: lips buzzing in the long trunk. The call starts rough (air before the buzz, the
-// pitch scraping up from below with a growl at half of it), glides up to its blast, wavers with a vibrato
-// that grows and sags at its end. The buzz brightens as it grows louder, as brass does, and the trunk's
-// resonances shape it; breath hisses through all of it.
+// An elephant's trumpet: lips buzzing in the long trunk. The call whoops up from half its pitch to an
+// overshoot, then climbs on as it swells to its blast, brightening and roughening as brass does when blown
+// hard: at its loudest the buzz breaks into a roar (every other period weaker, the breath tearing through),
+// with a vibrato that grows and a wobble of its own; it sags and growls at its end. The trunk's resonances
+// shape it, and breath hisses through all of it.
 Signal Trumpet(Random& r, float seconds, float f0) {
     Signal s(Samples(seconds));
-    Filter low(Filter::LowPass, f0 * 2, 0.7f), first(Filter::BandPass, r.Between(480, 560), 5.0f),
-        second(Filter::BandPass, r.Between(1150, 1350), 6.0f),
-        third(Filter::BandPass, r.Between(2300, 2700), 7.0f), breath(Filter::BandPass, 2500, 0.8f),
-        wobble(Filter::LowPass, 12, 0.7f);
-    const float vibrato = r.Between(5.0f, 7.0f), onset = r.Between(0.12f, 0.2f);
+    Filter low(Filter::LowPass, f0 * 2, 0.7f), first(Filter::BandPass, r.Between(480, 560), 4.0f),
+        second(Filter::BandPass, r.Between(1150, 1350), 5.0f),
+        third(Filter::BandPass, r.Between(2300, 2700), 6.0f), breath(Filter::BandPass, 2200, 0.8f),
+        wobble(Filter::LowPass, 14, 0.7f), growl(Filter::BandPass, f0 * 0.25f, 3.0f);
+    const float vibrato = r.Between(5.0f, 7.0f), onset = r.Between(0.12f, 0.2f),
+                climb = r.Between(0.15f, 0.3f);
     float phase = r.Uniform();
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = static_cast<float>(i) / kRate, x = t / seconds;
-        const float glide = 0.55f + 0.45f * (1.0f - std::exp(-t / (onset * 0.5f)));
-        const float sag = 1.0f - 0.25f * std::pow(x, 3.0f);
-        const float depth = 0.035f * std::min(1.0f, t / 0.4f);
-        const float f =
-            f0 * glide * sag * (1.0f + depth * std::sin(2 * kPi * vibrato * t) + 0.3f * wobble(r.Bipolar()));
+        const float whoop = t < onset ? 0.5f + 0.6f * std::sin(0.5f * kPi * t / onset)
+                                      : 1.1f - 0.1f * std::min(1.0f, (t - onset) / 0.1f);
+        const float sag = x > 0.75f ? 1.0f - 0.9f * (x - 0.75f) * (x - 0.75f) * 4.0f : 1.0f;
+        const float depth = 0.04f * std::min(1.0f, t / 0.4f);
+        const float f = f0 * whoop * (1.0f + climb * std::min(1.0f, x / 0.75f)) * sag *
+                        (1.0f + depth * std::sin(2 * kPi * vibrato * t) + 0.35f * wobble(r.Bipolar()));
         phase += f / kRate;
-        const float level = Swell(seconds, 0.05f, seconds * 0.3f)(t) * (0.8f + 0.2f * std::sin(kPi * x));
-        if (i % 16 == 0) low.Set(f * (1.5f + 9.0f * level * level), 0.7f);
+        const float level =
+            Swell(seconds, 0.3f, seconds * 0.3f)(t) * (0.6f + 0.4f * std::min(1.0f, x / 0.4f));
+        if (i % 16 == 0) {
+            low.Set(f * (1.2f + 14.0f * level * level * level), 0.7f);
+            const float open = 1.0f + 0.25f * level;
+            first.Set(520.0f * open, 4.0f);
+            second.Set(1250.0f * open, 5.0f);
+            third.Set(2500.0f * open, 6.0f);
+        }
         float buzz = low(Saw(phase, f / kRate));
-        if (t < onset) buzz *= 1.0f + 0.7f * (1.0f - t / onset) * std::sin(kPi * phase);  // a growl at half
+        const float rough =
+            std::clamp((level - 0.75f) * 3.0f, 0.0f, 0.6f) + (x > 0.8f ? 0.4f * (x - 0.8f) * 5.0f : 0.0f);
+        buzz *= 1.0f - rough * 0.5f * (1.0f + std::sin(kPi * phase));  // the break into a roar
         const float voiced = first(buzz) * 1.0f + second(buzz) * 0.8f + third(buzz) * 0.5f;
-        const float air = breath(r.Bipolar()) * (0.12f + 0.4f * std::max(0.0f, 1.0f - t / onset));
-        s[i] = (std::tanh(1.2f * voiced) + air) * level;
+        const float tear = breath(r.Bipolar()) *
+                           (0.1f + 0.35f * std::max(0.0f, 1.0f - t / onset) + 0.3f * rough) *
+                           (0.6f + 0.4f * std::sin(2 * kPi * phase));
+        const float rumble = growl(r.Bipolar()) * (x > 0.7f ? (x - 0.7f) * 6.0f : 0.0f);
+        s[i] = (std::tanh((1.0f + 1.5f * level) * voiced) + tear + rumble) * level;
     }
     return s;
 }
@@ -440,12 +483,13 @@ Signal ElephantHits(Random& r, int variant) {
     return s;
 }
 
-// A hoof on earth: the dull thud of the ground taking the weight, the earth's own low rustle, and the grit
-// the hoof kicks up, a crack and a few grains after it.
+// A hoof on earth: the knock of the ground taking the weight (a short thud with no pitch of its own), the
+// earth's duller give under it, and the grit the hoof kicks up, a crack and a few grains after it.
 Signal Hoof(Random& r, float weight) {
-    Signal s = Thump(r.Between(85, 115) / weight, 45 / weight, 0.022f * weight);
-    MixAt(s, Burst(r, Filter::LowPass, r.Between(250, 400) / weight, 0.7f, 0.001f, 0.02f * weight), 0, 1.6f);
-    MixAt(s, Burst(r, Filter::BandPass, r.Between(1500, 3500), 0.8f, 0.0003f, 0.006f), 0, 0.5f);
+    Signal s = Burst(r, Filter::BandPass, r.Between(150, 210) / weight, 1.4f, 0.001f, 0.016f * weight);
+    MixAt(s, Burst(r, Filter::LowPass, r.Between(500, 800) / weight, 0.7f, 0.0008f, 0.012f * weight), 0,
+          0.9f);
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(1500, 3500), 0.8f, 0.0003f, 0.006f), 0, 0.35f);
     for (int i = 0; i < 4; ++i)
         MixAt(s, Burst(r, Filter::BandPass, r.Between(2000, 5000), 2.0f, 0.0002f, 0.003f),
               Samples(r.Between(0.004f, 0.05f)), r.Between(0.1f, 0.3f));
@@ -455,7 +499,7 @@ Signal Hoof(Random& r, float weight) {
 Signal HorseClash(Random& r, int variant) {
     Signal s;
     for (int i = 0; i < 10; ++i) MixAt(s, Hoof(r, 1.0f), Samples(r.Uniform() * 1.1f), r.Between(0.4f, 0.8f));
-    for (int i = 0; i < 2 + variant; ++i) MixAt(s, SteelHit(r), Samples(r.Between(0.1f, 1.0f)), 0.8f);
+    for (int i = 0; i < 2 + variant; ++i) MixAt(s, Clash(r), Samples(r.Between(0.1f, 1.0f)), 0.8f);
     Signal neigh;
     Neigh(r, neigh, 0, 0.6f, r.Between(800, 1000));
     MixAt(s, neigh, Samples(r.Between(0.1f, 0.5f)), 0.5f);
@@ -476,6 +520,61 @@ Signal Shout(Random& r, float seconds, float f0, float glide, float drive) {
         Swell(seconds, 0.05f, seconds * 0.35f), vowel, 0.4f, drive);
 }
 
+// A man yelling in a fight: a strained voice that leaps up to its pitch and falls off it, its vowel
+// sliding from one to another ("ha-a", "ya-o"), rasping as a throat does when driven hard, its loudness
+// shaken by the effort. Far voices (`near` toward 0) lose their brightness and their breath.
+Signal Yell(Random& r, float seconds, float f0, float near) {
+    static const Vowel kVowels[] = {kAh, kEh, kOh, {650, 1100, 2550}, {450, 1900, 2600}};
+    const Vowel from = kVowels[r.Below(5)], to = kVowels[r.Below(5)];
+    const float leap = r.Between(0.15f, 0.35f), fall = r.Between(0.1f, 0.3f), rasp = r.Between(0.2f, 0.6f);
+    Filter rough(Filter::LowPass, 30, 0.7f), shake(Filter::LowPass, 12, 0.7f);
+    Signal s = Voice(
+        r, seconds,
+        [=, &r, &rough](float t) {
+            const float x = t / seconds;
+            const float contour = 1.0f - leap * std::exp(-t / 0.04f) - fall * x * x;
+            return f0 * contour * (1.0f + 0.6f * rough(r.Bipolar()));
+        },
+        [&](float t) {
+            const float effort = 1.0f + 2.5f * shake(r.Bipolar());
+            return Swell(seconds, 0.03f, seconds * 0.4f)(t) * std::clamp(effort, 0.3f, 1.6f);
+        },
+        from, to, 0.3f + 0.3f * near, 2.0f + 2.0f * near);
+    // The rasp: every other period of the voice a little weaker, as a rough throat gives it.
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] *= 1.0f - rasp * 0.5f * (1.0f + std::sin(kPi * f0 * static_cast<float>(i) / kRate));
+    if (near < 1.0f) {
+        Filter distance(Filter::LowPass, 1200.0f + 3800.0f * near, 0.7f);
+        for (float& v : s) v = distance(v);
+    }
+    return s;
+}
+
+// The voices of a fight heard together: `men` each yelling now and then over the `seconds` of a loop, most of
+// them some way off, a few close by.
+void Crowd(Random& r, Signal& loop, int men, float closeShare, float gain) {
+    const float seconds = static_cast<float>(loop.size()) / kRate;
+    for (int m = 0; m < men; ++m) {
+        const float f0 = r.Between(120, 230),
+                    near = r.Uniform() < closeShare ? r.Between(0.7f, 1.0f) : r.Between(0.0f, 0.5f);
+        const int yells = 1 + r.Below(3);
+        for (int y = 0; y < yells; ++y) {
+            const float length = r.Between(0.25f, 0.9f);
+            MixWrapped(loop, Yell(r, length, f0 * r.Between(0.9f, 1.15f), near),
+                       Samples(r.Uniform() * seconds), gain * (0.35f + 0.65f * near) * r.Between(0.6f, 1.0f));
+        }
+    }
+}
+
+// A blow that lands on a body: a dull, short thud without pitch, and the grunt of the man it hits.
+Signal BodyBlow(Random& r) {
+    Signal s = Burst(r, Filter::LowPass, r.Between(300, 500), 0.9f, 0.001f, r.Between(0.02f, 0.035f));
+    MixAt(s, Burst(r, Filter::BandPass, r.Between(800, 1300), 2.5f, 0.0005f, 0.012f), 0, 0.8f);
+    if (r.Uniform() < 0.6f)
+        MixAt(s, Yell(r, r.Between(0.12f, 0.25f), r.Between(110, 170), 0.8f), Samples(0.02f), 0.5f);
+    return s;
+}
+
 Signal Cheer(Random& r, int) {
     Signal s;
     for (int i = 0; i < 26; ++i)
@@ -493,9 +592,8 @@ Signal Blows(Random& r, int) {
     Signal s;
     for (int i = 0; i < 4; ++i) {
         const int at = Samples(0.25f * i + r.Between(0.0f, 0.08f));
-        MixAt(s, Thump(r.Between(140, 180), 90, 0.05f), at, 1.0f);
-        MixAt(s, Burst(r, Filter::BandPass, 900, 1.5f, 0.001f, 0.03f), at, 1.5f);
-        MixAt(s, i % 2 == 0 ? SteelHit(r) : ShieldHit(r), at, 0.6f);
+        MixAt(s, i % 2 == 0 ? Clash(r) : Knock(r), at, 1.0f);
+        MixAt(s, BodyBlow(r), at + Samples(r.Between(0.0f, 0.03f)), 0.6f);
     }
     return s;
 }
@@ -615,23 +713,24 @@ Signal HeavyInfantry(Random& r, int variant) {
     return loop;
 }
 
-// Horses: `horses` each keeping its own stride (a whole number of strides in the loop), `beats` hooves to a
-// stride at the given offsets.
+// Horses of one unit riding together: `horses` at one stride (a whole number of strides in the loop), each a
+// few hundredths of a second before or after the others, `beats` hooves to a stride at the given offsets
+// (seconds of a `stride`), over the dust the unit raises, with their tack jingling at `gear`.
 Signal Hooves(Random& r, int horses, float stride, const std::vector<float>& beats, float weight,
               float gear) {
     const float seconds = 4.0f;
+    const int strides = std::max(1, static_cast<int>(std::lround(seconds / stride)));
+    const float period = seconds / strides, scale = period / stride, common = r.Uniform() * period;
     PinkNoise pink(r);
-    Filter rumble(Filter::LowPass, 250, 0.7f);
-    Signal loop = Bed(seconds, [&](float) { return rumble(pink()) * 0.4f; });
+    Filter dust(Filter::BandPass, 500, 0.6f);
+    Signal loop = Bed(seconds, [&](float) { return dust(pink()) * 0.15f; });
     for (int h = 0; h < horses; ++h) {
-        const int strides =
-            std::max(1, static_cast<int>(std::lround(seconds / (stride * r.Between(0.93f, 1.07f)))));
-        const float phase = r.Uniform() * seconds / strides;
+        const float phase = common + r.Between(-0.03f, 0.03f), strength = r.Between(0.6f, 1.0f);
         for (float beat : beats)
-            Steps(r, loop, strides, phase + beat, 0.01f, 1.0f,
+            Steps(r, loop, strides, phase + beat * scale, 0.008f, strength,
                   [weight](Random& r) { return Hoof(r, weight); });
         if (gear > 0.0f)
-            Steps(r, loop, strides, phase, 0.05f, gear,
+            Steps(r, loop, strides, phase, 0.03f, gear,
                   [](Random& r) { return Clang(r, r.Between(3000, 5000), 0.06f); });
     }
     return loop;
@@ -641,21 +740,22 @@ Signal HorseTrot(Random& r, int) {
     return Hooves(r, 4, 0.6f, {0.0f, 0.3f}, 1.0f, 0.0f);
 }
 
+// A gallop: four beats close together, then the stride's flight with no hoof down.
 Signal Cavalry(Random& r, int variant) {
-    return Hooves(r, 6 + variant, 0.62f, {0.0f, 0.12f, 0.24f}, 1.1f, 0.05f);
+    return Hooves(r, 6 + variant, 0.6f, {0.0f, 0.07f, 0.17f, 0.24f}, 1.1f, 0.05f);
 }
 
 Signal HeavyCavalry(Random& r, int) {
-    return Hooves(r, 8, 0.56f, {0.0f, 0.08f, 0.16f, 0.26f}, 1.3f, 0.15f);
+    return Hooves(r, 8, 0.66f, {0.0f, 0.08f, 0.19f, 0.27f}, 1.3f, 0.15f);
 }
 
 // Wheels on rough ground: a rumble that swells with each turn, a creak and the rattle of the frame.
 void Wheels(Random& r, Signal& loop, int turns, float creak) {
     const float seconds = static_cast<float>(loop.size()) / kRate;
     PinkNoise pink(r);
-    Filter low(Filter::LowPass, 180, 0.8f);
+    Filter low(Filter::BandPass, 160, 0.9f);
     Signal rumble = Bed(seconds, [&](float t) {
-        return low(pink()) * (1.2f + 0.5f * std::sin(2 * kPi * turns * t / seconds));
+        return low(pink()) * (0.9f + 0.5f * std::sin(2 * kPi * turns * t / seconds));
     });
     MixAt(loop, rumble, 0);
     Steps(r, loop, turns, 0.2f, 0.02f, creak, [](Random& r) {
@@ -703,43 +803,43 @@ Signal ElephantsWalking(Random& r, int variant) {
     return loop;
 }
 
-// The sound of a melee: a roar of voices over the scuffle of feet and gear and, wrapped into it, exchanges
-// of blows at irregular times, each of one to four quick strokes of steel on steel or on a shield.
-Signal Melee(Random& r, int exchanges, float steel, int spears, int shouts, float roar) {
+// The sound of a melee: men yelling near and far over the shuffle of feet and gear and, wrapped into it,
+// exchanges of blows at irregular times, each of one to four quick strokes of blade on blade (`steel` of
+// them) or on a shield, thrusts that land on shields and bodies, and a few close cries above it all.
+Signal Melee(Random& r, int exchanges, float steel, int thrusts, int men, float crowd) {
     const float seconds = 4.0f;
     PinkNoise pink(r);
-    Filter crowd(Filter::BandPass, 700, 0.8f), scuffle(Filter::BandPass, 2500, 0.5f);
-    Signal loop = Bed(seconds, [&](float t) {
-        const float n = pink();
-        return crowd(n) * roar * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds)) +
-               scuffle(pink()) * 0.25f;
+    Filter scuffle(Filter::BandPass, 1800, 0.6f), tread(Filter::LowPass, 500, 0.7f);
+    Filter sway(Filter::LowPass, 3, 0.7f);
+    Signal loop = Bed(seconds, [&](float) {
+        const float grains = 0.7f + 6.0f * std::max(0.0f, sway(r.Bipolar()));
+        return scuffle(pink()) * 0.2f * grains + tread(pink()) * 0.25f;
     });
+    Crowd(r, loop, men, 0.2f, crowd);
     for (int e = 0; e < exchanges; ++e) {
         float at = r.Uniform() * seconds;
         const int strokes = 1 + r.Below(4);
         for (int k = 0; k < strokes; ++k) {
-            const Signal hit = r.Uniform() < steel ? SteelHit(r) : ShieldHit(r);
-            MixWrapped(loop, hit, Samples(at), r.Between(0.4f, 1.0f));
-            at = std::fmod(at + r.Between(0.09f, 0.3f), seconds);
+            const Signal hit = r.Uniform() < steel ? Clash(r) : Knock(r);
+            MixWrapped(loop, hit, Samples(at), r.Between(0.5f, 1.0f));
+            at = std::fmod(at + r.Between(0.12f, 0.35f), seconds);
         }
     }
-    for (int i = 0; i < spears; ++i) {  // a thrust into a shield or a body
-        Signal s = Burst(r, Filter::BandPass, r.Between(900, 1300), 3.0f, 0.0005f, 0.02f);
-        MixAt(s, Thump(r.Between(100, 140), 60, 0.04f), 0, 0.6f);
-        MixWrapped(loop, s, Samples(r.Uniform() * seconds), r.Between(0.3f, 0.6f));
-    }
-    for (int i = 0; i < shouts; ++i)
-        MixWrapped(loop, Shout(r, r.Between(0.25f, 0.6f), r.Between(110, 240), r.Between(-0.1f, 0.2f), 2.5f),
-                   Samples(r.Uniform() * seconds), 0.35f * r.Between(0.5f, 1.0f));
+    for (int i = 0; i < thrusts; ++i)
+        MixWrapped(loop, r.Uniform() < 0.5f ? Knock(r) : BodyBlow(r), Samples(r.Uniform() * seconds),
+                   r.Between(0.3f, 0.6f));
+    for (int i = 0; i < 2; ++i)
+        MixWrapped(loop, Yell(r, r.Between(0.4f, 0.8f), r.Between(140, 220), 1.0f),
+                   Samples(r.Uniform() * seconds), 0.8f * crowd);
     return loop;
 }
 
 Signal SwordFight(Random& r, int variant) {
-    return Melee(r, 12 + 2 * variant, 0.75f, 2, 6, 0.5f);
+    return Melee(r, 8 + variant, 0.75f, 3, 12 + variant, 0.4f);
 }
 
 Signal ShockFight(Random& r, int variant) {
-    return Melee(r, 14 + variant, 0.3f, 8, 10, 0.8f);
+    return Melee(r, 9 + variant, 0.3f, 7, 14 + variant, 0.4f);
 }
 
 Signal Wading(Random& r, int variant) {
@@ -986,8 +1086,10 @@ const Recipe kRecipes[] = {
     {"volt5.wav", true, Wind, 4, Family::Ambient},
 };
 
-// What every loop keeps above, and the highest a sample may reach.
-constexpr double kLowestHeard = 30.0;
+// What every loop keeps above, what every effect keeps under (its mirror images once the mixer steps it up
+// to 44,100 frames a second then lie over 13.5 kHz, where its interpolation holds them far under the
+// sound), and the highest a sample may reach.
+constexpr double kLowestHeard = 30.0, kHighestMade = 8500.0;
 constexpr float kCeiling = 0.89f;  // -1 dB of full scale
 
 struct FamilyRow {
@@ -996,9 +1098,9 @@ struct FamilyRow {
 };
 // The combat and the shots lead; marches and hooves, often several at once, lie a little under them; the
 // calls of the horns stand out; the beds of water and wind lie well under everything.
-constexpr FamilyRow kFamilies[] = {{"melee", -18.0},  {"missiles", -18.0},  {"marches", -21.0},
-                                   {"horses", -20.0}, {"elephants", -18.0}, {"voices", -17.0},
-                                   {"horns", -16.0},  {"ambient", -24.0}};
+constexpr FamilyRow kFamilies[] = {{"melee", -13.0},  {"missiles", -13.0},  {"marches", -16.0},
+                                   {"horses", -15.0}, {"elephants", -13.0}, {"voices", -12.0},
+                                   {"horns", -11.0},  {"ambient", -19.0}};
 
 }  // namespace
 
@@ -1025,6 +1127,7 @@ Signal MakeEffect(const std::string& name) {
         if (name != recipe.name) continue;
         Random random(1000 + i);
         Signal s = recipe.make(random, recipe.variant);
+        LowPassTop(s, kHighestMade, recipe.loop);
         if (recipe.loop)
             HighPassLoop(s, kLowestHeard);
         else

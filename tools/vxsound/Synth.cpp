@@ -140,6 +140,20 @@ void HighPassLoop(Signal& loop, double frequency) {
     for (float& s : loop) s = static_cast<float>(second(first(s)));
 }
 
+void LowPassTop(Signal& signal, double frequency, bool loop) {
+    static constexpr double kQ[] = {0.5097956, 0.6013449, 0.8999762, 2.5629154};
+    Biquad sections[4];
+    for (int k = 0; k < 4; ++k) sections[k].Design(Biquad::LowPass, frequency, kQ[k], kRate);
+    const auto run = [&](float x) {
+        double y = x;
+        for (Biquad& section : sections) y = section(y);
+        return y;
+    };
+    if (loop)
+        for (float s : signal) run(s);
+    for (float& s : signal) s = static_cast<float>(run(s));
+}
+
 void FadeEnds(Signal& signal, float fadeIn, float fadeOut) {
     const int n = static_cast<int>(signal.size());
     const int in = std::min(Samples(fadeIn), n), out = std::min(Samples(fadeOut), n);

@@ -89,6 +89,11 @@ void Level(Signal& signal, double lufs, float ceiling);
 // Takes what lies under `frequency` out of a loop (a fourth-order high-pass), run round it twice so that
 // its end still runs into its start.
 void HighPassLoop(Signal& loop, double frequency);
+// Takes what lies over `frequency` out of a sound (an eighth-order Butterworth low-pass), so that when the
+// mixer steps it up to its own rate no mirror image of its top lies just above its half rate, where the
+// mixer's short interpolation lets one through. A loop is run round twice, so that its end still runs into
+// its start; a one-shot keeps its length.
+void LowPassTop(Signal& signal, double frequency, bool loop);
 // Short fades at both ends, so a one-shot starts and ends at rest.
 void FadeEnds(Signal& signal, float fadeIn, float fadeOut);
 // Makes a loop of `length` samples from a signal at least `length` + `overlap` long: its last `overlap`

@@ -4,7 +4,8 @@
 //   vxsound sheet <png> <wave file>...     the waveforms and spectrograms of the files
 //   vxsound table <folder> [music wave]... every effect of the folder with its loudness, its family's
 //                                          loudness, peak and low share (under 20 Hz), then each music
-//                                          piece's loudness, range and peak; exits 1 when an effect lies
+//                                          piece (or recorded mix) with its loudness, range, peak, share
+//                                          under 30 Hz and power above 11.5 kHz; exits 1 when an effect lies
 //                                          more than 3 LU from its family's loudness or reaches full scale
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,28 @@ double Decibels(float value) {
     return value > 0.0f ? 20.0 * std::log10(value) : -99.0;
 }
 
+// The power above `frequency` Hz against the whole's, in dB, from the spectra of successive stretches of the
+// channels' sum.
+double HighShareDecibels(const std::vector<float>& samples, int channels, int rate, double frequency) {
+    constexpr int kLength = 4096;
+    std::vector<float> sum(kLength);
+    double high = 0.0, all = 0.0;
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+    for (std::size_t from = 0; from + kLength <= frames; from += kLength) {
+        for (int i = 0; i < kLength; ++i) {
+            float value = 0.0f;
+            for (int c = 0; c < channels; ++c) value += samples[(from + i) * channels + c];
+            sum[static_cast<std::size_t>(i)] = value;
+        }
+        const std::vector<double> power = vxsound::PowerSpectrum(sum.data(), kLength);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            all += power[k];
+            if (static_cast<double>(k) * rate / kLength >= frequency) high += power[k];
+        }
+    }
+    return high > 0.0 && all > 0.0 ? 10.0 * std::log10(high / all) : -99.0;
+}
+
 int Table(const std::string& folder, const std::vector<std::string>& music) {
     bool within = true;
     std::printf("%-14s %-10s %8s %8s %6s %9s %8s\n", "effect", "family", "LUFS", "target", "LU off",
@@ -48,15 +71,18 @@ int Table(const std::string& folder, const std::vector<std::string>& music) {
                     vxsound::FamilyName(effect.family), lufs, target, lufs - target, Decibels(peak),
                     100.0 * vxsound::LowShare(samples, channels, rate, 20.0), fits ? "" : "  <-");
     }
-    std::printf("\n%-14s %8s %8s %9s\n", "music", "LUFS", "LRA LU", "peak dBFS");
+    std::printf("\n%-14s %8s %8s %9s %8s %12s\n", "music", "LUFS", "LRA LU", "peak dBFS", "<30 Hz %",
+                ">11.5 kHz dB");
     for (const std::string& path : music) {
         std::vector<float> samples;
         int channels = 0, rate = 0;
         if (!Read(path, samples, channels, rate)) return 1;
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::printf("%-14s %8.1f %8.1f %9.1f\n", name.c_str(),
+        std::printf("%-14s %8.1f %8.1f %9.1f %8.1f %12.1f\n", name.c_str(),
                     vxsound::IntegratedLoudness(samples, channels, rate),
-                    vxsound::LoudnessRange(samples, channels, rate), Decibels(vxsound::Peak(samples)));
+                    vxsound::LoudnessRange(samples, channels, rate), Decibels(vxsound::Peak(samples)),
+                    100.0 * vxsound::LowShare(samples, channels, rate, 30.0),
+                    HighShareDecibels(samples, channels, rate, 11500.0));
     }
     return within ? 0 : 1;
 }

@@ -338,33 +338,40 @@ TEST(DirectSoundTest, ALoopStartedPartWayThroughItsWaveFadesInWithoutAStep) {
     }
 }
 
-// A 5 kHz tone at 22050 frames a second, stepped up to the output's 44100, leaves its mirror image at
-// 17.05 kHz far under itself.
+// A tone at 22050 frames a second, stepped up to the output's 44100, keeps its level and leaves its mirror
+// image (at 22050 Hz less the tone) far under itself: the image of a high tone lies just above the
+// buffer's half rate, where a short interpolation lets it through.
 TEST(DirectSoundTest, ASlowerBuffersToneLeavesItsImageFarUnderIt) {
-    platform::TestPlatform platform;
-    platform::TestSound testSound;
-    Sound device;
-    IDirectSoundBuffer* buffer =
-        device.Buffer(WaveFormat(22050, 1, 16), 44100, Samples16(SecondOfSine(5000.0, 12000.0)));
-    buffer->Play(0, 0, DSBPLAY_LOOPING);
-    platform.AdvanceTime(100);
-    testSound.ClearPlayed();
-    platform.AdvanceTime(200);
-    const std::vector<int16_t> played = testSound.Played();
-    ASSERT_GE(played.size(), 2u * 8192);
-    // The amplitude at `hertz` over 8192 frames under a Hann window.
-    const auto level = [&](double hertz) {
-        double re = 0.0, im = 0.0;
-        for (size_t i = 0; i < 8192; ++i) {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / 8192);
-            const double angle = 2.0 * M_PI * hertz * i / 44100;
-            re += window * played[2 * i] * std::cos(angle);
-            im += window * played[2 * i] * std::sin(angle);
-        }
-        return std::hypot(re, im);
-    };
-    const double under = 20.0 * std::log10(level(5000.0) / level(17050.0));
-    EXPECT_GT(under, 45.0) << "the image only " << under << " dB under the tone";
+    for (const double hertz : {1000.0, 5000.0, 8000.0, 8500.0}) {
+        SCOPED_TRACE(hertz);
+        platform::TestPlatform platform;
+        platform::TestSound testSound;
+        Sound device;
+        constexpr double kAmplitude = 12000.0;
+        IDirectSoundBuffer* buffer =
+            device.Buffer(WaveFormat(22050, 1, 16), 44100, Samples16(SecondOfSine(hertz, kAmplitude)));
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        platform.AdvanceTime(100);
+        testSound.ClearPlayed();
+        platform.AdvanceTime(200);
+        const std::vector<int16_t> played = testSound.Played();
+        ASSERT_GE(played.size(), 2u * 8192);
+        // The amplitude at `at` hertz over 8192 frames under a Hann window.
+        const auto amplitude = [&](double at) {
+            double re = 0.0, im = 0.0;
+            for (size_t i = 0; i < 8192; ++i) {
+                const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / 8192);
+                const double angle = 2.0 * M_PI * at * i / 44100;
+                re += window * played[2 * i] * std::cos(angle);
+                im += window * played[2 * i] * std::sin(angle);
+            }
+            return std::hypot(re, im) / 2048.0;
+        };
+        const double kept = 20.0 * std::log10(amplitude(hertz) / kAmplitude),
+                     under = 20.0 * std::log10(amplitude(hertz) / amplitude(22050.0 - hertz));
+        EXPECT_GT(kept, -1.5) << "the tone lost " << -kept << " dB";
+        EXPECT_GT(under, 60.0) << "the image only " << under << " dB under the tone";
+    }
 }
 
 TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {

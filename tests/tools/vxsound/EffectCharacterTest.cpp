@@ -1,7 +1,8 @@
 // What the built effects sound like, measured where a measure can tell: the melee is steel and wood struck,
-// noise-rich and quickly damped rather than ringing chimes; an elephant's trumpet is a clear call rather than
-// a smeared buzz; troops on foot march in step, the light ones quicker than the heavy; the wind of the land
-// carries birds and insects.
+// noise-rich and quickly damped rather than ringing chimes, with no drumbeat under it; an elephant's trumpet
+// is a clear call rather than a smeared buzz, and swells to its blast; troops on foot march in step, the
+// light ones quicker than the heavy; cavalry gallops, the unit's hooves together, with no drone under them;
+// the wind of the land carries birds and insects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <numeric>
 
 #include "tests/tools/vxsound/GameWaves.h"
+#include "tools/vxsound/Loudness.h"
 #include "tools/vxsound/Synth.h"
 
 namespace {
@@ -56,11 +58,25 @@ double MedianFlatness(const char* name, double low, double high) {
 }
 
 TEST(EffectCharacterTest, TheMeleeIsNoiseRichSteelNotRingingChimes) {
+    // Over 3 kHz, above most of the voices' harmonics, the arms are heard.
     for (const char* name : {"sordlup1.wav", "sordlup3.wav", "sordlup5.wav", "shoklup1.wav", "shoklup6.wav",
                              "blows.wav", "horsbat.wav"}) {
-        const double median = MedianFlatness(name, 1000.0, 8000.0);
-        std::printf("%-14s flatness 1-8 kHz %.3f\n", name, median);
+        const double median = MedianFlatness(name, 3000.0, 7500.0);
+        std::printf("%-14s flatness 3-7.5 kHz %.3f\n", name, median);
         EXPECT_GT(median, 0.15) << name << ": struck metal rings in a few pure partials";
+    }
+}
+
+TEST(EffectCharacterTest, TheMeleeHasNoDrumbeatUnderIt) {
+    // Blows on shields and bodies are dull knocks without a pitch of their own; a falling sine under each
+    // made a kick drum of every blow.
+    for (const char* name :
+         {"sordlup1.wav", "sordlup3.wav", "shoklup1.wav", "shoklup6.wav", "blows.wav", "horsbat.wav"}) {
+        const auto wave = Load(GameData(name));
+        ASSERT_TRUE(wave.ok) << name;
+        const double low = vxsound::LowShare(wave.samples, 1, wave.rate, 120.0);
+        std::printf("%-14s under 120 Hz %.1f %%\n", name, 100.0 * low);
+        EXPECT_LT(low, 0.1) << name << ": a drumbeat under the fight";
     }
 }
 
@@ -116,6 +132,48 @@ TEST(EffectCharacterTest, InfantryMarchesInStepTheLightQuickerThanTheHeavy) {
         std::printf("%-14s step %d ms, match %.2f\n", name, lag * 10, match);
         EXPECT_GT(match, 0.5) << name << ": patter with no step";
         EXPECT_LT(lag, heaviest) << name << ": no quicker than the heavy infantry";
+    }
+}
+
+// The loudness of the wave's 100 ms stretches, in dB.
+std::vector<double> Stretches(const std::vector<float>& s, int rate) {
+    std::vector<double> levels;
+    const std::size_t step = static_cast<std::size_t>(rate / 10);
+    for (std::size_t from = 0; from + step <= s.size(); from += step) {
+        double energy = 0.0;
+        for (std::size_t i = from; i < from + step; ++i) energy += s[i] * s[i];
+        levels.push_back(10.0 * std::log10(energy / step + 1e-12));
+    }
+    return levels;
+}
+
+TEST(EffectCharacterTest, AnElephantsTrumpetSwellsToItsBlast) {
+    // A call that starts at its full loudness and holds it is a reed, not an elephant.
+    for (const char* name : {"elef1.wav", "elef2.wav", "elef3.wav"}) {
+        const auto wave = Load(GameData(name));
+        ASSERT_TRUE(wave.ok) << name;
+        const std::vector<double> levels = Stretches(wave.samples, wave.rate);
+        ASSERT_GT(levels.size(), 5u) << name;
+        const auto loudest = std::max_element(levels.begin(), levels.end());
+        std::printf("%-14s first 100 ms %.1f dB under the loudest, at %d ms\n", name, *loudest - levels[0],
+                    static_cast<int>(loudest - levels.begin()) * 100);
+        EXPECT_GT(*loudest - levels[0], 6.0) << name << ": no swell";
+        EXPECT_GE(loudest - levels.begin(), 2) << name << ": loudest at once";
+    }
+}
+
+TEST(EffectCharacterTest, CavalryGallopsTogetherWithNoDroneUnderIt) {
+    // Horses each on a stride of their own smear the gallop into a rumble; a unit rides together.
+    for (const char* name : {"cavlup1.wav", "cavlup2.wav", "cavlup3.wav", "cavlup4.wav", "hcav1.wav",
+                             "hcav2.wav", "hcav3.wav", "horslup2.wav"}) {
+        const auto wave = Load(GameData(name));
+        ASSERT_TRUE(wave.ok) << name;
+        const auto [lag, match] = Beat(wave.samples, wave.rate);
+        const double low = vxsound::LowShare(wave.samples, 1, wave.rate, 60.0);
+        std::printf("%-14s stride %d ms, match %.2f, under 60 Hz %.1f %%\n", name, lag * 10, match,
+                    100.0 * low);
+        EXPECT_GT(match, 0.6) << name << ": hooves with no gallop";
+        EXPECT_LT(low, 0.08) << name << ": a drone under the hooves";
     }
 }
 
