@@ -53,6 +53,7 @@ const Bindings kBattle = {
     {248, "LeaderGroupRetreat"},
     {259, "LeaderGroupAttack"},
     {260, "LeaderGroupRestoreCohesion"},
+    {247, "LeaderLineExtension"},
     {224, "LeaderFinishLeader"},
     {222, "UnitCenterOnUnit"},
     {225, "UnitViewDetails"},
@@ -99,10 +100,10 @@ TEST_F(GameMenusTest, TheLeaderPopupHoldsItsCommandsGrayedButTheFirstAndNormalZo
     ASSERT_NE(leader, nullptr);
     std::vector<MessageId> ids;
     for (const MenuItem* item : leader->Items()) ids.push_back(static_cast<MessageId>(item->GetId()));
-    EXPECT_EQ(ids, (std::vector<MessageId>{209, MenuItem::kSeparator, 212, 248, 259, 260,
+    EXPECT_EQ(ids, (std::vector<MessageId>{209, MenuItem::kSeparator, 212, 248, 259, 260, 247,
                                            MenuItem::kSeparator, 224}));
     EXPECT_TRUE(leader->IsNotGrayed(209));
-    for (MessageId id : {212, 248, 259, 260, 224}) EXPECT_TRUE(leader->IsGrayed(id)) << id;
+    for (MessageId id : {212, 248, 259, 260, 247, 224}) EXPECT_TRUE(leader->IsGrayed(id)) << id;
     EXPECT_TRUE(battle.IsChecked("MapNormal"));
     EXPECT_TRUE(battle.IsUnchecked("MapZoomIn"));
 }
