@@ -63,6 +63,7 @@ constexpr CommandBinding kCommandBindings[] = {
     {248, "LeaderGroupRetreat"},
     {259, "LeaderGroupAttack"},
     {260, "LeaderGroupRestoreCohesion"},
+    {247, "LeaderMLE"},
     {224, "LeaderFinishLeader"},
     {222, "UnitCenterOnUnit"},
     {225, "UnitViewDetails"},
