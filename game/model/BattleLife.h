@@ -14,6 +14,11 @@
 
 namespace model {
 
+class BattleRoster;
+
+// A battle's life is made by its roster and lives while the roster holds it, and after its close while a
+// handler of the battle is under way or a Keep holds it. Every count is a plain counter: the battle runs on
+// the program's one thread, and a handler's entry costs no allocation and no lock.
 class BattleLife {
   public:
     // What a closed battle leaves behind (its components and what they read): deleting it deletes them.
@@ -21,10 +26,8 @@ class BattleLife {
         virtual ~Remains() = default;
     };
 
-    BattleLife() = default;
     BattleLife(const BattleLife&) = delete;
     BattleLife& operator=(const BattleLife&) = delete;
-    ~BattleLife();
 
     // Thrown from a question of a closed battle past the frames of the handlers that asked, up to the
     // nearest entry of a handler of the battle, which takes it.
@@ -38,25 +41,49 @@ class BattleLife {
     // delivered. `remains` is deleted at once when no handler of the battle is under way, else as the
     // outermost of them returns.
     void Retire(const std::vector<Component*>& components, std::unique_ptr<Remains> remains);
-    // Retires what is left of the battle; its handlers still under way stop at their next question.
-    void Close(const std::vector<Component*>& components, std::unique_ptr<Remains> remains);
 
-    // Counts one handler of the battle under way while it lives; the last to end deletes what was retired
-    // meanwhile.
+    // Counts one handler of the battle under way; the last to end deletes what was retired meanwhile.
     class HandlerScope {
       public:
-        explicit HandlerScope(std::shared_ptr<BattleLife> life);
+        explicit HandlerScope(BattleLife& life);
         ~HandlerScope();
         HandlerScope(const HandlerScope&) = delete;
         HandlerScope& operator=(const HandlerScope&) = delete;
 
       private:
-        std::shared_ptr<BattleLife> life;
+        BattleLife& life;
+    };
+
+    // Keeps the life itself (not what it retires) readable while it is held, after its close too: for what
+    // must look at the battle once a question has come back, or once a timer fires.
+    class Keep {
+      public:
+        Keep() = default;
+        explicit Keep(BattleLife* life);
+        Keep(Keep&& other) noexcept : life(std::exchange(other.life, nullptr)) {}
+        Keep& operator=(Keep&& other) noexcept;
+        ~Keep() { Release(); }
+        BattleLife* Get() const { return life; }
+        void Release();
+
+      private:
+        BattleLife* life = nullptr;
     };
 
   private:
+    friend class BattleRoster;
+    BattleLife() = default;
+    ~BattleLife();
+    // Retires what is left of the battle; its handlers still under way stop at their next question.
+    void Close(const std::vector<Component*>& components, std::unique_ptr<Remains> remains);
+    // The roster lets the life go: it goes now, or when the last handler or Keep lets it go.
+    void Abandon();
+    void DeleteIfUnused();
+
     int32_t handlers = 0;
+    int32_t keeps = 0;
     bool closed = false;
+    bool abandoned = false;
     std::vector<std::unique_ptr<Remains>> retired;
 };
 
@@ -66,8 +93,10 @@ struct RetiredComponent : BattleLife::Remains {
     std::unique_ptr<Component> component;
 };
 
-// The battle a component takes part in: the life of its battle roster's battle, or null off a roster's bus.
-std::shared_ptr<BattleLife> LifeOf(Component& component);
+// The battle roster behind `component`'s bus, or null (not attached, or a bus that is no roster).
+BattleRoster* RosterOfBus(Component& component);
+// The battle `roster` holds now.
+BattleLife* CurrentLifeOf(BattleRoster& roster);
 
 // The base of a battle's components (`Base` is Component or one of its descendants). The handlers they
 // subscribe through it are counted in their battle's life, and none runs once the battle is closed. Their
@@ -110,10 +139,10 @@ class BattleHandlers : public Base {
     template <BusHandler Handler>
     static ContainerBase* Counted(void* object, int32_t id, const ContainerBase* data) {
         auto* self = static_cast<BattleHandlers*>(static_cast<Component*>(object));
-        std::shared_ptr<BattleLife> life = self->Life();
+        BattleLife* life = self->Life();
         if (!life) return Handler(object, id, data);
         if (life->Closed()) return nullptr;
-        const BattleLife::HandlerScope scope(std::move(life));
+        const BattleLife::HandlerScope scope(*life);
         try {
             return Handler(object, id, data);
         } catch (const BattleLife::Stopped&) {
@@ -122,8 +151,21 @@ class BattleHandlers : public Base {
     }
 
   protected:
-    // The life of the battle the component's handlers belong to now; null for none.
-    virtual std::shared_ptr<BattleLife> Life() { return LifeOf(*this); }
+    // The life of the battle the component's handlers belong to now; null for none. The roster behind the
+    // bus is worked out once for each bus the component joins.
+    virtual BattleLife* Life() {
+        const Bus* now = Component::GetBus();
+        if (!rosterKnown || rosterBus != now) {
+            roster = RosterOfBus(*this);
+            rosterBus = now;
+            rosterKnown = true;
+        }
+        return roster ? CurrentLifeOf(*roster) : nullptr;
+    }
+    void OnDetached() override {
+        rosterKnown = false;
+        Base::OnDetached();
+    }
 
     template <auto Method, class P, class R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
@@ -150,7 +192,9 @@ class BattleHandlers : public Base {
   private:
     template <class Ask>
     auto Asked(Ask&& ask) {
-        std::shared_ptr<BattleLife> life = Life();
+        // Held over the question: a close delivered meanwhile must not take the life from under the check.
+        const BattleLife::Keep asking(Life());
+        BattleLife* life = asking.Get();
         if constexpr (std::is_void_v<decltype(ask())>) {
             ask();
             if (life && life->Closed() && life->HandlerUnderWay()) throw BattleLife::Stopped{};
@@ -160,6 +204,10 @@ class BattleHandlers : public Base {
             return reply;
         }
     }
+
+    BattleRoster* roster = nullptr;
+    const Bus* rosterBus = nullptr;
+    bool rosterKnown = false;
 };
 
 }  // namespace model

@@ -15,9 +15,18 @@ BattleRoster* RosterOf(Component& unit) {
     return dynamic_cast<BattleRoster*>(unit.GetBus());
 }
 
+BattleRoster::BattleRoster() : life(new BattleLife()) {}
+
+BattleRoster::~BattleRoster() {
+    life->Abandon();
+}
+
 void BattleRoster::CloseBattle(const std::vector<Component*>& components,
                                std::unique_ptr<BattleLife::Remains> remains) {
-    const std::shared_ptr<BattleLife> closing = std::exchange(life, std::make_shared<BattleLife>());
+    BattleLife* closing = std::exchange(life, new BattleLife());
+    // Held while it closes: what the close deletes must not find the life gone.
+    const BattleLife::Keep held(closing);
+    closing->Abandon();
     closing->Close(components, std::move(remains));
 }
 

@@ -16,7 +16,7 @@ namespace model {
 
 class BattleRoster {
   public:
-    virtual ~BattleRoster() = default;
+    virtual ~BattleRoster();
     // The shock combats designated so far; null when there are none.
     virtual const List<CombatStruct>* PendingCombats() const = 0;
     // The announcements every unit hears alike ("BeginLeaderOrdersPhase", "LegalUnits") reach the units that
@@ -27,12 +27,17 @@ class BattleRoster {
     virtual void LeaveAnnouncements(const VXUnit&) {}
 
     // The battle held now, as its handlers count themselves in it.
-    const std::shared_ptr<BattleLife>& CurrentLife() const { return life; }
+    BattleLife* CurrentLife() const { return life; }
     // Closes the battle held now (BattleLife::Close) and begins the life of the next.
     void CloseBattle(const std::vector<Component*>& components, std::unique_ptr<BattleLife::Remains> remains);
 
+  protected:
+    BattleRoster();
+    BattleRoster(const BattleRoster&) = delete;
+    BattleRoster& operator=(const BattleRoster&) = delete;
+
   private:
-    std::shared_ptr<BattleLife> life = std::make_shared<BattleLife>();
+    BattleLife* life;
 };
 
 // The roster of the bus `unit` is attached to, or null (not attached, or a bus that is no roster).

@@ -371,7 +371,7 @@ class alignas(64) VXUnit : public model::BattleHandlers<Unit> {
 
   protected:
     // The life of the battle on whose roster the unit stands, through Roster().
-    std::shared_ptr<model::BattleLife> Life() override;
+    model::BattleLife* Life() override;
 
     int16_t orderStartHex = -1;
     int16_t markerHex = -1;

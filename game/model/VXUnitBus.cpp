@@ -58,7 +58,7 @@ model::BattleRoster* VXUnit::Roster() {
     return keptRoster;
 }
 
-std::shared_ptr<model::BattleLife> VXUnit::Life() {
+model::BattleLife* VXUnit::Life() {
     model::BattleRoster* roster = Roster();
     return roster ? roster->CurrentLife() : nullptr;
 }
