@@ -5,6 +5,7 @@
 #include "framework/bus/Application.h"
 #include "game/control/GameControl.h"
 #include "game/control/payloads/GameMessages.h"
+#include "game/model/BattleRoster.h"
 #include "game/model/Combat.h"
 #include "game/model/Group.h"
 #include "game/model/Leader.h"
@@ -50,7 +51,11 @@ void GameControl::OnUnitEliminated(const EliminateUnitData& data) {
     if (battleStarted && (data.side == firstSide || data.side == secondSide)) {
         const bool first = data.side == firstSide;
         (first ? state.firstRoutPoints : state.secondRoutPoints) += data.routPoints;
-        if (!LeavesRoutedTallies(data.unitType) && data.unitType != COMBAT_NONE) {
+        // A unit that rallied before it went left the routed tallies then.
+        const model::BattleRoster* roster = model::RosterOf(*this);
+        const Combat* unit = roster ? roster->CombatUnitNumbered(data.unit) : nullptr;
+        if (!LeavesRoutedTallies(data.unitType) && data.unitType != COMBAT_NONE &&
+            (unit == nullptr || unit->RoutingWhenEliminated())) {
             if (first)
                 TakeOff(state.firstRoutedPoints, state.firstRoutedCount, data.routPoints);
             else

@@ -10,6 +10,7 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/model/BattleLife.h"
 
+class Combat;
 class VXUnit;
 
 namespace model {
@@ -25,6 +26,8 @@ class BattleRoster {
     // not deliver them answers false, and the unit subscribes to them itself.
     virtual bool JoinAnnouncements(VXUnit&) { return false; }
     virtual void LeaveAnnouncements(const VXUnit&) {}
+    // The combat unit with the number, in play or not; null when none has it.
+    virtual const Combat* CombatUnitNumbered(int16_t) const { return nullptr; }
 
     // The battle held now, as its handlers count themselves in it.
     BattleLife* CurrentLife() const { return life; }

@@ -196,6 +196,9 @@ class Combat : public VXUnit {
     // Takes the unit out of play, reporting `routPoints` to the army's tally; `method` tells the figure how
     // it goes (0 off the map's edge). A unit already out of play is left as it is.
     void Eliminate(int16_t routPoints, int16_t method);
+    // Whether the unit was routing when it was taken out of play: one that rallied first left the army's
+    // tally of routing units already.
+    bool RoutingWhenEliminated() const { return routingWhenEliminated; }
 
     // 1 when the unit could run `path`: hexes inside the map, each next to the one before, starting or ending
     // at the unit's hex, and for a two-hex unit that does not run off the map room for its second hex at the
@@ -223,6 +226,7 @@ class Combat : public VXUnit {
     int16_t ShockTarget = -1;
     // Routs decided here whose "DoRout" has not been carried out yet: the unit already stands at their end.
     int16_t RoutsUnderWay = 0;
+    bool routingWhenEliminated = false;
     List<short> WithdrawnHexes;
     Combat* PursuedUnit = nullptr;  // not owned
     // The prey caught in the pursuer's fights that are still playing, oldest first (not owned): a unit may

@@ -323,6 +323,7 @@ void Combat::PerformRout(const List<short>& path, int16_t terminal) {
 void Combat::Eliminate(int16_t routPoints, int16_t method) {
     // Two routs may run through the same routing unit before its elimination is carried out: it counts once.
     if (removedFromPlay) return;
+    routingWhenEliminated = Routing != 0;
     Routing = 0;
     if (landscape) landscape->NoteBoardChange();
     DirectQuery(msg::RemoveFromCombat, unitNumber);

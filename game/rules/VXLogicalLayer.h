@@ -127,6 +127,7 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     VXUnit* FindUnitByNumber(int16_t number) const;
     Combat* FindCombatUnitByNumber(int16_t number) const;
     Leader* FindLeaderByNumber(int16_t number) const;
+    const Combat* CombatUnitNumbered(int16_t number) const override { return FindCombatUnitByNumber(number); }
 
     // "FindLeader": the hex of the first leader whose group id is `groupId`; -1 when none.
     short OnFindLeader(short groupId);

@@ -73,12 +73,15 @@ TEST(WholeBattle, TheLargerBattlePlaysTheSameForTheSameSeed) {
     EXPECT_NE(first.digest, Play(LargerBattle(), LargerMap(), LargerSides(), 2).digest);
 }
 
-// Two units that opened withdrawal segments in the same task once made the first one's segment run twice,
-// and its end was then awaited for ever.
-TEST(WholeBattle, TheLargerBattleWithTheSidesScriptsExchangedEnds) {
-    const Outcome outcome = Play(ScriptsSwapped(LargerBattle()), LargerMap(), LargerSides(), 502);
-    EXPECT_TRUE(outcome.openWaits.empty()) << outcome.openWaits.front();
-    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken.front();
+// The larger battle with the sides' scripts exchanged, on seeds that once went wrong: with 502 two units that
+// opened withdrawal segments in the same task made the first one's segment run twice, and its end was then
+// awaited for ever; with 694 the battle ends on a unit's rout, which the tally at the end left out.
+TEST(WholeBattle, TheLargerBattleWithTheSidesScriptsExchangedEndsWithItsBooksKept) {
+    for (unsigned seed : {502u, 694u}) {
+        const Outcome outcome = Play(ScriptsSwapped(LargerBattle()), LargerMap(), LargerSides(), seed);
+        EXPECT_TRUE(outcome.openWaits.empty()) << "seed " << seed << ": " << outcome.openWaits.front();
+        EXPECT_TRUE(outcome.broken.empty()) << "seed " << seed << ": " << outcome.broken.front();
+    }
 }
 
 // A battle and a seed; every turn of it keeps the books, and it ends with nothing awaited.
