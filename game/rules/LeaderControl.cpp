@@ -329,6 +329,8 @@ void VXLogicalLayer::HandleLeaderStart(const std::string& name, bool resumed) {
 }
 
 void VXLogicalLayer::HandleCombatDone() {
+    // The battle held now awaits the end of its results' viewing.
+    viewingIn = model::BattleLife::Keep(CurrentLife());
     if (combatResults.Count() == 0) {
         Post(msg::DoneViewingCombatResults);
         return;
@@ -353,6 +355,11 @@ void VXLogicalLayer::HandleCombatDone() {
 }
 
 void VXLogicalLayer::OnDoneViewingCombatResults() {
+    // A viewing that ends once its battle was closed, or that no battle awaits, finishes nothing.
+    const model::BattleLife* awaiting = viewingIn.Get();
+    if (awaiting == nullptr || awaiting != CurrentLife() || awaiting->Closed()) {
+        return;
+    }
     AddTimerCallback(static_cast<Component*>(this), &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>,
                      2);
 }
@@ -360,13 +367,32 @@ void VXLogicalLayer::OnDoneViewingCombatResults() {
 void VXLogicalLayer::FinishViewingCombatResults() {
     RemoveTimerCallback(static_cast<Component*>(this),
                         &BusEntry<&VXLogicalLayer::FinishViewingCombatResults>);
+    // The timer belongs to the battle it was armed in: closed since, it does nothing; else it runs counted
+    // among the battle's handlers, and stops where a question came back from the battle's close.
+    const model::BattleLife::Keep armedIn = std::move(viewingIn);
+    model::BattleLife* life = armedIn.Get();
+    if (life == nullptr || life->Closed()) {
+        return;
+    }
+    const model::BattleLife::HandlerScope counted(*life);
     std::string text;
     if (combatResults.Count() != 0) {
         text = "viewing combat results";
         combatResults.Clear();
     }
-    static_cast<void>(Query(msg::ZoomOutAfterCombat));
-    static_cast<void>(Query(msg::FinishLeader));
+    try {
+        static_cast<void>(Query(msg::ZoomOutAfterCombat));
+        if (life->Closed()) {
+            return;
+        }
+        static_cast<void>(Query(msg::FinishLeader));
+        if (life->Closed()) {
+            return;
+        }
+    } catch (const model::BattleLife::Stopped&) {
+        // A handler of the battle that asked under it stopped where its question came back.
+        return;
+    }
     Post(msg::SynchronizeGame, text);
 }
 

@@ -100,7 +100,7 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     // "CombatDone": battle scars, then the overall results unless the preference is off.
     void HandleCombatDone();
     // "DoneViewingCombatResults": half a second later the active leader finishes and the machines
-    // synchronise.
+    // synchronise, unless the battle whose shock phase ended was closed meanwhile.
     void OnDoneViewingCombatResults();
     void FinishViewingCombatResults();
     // "ArmyDetails": the army the game overview asks for, in "ArmyDetailsDlg".
@@ -429,6 +429,8 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     List<short> advancers;
     List<List<CombatStruct>> combatGroups;
     List<SingleCombatResult> combatResults;
+    // The battle whose shock phase ended and awaits the end of its results' viewing.
+    model::BattleLife::Keep viewingIn;
     int16_t combatsGrouped = 0;
     int16_t combatCounter = 0;
     int16_t turnNumber = 0;

@@ -17,6 +17,7 @@
 #include "tests/fixtures/Lists.h"
 #include "tests/fixtures/UnitStateBytes.h"
 #include "tests/game/rules/BattleLoad.h"
+#include "tests/game/rules/ClosingPeer.h"
 
 namespace {
 
@@ -562,6 +563,50 @@ TEST_F(ShockPhaseEnd, WithoutResultsTheMachinesSynchroniseWithNoText) {
     battle.fixture.app.RunAllTasks();
     EXPECT_TRUE(log.All<List<short>>("AddBattleScars").empty());
     EXPECT_EQ(log.All<std::string>("SynchronizeGame"), (std::vector<std::string>{""}));
+}
+
+// The end of a results' viewing belongs to the battle whose shock phase ended. Delivered once that battle
+// was closed, before or after the next battle is loaded, it finishes nothing of the next one's.
+TEST_F(ShockPhaseEnd, AViewingThatEndsAfterItsBattleClosedFinishesNothing) {
+    for (const bool nextLoaded : {true, false}) {
+        SCOPED_TRACE(nextLoaded ? "the next battle loaded" : "no battle loaded");
+        sender.Post(msg::ShowOCR, short{1});
+        Result({205}, {305});
+        sender.Post(msg::CombatDone);
+        battle.fixture.app.RunAllTasks();
+        sender.Post(msg::CloseGame);
+        battle.fixture.app.RunAllTasks();
+        if (nextLoaded) {
+            battle.Load(MinimalBattle(), "next.scn");
+            sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+            battle.fixture.app.RunAllTasks();
+        }
+        log.names.clear();
+        // The dialog's post, as the player closes it late.
+        sender.Post(msg::DoneViewingCombatResults);
+        battle.fixture.platform.RunFor(2000);
+        battle.fixture.app.RunAllTasks();
+        EXPECT_EQ(log.names, (std::vector<std::string>{"DoneViewingCombatResults"}));
+    }
+}
+
+// The timer is counted among the battle's handlers: a close delivered while it asks the leader to finish
+// stops it there, and the machines are not asked to synchronise on a battle that is gone.
+TEST_F(ShockPhaseEnd, ACloseInsideTheLeadersFinishStopsTheTimerThere) {
+    fixtures::ActWhileAnswering peer("FinishLeader", [this] {
+        sender.Post(msg::CloseGame);
+        battle.fixture.app.RunAllTasks();
+    });
+    peer.AttachToBus(&battle.layer);
+    Result({205}, {305});
+    sender.Post(msg::CombatDone);
+    battle.fixture.platform.RunFor(600);
+    battle.fixture.app.RunAllTasks();
+    peer.DetachFromBus();
+    EXPECT_TRUE(peer.asked);
+    EXPECT_EQ(battle.layer.GetLandscape(), nullptr);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"AddBattleScars", "DoneViewingCombatResults",
+                                                   "ZoomOutAfterCombat", "FinishLeader"}));
 }
 
 TEST_F(BattleStart, ArmyDetailsShowTheArmyTheOverviewAsksFor) {
