@@ -12,8 +12,8 @@ void CAIOrderDlg::DoDataExchange(CDataExchange* exchange) {
     DDX_Control(exchange, kOrderList, orderList_);
     DDX_Control(exchange, kTargetHex, targetHexBox_);
     DDX_Control(exchange, kTargetLabel, targetLabel_);
-    DDX_Text(exchange, kTargetHex, targetHex_);
-    DDX_Text(exchange, kDuration, duration_);
+    editor::DDX_Number(exchange, kTargetHex, targetHex_);
+    editor::DDX_Number(exchange, kDuration, duration_);
 }
 
 BOOL CAIOrderDlg::OnInitDialog() {

@@ -16,11 +16,11 @@ CMapInfoDlg::CMapInfoDlg(HWND parent) : CDialog(IDD) {
 void CMapInfoDlg::DoDataExchange(CDataExchange* exchange) {
     DDX_Control(exchange, kWidthSpin, widthSpin_);
     DDX_Control(exchange, kHeightSpin, heightSpin_);
-    DDX_Text(exchange, kWidth, width);
-    DDX_Text(exchange, kHeight, height);
+    editor::DDX_Number(exchange, kWidth, width);
+    editor::DDX_Number(exchange, kHeight, height);
     DDX_Radio(exchange, kLush, hexSet);
     DDX_Text(exchange, kMapName, mapName);
-    DDX_Text(exchange, kStartNumber, startNumber);
+    editor::DDX_Number(exchange, kStartNumber, startNumber);
     DDX_Text(exchange, kFileName, mapFileName);
 }
 

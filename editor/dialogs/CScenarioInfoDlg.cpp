@@ -18,12 +18,12 @@ void CScenarioInfoDlg::DoDataExchange(CDataExchange* exchange) {
     DDX_Text(exchange, kDescription, description);
     DDX_Text(exchange, kTitle, title);
     DDX_Radio(exchange, kHomeNorth, homeRoutEdge);
-    DDX_Text(exchange, kHomeWithdrawal, homeWithdrawal);
+    editor::DDX_Number(exchange, kHomeWithdrawal, homeWithdrawal);
     DDX_Radio(exchange, kHomeTeam, turnLimitSide);
-    DDX_Text(exchange, kTurnLimit, turnLimit);
+    editor::DDX_Number(exchange, kTurnLimit, turnLimit);
     DDX_Check(exchange, kUseTurnLimit, useTurnLimit);
     DDX_Radio(exchange, kVisitorNorth, visitorRoutEdge);
-    DDX_Text(exchange, kVisitorWithdrawal, visitorWithdrawal);
+    editor::DDX_Number(exchange, kVisitorWithdrawal, visitorWithdrawal);
 }
 
 void CScenarioInfoDlg::FillNations(CComboBox& list) {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "editor/dialogs/CChooseUnitType.h"
+#include "editor/dialogs/DialogChecks.h"
 #include "editor/document/CScenario.h"
 #include "platform/core/codepage.h"
 #include "platform/core/win32/modules.h"
@@ -138,17 +139,17 @@ void CUnitEditorDlg::DoDataExchange(CDataExchange* exchange) {
         {kMissileList, &missileList_},
     };
     for (const auto& [id, control] : controls) DDX_Control(exchange, id, *control);
-    DDX_Text(exchange, kCommandRange, commandRange);
+    editor::DDX_Number(exchange, kCommandRange, commandRange);
     DDX_Check(exchange, kEliteLeader, eliteLeader);
-    DDX_Text(exchange, kInitiative, initiative);
-    DDX_Text(exchange, kMovementRange, movementRange);
+    editor::DDX_Number(exchange, kInitiative, initiative);
+    editor::DDX_Number(exchange, kMovementRange, movementRange);
     DDX_Text(exchange, kName, name);
-    DDX_Text(exchange, kMissileMaximum, missileMaximum);
-    DDX_Text(exchange, kMissileRange, missileRange);
-    DDX_Text(exchange, kTQ, tq);
+    editor::DDX_Number(exchange, kMissileMaximum, missileMaximum);
+    editor::DDX_Number(exchange, kMissileRange, missileRange);
+    editor::DDX_Number(exchange, kTQ, tq);
     DDX_Check(exchange, kDoubleSize, doubleSize);
     DDX_Check(exchange, kCataphract, cataphract);
-    DDX_Text(exchange, kSize, size);
+    editor::DDX_Number(exchange, kSize, size);
     DDX_CBIndex(exchange, kNationList, nationIndex);
     DDX_CBIndex(exchange, kMissileList, missileIndex);
     DDX_Radio(exchange, kHastati, legionClass);

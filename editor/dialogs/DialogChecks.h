@@ -2,11 +2,30 @@
 // lists the invalid ones.
 #pragma once
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/mfc/afxwin.h"
 
 namespace editor {
+
+// The whole number the text holds (blanks around it allowed), a number past [minimum, maximum] taken as
+// the nearer end; nothing when the text holds anything else.
+std::optional<long long> WholeNumber(const std::string& text, long long minimum, long long maximum);
+
+// Exchanges a number box with the member. Taking, any whole number is taken, one past what the member holds
+// as the nearer end of its range, so that the field's own check judges it and names the field's range; a box
+// that holds no whole number tells "Please enter an integer." and fails the exchange.
+void ExchangeNumber(CDataExchange* exchange, int id, long long& value, long long minimum, long long maximum);
+template <class Number>
+void DDX_Number(CDataExchange* exchange, int id, Number& value) {
+    static_assert(sizeof(Number) <= 4, "a member of at most 32 bits");
+    long long wide = value;
+    ExchangeNumber(exchange, id, wide, std::numeric_limits<Number>::min(),
+                   std::numeric_limits<Number>::max());
+    value = static_cast<Number>(wide);
+}
 
 // The box's text trimmed of leading and trailing blanks, written back into the box.
 std::string TrimBox(CDialog& dialog, int id);

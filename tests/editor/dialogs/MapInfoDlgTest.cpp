@@ -48,11 +48,13 @@ TEST_F(MapInfo, TheDialogStaysOpenUntilEveryBoxIsFilledAndTheSizeFits) {
     const Entry entries[] = {
         {"0", "5", "", "a.map", "The following field(s) are invalid: \nHeight, Map Name."},
         {"3", "0", "", " ", "The following field(s) are invalid: \nWidth, Map Name, Map Filename."},
-        {"", "5", "Cannae", "a.map", "Please enter an integer between 0 and 255."},
+        {"", "5", "Cannae", "a.map", "Please enter an integer."},
         {"52", "5", "Cannae", "a.map", "The map must have an odd height"},
         {"51", "5", "Cannae", "a.map", "The map must have a height of 50 or less."},
         {"49", "51", "Cannae", "a.map", "The map must have a width of 50 or less"},
-        {"256", "5", "Cannae", "a.map", "Please enter an integer between 0 and 255."},
+        // A number past what a byte holds is judged by the size's own check.
+        {"257", "5", "Cannae", "a.map", "The map must have a height of 50 or less."},
+        {"49", "300", "Cannae", "a.map", "The map must have a width of 50 or less"},
     };
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.complaint);

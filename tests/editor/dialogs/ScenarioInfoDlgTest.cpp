@@ -89,6 +89,10 @@ struct Numbers {
     int homeWithdrawal;
     short visitorWithdrawal;
     const char* complaint;  // null: accepted
+    // Text typed into a box over the member's value: a number past what the member holds meets the field's
+    // own check all the same.
+    int box = 0;
+    const char* typed = nullptr;
 };
 
 TEST_F(ScenarioInfo, TheTurnLimitIsCheckedOnlyWhenUsedAndTheWithdrawalLevelsAlways) {
@@ -100,6 +104,14 @@ TEST_F(ScenarioInfo, TheTurnLimitIsCheckedOnlyWhenUsedAndTheWithdrawalLevelsAlwa
         {"a limit of 5000", true, 5000, 5000, 5000, nullptr},
         {"home withdrawal 0", false, 1, 0, 1, "Home withdrawal level must be from 1 to 5000."},
         {"visitor withdrawal 5001", false, 1, 1, 5001, "Visitor withdrawal level must be from 1 to 5000."},
+        {"visitor withdrawal 70000 typed", false, 1, 1, 1, "Visitor withdrawal level must be from 1 to 5000.",
+         CScenarioInfoDlg::kVisitorWithdrawal, "70000"},
+        {"home withdrawal past 32 bits typed", false, 1, 1, 1,
+         "Home withdrawal level must be from 1 to 5000.", CScenarioInfoDlg::kHomeWithdrawal, "99999999999"},
+        {"a limit of -70000 typed", true, 1, 1, 1, "Turn limit must be from 1 to 5000.",
+         CScenarioInfoDlg::kTurnLimit, "-70000"},
+        {"no number typed", false, 1, 1, 1, "Please enter an integer.", CScenarioInfoDlg::kVisitorWithdrawal,
+         "many"},
     };
     for (const Numbers& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +123,7 @@ TEST_F(ScenarioInfo, TheTurnLimitIsCheckedOnlyWhenUsedAndTheWithdrawalLevelsAlwa
         dialog.turnLimit = c.turnLimit;
         dialog.homeWithdrawal = c.homeWithdrawal;
         dialog.visitorWithdrawal = c.visitorWithdrawal;
+        if (c.typed != nullptr) Retype(c.box, c.typed);
         const std::size_t told = test.MessageBoxes().size();
         driver.Click(IDOK);
         if (c.complaint != nullptr) {

@@ -102,7 +102,7 @@ TEST_F(UnitEditor, StoredStatisticsAreClampedWithoutAMessage) {
     Retype(CUnitEditorDlg::kTQ, "0");
     Choose(CUnitEditorDlg::kUnits, "High");
     Retype(CUnitEditorDlg::kTQ, "150");
-    Retype(CUnitEditorDlg::kMovementRange, "30");
+    Retype(CUnitEditorDlg::kMovementRange, "70000");  // past what the member holds: clamped all the same
     driver.Click(IDOK);
     const std::size_t told = test.MessageBoxes().size();
     EXPECT_EQ(IDOK, dialog.DoModal());
