@@ -235,6 +235,7 @@ Battle ReadDescription(const std::string& text, const std::string& file) {
             unit.leader = statement == "leader";
             unit.home = in.Choice("side", kSides) == 0;
             const std::string& type = in.Word("unit type");
+            unit.type = type;
             unit.artwork = UnitTypeRow(type);
             if (unit.artwork < 0) in.Fail("\"" + type + "\" is no unit type of the registry");
             if ((unit.artwork < 18) != unit.leader)

@@ -86,6 +86,7 @@ struct GroupPlan {
 struct Unit {
     bool leader = false;
     bool home = false;
+    std::string type;  // the unit type's name as the registry gives it, which names the unit unless given one
     int artwork = -1;  // the row of the unit type
     int column = 0, row = 0;
     int facing = 0;

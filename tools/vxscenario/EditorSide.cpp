@@ -155,7 +155,9 @@ std::string SaveWithEditor(const Battle& battle, const std::string& scenarioFile
         made->hex = static_cast<int16_t>(hexOf(unit.column, unit.row));
         made->facing = unit.facing;
         made->groupId = groupId(unit.group);
-        if (unit.name) made->name = *unit.name;
+        // Named by its own type: the editor's template of the row may carry another name (a row the game
+        // shares among several types, or a spelling of the editor's own).
+        made->name = unit.name ? *unit.name : unit.type;
         if (unit.move) made->movementRange = static_cast<int16_t>(*unit.move);
         if (auto* leader = dynamic_cast<CLeader*>(made.get())) {
             if (unit.initiative) leader->initiative = static_cast<int16_t>(*unit.initiative);

@@ -17,7 +17,7 @@ TEST(EditorTables, KeepTheSpellingsScriptsAndListsDependOn) {
     EXPECT_STREQ(UnitTypeNames[17], "Cohort");
     EXPECT_STREQ(NationIdentifiers[11], "CIMBRI");
     EXPECT_STREQ(BehaviourNames[0], "Default Behavior");
-    EXPECT_STREQ(ArtworkNames[33], "Macedonain Light Cavalry (Javelin)");
+    EXPECT_STREQ(ArtworkNames[33], "Macedonian Light Cavalry (Javelin)");
     EXPECT_STREQ(ArtworkFiles[58], "Tribal Light Infantry.dib");
     EXPECT_STREQ(ArtworkNames[119], "Drevanian Conscript");
     EXPECT_STREQ(ArtworkFiles[119], "Drevanian Cohort Conscript.dib");

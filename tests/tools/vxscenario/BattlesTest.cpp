@@ -1,20 +1,24 @@
 // The battles the build makes: each loads in the game, both sides are given to the computer, and it is
 // fought to its end with nothing left awaited, the battle's books kept and both sides acting; no unit ever
 // stands on a hex the battlefield draws as sea, nor walks across one in a move, advance, pursuit, rout or
-// rampage.
+// rampage. Every unit of every battle is called what it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "framework/bus/SuperString.h"
 #include "game/model/Combat.h"
 #include "game/model/Leader.h"
+#include "game/rules/ScenarioReader.h"
 #include "game/rules/UnitTypeTable.h"
 #include "tests/fixtures/DrawnGround.h"
 #include "tests/game/ai/WholeBattle.h"
+#include "tools/vxscenario/Description.h"
 
 namespace {
 
@@ -125,6 +129,34 @@ std::vector<BattleCase> Cases() {
         for (unsigned seed = 1000; seed < 1000 + extra; ++seed) cases.push_back({file, seed});
     }
     return cases;
+}
+
+// Every unit is called what it is: the game's name of its type, or the name its description gives it; never
+// the name of the editor's template for its row, which may be another type's or misspelt.
+TEST(MadeBattleNames, EveryUnitIsCalledByItsTypeUnlessItsDescriptionNamesIt) {
+    for (const char* file : kBattles) {
+        const std::string stem = std::string(file).substr(0, std::string(file).find('.'));
+        const std::string description =
+            aitest::SourceText(std::filesystem::path(VX_SOURCE_DIR) / "data" / "scenarios" / (stem + ".txt"));
+        const vxscenario::Battle battle = vxscenario::ReadDescription(description, stem + ".txt");
+        const std::string bytes = aitest::SourceText(std::filesystem::path(VX_GAME_DATA) / file);
+        SuperString stream(static_cast<int32_t>(bytes.size()) + 1);
+        ASSERT_TRUE(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size()))) << file;
+        rules::Scenario scenario;
+        ASSERT_EQ(rules::ReadScenario(stream, scenario), 0) << file;
+        ASSERT_EQ(scenario.units.size(), battle.units.size()) << file;
+        for (const rules::ScenarioUnitRecord& made : scenario.units) {
+            const VXUnitData& record = *made.record;
+            // The editor numbers the hexes from 1000.
+            const auto described = std::find_if(
+                battle.units.begin(), battle.units.end(),
+                [&](const auto& unit) { return 1000 + 100 * unit.column + unit.row == record.hex; });
+            ASSERT_NE(described, battle.units.end()) << file << " hex " << record.hex;
+            ASSERT_EQ(record.artworkIndex, described->artwork) << file << " line " << described->line;
+            const std::string type = rules::kUnitTypeTable.at(static_cast<size_t>(record.artworkIndex)).name;
+            EXPECT_EQ(record.name, described->name.value_or(type)) << file << " line " << described->line;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Made, Battles, ::testing::ValuesIn(Cases()),
