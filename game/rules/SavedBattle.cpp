@@ -3,6 +3,7 @@
 // before anything is taken.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,12 @@ constexpr uint8_t kVisitorAIFlag = 2;
 // those words as i32. A reader that knows nothing of them stops before the tag.
 constexpr uint32_t kPlanTag = 0x4C505856;
 using rules::PlanProgress;
+
+// A machine without a turn control (a network game's client) keeps the turn it last heard begin after the
+// plans: the tag "VXTN", a u32 length of 2 and the turn as i16. The turn control's block holds it where
+// there is one.
+constexpr uint32_t kTurnTag = 0x4E545856;
+constexpr uint32_t kTurnLength = 2;
 
 void WritePlans(SuperString& stream, const std::vector<std::pair<uint8_t, PlanProgress>>& plans) {
     SuperString body(static_cast<int32_t>(kMaxSavedGameBytes));
@@ -115,6 +122,26 @@ bool ReadPlans(SuperString& stream, uint8_t computerSides, std::map<uint8_t, Pla
         return false;
     }
     plans = std::move(read);
+    return true;
+}
+
+// The turn of a machine without a turn control, when its tag follows, into `turn`; false, with nothing
+// taken, for a length other than the turn's or a turn below the first.
+bool ReadTurn(SuperString& stream, std::optional<int16_t>& turn) {
+    const int32_t at = stream.GetReadPosition();
+    uint32_t tag = 0;
+    if (stream.GetLength() - at < 4 || ReadUnsignedInt(stream, tag).Failed() || tag != kTurnTag) {
+        stream.ClearFailed();
+        stream.SetReadPosition(at);
+        return true;
+    }
+    uint32_t length = 0;
+    int16_t value = 0;
+    if (ReadUnsignedInt(stream, length).Failed() || length != kTurnLength ||
+        ReadShort(stream, value).Failed() || value < 0) {
+        return false;
+    }
+    turn = value;
     return true;
 }
 
@@ -206,6 +233,11 @@ bool VXLogicalLayer::WriteBattleBlock(SuperString& stream) {
     }
     if (!plans.empty()) {
         WritePlans(stream, plans);
+    }
+    if (!gameControl) {
+        WriteUnsignedInt(stream, kTurnTag);
+        WriteUnsignedInt(stream, kTurnLength);
+        WriteShort(stream, turnNumber);
     }
     return !stream.Failed();
 }
@@ -315,7 +347,8 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
         return kSaveDamaged;
     }
     std::map<uint8_t, PlanProgress> plans;
-    if (!ReadPlans(stream, flags, plans)) {
+    std::optional<int16_t> savedTurn;
+    if (!ReadPlans(stream, flags, plans) || !ReadTurn(stream, savedTurn)) {
         if (gameControl) {
             const bool restored = gameControl->Load(controlBefore);
             Assert(restored, "The turn control refused its own state", SourceName(__FILE__), __LINE__);
@@ -340,9 +373,11 @@ int16_t VXLogicalLayer::ReadBattleBlock(SuperString& stream) {
            SourceName(__FILE__), __LINE__);
     stream.SetReadPosition(statesEnd);
     // The automatic saves of the battle's leaders name the turn the battle was saved in, not the one the
-    // layer last heard begin.
+    // layer last heard begin: the turn control's, or on a machine without one the turn it kept.
     if (gameControl) {
         turnNumber = gameControl->GetTurn();
+    } else if (savedTurn) {
+        turnNumber = *savedTurn;
     }
     for (Leader* leader : computerLed) {
         leader->SetComputerControlled();

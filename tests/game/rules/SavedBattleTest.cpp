@@ -36,13 +36,15 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A loaded battle, the minimal one unless told, with its turn control.
+// A loaded battle, the minimal one unless told, with its turn control unless it stands for a network
+// game's client, which has none.
 class SavedBattle {
   public:
-    explicit SavedBattle(const fixtures::ScenarioFile& file = fixtures::MinimalBattle()) {
+    explicit SavedBattle(const fixtures::ScenarioFile& file = fixtures::MinimalBattle(),
+                         bool turnControl = true) {
         battle.Load(file);
         sender.AttachToBus(&battle.layer);
-        sender.Post(msg::CreateGameControl, SCENARIO_NONE);
+        if (turnControl) sender.Post(msg::CreateGameControl, SCENARIO_NONE);
         Run();
     }
     ~SavedBattle() { sender.DetachFromBus(); }
@@ -389,6 +391,10 @@ const SavedBlockDamage kSavedBlockDamage[] = {
      [](Tail& t) { t.plans = Plans(std::nullopt, 1, 2, "Plan", 1, {}, 1u << 21); }},
     {"PlanWordsPastTheirLength", [](Tail& t) { t.plans = Plans(std::nullopt, 1, 2, "Plan", 1, {5}, 3); }},
     {"PlansCutInTheirLength", [](Tail& t) { t.plans = FieldBytes().Long(0x4C505856).Short(1).Bytes(); }},
+    {"KeptTurnOfAnotherLength",
+     [](Tail& t) { t.plans = FieldBytes().Long(0x4E545856).Long(4).Long(1).Bytes(); }},
+    {"KeptTurnBeforeTheFirst",
+     [](Tail& t) { t.plans = FieldBytes().Long(0x4E545856).Long(2).Short(-1).Bytes(); }},
 };
 
 class DamagedSavedBattle : public testing::TestWithParam<SavedBlockDamage> {};
@@ -439,6 +445,34 @@ TEST(SavedBattleBlock, TheComputerOpponentsPlanFollowsTheTurnControlAndGoesOnInT
     ASSERT_EQ(loaded.battle.makers.opponents.size(), 1u);
     EXPECT_EQ(loaded.battle.makers.opponents[0]->resumed, std::vector<rules::PlanProgress>{plan});
     EXPECT_EQ(loaded.Control().state, 9);
+    std::filesystem::remove(path);
+}
+
+// A network game's client has no turn control: it keeps the turn it heard begin, and once the battle is
+// opened again its automatic saves name that turn, as the host's name its turn control's.
+TEST(SavedBattleBlock, AMachineWithoutATurnControlNamesTheTurnItSavedOnceOpenedAgain) {
+    const std::string path = std::filesystem::temp_directory_path() / "vx-saved-battle-client-turn.vx";
+    {
+        SavedBattle client(fixtures::MinimalBattle(), false);
+        client.sender.Post(msg::BeginTurn, short{1});
+        client.Run();
+        WriteFile(path, kHeader);
+        ASSERT_EQ(client.Save(path), std::optional<short>(1));
+        const std::string kept = FieldBytes().Long(0x4E545856).Long(2).Short(1).Bytes();
+        const std::string bytes = FileBytes(path);
+        EXPECT_EQ(bytes.substr(bytes.size() - kept.size()), kept) << "the turn ends the block";
+    }
+    SavedBattle resumed(fixtures::MinimalBattle(), false);
+    fixtures::PayloadLog saves{"saves", {"AutoSaveGame"}};
+    saves.AttachToBus(&resumed.battle.layer);
+    ASSERT_EQ(resumed.LoadGame(path), std::optional<short>(1));
+    TeamInfoStruct team;
+    team.firstLeaders = ListOf<std::string>({"Home Leader"});
+    resumed.sender.Post(msg::InitializeUnits, team);
+    resumed.sender.Post(msg::LeaderActivated, std::string("Home Leader"));
+    resumed.Run();
+    saves.DetachFromBus();
+    EXPECT_EQ(saves.All<std::string>("AutoSaveGame"), (std::vector<std::string>{"Turn #2; Home Leader"}));
     std::filesystem::remove(path);
 }
 
