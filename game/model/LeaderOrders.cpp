@@ -132,17 +132,18 @@ void Leader::BeginOrdersPhase() {
     Subscribe<&Leader::FinishByCommand>(msg::LeaderFinishLeader);
     Subscribe<&VXUnit::OnUnitRemoved>(msg::UnitRemoved);
     Post(msg::UnblockLeaderMenu);
-    if (side == NATION_ROMAN || side == NATION_ORLATHIAN || side == NATION_DREVANIAN) {
-        bool cohort = false;
-        for (VXUnit* member : group ? group->GetUnits() : List<VXUnit*>())
-            if (member->IsCombatUnit() && static_cast<Combat*>(member)->GetCombatType() == COMBAT_COHORT)
-                cohort = true;
-        if (cohort) {
-            Subscribe<&Leader::DoMLE>(msg::LeaderMLE);
-            model::SwitchEnabled(*this, model::kLineExtensionCommand, true);
-        }
-    }
+    // A second activation in the turn (momentum) offers no group command, the line extension included.
     if (!ordersPhaseOver) {
+        if (side == NATION_ROMAN || side == NATION_ORLATHIAN || side == NATION_DREVANIAN) {
+            bool cohort = false;
+            for (VXUnit* member : group ? group->GetUnits() : List<VXUnit*>())
+                if (member->IsCombatUnit() && static_cast<Combat*>(member)->GetCombatType() == COMBAT_COHORT)
+                    cohort = true;
+            if (cohort) {
+                Subscribe<&Leader::DoMLE>(msg::LeaderMLE);
+                model::SwitchEnabled(*this, model::kLineExtensionCommand, true);
+            }
+        }
         if (CanGroupMove()) {
             Subscribe<&Leader::StartGroupMove>(msg::LeaderGroupMove);
             model::SwitchEnabled(*this, model::kGroupMoveCommand, true);
@@ -295,6 +296,8 @@ void Leader::UnsubscribeGroupCommands() {
     Unsubscribe<&Leader::OnGroupAttackCommand>(msg::LeaderGroupAttack);
     Unsubscribe<&Leader::GroupRetreat>(msg::LeaderGroupRetreat);
     Unsubscribe<&Leader::OnGroupRestoreCohesionCommand>(msg::LeaderGroupRestoreCohesion);
+    // Offered until his orders end, not through the shock phase that follows them.
+    Unsubscribe<&Leader::DoMLE>(msg::LeaderMLE);
 }
 
 void Leader::EndOrdersPhase() {
@@ -323,7 +326,6 @@ void Leader::EndOrdersPhase() {
 void Leader::Finish() {
     Unsubscribe<&Leader::Finish>(msg::FinishLeader);
     UnsubscribeGroupCommands();
-    Unsubscribe<&Leader::DoMLE>(msg::LeaderMLE);
     Unsubscribe<&Leader::BeginOrdersPhase>(msg::InitLeader);
     Unsubscribe<&Leader::CenterOnLeader>(msg::LeaderCenterOnLeader);
     Unsubscribe<&Leader::FinishByCommand>(msg::LeaderFinishLeader);

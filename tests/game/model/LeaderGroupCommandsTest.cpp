@@ -1,6 +1,6 @@
 // A leader's group commands: the refused and the allowed group move with its rotation and its move to a
 // clicked hex, the confirmation, the formation step, the retreat to each rout edge, the group attack and the
-// restoration of cohesion.
+// restoration of cohesion, and the line extension of a leader of cohorts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -426,6 +426,59 @@ TEST_F(GroupCommands, RestoringCohesionTakesOnlyTheUnitsWithHits) {
     EXPECT_EQ(shaken->HasActedThisActivation(), 1);
     EXPECT_EQ(fresh->HasActedThisActivation(), 0);
     EXPECT_EQ(dice.Remaining(), 0u);
+}
+
+// A leader of nation 6, 9 or 10 is offered his line extension when his group holds a cohort; any other
+// leader, or one without cohorts, is not.
+TEST_F(GroupCommands, TheLineExtensionIsOfferedToALeaderOfTheLegionsWithCohorts) {
+    struct Case {
+        int32_t side;
+        bool cohort;
+        bool offered;
+    };
+    for (const Case& c : {Case{NATION_ROMAN, true, true}, Case{NATION_ORLATHIAN, true, true},
+                          Case{NATION_DREVANIAN, true, true}, Case{NATION_CARTHAGINIAN, true, false},
+                          Case{NATION_ORLATHIAN, false, false}}) {
+        fixtures::UnitSketch member = Member(1, 303), chief = Sketch(9, c.side, 202);
+        member.side = c.side;
+        std::optional<UnitOnMap<Cohort>> cohort;
+        std::optional<UnitOnMap<HeavyInfantry>> infantry;
+        if (c.cohort)
+            cohort.emplace(bus, map, member, &group);
+        else
+            infantry.emplace(bus, map, member, &group);
+        PlacedLeader leader(bus, map, chief, &group);
+        Begin(*leader);
+        EXPECT_EQ(recorder.IsEnabled(model::kLineExtensionCommand), c.offered)
+            << "side " << c.side << (c.cohort ? " with a cohort" : " without cohorts");
+        leader->Finish();
+        EXPECT_FALSE(recorder.IsEnabled(model::kLineExtensionCommand));
+    }
+}
+
+// Facing north, a cohort at 303 has its partner (a cohort of its grade and group) just ahead at 302: with the
+// leader facing east it steps up beside it to 403, north-east, the east turned counter-clockwise. A cohort
+// whose unit ahead is of another grade, and one with nobody ahead, stay; the leader's orders are spent.
+TEST_F(GroupCommands, ALineExtensionBringsACohortWithItsPartnerAheadUpBesideIt) {
+    fixtures::UnitSketch rear = Member(1, 303, DIRECTION_NORTH), front = Member(2, 302, DIRECTION_NORTH),
+                         veteran = Member(3, 603, DIRECTION_NORTH), recruit = Member(4, 602, DIRECTION_NORTH);
+    recruit.legion = LEGION_GRADE_2;
+    for (fixtures::UnitSketch* sketch : {&rear, &front, &veteran, &recruit}) sketch->side = NATION_ORLATHIAN;
+    UnitOnMap<Cohort> rearCohort(bus, map, rear, &group);
+    UnitOnMap<Cohort> frontCohort(bus, map, front, &group);
+    UnitOnMap<Cohort> veteranCohort(bus, map, veteran, &group);
+    UnitOnMap<Cohort> recruitCohort(bus, map, recruit, &group);
+    PlacedLeader leader(bus, map, Sketch(9, NATION_ORLATHIAN, 801), &group);
+    Begin(*leader);
+    ASSERT_TRUE(recorder.IsEnabled(model::kLineExtensionCommand));
+
+    recorder.Post(msg::LeaderMLE);
+    EXPECT_EQ(rearCohort->GetHex(), 403);
+    EXPECT_EQ(frontCohort->GetHex(), 302);
+    EXPECT_EQ(veteranCohort->GetHex(), 603) << "its unit ahead is of another grade";
+    EXPECT_EQ(recruitCohort->GetHex(), 602) << "nobody ahead";
+    EXPECT_EQ(leader->GetOrdersLeft(), 0);
+    EXPECT_FALSE(recorder.IsEnabled(model::kLineExtensionCommand));
 }
 
 }  // namespace

@@ -47,20 +47,27 @@ TEST_F(LeaderOrders, ActivationOffersTheCommandAreaAndTheOrdersPhaseOffersTheGro
     EXPECT_THAT(log.itemTexts.back(), SetTextData(BusMessage(1), "I: 3  Com: 2/3", 2));
 }
 
+// A leader of the legions with a cohort: his line extension is his until his orders end, and a second
+// activation in the turn offers it no more than the other group commands.
 TEST_F(LeaderOrders, ASecondActivationInTheSameTurnOffersNoGroupCommand) {
-    UnitOnMap<HeavyInfantry> first(bus, map, Member(1, 302), &group);
-    PlacedLeader leader(bus, map, Sketch(9, 0, 202), &group);
+    fixtures::UnitSketch cohort = Member(1, 302);
+    cohort.side = NATION_ORLATHIAN;
+    UnitOnMap<Cohort> first(bus, map, cohort, &group);
+    PlacedLeader leader(bus, map, Sketch(9, NATION_ORLATHIAN, 202), &group);
     leader->SubscribeActivation();
     recorder.Post(msg::ActivateLeader, 9);
     recorder.Post(msg::InitLeader);
+    ASSERT_TRUE(recorder.IsEnabled(model::kLineExtensionCommand));
     recorder.Post(msg::EndOrdersPhase);
+    recorder.Post(msg::LeaderMLE);
+    EXPECT_EQ(leader->GetOrdersUsed(), 0) << "a line extension ordered in the shock phase";
     recorder.Post(msg::FinishLeader);
     EXPECT_EQ(leader->InMomentumPhase(), 1);
 
     recorder.switches.clear();
     recorder.Post(msg::ActivateLeader, 9);
     recorder.Post(msg::InitLeader);
-    for (int32_t command : {212, 259, 260, 248}) EXPECT_FALSE(recorder.IsEnabled(command)) << command;
+    for (int32_t command : {212, 259, 260, 248, 247}) EXPECT_FALSE(recorder.IsEnabled(command)) << command;
 }
 
 TEST_F(LeaderOrders, ALeaderResumedWithNoOrdersLeftSaysSo) {
