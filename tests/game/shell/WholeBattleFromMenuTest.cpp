@@ -1,16 +1,24 @@
 // A whole battle from the main menu and back, headless, on the data the build makes: a scripted player
 // answers every dialog as a person would, chooses a battle, leads its first side and ends each of his
-// leaders' orders with Finish Leader; the computer leads the other side until the battle ends.
+// leaders' orders with Finish Leader; the computer leads the other side until the battle ends. Every command
+// the game enables meanwhile is one a menu, a tool bar button or a key sends. The dice are seeded by the
+// test (VX_DICE_SEED names another seed), so that a failure plays the same battle again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/bus/Application.h"
+#include "framework/bus/FrameworkMessages.h"
+#include "game/model/Combat.h"
+#include "game/model/Group.h"
 #include "game/model/Leader.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/VXLogicalLayer.h"
@@ -21,11 +29,15 @@
 #include "game/shell/StartGameDlg.h"
 #include "game/shell/VXApp.h"
 #include "game/shell/VXPreferences.h"
+#include "game/shell/VXToolbar.h"
 #include "game/shell/WinMain.h"
+#include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/resources.h"
 #include "platform/core/testing.h"
 #include "platform/core/win32/modules.h"
 #include "platform/core/win32/timers.h"
+#include "platform/display/menus.h"
 #include "platform/display/screen.h"
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
@@ -35,7 +47,46 @@
 
 namespace {
 
-constexpr int16_t kFinishLeader = 224;
+constexpr int16_t kFinishLeader = 224, kCloseBattle = 211;
+// The dice every battle here is played with.
+constexpr unsigned kDiceSeed = 1;
+
+// Every command a component of the game enables, as the frame and the tool bar hear it.
+class EnabledCommands : public Component {
+  public:
+    EnabledCommands() : Component("enabled commands") {}
+    void RegisterHandlers() override { Subscribe<&EnabledCommands::OnEnable>(msg::EnableMenuItem); }
+    void OnEnable(const BusMessage& command) { seen.insert(command.Id()); }
+    std::set<MessageId> seen;
+};
+
+// Whether the player can send `command`: an item of the frame's menu or a battle window's, a tool bar
+// button, or a key.
+bool Reachable(MessageId command) {
+    for (const char* bar : {"AppMenu", "ChildMenu"}) {
+        HMENU menu = LoadMenu(GameResources, bar);
+        const bool there =
+            menu != nullptr && GetMenuState(menu, command, MF_BYCOMMAND) != static_cast<UINT>(-1);
+        if (menu != nullptr) DestroyMenu(menu);
+        if (there) return true;
+    }
+    if (std::find(std::begin(VXToolbar::kCommands), std::end(VXToolbar::kCommands), command) !=
+        std::end(VXToolbar::kCommands))
+        return true;
+    const HACCEL keys = LoadAccelerators(GameResources, "Main");
+    return keys != nullptr && std::any_of(keys->entries, keys->entries + keys->count,
+                                          [command](const ACCEL& key) { return key.cmd == command; });
+}
+
+// What the line extension, ordered from the menu by the player's first leader, showed.
+struct LineExtension {
+    int32_t side = -1;
+    bool cohorts = false;
+    bool offered = false;
+    int16_t ordersUsed = 0;
+    int16_t initiative = 0;
+    bool greyedAfter = false;
+};
 // The leader-control dialog's buttons: the first side's Player, the second side's Computer.
 constexpr int16_t kFirstSideComputer = 103, kFirstSidePlayer = 104, kSecondSideComputer = 105,
                   kSecondSidePlayer = 106;
@@ -64,6 +115,12 @@ struct Player {
     Component* roundDiceEnd = nullptr;
     int campaignMaps = 0;
     std::optional<PROVINCE> armyTwoAfter;
+    // Every command enabled from the first main menu to the last, when watched.
+    EnabledCommands* commands = nullptr;
+    // Whether his first leader orders the line extension from the battle window's menu, and what it did; the
+    // battle is closed then.
+    bool orderLineExtension = false;
+    std::optional<LineExtension> lineExtension;
 };
 Player player;
 
@@ -101,6 +158,12 @@ void Answer(HWND dialog) {
 
     if (caption == "Main Menu") {
         ++player.mainMenus;
+        if (player.commands != nullptr) {
+            if (player.mainMenus == 1)
+                player.commands->AttachToBus(GlobalApplication);
+            else
+                player.commands->DetachFromBus();
+        }
         // Start Battle (or Campaign) the first time; Exit when the battle is over.
         const int16_t start = player.campaign ? StartGameDlg::kCampaign : StartGameDlg::kBattle;
         // The enemy armies plan their first moves as the campaign begins: they stay at home, so that none
@@ -176,6 +239,26 @@ void Look(HWND, UINT, UINT_PTR, DWORD) {
             app->ApplyPreferences(true, edited);
             return;
         }
+        if (player.orderLineExtension) {
+            if (player.lineExtension) return;  // the battle is closing
+            LineExtension& seen = player.lineExtension.emplace();
+            seen.side = leader->GetSide();
+            if (const Group* group = leader->GetGroup())
+                for (VXUnit* member : group->GetUnits())
+                    seen.cohorts =
+                        seen.cohorts || (member->IsCombatUnit() &&
+                                         static_cast<Combat*>(member)->GetCombatType() == COMBAT_COHORT);
+            HMENU bar = GetMenu(MainWindowHandle);
+            const UINT before = GetMenuState(bar, model::kLineExtensionCommand, MF_BYCOMMAND);
+            seen.offered = before != static_cast<UINT>(-1) && (before & MF_GRAYED) == 0;
+            SendMessage(MainWindowHandle, WM_COMMAND, model::kLineExtensionCommand, 0);
+            seen.ordersUsed = leader->GetOrdersUsed();
+            seen.initiative = leader->GetInitiative();
+            seen.greyedAfter =
+                (GetMenuState(bar, model::kLineExtensionCommand, MF_BYCOMMAND) & MF_GRAYED) != 0;
+            SendMessage(MainWindowHandle, WM_COMMAND, kCloseBattle, 0);
+            return;
+        }
         ++player.finishedLeaders;
         SendMessage(MainWindowHandle, WM_COMMAND, kFinishLeader, 0);
         return;
@@ -210,6 +293,17 @@ class WholeBattleFromMenu : public ::testing::Test {
         RegCloseKey(key);
     }
 
+    // The installation, the test's dice, and a fresh player who answers the driver's dialogs and looks at the
+    // frame between them.
+    static void Prepare(platform::testing::DialogDriver& driver) {
+        Install();
+        crt::srand(kDiceSeed);
+        player = Player{};
+        player.driver = &driver;
+        driver.Then(&Answer);
+        ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
+    }
+
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("vxbattle-" + std::to_string(::getpid()))).string();
 };
@@ -218,11 +312,10 @@ TEST_F(WholeBattleFromMenu, TheComputerAndAScriptedPlayerFightABattleToItsEndAnd
     platform::TestPlatform platform;
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{platform};
-    Install();
-    player = Player{};
-    player.driver = &driver;
-    driver.Then(&Answer);
-    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
+    Prepare(driver);
+    SCOPED_TRACE("dice seed " + std::to_string(platform::StartingSeed()));
+    EnabledCommands commands;
+    player.commands = &commands;
 
     EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
 
@@ -238,6 +331,39 @@ TEST_F(WholeBattleFromMenu, TheComputerAndAScriptedPlayerFightABattleToItsEndAnd
     EXPECT_EQ(player.dialogs.back(), "Main Menu");
     EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
     EXPECT_EQ(MainWindowHandle, nullptr);
+    // Nothing the game offers is out of the player's reach.
+    EXPECT_GT(commands.seen.size(), 10u);
+    for (MessageId command : commands.seen)
+        EXPECT_TRUE(Reachable(command))
+            << "command " << command << " is enabled, but no menu item, button or key sends it";
+    AppInstance = nullptr;
+}
+
+// At Bibracte the player's army is the home side's legions: the first of his leaders to give orders, whose
+// group holds cohorts, finds his line extension offered in the battle window's Leader menu, and ordering it
+// there spends his orders on it and greys it. The battle is closed then.
+TEST_F(WholeBattleFromMenu, ALeaderOfCohortsIsOfferedHisLineExtensionAndTheMenuOrdersIt) {
+    platform::TestPlatform platform;
+    platform::TestDisplay display;
+    platform::testing::DialogDriver driver{platform};
+    Prepare(driver);
+    SCOPED_TRACE("dice seed " + std::to_string(platform::StartingSeed()));
+    player.orderLineExtension = true;
+
+    EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
+
+    std::string seen;
+    for (const std::string& dialog : player.dialogs) seen += " [" + dialog + "]";
+    ASSERT_TRUE(player.lineExtension.has_value()) << "the player's leader never gave orders:" << seen;
+    const LineExtension& extension = *player.lineExtension;
+    EXPECT_EQ(extension.side, NATION_ORLATHIAN);
+    EXPECT_TRUE(extension.cohorts);
+    EXPECT_TRUE(extension.offered) << "Line Extension is not an enabled item of the battle's menu";
+    EXPECT_EQ(extension.ordersUsed, extension.initiative) << "the line extension takes all his orders";
+    EXPECT_GT(extension.initiative, 0);
+    EXPECT_TRUE(extension.greyedAfter);
+    EXPECT_EQ(player.mainMenus, 2) << seen;
+    EXPECT_TRUE(platform.MessageBoxes().empty()) << platform.MessageBoxes().front().text;
     AppInstance = nullptr;
 }
 
@@ -257,13 +383,10 @@ TEST_P(AutomaticEndFromMenu, EndsTheBattleWonOrLostForTheSideThePlayerLeads) {
     platform::TestPlatform platform;
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{platform};
-    Install();
-    player = Player{};
-    player.driver = &driver;
+    Prepare(driver);
+    SCOPED_TRACE("dice seed " + std::to_string(platform::StartingSeed()));
     player.leadsFirst = GetParam().leadsFirst;
     player.automatic = GetParam().option;
-    driver.Then(&Answer);
-    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
 
     EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
 
@@ -288,14 +411,11 @@ TEST_P(AutomaticEndInTheCampaign, AtThapsusTheCampaignFollowsTheBattle) {
     platform::TestDisplay display;
     platform::testing::DialogDriver driver{platform};
     RoundDiceEnd diceEnd;
-    Install();
-    player = Player{};
-    player.driver = &driver;
+    Prepare(driver);
+    SCOPED_TRACE("dice seed " + std::to_string(platform::StartingSeed()));
     player.campaign = true;
     player.roundDiceEnd = &diceEnd;
     player.automatic = GetParam().option;
-    driver.Then(&Answer);
-    ASSERT_NE(SetTimer(nullptr, 0, 250, &Look), 0u);
 
     EXPECT_EQ(WinMain(GameResources, nullptr, nullptr, 0), 0);
     roundDice.reset();
