@@ -25,7 +25,8 @@
 //   plan <group> <offensive|defensive>
 //   order <group> <defend|move|attack> <turns> [<column> <row>]   the group's next order, in turn
 //
-// A type is a unit type's name as the game's registry gives it; facings are NE, E, SE, SW, W and NW.
+// A type is a unit type's name as the game's registry gives it, which is also the name of a unit given no
+// name=; facings are NE, E, SE, SW, W and NW.
 #pragma once
 
 #include <cstdint>
