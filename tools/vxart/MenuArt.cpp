@@ -261,7 +261,9 @@ vximageset::Picture ScenarioMapPicture() {
     canvas.Fill(north.shape, Solid(Rgb{70, 50, 34}));
     // The panels: the list's and the texts', light paper in a double ink rule.
     const auto panel = [&canvas](double left, double top, double right, double bottom) {
-        canvas.Fill(RoundedBox(left + 3, top + 3, right + 3, bottom + 3, 4), Solid(Rgb{120, 96, 62}));
+        canvas.Fill(RoundedBox(left + kPanelShadow, top + kPanelShadow, right + kPanelShadow,
+                               bottom + kPanelShadow, 4),
+                    Solid(Rgb{120, 96, 62}));
         canvas.Fill(RoundedBox(left, top, right, bottom, 4), Solid(Rgb{70, 50, 34}));
         canvas.Fill(RoundedBox(left + 1.5, top + 1.5, right - 1.5, bottom - 1.5, 3),
                     Solid(Rgb{240, 230, 204}));
@@ -270,8 +272,7 @@ vximageset::Picture ScenarioMapPicture() {
             return Grained(Rgb{244, 234, 208}, x, y, 4);
         });
     };
-    panel(24, 32, 368, 168);
-    panel(30, 186, 434, 340);
+    for (const Panel& box : kScenarioPanels) panel(box.left, box.top, box.right, box.bottom);
     return canvas.Picture();
 }
 

@@ -14,6 +14,13 @@ inline constexpr int kStartGameHeight = 480;
 // "Scenario Map": the texts' panel holds the box 41, 200, 382 x 133.
 inline constexpr int kScenarioMapWidth = 520;
 inline constexpr int kScenarioMapHeight = 410;
+// Its panels, left, top, right and bottom (the list's, then the texts'), each casting a shadow down and
+// right; the chooser's buttons stand clear of them.
+struct Panel {
+    int left, top, right, bottom;
+};
+inline constexpr Panel kScenarioPanels[] = {{24, 32, 368, 168}, {30, 186, 434, 340}};
+inline constexpr int kPanelShadow = 3;
 
 vximageset::Picture StartGamePicture();
 vximageset::Picture ScenarioMapPicture();

@@ -17,6 +17,7 @@
 #include "resources/game/GameResources.h"
 #include "tests/fixtures/TestApp.h"
 #include "tests/platform/display/TemplateLayout.h"
+#include "tools/vxart/MenuArt.h"
 
 namespace {
 
@@ -214,6 +215,83 @@ TEST_F(GameDialogLayout, EveryPushButtonIsDrawnWithItsWholeOutline) {
         }
     EXPECT_GT(buttons, 20);
     EXPECT_GT(narrower, 0) << "a button narrower or shorter than the art";
+}
+
+// Push buttons that stand in one column share an edge or their centre across it, and push buttons in one row
+// share their top, bottom or middle: a few pixels off reads as a slip. The main menu's buttons down its
+// pillar stood a pixel or two apart from each other, and the chooser's More a unit below OK and Cancel.
+TEST_F(GameDialogLayout, ButtonsInAColumnOrARowStandInLine) {
+    constexpr LONG kSlip = 5;
+    const auto outOfLine = [](LONG a0, LONG a1, LONG b0, LONG b1) {
+        const LONG gaps[] = {std::abs(a0 - b0), std::abs(a1 - b1), std::abs((a0 + a1) - (b0 + b1)) / 2};
+        return std::ranges::none_of(gaps, [](LONG gap) { return gap == 0; }) &&
+               std::ranges::any_of(gaps, [](LONG gap) { return gap <= kSlip; });
+    };
+    const auto push = [](const layout::PlacedDialog& dialog, const layout::PlacedItem& item) {
+        return item.IsButton() && (item.Kind() == BS_PUSHBUTTON || item.Kind() == BS_DEFPUSHBUTTON) &&
+               std::ranges::none_of(
+                   kKeptOff, [&](const auto& off) { return dialog.name == off.dialog && item.id == off.id; });
+    };
+    for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(GameResources))
+        for (size_t i = 0; i < dialog.items.size(); ++i)
+            for (size_t j = i + 1; j < dialog.items.size(); ++j) {
+                const layout::PlacedItem &a = dialog.items[i], &b = dialog.items[j];
+                if (!push(dialog, a) || !push(dialog, b)) continue;
+                const RECT &p = a.box, &q = b.box;
+                const bool column = p.bottom <= q.top || q.bottom <= p.top;
+                const bool row = p.right <= q.left || q.right <= p.left;
+                if (column && outOfLine(p.left, p.right, q.left, q.right))
+                    ADD_FAILURE() << dialog.name << ": #" << a.id << " and #" << b.id
+                                  << " stand a few pixels out of one column";
+                if (row && outOfLine(p.top, p.bottom, q.top, q.bottom))
+                    ADD_FAILURE() << dialog.name << ": #" << a.id << " and #" << b.id
+                                  << " stand a few pixels out of one row";
+            }
+}
+
+// The chooser's controls on its map stand clear of the panels the map draws, their shadows and a margin
+// included, or inside a panel's paper: Details stood over the texts' panel's frame.
+TEST_F(GameDialogLayout, TheChoosersControlsStandClearOfItsMapsPanels) {
+    constexpr LONG kMargin = 2, kFrame = 5;
+    int seen = 0;
+    for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(GameResources)) {
+        if (dialog.name != "SCENARIO") continue;
+        for (const layout::PlacedItem& item : dialog.items)
+            for (const vxart::Panel& panel : vxart::kScenarioPanels) {
+                ++seen;
+                const RECT outside{panel.left - kMargin, panel.top - kMargin,
+                                   panel.right + vxart::kPanelShadow + kMargin,
+                                   panel.bottom + vxart::kPanelShadow + kMargin};
+                const RECT paper{panel.left + kFrame, panel.top + kFrame, panel.right - kFrame,
+                                 panel.bottom - kFrame};
+                const RECT& box = item.box;
+                const bool clear = box.right <= outside.left || box.left >= outside.right ||
+                                   box.bottom <= outside.top || box.top >= outside.bottom;
+                const bool inside = box.left >= paper.left && box.right <= paper.right &&
+                                    box.top >= paper.top && box.bottom <= paper.bottom;
+                EXPECT_TRUE(clear || inside)
+                    << "#" << item.id << " at " << box.left << "," << box.top << " - " << box.right << ","
+                    << box.bottom << " on the panel at " << panel.left << "," << panel.top;
+            }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// The chooser's list shows every one of our nine battles without a scroll bar: its rows in the template's
+// font fit the box inside its border.
+TEST_F(GameDialogLayout, TheChoosersListShowsEveryBattleWhole) {
+    constexpr LONG kBattles = 9, kBorder = 1;
+    for (const layout::PlacedDialog& dialog : layout::PlacedDialogs(GameResources)) {
+        if (dialog.name != "SCENARIO") continue;
+        for (const layout::PlacedItem& item : dialog.items) {
+            if (item.className != "LISTBOX") continue;
+            LONG row = 0;
+            layout::SystemTextLines(dialog, "Bibracte", 0, &row);
+            ASSERT_GT(row, 0);
+            EXPECT_GE((item.box.bottom - item.box.top - 2 * kBorder) / row, kBattles)
+                << "rows of " << row << " in " << item.box.bottom - item.box.top;
+        }
+    }
 }
 
 }  // namespace
