@@ -16,7 +16,7 @@
 #include "platform/display/window.h"
 
 namespace {
-const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
+const Message<ConnectionEvent> kConnectionEvent = msg::ConnectionEventNotice;
 
 template <class T>
 void RemoveAt(List<T>& list, int index) {
@@ -101,7 +101,41 @@ void ConnectNetDlg::UpdateStart() {
 }
 
 void ConnectNetDlg::Say(const std::string& caption, const std::string& text) {
+    OwnDialog box(*this);
     AppMessageBox(caption, text, MB_ICONINFORMATION);
+}
+
+ConnectNetDlg::OwnDialog::OwnDialog(ConnectNetDlg& lobby) : lobby(lobby) {
+    ++lobby.ownDialogs;
+}
+
+ConnectNetDlg::OwnDialog::~OwnDialog() {
+    if (--lobby.ownDialogs > 0 || !lobby.pendingEnd) return;
+    const LobbyEnd end = *lobby.pendingEnd;
+    lobby.pendingEnd.reset();
+    lobby.FinishEnd(end);
+}
+
+void ConnectNetDlg::EndLobby(int16_t result, bool closeConnection, const std::string& caption,
+                             const std::string& text) {
+    if (pendingEnd) return;
+    const LobbyEnd end{result, closeConnection, caption, text};
+    if (ownDialogs == 0) {
+        FinishEnd(end);
+        return;
+    }
+    // Nothing heard from now on changes the end; the dialog under way returns into a lobby still open.
+    StopHearingClosures();
+    StopHearingEvents();
+    pendingEnd = end;
+    CloseOwnDialogs();
+}
+
+void ConnectNetDlg::FinishEnd(const LobbyEnd& end) {
+    // Ended before the box shows, so that nothing arriving meanwhile changes the end.
+    if (end.closeConnection) CloseConnection();
+    End(end.result);
+    if (!end.text.empty()) Say(end.caption, end.text);
 }
 
 void ConnectNetDlg::CloseConnection() {
@@ -276,7 +310,7 @@ std::string ConnectNetDlg::MessagesText() {
 }
 
 void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
-    if (!IsActive()) return;
+    if (!IsActive() || pendingEnd) return;
     switch (event.kind) {
         case ConnectionEvent::LOGGED_ON:
             if (FindRow(event.name) >= 0) break;
@@ -298,10 +332,7 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
         }
         case ConnectionEvent::REFUSED:
             if (event.value != self.id) break;
-            // Ended before the box shows, so that nothing arriving meanwhile changes the end.
-            CloseConnection();
-            End(0);
-            Say(net::LoadText(kCaption), event.name);
+            EndLobby(0, true, net::LoadText(kCaption), event.name);
             break;
         case ConnectionEvent::LOBBY_MESSAGE:
             ShowMessage(event.name);
@@ -318,11 +349,10 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
             if (isHost) break;
             // A close that is not the host's start ends the lobby as not started.
             if (event.name != kStartName) {
-                End(0);
-                Say(self.name, net::LoadText(kBadCloseText));
+                EndLobby(0, false, self.name, net::LoadText(kBadCloseText));
                 break;
             }
-            End(1);
+            EndLobby(1, false);
             break;
         default:
             Say(self.name, "Bad ConnectionEvent received:" + event.name);
@@ -331,9 +361,7 @@ void ConnectNetDlg::OnConnectionEvent(const ConnectionEvent& event) {
 }
 
 void ConnectNetDlg::LoseHost() {
-    CloseConnection();
-    End(0);
-    Say(net::LoadText(kCaption), net::LoadText(kServerLeftText));
+    EndLobby(0, true, net::LoadText(kCaption), net::LoadText(kServerLeftText));
 }
 
 unsigned long ConnectNetDlg::PlayerIdAt(int index) const {
@@ -342,9 +370,14 @@ unsigned long ConnectNetDlg::PlayerIdAt(int index) const {
     return 0;
 }
 
-void ConnectNetDlg::End(int16_t result) {
-    StopHearingClosures();
+void ConnectNetDlg::StopHearingEvents() {
     if (hearingEvents) Unsubscribe<&ConnectNetDlg::OnConnectionEventMessage>(kConnectionEvent);
     hearingEvents = false;
+}
+
+void ConnectNetDlg::End(int16_t result) {
+    StopHearingClosures();
+    StopHearingEvents();
+    pendingEnd.reset();
     Dialog::End(result);
 }

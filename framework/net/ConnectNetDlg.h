@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,30 @@ class ConnectNetDlg : public Dialog {
     int FindPlayer(const std::string& name) const;
     // Sends the posts already queued on to the other machines before the link closes.
     static void FlushPosts();
+    // A message box of the lobby's own, counted as one of its dialogs while it is open.
     void Say(const std::string& caption, const std::string& text);
     void CloseConnection();
+
+    // Counts a modal dialog of the lobby's own (its chooser, its message boxes) while it is open. Events pass
+    // under a modal loop, and the lobby waits beneath its dialog: an end heard meanwhile is kept until the
+    // last of them is done.
+    class OwnDialog {
+      public:
+        explicit OwnDialog(ConnectNetDlg& lobby);
+        ~OwnDialog();
+        OwnDialog(const OwnDialog&) = delete;
+        OwnDialog& operator=(const OwnDialog&) = delete;
+
+      private:
+        ConnectNetDlg& lobby;
+    };
+    // Ends the lobby with `result`, the connection closed first when `closeConnection`, then tells the player
+    // `text` under `caption` (nothing when the text is empty). Under a dialog of the lobby's own the lobby
+    // hears no more, closes what of its dialogs it may (CloseOwnDialogs) and ends once they are done.
+    void EndLobby(int16_t result, bool closeConnection, const std::string& caption = {},
+                  const std::string& text = {});
+    // Closes the dialogs of the lobby's own that may be closed when it must end; the base has none.
+    virtual void CloseOwnDialogs() {}
 
     ConnectionInfo self;
     int16_t isHost;
@@ -94,6 +117,18 @@ class ConnectNetDlg : public Dialog {
     // separated by commas; its loopback address when it has no other; empty when it has none.
     static std::string MachineAddresses();
 
+    // An end of the lobby kept until its own dialogs are done.
+    struct LobbyEnd {
+        int16_t result = 0;
+        bool closeConnection = false;
+        std::string caption;
+        std::string text;
+    };
+    void FinishEnd(const LobbyEnd& end);
+    void StopHearingEvents();
+
     bool hearingClosures = false;
     bool hearingEvents = false;
+    int ownDialogs = 0;
+    std::optional<LobbyEnd> pendingEnd;
 };

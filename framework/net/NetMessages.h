@@ -10,6 +10,8 @@
 namespace msg {
 inline constexpr Message<ConnectionInfo> ConnectionOpened{CONNECTION_OPENED};
 inline constexpr Message<ConnectionInfo> ConnectionClosed{CONNECTION_CLOSED};
+// What the lobby tells every machine, and a host's close of its game.
+inline constexpr Message<ConnectionEvent> ConnectionEventNotice{"ConnectionEvent"};
 inline constexpr Message<NoData> SetCommDestination{SET_COMM_DESTINATION};
 inline constexpr Message<NoData> CloseConnectionNow{CLOSE_CONNECTION};
 inline constexpr Message<short> StartNetworkGameRequest{"StartNetworkGame"};

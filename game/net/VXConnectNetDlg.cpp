@@ -12,6 +12,7 @@
 #include "framework/bus/SuperString.h"
 #include "framework/bus/Utils.h"
 #include "framework/net/DirectPlayIO.h"
+#include "framework/net/NetMessages.h"
 #include "game/model/ResourceIds.h"
 #include "game/rules/ScenarioReader.h"
 #include "game/shell/VXPreferences.h"
@@ -20,7 +21,7 @@
 
 namespace {
 const Message<ScenarioInfoStruct> kScenarioChange{"ScenarioChange"};
-const Message<ConnectionEvent> kConnectionEvent{"ConnectionEvent"};
+const Message<ConnectionEvent> kConnectionEvent = msg::ConnectionEventNotice;
 
 // The largest scenario file the lobby reads through for the files it names, as the battle's loader does.
 constexpr std::uintmax_t kMaxScenarioBytes = 4 * 1024 * 1024;
@@ -139,8 +140,7 @@ bool VXConnectNetDlg::SetScenario(int32_t number, const std::string& file) {
             !MissingFiles(file).empty()) {
             scenario.identity.clear();
             scenario.title = model::LoadText(kNotSelectedText);
-            AppMessageBox(model::LoadText(kTitleText), model::LoadText(kScenarioDamagedText),
-                          MB_ICONINFORMATION);
+            Say(model::LoadText(kTitleText), model::LoadText(kScenarioDamagedText));
             return false;
         }
         scenario.identity = FormatGuidText(identifier);
@@ -192,10 +192,15 @@ void VXConnectNetDlg::OnCommand(int16_t id, int16_t code) {
         case kChoose:
             // The chooser is the lobby's: the lobby waits under it and has the focus again after it, while
             // the main window stays disabled under the lobby.
-            if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop, 0, GetHwnd()) != 1) return;
-            if (!SetScenario(ScenarioDlg::TableIndexOf(scenarioDlg.ScenarioFile()),
-                             scenarioDlg.ScenarioFile()))
-                return;
+            {
+                OwnDialog chooser(*this);
+                if (scenarioDlg.Run(ScenarioDlg::kTemplate, kModelessLoop, 0, GetHwnd()) != 1) return;
+                if (!SetScenario(ScenarioDlg::TableIndexOf(scenarioDlg.ScenarioFile()),
+                                 scenarioDlg.ScenarioFile()))
+                    return;
+            }
+            // The lobby may have ended as the chooser closed.
+            if (!IsActive()) return;
             Post(kScenarioChange, scenario);
             ConnectNetDlg::OnCommand(id, code);
             return;
@@ -245,11 +250,12 @@ void VXConnectNetDlg::OnScenarioChange(const ScenarioInfoStruct& change) {
     }
     // Ended before the box shows, so that nothing arriving meanwhile (a start above all) changes the end.
     StopScenarioChanges();
-    CloseConnection();
-    End(0);
-    if (accepted)
-        Say(model::LoadText(kTitleText),
-            "The file " + missing.front() + " that this battle needs was not found on your machine.");
-    else
-        Say(model::LoadText(kTitleText), model::LoadText(kScenarioMissingText));
+    EndLobby(0, true, model::LoadText(kTitleText),
+             accepted
+                 ? "The file " + missing.front() + " that this battle needs was not found on your machine."
+                 : model::LoadText(kScenarioMissingText));
+}
+
+void VXConnectNetDlg::CloseOwnDialogs() {
+    if (scenarioDlg.IsActive()) scenarioDlg.End(0);
 }

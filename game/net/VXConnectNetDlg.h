@@ -67,6 +67,10 @@ class VXConnectNetDlg : public ConnectNetDlg {
     // that does not read: its loader names the damage.
     std::vector<std::string> MissingFiles(const std::string& file) const;
 
+  protected:
+    // The chooser closes when the lobby must end under it.
+    void CloseOwnDialogs() override;
+
   private:
     bool HasFile(const std::string& name) const;
     void OnScenarioChangeMessage(const ScenarioInfoStruct& scenario) { OnScenarioChange(scenario); }

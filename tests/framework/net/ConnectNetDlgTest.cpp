@@ -9,6 +9,7 @@
 
 #include "framework/net/ConnectNetDlg.h"
 #include "framework/net/NetMessages.h"
+#include "platform/core/backend.h"
 #include "platform/core/win32.h"
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
@@ -271,6 +272,36 @@ TEST_F(LobbyTest, AClientWhoseHostIsLostLeavesTheLobbyToldWhy) {
     EXPECT_EQ(log.names, std::vector<std::string>{"CLOSE_CONNECTION"});
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text, "The server has left the game.");
+}
+
+// Events pass under a modal loop: a close heard while a box of the lobby's own is open ends the lobby only
+// once the box is closed, and the close's own box follows it.
+TEST_F(LobbyTest, ACloseHeardUnderTheLobbysOwnBoxEndsTheLobbyOnceTheBoxIsClosed) {
+    ConnectNetDlg client(0, ConnectionInfo("Mago", 9));
+    Open(client);
+    std::vector<std::string> shown;
+    bool openUnderTheBox = false;
+    std::vector<std::string> sentUnderTheBox;
+    platform::MessageBoxPolicy previous =
+        platform::SetMessageBoxPolicy([&](HWND, const std::string& text, const std::string&, UINT) {
+            shown.push_back(text);
+            if (shown.size() == 1) {
+                client.OnConnectionEvent({ConnectionEvent::CANCELLED, "", 0});
+                client.OnConnectionEvent({ConnectionEvent::GAME_STARTED, ConnectNetDlg::kStartName, 0});
+                openUnderTheBox = client.IsActive();
+                sentUnderTheBox = log.names;
+            }
+            return IDOK;
+        });
+    client.OnConnectionEvent({ConnectionEvent::UNSET, "junk", 0});
+    platform::SetMessageBoxPolicy(std::move(previous));
+    EXPECT_TRUE(openUnderTheBox) << "the lobby ended under its own box";
+    EXPECT_TRUE(sentUnderTheBox.empty());
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(client.GetEndCode(), 0) << "the first close heard ends the lobby";
+    EXPECT_EQ(log.names, std::vector<std::string>{"CLOSE_CONNECTION"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Bad ConnectionEvent received:junk",
+                                               "The server has left the game."}));
 }
 
 struct Close {

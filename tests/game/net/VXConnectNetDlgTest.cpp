@@ -314,6 +314,37 @@ TEST_F(GameLobbyTest, TheHostsLobbyWaitsUnderTheScenarioChooserAndHasTheFocusAga
     EXPECT_TRUE(mainStayedDisabled) << "the main window took clicks under the lobby";
 }
 
+// An end of the lobby heard while its chooser is open (events pass under the chooser's loop) closes the
+// chooser first: the lobby ends once the chooser has returned into it, and only then tells the player why.
+TEST_F(GameLobbyTest, AnEndHeardUnderTheChooserClosesItAndEndsTheLobbyAfterIt) {
+    platform::testing::DialogDriver driver{fixture.platform};
+    MainWindowHandle = driver.owner;
+    VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), -1, "", 0, folder.string());
+    host.AttachToBus(&fixture.app);
+    bool openUnderTheChooser = false, chooserClosed = false;
+    size_t boxesUnderTheChooser = 0;
+    HWND chooser = nullptr;
+    driver.Then([&](HWND lobby) { platform::testing::PassIdleTo(lobby, driver.owner); });
+    driver.Click(ConnectNetDlg::kChoose);
+    driver.Then([&](HWND dialog) {
+        chooser = dialog;
+        fixture.platform.ScriptMessageBox(IDOK);
+        host.OnConnectionEvent({ConnectionEvent::REFUSED, "Go away", 1});
+        openUnderTheChooser = host.IsActive();
+        boxesUnderTheChooser = fixture.platform.MessageBoxes().size();
+        chooserClosed = !host.Chooser().IsActive();
+    });
+    EXPECT_EQ(host.Run(ConnectNetDlg::kTemplate, Dialog::kModelessLoop), 0);
+    MainWindowHandle = nullptr;
+    EXPECT_NE(chooser, host.GetHwnd());
+    EXPECT_TRUE(openUnderTheChooser) << "the lobby ended under its chooser";
+    EXPECT_EQ(boxesUnderTheChooser, 0u);
+    EXPECT_TRUE(chooserClosed);
+    EXPECT_FALSE(host.IsActive());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Network Communications: Go away"});
+    EXPECT_EQ(log.names, std::vector<std::string>{"CLOSE_CONNECTION"});
+}
+
 TEST_F(GameLobbyTest, ANewcomerHearsTheScenarioFirst) {
     VXConnectNetDlg host(1, ConnectionInfo("Scipio", 1), -1, "", 0, folder.string());
     Open(host);
