@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Stream.h"
@@ -154,7 +155,20 @@ HRESULT DirectPlayIO::OpenSession(DWORD mode) {
     return session->Open(&desc, mode);
 }
 
+bool DirectPlayIO::ShowPortInUse(HRESULT result) const {
+    // The service can only be unavailable to a host that cannot take the game's port.
+    if (!host || result != dp::kErrUnavailable) return false;
+    AppMessageBox(net::LoadText(kCaption),
+                  "This machine cannot host the game: its port " +
+                      std::to_string(platform::GetSessionSettings().port) +
+                      " is in use by another program. Close that program, or the other copy of the game, "
+                      "and try again.",
+                  MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 void DirectPlayIO::ShowOpenError(HRESULT result) const {
+    if (ShowPortInUse(result)) return;
     ShowError(TextOf(result,
                      {{dp::kErrUnsupported, 212},
                       {dp::kErrGeneric, 216},
@@ -213,8 +227,8 @@ int16_t DirectPlayIO::Open() {
                                      connectionName + "'s Game");
                 if (name.Run("GetString", TemplateDialog::MODAL) != 1) continue;
                 sessionName = name.Result().substr(0, 255);
-            } else if (dp::SameGuid(service, dp::kServiceTcpIp) && !AskHostAddress()) {
-                continue;
+            } else if (dp::SameGuid(service, dp::kServiceTcpIp)) {
+                if (!LocateHost()) continue;
             } else if (!EnumSessions()) {
                 break;
             }
@@ -236,6 +250,19 @@ bool DirectPlayIO::AskHostAddress() {
     settings.address = address.Result();
     platform::SetSessionSettings(settings);
     return true;
+}
+
+bool DirectPlayIO::LocateHost() {
+    for (;;) {
+        if (!AskHostAddress()) return false;
+        sessionFound = 0;
+        askAddressAgain = 0;
+        // An address that names no machine has been reported; it is asked for again as one where nothing
+        // answered is after Try again.
+        const int16_t ended = EnumSessions();
+        if (ended && sessionFound) return true;
+        if (ended && !askAddressAgain) return false;
+    }
 }
 
 int16_t DirectPlayIO::EnumSessions() {
@@ -266,6 +293,11 @@ BOOL DirectPlayIO::EnumSessionsCallback(const dp::SessionDesc* found, DWORD* tim
         } else {
             InformationDlg question(net::LoadText(kCaption), net::LoadText(kNoGameFound), 1);
             if (question.Run("MessageBox", TemplateDialog::MODAL) != 1) return FALSE;
+            // Over TCP/IP the address may be what is wrong: Try again asks for it again.
+            if (dp::SameGuid(link->service, dp::kServiceTcpIp)) {
+                link->askAddressAgain = 1;
+                return FALSE;
+            }
         }
         *timeoutMs = kRetryMs;
         return TRUE;
@@ -273,6 +305,7 @@ BOOL DirectPlayIO::EnumSessionsCallback(const dp::SessionDesc* found, DWORD* tim
     if (!found) return TRUE;
     if (!link->chooser) {
         link->sessionInstance = found->instance;
+        link->sessionFound = 1;
         return FALSE;
     }
     const std::string name = found->sessionName ? found->sessionName : "";
@@ -341,6 +374,12 @@ void DirectPlayIO::StopReceiveThread() {
 }
 
 void DirectPlayIO::Close() {
+    // A host that closes its game tells its players so, before its connections end: they are not lost.
+    if (host && session && connectionValue != 0 && !players.empty()) {
+        const Container<ConnectionEvent> closing(
+            ConnectionEvent(ConnectionEvent::CANCELLED, connectionName, 0));
+        delete SendToRemote(WithKind(RegisterMessageName("ConnectionEvent"), POST_KIND), &closing);
+    }
     ReleaseSessionObject();
     StopReceiveThread();
     ignored.clear();
@@ -652,14 +691,9 @@ int16_t DirectPlayIO::Load(SuperString& stream) {
     if (!CreateSessionObject(service)) return 0;
     // The joiner is asked where its host is, as a new joiner is: a new program knows no address, and the
     // broadcast of the local network reaches no host beyond it. A try that finds nothing asks again.
-    const bool located = dp::SameGuid(service, dp::kServiceTcpIp);
-    while (!host) {
-        if (located && !AskHostAddress()) return 0;
-        if (EnumSessions()) break;
-        if (!located) return 0;
-    }
+    if (!host && !(dp::SameGuid(service, dp::kServiceTcpIp) ? LocateHost() : EnumSessions() != 0)) return 0;
     const HRESULT result = OpenSession(host ? dp::kOpenCreate : dp::kOpenJoin);
     if (result == S_OK) return CreatePlayer();
-    if (!QuietOpenFailure(result)) ShowError(217, result);
+    if (!ShowPortInUse(result) && !QuietOpenFailure(result)) ShowError(217, result);
     return 0;
 }

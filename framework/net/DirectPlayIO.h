@@ -70,7 +70,7 @@ class DirectPlayIO : public WinSerialIO {
     int16_t Save(SuperString& stream) const;
     // Reads the record and re-opens its session with the password derived from it; 1 when the session is
     // open and the player exists. A joiner over TCP/IP is asked for its host's address first, and again
-    // after a try that found nothing, until it cancels. A damaged record opens nothing and answers 0.
+    // after a try that found nothing and Try again (LocateHost). A damaged record opens nothing: 0.
     int16_t Load(SuperString& stream);
     // Asks the chosen service for sessions of the application; 1 when the enumeration ended normally.
     int16_t EnumSessions();
@@ -132,10 +132,17 @@ class DirectPlayIO : public WinSerialIO {
     // Opens the described session; the Open result.
     HRESULT OpenSession(DWORD mode);
     void ShowOpenError(HRESULT result) const;
+    // Tells a host whose session could not take the game's port that another program holds it; false,
+    // with nothing shown, for any other failure.
+    bool ShowPortInUse(HRESULT result) const;
     // Asks where the session to join is: a host's name or address, which the host's lobby shows, or the
     // broadcast address of the local network; the address typed last is proposed. False when the player
     // cancelled.
     bool AskHostAddress();
+    // Asks for the host's address and looks for the session there, again and again while the player
+    // answers a try that found nothing with Try again (or typed an address that names no machine); true
+    // once a session was found, false when the player cancelled.
+    bool LocateHost();
     // Forgets the choices of a chooser, with the identifiers they own.
     void ClearChoices(std::vector<enumeration>& choices);
     intptr_t AddChoice(std::vector<enumeration>& choices, const std::string& name, const GUID* guid);
@@ -154,6 +161,10 @@ class DirectPlayIO : public WinSerialIO {
     std::string sessionName;
     std::string sessionPassword;
     int16_t usePassword = 0;
+    // Of the last look for the session at a typed address: whether one was found, and whether the player
+    // asked to try again after none was.
+    int16_t sessionFound = 0;
+    int16_t askAddressAgain = 0;
     std::vector<enumeration> providers;
     std::vector<enumeration> sessions;
     std::vector<std::unique_ptr<GUID>> ownedGuids;

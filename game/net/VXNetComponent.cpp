@@ -123,6 +123,7 @@ void VXNetComponent::RegisterHandlers() {
     Subscribe<&VXNetComponent::OnReinitializeLeader>(msg::ReinitializeLeader);
     Subscribe<&VXNetComponent::OnExitGame>(msg::ExitGame);
     Subscribe<&VXNetComponent::OnLoadNetworkGame>(msg::LoadNetworkGame);
+    Subscribe<&VXNetComponent::OnConnectionEvent>(msg::ConnectionEventNotice);
     NetComponent::RegisterHandlers();
 }
 
@@ -242,6 +243,7 @@ void VXNetComponent::TakeLobby(VXConnectNetDlg& lobby) {
     // assigned, and those whose departure is still on its way when it comes; a departure that ends the game
     // leaves no battle to load.
     departureShown = false;
+    hostClosed = false;
     lobbyDepartures = LobbyDepartures::kApplied;
     std::vector<uint32_t> departed;
     departed.swap(keptDepartures);
@@ -329,9 +331,17 @@ void VXNetComponent::SetPlayers(const std::string& server, const List<std::strin
 }
 
 void VXNetComponent::ShowDeparture(uint32_t text) {
+    ShowDeparture(model::LoadText(kCommunicationsErrorCaption), model::LoadText(text));
+}
+
+void VXNetComponent::ShowDeparture(const std::string& caption, const std::string& text) {
     departureShown = true;
-    AppMessageBox(model::LoadText(kCommunicationsErrorCaption), model::LoadText(text), MB_ICONINFORMATION);
+    AppMessageBox(caption, text, MB_ICONINFORMATION);
     Post(msg::GameEnded, short{0});
+}
+
+void VXNetComponent::OnConnectionEvent(const ConnectionEvent& event) {
+    if (!isServer && event.kind == ConnectionEvent::CANCELLED) hostClosed = true;
 }
 
 void VXNetComponent::OnConnectionClosed(const std::string&, uint32_t id) {
@@ -362,6 +372,10 @@ void VXNetComponent::OnConnectionClosed(const std::string&, uint32_t id) {
             for (const int16_t unit : judge->RampagesRolledBy(departed))
                 Post(msg::EliminateUnit, short{unit});
         Post(msg::PlayerDeleted, departed);
+    } else if (departed == serverName && hostClosed) {
+        ShowDeparture(
+            model::LoadText(kHostClosedCaption),
+            departed + ", who hosts this game, closed the battle. The game cannot continue from this point.");
     } else if (departed == serverName) {
         ShowDeparture(kServerLeftText);
     } else {
@@ -387,6 +401,7 @@ void VXNetComponent::OnCloseGame() {
         if (GlobalApplication) GlobalApplication->EndWait();
     }
     choosingLeaders = 0;
+    hostClosed = false;
     playerNames.Clear();
     playerIds.Clear();
     lobbyDepartures = LobbyDepartures::kIgnored;

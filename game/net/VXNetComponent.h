@@ -58,6 +58,8 @@ class VXNetComponent : public NetComponent {
     static constexpr uint32_t kLastClientLeftText = 148;
     static constexpr uint32_t kServerLeftText = 149;
     static constexpr uint32_t kCommunicationsErrorCaption = 201;
+    // The caption of the host's close of the game.
+    static constexpr uint32_t kHostClosedCaption = 241;
 
     VXNetComponent();
 
@@ -161,6 +163,9 @@ class VXNetComponent : public NetComponent {
     void OpenChat(const TeamInfoStruct& team);
     void CloseChat();
     void ShowDeparture(uint32_t text);
+    void ShowDeparture(const std::string& caption, const std::string& text);
+    // A client hears its host close the game before the host's connection ends.
+    void OnConnectionEvent(const ConnectionEvent& event);
     void OnExitGame() { OnCloseGame(); }
     short OnSaveGameMessage(const std::string& path) { return OnSaveGame(path); }
 
@@ -181,4 +186,6 @@ class VXNetComponent : public NetComponent {
     std::vector<uint32_t> keptDepartures;
     // The departure rules have ended this game.
     bool departureShown = false;
+    // This client's host has said it closes the game: its departure is no lost connection.
+    bool hostClosed = false;
 };

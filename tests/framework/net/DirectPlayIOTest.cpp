@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -188,6 +189,42 @@ TEST_F(DirectPlayIOTest, LeavingPlayersAreReportedAndLateJoinersRefusedAndIgnore
     host->link.Close();
     ASSERT_TRUE(Pump([&] { return other->Connections("CONNECTION_CLOSED").size() == 2; }));
     EXPECT_EQ(other->Connections("CONNECTION_CLOSED")[1].id, host->link.ConnectionValue());
+}
+
+// A host that closes its game tells its players so before its connection ends, so that they tell a close
+// from a lost connection; a client that leaves tells nobody.
+TEST_F(DirectPlayIOTest, AHostThatClosesItsGameTellsItsPlayersBeforeItLeaves) {
+    auto host = Host();
+    auto client = Client("Hannibal");
+    auto other = Client("Hasdrubal");
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 3; }));
+    other->link.Close();
+    ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_CLOSED").size() == 1; }));
+    host->link.Close();
+    ASSERT_TRUE(Pump([&] { return client->Connections("CONNECTION_CLOSED").size() == 2; }));
+    EXPECT_TRUE(host->log.All<ConnectionEvent>("ConnectionEvent").empty());
+    EXPECT_EQ(client->log.All<ConnectionEvent>("ConnectionEvent"),
+              std::vector<ConnectionEvent>{ConnectionEvent(ConnectionEvent::CANCELLED, "Scipio", 0)});
+    const std::vector<std::string>& heard = client->log.names;
+    const auto told = std::find(heard.begin(), heard.end(), "ConnectionEvent");
+    const auto left = std::find(heard.rbegin(), heard.rend(), "CONNECTION_CLOSED");
+    EXPECT_TRUE(told != heard.end() && told < left.base()) << "the close is told before the host leaves";
+}
+
+// A host whose port another program holds (here another host) is told so, not that the service is missing.
+TEST_F(DirectPlayIOTest, AHostWhosePortAnotherProgramHoldsIsToldSo) {
+    auto first = Host();
+    DirectPlayMachine second("Mago", 1);
+    AnswerChoosers();
+    fixture.platform.ScriptMessageBox(IDOK);
+    EXPECT_EQ(second.link.Open(), 0);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Communications Error");
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
+              "This machine cannot host the game: its port " +
+                  std::to_string(platform::GetSessionSettings().port) +
+                  " is in use by another program. Close that program, or the other copy of the game, and try "
+                  "again.");
 }
 
 TEST_F(DirectPlayIOTest, ClientsHearEachOtherThroughTheHostAndNobodySpeaksForAnother) {
@@ -378,19 +415,75 @@ TEST_F(DirectPlayIOTest, LocatingARemoteGameAsksForTheHostsAddressAndProposesThe
     EXPECT_TRUE(fixture.platform.MessageBoxes().empty());
 }
 
-TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineIsReportedBeforeTheServiceChoiceComesBack) {
+// The caption of the dialog a step meets, and the text of its field 101 when that is an edit field.
+std::string Looked(HWND dialog) {
+    char caption[64] = {};
+    GetWindowText(dialog, caption, sizeof caption);
+    char text[64] = {};
+    char kind[16] = {};
+    HWND field = GetDlgItem(dialog, 101);
+    if (field != nullptr && GetClassName(field, kind, sizeof kind) > 0 && std::string(kind) == "Edit")
+        GetWindowText(field, text, sizeof text);
+    return std::string(caption) + (text[0] != '\0' ? std::string(" [") + text + "]" : "");
+}
+
+TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineIsReportedAndAskedForAgain) {
     DirectPlayMachine client("Hannibal", 0);
+    std::vector<std::string> seen;
     driver.Click(IDOK);
     driver.Click(IDOK);
     driver.Then([](HWND dialog) { SetDlgItemText(dialog, 101, "no-such-host.invalid"); });
     driver.Click(IDOK);
     fixture.platform.ScriptMessageBox(IDOK);
-    driver.Click(IDCANCEL);
+    for (int back = 0; back < 3; ++back) {
+        driver.Then([&seen](HWND dialog) { seen.push_back(Looked(dialog)); });
+        driver.Click(IDCANCEL);
+    }
     EXPECT_EQ(client.link.Open(), 0);
     ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Communications Error");
     EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
               "An error occurred while looking for sessions to join (invalid parameters).");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Locate Remote Game [no-such-host.invalid]",
+                                              "Choose Game To Join", "Choose Connection Type"}));
+}
+
+// Nothing answers at a mistyped address: Try again asks for the address again with the one typed proposed,
+// and the corrected address joins; Cancel goes back one dialog, to the choice of game.
+TEST_F(DirectPlayIOTest, AMistypedAddressIsAskedForAgainAndCancelGoesBackOneDialog) {
+    auto host = Host();
+    platform::SessionSettings settings = platform::GetSessionSettings();
+    settings.answerTimeoutMs = 300;
+    platform::SetSessionSettings(settings);
+    const std::string nobody = "192.0.2.1";  // an address kept for documentation, where nothing answers
+    std::vector<std::string> seen;
+    const auto look = [&] { driver.Then([&seen](HWND dialog) { seen.push_back(Looked(dialog)); }); };
+    const auto mistype = [&] {
+        driver.Click(IDOK);
+        driver.Click(IDOK);
+        driver.Then([nobody](HWND dialog) { SetDlgItemText(dialog, 101, nobody.c_str()); });
+        driver.Click(IDOK);
+        look();
+    };
+    {
+        DirectPlayMachine client("Hannibal", 0);
+        mistype();
+        driver.Click(IDOK);  // Try again
+        look();
+        driver.Then([](HWND dialog) { SetDlgItemText(dialog, 101, "127.0.0.1"); });
+        driver.Click(IDOK);
+        ASSERT_EQ(client.link.Open(), 1);
+        ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+    }
+    DirectPlayMachine other("Mago", 0);
+    mistype();
+    driver.Click(IDCANCEL);
+    look();
+    driver.Click(IDCANCEL);
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(other.link.Open(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Communications Error", "Locate Remote Game [" + nobody + "]",
+                                              "Communications Error", "Choose Game To Join"}));
 }
 
 TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
@@ -417,7 +510,8 @@ TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {
         driver.Click(IDOK);
         driver.Click(IDOK);      // the host's address
         driver.Click(IDCANCEL);  // "No game was found at the destination. Try again?"
-        driver.Click(IDCANCEL);  // back at the service chooser
+        driver.Click(IDCANCEL);  // back at the choice of game
+        driver.Click(IDCANCEL);  // and at the service chooser
         EXPECT_EQ(stranger.link.Open(), 0);
     }
     // The joiner's program is a new one that knows no address: it asks where the host is, as a new joiner

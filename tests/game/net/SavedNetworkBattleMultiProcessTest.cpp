@@ -123,7 +123,11 @@ TEST(SavedNetworkBattle, AMachineLeavingEndsTheBattleOnTheOtherWithTheDepartureT
     };
     Departure cases[] = {
         {false, "The last client has left the game.  The game cannot continue from this point.", {}, {}},
-        {true, "The server has left the game.  The game cannot continue from this point.", {}, {}},
+        // The host leaves as a program closing the game does: its client hears that it closed the battle.
+        {true,
+         "Scipio, who hosts this game, closed the battle. The game cannot continue from this point.",
+         {},
+         {}},
     };
     // Both games are played at once; the machine that leaves does so as the second turn begins.
     for (Departure& departure : cases) {

@@ -15,6 +15,7 @@
 #include "framework/bus/SetTextData.h"
 #include "framework/bus/Stream.h"
 #include "framework/net/ChatMsg.h"
+#include "framework/net/NetMessages.h"
 #include "framework/physical/LogicalCommandInfo.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
@@ -278,6 +279,24 @@ TEST_F(Departures, AClientEndsWhenTheHostLeavesOnly) {
     EXPECT_TRUE(Shown().empty());
     Leave(11);
     EXPECT_EQ(Shown(), std::vector<std::string>{kServerLeft});
+    EXPECT_EQ(log.All<short>("GameEnded"), std::vector<short>{0});
+}
+
+// A host that closes the battle says so first: its players are told it closed the battle, not that it was
+// lost.
+TEST_F(Departures, AClientWhoseHostClosedTheBattleIsToldSo) {
+    net.SetServer(0);
+    fixtures::Sender host;
+    host.AttachToBus(&bus);
+    host.Post(msg::ConnectionEventNotice, ConnectionEvent(ConnectionEvent::CANCELLED, "Ada", 0));
+    host.DetachFromBus();
+    fixture.platform.ScriptMessageBox(IDOK);
+    net.OnConnectionClosed("", 11);
+    fixture.platform.DispatchPending();
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Network Communications");
+    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
+              "Ada, who hosts this game, closed the battle. The game cannot continue from this point.");
     EXPECT_EQ(log.All<short>("GameEnded"), std::vector<short>{0});
 }
 
