@@ -9,6 +9,7 @@
 #include "framework/bus/WinApp.h"
 #include "framework/display/DialogLoop.h"
 #include "framework/display/LogicalPalette.h"
+#include "framework/display/PixelLayout.h"
 #include "platform/display/controls.h"
 #include "platform/display/gdi.h"
 #include "platform/display/icons.h"
@@ -26,22 +27,6 @@ constexpr UINT kResizingFlags[] = {0x0, 0x20, 0x14, 0x114, 0x120};
 
 WinApp* TheWinApp() {
     return dynamic_cast<WinApp*>(GlobalApplication);
-}
-
-// Every constraint of a child placed at an absolute pixel box.
-LayoutMetrics AbsoluteMetrics(Box box) {
-    LayoutMetrics metrics;
-    const LayoutEdge edges[] = {LayoutEdge::Left, LayoutEdge::Top, LayoutEdge::Width, LayoutEdge::Height};
-    const int16_t values[] = {box.x, box.y, box.width, box.height};
-    for (int16_t k = 0; k < 4; ++k) {
-        LayoutConstraint& constraint = metrics.Constraint(k);
-        constraint.myEdge = edges[k];
-        constraint.otherEdge = edges[k];
-        constraint.relationship = LayoutRelationship::Absolute;
-        constraint.units = LayoutUnits::Pixels;
-        constraint.value = values[k];
-    }
-    return metrics;
 }
 
 // The child's box in the dialog's client coordinates.

@@ -1,5 +1,16 @@
-// The message dialog with its line cutting, and the one-line text dialog.
+// The message dialog with its line cutting and wrapping, and the one-line text dialog.
 #include "framework/net/InformationDialogs.h"
+
+#include <algorithm>
+
+#include "framework/display/PixelLayout.h"
+#include "framework/display/Tile.h"
+
+namespace {
+
+constexpr const char* kCutShort = "...";
+
+}  // namespace
 
 InformationDlg::InformationDlg(const std::string& text, int showCancel)
     : lines{text}, showCancel(static_cast<int16_t>(showCancel)) {}
@@ -8,12 +19,19 @@ InformationDlg::InformationDlg(const std::string& caption, const std::string& te
     : lines(CutLines(text)), showCancel(static_cast<int16_t>(showCancel)), caption(caption) {}
 
 std::vector<std::string> InformationDlg::CutLines(const std::string& text) {
+    return CutLines(text, [](const std::string& line) { return line.size() <= kLineLength; });
+}
+
+std::vector<std::string> InformationDlg::CutLines(const std::string& text,
+                                                  const std::function<bool(const std::string&)>& fits) {
     std::vector<std::string> cut;
     std::string rest = text;
-    while (rest.size() > kLineLength) {
-        const std::size_t blank = rest.find_last_of(' ', kLineLength);
+    while (!rest.empty() && !fits(rest)) {
+        std::size_t length = 1;
+        while (length < rest.size() && fits(rest.substr(0, length + 1))) ++length;
+        const std::size_t blank = rest.find_last_of(' ', length);
         // A blank at the very start gives no line: the word after it is cut instead.
-        const std::size_t at = blank == std::string::npos || blank == 0 ? kLineLength : blank;
+        const std::size_t at = blank == std::string::npos || blank == 0 ? length : blank;
         cut.push_back(rest.substr(0, at));
         rest.erase(0, at);
     }
@@ -23,16 +41,83 @@ std::vector<std::string> InformationDlg::CutLines(const std::string& text) {
 
 void InformationDlg::AddLine(const std::string& text) {
     lines.push_back(text);
-    const std::size_t index = lines.size() - 1;
-    if (IsActive() && index < kShownLines) SetItemText(static_cast<int16_t>(kFirstLineControl + index), text);
+    if (IsActive()) ShowLines();
+}
+
+int16_t InformationDlg::ShownRows() const {
+    if (!IsActive()) return kTemplateLines;
+    int16_t rows = 0;
+    for (const TextTile* tile : textTiles)
+        if (tile->GetId() >= kFirstLineControl && tile->GetId() < kFirstLineControl + 256) ++rows;
+    return rows;
+}
+
+void InformationDlg::ShowLines() {
+    TextTile* first = nullptr;
+    TextTile* second = nullptr;
+    for (TextTile* tile : textTiles) {
+        if (tile->GetId() == kFirstLineControl) first = tile;
+        if (tile->GetId() == kFirstLineControl + 1) second = tile;
+    }
+    if (first == nullptr) return;
+    const Point origin = first->GetPlacement();
+    const Dim size = first->GetSize();
+    const int32_t pitch = second != nullptr && second->GetPlacement().y > origin.y
+                              ? second->GetPlacement().y - origin.y
+                              : size.height;
+    // Measured in the rows' own font, at their width.
+    const std::string shown = first->GetText();
+    const auto fits = [first, size](const std::string& row) {
+        first->SetText(row);
+        return first->TextWidth() <= size.width;
+    };
+    std::vector<std::string> rows;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> cut = CutLines(line, fits);
+        rows.insert(rows.end(), cut.begin(), cut.end());
+    }
+    // The window grows down a row's height for each row the template lacks, as far as the screen's room.
+    const int32_t existing = ShownRows();
+    RECT box{};
+    GetWindowRect(GetHwnd(), &box);
+    const int32_t height = box.bottom - box.top;
+    const DialogRoom room = ScreenRoom();
+    const int32_t most =
+        room.height > 0 ? existing + std::max(0, (room.height - height) / std::max(1, pitch)) : INT16_MAX;
+    if (static_cast<int32_t>(rows.size()) > most) {
+        rows.resize(static_cast<std::size_t>(most));
+        std::string& last = rows.back();
+        while (!last.empty() && !fits(last + kCutShort)) last.pop_back();
+        last += kCutShort;
+    }
+    const int32_t wanted = std::max(existing, static_cast<int32_t>(rows.size()));
+    if (wanted > existing) {
+        SetWindowPos(GetHwnd(), nullptr, 0, 0, box.right - box.left, height + (wanted - existing) * pitch,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        for (int32_t row = existing; row < wanted; ++row) {
+            auto* tile = new TextTile(static_cast<int16_t>(kFirstLineControl + row), "",
+                                      Point(origin.x, static_cast<int16_t>(origin.y + row * pitch)), size);
+            textTiles.Append(tile);
+            tile->AttachTo(this, AbsoluteMetrics(Box::FromPointDim(tile->GetPlacement(), size)));
+        }
+        Centre();
+    }
+    first->SetText(shown);
+    // A row's glyphs reach into the box of the row below: the rows are drawn from the last up, and a row
+    // whose text stays is not drawn again.
+    for (int32_t row = wanted - 1; row >= 0; --row) {
+        const auto id = static_cast<int16_t>(kFirstLineControl + row);
+        const std::string text =
+            row < static_cast<int32_t>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "";
+        if (GetItemText(id) != text) SetItemText(id, text);
+    }
 }
 
 void InformationDlg::OnInitDialog() {
     Centre();
     if (!showCancel) ShowWindow(GetDlgItem(GetHwnd(), IDCANCEL), SW_HIDE);
     if (!caption.empty()) SetWindowText(GetHwnd(), caption.c_str());
-    for (std::size_t i = 0; i < kShownLines && i < lines.size(); ++i)
-        SetItemText(static_cast<int16_t>(kFirstLineControl + i), lines[i]);
+    ShowLines();
 }
 
 GetStringDialog::GetStringDialog(const std::string& caption, const std::string& prompt,

@@ -52,6 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
             {std::string(30, 'x'), std::string(30, 'x'), std::string(10, 'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The distance in pixels between the first two rows of the message box in the window.
+int RowPitch(HWND dialog) {
+    int first = 0, second = 0;
+    for (TextTile* tile : Dialog::FromWindow(dialog)->TextTiles()) {
+        if (tile->GetId() == InformationDlg::kFirstLineControl) first = tile->GetPlacement().y;
+        if (tile->GetId() == InformationDlg::kFirstLineControl + 1) second = tile->GetPlacement().y;
+    }
+    return second - first;
+}
+
 // A picture of the dialog window as shown, compared with its golden picture.
 void ExpectPicture(HWND window, const std::string& name) {
     std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
@@ -67,6 +77,8 @@ struct Shown {
     std::vector<std::string> lines;
     bool cancelVisible = false;
     bool okEnabled = false;
+    int height = 0;
+    int pitch = 0;
 };
 
 class DialogsTest : public ::testing::Test {
@@ -87,8 +99,12 @@ class DialogsTest : public ::testing::Test {
             GetWindowText(dialog, text, sizeof text);
             shown.caption = text;
             shown.lines.clear();
-            for (int line = 0; line < InformationDlg::kShownLines; ++line)
+            for (int line = 0; line < nettest::ShownRows(dialog); ++line)
                 shown.lines.push_back(nettest::ShownLine(dialog, line));
+            RECT box{};
+            GetWindowRect(dialog, &box);
+            shown.height = box.bottom - box.top;
+            if (nettest::MessageBoxOf(dialog) != nullptr) shown.pitch = RowPitch(dialog);
             shown.cancelVisible = IsWindowVisible(GetDlgItem(dialog, IDCANCEL)) != FALSE;
             shown.okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
         });
@@ -101,20 +117,73 @@ class DialogsTest : public ::testing::Test {
     platform::testing::DialogDriver driver{fixture.platform};
 };
 
-TEST_F(DialogsTest, MessageBoxShowsTheFirstThreeLinesAndOnlyOkWithoutCancel) {
-    InformationDlg dialog("Network Error", "The connection to the host was lost while the battle was saved.",
-                          0);
-    dialog.AddLine("fourth");
-    dialog.AddLine("fifth");
-    Shown shown;
-    Look(shown);
+TEST_F(DialogsTest, MessageBoxShowsEveryLineGrownDownForThemAndOnlyOkWithoutCancel) {
+    InformationDlg three("Network Error", "The connection to the host was lost while the battle was saved.",
+                         0);
+    InformationDlg five("Network Error", "The connection to the host was lost while the battle was saved.",
+                        0);
+    five.AddLine("fourth");
+    five.AddLine("fifth");
+    Shown threeShown;
+    Shown fiveShown;
+    Look(threeShown);
     driver.Click(IDOK);
-    EXPECT_EQ(dialog.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
-    EXPECT_EQ(shown.caption, "Network Error");
-    EXPECT_EQ(shown.lines, (std::vector<std::string>{"The connection to the host was",
-                                                     " lost while the battle was", " saved."}));
-    EXPECT_FALSE(shown.cancelVisible);
-    EXPECT_EQ(dialog.Lines().size(), 5u);
+    EXPECT_EQ(three.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
+    Look(fiveShown);
+    driver.Click(IDOK);
+    EXPECT_EQ(five.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
+    EXPECT_EQ(fiveShown.caption, "Network Error");
+    EXPECT_EQ(fiveShown.lines,
+              (std::vector<std::string>{"The connection to the host was", " lost while the battle was",
+                                        " saved.", "fourth", "fifth"}));
+    EXPECT_FALSE(fiveShown.cancelVisible);
+    EXPECT_EQ(five.Lines().size(), 5u);
+    // The template's three rows hold the first box; each further row adds the rows' pitch.
+    EXPECT_EQ(threeShown.lines.size(), 3u);
+    EXPECT_GT(threeShown.pitch, 0);
+    EXPECT_EQ(fiveShown.height, threeShown.height + 2 * threeShown.pitch);
+}
+
+// A reason at the end of a long text, and a path wider than a row, are read whole: a line wider than the
+// rows is cut at their width, and the box grows down for every row, as far as the screen leaves room, where
+// the last row it holds ends with an ellipsis.
+TEST_F(DialogsTest, AMessageBoxShowsItsWholeTextAsFarAsTheScreenLeavesRoom) {
+    const std::string path = "/home/scipio/.local/share/vexillor/data/Saved_Network_Games/Autontwk.vx";
+    const std::string text =
+        "The network game of " + path + " could not be joined again: its session is not open.";
+    for (const auto& [name, template_] : {std::pair{"MessageBox", "MessageBox"}, {"question", "YesNoDlg"}}) {
+        SCOPED_TRACE(name);
+        InformationDlg whole(text, 1);
+        std::string shownText;
+        int rows = 0;
+        bool everyRowFits = true;
+        driver.Then([&](HWND dialog) {
+            shownText = nettest::ShownLines(dialog);
+            rows = nettest::ShownRows(dialog);
+            for (TextTile* tile : Dialog::FromWindow(dialog)->TextTiles())
+                everyRowFits = everyRowFits && tile->TextWidth() <= tile->GetSize().width;
+        });
+        driver.Click(IDOK);
+        EXPECT_EQ(whole.Run(template_, TemplateDialog::MODAL, driver.owner), 1);
+        EXPECT_EQ(shownText, text);
+        EXPECT_TRUE(everyRowFits) << "a row is cut off at the box's edge";
+        EXPECT_GT(rows, 3);
+    }
+    InformationDlg endless(std::string(4000, 'x') + " its session is not open.", 0);
+    RECT box{};
+    std::string last;
+    int pitch = 0;
+    driver.Then([&](HWND dialog) {
+        GetWindowRect(dialog, &box);
+        last = nettest::ShownLine(dialog, nettest::ShownRows(dialog) - 1);
+        pitch = RowPitch(dialog);
+    });
+    driver.Click(IDOK);
+    EXPECT_EQ(endless.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
+    const DialogRoom room = Dialog::ScreenRoom();
+    EXPECT_LE(box.bottom - box.top, room.height);
+    EXPECT_GT(box.bottom - box.top, room.height - 2 * pitch);
+    EXPECT_TRUE(last.ends_with("...")) << last;
 }
 
 TEST_F(DialogsTest, TheMessageBoxShowsItsLinesAndButtons) {
