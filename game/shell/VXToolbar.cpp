@@ -39,7 +39,7 @@ constexpr ButtonSpec kButtons[] = {
     {"Group Move Button", "Buttons 1", "GroupMove", 212, "Group Move",
      "Attempt Group Move with the currently active leader", 0, 0},
     {"Group Attack Button", "Buttons 1", "GroupAttack", 259, "Group Attack",
-     "Attemp a Group Attack with the currently active leader", 0, 1},
+     "Attempt a Group Attack with the currently active leader", 0, 1},
     {"Rotate Counterclockwise Button", "Buttons 1", "RotateLeft", 220, "Rotate Counter-clockwise",
      "Change the unit's facing counter-clockwise", 0, 0},
     {"Rotate Clockwise Button", "Buttons 1", "RotateRight", 221, "Rotate Clockwise",

@@ -165,6 +165,7 @@ TEST_F(VXToolbarTest, TheButtonsLieWithTheirGapsAndEveryCommandStartsDisabled) {
         EXPECT_EQ(bar->GetButton(i)->GetFlags() & Button::kEnabled, 0) << "button " << i << " is disabled";
     }
     EXPECT_EQ(bar->GetButton(8)->GetCommandId(), 246);
+    EXPECT_EQ(bar->GetButton(4)->GetStatusText(), "Attempt a Group Attack with the currently active leader");
     EXPECT_EQ(bar->GetButton(12)->GetToolTipText(), "View Details");
     EXPECT_EQ(bar->GetButton(23)->GetStatusText(), "Undo the last unit action");
     EXPECT_EQ(menus.trace, Disabled({211, 224, 209, 212, 259, 220, 221, 235, 246, 219, 213, 214, 225,
