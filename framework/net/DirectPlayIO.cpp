@@ -542,10 +542,23 @@ void DirectPlayIO::DropSilentPeers(const std::set<uint32_t>& answered) {
     session->DestroyPlayer(dp::kServerPlayer);
 }
 
-bool DirectPlayIO::Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const {
+bool DirectPlayIO::Decides(uint32_t from, BusMessage message, const ContainerBase& payload,
+                           const ContainerBase& answer) {
     if (!host || !answerCheck) return true;
     const auto name = players.find(from);
-    return name != players.end() && answerCheck(name->second, message, payload);
+    if (name == players.end()) return false;
+    if (answerCheck(name->second, message, payload, answer)) return true;
+    RefuseFrom(name->second, "an answer to \"" + MessageNameOf(message.Id()) + "\"");
+    return false;
+}
+
+void DirectPlayIO::RefuseFrom(const std::string& player, const std::string& what) {
+    if (refusedMessages++ == 0)
+        AppMessageBox(net::LoadText(kCaption),
+                      player + " sent " + what +
+                          ", which was not theirs to send: it was refused, as anything else of the kind will "
+                          "be, and the game goes on.",
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) {
@@ -570,12 +583,7 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
     } else if (playerCheck) {
         const std::string player = name == players.end() ? std::string() : name->second;
         if (!playerCheck(player, message, payload)) {
-            if (refusedMessages++ == 0)
-                AppMessageBox(net::LoadText(kCaption),
-                              player + " sent \"" + MessageNameOf(message.Id()) +
-                                  "\", which was not theirs to send: it was refused, as anything else of the "
-                                  "kind will be, and the game goes on.",
-                              MB_OK | MB_ICONINFORMATION);
+            RefuseFrom(player, "\"" + MessageNameOf(message.Id()) + "\"");
             return false;
         }
     }

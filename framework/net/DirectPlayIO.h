@@ -58,10 +58,13 @@ class DirectPlayIO : public WinSerialIO {
     using PlayerCheck =
         std::function<bool(const std::string& player, BusMessage message, const ContainerBase& payload)>;
     void SetPlayerCheck(PlayerCheck check) { playerCheck = std::move(check); }
-    // What the host asks of a player's answer to its query: whether that player may decide it. An answer
-    // it refuses is heard but does not count.
-    void SetAnswerCheck(PlayerCheck check) { answerCheck = std::move(check); }
-    // The players' messages the check refused since the link was made.
+    // What the host asks of a player's answer to its query: whether that player may decide it with that
+    // answer, one of the question's choices. An answer it refuses is heard but does not count, and is
+    // refused as a message the player check refuses is.
+    using AnswerCheck = std::function<bool(const std::string& player, BusMessage question,
+                                           const ContainerBase& payload, const ContainerBase& answer)>;
+    void SetAnswerCheck(AnswerCheck check) { answerCheck = std::move(check); }
+    // The players' messages and answers the checks refused since the link was made.
     int32_t RefusedMessages() const { return refusedMessages; }
 
     // Set when the game starts: later joiners are refused, not counted, and what they send is dropped.
@@ -112,7 +115,8 @@ class DirectPlayIO : public WinSerialIO {
     // nothing about another silent client: that is the host's to part.
     void DropSilentPeers(const std::set<uint32_t>& answered) override;
     // The host takes a player's answer as the answer check decides.
-    bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const override;
+    bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload,
+                 const ContainerBase& answer) override;
 
   private:
     // Appends a sender's bytes to what waits of its frames and cuts the frames of every sender with new
@@ -126,6 +130,8 @@ class DirectPlayIO : public WinSerialIO {
     // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
     // "Communications Error" box.
     void ShowError(uint32_t id, HRESULT result = 0) const;
+    // Counts a player's message or answer that a check refused, telling the host's player of the first.
+    void RefuseFrom(const std::string& player, const std::string& what);
     // Creates the session object of `service` and takes its second interface; false after showing 203.
     bool CreateSessionObject(const GUID& service);
     void ReleaseSessionObject();
@@ -183,6 +189,6 @@ class DirectPlayIO : public WinSerialIO {
     // The sender of the frame being cut and delivered; 0 outside.
     dp::PlayerId sender = 0;
     PlayerCheck playerCheck;
-    PlayerCheck answerCheck;
+    AnswerCheck answerCheck;
     int32_t refusedMessages = 0;
 };

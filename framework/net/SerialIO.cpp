@@ -252,7 +252,7 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
             }
             ++answers;
             answered.insert(i->from);
-            if (i->response.payload && Decides(i->from, bus, *payload))
+            if (i->response.payload && Decides(i->from, bus, *payload, *i->response.payload))
                 result = std::move(i->response.payload);
             i = responses.erase(i);
         }
@@ -567,7 +567,7 @@ bool SerialIO::Answered(const std::set<uint32_t>&, int32_t answers) const {
     return answers >= peerCount - 1;
 }
 
-bool SerialIO::Decides(uint32_t, BusMessage, const ContainerBase&) const {
+bool SerialIO::Decides(uint32_t, BusMessage, const ContainerBase&, const ContainerBase&) {
     return true;
 }
 

@@ -227,9 +227,10 @@ class SerialIO : public Component {
     // Whether a query has all its answers: `answered` holds the peers they came from (FrameSender), and
     // `answers` counts every one. Here one answer from each other machine, whoever sent it.
     virtual bool Answered(const std::set<uint32_t>& answered, int32_t answers) const;
-    // Whether the answer of peer `from` (FrameSender) to this link's query of `message` with `payload` may
+    // Whether `answer`, from peer `from` (FrameSender), to this link's query of `message` with `payload` may
     // decide it; one that may not still counts as heard. Here every answer may.
-    virtual bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload) const;
+    virtual bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload,
+                         const ContainerBase& answer);
     // A query's time ran out before it had all its answers: the peers that stayed silent are taken for
     // gone. Here, where the peers are not told apart, the link closes.
     virtual void DropSilentPeers(const std::set<uint32_t>& answered);

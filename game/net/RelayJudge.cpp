@@ -234,6 +234,27 @@ bool RelayJudge::Decides(const std::string& player, BusMessage question, const C
     return Leads(*control, player, dynamic_cast<const Leader*>(layer->FindUnitByNumber(unit)));
 }
 
+bool RelayJudge::IsAChoice(BusMessage question, const ContainerBase& payload,
+                           const ContainerBase& answer) const {
+    static const int32_t elite = RegisterMessageName("EliteInitiative");
+    static const int32_t firstElite = RegisterMessageName("FirstEliteInitiative");
+    if (question.Id() == elite) {
+        short takes = -1;
+        return Read(answer, takes) && (takes == 0 || takes == 1);
+    }
+    if (question.Id() != firstElite) return true;
+    short unit = -1;
+    std::string name;
+    const VXLogicalLayer* layer = battle ? battle() : nullptr;
+    if (!layer || !Read(payload, unit) || !Read(answer, name)) return false;
+    const auto* candidate = dynamic_cast<const Leader*>(layer->FindUnitByNumber(unit));
+    if (!candidate) return false;
+    if (name.empty()) return true;
+    for (const Leader* leader : layer->Leaders())
+        if (leader->Name() == name) return leader->GetSide() == candidate->GetSide() && leader->IsOnMap();
+    return false;
+}
+
 bool RelayJudge::Admits(const std::string& player, BusMessage message, const ContainerBase& payload) const {
     if (message.Id() == END_GAME) return false;
     const Named named = Read(MessageNameOf(message.Id()), payload);

@@ -32,6 +32,11 @@ class RelayJudge {
     // initiative, the first one of the battle) is the machine's that leads him, so that no other player
     // speaks for him; every other question is anybody's to answer.
     bool Decides(const std::string& player, BusMessage question, const ContainerBase& payload) const;
+    // Whether `answer` is one of the choices of the host's question: whether a leader takes elite initiative
+    // is 0 or 1, and the leader who takes the battle's first activation is a leader on the map of the
+    // candidate's side, or nobody (an empty name: the candidate himself). Any answer to another question
+    // is, since the host does not take it for a choice.
+    bool IsAChoice(BusMessage question, const ContainerBase& payload, const ContainerBase& answer) const;
     // Keeps what a message the host took from `player` tells of the battle: a rampage's play
     // ("DoRampagingActions") was rolled on that player's machine.
     void Note(const std::string& player, BusMessage message, const ContainerBase& payload);

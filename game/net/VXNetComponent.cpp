@@ -159,10 +159,10 @@ int16_t VXNetComponent::TakeRelays(SerialIO& link, bool host) {
                 rules->Note(player, message, payload);
                 return true;
             });
-        session->SetAnswerCheck(
-            [rules = judge](const std::string& player, BusMessage question, const ContainerBase& payload) {
-                return rules->Decides(player, question, payload);
-            });
+        session->SetAnswerCheck([rules = judge](const std::string& player, BusMessage question,
+                                                const ContainerBase& payload, const ContainerBase& answer) {
+            return rules->Decides(player, question, payload) && rules->IsAChoice(question, payload, answer);
+        });
     }
     return 1;
 }

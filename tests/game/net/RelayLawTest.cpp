@@ -237,15 +237,20 @@ TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConc
     EXPECT_TRUE(host->IsConnected());
 }
 
-// A client's answer to the host's question of a leader's elite initiative, as its player would give it;
-// empty when it has none.
+// A client's answers to the host's questions of a leader's elite initiative and of the leader who takes the
+// battle's first activation, as its player would give them; empty when it has none.
 class Answerer : public Component {
   public:
     Answerer() : Component("answerer") {}
-    void RegisterHandlers() override { Subscribe<&Answerer::OnElite>(msg::EliteInitiative); }
+    void RegisterHandlers() override {
+        Subscribe<&Answerer::OnElite>(msg::EliteInitiative);
+        Subscribe<&Answerer::OnFirst>(msg::FirstEliteInitiative);
+    }
     ContainerBase* OnElite(short) { return elite ? new Container<short>(*elite) : nullptr; }
+    ContainerBase* OnFirst(short) { return first ? new Container<std::string>(*first) : nullptr; }
 
     std::optional<short> elite;
+    std::optional<std::string> first;
 };
 
 TEST_F(RelayLawTest, OnlyTheMachineThatLeadsALeaderDecidesTheHostsQuestionsAboutHim) {
@@ -279,6 +284,44 @@ TEST_F(RelayLawTest, OnlyTheMachineThatLeadsALeaderDecidesTheHostsQuestionsAbout
     }
     EXPECT_TRUE(host->IsConnected());
     EXPECT_EQ(host->PeerCount(), 3);
+}
+
+// The machine that leads a leader decides the host's questions about him only among their choices: whether he
+// takes elite initiative is 0 or 1, and the first activation goes to a leader of his side on the map, or to
+// nobody chosen (the candidate himself). Any other answer counts for nothing and is refused as a forged
+// message is, with one word to the host's player.
+TEST_F(RelayLawTest, AnAnswerOutsideTheQuestionsChoicesDecidesNothingAndIsRefused) {
+    LoadBattle();
+    if (HasFatalFailure()) return;
+    Connect();
+    if (HasFatalFailure()) return;
+    Answerer hannibalSays;
+    hannibalSays.AttachToBus(&hannibal.bus);
+    const short visitor = cast.leader->GetUnitNumber();
+    platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+    SetTimer(driver.owner, 1, 1, nullptr);
+    boxes.clear();
+
+    for (const short says : {short{7}, short{-1}, short{1}}) {
+        hannibalSays.elite = says;
+        const int32_t refused = host->RefusedMessages();
+        EXPECT_EQ(battle.input.Query(msg::EliteInitiative, visitor),
+                  says == 1 ? std::optional<short>(1) : std::nullopt)
+            << says;
+        EXPECT_EQ(host->RefusedMessages() - refused, says == 1 ? 0 : 1) << says;
+    }
+    const std::string home = (*battle.Layer().HomeLeaders().begin())->Name();
+    for (const std::string& says : {home, std::string("Nobody"), cast.leader->Name(), std::string()}) {
+        hannibalSays.first = says;
+        const bool choice = says != home && says != "Nobody";
+        const int32_t refused = host->RefusedMessages();
+        const std::optional<std::string> taken = battle.input.Query(msg::FirstEliteInitiative, visitor);
+        EXPECT_TRUE(!taken || (choice && *taken == says)) << says;
+        EXPECT_EQ(host->RefusedMessages() - refused, choice ? 0 : 1) << says;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().find("\"EliteInitiative\""), std::string::npos) << boxes.front();
+    EXPECT_TRUE(host->IsConnected());
 }
 
 }  // namespace
