@@ -316,6 +316,10 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
 }
 
 void RelayJudge::Note(const std::string& player, BusMessage message, const ContainerBase& payload) {
+    static const int32_t report = RegisterMessageName("SynchronizeGame");
+    VXLogicalLayer* layer = battle ? battle() : nullptr;
+    if (message.Id() == report && layer)
+        if (auto* control = dynamic_cast<GameControl*>(layer->GetGameControl())) control->NoteReport(player);
     DoRampageStruct rampage;
     if (message.Id() == FindMessageId("DoRampagingActions") && Read(payload, rampage))
         rampageRollers[rampage.unit] = player;

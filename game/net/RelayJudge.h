@@ -38,7 +38,8 @@ class RelayJudge {
     // is, since the host does not take it for a choice.
     bool IsAChoice(BusMessage question, const ContainerBase& payload, const ContainerBase& answer) const;
     // Keeps what a message the host took from `player` tells of the battle: a rampage's play
-    // ("DoRampagingActions") was rolled on that player's machine.
+    // ("DoRampagingActions") was rolled on that player's machine, and a report of a step ("SynchronizeGame")
+    // is that player's, which the turn control no longer waits for should he leave.
     void Note(const std::string& player, BusMessage message, const ContainerBase& payload);
     // The elephants still in the battle whose rampage `player`'s machine rolled, by unit number.
     std::vector<int16_t> RampagesRolledBy(const std::string& player) const;
