@@ -1,12 +1,15 @@
 // Fuzz target: a hostile player of a network battle. A host plays a real battle with the game's network
 // component over the session service on loopback, and an honest client leads the visitors; the hostile
-// player, who leads nothing, sends what the input says: messages of the client's relay column with
-// payloads read from the input, the lobby's and the chat's among them, link bytes of its own making, and
-// session messages of any first word; first it answers the host's question of a visiting leader's elite
-// initiative, which the honest client leads. Then it says a chat line to the host, which answers the
-// honest client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
-// nothing the hostile player sent but its own chat and lobby lines under its own name, its answers decide
-// nothing, no failure is reported, and the honest client is still in the game.
+// player, who leads one visiting leader of the battle, sends what the input says: messages of the client's
+// relay column with payloads read from the input, the lobby's and the chat's among them, link bytes of its
+// own making, and session messages of any first word; first it answers the host's question of a visiting
+// leader's elite initiative, which the honest client leads, and then a question of the one visiting leader it
+// leads itself, with an answer of the input's choosing (whether he takes elite initiative, or which leader
+// takes the first activation of the battle). Then it says a chat line to the host, which answers the honest
+// client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
+// nothing the hostile player sent but its own chat and lobby lines under its own name, its answers about the
+// honest client's leader decide nothing and those about its own only when they are among the question's
+// choices, no failure is reported, and the honest client is still in the game.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,12 @@ using namespace hostonloopback;
 
 const GUID kHostileGame = {0x5EC0DE05, 0x0BA7, 0x7E14, {1, 2, 3, 4, 5, 6, 7, 11}};
 const std::string kHostilePlayer = "Mago";
+// The visiting leader the hostile player leads, beside the honest client's.
+const std::string kHostileLeader = "Visiting Second";
+// The names the hostile player may answer for the first activation: every leader of the battle, nobody,
+// and a name of no leader.
+const std::vector<std::string> kAnsweredNames = {"Home Leader", "Visiting Leader", kHostileLeader, "",
+                                                 "Nobody"};
 // The host's line to the clients after each input: a message only the host sends.
 constexpr const char* kHostileMark = "ChangeMainCaption";
 
@@ -105,12 +115,15 @@ class HostilePlayer {
     bool found = false;
 };
 
-// What the honest client does as it hears the host's question of a leader's elite initiative: it has no
-// answer.
+// What the honest client does as it hears the host's question of a leader's elite initiative, or of the
+// battle's first activation: it has no answer.
 class QuestionHeard : public Component {
   public:
     QuestionHeard() : Component("question heard") {}
-    void RegisterHandlers() override { Subscribe<&QuestionHeard::OnQuestion>(msg::EliteInitiative); }
+    void RegisterHandlers() override {
+        Subscribe<&QuestionHeard::OnQuestion>(msg::EliteInitiative);
+        Subscribe<&QuestionHeard::OnQuestion>(msg::FirstEliteInitiative);
+    }
     ContainerBase* OnQuestion(short) {
         if (heard) heard();
         return nullptr;
@@ -172,8 +185,9 @@ class HostileTable {
         honest.log.names.clear();
         honest.log.payloads.clear();
         FuzzedDataProvider input(data, size);
-        // First, while its stream is clean, the hostile player answers a question of the host's.
+        // First, while its stream is clean, the hostile player answers questions of the host's.
         AskWithAHostileAnswer(input.ConsumeIntegral<short>());
+        AskOfTheHostilePlayersLeader(input);
         for (int action = 0; action < 24 && input.remaining_bytes() > 0; ++action) {
             switch (input.ConsumeIntegralInRange<int>(0, 2)) {
                 case 0: {
@@ -204,7 +218,16 @@ class HostileTable {
   private:
     // Loads the battle on the host, which leads the home side; the honest client leads the visitors. Then
     // opens the host's session link and the honest client's.
-    void LoadBattle() { fuzz::Require(LoadHostBattle(battle), "the battle loads"); }
+    void LoadBattle() {
+        fuzz::Require(LoadHostBattle(battle), "the battle loads");
+        static_cast<void>(battle.input.Query(
+            msg::SetPlayerInfo, PlyrInfo(kHostilePlayer, kHostilePlayer + " (" + kHostileLeader + ")")));
+    }
+    static fixtures::ScenarioFile Scenario() {
+        fixtures::ScenarioFile file = aitest::MinimalScripted();
+        file.units.push_back(fixtures::ScenarioUnit::Leader(kHostileLeader, 1, 1702, -1, 9));
+        return file;
+    }
     void Connect() {
         host = OpenHostAndClients(battle, net, kHostileGame, {&honest.link});
         fuzz::Require(host != nullptr, "the host and the honest client open their links");
@@ -221,24 +244,64 @@ class HostileTable {
     // honest client hears it, the hostile player answers it (one answer for each of the sequence numbers
     // taken last, the question's among them), and its answer must not decide it.
     void AskWithAHostileAnswer(short says) {
-        honest.question.heard = [this, says] {
-            const Container<short> answer(says);
+        const short leader = (*battle.Layer().VisitorLeaders().begin())->GetUnitNumber();
+        fuzz::Require(!Ask(msg::EliteInitiative, leader, Container<short>(says)).has_value(),
+                      "a player decides nothing about a leader he does not lead");
+    }
+
+    // The host asks of the leader the hostile player leads: his answer may decide only when it is one of the
+    // question's choices (0 or 1 for whether he takes elite initiative, a visiting leader on the map or
+    // nobody for the first activation), and any other is refused as a forged message is.
+    void AskOfTheHostilePlayersLeader(FuzzedDataProvider& input) {
+        short leader = -1;
+        for (const Leader* each : battle.Layer().VisitorLeaders())
+            if (each->Name() == kHostileLeader) leader = each->GetUnitNumber();
+        fuzz::Require(leader >= 0, "the hostile player leads a leader of the battle");
+        const int32_t refused = host->RefusedMessages();
+        bool choice = false;
+        if (input.ConsumeBool()) {
+            const auto says = input.ConsumeIntegral<short>();
+            choice = says == 0 || says == 1;
+            const std::optional<short> taken = Ask(msg::EliteInitiative, leader, Container<short>(says));
+            fuzz::Require(taken == (choice ? std::optional<short>(says) : std::nullopt),
+                          "an answer whether a leader takes elite initiative decides only when it is 0 or 1");
+        } else {
+            const std::string says =
+                input.ConsumeBool()
+                    ? kAnsweredNames[input.ConsumeIntegralInRange<size_t>(0, kAnsweredNames.size() - 1)]
+                    : input.ConsumeRandomLengthString(40);
+            choice = says.empty() || says == "Visiting Leader" || says == kHostileLeader;
+            const std::optional<std::string> taken =
+                Ask(msg::FirstEliteInitiative, leader, Container<std::string>(says));
+            fuzz::Require(
+                !taken || (choice && *taken == says),
+                "the first activation goes only to a visiting leader on the map, or to nobody chosen");
+        }
+        fuzz::Require((host->RefusedMessages() > refused) == !choice,
+                      "an answer outside the question's choices, and only such an answer, is refused");
+    }
+
+    // The host asks the question of the leader; as the honest client hears it, the hostile player answers it
+    // (one answer for each of the sequence numbers taken last, the question's among them). What decided it.
+    template <class Payload, class Reply>
+    std::optional<Reply> Ask(const Message<Payload, Reply>& question, short leader,
+                             const ContainerBase& answer) {
+        honest.question.heard = [this, &answer] {
             const uint32_t last = SerialIO::NextSequenceNumber();
             framer.framed.clear();
-            for (uint32_t question = last - std::min(last, kGuesses); question < last; ++question) {
-                const Container<MessageResponse> response(MessageResponse(question, &answer));
+            for (uint32_t asked = last - std::min(last, kGuesses); asked < last; ++asked) {
+                const Container<MessageResponse> response(MessageResponse(asked, &answer));
                 delete framer.SendToRemote(MESSAGE_RESPONSE, &response);
             }
             hostile->SendLinkBytes(framer.framed);
         };
-        const short leader = (*battle.Layer().VisitorLeaders().begin())->GetUnitNumber();
         // While the host waits, the driven clock steps a millisecond at a time, so that the answers over
         // loopback come in time.
         const platform::testing::DialogDriver driver{battle.battle.fixture.platform};
         SetTimer(driver.owner, 1, 1, nullptr);
-        fuzz::Require(!battle.input.Query(msg::EliteInitiative, leader).has_value(),
-                      "a player who leads nobody decides nothing");
+        std::optional<Reply> taken = battle.input.Query(question, leader);
         honest.question.heard = nullptr;
+        return taken;
     }
     static constexpr uint32_t kGuesses = 16;
 
@@ -267,7 +330,7 @@ class HostileTable {
         for (size_t i = 0; i < honest.log.names.size(); ++i) {
             const std::string& name = honest.log.names[i];
             // The host's own words: its mark and its questions.
-            if (name == kHostileMark || name == "EliteInitiative") continue;
+            if (name == kHostileMark || name == "EliteInitiative" || name == "FirstEliteInitiative") continue;
             ChatMsg chat;
             ConnectionEvent event;
             const ContainerBase* payload = honest.log.payloads[i].get();
@@ -281,7 +344,7 @@ class HostileTable {
         }
     }
 
-    aitest::WholeBattle battle{aitest::MinimalScripted(),
+    aitest::WholeBattle battle{Scenario(),
                                fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")},
                                false};
