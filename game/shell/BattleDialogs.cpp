@@ -1,7 +1,11 @@
 // The battle's dialogs as the rules, the turn control and the units ask for them.
 #include "game/shell/BattleDialogs.h"
 
+#include <vector>
+
 #include "framework/bus/WinApp.h"
+#include "framework/net/EnumDialog.h"
+#include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/shell/ArmyRoutDlg.h"
@@ -21,6 +25,7 @@ void BattleDialogs::RegisterHandlers() {
     Subscribe<&BattleDialogs::OnEliteInitiative>(msg::EliteInitiativeDialog);
     Subscribe<&BattleDialogs::OnLeaderAlmostFinished>(msg::LeaderAlmostFinished);
     Subscribe<&BattleDialogs::OnLeaderOrder>(msg::LeaderCheatDlg);
+    Subscribe<&BattleDialogs::OnEnumDialog>(msg::EnumDialog);
     Subscribe<&BattleDialogs::OnShowUnitDetails>(msg::ShowUnitDetails);
 }
 
@@ -53,6 +58,32 @@ ContainerBase* BattleDialogs::OnLeaderOrder(const LeaderOrderRequest& request) {
     dialog.DetachFromBus();
     if (code != 1) return nullptr;
     return new Container<LeaderOrderChoice>(LeaderOrderChoice(dialog.ChosenLeader(), dialog.Momentum()));
+}
+
+namespace {
+
+// The choice of a new owner for a departed player's leader, a question of the battle: it ends unanswered
+// when the battle closes meanwhile.
+class NewOwnerDlg : public EnumDialog {
+  public:
+    using EnumDialog::EnumDialog;
+    void RegisterHandlers() override { Subscribe<&NewOwnerDlg::OnCloseGame>(msg::CloseGame); }
+
+  private:
+    void OnCloseGame() { End(0); }
+};
+
+}  // namespace
+
+int BattleDialogs::OnEnumDialog(const EnumDialogRequest& request) {
+    std::vector<enumeration> choices;
+    intptr_t index = 0;
+    for (const std::string& name : request.names) choices.push_back({name, index++});
+    NewOwnerDlg dialog(choices, request.title, 1);
+    dialog.AttachToBus(GetBus());
+    dialog.Run("EnumDialog");
+    dialog.DetachFromBus();
+    return static_cast<int>(dialog.ChosenValue());
 }
 
 void BattleDialogs::OnShowUnitDetails(Combat* unit) {

@@ -28,6 +28,9 @@ class BattleDialogs : public Component, public rules::BattleShell {
     void OnLeaderAlmostFinished(short hex);
     // "LeaderCheatDlg": the chosen entry and momentum; no answer when cancelled.
     ContainerBase* OnLeaderOrder(const LeaderOrderRequest& request);
+    // "EnumDialog": the modal choice among the names under the title; the index of the name chosen, -1
+    // when cancelled.
+    int OnEnumDialog(const EnumDialogRequest& request);
     // "ShowUnitDetails": the unit's page, closed before the answer.
     void OnShowUnitDetails(Combat* unit);
 
