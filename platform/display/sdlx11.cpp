@@ -38,6 +38,7 @@ struct Gone {
     std::unordered_set<unsigned long> windows;
     ErrorHandler before = nullptr;
     int installed = 0;
+    uint64_t letPass = 0;
 };
 
 Gone& TheGone() {
@@ -49,22 +50,20 @@ int OnError(Display* display, XErrorEvent* error) {
     Gone& gone = TheGone();
     ErrorHandler before = nullptr;
     bool ours = false;
+    // The program focuses only windows of its own, and a window manager may unmap one (minimised with its
+    // owner, say) before the server takes the request.
+    const bool refusedFocus = error->error_code == BadMatch && error->request_code == X_SetInputFocus;
     {
         std::lock_guard lock(gone.mutex);
         before = gone.before;
         ours = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
                gone.windows.count(error->resourceid) != 0;
+        if (ours || refusedFocus) ++gone.letPass;
     }
-    if (ours) {
-        std::fprintf(stderr, "X error %d (request %d) about window 0x%lx, closed before: let pass\n",
-                     error->error_code, error->request_code, error->resourceid);
-        return 0;
-    }
-    // The program focuses only windows of its own, and a window manager may unmap one (minimised with its
-    // owner, say) before the server takes the request.
-    if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) {
-        std::fprintf(stderr, "X error %d (request %d) focusing window 0x%lx, not viewable: let pass\n",
-                     error->error_code, error->request_code, error->resourceid);
+    if (ours || refusedFocus) {
+        std::fprintf(stderr, "X error %d (request %d) %s window 0x%lx, %s: let pass\n", error->error_code,
+                     error->request_code, ours ? "about" : "focusing", error->resourceid,
+                     ours ? "closed before" : "not viewable");
         return 0;
     }
     return before != nullptr ? before(display, error) : 0;
@@ -127,6 +126,12 @@ void RemoveErrorHandler() {
     // Another handler put in place since (SDL's video, handing back its own as it shut down) stays.
     const ErrorHandler now = XSetErrorHandler(before);
     if (now != OnError) XSetErrorHandler(now);
+}
+
+uint64_t ErrorsLetPass() {
+    Gone& gone = TheGone();
+    std::lock_guard lock(gone.mutex);
+    return gone.letPass;
 }
 
 void WindowGone(unsigned long window) {

@@ -6,6 +6,7 @@
 // ask.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -63,6 +64,8 @@ void Raise(void* connection, unsigned long window);
 // where it is still the one in place.
 void InstallErrorHandler();
 void RemoveErrorHandler();
+// How many X errors the handler has let pass since the program started.
+uint64_t ErrorsLetPass();
 // The X window is gone: the server may still answer requests made for it with an error.
 void WindowGone(unsigned long window);
 // Waits until the server has answered every request the connection sent.

@@ -27,6 +27,7 @@
 #include "platform/display/gdi.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
+#include "platform/display/sdlx11.h"
 #include "platform/display/window.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/platform/display/PaletteBlock.h"
@@ -863,34 +864,31 @@ TEST_F(SdlScreen, PopupsComeAndGoWhileOtherThreadsWakeTheWait) {
     EXPECT_GE(screen->Woken() - woken, static_cast<uint64_t>(kRounds / 3)) << "the posts woke few waits";
 }
 
-// An X error about a window the program closed, as the server may still send one, does not end it.
+// An X error about a window the program closed, as the server may still send one, is let pass: the program
+// lives on.
 TEST_F(SdlScreen, AnXErrorAboutAWindowTheProgramClosedLetsItLiveOn) {
     HWND frame = MakeFrame();
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(OpenScreen());
     Display* x = XDisplay();
     ASSERT_TRUE(Await([&] { return Screenshot(x, kFrame) == Headless(frame); }));
-    // The server's top-level windows now, the frame's among them.
-    const auto topLevel = [x] {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        std::vector<::Window> windows;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
-            windows.assign(children, children + count);
-            XFree(children);
-        }
-        return windows;
-    };
-    const std::vector<::Window> shown = topLevel();
-    ASSERT_FALSE(shown.empty());
+    // The frame's own X window, in a frame of the manager's or not.
+    fixtures::XWindow closed = 0;
+    for (const fixtures::TopLevel& shown : server.MappedTopLevels())
+        if (shown.title == "frame") closed = shown.client;
+    ASSERT_NE(closed, 0u);
+    const uint64_t letPass = platform::sdlx11::ErrorsLetPass();
     DestroyWindow(frame);
-    screen->Present();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.format = 8;
-    for (::Window window : shown) XSendEvent(x, window, 0, NoEventMask, &event);
-    XSync(x, 0);
-    SUCCEED() << "the program lives on";
+    // Sent from a connection of the test's own, the event may reach the server before the program's
+    // destruction of the window does: until then it is the window's, and no error comes.
+    EXPECT_TRUE(Await([&] {
+        XSendEvent(x, closed, 0, NoEventMask, &event);
+        XSync(x, 0);
+        return platform::sdlx11::ErrorsLetPass() > letPass;
+    })) << "no error about the closed window was let pass";
 }
 
 }  // namespace
