@@ -3,12 +3,14 @@
 // with this program as the other machine ("FlowSoak partner <port>"). After every step the census
 // of what the application holds must equal the first main menu's, with the main menu the only dialog; a
 // battle is set up once and a refused load is named by its own message. The live heap is taken at every
-// main menu: flat means the heap of the walk's second half grows by no more than its first half did.
+// main menu: flat means the heap of the walk's second half grows by no more than its first half did, and
+// back at the main menu after any later battle the heap holds at most a few MB more than after the first.
 //
 //   FlowSoak [seeds] [steps] [jobs]     seeds 4, steps 250 a walk, jobs 1 by default; the first seed is
 //                                       VX_FLOW_FIRST_SEED's, or 4900
 //
 // Exits 1 when any step broke a law or a walk broke off, 2 on a bad argument.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr unsigned kFirstSeed = 4900;
+// How much more the heap may hold at the main menu after any later battle of a walk than after its first.
+constexpr double kBattlesBoundMB = 8.0;
 
 // What broke at a step, or "".
 std::string Broken(const flowwalk::StepSeen& seen) {
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, Tally> byFlow;
     std::map<unsigned, std::vector<size_t>> heaps;
+    // The live heap back at the main menu after each battle a walk played (single, saved or campaign).
+    std::map<unsigned, std::vector<size_t>> afterBattles;
     // The battles whose moment never came, by the moment (or "ended" when the battle ended first).
     std::map<std::string, long> late;
     std::vector<std::string> failures;
@@ -174,6 +180,10 @@ int main(int argc, char** argv) {
         ++stepsTaken;
         tally.ms += ms;
         heaps[seed].push_back(heap);
+        const auto played = static_cast<flowwalk::Flow>(flow);
+        if (played == flowwalk::Flow::kBattle || played == flowwalk::Flow::kSavedGame ||
+            played == flowwalk::Flow::kCampaign)
+            afterBattles[seed].push_back(heap);
         if (broken == "ok") continue;
         ++tally.broken;
         failures.push_back("seed " + std::to_string(seed) + ", " + what + ": " + broken);
@@ -202,6 +212,26 @@ int main(int argc, char** argv) {
             grew = true;
             failures.push_back("seed " + std::to_string(seed) + ": the heap grew by " +
                                std::to_string(secondHalf) + " MB over the walk's second half");
+        }
+    }
+    // What a closed battle loaded is freed when the main menu comes back, or kept in caches bounded by the
+    // data's battles (the art of the scenarios played): back at the main menu after its later battles, a
+    // walk holds at most kBattlesBoundMB more than after its first battle, where a battle that leaves
+    // anything behind would grow it without end.
+    for (const auto& [seed, after] : afterBattles) {
+        if (after.size() < 2) continue;
+        const double first = static_cast<double>(after.front()) / 1048576.0;
+        const double most =
+            static_cast<double>(*std::max_element(after.begin() + 1, after.end())) / 1048576.0;
+        std::printf(
+            "seed %u heap MB at the main menu: after the first of %zu battles %.2f, at most %.2f after the "
+            "others, %.2f after the last\n",
+            seed, after.size(), first, most, static_cast<double>(after.back()) / 1048576.0);
+        if (most - first > kBattlesBoundMB) {
+            grew = true;
+            failures.push_back("seed " + std::to_string(seed) +
+                               ": back at the main menu after a battle the heap " + "held " +
+                               std::to_string(most - first) + " MB more than after the first");
         }
     }
     for (const auto& [moment, count] : late)
