@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/bus/Bus.h"
+#include "framework/net/EnumDialog.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
@@ -126,6 +127,17 @@ TEST_F(BattleDialogsTest, TheLeadersQuestionsAreAnsweredByTheirDialogs) {
     EXPECT_FALSE(sender.Query(msg::LeaderCheatDlg, request).has_value()) << "cancelled";
     driver.Click(IDOK);
     EXPECT_EQ(sender.Query(msg::LeaderCheatDlg, request), LeaderOrderChoice(0, 0));
+
+    // The choice of a new owner for a departed player's leader answers the index of the player chosen.
+    const EnumDialogRequest owners("Choose New Owner for Labienus",
+                                   List<std::string>().AppendChained("Scipio").AppendChained("Crassus"));
+    driver.Then([&](HWND window) { title = Caption(window); });
+    driver.Pick(EnumDialog::kList, 1);
+    driver.Click(IDOK);
+    EXPECT_EQ(sender.Query(msg::EnumDialog, owners), 1);
+    EXPECT_EQ(title, "Choose New Owner for Labienus");
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(sender.Query(msg::EnumDialog, owners), -1) << "cancelled";
 }
 
 // The battle's leaders as the battle holds them: deleted, and the list emptied, when the battle closes.
@@ -187,6 +199,13 @@ TEST_F(BattleDialogsTest, EveryLeadersQuestionEndsUnansweredWhenItsBattleCloses)
              return sender.DirectQuery(msg::EliteInitiativeDialog, std::string("Hannibal")).value_or(-1) == 1;
          }},
         {"next leader", [&] { return sender.Query(msg::LeaderCheatDlg, request).has_value(); }},
+        {"new owner",
+         [&] {
+             return sender
+                        .Query(msg::EnumDialog,
+                               EnumDialogRequest("Choose", List<std::string>().AppendChained("Ann")))
+                        .value_or(-1) >= 0;
+         }},
     };
     for (const auto& [name, ask] : questions) {
         bool closed = false;
