@@ -5,9 +5,12 @@
 // and closed, and the leader's turn is finished, so that the computer's figures march and fight and the
 // battle's own dialogs come and go, while the effects, the music and the ambient sound play (through SDL's
 // dummy driver); a battle that ends is left for the main menu and begun again. The program never ends
-// meanwhile. A minute of it on every run; VX_POPUP_SOAK_MINUTES sets how long (scripts/soak popups). Prints
-// the minutes, what was seen, the waits of the program's message loop that another thread woke (the program
-// writes them as it ends) and the ends.
+// meanwhile. A minute of it on every run; VX_POPUP_SOAK_MINUTES sets how long (scripts/soak popups). The
+// program's dice are the test's: its first start is seeded with 1, or with VX_DICE_SEED, and each start
+// again with the next seed, so that a failure plays the same battles again. A wait that runs out fails with
+// the step the soak was at and what the screen showed (kept as popup-soak-stuck). Prints the minutes, what
+// was seen, the waits of the program's message loop that another thread woke (the program writes them as
+// it ends) and the ends.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,6 +55,24 @@ std::string SoakBattle() {
     return battle;
 }
 
+// The seed of the program's first start.
+unsigned FirstSeed() {
+    const char* seed = std::getenv("VX_DICE_SEED");
+    return seed != nullptr ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u;
+}
+
+// What the screen shows, in words, for a failure.
+std::string Described(const Picture& screen) {
+    if (screen.empty()) return "nothing: the program had ended";
+    if (program_on_screen::PlayersTurn(screen)) return "the player's turn";
+    const auto named = kNames.find(Recognise(screen));
+    if (named != kNames.end()) return "the dialog " + named->second;
+    if (const std::optional<RECT> box = ActiveDialog(screen))
+        return "an active dialog at " + std::to_string(box->left) + "," + std::to_string(box->top) + " " +
+               std::to_string(box->right - box->left) + "x" + std::to_string(box->bottom - box->top);
+    return "no dialog and no turn of the player's";
+}
+
 double SoakMinutes() {
     const char* minutes = std::getenv("VX_POPUP_SOAK_MINUTES");
     return minutes != nullptr ? std::atof(minutes) : 1.0;
@@ -65,10 +86,24 @@ class PopupSoak : public BattleOnScreen {
     void Rest(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void MoveTo(POINT at) { fixtures::XMovePointer(server.Connection(), at); }
 
-    // Starts the program and goes into the battle; whether it came to the main menu.
+    // Starts the program with the next seed and goes into the battle; whether it came to the main menu and
+    // into the battle.
     bool Begin() {
-        menu = StartBattle(false, {"VX_SCREEN_TALLY=" + tally.string()});
+        seed = FirstSeed() + static_cast<unsigned>(starts++);
+        std::printf("popup soak: start %d with dice seed %u\n", starts, seed);
+        step = "starting the program and entering the battle from its main menu";
+        menu =
+            StartBattle(false, {"VX_SCREEN_TALLY=" + tally.string(), "VX_DICE_SEED=" + std::to_string(seed)});
         return !menu.empty();
+    }
+
+    // The failure of a wait that ran out: the step, the round, the seed and what the screen showed, kept.
+    std::string Stuck() {
+        const Picture now = Running() ? Screen() : Picture{};
+        if (!now.empty()) WritePng("popup-soak-stuck", now);
+        return "stopped " + step + " in round " + std::to_string(cycles + 1) + " of start " +
+               std::to_string(starts) + " (dice seed " + std::to_string(seed) + "); the screen showed " +
+               Described(now) + (now.empty() ? "" : ", kept as popup-soak-stuck");
     }
 
     // The screen once the player's leader gives orders: the battle's dialogs let go by their default
@@ -206,23 +241,32 @@ class PopupSoak : public BattleOnScreen {
 
     fs::path tally = home / "tally.txt";
     Picture menu;
+    // The step under way, the program's starts and the seed of the latest.
+    std::string step;
+    int starts = 0;
+    unsigned seed = 0;
     int battles = 1, cycles = 0, tipsSeen = 0, menusSeen = 0, dialogsSeen = 0;
     uint64_t totalWaits = 0, totalWoken = 0;
 };
 
 TEST_F(PopupSoak, PopupsComeAndGoForAWhileAndTheProgramNeverEnds) {
     ASSERT_TRUE(MakeInstallation("SKIRMISH", SoakBattle().c_str(), false)) << "the battle could not be made";
-    ASSERT_TRUE(Begin()) << "the main menu never settled";
+    ASSERT_TRUE(Begin()) << Stuck();
     const double minutes = SoakMinutes();
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000));
     std::vector<std::string> ends;
     while (std::chrono::steady_clock::now() < end) {
+        step = cycles == 0 ? "waiting for the player's first turn"
+                           : "waiting for the player's turn after Finish Leader";
         const Picture turn = PlayersTurn();
         if (!turn.empty()) {
             if (cycles == 0) WritePng("popup-soak-turn", turn);
+            step = "resting on the tool bar's buttons";
             Tips();
+            step = "opening and closing the menus";
             Menus(turn);
+            step = "opening and closing the menus' dialogs";
             Dialogs();
             if (cycles == 0) WritePng("popup-soak-after-dialogs", Screen());
             // The computer's figures march and fight while the next turn is awaited.
@@ -230,10 +274,7 @@ TEST_F(PopupSoak, PopupsComeAndGoForAWhileAndTheProgramNeverEnds) {
             ++cycles;
         }
         if (Running()) {
-            if (turn.empty()) {
-                WritePng("popup-soak-stuck", Screen());
-                FAIL() << "the player's turn never came back after " << cycles << " rounds";
-            }
+            if (turn.empty()) FAIL() << Stuck();
             continue;
         }
         // The program vanished: what it showed last is kept, and it is started again.
@@ -247,7 +288,7 @@ TEST_F(PopupSoak, PopupsComeAndGoForAWhileAndTheProgramNeverEnds) {
         ends.push_back(seen.str());
         std::printf("popup soak: the program ended %s\n", seen.str().c_str());
         WritePng("popup-soak-end-" + std::to_string(ends.size()), Screen());
-        ASSERT_TRUE(Begin()) << "the program did not start again";
+        ASSERT_TRUE(Begin()) << Stuck();
     }
     WritePng("popup-soak-last", Screen());
     const std::optional<int> status = EndBy(SIGTERM);
