@@ -108,9 +108,14 @@ inline int ShowBox(const std::string&, const std::string& text, unsigned) {
     return IDOK;
 }
 
+// The driver of the dialogs a machine's battle opens over its main window, when it has one.
+inline platform::testing::DialogDriver* dialogDriver = nullptr;
+
 // The main window turns the turn control's end-of-battle command into the bus message, as the game's frame
-// does.
+// does, and passes the idle notices of the dialogs it owns on to their driver.
 inline LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && dialogDriver)
+        return SendMessage(dialogDriver->owner, message, wParam, lParam);
     if (message == WM_COMMAND && wParam == GameControl::kEndGameCommand && mainInput) {
         mainInput->Post(msg::EndGame);
         return 0;
@@ -372,6 +377,24 @@ inline void JoinLoopbackSession(const char* port) {
     platform::SetSessionSettings(settings);
 }
 
+// Sets a machine of the battle up as the program runs: the relayed types, the real clock (a machine waits for
+// its peers' answers in real time), the main window, boxes reported, and the session service on loopback at
+// `port`.
+inline void SetUpMachine(aitest::WholeBattle& battle, const char* port) {
+    RegisterRelayedTypes();
+    platform::detail::InstallUserState(platform::detail::NewUserState(false, 0));
+    WNDCLASS mainClass{};
+    mainClass.lpfnWndProc = &MainWindowProc;
+    mainClass.lpszClassName = "BattlePeerMain";
+    RegisterClass(&mainClass);
+    MainWindowHandle =
+        CreateWindow("BattlePeerMain", "Battle", 0, 50, 50, 700, 500, nullptr, nullptr, nullptr, nullptr);
+    mainInput = &battle.input;
+    battleTrace = &battle.trace;
+    SetAppMessageBoxHook(&ShowBox);
+    JoinLoopbackSession(port);
+}
+
 // Plays the hostile client of `battle_peer hostile`; its exit code.
 inline int PlayHostilePeer(char** argv) {
     std::mt19937 dice(static_cast<unsigned>(std::atoi(argv[3])));
@@ -441,6 +464,27 @@ inline int PlayHostilePeer(char** argv) {
     std::_Exit(0);
 }
 
+// Says how the machine's battle ended, "end ...", or that it stalled; then, once the test closes its input (a
+// host stays in its session until the test lets every machine go, so that its clients hear the end first),
+// ends the program.
+[[noreturn]] inline void ReportEnd(aitest::WholeBattle& battle, const LobbyStandIn& lobby,
+                                   const StepCheck& steps, const DirectPlayIO* link) {
+    const std::optional<short> result = battle.trace.result ? battle.trace.result : lobby.ended;
+    if (!result) {
+        Say("stalled after " + std::to_string(battle.trace.turns) + " turns");
+        std::fprintf(stderr, "%s\nrefused %d peers %d\n", battle.trace.Tail().c_str(),
+                     link ? link->RefusedFrames() : 0, link ? link->PeerCount() : 0);
+        std::_Exit(0);
+    }
+    // A battle that goes on after its end here (a departure) is no longer told.
+    battle.trace.onTurn = nullptr;
+    Say("end " + std::to_string(*result) + " " + std::to_string(battle.trace.turns) + " " +
+        std::to_string(StateDigest(battle)) +
+        (steps.outOfStep > 0 ? " with " + std::to_string(steps.outOfStep) + " steps out of step" : ""));
+    while (!InputClosed()) Step(battle.battle.fixture.app);
+    std::_Exit(0);
+}
+
 // Plays one machine of the battle as the program `battle_peer` does; its exit code.
 inline int PlayBattlePeer(int argc, char** argv) {
     if (argc < 4) return 2;
@@ -468,20 +512,8 @@ inline int PlayBattlePeer(int argc, char** argv) {
 
     aitest::WholeBattle battle(scenario, fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")});
-    RegisterRelayedTypes();
-    // The real clock, as in the program: a machine waits for its peer's answers in real time.
-    platform::detail::InstallUserState(platform::detail::NewUserState(false, 0));
-    WNDCLASS mainClass{};
-    mainClass.lpfnWndProc = &MainWindowProc;
-    mainClass.lpszClassName = "BattlePeerMain";
-    RegisterClass(&mainClass);
-    MainWindowHandle =
-        CreateWindow("BattlePeerMain", "Battle", 0, 50, 50, 700, 500, nullptr, nullptr, nullptr, nullptr);
-    mainInput = &battle.input;
-    battleTrace = &battle.trace;
-    SetAppMessageBoxHook(&ShowBox);
+    SetUpMachine(battle, argv[2]);
     platform::TestDisplay display;
-    JoinLoopbackSession(argv[2]);
 
     fixtures::AppFixture& fixture = battle.battle.fixture;
     fixtures::Sender& input = battle.input;
@@ -659,21 +691,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
         Say("mainmenu");
         std::_Exit(0);
     }
-    const std::optional<short> result = battle.trace.result ? battle.trace.result : lobby.ended;
-    if (!result) {
-        Say("stalled after " + std::to_string(battle.trace.turns) + " turns");
-        std::fprintf(stderr, "%s\nrefused %d peers %d\n", battle.trace.Tail().c_str(),
-                     link ? link->RefusedFrames() : 0, link ? link->PeerCount() : 0);
-        std::_Exit(0);
-    }
-    // A battle that goes on after its end here (a departure) is no longer told.
-    battle.trace.onTurn = nullptr;
-    Say("end " + std::to_string(*result) + " " + std::to_string(battle.trace.turns) + " " +
-        std::to_string(StateDigest(battle)) +
-        (steps.outOfStep > 0 ? " with " + std::to_string(steps.outOfStep) + " steps out of step" : ""));
-    // The host stays in its session until the test lets both go, so its client hears the end first.
-    while (!InputClosed()) Step(fixture.app);
-    std::_Exit(0);
+    ReportEnd(battle, lobby, steps, link);
 }
 
 }  // namespace battlepeer
