@@ -21,6 +21,7 @@ constexpr int kLogoHeight = 72;
 const Rgb kMortar{74, 64, 50};
 const Rgb kStone{166, 154, 128};
 const Rgb kWarmStone{178, 158, 122};
+const Rgb kCourseStone = Mix(kStone, kWarmStone, 0.5);
 const Rgb kBanner{150, 28, 16};
 const Rgb kBlockGold{212, 170, 72};
 
@@ -60,11 +61,12 @@ vximageset::Picture BlockTile(int variant) {
             if (x >= kBlockTileWidth - 1) return kMortar;
             return StoneAt(x, y, 0, kBlockTileWidth - 1, top, tint, variant);
         }
+        // A block of the lower course runs on into the tile beside, whichever that is: one tint for them all,
+        // so that no block is half one stone and half another.
         const double joint = kBlockTileWidth / 2.0 - 1;
         if (x >= joint && x < joint + 1) return kMortar;
-        if (x < joint)
-            return StoneAt(x, y, -kBlockTileWidth / 2.0, joint, top, Mix(tint, kWarmStone, 0.2), variant + 5);
-        return StoneAt(x, y, joint + 1, kBlockTileWidth * 1.5, top, Mix(tint, kStone, 0.3), variant + 9);
+        if (x < joint) return StoneAt(x, y, -kBlockTileWidth / 2.0, joint, top, kCourseStone, variant + 5);
+        return StoneAt(x, y, joint + 1, kBlockTileWidth * 1.5, top, kCourseStone, variant + 9);
     });
     return canvas.Picture();
 }

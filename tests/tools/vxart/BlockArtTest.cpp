@@ -3,6 +3,7 @@
 // server.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -62,6 +63,25 @@ TEST(BlockArt, TheBlocksAreOpaqueTilesLaidInRunningBond) {
     }
     // The tiles differ, so that the wall does not repeat every tile.
     EXPECT_NE(Rgb(pictures[0][0], 10, 6), Rgb(pictures[0][3], 10, 6));
+    // A block of the lower course lies half in one tile and half in the one beside it, whichever tile that
+    // is: its two halves are one stone, their mean colours no further apart than the grain's noise. The
+    // tiles' tints ran through those blocks, half grey and half tan.
+    const auto mean = [&](const Picture& tile, int from, int to) {
+        double sum[3] = {};
+        int count = 0;
+        for (int y = h / 2 + 2; y < h - 3; ++y)
+            for (int x = from; x < to; ++x, ++count)
+                for (int c = 0; c < 3; ++c) sum[c] += (Rgb(tile, x, y) >> (16 - 8 * c)) & 0xFF;
+        return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+    };
+    for (size_t left = 0; left < 4; ++left)
+        for (size_t right = 0; right < 4; ++right) {
+            const auto end = mean(pictures[0][left], w / 2 + 2, w - 2),
+                       start = mean(pictures[0][right], 2, w / 2 - 3);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(end[c], start[c], 2.0)
+                    << "tiles " << left << " and " << right << ", channel " << c;
+        }
     for (size_t at = 3; at < pictures[1][0].rgba.size(); at += 4) ASSERT_EQ(pictures[1][0].rgba[at], 255);
 }
 
