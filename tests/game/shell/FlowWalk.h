@@ -583,7 +583,7 @@ inline void MainMenu(HWND dialog) {
     const shell::Census census = shell::TakeCensus(*app);
     const size_t heap = LiveHeap();
     if (state.current < 0) {
-        // The game seeded its dice from the clock: the walk seeds them again, so that a seed replays.
+        // The walk seeds the dice itself at its first main menu, so that a seed replays.
         crt::srand(state.dice);
         state.walk->first = census;
         state.walk->firstHeap = heap;
