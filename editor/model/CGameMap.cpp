@@ -195,18 +195,27 @@ int CGameMap::GetHexNum(int hex, int direction) const {
 int CGameMap::HexAtPoint(int x, int y) const {
     if (height_ == 0 || width_ == 0) return -1;
     if (x < 0 || y < 0 || x >= picture_.GetWidth()) return -1;
+    // The hex of column c whose line of the band takes x, or -1.
+    const auto inColumn = [this, x](int c) {
+        int k = 0;
+        if (c % 2 == 1) {
+            if (picture_.GetWidth() - x < 20) return -1;
+            k = (x + 20) / kRowStep;
+        } else {
+            k = x / kRowStep;
+        }
+        const int r = width_ - k - 1;
+        if (c < 0 || (c % 2 == 1 && r == width_ - 1) || r < 0 || c >= height_) return -1;
+        return startNumber_ + 100 * c + r;
+    };
     const int c = y / kBandHeight;
-    if (y % kBandHeight < kBandTips) return -1;
-    int k = 0;
-    if (c % 2 == 1) {
-        if (picture_.GetWidth() - x < 20) return -1;
-        k = (x + 20) / kRowStep;
-    } else {
-        k = x / kRowStep;
-    }
-    const int r = width_ - k - 1;
-    if ((c % 2 == 1 && r == width_ - 1) || r < 0 || c >= height_) return -1;
-    return startNumber_ + 100 * c + r;
+    const int tip = y % kBandHeight;
+    if (tip >= kBandTips) return inColumn(c);
+    // The top pixels of a band hold the top tips of its hexes, each widening from the middle of its hex, and
+    // between them the bottom tips of the band above.
+    const int middle = c % 2 == 1 ? (x + 20) / kRowStep * kRowStep : x / kRowStep * kRowStep + kRowStep / 2;
+    if (std::abs(x - middle) * kBandTips <= tip * (kRowStep / 2)) return inColumn(c);
+    return inColumn(c - 1);
 }
 
 void CGameMap::PlaceUnit(CBaseUnit* unit, int hex) {

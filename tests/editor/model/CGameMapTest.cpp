@@ -74,17 +74,23 @@ TEST_F(GameMap, FindsTheHexUnderAPoint) {
     } cases[] = {
         {"row 1 of column 0", 10, 30, 1001},
         {"row 0 of column 0", 50, 30, 1000},
-        {"the tips atop column 0", 50, 14, -1},
+        {"the tip atop row 0 of column 0", 60, 10, 1000},
+        {"beside the tips atop column 0", 45, 3, -1},
         {"column 1, whose one hex sits half a row left", 30, 80, 1100},
         {"left of column 1's hex", 10, 80, -1},
         {"the right edge of column 1", 70, 80, -1},
-        {"the tips atop column 2", 10, 112 + 5, -1},
+        {"the tip atop row 1 of column 2", 20, 112 + 5, 1201},
+        {"column 1's hex reaching down between the tips of column 2", 40, 112 + 5, 1100},
         {"row 1 of column 2", 10, 112 + 20, 1201},
         {"below the last band", 10, 56 * 3 + 18, -1},
         {"left of the picture", -5, 30, -1},
         {"right of the picture", 85, 30, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(map_->HexAtPoint(c.x, c.y), c.expected) << c.what;
+    // Below the first band's tips every point of a full line of hexes names one: a click between two rows of
+    // hexes is a click on one of them.
+    for (int y = 15; y < 56 * 3; ++y)
+        for (int x = 20; x < 60; ++x) EXPECT_NE(map_->HexAtPoint(x, y), -1) << x << ", " << y;
     CGameMap empty;
     EXPECT_EQ(empty.HexAtPoint(10, 30), -1);
 }
