@@ -41,7 +41,17 @@ fs::path Root() {
 struct LobbyMachine : fixtures::Peer {
     LobbyMachine(const char* role, const std::string& port, const std::string& name,
                  unsigned char mark = 0x39)
-        : fixtures::Peer(VX_LOBBY_PEER, {role, port, name, Folder(name, mark)}) {}
+        : fixtures::Peer(VX_LOBBY_PEER, {role, port, name, Folder(name, mark)}), name(name) {}
+
+    // The line that begins with `prefix`. The wait is the clock's: a machine that never reports it fails the
+    // test naming the machine, the step it stopped at and the last line it reported.
+    std::optional<std::string> Expect(const std::string& prefix) {
+        std::optional<std::string> line = fixtures::Peer::Expect(prefix);
+        if (!line)
+            ADD_FAILURE() << name << "'s machine stopped before the step \"" << prefix
+                          << "\": its last line was \"" << LastLine() << "\"";
+        return line;
+    }
 
     static std::string Folder(const std::string& name, unsigned char mark) {
         WriteScenario(Root() / name / "Cannae.scn", mark);
@@ -79,6 +89,8 @@ struct LobbyMachine : fixtures::Peer {
         }
         return last;
     }
+
+    std::string name;
 };
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
