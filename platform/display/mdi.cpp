@@ -376,6 +376,28 @@ RECT OpenArea(HWND client) {
     return area;
 }
 
+// A client made smaller keeps its restored children inside it, moved in and, where they are larger than it,
+// made smaller, so that their frames and scroll bars stay in sight (a client with no room, as under a
+// minimised frame, leaves them as they are).
+void KeepChildrenInside(HWND client) {
+    RECT area{};
+    GetClientRect(client, &area);
+    if (area.right <= 0 || area.bottom <= 0) return;
+    for (HWND child : Children(client)) {
+        if (IsIconic(child) || IsZoomed(child) || !IsWindowVisible(child)) continue;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rect), 2);
+        const LONG width = std::min<LONG>(rect.right - rect.left, area.right);
+        const LONG height = std::min<LONG>(rect.bottom - rect.top, area.bottom);
+        const LONG x = std::clamp<LONG>(rect.left, 0, area.right - width);
+        const LONG y = std::clamp<LONG>(rect.top, 0, area.bottom - height);
+        if (x != rect.left || y != rect.top || width != rect.right - rect.left ||
+            height != rect.bottom - rect.top)
+            SetWindowPos(child, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // The children that cascading and tiling place: shown, not icons, and (with skipDisabled) enabled;
 // bottom of the z-order first.
 std::vector<HWND> Placed(HWND client, bool skipDisabled) {
@@ -599,6 +621,7 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             for (HWND child : Children(client))
                 if (IsZoomed(child)) ShowWindow(child, SW_SHOWMAXIMIZED);
             ArrangeIcons(client);
+            KeepChildrenInside(client);
             return 0;
         default:
             break;

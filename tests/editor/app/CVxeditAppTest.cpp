@@ -458,6 +458,39 @@ TEST_F(Editor, TheMapMenuGreysTheHexCommandsUntilAHexIsSelected) {
     EXPECT_FALSE(greyed(CVxeditDoc::ID_CLEAR_HEX_PROPERTIES));
 }
 
+// On the smallest screen a scenario window opens restored inside the room the bars and the status bar leave
+// it, its scroll bars in sight; so does a second window, and the windows stay inside when the frame shrinks.
+TEST_F(Editor, ARestoredScenarioWindowStaysInsideTheRoomLeftAboveTheStatusBar) {
+    ASSERT_TRUE(Start({path}));
+    const auto box = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    };
+    const auto checkInside = [&](const char* when) {
+        RECT room{};
+        GetClientRect(Frame().m_hWndMDIClient, &room);
+        MapWindowPoints(Frame().m_hWndMDIClient, nullptr, reinterpret_cast<POINT*>(&room), 2);
+        EXPECT_LE(room.bottom, box(Frame().GetStatusBar()).top) << when;
+        for (HWND child = GetWindow(Frame().m_hWndMDIClient, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child) || IsIconic(child)) continue;
+            const RECT rect = box(child);
+            EXPECT_TRUE(rect.left >= room.left && rect.top >= room.top && rect.right <= room.right &&
+                        rect.bottom <= room.bottom)
+                << when << ": " << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom
+                << " in " << room.left << "," << room.top << "-" << room.right << "," << room.bottom;
+        }
+    };
+    checkInside("opened");
+    SendMessage(Frame().m_hWnd, WM_COMMAND, 57648, 0);
+    test.DispatchPending();
+    checkInside("a second window");
+    MoveWindow(Frame().m_hWnd, 0, 0, 600, 400, TRUE);
+    test.DispatchPending();
+    checkInside("the frame shrunk");
+}
+
 // Ctrl held on the keyboard while clicking and dragging adds hexes to the selection, and the selection's
 // commands then act on every hex of it.
 TEST_F(Editor, CtrlClicksAndACtrlDragSelectSeveralHexesThatTheCommandsThenChangeTogether) {
