@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -204,6 +205,8 @@ class Soak {
     bool ViewShowsAt(POINT at) const {
         CChildFrame* child = frame_->GetActiveChild();
         if (child == nullptr || IsIconic(child->m_hWnd) || !IsWindowVisible(child->m_hWnd)) return false;
+        // A list dropped by a click holds the mouse until a click closes it, as the person sees.
+        if (GetCapture() != nullptr && GetCapture() != child->m_hWnd) return false;
         const auto inside = [at](const RECT& rect) {
             return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
         };
@@ -248,8 +251,15 @@ class Soak {
         const int hex = map.HexAtPoint(inClient.x + scroll.x, inClient.y + scroll.y);
         return map.IsOnMap(hex) ? hex : -1;
     }
+    // A person clicks where the view shows; or anywhere, to close a list that holds the mouse.
+    bool Reachable(POINT at) const {
+        const CChildFrame* child = frame_->GetActiveChild();
+        return ViewShowsAt(at) ||
+               (GetCapture() != nullptr && (child == nullptr || GetCapture() != child->m_hWnd));
+    }
     void ClickHex(int hex, bool control = false) {
         const POINT at = HexPoint(hex);
+        if (!Reachable(at)) return;
         test_->AdvanceTime(1000);
         if (control) test_->PressKey(VK_CONTROL);
         const int shown = HexShownAt(at);
@@ -383,6 +393,7 @@ class Soak {
         test_->DispatchPending();
     }
     void DragHex(int from, int to) {
+        if (!Reachable(HexPoint(from))) return;
         test_->AdvanceTime(1000);
         Mouse(WM_MOUSEMOVE, HexPoint(from), 0);
         Mouse(WM_LBUTTONDOWN, HexPoint(from), MK_LBUTTON);
