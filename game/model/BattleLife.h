@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/bus/Bus.h"
 #include "framework/bus/Component.h"
 
 namespace model {
@@ -170,9 +171,14 @@ class BattleHandlers : public Base {
     template <auto Method, class P, class R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
         bus_detail::CheckHandler<Method, P>();
-        // A payload of the wrong type is reported from the plain entry: it names this line too.
-        bus::NoteHandlerSite(&BusEntry<Method, R>, where);
-        Component::Subscribe(message.Id(), &Counted<&BusEntry<Method, R>>, where);
+        // A payload of the wrong type is reported from the plain entry, which names the line that first
+        // subscribed it; the counted entry is never named, and a handler subscribed on every activation
+        // looks its line up once.
+        static const bool noted = (bus::NoteHandlerSite(&BusEntry<Method, R>, where), true);
+        static_cast<void>(noted);
+        if (Component::bus)
+            Component::bus->AddCallback(static_cast<Component*>(this), message.Id(),
+                                        &Counted<&BusEntry<Method, R>>);
     }
     template <auto Method, class P, class R>
     void Unsubscribe(const Message<P, R>& message) {
