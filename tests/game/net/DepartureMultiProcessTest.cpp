@@ -17,11 +17,11 @@
 
 namespace {
 
-// The last line of a machine's report, past its turns and hand-overs: "end ..." when its battle ended.
+// The last line of a machine's report: "end ..." when its battle ended, "stalled ..." when it did not. Each
+// machine reports every leader's turn, so a silence of the peers' reading time means a stall.
 std::optional<std::string> Last(fixtures::Peer& peer) {
     std::optional<std::string> line;
-    while ((line = peer.Line()) && (line->starts_with("turn ") || line->starts_with("given ") ||
-                                    line->starts_with("chooser ") || line == "viewing")) {
+    while ((line = peer.Line()) && !line->starts_with("end ") && !line->starts_with("stalled ")) {
     }
     return line;
 }

@@ -5,11 +5,12 @@
 // hears that Crassus has left. The host gives a departed player's leader to Hannibal in the Choose New Owner
 // dialog, and Hannibal's computer opponent leads him from then on.
 //   battle_peer three Scipio|Hannibal|Crassus <port> <seed> <game data folder>
-// It reports "joined" when its link is open, "turn <n>" as each turn begins, "viewing" (Hannibal) as it keeps
-// the results open, "reported" (Crassus) once its report of having viewed them is on its way, "chooser
-// <title>" (the host) as the dialog opens, "given <leader> to <player>" as a leader is handed over, and at
-// the battle's end "end <result> <turns> <state>" as `battle_peer` does, a client adding how many of the
-// host's steps went on without its report; "stalled after <n> turns" when it has not ended within 100 s.
+// It reports "joined" when its link is open, "turn <n>" as each turn begins, "leader <name>" as each leader
+// acts, "viewing" (Hannibal) as it keeps the results open, "reported" (Crassus) once its report of having
+// viewed them is on its way, "chooser <title>" (the host) as the dialog opens, "given <leader> to <player>"
+// as a leader is handed over, and at the battle's end "end <result> <turns> <state>" as `battle_peer` does, a
+// client adding how many of the host's steps went on without its report; "stalled after <n> turns" when it
+// has not ended within 100 s.
 #pragma once
 
 #include <set>
@@ -57,7 +58,10 @@ class ThreeListener : public Component {
     bool departed = false;
 
   private:
-    void OnActivated(const std::string& name) { active = name; }
+    void OnActivated(const std::string& name) {
+        active = name;
+        Say("leader " + name);
+    }
     void OnReport(const std::string& doing) {
         if (doing == "viewing combat results") ++reports;
     }
