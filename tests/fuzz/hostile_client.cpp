@@ -296,10 +296,13 @@ class HostileTable {
             hostile->SendLinkBytes(framer.framed);
         };
         // While the host waits, the driven clock steps a millisecond at a time, so that the answers over
-        // loopback come in time.
+        // loopback come in time. The stepping window goes with the question: one left behind for each
+        // input would step the clock ever more often and slow every later input down.
         const platform::testing::DialogDriver driver{battle.battle.fixture.platform};
         SetTimer(driver.owner, 1, 1, nullptr);
         std::optional<Reply> taken = battle.input.Query(question, leader);
+        KillTimer(driver.owner, 1);
+        DestroyWindow(driver.owner);
         honest.question.heard = nullptr;
         return taken;
     }
