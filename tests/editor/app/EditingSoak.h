@@ -127,6 +127,10 @@ class Soak {
                     SendMessage(frame_->m_hWnd, WM_COMMAND, kFileClose, 0);
                     test.DispatchPending();
                 }
+                // The frame's window goes while the frame and its bars live, as the program's own close
+                // takes it: their windows would otherwise hand the focus on among bars already gone.
+                if (frame_->m_hWnd != nullptr) DestroyWindow(frame_->m_hWnd);
+                test.DispatchPending();
             }
         }
         InstallPath = installPath;
@@ -288,6 +292,14 @@ class Soak {
                 POINT at{x, y};
                 ClientToScreen(child->m_hWnd, &at);
                 const int hex = HexShownAt(at);
+                // Inside the lines of hexes, between the first line's top tips and the last line's foot and
+                // clear of the half hexes at the ends, the picture shows a hex at every point.
+                const CGameMap& map = Active()->GetScenario().map;
+                const POINT image{x + child->GetScrollPosition().x, y + child->GetScrollPosition().y};
+                if (hex == -1 && ViewShowsAt(at) && image.x >= 20 && image.x < 40 * map.GetWidth() - 20 &&
+                    image.y >= 15 && image.y < 56 * map.GetHeight())
+                    return Fail("the map names no hex at (" + std::to_string(image.x) + ", " +
+                                std::to_string(image.y) + ") of its picture, inside its lines of hexes");
                 if (hex == -1) continue;
                 frame_->SetStatusText(1, "");
                 Mouse(WM_MOUSEMOVE, at, 0);
