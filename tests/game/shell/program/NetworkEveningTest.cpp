@@ -181,12 +181,18 @@ bool SessionPortHeld() {
 
 class NetworkEvening : public ::testing::Test {
   protected:
-    // The last screens of both machines when the evening went wrong.
+    // The last screens of both machines when the evening went wrong, and where it stopped: the evening waits
+    // on the clock, so a failure names the screens and the step it had come to.
     void TearDown() override {
         if (!HasFailure()) return;
         host.Keep("failed");
         joiner.Keep("failed");
+        ADD_FAILURE() << "the evening stopped at the step \"" << step << "\" on the " << kScreen.right
+                      << " x " << kScreen.bottom << " screens (their last pictures: evening-failed-*)";
     }
+
+    // The step the evening comes to.
+    void At(const std::string& name) { step = name; }
 
     // Whether `test` came to hold for both machines' screens within two minutes.
     bool Both(const std::function<bool(const Picture&)>& test) {
@@ -222,7 +228,8 @@ class NetworkEvening : public ::testing::Test {
     }
 
     // A line each way: each machine's chat list grows by the other's line, and both chat windows stay.
-    void ChatBothWays(const std::string& step) {
+    void ChatBothWays(const std::string& stage) {
+        At(stage);
         for (auto [from, to, text] :
              {std::tuple{&joiner, &host, "Ave, Scipio"}, std::tuple{&host, &joiner, "Vale, Hannibal"}}) {
             const size_t heard = ChatInk(to->Screen());
@@ -235,12 +242,13 @@ class NetworkEvening : public ::testing::Test {
         // The lines went in the chat, not into a box standing over it.
         for (EveningMachine* machine : {&host, &joiner}) {
             EXPECT_FALSE(ShowsBox(machine->Screen())) << machine->name << " shows a message box";
-            machine->Keep(step);
+            machine->Keep(stage);
         }
     }
 
     EveningMachine host{0, "Scipio"};
     EveningMachine joiner{1, "Hannibal"};
+    std::string step = "starting";
 };
 
 TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChatBothWays) {
@@ -256,7 +264,9 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     // The host creates the game; the joiner types the host's address.
     // Both players go from the main menu to the choice of a game of the session service, side by side: the
     // player's name typed, the service taken.
+    At("the main menus");
     ASSERT_FALSE(host.MainMenu().empty() || joiner.MainMenu().empty()) << "the main menus did not show";
+    At("the choice of a network game");
     ASSERT_TRUE(OnBoth([](EveningMachine& machine) {
         machine.Click(machine.OnMenu({455, 399}));
     }));  // Multiplayer
@@ -270,10 +280,12 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     }))  // the service's OK
         << "the network choices did not show";
 
+    At("the host creates the game");
     ASSERT_FALSE(host.Step({424, 192}).empty());  // Create New Game
     host.Click({320, 241});
     ASSERT_FALSE(host.Keys({"Return"}).empty()) << "the host's lobby did not open";
     host.Keep("lobby");
+    At("the joiner types the host's address");
     joiner.Click({250, 201});  // Locate Remote Game
     ASSERT_FALSE(joiner.Step({424, 192}).empty());
     joiner.Click({320, 241});
@@ -281,6 +293,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     ASSERT_FALSE(joiner.Keys({"Return"}).empty()) << "the joiner's lobby did not open";
 
     // The host chooses the battle, and gives the visitors' leader to the joiner.
+    At("the host chooses the battle and the leaders");
     ASSERT_FALSE(host.Step({148, 344}).empty());  // Choose...
     ASSERT_FALSE(host.Step({178, 432}).empty());  // the chooser's OK
     joiner.Keep("lobby");
@@ -292,6 +305,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     ASSERT_FALSE(host.Step({323, 403}).empty());  // the rout levels
     host.Click({405, 104});                       // the elite initiative
 
+    At("the first automatic saves");
     std::optional<fs::file_time_type> hostSave, joinerSave;
     ASSERT_TRUE(AwaitSaves(hostSave, joinerSave)) << "the automatic saves were not written on both machines";
     for (EveningMachine* machine : {&host, &joiner}) {
@@ -302,6 +316,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
 
     // Both programs end and start again; both load the saved game, and the host resumes it with the same
     // players and leaders.
+    At("both programs start again and load the saved game");
     for (EveningMachine* machine : {&host, &joiner}) kill(machine->program, SIGTERM);
     for (EveningMachine* machine : {&host, &joiner}) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -319,6 +334,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     }
     // The joiner's new program knows no address: it asks where the host is, as at the first join, and
     // reaches the host at the address typed, with no broadcast on the local network.
+    At("the joiner is asked for the host's address again");
     ASSERT_FALSE(joiner
                      .Await([](const Picture& now) {
                          return Whole(now) && Pixel(now, {200, 193}) == kActiveCaption &&
@@ -331,6 +347,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     joiner.Type("127.0.0.1");
     ASSERT_FALSE(joiner.Keys({"Return"}).empty()) << "the joiner did not reach the host";
     // The host's lobby lists the joiner, back with the saved game.
+    At("the host resumes the game");
     ASSERT_FALSE(host.Await([](const Picture& now) {
                          if (!Whole(now)) return false;
                          const Picture second = Part(now, {110, 182, 200, 194});
@@ -345,6 +362,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     ChatBothWays("resumed-chat");
 
     // The host's player takes the win; both machines show the battle's end and close it.
+    At("the host takes the win");
     host.Step({42, 28});   // Game
     host.Step({81, 129});  // Preferences...
     host.Keep("preferences");
@@ -356,6 +374,7 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
         machine->Click({420, 448});  // Close
     }
     // Both screens are of one size, where the menu stands alike.
+    At("both go back to their main menus");
     const auto mainMenu = [this](const Picture& now) {
         return Whole(now) && Pixel(now, host.OnMenu({5, 5})) == 0x1F2C53 &&
                Pixel(now, host.OnMenu({210, 445})) == 0xBEAF85;
