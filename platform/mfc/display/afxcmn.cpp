@@ -67,7 +67,18 @@ class DialogWindows : public CDialog::Windows {
         if (resourceHandle == nullptr || FindResource(resourceHandle, name, RT_DIALOG) == nullptr)
             return std::nullopt;
         HWND owner = dialog.m_hWndOwner != nullptr ? dialog.m_hWndOwner : GetActiveWindow();
-        return DialogBoxParam(resourceHandle, name, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
+        try {
+            return DialogBoxParam(resourceHandle, name, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
+        } catch (...) {
+            // A loop left by an exception leaves no window that would call on the dialog object as it goes,
+            // nor its owner disabled.
+            if (dialog.m_hWnd != nullptr && IsWindow(dialog.m_hWnd)) {
+                SetWindowLongPtr(dialog.m_hWnd, DWLP_USER, 0);
+                DestroyWindow(dialog.m_hWnd);
+            }
+            if (owner != nullptr && IsWindow(owner)) EnableWindow(owner, TRUE);
+            throw;
+        }
     }
     void End(CDialog& dialog, int result) override { ::EndDialog(dialog.m_hWnd, result); }
 };

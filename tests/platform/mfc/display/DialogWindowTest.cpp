@@ -175,3 +175,18 @@ TEST_F(DialogWindowTest, ADialogWhoseTemplateTheProgramLacksRunsHeadless) {
 }
 
 }  // namespace
+
+// A modal loop left by an exception (a test's driver that runs out of steps) takes the dialog's window with
+// it and gives the owner back its input: nothing is left to call on the dialog object after it is gone.
+TEST_F(DialogWindowTest, ALoopLeftByAnExceptionLeavesNoWindowAndTheOwnerEnabled) {
+    HWND shown = nullptr;
+    {
+        ExchangeDialog dialog;
+        dialog.m_hWndOwner = driver.owner;
+        driver.Then([&](HWND window) { shown = window; });
+        EXPECT_THROW(dialog.DoModal(), platform::TestError);
+    }
+    ASSERT_NE(nullptr, shown);
+    EXPECT_FALSE(IsWindow(shown));
+    EXPECT_TRUE(IsWindowEnabled(driver.owner));
+}
