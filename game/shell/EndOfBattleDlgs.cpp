@@ -58,10 +58,13 @@ bool OutOfPlay(const VXUnit& unit) {
     return unit.IsRemovedFromPlay() != 0 || unit.IsOnMap() == 0;
 }
 
-// One line of the table: the name (bold) and the rest.
+// One line of the table: the name (bold) and the rest, the whole name and the type's short form (none for a
+// leader).
 struct TableLine {
     std::string name;
     std::string rest;
+    std::string whole;
+    std::string shortForm;
 };
 
 std::vector<TableLine> TableLines(const List<Combat*>& units, const List<Leader*>& leaders) {
@@ -73,12 +76,13 @@ std::vector<TableLine> TableLines(const List<Combat*>& units, const List<Leader*
         if (unit == nullptr || unit->IsAwaitingEntry() != 0) continue;
         lines.push_back({unit->Name().substr(0, ArmyDetailsDlg::kNameLength),
                          "\t" + std::to_string(unit->GetTroopQuality()) + "\t" +
-                             std::to_string(unit->GetCohesionHits()) + eliminated(*unit) + "\n"});
+                             std::to_string(unit->GetCohesionHits()) + eliminated(*unit) + "\n",
+                         unit->Name(), CombatTypeAbbreviation(unit->GetCombatType())});
     }
     for (const Leader* leader : leaders) {
         for (const Leader* one = leader; one != nullptr; one = one->GetPredecessors())
-            lines.push_back(
-                {one->Name().substr(0, ArmyDetailsDlg::kNameLength), "\t-\t-" + eliminated(*one) + "\n"});
+            lines.push_back({one->Name().substr(0, ArmyDetailsDlg::kNameLength),
+                             "\t-\t-" + eliminated(*one) + "\n", one->Name(), ""});
     }
     return lines;
 }
@@ -88,11 +92,29 @@ int TwipsToPixels(LONG twips) {
     return MulDiv(twips, 96, 1440);
 }
 
-// The longest start of `name` that is no wider than `room` in the font of `text`, without blanks at its end.
-std::string FittedName(const shell::PageText& text, const std::string& name, int room) {
-    std::string fitted = name;
-    while (!fitted.empty() && (text.Width(fitted) > room || fitted.back() == ' ')) fitted.pop_back();
-    return fitted;
+// The name as it fits `room` in the font of `text`, told apart from the other names of the table: whole where
+// it fits; else its words but the last cut, from the first, to four letters, else three, else one ("Mace.
+// Heavy Infantry"), as far as it takes; else the longest start of that without blanks at its end, followed
+// by the type's short form where the unit has one ("M. Heavy (HI)").
+std::string FittedName(const shell::PageText& text, const std::string& name, int room,
+                       const std::string& shortForm) {
+    const auto fits = [&](const std::string& candidate) { return text.Width(candidate) <= room; };
+    if (fits(name)) return name;
+    std::string fitted;
+    for (size_t keep : {4, 3, 1}) {
+        fitted = name;
+        for (size_t start = 0; !fits(fitted);) {
+            const size_t end = fitted.find(' ', start);
+            if (end == std::string::npos) break;
+            if (end - start > keep + 1) fitted.replace(start + keep, end - start - keep, ".");
+            start = fitted.find(' ', start) + 1;
+        }
+        if (fits(fitted)) return fitted;
+    }
+    const std::string tail = shortForm.empty() ? std::string() : " (" + shortForm + ")";
+    while (!fitted.empty() && (!fits(fitted + tail) || fitted.back() == ' ' || fitted.back() == '.'))
+        fitted.pop_back();
+    return fitted + tail;
 }
 
 }  // namespace
@@ -235,7 +257,8 @@ std::vector<std::vector<shell::PlacedText>> ArmyDetailsDlg::TableCells(const she
     const int nameRoom = TwipsToPixels(stops.front()) - bold.Gap();
     std::vector<std::vector<shell::PlacedText>> rows;
     for (const TableLine& line : TableLines(units, leaders)) {
-        std::vector<shell::PlacedText> row{bold.Place(0, 0, FittedName(bold, line.name, nameRoom))};
+        std::vector<shell::PlacedText> row{
+            bold.Place(0, 0, FittedName(bold, line.whole, nameRoom, line.shortForm))};
         size_t column = 0;
         for (size_t at = line.rest.find('\t'); at != std::string::npos && column < stops.size(); ++column) {
             const size_t next = line.rest.find_first_of("\t\n", at + 1);

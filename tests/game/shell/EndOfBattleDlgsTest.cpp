@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,8 @@ TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNu
 // The army's page with every unit type's name, some of them fallen, on the smallest screen and on a large
 // one, in the game's own dialog font: the headings stand clear of each other, and on each line of the table
 // the name ends before the column after it and every figure stands clear of the next, inside the table,
-// which shows its first lines.
+// which shows its first lines. A name cut to its room stays told apart from every other: cut at its end,
+// the heavy cavalry and the heavy infantry of a nation read alike.
 TEST_F(EndOfBattleTest, TheArmysHeadingsAndTableColumnsStandApartForTheLongestNames) {
     app->SetPalette(nullptr);
     app.reset();
@@ -264,9 +266,20 @@ TEST_F(EndOfBattleTest, TheArmysHeadingsAndTableColumnsStandApartForTheLongestNa
                 EXPECT_EQ(rows.size(), rules::kUnitTypeTable.size());
                 // The list is longer than its box and opens at its first line.
                 EXPECT_EQ(GetScrollPos(details->Table(), SB_VERT), 0) << size;
-                for (const std::vector<shell::PlacedText>& row : rows)
+                std::set<std::string> shown, names;
+                for (size_t k = 0; k < rows.size(); ++k) {
+                    const std::vector<shell::PlacedText>& row = rows[k];
                     shelltest::ExpectTextsFitThePage(row, inside.right, bold.LineHeight(), "table on " + size,
                                                      bold.Width(" "));
+                    // A name cut to its room ends in its last word whole, or in the type's short form.
+                    const std::string& name = row.front().text;
+                    const std::string whole = rules::kUnitTypeTable[k].name;
+                    const std::string last = name.substr(name.rfind(' ') + 1);
+                    EXPECT_TRUE(whole.ends_with(last) || name.ends_with(")")) << name << " for " << whole;
+                    shown.insert(name);
+                    names.insert(whole);
+                }
+                EXPECT_EQ(shown.size(), names.size()) << "two kinds read alike on " << size;
             });
             driver.Click(IDOK);
             EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
