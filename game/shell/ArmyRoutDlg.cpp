@@ -14,10 +14,11 @@
 
 namespace {
 
-constexpr int kSpinnerY = 48, kFirstCentre = 80, kSecondCentre = 240, kSpinnerMargin = 40;
-constexpr int kFirstNameX = 79, kSecondNameX = 236, kNameY = 20, kDifficultyX = 157, kDifficultyY = 101;
-// The dialog's width in the pixels its places are given in.
+// The dialog's width in the pixels its places are given in: each army's name stands centred over its
+// spinner, and the difficulty's title over the middle of the page, above its column of choices.
 constexpr int kPageWidth = 368;
+constexpr int kSpinnerY = 48, kFirstCentre = 80, kSecondCentre = 240, kSpinnerMargin = 40;
+constexpr int kNameY = 20, kDifficultyY = 101;
 
 int16_t Scaled(int16_t level, double factor) {
     return static_cast<int16_t>(level * factor);
@@ -86,8 +87,9 @@ void ArmyRoutDlg::OnInitDialog() {
     for (const auto& [spinner, centre] :
          {std::pair{firstSpinner.get(), kFirstCentre}, std::pair{secondSpinner.get(), kSecondCentre}}) {
         spinner->AttachTo(this, LayoutMetrics());
-        spinner->SetBounds(Box(static_cast<int16_t>(centre - width / 2), kSpinnerY,
-                               static_cast<int16_t>(width), static_cast<int16_t>(height)));
+        spinner->SetBounds(Box(static_cast<int16_t>(at(centre) - width / 2),
+                               static_cast<int16_t>(at(kSpinnerY)), static_cast<int16_t>(width),
+                               static_cast<int16_t>(height)));
     }
     SetRadioSelection(kEasy, 1);
     shell::SetChecked(*this, kTurnLimits, useTurnLimits);
@@ -106,14 +108,20 @@ void ArmyRoutDlg::DrawBackground() {
 }
 
 void ArmyRoutDlg::DrawTexts() {
-    const shell::PageScale at(GetWidth(), kPageWidth);
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
+    text.Draw(Labels(text));
+}
+
+std::vector<shell::PlacedText> ArmyRoutDlg::Labels(const shell::PageText& text) const {
+    const shell::PageScale at(GetWidth(), kPageWidth);
     const std::string first = firstName != nullptr ? *firstName : std::string();
     const std::string second = secondName != nullptr ? *secondName : std::string();
-    text.DrawCentred(at(kFirstNameX), at(kNameY), first);
-    text.DrawCentred(at(kSecondNameX), at(kNameY), second);
-    text.DrawCentred(at(kDifficultyX), at(kDifficultyY),
-                     (playerIsFirstSide != 0 ? first : second) + " Difficulty Level");
+    const auto centred = [&](int x, int y, const std::string& label) {
+        return text.Place(x - text.Width(label) / 2, y, label);
+    };
+    return {centred(at(kFirstCentre), at(kNameY), first), centred(at(kSecondCentre), at(kNameY), second),
+            centred(GetWidth() / 2, at(kDifficultyY),
+                    (playerIsFirstSide != 0 ? first : second) + " Difficulty Level")};
 }
 
 std::pair<int16_t, int16_t> ArmyRoutDlg::Levels(int16_t difficulty, int16_t first, int16_t second,

@@ -10,6 +10,7 @@
 #include "framework/display/Dialog.h"
 #include "framework/display/Spinner.h"
 #include "game/shell/DialogEvent.h"
+#include "game/shell/DialogText.h"
 
 class ArmyRoutDlg : public Dialog {
   public:
@@ -46,6 +47,8 @@ class ArmyRoutDlg : public Dialog {
     int16_t FirstFlag() const { return useDefaultDeployments; }
     int16_t SecondFlag() const { return useTurnLimits; }
     Spinner& FirstSpinner() { return *firstSpinner; }
+    // The armies' names and the difficulty's title where the page draws them in the font of `text`.
+    std::vector<shell::PlacedText> Labels(const shell::PageText& text) const;
     Spinner& SecondSpinner() { return *secondSpinner; }
 
     // The levels a difficulty (0 Easy, 1 Normal, 2 Hard) gives, before the spinners' ranges.

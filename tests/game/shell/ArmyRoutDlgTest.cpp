@@ -127,4 +127,24 @@ TEST_F(ArmyRoutMirrorTest, TheChooserHearsNoEventsAndItsLevelsStayInTheSpinnersR
     tight.DetachFromBus();
 }
 
+// Each army's name stands centred over its spinner, and the difficulty's title over the middle of the page:
+// the spinners stood where a page of 368 pixels has them while the names followed the page's width.
+TEST_F(ArmyRoutMirrorTest, TheNamesStandOverTheirSpinnersAndTheDifficultyOverThePage) {
+    driver.Then([&](HWND) {
+        const shell::PageText bold(chooser.GetWingDC(), shell::PageText::Face::kBold);
+        const std::vector<shell::PlacedText> labels = chooser.Labels(bold);
+        ASSERT_EQ(labels.size(), 3u);
+        const auto centre = [](int x, int width) { return x + width / 2; };
+        for (const auto& [label, spinner] : {std::pair{labels[0], &chooser.FirstSpinner()},
+                                             std::pair{labels[1], &chooser.SecondSpinner()}}) {
+            EXPECT_NEAR(centre(label.x, label.width), centre(spinner->GetX(), spinner->GetWidth()), 1)
+                << label.text;
+            EXPECT_LT(label.y, spinner->GetY()) << label.text;
+        }
+        EXPECT_NEAR(centre(labels[2].x, labels[2].width), chooser.GetWidth() / 2, 1);
+    });
+    driver.Click(IDOK);
+    EXPECT_EQ(chooser.Run(ArmyRoutDlg::kTemplate), 1);
+}
+
 }  // namespace
