@@ -18,9 +18,12 @@
 
 namespace {
 
-constexpr COLORREF kNationColours[] = {RGB(255, 0, 0),   RGB(0, 0, 255), RGB(0, 128, 0),  RGB(75, 75, 75),
-                                       RGB(75, 75, 75),  RGB(0, 0, 255), RGB(255, 0, 0),  RGB(128, 0, 128),
-                                       RGB(128, 0, 128), RGB(255, 0, 0), RGB(75, 75, 75), RGB(0, 0, 255)};
+// Each nation's colour on the commentary's white page, at least 4.5:1 against it as given and as the screen's
+// static colours show it: a dark red, a blue, a green, a dark grey (black there) and a purple.
+constexpr COLORREF kRed = RGB(128, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 128, 0),
+                   kGrey = RGB(48, 48, 48), kPurple = RGB(128, 0, 128);
+constexpr COLORREF kNationColours[] = {kRed, kBlue,   kGreen,  kGrey, kGrey, kBlue,
+                                       kRed, kPurple, kPurple, kRed,  kGrey, kBlue};
 constexpr LONG kCommentaryTextHeight = 175;  // twips
 constexpr int kBoxLeft = 5, kBoxTop = 5, kBoxWidthLess = 20, kBoxHeightLess = 40;
 

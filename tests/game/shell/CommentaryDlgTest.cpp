@@ -3,6 +3,8 @@
 // kept in a saved game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game/shell/SavedGame.h"
 #include "platform/display/clipboard.h"
 #include "platform/display/controls.h"
+#include "platform/display/gdidetail.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/DialogApp.h"
 
@@ -30,16 +33,52 @@ TEST(CommentaryMarkers, SplitATextIntoBoldAndColouredRuns) {
         std::vector<TextRun> runs;
     };
     const Case cases[] = {
-        {"\\B\\N3Hoplites\\n\\b rout", {{"Hoplites", true, RGB(75, 75, 75)}, {" rout", false, kBlack}}},
+        {"\\B\\N3Hoplites\\n\\b rout",
+         {{"Hoplites", true, CommentaryDlg::NationColour(3)}, {" rout", false, kBlack}}},
         {"a\\Bb\\bc", {{"a", false, kBlack}, {"b", true, kBlack}, {"c", false, kBlack}}},
-        {"\\N6Rome\\n!", {{"Rome", false, RGB(255, 0, 0)}, {"!", false, kBlack}}},
-        {"x\\qy", {{"xy", false, kBlack}}},               // an unknown escape is dropped
-        {"\\N?odd", {{"odd", false, kBlack}}},            // a nation outside the table is black
-        {"\\N;last", {{"last", false, RGB(0, 0, 255)}}},  // nation 11
-        {"end\\", {{"end", false, kBlack}}},              // a lone backslash at the end
+        {"\\N6Rome\\n!", {{"Rome", false, CommentaryDlg::NationColour(6)}, {"!", false, kBlack}}},
+        {"x\\qy", {{"xy", false, kBlack}}},     // an unknown escape is dropped
+        {"\\N?odd", {{"odd", false, kBlack}}},  // a nation outside the table is black
+        {"\\N;last", {{"last", false, CommentaryDlg::NationColour(11)}}},  // nation 11
+        {"end\\", {{"end", false, kBlack}}},                               // a lone backslash at the end
         {"\\N", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(CommentaryDlg::Parse(c.text), c.runs) << c.text;
+}
+
+// The contrast of a colour against white, from the colours' relative luminance.
+double ContrastOnWhite(BYTE red, BYTE green, BYTE blue) {
+    const auto linear = [](BYTE value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    return 1.05 / (luminance + 0.05);
+}
+
+// Every side's colour reads on the commentary's white page at 4.5:1 at least, as given and as the nearest of
+// the static colours the screen draws text in, and keeps its hue there: the red and the grey sides stood at
+// 4.0:1 and 3.9:1.
+TEST(CommentaryMarkers, EverySidesColourReadsOnWhite) {
+    for (int nation = 0; nation < 12; ++nation) {
+        const COLORREF colour = CommentaryDlg::NationColour(nation);
+        const BYTE r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+        EXPECT_GE(ContrastOnWhite(r, g, b), 4.5) << nation;
+        const auto distance = [&](const PALETTEENTRY& e) {
+            return (e.peRed - r) * (e.peRed - r) + (e.peGreen - g) * (e.peGreen - g) +
+                   (e.peBlue - b) * (e.peBlue - b);
+        };
+        const PALETTEENTRY shown = *std::ranges::min_element(platform::gdi::kStaticColours, {}, distance);
+        EXPECT_GE(ContrastOnWhite(shown.peRed, shown.peGreen, shown.peBlue), 4.5) << nation;
+        // The strongest channel stays the strongest.
+        const auto strongest = [](int red, int green, int blue) {
+            return red > green && red > blue     ? 0
+                   : green > red && green > blue ? 1
+                   : blue > red && blue > green  ? 2
+                                                 : 3;
+        };
+        EXPECT_EQ(strongest(shown.peRed, shown.peGreen, shown.peBlue), strongest(r, g, b)) << nation;
+    }
 }
 
 class CommentaryDlgTest : public shelltest::DialogApp {
@@ -102,7 +141,7 @@ TEST_F(CommentaryDlgTest, TextsHeldBackDuringACombatFollowItInTheirOrder) {
 
     const CHARFORMAT name = FormatAt(0), rest = FormatAt(12);
     EXPECT_TRUE(name.dwEffects & CFE_BOLD);
-    EXPECT_EQ(name.crTextColor, RGB(255, 0, 0));
+    EXPECT_EQ(name.crTextColor, CommentaryDlg::NationColour(0));
     EXPECT_STREQ(name.szFaceName, "Arial");
     EXPECT_EQ(name.yHeight, 175);
     EXPECT_FALSE(rest.dwEffects & CFE_BOLD);
