@@ -10,6 +10,7 @@
 #include "game/control/payloads/LeaderMessages.h"
 #include "game/model/Leader.h"
 #include "game/shell/BattleDialogMessages.h"
+#include "game/shell/CommentaryDlg.h"
 #include "game/shell/DialogText.h"
 #include "game/shell/Placement.h"
 #include "game/shell/ShellMessages.h"
@@ -228,10 +229,17 @@ void LeaderAlmostDoneDlg::OnInitDialog() {
     int32_t x = screenWidth, y = screenHeight;
     shell::ReadPlacement(kPlacement, {{"X", &x}, {"Y", &y}});
     if (shell::OffScreen(x, y, screenWidth, screenHeight)) {
+        // At the screen's right, standing on the Running Commentary where it has its place, else above
+        // the status bar, whole on the screen.
         RECT box{};
         GetWindowRect(GetHwnd(), &box);
-        x = screenWidth - (box.right - box.left);
-        y = screenHeight - 2 * (box.bottom - box.top);
+        const int32_t width = box.right - box.left, height = box.bottom - box.top;
+        int32_t commentaryX = screenWidth, commentaryY = screenHeight;
+        shell::ReadPlacement(CommentaryDlg::kPlacement, {{"X", &commentaryX}, {"Y", &commentaryY}});
+        const bool commentary = !shell::OffScreen(commentaryX, commentaryY, screenWidth, screenHeight) &&
+                                commentaryY >= 0 && commentaryY < screenHeight;
+        x = std::max(0, screenWidth - width);
+        y = std::max(0, (commentary ? commentaryY : screenHeight - CommentaryDlg::BottomMargin()) - height);
         shell::WritePlacement(kPlacement, {{"X", x}, {"Y", y}});
     }
     SetWindowPos(GetHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -10,7 +10,9 @@
 #include "framework/bus/FrameworkMessages.h"
 #include "framework/physical/PhysicalMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/shell/CommentaryDlg.h"
 #include "game/shell/LeaderTurnDialogs.h"
+#include "game/shell/Placement.h"
 #include "game/shell/ShellMessages.h"
 #include "game/shell/VXPreferences.h"
 #include "platform/display/controls.h"
@@ -157,8 +159,9 @@ TEST_F(LeaderTurnDialogsTest, TheFinishBarFollowsFinishLeaderAndFinishesTheLeade
     HWND finish = GetDlgItem(window, LeaderAlmostDoneDlg::kFinish);
     RECT box{};
     GetWindowRect(window, &box);
-    EXPECT_EQ(box.left, 640 - (box.right - box.left));
-    EXPECT_EQ(box.top, 480 - 2 * (box.bottom - box.top));
+    // At the screen's right, whole above the status bar (no commentary has a place yet).
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.bottom, 480 - CommentaryDlg::BottomMargin());
 
     fixtures::Sender sender;
     sender.AttachToBus(&*app);
@@ -180,6 +183,23 @@ TEST_F(LeaderTurnDialogsTest, TheFinishBarFollowsFinishLeaderAndFinishesTheLeade
     EXPECT_EQ(log.names, (std::vector<std::string>{"ShowFinishLeader", "LeaderFinishLeader"}));
     sender.DetachFromBus();
     platform.RunFor(Dialog::kDeleteDelayMs + 50);  // the bar deletes itself
+}
+
+// The bar stands whole on the Running Commentary, where the commentary has its place, instead of over it:
+// opened over the commentary, it lost its lower edge under it.
+TEST_F(LeaderTurnDialogsTest, TheFinishBarStandsOnTheRunningCommentary) {
+    shell::WritePlacement(CommentaryDlg::kPlacement, {{"X", 400}, {"Y", 260}, {"W", 240}, {"H", 180}});
+    auto* bar = new LeaderAlmostDoneDlg;
+    bar->AttachToBus(&*app);
+    ASSERT_EQ(bar->Run(LeaderAlmostDoneDlg::kTemplate, Dialog::kModeless, 1), 0);
+    RECT box{};
+    GetWindowRect(bar->GetHwnd(), &box);
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.bottom, 260);
+    EXPECT_GE(box.top, 0);
+    bar->End(1);
+    bar->DetachFromBus();
+    platform.RunFor(Dialog::kDeleteDelayMs + 50);
 }
 
 }  // namespace
