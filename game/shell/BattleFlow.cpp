@@ -123,6 +123,10 @@ void VXApp::CloseBattle() {
     Query(msg::CloseGame);
     // The commentary belongs to the battle: the next one makes its own, and the main menu holds none.
     commentary.reset();
+    // So does the battlefield's drawing (the map's blocks and cover, its trees, walls and rivers): the
+    // landscapes are made afresh, empty, and the art they share stays loaded for the next battle.
+    for (const std::unique_ptr<VXPhysicalLayer>* layer : {&physicalLayer0, &physicalLayer1})
+        if (*layer && (*layer)->GetLandscape(0) != nullptr) (*layer)->CreateLandscapes();
     EndWait();
 }
 
