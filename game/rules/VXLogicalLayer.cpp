@@ -286,6 +286,7 @@ void VXLogicalLayer::ResetBattle() {
     localLeaders.Clear();
     computerLeaders.Clear();
     leadersInitialized = 0;
+    turnNumber = 0;
     pendingCombats.Clear();
     leaderTable.Clear();
     combatResults.Clear();
