@@ -391,10 +391,17 @@ class Soak {
                 break;
             }
             case 9: {
+                // The tool and status bars stay as toggled; a painter bar, whose controls the steps click,
+                // is hidden only while the pointer sweeps the room it left.
                 static constexpr UINT kBars[] = {59392, 59393, CMapPainterBar::kBarId,
                                                  CUnitPainterBar::kBarId, CGroupPainterBar::kBarId};
+                const UINT bar = kBars[Below(5)];
                 doing_ = "hiding or showing a bar";
-                Command(kBars[Below(5)]);
+                Command(bar);
+                if (bar == 59392 || bar == 59393) break;
+                Hover();
+                doing_ = "showing the bar again";
+                Command(bar);
                 break;
             }
             default:
