@@ -80,6 +80,16 @@ void ScenarioDlg::OnInitDialog() {
         entries.push_back(entry);
         SendDlgItemMessage(GetHwnd(), kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.title.c_str()));
     }
+    // The list keeps its scroll bar only for more battles than it shows at once.
+    HWND list = GetDlgItem(GetHwnd(), kList);
+    RECT inside{};
+    GetClientRect(list, &inside);
+    const LRESULT row = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    if (list != nullptr && row > 0 && static_cast<LRESULT>(entries.size()) * row <= inside.bottom) {
+        SetWindowLongPtr(list, GWL_STYLE, GetWindowLongPtr(list, GWL_STYLE) & ~WS_VSCROLL);
+        SetWindowPos(list, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     EnableItem(IDOK, entries.empty() ? 0 : 1);
     if (!entries.empty()) {
         SendDlgItemMessage(GetHwnd(), kList, LB_SETCURSEL, 0, 0);

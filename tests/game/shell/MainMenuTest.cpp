@@ -109,6 +109,11 @@ TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
 
     trace.clear();
     ScenarioDlg dialog(data.primary());
+    // Two battles fit the list: it shows no scroll bar.
+    bool scrolls = true;
+    driver.Then([&](HWND window) {
+        scrolls = (GetWindowLongPtr(GetDlgItem(window, ScenarioDlg::kList), GWL_STYLE) & WS_VSCROLL) != 0;
+    });
     driver.Pick(ScenarioDlg::kList, 1);
     driver.Click(IDOK);
     ASSERT_EQ(dialog.Run(ScenarioDlg::kTemplate), 1);
@@ -116,6 +121,7 @@ TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
     EXPECT_EQ(dialog.Entries()[0].title, "Cannae");
     EXPECT_EQ(dialog.ScenarioFile(), "b.scn");
     EXPECT_EQ(ScenarioDlg::TableIndexOf(dialog.ScenarioFile()), 9) << "a file outside the game's table";
+    EXPECT_FALSE(scrolls);
 
     driver.Click(IDOK);
     driver.Click(IDOK);  // the rules' message: the header alone is no battle
