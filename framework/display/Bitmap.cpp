@@ -76,6 +76,19 @@ const RemapTable& ModeTable(int16_t mode) {
     return PaletteTable(kTableOfMode[mode]);
 }
 
+// The source colours of the SourceColours that lives; null while none does.
+const RemapTable* sourceColours = nullptr;
+
+// The table a drawing in `mode` passes the source's pixels through: the mode's, after the source colours
+// while they are set (null: a plain copy).
+const RemapTable* DrawTable(int16_t mode, RemapTable& composed) {
+    if (sourceColours == nullptr) return mode == 1 ? nullptr : &ModeTable(mode);
+    if (mode == 1) return sourceColours;
+    const RemapTable& after = ModeTable(mode);
+    for (size_t i = 0; i < composed.size(); ++i) composed[i] = after[(*sourceColours)[i]];
+    return &composed;
+}
+
 // Cuts the part of a span before 0: `at` becomes 0, `length` shrinks by the cut and `other`, where the span
 // starts on the other side of a copy, moves on by it.
 void CutBeforeZero(int32_t& at, int32_t& length, int32_t& other) {
@@ -115,6 +128,14 @@ bool Place(int32_t originX, int32_t originY, Box part, Dim sourceSize, Dim targe
 }
 
 }  // namespace
+
+Bitmap::SourceColours::SourceColours(const RemapTable* colours) : before(sourceColours) {
+    sourceColours = colours;
+}
+
+Bitmap::SourceColours::~SourceColours() {
+    sourceColours = before;
+}
 
 const RemapTable& PaletteRemapTable(int number) {
     return PaletteTable(number);
@@ -417,7 +438,8 @@ Box Bitmap::DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode) {
     const uint8_t* s = source.pixels;
     // Only the pixel types with shadows look the shadow table up: most drawings have none.
     const auto shadow = []() -> const RemapTable& { return PaletteTable(1); };
-    const RemapTable* table = mode == 1 ? nullptr : &ModeTable(mode);
+    RemapTable composed;
+    const RemapTable* table = DrawTable(mode, composed);
     switch (source.pixelType) {
         case kPixelsOpaque:
         case kPixelsKeyed:

@@ -44,6 +44,19 @@ class Bitmap {
     // read or written outside either bitmap.
     virtual Box DrawPart(Point at, Bitmap& source, Box sourceBox, int16_t mode);
     virtual Box Draw(Point at, Bitmap& source, int16_t mode);
+    // While one lives, every drawing passes the source's own pixels through `colours` (null: none) before
+    // the mode's table, as a side's figures take its colour; shadows and transparent pixels stay as they
+    // are. One at a time: a new one stands in for the one before until it ends.
+    class SourceColours {
+      public:
+        explicit SourceColours(const RemapTable* colours);
+        ~SourceColours();
+        SourceColours(const SourceColours&) = delete;
+        SourceColours& operator=(const SourceColours&) = delete;
+
+      private:
+        const RemapTable* before;
+    };
     // What DrawPart draws on, for a caller that cuts and draws many small parts itself: the pixels, their
     // size and row stride, and the offset DrawPart takes from every point. No pixels for a bitmap without
     // any, or for one that must see each drawing (a display marks what changed).

@@ -234,6 +234,12 @@ int16_t VXPhysicalObject::RearPartner(int16_t figure) const {
                : -1;
 }
 
+void VXPhysicalObject::SetSide(int32_t value) {
+    side = value;
+    for (int16_t i = 0; i < spriteCount; ++i)
+        if (VXSprite* sprite = FigureSprite(i)) sprite->SetSide(value);
+}
+
 VXSprite* VXPhysicalObject::FigureSprite(int16_t figure) const {
     return figure >= 0 && figure < spriteCount ? dynamic_cast<VXSprite*>(spriteAt.AtConst(figure)) : nullptr;
 }

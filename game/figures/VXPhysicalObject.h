@@ -113,7 +113,8 @@ class VXPhysicalObject : public LayerFigure {
     VXPhysicalObject* CloneFigure(int16_t newRegion, uint32_t newFacing) override;
     void SetReversed(int16_t value) override { reversed = value != 0 ? 1 : 0; }
     void SetLayer(VXPhysicalLayer* value) override { layer = value; }
-    void SetSide(int32_t value) override { side = value; }
+    // The sprites the group has already made take the side's colour too.
+    void SetSide(int32_t value) override;
     // A trampling hit of `addedLoss` more percent, queued to the group itself.
     virtual void QueueCohesionHit(int16_t addedLoss);
     // Replays `n` moves held back while a rampage passed, with the facings held back after the last.
@@ -184,7 +185,7 @@ class VXPhysicalObject : public LayerFigure {
     int16_t FlagsRaised() const { return flagsRaised; }
     int16_t PendingRampageEvents() const { return pendingRampageEvents; }
     int16_t IsReversed() const { return reversed; }
-    int32_t Side() const { return side; }
+    int32_t Side() const override { return side; }
     VXPhysicalLayer* Layer() const { return layer; }
     Sprite* FlagSprite() const { return flag; }
     int16_t FigureState(int16_t figure) const;

@@ -22,6 +22,8 @@ class LayerFigure : public PhysicalObject {
     virtual LayerFigure* CloneFigure(int16_t newRegion, uint32_t newFacing) = 0;
     // Set before the group joins its layer: the unit's side, 4 on the reversed view (else 0), the layer.
     virtual void SetSide(int32_t value) = 0;
+    // The side set, whose colour the group's sprites wear; -1 for none.
+    virtual int32_t Side() const { return -1; }
     virtual void SetReversed(int16_t value) = 0;
     virtual void SetLayer(VXPhysicalLayer* value) = 0;
     // One more event of an elephant's rampage that the group waits for before it plays its own commands.

@@ -11,6 +11,7 @@
 #include "framework/display/Display.h"
 #include "framework/physical/display/PhysicalObject.h"
 #include "game/presentation/LayerFigure.h"
+#include "game/presentation/SideColours.h"
 #include "game/presentation/VXPhysicalLayer.h"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr size_t kLongestGroupName = 127;
 constexpr int16_t kSavedMoved = 1;
 constexpr int16_t kSavedReversed = 2;
 constexpr int16_t kSavedRemovable = 4;
+// The side, plus one, in the bits above them: 0 for none.
+constexpr int kSavedSideShift = 4;
+constexpr int16_t kSavedSides = 12;
 
 Box UnionOf(const Box& a, const Box& b) {
     if (a.IsEmpty()) return b;
@@ -60,6 +64,7 @@ VXSprite::VXSprite(int16_t region, Point3D offset, const FrameInfo& frame, int16
       reversed(reversed != 0 ? 1 : 0),
       frame(frame) {
     if (auto* figure = dynamic_cast<LayerFigure*>(owner)) {
+        SetSide(figure->Side());
         if (imageSets[0] == nullptr) imageSets[0] = figure->ImageSet();
         if (imageSets[1] == nullptr) imageSets[1] = figure->HalfImageSet();
         if (imageSets[2] == nullptr) imageSets[2] = figure->QuarterImageSet();
@@ -328,6 +333,7 @@ Box VXSprite::DrawAtZoom(Display& display, Point origin, int16_t zoom) {
     if (hidden || images[z] == nullptr) return EmptyBox;
     const Point at(static_cast<int16_t>(positions[z].x - origin.x),
                    static_cast<int16_t>(positions[z].y - origin.y - heights[z]));
+    const Bitmap::SourceColours colours(sides::ColoursOf(side));
     return display.Draw(at, *images[z], static_cast<int16_t>(drawMode));
 }
 
@@ -394,10 +400,12 @@ struct SavedSprite {
 
     // Values no sprite holds: a damaged record.
     bool Sound() const {
-        return movedWord >= 0 && movedWord <= (kSavedMoved | kSavedReversed | kSavedRemovable) &&
-               drawMode >= 0 && drawMode <= 6 && frameCount >= 0 && IsFlag(hidden) &&
-               frame.name.size() <= kLongestGroupName && frame.frame >= -1 && loopSound >= -1 &&
-               IsFlag(allSounds) && IsFlag(soundDone) && IsFlag(passive);
+        const int16_t flags = kSavedMoved | kSavedReversed | kSavedRemovable;
+        return movedWord >= 0 && (movedWord & ~flags) >> kSavedSideShift <= kSavedSides &&
+               (movedWord & ~flags & ((1 << kSavedSideShift) - 1)) == 0 && drawMode >= 0 && drawMode <= 6 &&
+               frameCount >= 0 && IsFlag(hidden) && frame.name.size() <= kLongestGroupName &&
+               frame.frame >= -1 && loopSound >= -1 && IsFlag(allSounds) && IsFlag(soundDone) &&
+               IsFlag(passive);
     }
 };
 
@@ -411,7 +419,7 @@ void VXSprite::Write(SuperString& stream) const {
     saved.moveStart = moveStart;
     saved.movedWord =
         static_cast<int16_t>((dirty != 0 ? kSavedMoved : 0) | (reversed != 0 ? kSavedReversed : 0) |
-                             (removable != 0 ? kSavedRemovable : 0));
+                             (removable != 0 ? kSavedRemovable : 0) | ((side + 1) << kSavedSideShift));
     saved.drawMode = static_cast<int32_t>(drawMode);
     saved.frameCount = frameCount;
     saved.hidden = hidden;
@@ -443,6 +451,7 @@ void VXSprite::Read(SuperString& stream) {
     SetDirty((saved.movedWord & kSavedMoved) != 0);
     reversed = (saved.movedWord & kSavedReversed) != 0 ? 1 : 0;
     removable = (saved.movedWord & kSavedRemovable) != 0 ? 1 : 0;
+    if (const int savedSide = saved.movedWord >> kSavedSideShift; savedSide != 0) SetSide(savedSide - 1);
     drawMode = static_cast<uint32_t>(saved.drawMode);
     frameCount = saved.frameCount;
     hidden = saved.hidden;

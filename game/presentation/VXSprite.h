@@ -60,8 +60,9 @@ class VXSprite : public Sprite {
     virtual ZoomBoxes UpdateAtZooms(int32_t now);
     Box GetBox() const override { return GetBoxAtZoom(0); }
     bool Contains(Point point) const override { return ContainsAtZoom(point, 0); }
-    // The saved-game form: 66 bytes and the frame name's. Reading is all or nothing: a damaged or short
-    // record fails the stream and leaves the sprite as it was. The loop handle is written as held but read
+    // The saved-game form: 66 bytes and the frame name's, the side in the moved-mark word. Reading is all or
+    // nothing: a damaged or short record fails the stream and leaves the sprite as it was; a record without
+    // a side keeps the sprite's. The loop handle is written as held but read
     // as none, since a loop belongs to the run that started it; a loop the sprite held ends when it reads.
     void Write(SuperString& stream) const override;
     void Read(SuperString& stream) override;
@@ -96,6 +97,10 @@ class VXSprite : public Sprite {
     int16_t IsRemovable() const { return removable; }
     void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
     int16_t IsPassive() const { return passive; }
+    // The side whose colour the sprite's figure wears (0 to 11), -1 for none; a figure group's sprites
+    // take the group's side when they are made.
+    void SetSide(int32_t value) { side = static_cast<int16_t>(value >= 0 && value < kSides ? value : -1); }
+    int16_t Side() const { return side; }
     void EnableAllSoundEvents() { allSounds = 1; }
     int16_t PlaysAllSoundEvents() const { return allSounds; }
 
@@ -127,6 +132,7 @@ class VXSprite : public Sprite {
     Point DrawOrderPoint() const override { return positions[0]; }
 
   private:
+    static constexpr int32_t kSides = 12;
     static size_t Zoom(int16_t zoom) {
         return zoom >= 0 && zoom < kZoomLevels ? static_cast<size_t>(zoom) : 0;
     }
@@ -166,6 +172,7 @@ class VXSprite : public Sprite {
     int16_t loopStop = 0;
     int16_t allSounds = 0;
     int16_t soundDone = 0;
+    int16_t side = -1;
     FrameInfo frame;
     ListIterator<FrameInfo> frameWalk;
 };

@@ -84,7 +84,7 @@ const std::vector<Look>& Looks() {
     // clang-format off
     static const std::vector<Look> looks{
         {"Leader", "leader", Body::kFoot, Weapon::kSword, Shield::kNone, Helmet::kPlume, {150, 25, 35}, {0, 0, 0}, true, false, true},
-        {"Leader on Elephant", "ldrelep", Body::kElephant, Weapon::kSword, Shield::kNone, Helmet::kPlume, {150, 45, 185}, {0, 0, 0}, true, false, true},
+        {"Leader on Elephant", "ldrelep", Body::kElephant, Weapon::kSword, Shield::kNone, Helmet::kPlume, {110, 40, 200}, {0, 0, 0}, true, false, true},
         {"Bolt-thrower", "engine", Body::kEngine, Weapon::kNone, Shield::kNone, Helmet::kCap, {140, 100, 60}, {0, 0, 0}, false, false, false},
         {"Heavy Cavalry", "heavcav", Body::kMounted, Weapon::kSpear, Shield::kNone, Helmet::kCrest, {200, 160, 50}, {0, 0, 0}, true, false, false},
         {"Cataphract", "cataph", Body::kMounted, Weapon::kLance, Shield::kNone, Helmet::kCap, {110, 110, 120}, {0, 0, 0}, true, true, false},
@@ -98,9 +98,9 @@ const std::vector<Look>& Looks() {
         {"Heavy Infantry", "hoplite", Body::kFoot, Weapon::kSpear, Shield::kRound, Helmet::kCrest, {160, 30, 30}, {225, 170, 45}, true, false, false},
         {"Pikemen", "phalanx", Body::kFoot, Weapon::kPike, Shield::kSmall, Helmet::kCap, {125, 45, 140}, {200, 165, 60}, false, false, false},
         {"Medium Infantry", "medinf", Body::kFoot, Weapon::kSpear, Shield::kOval, Helmet::kCap, {70, 95, 150}, {180, 160, 110}, false, false, false},
-        {"Light Infantry", "lightin", Body::kFoot, Weapon::kJavelin, Shield::kSmall, Helmet::kNone, {205, 195, 160}, {130, 80, 40}, false, false, false},
+        {"Light Infantry", "lightin", Body::kFoot, Weapon::kJavelin, Shield::kSmall, Helmet::kNone, {125, 145, 95}, {130, 80, 40}, false, false, false},
         {"Archers", "archers", Body::kFoot, Weapon::kBow, Shield::kNone, Helmet::kHood, {40, 135, 135}, {0, 0, 0}, false, false, false},
-        {"Slingers", "slinger", Body::kFoot, Weapon::kSling, Shield::kNone, Helmet::kNone, {225, 170, 45}, {0, 0, 0}, false, false, false},
+        {"Slingers", "slinger", Body::kFoot, Weapon::kSling, Shield::kNone, Helmet::kHood, {225, 170, 45}, {0, 0, 0}, false, false, false},
         {"Axemen", "axemen", Body::kFoot, Weapon::kAxe, Shield::kOval, Helmet::kNone, {150, 75, 35}, {75, 50, 32}, false, false, false},
         {"Legionaries", "legion", Body::kFoot, Weapon::kPilum, Shield::kOblong, Helmet::kCrest, {175, 30, 30}, {170, 35, 30}, true, false, false},
         {"Barbarian Infantry", "barbinf", Body::kFoot, Weapon::kSword, Shield::kOblong, Helmet::kNone, {45, 135, 60}, {205, 70, 40}, false, false, false},

@@ -76,7 +76,7 @@ bool WriteContainers(const std::vector<Container>& containers, const vximageset:
             std::vector<std::vector<vximageset::Picture>> pictures;
             DrawContainer(c, manifest, pictures);
             std::string bytes, problem;
-            if (!vximageset::PackPictures(manifest, pictures, colours, bytes, problem) ||
+            if (!vximageset::PackPictures(manifest, pictures, colours, bytes, problem, RampOf(c)) ||
                 !tools::WriteWholeFile(path, bytes)) {
                 const std::lock_guard<std::mutex> lock(guard);
                 if (failure.empty())

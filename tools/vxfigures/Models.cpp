@@ -26,7 +26,7 @@ Colour C(Rgb rgb) {
     return {static_cast<double>(rgb.r), static_cast<double>(rgb.g), static_cast<double>(rgb.b)};
 }
 Colour Darker(Colour c, double k) {
-    return {c.r * k, c.g * k, c.b * k};
+    return {c.r * k, c.g * k, c.b * k, c.side};
 }
 
 const Colour kSkin{205, 150, 110};
@@ -38,9 +38,12 @@ const Colour kLeather{95, 65, 38};
 const Colour kHair{60, 40, 25};
 const Colour kIvory{235, 228, 205};
 const Colour kElephantGrey{125, 120, 118};
-const Colour kCrestRed{170, 30, 25};
 const Colour kPlumeWhite{240, 238, 230};
 const Colour kStone{130, 128, 120};
+// The side's colour: shields, crests and plumes, leaders' cloaks, saddle cloths, howdah cloths, the
+// bodies of unarmoured men and red tunics, drawn in the middle of the side ramp's
+// shades (the palette's crimson) and worn in the side's colour in the game.
+const Colour kSideColour{177, 69, 73, true};
 
 // A placed frame: the world position of a point given in the model's own coordinates.
 struct Frame {
@@ -159,13 +162,20 @@ struct Kit {
     Weapon weapon;
     Shield shield;
     Helmet helmet;
-    Colour tunic, shieldColour;
+    // The tunic (its skirt, the legs and a hood), the shirt an unarmoured man shows on his body and arms,
+    // and the shield's face.
+    Colour tunic, shirt, shieldColour;
     bool armour, leader;
 };
 
 Kit KitOf(const Look& look) {
-    return {&look,         look.weapon,          look.shield, look.helmet,
-            C(look.tunic), C(look.shieldColour), look.armour, look.leader};
+    // A man without a large shield to show the side's colour wears it on his body; a man in a red tunic,
+    // which would read as a red side's colour on any other side, on all of his tunic.
+    const bool red = look.tunic.r > 140 && look.tunic.g < 70 && look.tunic.b < 70;
+    const Colour tunic = red ? kSideColour : C(look.tunic);
+    const Colour shirt = look.shield == Shield::kNone || look.shield == Shield::kSmall ? kSideColour : tunic;
+    return {&look, look.weapon, look.shield, look.helmet, tunic,
+            shirt, kSideColour, look.armour, look.leader};
 }
 
 // `drawn`: a bow's string drawn back, a sling's stone in its pouch.
@@ -260,11 +270,11 @@ void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
             break;
         case Helmet::kCrest:
             t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
-            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kCrestRed);
+            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kSideColour);
             break;
         case Helmet::kPlume:
             t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
-            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -2.5, 9.5}, 1.5, kPlumeWhite);
+            t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -2.5, 9.5}, 1.5, kSideColour);
             break;
         case Helmet::kHood:
             t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8},
@@ -291,7 +301,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     p.scene.NewFigure();
     const Colour tunic = kit.tunic;
     // Legionaries wear iron, the other armoured men bronze.
-    const Colour body = !kit.armour ? tunic : kit.weapon == Weapon::kPilum ? kSteel : kBronze;
+    const Colour body = !kit.armour ? kit.shirt : kit.weapon == Weapon::kPilum ? kSteel : kBronze;
     const double hipZ = m.mounted ? 0.0 : 16.5;
     // Legs.
     auto leg = [&](double x, double pitch, double knee) {
@@ -339,7 +349,9 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Painter t{p.scene, torsoFrame};
     t.Ellipsoid({0, 0, -0.5}, {4.4, 0, 0}, {0, 3.4, 0}, {0, 0, 3.6}, tunic);
     t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
-    if (kit.leader) t.Ellipsoid({0, -3.2, 4.5}, {6.0, 0, 0}, {0, 1.6, 0}, {0, 0, 8.5}, kit.tunic);
+    // A leader's cloak, and an armoured horseman's, in the side's colour.
+    if (kit.leader || (kit.armour && m.mounted))
+        t.Ellipsoid({0, -3.2, 4.5}, {6.0, 0, 0}, {0, 1.6, 0}, {0, 0, 8.5}, kSideColour);
     // Head and helmet.
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
@@ -638,8 +650,8 @@ void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
         p.Ellipsoid({0, 0.5, 21.5}, {5.6, 0, 0}, {0, 11.5, 0}, {0, 0, 6.4}, kSteel, true);
         p.Capsule({0, 9.0, 24.5}, {0, 13.0, 31.0}, 3.7, kSteel, true);
     }
-    // Saddle cloth.
-    p.Box({0, -1.0, 26.8}, {5.4, 0, 0}, {0, 4.0, 0}, {0, 0, 0.6}, {150, 40, 40});
+    // Saddle cloth, hanging down the flanks.
+    p.Box({0, -1.0, 25.2}, {barded ? 6.2 : 5.6, 0, 0}, {0, barded ? 5.4 : 4.6, 0}, {0, 0, 2.2}, kSideColour);
 }
 
 void Gait(double phase, double amplitude, double out[4]) {
@@ -847,7 +859,10 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     // A leader's elephant wears a caparison in his colour.
     if (kit.leader) p.Ellipsoid({0, -0.5, 34}, {12.2, 0, 0}, {0, 17.8, 0}, {0, 0, 13}, kit.tunic);
     // Howdah on a cloth, the mahout on the neck.
-    p.Box({0, -2, 45.5}, {12, 0, 0}, {0, 11, 0}, {0, 0, 0.7}, kit.leader ? kit.tunic : Colour{160, 30, 30});
+    if (kit.leader)
+        p.Box({0, -2, 45.5}, {12, 0, 0}, {0, 11, 0}, {0, 0, 0.7}, kit.tunic);
+    else
+        p.Box({0, -2, 44.0}, {12.8, 0, 0}, {0, 12.0, 0}, {0, 0, 2.4}, kSideColour);
     p.Box({0, -3, 50}, {7, 0, 0}, {0, 7, 0}, {0, 0, 4}, kWood);
     Kit mahout = kit;
     mahout.weapon = Weapon::kNone;
@@ -858,13 +873,16 @@ void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int f
     seated.mounted = true;
     seated.rightArm = seated.leftArm = 1.0;
     Man({scene, body.Child({0, 12.5, 44.5}).Scaled(0.9)}, mahout, seated, false);
+    // The crew in their own colour above the howdah's cloth in the side's.
+    Kit fighter = kit;
+    fighter.shirt = kit.tunic;
     ManPose crew = RiderPose(kit, action == Action::kTrample ? Action::kStand : action, frame, frames);
     if (action == Action::kRun) crew.lean = 0.1;
     aim.On(crew);
     // A low throw he makes leaning out over the howdah's side, the javelin held low.
     crew.maxLean = 1.0;
     crew.maxRoll = 0.8;
-    Man({scene, body.Child({0, -4, 51.0})}, kit, crew, true);
+    Man({scene, body.Child({0, -4, 51.0})}, fighter, crew, true);
 }
 
 // Where the engine's bolt lies in its groove, loaded, in the engine's own units: the engine is drawn at a

@@ -353,7 +353,8 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
     const int w = view.width, h = view.height;
     std::vector<double> depth(static_cast<size_t>(w) * static_cast<size_t>(h), kNone);
     std::vector<Colour> colour(depth.size());
-    std::vector<int> covered(depth.size(), 0), shadowed(depth.size(), 0), figure(depth.size(), 0);
+    std::vector<int> covered(depth.size(), 0), shadowed(depth.size(), 0), figure(depth.size(), 0),
+        sided(depth.size(), 0);
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             const size_t at = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
@@ -372,6 +373,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
                         sum.g += c.g;
                         sum.b += c.b;
                         ++covered[at];
+                        if (solids[which].colour.side) ++sided[at];
                         if (nearest < depth[at]) {
                             depth[at] = nearest;
                             figure[at] = solids[which].figure;
@@ -439,6 +441,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             stroked[at] = nearest;
             colour[at] = shown;
             covered[at] = kAll;
+            sided[at] = solids[which].colour.side ? kAll : 0;
             depth[at] = nearest;
             figure[at] = solids[which].figure;
         });
@@ -479,7 +482,7 @@ vximageset::Picture Render(const Scene& scene, const View& view) {
             out[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r * k, 0.0, 255.0)));
             out[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g * k, 0.0, 255.0)));
             out[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b * k, 0.0, 255.0)));
-            out[3] = 255;
+            out[3] = 2 * sided[at] > covered[at] ? vximageset::kRampAlpha : 255;
         }
     return picture;
 }

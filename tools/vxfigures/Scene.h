@@ -26,8 +26,11 @@ double Dot(Vec a, Vec b);
 Vec Cross(Vec a, Vec b);
 Vec Unit(Vec a);
 
+// `side`: the colour stands for the side's, which the figures take when they are drawn: its pixels are
+// marked for the side's ramp of the palette.
 struct Colour {
     double r = 0, g = 0, b = 0;
+    bool side = false;
 };
 
 // A solid: a capsule round the segment a-b, an ellipsoid round `a` with half-axes u, v and w, or a box
@@ -80,7 +83,8 @@ class Scene {
 // outline is drawn where a figure meets the ground or another figure, one pixel at full size, lighter at
 // half size and left out at quarter size, where a figure is a few pixels wide; limbs and shafts thicken and
 // the colours are drawn stronger, so that a kind keeps its colours when it is small. A pole, shaft or string
-// thinner than a pixel is drawn as an unbroken line a pixel wide.
+// thinner than a pixel is drawn as an unbroken line a pixel wide. A pixel showing mostly solids of the side's
+// colour has the alpha vximageset::kRampAlpha.
 struct View {
     int width = 0, height = 0;
     int hotX = 0, hotY = 0;

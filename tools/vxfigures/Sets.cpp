@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/figures/JavelinFlight.h"
+#include "game/presentation/SideColours.h"
 #include "tools/vxfigures/Models.h"
 
 namespace vxfigures {
@@ -63,6 +64,11 @@ Scene SceneOf(const Container& container, const GroupRun& run, int direction, in
     return {};
 }
 
+vximageset::Ramp RampOf(const Container& container) {
+    if (container.drawing != Drawing::kFigures) return {};
+    return {sides::kArtRampFirst, sides::kShades};
+}
+
 double SizeScale(int size) {
     return size == 0 ? 1.0 : size == 1 ? 0.5 : 0.25;
 }
@@ -99,7 +105,8 @@ struct SheetCell {
 };
 
 SheetCell CellOf(const Drawn& drawn, const vximageset::PaletteColours& colours) {
-    return {vximageset::Quantise(drawn.picture, kSpritePixels, colours), drawn.picture.width,
+    const vximageset::Ramp sides{sides::kArtRampFirst, sides::kShades};
+    return {vximageset::Quantise(drawn.picture, kSpritePixels, colours, sides), drawn.picture.width,
             drawn.picture.height, drawn.hotX, drawn.hotY};
 }
 

@@ -14,6 +14,10 @@ namespace vxfigures {
 // Pixels per world unit at each size.
 double SizeScale(int size);
 
+// The ramp of the palette a container's side-coloured pixels take: the sides' ramp for figure art, none
+// for the rest.
+vximageset::Ramp RampOf(const Container& container);
+
 // The scene of frame `frame` of a run's group for screen direction `direction` (0 for a run of one group).
 Scene SceneOf(const Container& container, const GroupRun& run, int direction, int frame);
 

@@ -3,7 +3,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,11 +56,19 @@ bool FreeIndex(int index, int16_t type) {
     return true;
 }
 
-uint8_t Nearest(const uint8_t* rgb, int16_t type, const PaletteColours& colours) {
+bool InRamp(int index, Ramp ramp) {
+    return index >= ramp.first && index < ramp.first + ramp.count;
+}
+
+long Brightness(int r, int g, int b) {
+    return 299L * r + 587L * g + 114L * b;
+}
+
+uint8_t Nearest(const uint8_t* rgb, int16_t type, const PaletteColours& colours, Ramp ramp) {
     int best = 1;
     long bestDistance = LONG_MAX;
     for (int i = 0; i < 256; ++i) {
-        if (!FreeIndex(i, type)) continue;
+        if (!FreeIndex(i, type) || InRamp(i, ramp)) continue;
         const long dr = rgb[0] - colours[static_cast<size_t>(i)].red;
         const long dg = rgb[1] - colours[static_cast<size_t>(i)].green;
         const long db = rgb[2] - colours[static_cast<size_t>(i)].blue;
@@ -197,7 +207,30 @@ bool ReadManifest(const std::string& text, Manifest& manifest, std::string& erro
     return true;
 }
 
-std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours) {
+namespace {
+
+// The ramp's entry nearest in brightness to the pixel.
+uint8_t NearestShade(const uint8_t* rgb, const PaletteColours& colours, Ramp ramp) {
+    const long wanted = Brightness(rgb[0], rgb[1], rgb[2]);
+    int best = ramp.first;
+    long bestDistance = LONG_MAX;
+    for (int i = ramp.first; i < ramp.first + ramp.count; ++i) {
+        const vximageset::Colour& c = colours[static_cast<size_t>(i)];
+        const long distance = std::labs(Brightness(c.red, c.green, c.blue) - wanted);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+}  // namespace
+
+std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours,
+                              Ramp ramp) {
+    ramp.first = std::clamp(ramp.first, 1, 254);
+    ramp.count = std::clamp(ramp.count, 0, 255 - ramp.first);
     std::vector<uint8_t> indices;
     indices.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
     const bool shadows = type == 3 || type == 5 || type == 6;
@@ -212,9 +245,15 @@ std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const Palett
             const bool light = pixel[0] + pixel[1] + pixel[2] > 3 * 128;
             indices.push_back(type == 5 && light ? kHighlight : kShadow);
         } else {
-            const uint32_t key = static_cast<uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]);
+            const bool shade = ramp.count > 0 && alpha == kRampAlpha;
+            const uint32_t key =
+                static_cast<uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]) | (shade ? 1U << 24 : 0);
             auto found = nearest.find(key);
-            if (found == nearest.end()) found = nearest.emplace(key, Nearest(pixel, type, colours)).first;
+            if (found == nearest.end())
+                found = nearest
+                            .emplace(key, shade ? NearestShade(pixel, colours, ramp)
+                                                : Nearest(pixel, type, colours, ramp))
+                            .first;
             indices.push_back(found->second);
         }
     }
@@ -237,7 +276,7 @@ bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColo
 }
 
 bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Picture>>& pictures,
-                  const PaletteColours& colours, std::string& bytes, std::string& error) {
+                  const PaletteColours& colours, std::string& bytes, std::string& error, Ramp ramp) {
     size_t itemCount = 0;
     for (const ManifestGroup& group : manifest.groups) itemCount += group.items.size();
     if (manifest.groups.size() > INT16_MAX || itemCount > INT16_MAX) {
@@ -267,7 +306,7 @@ bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Pictur
                     item.name + ": a picture without pixels, larger than 4096 a side, or short of its pixels";
                 return false;
             }
-            const std::vector<uint8_t> indices = Quantise(picture, item.type, colours);
+            const std::vector<uint8_t> indices = Quantise(picture, item.type, colours, ramp);
             const size_t stride = Stride(picture.width), width = static_cast<size_t>(picture.width);
             std::vector<uint8_t> rows(stride * static_cast<size_t>(picture.height), 0);
             for (size_t y = 0; y < static_cast<size_t>(picture.height); ++y)

@@ -53,7 +53,16 @@ bool ReadManifest(const std::string& text, Manifest& manifest, std::string& erro
 // keyed types; for types 3, 5 and 6 half-transparent pixels mark the shadow (255), and for type 5 light
 // half-transparent ones the highlight (252). Opaque pixels take the nearest colour among the indices that
 // the type leaves free.
-std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours);
+// Art that takes a colour when it is drawn names a ramp of the palette, `count` entries from `first`, dark to
+// light: its opaque pixels of alpha kRampAlpha take the ramp's entry nearest in brightness, and no other
+// pixel takes an entry of the ramp. A count of 0 names none.
+struct Ramp {
+    int first = 0;
+    int count = 0;
+};
+inline constexpr uint8_t kRampAlpha = 254;
+std::vector<uint8_t> Quantise(const Picture& picture, int16_t type, const PaletteColours& colours,
+                              Ramp ramp = {});
 
 // The container file of the manifest, the pictures read from `folder`.
 bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColours& colours,
@@ -61,7 +70,7 @@ bool Pack(const Manifest& manifest, const std::string& folder, const PaletteColo
 
 // The same from pictures already in memory, pictures[g][k] for item k of group g.
 bool PackPictures(const Manifest& manifest, const std::vector<std::vector<Picture>>& pictures,
-                  const PaletteColours& colours, std::string& bytes, std::string& error);
+                  const PaletteColours& colours, std::string& bytes, std::string& error, Ramp ramp = {});
 
 // The image-set index of the container files: for each, its name (a plain file name of at most 12
 // characters) and the container name its header holds.

@@ -127,6 +127,42 @@ class RowOrder : public ::testing::TestWithParam<bool> {
 INSTANTIATE_TEST_SUITE_P(Bitmap, RowOrder, ::testing::Bool(),
                          [](const auto& info) { return OrderName(info.param); });
 
+// Source colours that turn 7 into 100 and 9 into 101: the source's own pixels pass through them, then
+// through the mode's table (mode 2 adds 2); transparent pixels and the shadow (table 1 adds 1 to the
+// destination) are as without them, and when they end the drawing is plain again.
+TEST_P(RowOrder, SourceColoursTurnTheSourcesPixelsBeforeTheModesTable) {
+    RemapTable colours;
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint8_t>(i);
+    colours[7] = 100;
+    colours[9] = 101;
+    struct Case {
+        int16_t type, mode;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {2, 1, {40, 100, 255, 252, 101, 101, 252, 40, 255, 100}},
+        {2, 2, {40, 102, 1, 254, 103, 103, 254, 40, 1, 102}},
+        {6, 1, {40, 100, 41, 252, 101, 101, 252, 40, 41, 100}},
+        {6, 2, {40, 102, 41, 254, 103, 103, 254, 40, 41, 102}},
+    };
+    for (const Case& c : cases) {
+        const fixtures::ItemSketch item{
+            "sprite", 5, 2, 0, 0, c.type, {{0, 7, 255, 252, 9}, {9, 252, 0, 255, 7}}};
+        auto source = ItemBitmap(item, "coloured.vxi");
+        Bitmap destination(Dim(5, 2), kPixelsOpaque);
+        destination.Fill(40);
+        {
+            const Bitmap::SourceColours scope(&colours);
+            destination.Draw(Point(0, 0), *source, c.mode);
+        }
+        EXPECT_THAT(ImageOf(destination), ElementsAreArray(c.expected))
+            << "type " << c.type << " mode " << c.mode;
+        destination.Fill(40);
+        destination.Draw(Point(0, 0), *source, 1);
+        EXPECT_EQ(ImageOf(destination)[1], 7) << "plain again once the colours end";
+    }
+}
+
 TEST_P(RowOrder, PaddingMakesTheStrideAMultipleOfFour) {
     Bitmap five(Dim(5, 3), kPixelsOpaque), eight(Dim(8, 3), kPixelsOpaque);
     EXPECT_EQ(five.GetRowPadding(), 3);

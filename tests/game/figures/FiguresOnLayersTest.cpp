@@ -1,6 +1,6 @@
 // The figure classes on the game's physical layers: every unit is drawn on each view by its type's figure
-// class, facing that view's screen, on the unit's side; a whole battle of the computer opponents is played
-// by the figures of both views to its end.
+// class, facing that view's screen, on the unit's side, whose colour its figures wear; a whole battle of the
+// computer opponents is played by the figures of both views to its end.
 #include <gtest/gtest.h>
 
 #include "framework/display/ChildWindow.h"
@@ -52,6 +52,11 @@ TEST(FiguresOnLayers, EachViewDrawsAUnitWithItsTypesFigureClassFacingItsScreen) 
         EXPECT_EQ(foot->GetTypeId(), kFootType);
         EXPECT_EQ(foot->ImageSet()->Name(), "Warrior");
         EXPECT_GT(foot->FigureCount(), 0);
+        for (VXPhysicalObject* group :
+             {static_cast<VXPhysicalObject*>(foot), static_cast<VXPhysicalObject*>(leader)})
+            for (int16_t i = 0; i < group->FigureCount(); ++i)
+                if (const VXSprite* sprite = group->FigureSprite(i))
+                    EXPECT_EQ(sprite->Side(), 1) << "figure " << i << " wears its side's colour";
     }
     PhysicalLayer::RegisterPrototype(kFootType, nullptr);
     PhysicalLayer::RegisterPrototype(kLeaderType, nullptr);

@@ -233,24 +233,50 @@ TEST_F(VXSpriteTest, AReversedSpriteReadBackIsNotMovedAgainWhenFiledOnTheReverse
     EXPECT_EQ(read.GetZoomPosition(0), Point(1050, 860)) << "where it was saved";
 }
 
+// A side's sprite (the dead the landscape keeps among them) is read back in its side's colour; a record of
+// a sprite without a side leaves the side of the sprite it is read into.
+TEST_F(VXSpriteTest, TheSideTravelsInTheSavedFormAndARecordWithoutOneKeepsTheSprites) {
+    VXSprite sided = MakeSprite();
+    sided.SetSide(10);
+    SuperString stream;
+    sided.Write(stream);
+    VXSprite read;
+    read.Read(stream);
+    ASSERT_FALSE(stream.Failed());
+    EXPECT_EQ(read.Side(), 10);
+
+    VXSprite plain = MakeSprite();
+    SuperString sideless;
+    plain.Write(sideless);
+    VXSprite kept = MakeSprite();
+    kept.SetSide(4);
+    kept.Read(sideless);
+    ASSERT_FALSE(sideless.Failed());
+    EXPECT_EQ(kept.Side(), 4);
+    kept.SetSide(12);
+    EXPECT_EQ(kept.Side(), -1) << "a side past the last is none";
+}
+
 TEST_F(VXSpriteTest, ADamagedSavedSpriteIsRefusedWhole) {
     const std::string sound = SavedJumper(0).Bytes();
     struct Damage {
         const char* what;
         std::string bytes;
     };
-    std::string badHidden = sound, badDrawMode = sound, badFrame = sound, badMoved = sound;
+    std::string badHidden = sound, badDrawMode = sound, badFrame = sound, badMoved = sound, badSide = sound;
     badHidden[28] = 7;
     badDrawMode[24] = 1;                     // draw mode 65537
     badFrame[57] = static_cast<char>(0xfe);  // frame -2
     badFrame[58] = static_cast<char>(0xff);
     badMoved[20] = 9;
+    badSide[20] = static_cast<char>(13 << 4);  // side 12, past the last
     const Damage damages[] = {
         {"cut short", sound.substr(0, sound.size() - 1)},
         {"a hidden flag of 7", badHidden},
         {"a draw mode no bitmap has", badDrawMode},
         {"a frame number below -1", badFrame},
         {"a moved mark of 9", badMoved},
+        {"a side past the last", badSide},
         {"a name longer than a group name", fixtures::FieldBytes()
                                                 .Raw(sound.substr(0, 54))
                                                 .String(std::string(128, 'N'))

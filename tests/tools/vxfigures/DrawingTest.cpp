@@ -46,7 +46,7 @@ int LowestSolidRow(const vximageset::Picture& picture) {
             if (picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
                               static_cast<size_t>(x)) *
                                  4 +
-                             3] == 255)
+                             3] >= vximageset::kRampAlpha)
                 return y;
     return -1;
 }

@@ -60,7 +60,7 @@ Rgb3 MeanFigureColour(const Picture& p, int factor) {
             for (int y = by; y < std::min(by + factor, p.height); ++y)
                 for (int x = bx; x < std::min(bx + factor, p.width); ++x) {
                     const uint8_t* at = KindPixel(p, x, y);
-                    if (at[3] != 255) continue;
+                    if (at[3] < vximageset::kRampAlpha) continue;
                     block.r += at[0];
                     block.g += at[1];
                     block.b += at[2];
@@ -84,7 +84,7 @@ double OutlineDifference(const KindPicture& a, const KindPicture& b) {
     const auto covers = [](const KindPicture& k, int x, int y) {
         const int px = x + k.hotX, py = y + k.hotY;
         return px >= 0 && py >= 0 && px < k.picture.width && py < k.picture.height &&
-               KindPixel(k.picture, px, py)[3] == 255;
+               KindPixel(k.picture, px, py)[3] >= vximageset::kRampAlpha;
     };
     int either = 0, one = 0;
     for (int y = top; y < bottom; ++y)

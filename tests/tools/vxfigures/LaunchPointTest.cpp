@@ -27,7 +27,7 @@ int DistanceToFigure(const vximageset::Picture& p, int x, int y) {
         for (int px = 0; px < p.width; ++px) {
             const size_t at =
                 (static_cast<size_t>(py) * static_cast<size_t>(p.width) + static_cast<size_t>(px)) * 4;
-            if (p.rgba[at + 3] != 255) continue;
+            if (p.rgba[at + 3] < vximageset::kRampAlpha) continue;
             const int d = static_cast<int>(std::lround(std::hypot(px - x, py - y)));
             best = std::min(best, d);
         }

@@ -37,7 +37,8 @@ struct Share {
 
 // The steps along the path from a to b on the picture (rows, or columns for a path lying nearer the level
 // than upright), its ends left out, in which a pixel within one pixel of the path is at least `alpha`
-// opaque: 255 for the figure's own pixels, 128 for its shadow too. Where a shaft passes behind the body,
+// opaque: kRampAlpha for the figure's own pixels (255, or that for a side's colour), 128 for its shadow
+// too. Where a shaft passes behind the body,
 // the body covers those pixels.
 Share PathShare(const Picture& p, const vximageset::ManifestItem& item, double scale, vxfigures::Vec a,
                 vxfigures::Vec b, uint8_t alpha) {
@@ -102,7 +103,7 @@ TEST(ShaftTest, PolesAndShaftsStayWholeAtHalfAndQuarterSize) {
                     const vxfigures::Scene scene = vxfigures::SceneOf(some, run, direction, frame);
                     for (const Solid& s : scene.Solids()) {
                         if (!IsShaft(s)) continue;
-                        const Share shaft = PathShare(picture, item, scale, s.a, s.b, 255);
+                        const Share shaft = PathShare(picture, item, scale, s.a, s.b, vximageset::kRampAlpha);
                         if (shaft.steps < 3) continue;
                         ++shafts;
                         least[0] = std::min(least[0], static_cast<double>(shaft.drawn) / shaft.steps);
