@@ -9,7 +9,6 @@
 #include "framework/landscape/display/LandscapeViewMessages.h"
 #include "framework/physical/display/Sprite.h"
 #include "framework/physical/display/SpriteMessages.h"
-#include "platform/core/random.h"
 
 namespace {
 
@@ -64,9 +63,24 @@ int16_t IsometricHexLandscape::HexsideOf(int16_t side) const {
     return IsReversed() ? kReversedHexsides[side] : kNormalHexsides[side];
 }
 
+void IsometricHexLandscape::SeedDice(int16_t hex, uint32_t pass) {
+    // The hex and the pass mixed through every bit, so that neighbouring hexes start far apart.
+    uint32_t x = static_cast<uint32_t>(static_cast<uint16_t>(hex)) * 0x9E3779B1U ^ pass * 0x85EBCA77U;
+    x ^= x >> 16;
+    x *= 0x7FEB352DU;
+    x ^= x >> 15;
+    x *= 0x846CA68BU;
+    x ^= x >> 16;
+    dice = x;
+}
+
 int32_t IsometricHexLandscape::RandomBelow(int32_t n) {
-    const long r = platform::ShownDice::LRand();
-    return n > 0 ? static_cast<int32_t>(r % n) : 0;
+    // The run-time generator's steps on the landscape's own state: 31 bits from two steps.
+    dice = dice * 1103515245U + 12345U;
+    const uint32_t high = (dice >> 16) & 0xFFFFU;
+    dice = dice * 1103515245U + 12345U;
+    const uint32_t r = (high << 15) | ((dice >> 17) & 0x7FFFU);
+    return n > 0 ? static_cast<int32_t>(r % static_cast<uint32_t>(n)) : 0;
 }
 
 int16_t IsometricHexLandscape::GroupSize(const Tessel<Bitmap>& set, const std::string& group) {
@@ -113,6 +127,7 @@ int32_t IsometricHexLandscape::CreateRegion(const LogicalRegion& region) {
     }
     // That half hex would stick out of the landscape on the left.
     if (index % rowLength == 0 && (index / rowLength) % 2 == 1) return 0;
+    SeedDice(hex, 1);
     auto made = std::make_unique<PhysicalBlock>(GridToPixel(region.position), hex, blockSize);
     PhysicalBlock& block = *made;
     blocks[static_cast<size_t>(index)] = std::move(made);

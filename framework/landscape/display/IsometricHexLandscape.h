@@ -105,8 +105,12 @@ class IsometricHexLandscape : public BlockLandscape {
     Bitmap* OverlayItem(const std::string& group, int32_t item);
     // The size of a group of a set; 0 when the group is missing.
     static int16_t GroupSize(const Tessel<Bitmap>& set, const std::string& group);
-    // r mod n for a fresh draw r of the shown generator; 0 for n <= 0.
-    static int32_t RandomBelow(int32_t n);
+    // The decorations' dice, the landscape's own: seeded afresh for each hex from the hex and the pass that
+    // draws for it (its terrain, its base tile), so that a map always brings the same decorations, however
+    // much the rules' or the screen's other dice drew before it was built (a battle begun or reopened).
+    void SeedDice(int16_t hex, uint32_t pass);
+    // r mod n for the next draw r of the decorations' dice; 0 for n <= 0.
+    int32_t RandomBelow(int32_t n);
 
     // Every owned sprite deleted, without messages; the three lists emptied.
     void DeleteOwnedSprites();
@@ -122,6 +126,7 @@ class IsometricHexLandscape : public BlockLandscape {
     int16_t viewFlags = 0;
     int32_t artValue = 0;
     int16_t sparse = 0;
+    uint32_t dice = 1;
 
   private:
     void OnAddSprite(Sprite* sprite);

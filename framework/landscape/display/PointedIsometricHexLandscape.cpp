@@ -832,6 +832,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
     for (size_t n = 0; n < count; ++n) {
         PhysicalBlock* block = blocks[n].get();
         if (block == nullptr) continue;
+        SeedDice(BlockToRegion(static_cast<int16_t>(n)), 2);
         const bool exact = mask[n] == 48;
         const auto slope = static_cast<int16_t>(mask[n] & 15);
         const int16_t level = block->GetElevation();

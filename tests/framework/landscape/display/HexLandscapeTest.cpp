@@ -167,6 +167,53 @@ TEST_F(HexLandscapeTest, RegionsBringTheirDecorations) {
     normal.DetachFromBus();
 }
 
+// Everything a landscape drew from its dice, as text: each block's base tile, marsh, rivers, roads and
+// scar, and each decoration sprite's hex, offset, group and frame.
+std::string DrawnDecorations(const HexLandscape& landscape, int16_t blocks) {
+    std::string drawn;
+    for (int16_t i = 0; i < blocks; ++i)
+        for (const auto& [layer, item] :
+             {std::pair<int16_t, int16_t>{1, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 20}, {2, 21}, {2, 22}, {2, 30}})
+            drawn += ImageName(landscape, i, layer, item) + "|";
+    for (const HexLandscape::Decoration& d : landscape.decorations)
+        drawn += std::to_string(d.hex) + "@" + std::to_string(d.offset.x) + "," + std::to_string(d.offset.y) +
+                 d.group + std::to_string(d.frame) + "|";
+    return drawn;
+}
+
+// A map brings the same decorations whatever the dice drew before it was built, as a battle and its
+// reopened save do, and building it moves neither the rules' dice nor the screen's.
+TEST_F(HexLandscapeTest, TheMapAndTheHexAloneChooseTheDecorations) {
+    const auto at = [](int b, int a) {
+        Terrain terrain;
+        terrain.elevation = static_cast<int16_t>(1 + (a + b) % 3);
+        if ((a + b) % 4 == 0) terrain.codes = {1};
+        if ((a + 2 * b) % 5 == 1) terrain.codes = {3, 2};
+        if (a == 2) terrain.codes.push_back(12);
+        if (b == 1) terrain.sides = {{6, 1}, {8, 1}};
+        return terrain;
+    };
+    std::vector<std::string> drawn;
+    for (const unsigned seed : {1U, 7U, 12345U}) {
+        platform::ShownDice::Seed(seed);
+        crt::srand(seed);
+        for (unsigned k = 0; k < seed % 11; ++k) platform::Dice::Rand();
+        const int rules = crt::rand(), shown = platform::ShownDice::Rand();
+        platform::ShownDice::Seed(seed);
+        crt::srand(seed);
+        for (unsigned k = 0; k < seed % 11; ++k) platform::Dice::Rand();
+        HexLandscape quarter(kViewQuarter);
+        Build(quarter, 5, 6, at);
+        quarter.DetachFromBus();
+        drawn.push_back(DrawnDecorations(quarter, 30));
+        EXPECT_EQ(crt::rand(), rules) << "the rules' dice stay where they were";
+        EXPECT_EQ(platform::ShownDice::Rand(), shown) << "the screen's dice stay where they were";
+    }
+    EXPECT_GT(drawn[0].size(), 200u);
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_EQ(drawn[2], drawn[0]);
+}
+
 // The base item a block got, as (group, item).
 std::pair<std::string, int> BaseOf(const HexLandscape& landscape, int16_t index) {
     const std::string name = ImageName(landscape, index, 1, 0);
