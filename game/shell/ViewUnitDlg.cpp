@@ -16,6 +16,8 @@ constexpr uint32_t kUsedText = 48, kYes = 49, kNo = 50, kConditionText = 51, kGo
                    kRemainingMovesText = 58, kSizeText = 59, kMissilesText = 60, kTypeText = 61,
                    kRangeText = 62, kNotApplicable = 63, kColon = 68;
 constexpr int kUnitTitleY = 30;
+// The room the title keeps from the page's sides, and between its lines.
+constexpr int kTitleMargin = 8, kTitleLineGap = 3;
 // The page's width in the pixels its places are given in.
 constexpr int kUnitPageWidth = 484;
 constexpr int kLabelX = 60, kIndentX = 83, kValueX = 170, kMissileLabelX = 241, kMissileValueX = 322;
@@ -66,15 +68,34 @@ std::array<std::string, 4> ViewUnitDlg::MissileColumn(const Combat& unit) {
             std::to_string(shooter->GetFullSupply()), std::to_string(shooter->GetMissileSupply())};
 }
 
+std::vector<std::string> ViewUnitDlg::TitleLines(Font& font, const std::string& name, int room) {
+    if (font.TextWidth(name) <= room) return {name};
+    // The break at a blank that leaves the wider of the two lines narrowest.
+    size_t best = std::string::npos;
+    int bestWidth = 0;
+    for (size_t at = name.find(' '); at != std::string::npos; at = name.find(' ', at + 1)) {
+        const int wider = std::max(font.TextWidth(name.substr(0, at)), font.TextWidth(name.substr(at + 1)));
+        if (best == std::string::npos || wider < bestWidth) {
+            best = at;
+            bestWidth = wider;
+        }
+    }
+    if (best == std::string::npos) return {name};
+    return {name.substr(0, best), name.substr(best + 1)};
+}
+
 void ViewUnitDlg::DrawBackground() {
     Dialog::DrawBackground();
     if (unit == nullptr) return;
     const shell::PageScale at(GetWidth(), kUnitPageWidth);
-    const std::string name = unit->Name();
-    titleFont.DrawText(this,
-                       Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(name) / 2),
-                             static_cast<int16_t>(at(kUnitTitleY))),
-                       name, 2);
+    int y = at(kUnitTitleY);
+    for (const std::string& line : TitleLines(titleFont, unit->Name(), GetWidth() - 2 * kTitleMargin)) {
+        titleFont.DrawText(this,
+                           Point(static_cast<int16_t>(GetWidth() / 2 - titleFont.TextWidth(line) / 2),
+                                 static_cast<int16_t>(y)),
+                           line, 2);
+        y += titleFont.Ascent() + kTitleLineGap;
+    }
     const shell::PageText text(GetWingDC(), shell::PageText::Face::kBold);
     text.Draw(Texts(*unit, text, GetWidth()));
 }

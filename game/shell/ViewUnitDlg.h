@@ -35,6 +35,9 @@ class ViewUnitDlg : public Dialog {
     // at its place on the page, or further right where the texts before it on its rows reach it, and all
     // of them inside the page.
     static std::vector<shell::PlacedText> Texts(const Combat& unit, const shell::PageText& text, int width);
+    // The unit's name as the title draws it in `font`: one line where it fits `room`, else two, broken at
+    // the blank that keeps the wider line narrowest.
+    static std::vector<std::string> TitleLines(Font& font, const std::string& name, int room);
 
   private:
     Combat* unit;

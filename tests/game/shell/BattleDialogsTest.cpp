@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/bus/Bus.h"
 #include "framework/net/EnumDialog.h"
@@ -16,6 +17,7 @@
 #include "game/shell/ViewUnitDlg.h"
 #include "platform/display/controls.h"
 #include "tests/fixtures/Recorder.h"
+#include "tests/fixtures/TestApp.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/shell/DialogApp.h"
 #include "tests/game/shell/PageLaw.h"
@@ -106,6 +108,23 @@ TEST_F(BattleDialogsTest, TheUnitsPageKeepsEveryLabelClearOfItsValueAndInsideThe
         ++opened;
     }
     EXPECT_EQ(looked, opened) << "a page did not open";
+}
+
+// The unit's page titles it in the game's chiselled capitals, spaces and all, within the page: a name too
+// wide for one line takes two, broken at a blank. With its spaces, "Orlathian Cohort Veteran" ran off both
+// sides of the page.
+TEST(UnitTitle, ANameTooWideForThePageTakesTwoLinesEachInsideIt) {
+    fixtures::AppFixture fixture{VX_GAME_DATA};
+    AllCapsFont font("Chiseled Text");
+    ASSERT_GT(font.TextWidth("A B"), font.TextWidth("AB") + 3) << "the title's font has its space";
+    constexpr int kRoom = 347;
+    EXPECT_EQ(ViewUnitDlg::TitleLines(font, "Velites", kRoom), std::vector<std::string>{"Velites"});
+    for (const std::string name : {"Orlathian Cohort Veteran", "Macedonian Light Cavalry (Javelin)"}) {
+        const std::vector<std::string> lines = ViewUnitDlg::TitleLines(font, name, kRoom);
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0] + " " + lines[1], name);
+        for (const std::string& line : lines) EXPECT_LE(font.TextWidth(line), kRoom) << line;
+    }
 }
 
 TEST_F(BattleDialogsTest, TheLeadersQuestionsAreAnsweredByTheirDialogs) {
