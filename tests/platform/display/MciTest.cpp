@@ -161,9 +161,10 @@ TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     const auto [frames, peak] = Heard();
     EXPECT_NEAR(static_cast<double>(frames), platform::kMixRate, 2.0)
         << "one second from the start of the track";
-    // The track's level, and the little ringing of its steps from and to silence as it is stepped up.
+    // The track's level, and the ringing of its steps from and to silence as it is stepped up: a step held
+    // under the track's half rate overshoots by about an eighth.
     EXPECT_GE(peak, 10000);
-    EXPECT_LE(peak, 11000);
+    EXPECT_LE(peak, 11500);
     EXPECT_EQ(platform.LiveTimers(), 0u) << "the watch ends with the play";
 
     // A stopped play and a replaced one say so.
@@ -184,13 +185,13 @@ TEST_F(MciTest, APlayGoesThroughTheMixerAndTellsItsWindowWhenItEnds) {
     EXPECT_NEAR(static_cast<double>(Heard().first), platform::kMixRate / 2, 2.0) << "the last half second";
     EXPECT_EQ(Notes().size(), 4u);
 
-    // A play from within a track hears the samples from there on.
+    // A play from within a track hears the samples from there on (their step from silence ringing alike).
     ASSERT_EQ(Play(MCI_MAKE_TMSF(3, 0, 0, 30), MCI_MAKE_TMSF(3, 0, 0, 37), false), 0u);
     platform.RunFor(300);
     const auto [later, loudest] = Heard();
     EXPECT_NEAR(static_cast<double>(later), platform::kMixRate * 7 / 75, 2.0);
     EXPECT_GE(loudest, 20000);
-    EXPECT_LE(loudest, 22000);
+    EXPECT_LE(loudest, 23000);
 }
 
 TEST_F(MciTest, TheAuxiliaryDeviceSetsTheDiscsVolume) {
