@@ -19,36 +19,92 @@ Point Lerp(Point a, Point b, double t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-// From the middle of one side through the hex's centre to the middle of the other: the pieces of
-// neighbouring hexes meet on the line between their centres.
-std::vector<Point> RoadPath(const Geometry& geometry, int piece) {
-    const Point a = SideMiddle(geometry, kRoadSides[piece][0]),
-                b = SideMiddle(geometry, kRoadSides[piece][1]);
-    const Point c = HexCentre(geometry);
-    std::vector<Point> path;
-    for (int k = 0; k <= 24; ++k) {
-        const double t = k / 24.0;
-        path.push_back(Lerp(Lerp(a, c, t), Lerp(c, b, t), t));
+// A stretch of a river or road: a curve that leaves `from` heading for `control` and arrives at `to` coming
+// from it, bent and widened in between by the look of its variant, never near its ends. Pieces meet at their
+// ends, and each piece stops square across its heading there, so that the next piece, whichever variant it
+// is, goes on at the same place, heading and width.
+struct Course {
+    std::vector<Point> points;
+    Point from, control, to;
+    double widen = 0;  // how much wider (or narrower, below 0) it runs halfway
+    double taper = 1;  // its width at `to`, for a stream that dies away
+};
+
+// `tight` is how far towards the control point the curve holds its heading from either end: two thirds make
+// an even arc, more keep it straight longer and turn it closer to the control point.
+Course MakeCourse(Point from, Point control, Point to, uint32_t look, double bend, double tight = 2.0 / 3) {
+    Course course{{}, from, control, to};
+    const double waves = 0.5 + std::floor(Hash(look, 1, 0) * 3) * 0.5;
+    const double phase = Hash(look, 2, 0) * 2 * M_PI;
+    const double amplitude = bend * (0.4 + 0.6 * Hash(look, 3, 0)) * (Hash(look, 4, 0) < 0.5 ? -1 : 1);
+    course.widen = (Hash(look, 5, 0) - 0.5) * 0.3;
+    const Point a = Lerp(from, control, tight), b = Lerp(to, control, tight);
+    constexpr int kSteps = 48;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps, u = 1 - t;
+        const Point p{u * u * u * from.x + 3 * u * u * t * a.x + 3 * u * t * t * b.x + t * t * t * to.x,
+                      u * u * u * from.y + 3 * u * u * t * a.y + 3 * u * t * t * b.y + t * t * t * to.y};
+        // The tangent of the curve, and the bend across it, which fades out with its slope at both ends.
+        double dx = u * u * (a.x - from.x) + 2 * u * t * (b.x - a.x) + t * t * (to.x - b.x);
+        double dy = u * u * (a.y - from.y) + 2 * u * t * (b.y - a.y) + t * t * (to.y - b.y);
+        const double length = std::max(Length(dx, dy), 1e-9);
+        dx /= length, dy /= length;
+        const double envelope = std::pow(std::sin(M_PI * t), 2);
+        const double offset = amplitude * envelope * std::sin(2 * M_PI * waves * t + phase);
+        course.points.push_back({p.x - dy * offset, p.y + dx * offset});
     }
-    return path;
+    return course;
 }
 
-// Along the sides of a pair, wavering the same way whichever hex draws the side, so that the two hexes
-// beside a river draw the same river.
-std::vector<Point> RiverPath(const Geometry& geometry, int pair) {
-    std::vector<Point> path;
-    const double amplitude = 0.018 * geometry.hexWidth;
-    for (int side = pair; side <= pair + 1; ++side) {
-        const Point a = HexCorner(geometry, side - 1), b = HexCorner(geometry, side);
-        const double length = Length(b.x - a.x, b.y - a.y);
-        const Point normal{-(b.y - a.y) / length, (b.x - a.x) / length};
-        for (int k = side == pair ? 0 : 1; k <= 12; ++k) {
-            const double t = k / 12.0, wave = amplitude * std::sin(2 * M_PI * t);
-            path.push_back(
-                {a.x + (b.x - a.x) * t + normal.x * wave, a.y + (b.y - a.y) * t + normal.y * wave});
-        }
-    }
-    return path;
+// How far a point lies from the course's middle line, against its half width there; above 1 outside, and
+// outside too beyond either end.
+double CourseDistance(const Course& course, Point p, double width, double* along = nullptr) {
+    const double backward = (p.x - course.from.x) * (course.control.x - course.from.x) +
+                            (p.y - course.from.y) * (course.control.y - course.from.y);
+    const double forward = (p.x - course.to.x) * (course.to.x - course.control.x) +
+                           (p.y - course.to.y) * (course.to.y - course.control.y);
+    // Half a pixel past its ends, where the next piece's line lies the same, so that no seam opens between.
+    const double overlap = 0.5;
+    if (backward < -overlap * Length(course.control.x - course.from.x, course.control.y - course.from.y) ||
+        forward > overlap * Length(course.to.x - course.control.x, course.to.y - course.control.y))
+        return 2;
+    double t = 0;
+    const double d = PathDistance(p, course.points, &t);
+    if (along != nullptr) *along = t;
+    const double swell = 1 + course.widen * std::pow(std::sin(M_PI * t), 2);
+    return d / (width * swell * (1 + (course.taper - 1) * t * t));
+}
+
+// A road piece from the middle of one side through the hex's centre to the middle of the other: a road
+// leaves a hex where the next one's begins, heading along the line between their centres.
+Course RoadCourse(const Geometry& geometry, int piece, uint32_t look, double bend) {
+    return MakeCourse(SideMiddle(geometry, kRoadSides[piece][0]), HexCentre(geometry),
+                      SideMiddle(geometry, kRoadSides[piece][1]), look, bend);
+}
+
+// A minor river runs along the hex's sides: the piece of a side pair goes from the middle of the first side
+// round the corner between them (cutting it a little, on this hex's ground) to the middle of the second. Each
+// half side thus belongs to the one piece that turns at its corner, and at the side's middle the river
+// heads straight along the side, so that pieces of either hex beside it go on from there.
+Course RiverCourse(const Geometry& geometry, int pair, uint32_t look) {
+    return MakeCourse(SideMiddle(geometry, pair), HexCorner(geometry, pair), SideMiddle(geometry, pair + 1),
+                      look, 0.035 * geometry.hexWidth, 0.75);
+}
+
+// Where a river stops at a corner: from the middle of the side before (j = 0) or after (j = 1) the corner,
+// dying away into a pool by the corner. Either hex beside the side may draw the same end, so its look goes by
+// the way it runs on the screen alone.
+Course RiverEndCourse(const Geometry& geometry, int item, uint32_t seed, Point* pool, uint32_t* look) {
+    const int corner = item / 2, side = item % 2 == 0 ? corner : corner + 1;
+    const Point from = SideMiddle(geometry, side), at = HexCorner(geometry, corner);
+    const int way = (at.x > from.x + 0.01) - (at.x < from.x - 0.01) +
+                    3 * ((at.y > from.y + 0.01) - (at.y < from.y - 0.01));
+    *look = Seed(seed, static_cast<uint32_t>(way + 4));
+    *pool = Lerp(from, at, 0.78 + 0.1 * Hash(*look, 6, 0));
+    Course course = MakeCourse(from, Lerp(from, *pool, 0.5), *pool, *look, 0.02 * geometry.hexWidth);
+    course.widen = 0;
+    course.taper = 0.55;
+    return course;
 }
 
 std::vector<Point> InsetPath(const Geometry& geometry, int pair, double inset) {
@@ -66,9 +122,10 @@ double RoadWidth(const Geometry& geometry) {
     return std::max(0.055 * geometry.hexWidth, 1.1);
 }
 
-Rgba RiverWater(const Geometry& geometry, double d, double width) {
-    if (d < 0.45 * width) return Solid(74, 132, 198);
-    if (geometry.scale < 4 && d > 0.8 * width) return Solid(52, 74, 70);
+// The water at a fraction of the half width from the middle line.
+Rgba RiverWater(const Geometry& geometry, double d) {
+    if (d < 0.45) return Solid(74, 132, 198);
+    if (geometry.scale < 4 && d > 0.8) return Solid(52, 74, 70);
     return Solid(42, 94, 168);
 }
 
@@ -90,10 +147,11 @@ double ProfileLight(double dx, double dy) {
     return std::clamp(0.3 + 0.7 * lit / (lz / std::sqrt(lx * lx + ly * ly + lz * lz)), 0.45, 1.4);
 }
 
-Rgba Reeds(const Geometry& geometry, uint32_t seed, Point g) {
+// Tufts of reeds in cells of a sixteenth of the hex, a tuft in the cells whose hash passes `sparse`.
+Rgba Reeds(const Geometry& geometry, uint32_t seed, Point g, double sparse) {
     const double cells = 16;
     const int cx = static_cast<int>(std::floor(g.x * cells)), cy = static_cast<int>(std::floor(g.y * cells));
-    if (Hash(seed, cx, cy) < 0.72) return kClear;
+    if (Hash(seed, cx, cy) < sparse) return kClear;
     const double fx = (g.x * cells - cx - 0.5) * geometry.hexWidth / cells,
                  fy = (g.y * cells - cy - 0.5) * geometry.hexWidth / cells;
     const double s = geometry.scale;
@@ -110,34 +168,47 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
     const uint32_t seed = Seed(static_cast<uint32_t>(group.art) + 100, static_cast<uint32_t>(item));
     Shader shader;
     switch (group.art) {
-        case Art::kMarsh:
-            shader = [&](double x, double y) {
+        case Art::kMarsh: {
+            // Each item its own marsh: how large its pools are, how much of it stands in water, how thick the
+            // reeds grow; and its edge wanders in and out, so that no hexagon shows round it.
+            const double size = 4 + 4 * Hash(seed, 7, 0), wet = 0.53 + 0.07 * Hash(seed, 8, 0);
+            const double reedy = 0.6 + 0.2 * Hash(seed, 9, 0);
+            const Point shift{Hash(seed, 10, 0) * 40, Hash(seed, 11, 0) * 40};
+            shader = [&, size, wet, reedy, shift](double x, double y) {
                 const Point p{x, y}, g = GroundPoint(geometry, p);
                 const double depth = HexDepth(geometry, p);
-                if (depth < 0.05) return kClear;
-                const double pool = Fractal(seed, g.x * 5, g.y * 5, 3) * SmoothStep(0.05, 0.14, depth);
-                if (pool > 0.56) return pool > 0.6 ? Solid(60, 100, 116) : Solid(70, 84, 58);
-                if (depth > 0.07) {
-                    const Rgba reed = Reeds(geometry, Seed(seed, 1), g);
-                    if (reed.a > 0) return reed;
+                const double edge = 0.012 + 0.08 * Noise(Seed(seed, 3), g.x * 6 + shift.x, g.y * 6);
+                if (depth < edge) return kClear;
+                const double inland = SmoothStep(edge, edge + 0.08, depth);
+                const double pool =
+                    Fractal(seed, g.x * size + shift.x, g.y * size + shift.y, 3) * (0.8 + 0.2 * inland);
+                if (pool > wet + 0.04) {
+                    // Open water, lighter where the sky shows in it.
+                    return Noise(Seed(seed, 4), g.x * 30, g.y * 12) > 0.7 && geometry.scale < 4
+                               ? Solid(84, 126, 140)
+                               : Solid(56, 96, 112);
                 }
+                if (pool > wet) return Solid(72, 82, 54);  // mud at the water's edge
+                const Rgba reed = Reeds(geometry, Seed(seed, 1), g, reedy);
+                if (reed.a > 0 && depth > edge + 0.02) return reed;
+                if (pool > wet - 0.06 && Hash(Seed(seed, 5), static_cast<int>(x), static_cast<int>(y)) > 0.5)
+                    return Solid(64, 88, 46);  // sodden grass round the pools
                 return kClear;
             };
             break;
+        }
         case Art::kRiver: {
-            const int pair = item / 3, variant = item % 3;
-            const std::vector<Point> path = RiverPath(geometry, pair);
-            const double width = RiverWidth(geometry);
-            shader = [&, path, variant, width](double x, double y) {
+            const Course course = RiverCourse(geometry, item / 3, seed);
+            const double width = RiverWidth(geometry), bank = 0.035 * geometry.hexWidth / width;
+            shader = [&, course, width, bank](double x, double y) {
                 const Point p{x - margin, y - margin};
                 double along = 0;
-                const double d = PathDistance(p, path, &along);
-                if (d <= width) return RiverWater(geometry, d, width);
-                if (geometry.scale < 4 && d < width + 0.035 * geometry.hexWidth &&
-                    InsideHex(geometry, p, 0)) {
+                const double d = CourseDistance(course, p, width, &along);
+                if (d <= 1) return RiverWater(geometry, d);
+                if (geometry.scale < 4 && d < 1 + bank && InsideHex(geometry, p, 0)) {
                     // Reeds on this hex's bank, placed differently in each variant.
-                    if (Fractal(Seed(seed, static_cast<uint32_t>(variant)), along * 18, 0.5, 2) > 0.62)
-                        return (d - width) * geometry.scale > 3 ? Solid(138, 142, 70) : Solid(58, 92, 34);
+                    if (Fractal(Seed(seed, 1), along * 18, 0.5, 2) > 0.62)
+                        return (d - 1) * width * geometry.scale > 3 ? Solid(138, 142, 70) : Solid(58, 92, 34);
                 }
                 return kClear;
             };
@@ -145,18 +216,26 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
         }
         case Art::kRiverEnd: {
             // Item 2c + j: at corner c, where the river along the side before (j = 0) or after (j = 1) the
-            // corner stops: a pool with reeds.
-            const int corner = item / 2;
-            const Point at = HexCorner(geometry, corner);
-            const Point toward = HexCorner(geometry, item % 2 == 0 ? corner - 1 : corner + 1);
-            const Point centre = Lerp(at, toward, 0.08);
-            const double radius = 1.6 * RiverWidth(geometry);
-            shader = [&, centre, radius](double x, double y) {
-                const double d = Length(x - margin - centre.x, (y - margin - centre.y) * 1.5);
-                if (d <= radius) return RiverWater(geometry, d, radius);
-                if (geometry.scale < 4 && d <= radius + 2.5 / geometry.scale + 1 &&
-                    Hash(seed, static_cast<int>(x), static_cast<int>(y)) > 0.5)
-                    return Solid(58, 92, 34);
+            // corner stops: the stream narrows into a pool among reeds.
+            Point pool{};
+            uint32_t look = 0;
+            const Course course = RiverEndCourse(
+                geometry, item, Seed(static_cast<uint32_t>(group.art) + 100, 1000), &pool, &look);
+            const double width = RiverWidth(geometry);
+            const double radius = (1.3 + 0.5 * Hash(look, 7, 0)) * width;
+            shader = [&, course, pool, look, width, radius](double x, double y) {
+                const Point p{x - margin, y - margin};
+                const double d = CourseDistance(course, p, width);
+                if (d <= 1) return RiverWater(geometry, d);
+                const double u = p.x - pool.x, v = (p.y - pool.y) * 1.6;
+                const double shore =
+                    radius * (0.85 + 0.3 * Noise(look, u / radius * 2 + 9, v / radius * 2 + 9));
+                const double e = Length(u, v) / shore;
+                if (e <= 1) return RiverWater(geometry, e);
+                if (geometry.scale < 4 && e <= 1.7 &&
+                    Hash(look, static_cast<int>(std::floor(u + 200)),
+                         static_cast<int>(std::floor(p.y - pool.y + 200))) > 0.5)
+                    return e > 1.35 ? Solid(138, 142, 70) : Solid(58, 92, 34);
                 return kClear;
             };
             break;
@@ -204,30 +283,35 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
         case Art::kBridge: {
             const bool bridge = group.art == Art::kBridge;
             const int piece = bridge ? item : item / 3;
-            std::vector<Point> path = RoadPath(geometry, piece);
+            const uint32_t look = Seed(seed, static_cast<uint32_t>(item % 3));
+            // Each variant of a road winds its own way between the sides; a bridge runs straight.
+            const double bend = bridge ? 0 : 0.04 * geometry.hexWidth * (item % 3 == 0 ? 0.35 : 1);
+            const Course course = RoadCourse(geometry, piece, look, bend);
+            std::vector<Point> path = course.points;
             // A bridge's deck lies a level above the water, where the roads on the banks arrive.
             if (bridge)
                 for (Point& p : path) p.y -= geometry.step;
-            const std::vector<Point> water = RoadPath(geometry, piece);
+            const std::vector<Point> water = course.points;
             const double width = RoadWidth(geometry) * (bridge ? 1.3 : 1);
             double length = 0;
             for (size_t k = 0; k + 1 < path.size(); ++k)
                 length += Length(path[k + 1].x - path[k].x, path[k + 1].y - path[k].y);
-            const uint32_t look = Seed(seed, static_cast<uint32_t>(item % 3));
-            shader = [&, path, water, width, bridge, length, look](double x, double y) {
+            shader = [&, course, path, water, width, bridge, length, look](double x, double y) {
                 x -= margin, y -= margin;
+                if (!bridge) {
+                    const double d = CourseDistance(course, {x, y}, width);
+                    return d <= 1 ? RoadSurface(geometry, look, {x, y}, d * width, width) : kClear;
+                }
                 double along = 0;
                 const double d = PathDistance({x, y}, path, &along);
                 if (d > width) {
                     // Under the deck: the piers standing in the water, a shadow between them.
-                    if (!bridge) return kClear;
                     double under = 0;
                     const double below = PathDistance({x, y - 0.6 * geometry.step}, water, &under);
                     if (below > 0.5 * width || under < 0.12 || under > 0.88) return kClear;
                     const double pier = under * length * geometry.scale / 20;
                     return pier - std::floor(pier) < 0.2 ? Solid(64, 42, 24) : Solid(24, 46, 92);
                 }
-                if (!bridge) return RoadSurface(geometry, look, {x, y}, d, width);
                 if (d > 0.74 * width)
                     return along > 0.03 && along < 0.97 ? Solid(70, 46, 26) : kClear;  // the rails
                 const double plank = along * length * geometry.scale / 4;

@@ -63,15 +63,31 @@ Rgba Tree(uint32_t seed, int item, bool snow, double x, double y, double thin) {
     return kClear;
 }
 
+// Each item a heap of its own: a few boulders, a spread of pebbles, a scatter of middling stones, a flat slab
+// among smaller ones; no two alike in number, size or lie.
 Rgba Stones(uint32_t seed, int item, double x, double y) {
+    struct Heap {
+        int count;
+        double spreadX, spreadY, smallest, largest;
+    };
+    static constexpr Heap kHeaps[4] = {
+        {6, 17, 6, 3.5, 7}, {3, 14, 5, 5.5, 9}, {11, 20, 8, 1.8, 3.6}, {5, 15, 6, 2.5, 5}};
+    const Heap heap = kHeaps[((item % 4) + 4) % 4];
     Rgba shadow = kClear;
-    for (int k = 0; k < 6; ++k) {
-        const double bx = (Hash(seed, item, k) * 2 - 1) * 17, by = (Hash(seed, item, k + 20) * 2 - 1) * 6;
-        const double r = 3.5 + 3.5 * Hash(seed, item, k + 40);
-        const double u = (x - bx) / r, v = (y - (by - r * 0.5)) / (r * 0.75);
+    for (int k = 0; k < heap.count; ++k) {
+        const double bx = (Hash(seed, item, k) * 2 - 1) * heap.spreadX,
+                     by = (Hash(seed, item, k + 20) * 2 - 1) * heap.spreadY;
+        double r = heap.smallest + (heap.largest - heap.smallest) * Hash(seed, item, k + 40);
+        // The slab: long and flat.
+        const bool slab = item % 4 == 3 && k == 0;
+        if (slab) r = 8;
+        const double squash = slab ? 0.4 : 0.6 + 0.3 * Hash(seed, item, k + 60);
+        const double u = (x - bx) / r, v = (y - (by - r * 0.5)) / (r * squash);
         if (u * u + v * v <= 1) {
             const double grain = Hash(seed, static_cast<int>(x * 2), static_cast<int>(y * 2)) * 0.12;
-            return Shade(Mix(Solid(96, 94, 88), Solid(190, 186, 176), 0.5), RoundLight(u, v) + grain - 0.06);
+            const Rgba stone =
+                Mix(Solid(96, 94, 88), Solid(190, 186, 176), 0.35 + 0.3 * Hash(seed, item, k + 80));
+            return Shade(stone, RoundLight(u, v) + grain - 0.06);
         }
         const double su = (x - bx - 3) / (r * 1.2), sv = (y - by) / (r * 0.5);
         if (su * su + sv * sv <= 1) shadow = kShadow;
