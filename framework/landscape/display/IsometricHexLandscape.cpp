@@ -3,6 +3,8 @@
 #include "framework/landscape/display/IsometricHexLandscape.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "framework/bus/FrameworkMessages.h"
 #include "framework/landscape/display/LandscapeTile.h"
@@ -107,6 +109,7 @@ int32_t IsometricHexLandscape::CreateRegions(const List<LogicalRegion>& regions)
 }
 
 int32_t IsometricHexLandscape::EndLandscape() {
+    VaryMarsh();
     BuildOverlays();
     complete = 1;
     return 0;
@@ -143,9 +146,15 @@ int32_t IsometricHexLandscape::CreateRegion(const LogicalRegion& region) {
         } else if (code == 1) {
             if (viewFlags & kViewQuarter) PlaceTrees(hex);
         } else if (code == 2) {
-            if (viewFlags & kViewQuarter)
-                PlaceDecoration(hex, Point(-49, -22), "Stones",
-                                static_cast<int16_t>(RandomBelow(GroupSize(*fullSprites, "Stones"))), false);
+            if (viewFlags & kViewQuarter) {
+                // The heap lies anywhere well inside the hex, so that rough ground shows no grid of heaps.
+                const auto frame = static_cast<int16_t>(RandomBelow(GroupSize(*fullSprites, "Stones")));
+                const auto x =
+                    static_cast<int16_t>(-49 - kStonesRoam.width + RandomBelow(2 * kStonesRoam.width + 1));
+                const auto y =
+                    static_cast<int16_t>(-22 - kStonesRoam.height + RandomBelow(2 * kStonesRoam.height + 1));
+                PlaceDecoration(hex, Point(x, y), "Stones", frame, false);
+            }
         } else if (code == 3) {
             block.AddImage(2, 1, OverlayItem("Marsh", RandomBelow(GroupSize(overlays, "Marsh"))),
                            Point(0, 0));
@@ -159,6 +168,39 @@ int32_t IsometricHexLandscape::CreateRegion(const LogicalRegion& region) {
     block.AddImage(2, 30, scar, Point(0, 0));
     block.SetItemVisible(2, 30, 0);
     return 0;
+}
+
+void IsometricHexLandscape::VaryMarsh() {
+    const int16_t size = GroupSize(overlays, "Marsh");
+    const int32_t rowLength = gridSize.width;
+    if (size < 2 || rowLength <= 0) return;
+    // Block by block in the order they lie on the screen, each marsh keeps the picture its dice chose unless
+    // a neighbour before it (west, north-west, north-east) shows it; then it takes one of the others, by dice
+    // of its hex. Odd block rows stand half a block to the left.
+    const auto marshAt = [&](int32_t b, int32_t a) -> Bitmap* {
+        if (b < 0 || a < 0 || a >= rowLength) return nullptr;
+        const PhysicalBlock* block = BlockAt(static_cast<int16_t>(b * rowLength + a));
+        return block != nullptr ? block->GetImage(2, 1) : nullptr;
+    };
+    std::vector<Bitmap*> pictures;
+    for (int32_t k = 0; k < size; ++k) pictures.push_back(OverlayItem("Marsh", k));
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        PhysicalBlock* block = blocks[n].get();
+        if (block == nullptr || block->GetImage(2, 1) == nullptr) continue;
+        const auto b = static_cast<int32_t>(n) / rowLength, a = static_cast<int32_t>(n) % rowLength;
+        const int32_t left = b % 2 == 1 ? a - 1 : a;
+        const Bitmap* before[3] = {marshAt(b, a - 1), marshAt(b - 1, left), marshAt(b - 1, left + 1)};
+        const auto taken = [&](const Bitmap* picture) {
+            return std::find(std::begin(before), std::end(before), picture) != std::end(before);
+        };
+        if (!taken(block->GetImage(2, 1))) continue;
+        std::vector<Bitmap*> free;
+        for (Bitmap* picture : pictures)
+            if (picture != nullptr && !taken(picture)) free.push_back(picture);
+        if (free.empty()) continue;
+        SeedDice(block->GetNumber(), 3);
+        block->SetImage(2, 1, free[static_cast<size_t>(RandomBelow(static_cast<int32_t>(free.size())))]);
+    }
 }
 
 void IsometricHexLandscape::PlaceDecoration(int16_t hex, Point offset, const std::string& group,

@@ -36,6 +36,8 @@ class IsometricHexLandscape : public BlockLandscape {
     static constexpr const char* kSourceName = "IHEXLAND";
     // The full-size hex cell the decoration offsets are given in.
     static constexpr Dim fullHexSize{130, 64};
+    // How far (full-size pixels) a heap of stones may lie either way of its place in the hex.
+    static constexpr Dim kStonesRoam{24, 8};
 
     IsometricHexLandscape(Dim blockSize, Dim cellSize, const std::string& overlaysName,
                           const std::string& spritesName, int16_t viewFlags,
@@ -133,6 +135,8 @@ class IsometricHexLandscape : public BlockLandscape {
     void OnToggleSparse(short on);
     void PlaceTrees(int16_t hex);
     void PlaceDecoration(int16_t hex, Point offset, const std::string& group, int16_t frame, bool scattered);
+    // No two neighbouring marsh hexes show the same picture.
+    void VaryMarsh();
     void PlaceWalls(const LogicalRegion& region);
     void PlaceRivers(PhysicalBlock& block, const LogicalRegion& region);
     void PlaceBirms(PhysicalBlock& block, const LogicalRegion& region, bool birm);
