@@ -88,6 +88,10 @@ class Reader {
     size_t at;
 };
 
+// A tower's picture stands the middle of its round foot this far below the hex's centre, in both views and
+// at every zoom (taken to normal zoom); what stands in front of that point covers the tower.
+constexpr Point kTowerFoot(0, 6);
+
 // A saved game is at most this long: a file longer than this is none of ours, and a block that would make
 // it longer is not written.
 constexpr size_t kLongestSaveFile = rules::kMaxSavedGameBytes;
@@ -303,9 +307,10 @@ Sprite* VXLandscape::MakeDecorationSprite(int16_t hex, Point3D offset, const std
 }
 
 VXSprite* VXLandscape::PlaceSprite(int16_t hex, Point3D offset, const std::string& group, int16_t frame,
-                                   const std::array<Tessel<Bitmap>*, 3>& sets) {
+                                   const std::array<Tessel<Bitmap>*, 3>& sets, Point foot) {
     auto* sprite = new VXSprite(hex, offset, FrameInfo(group, frame), -1, nullptr, 1, sets[0], sets[1],
                                 sets[2], IsReversed() ? 1 : 0);
+    sprite->SetFoot(foot);
     AddSprite(sprite);
     return sprite;
 }
@@ -321,7 +326,7 @@ void VXLandscape::AddTowers() {
         // Both views build their towers; the map hears each once, from the normal view.
         if (!IsReversed()) Post(msg::TowerRegion, hex);
         PlaceSprite(hex, Point3D(0, 0, 0), name, 0,
-                    {fullSprites.get(), halfSprites.get(), quarterSprites.get()});
+                    {fullSprites.get(), halfSprites.get(), quarterSprites.get()}, kTowerFoot);
     }
 }
 

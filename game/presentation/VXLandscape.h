@@ -125,9 +125,10 @@ class VXLandscape : public PointedIsometricHexLandscape, public ZoomLandscape {
     short OnLoadGame(const std::string& path);
     short TellFailure(int16_t done);
     void MarkHexToMoveTo(int16_t hex, int16_t on);
-    // A sprite of the three sets for the hex, owned by this landscape and announced.
+    // A sprite of the three sets for the hex, standing on `foot` from its place (VXSprite::SetFoot), owned
+    // by this landscape and announced.
     VXSprite* PlaceSprite(int16_t hex, Point3D offset, const std::string& group, int16_t frame,
-                          const std::array<Tessel<Bitmap>*, 3>& sets);
+                          const std::array<Tessel<Bitmap>*, 3>& sets, Point foot = Point());
     void InvalidateSprite(const Sprite& sprite);
     bool IsWater(int16_t index) const;
 

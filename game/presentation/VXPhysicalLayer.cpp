@@ -322,14 +322,11 @@ VXPhysicalLayer::CellRange VXPhysicalLayer::TakeRange(Sprite* sprite) {
 
 namespace {
 
-// The order of a game sprite as VXSprite::IsInFrontOf compares it, a sprite being in front of every sprite of
-// a smaller key; false for a sprite that is not a game sprite or that is compared by another point when
-// it is the one filed than when it is one already there.
+// The order of a game sprite as VXSprite::IsInFrontOf compares it, by the point it stands on, a sprite
+// being in front of every sprite of a smaller key; false for a sprite that is not a game sprite.
 bool DrawOrderKey(const Sprite* sprite, std::pair<int32_t, int32_t>& key) {
-    const auto* game = dynamic_cast<const VXSprite*>(sprite);
-    if (game == nullptr) return false;
-    const Point at = game->GetZoomPosition(0);
-    if (!(sprite->DrawOrderPoint() == at)) return false;
+    if (dynamic_cast<const VXSprite*>(sprite) == nullptr) return false;
+    const Point at = sprite->DrawOrderPoint();
     key = {at.y / 2, -at.x};
     return true;
 }

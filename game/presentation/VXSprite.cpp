@@ -321,10 +321,11 @@ void VXSprite::FinishEvent() {
 }
 
 bool VXSprite::IsInFrontOf(const Sprite& other) const {
+    const Point mine = DrawOrderPoint();
     const Point o = other.DrawOrderPoint();
-    const int a = positions[0].y / 2;
+    const int a = mine.y / 2;
     const int b = o.y / 2;
-    if (a == b) return positions[0].x < o.x;
+    if (a == b) return mine.x < o.x;
     return a > b;
 }
 

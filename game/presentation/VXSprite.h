@@ -97,6 +97,10 @@ class VXSprite : public Sprite {
     int16_t IsRemovable() const { return removable; }
     void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
     int16_t IsPassive() const { return passive; }
+    // Where the sprite stands on the ground, from its position at normal zoom: what stands nearer the
+    // viewer than that point is drawn over it. (0, 0) for figures, whose position is their feet; a tower's
+    // picture stands its foot below the point it is placed at.
+    void SetFoot(Point offset) { foot = offset; }
     // The side whose colour the sprite's figure wears (0 to 11), -1 for none; a figure group's sprites
     // take the group's side when they are made.
     void SetSide(int32_t value) { side = static_cast<int16_t>(value >= 0 && value < kSides ? value : -1); }
@@ -127,9 +131,11 @@ class VXSprite : public Sprite {
     static int16_t ChangeRegionType();
 
   protected:
-    // The point that orders this sprite among others: positions[0]; a flag's cloth orders by its framework
-    // position.
-    Point DrawOrderPoint() const override { return positions[0]; }
+    // The point that orders this sprite among others: where it stands, positions[0] + foot.
+    Point DrawOrderPoint() const override {
+        return Point(static_cast<int16_t>(positions[0].x + foot.x),
+                     static_cast<int16_t>(positions[0].y + foot.y));
+    }
 
   private:
     static constexpr int32_t kSides = 12;
@@ -173,6 +179,7 @@ class VXSprite : public Sprite {
     int16_t allSounds = 0;
     int16_t soundDone = 0;
     int16_t side = -1;
+    Point foot;
     FrameInfo frame;
     ListIterator<FrameInfo> frameWalk;
 };

@@ -132,6 +132,35 @@ TEST_F(VXLandscapeTest, TowersReachTheMapOnceFromTheTwoViews) {
     }
 }
 
+TEST_F(VXLandscapeTest, ATowerCoversWhatStandsBehindItsFootAndWhatStandsInFrontCoversIt) {
+    // A tower's round foot has its middle 6 rows below the hex's centre: a rider standing between the two
+    // is behind the tower, in either view.
+    struct Case {
+        Point3D rider;
+        bool riderInFront;
+    };
+    const Case cases[] = {{{0, -1, 0}, false},
+                          {{-12, 3, 0}, false},
+                          {{14, 5, 0}, false},
+                          {{12, 9, 0}, true},
+                          {{-20, 24, 0}, true}};
+    for (const int16_t view : {kViewQuarter, static_cast<int16_t>(kViewQuarter | kViewReversed)}) {
+        VXLandscape& landscape = Make(view, 1);
+        VXSprite* tower = nullptr;
+        for (Sprite* sprite : landscape.OwnedSprites())
+            if (sprite->GetRegion() == 302) tower = dynamic_cast<VXSprite*>(sprite);
+        ASSERT_NE(tower, nullptr);
+        for (const Case& c : cases) {
+            const VXSprite rider(302, c.rider, tower->GetFrame(), -1, nullptr, 1, tower->GetImageSet(0),
+                                 tower->GetImageSet(1), tower->GetImageSet(2), tower->IsReversed());
+            EXPECT_EQ(rider.IsInFrontOf(*tower), c.riderInFront)
+                << view << ": " << c.rider.x << "," << c.rider.y;
+            EXPECT_EQ(tower->IsInFrontOf(rider), !c.riderInFront)
+                << view << ": " << c.rider.x << "," << c.rider.y;
+        }
+    }
+}
+
 TEST_F(VXLandscapeTest, ArrowsAreKeptOnceAndRemovedOnce) {
     VXLandscape& landscape = Make(0);
     const BattleArrowStruct arrow(101, 102, DIRECTION_SOUTH_EAST);
