@@ -113,37 +113,74 @@ Palette WaterColours(Look look) {
                               : Palette{Solid(30, 64, 128), Solid(72, 122, 184)};
 }
 
-// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level.
-// A river's banks rise steeply; land slopes run across the hex.
+// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level: one minus the product of
+// what each raised side leaves flat, each side's share falling smoothly from 1 on the side to 0 at `reach`.
+// A land slope reaches no further than a side's length, so that along any side the lift depends only on the
+// neighbours at that side's two ends, which both tiles of the side know of: two tiles of the same slope side
+// by side meet at the same height with the same fall, and their light runs on across the side. A river's
+// banks rise steeply, their line wandering along each side (never at its ends) by the tile's own draw.
 struct Slope {
-    std::vector<std::pair<Point, Point>> sides;  // in ground units
+    struct Side {
+        Point a, b;
+        double phase;
+    };
+    std::vector<Side> sides;  // in ground units
     double reach;
+    double wander = 0;  // how far, in ground units, a bank's line wanders from its side's course
     double Lift(Point g) const {
-        // Joined as a soft union, so that two lifted sides meet without a crease.
         double flat = 1;
-        for (const auto& [a, b] : sides) flat *= 1 - SmoothStep(0, 1, 1 - SegmentDistance(g, a, b) / reach);
+        for (const Side& side : sides) {
+            double d = SegmentDistance(g, side.a, side.b);
+            if (wander > 0) {
+                const double dx = side.b.x - side.a.x, dy = side.b.y - side.a.y;
+                const double t = std::clamp(
+                    ((g.x - side.a.x) * dx + (g.y - side.a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                const double bend = std::sin(M_PI * t) *
+                                    (0.75 * std::sin(M_PI * t + side.phase) + 0.25 * std::sin(3 * M_PI * t));
+                d = std::max(0.0, d + wander * bend);
+            }
+            flat *= 1 - SmoothStep(0, 1, 1 - d / reach);
+        }
         return 1 - flat;
     }
 };
 
-Slope SlopeOf(const Geometry& geometry, int mask, bool water) {
-    Slope slope{{}, water ? 0.36 : 0.8};
+Slope SlopeOf(const Geometry& geometry, int mask, bool water, uint32_t seed) {
+    Slope slope{{}, water ? 0.36 : 1 / kRoot3, water ? 0.12 : 0.0};
     static constexpr std::pair<int, int> kBits[] = {{kSlopeW, 5}, {kSlopeNW, 0}, {kSlopeNE, 1}, {kSlopeE, 2}};
     for (const auto& [bit, side] : kBits)
         if (mask & bit)
-            slope.sides.emplace_back(GroundPoint(geometry, HexCorner(geometry, side - 1)),
-                                     GroundPoint(geometry, HexCorner(geometry, side)));
+            slope.sides.push_back({GroundPoint(geometry, HexCorner(geometry, side - 1)),
+                                   GroundPoint(geometry, HexCorner(geometry, side)),
+                                   2 * M_PI * Hash(Seed(seed, 40), side, 0)});
     return slope;
 }
 
-// How much light a ground point with this slope of lift gets, 1 on the flat.
+// How much light a ground point with this slope of lift gets, 1 on the flat. The light falls from the upper
+// left: a slope facing it is lighter than the flat, one facing away darker, never so dark that its ground's
+// colour is lost.
 double Light(double dx, double dy) {
     constexpr double kHeight = 0.3;  // a level's rise in hex widths, steepened so that slopes read
     const double nx = -kHeight * dx, ny = -kHeight * dy, nz = 1;
-    const double lx = -0.55, ly = -0.45, lz = 0.7;
+    const double lx = -0.6, ly = -0.4, lz = 0.7;
     const double n = std::sqrt(nx * nx + ny * ny + nz * nz), l = std::sqrt(lx * lx + ly * ly + lz * lz);
     const double flat = lz / l, lit = (nx * lx + ny * ly + nz * lz) / (n * l);
-    return std::clamp(0.3 + 0.7 * lit / flat, 0.5, 1.35);
+    return std::clamp(0.42 + 0.58 * lit / flat, 0.58, 1.32);
+}
+
+// A patch of the tile's own, kept clear of its edges: an ellipse whose size and turn come from the draw, its
+// outline broken by noise, placed out from the hex's middle toward the third of the compass its `slot` (0 to
+// 2) names, the larger patches nearer the middle, so that the patches of a set's tiles lie apart. Above 0
+// inside, up to about 1 at its heart.
+double Patch(uint32_t seed, Point g, double window, double size, int slot) {
+    const double out = std::clamp(0.5 - 1.2 * size, 0.06, 0.3) * (0.7 + 0.3 * Hash(seed, 1, 0));
+    const double toward = 2 * M_PI * (slot / 3.0 + 0.2 * Hash(seed, 2, 0));
+    const double cx = 0.5 + out * std::cos(toward), cy = 0.577 + out * std::sin(toward);
+    const double turn = M_PI * Hash(seed, 3, 0), c = std::cos(turn), s = std::sin(turn);
+    const double rx = size * (0.8 + 0.5 * Hash(seed, 4, 0)), ry = size * (0.45 + 0.35 * Hash(seed, 5, 0));
+    const double u = ((g.x - cx) * c + (g.y - cy) * s) / rx, v = (-(g.x - cx) * s + (g.y - cy) * c) / ry;
+    const double ragged = Fractal(Seed(seed, 6), g.x * 7, g.y * 7, 3) - 0.5;
+    return std::min(1 - Length(u, v) + 0.9 * ragged, SmoothStep(0.15, 0.4, window) - 0.5);
 }
 
 Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, Point g, double window) {
@@ -156,15 +193,16 @@ Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, Point 
     return Mix(colours.low, colours.high, t);
 }
 
-// The rarer plain variants carry something to look at: flowers, bare earth, shrubs.
-Rgba Feature(int feature, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
-    if (window < 0.5) return ground;
-    switch (feature) {
+// The plain variants carry something to look at, each its own: flowers, bare earth, shrubs, and on two of the
+// common ones a small worn patch, so that bare earth lies in several shapes and places.
+Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
+    if (window < 0.3) return ground;
+    switch (variant) {
         case 0: {
             const int cx = static_cast<int>(std::floor(g.x * 40)),
                       cy = static_cast<int>(std::floor(g.y * 40));
             const double pick = Hash(Seed(seed, 2), cx, cy);
-            if (pick < 0.9) return ground;
+            if (pick < 0.9 || window < 0.5) return ground;
             const double fx = g.x * 40 - cx - 0.5, fy = g.y * 40 - cy - 0.5;
             if (fx * fx + fy * fy > 0.12) return ground;
             if (dry) return Solid(200, 190, 150);
@@ -172,12 +210,17 @@ Rgba Feature(int feature, uint32_t seed, Point g, double window, Rgba ground, bo
                    : pick < 0.97 ? Solid(236, 206, 70)
                                  : Solid(190, 60, 90);
         }
-        case 1: {
-            const double patch = Fractal(Seed(seed, 3), g.x * 5, g.y * 5, 3) * window;
-            if (patch < 0.5) return ground;
-            return Mix(ground, Solid(132, 104, 68), SmoothStep(0.5, 0.56, patch));
+        case 1:
+        case 4:
+        case 6: {
+            const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.22 : 0.12, variant / 2);
+            if (patch < 0) return ground;
+            const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
+            const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
+            return Mix(ground, earth, SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.75));
         }
-        default: {
+        case 2: {
+            if (window < 0.5) return ground;
             const int cx = static_cast<int>(std::floor(g.x * 7)), cy = static_cast<int>(std::floor(g.y * 7));
             if (Hash(Seed(seed, 4), cx, cy) < 0.7) return ground;
             const double ox = 0.3 + 0.4 * Hash(Seed(seed, 5), cx, cy),
@@ -187,6 +230,8 @@ Rgba Feature(int feature, uint32_t seed, Point g, double window, Rgba ground, bo
             const double lit = std::clamp(1.1 - (fx + fy) * 2.5, 0.7, 1.3);
             return Shade(dry ? Solid(110, 100, 60) : Solid(40, 78, 30), lit);
         }
+        default:
+            return ground;
     }
 }
 
@@ -202,30 +247,41 @@ BaseTile BaseTileOf(const Group& group, int item) {
 }
 
 vximageset::Picture DrawBackground() {
-    // Bare earth and stone, seen where cliffs leave a gap and past the map's edges.
+    // Dark grey stone in shadow, seen where cliffs leave a gap and past the map's edges: darker and greyer
+    // than any ground of either set, the parched battle's sand and earth included, so that the map's edge
+    // stands out against it.
     const uint32_t seed = Seed(11, 0);
     return RenderOpaque(128, 128, 2, [&](double x, double y) {
         const double n = Fractal(seed, x / 16, y / 16, 4, 8);
         const double grit = Hash(seed, static_cast<int>(x), static_cast<int>(y));
-        return Shade(Mix(Solid(66, 54, 40), Solid(112, 94, 68), n), 0.92 + 0.16 * grit);
+        return Shade(Mix(Solid(28, 28, 30), Solid(54, 52, 52), n), 0.9 + 0.2 * grit);
     });
 }
 
 vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     const Geometry geometry = ZoomGeometry(zoom);
     const BaseTile tile = BaseTileOf(group, item);
-    const Slope slope = SlopeOf(geometry, tile.mask, group.level == 0);
     const uint32_t seed = Seed(static_cast<uint32_t>(group.look) * 16 + static_cast<uint32_t>(group.level),
                                static_cast<uint32_t>(item));
+    const Slope slope = SlopeOf(geometry, tile.mask, group.level == 0, seed);
     const bool water = group.level == 0;
     const bool dry = group.look == Look::kDry;
-    const int feature = tile.mask == 0 && !tile.crest && tile.variant < 3 ? tile.variant : -1;
+    const int feature = tile.mask == 0 && !tile.crest ? tile.variant : -1;
     const Point topLeft = GroundPoint(geometry, HexCorner(geometry, 5)),
                 top = GroundPoint(geometry, HexCorner(geometry, 0));
     const Point topRight = GroundPoint(geometry, HexCorner(geometry, 1));
     const double e = 0.25;  // pixels, for the slope's gradient
     const Ripples sharedSwell(0, false), ownSwell(seed, false), sharedGlint(0, true), ownGlint(seed, true);
     auto lift = [&](double x, double y) { return slope.Lift(GroundPoint(geometry, {x, y})); };
+    // The brow of a rise whose two back neighbours lie lower: the ground rounds off toward its upper sides,
+    // lit where it falls toward the light.
+    auto brow = [&](Point g) {
+        return std::min(SegmentDistance(g, topLeft, top), SegmentDistance(g, top, topRight));
+    };
+    auto shape = [&](double x, double y) {
+        const Point g = GroundPoint(geometry, {x, y});
+        return slope.Lift(g) - (tile.crest ? 0.5 * (1 - SmoothStep(0, 0.22, brow(g))) : 0);
+    };
     return RenderKeyed(
         geometry.blockWidth, geometry.blockHeight, 3,
         [&](double sx, double sy) -> Rgba {
@@ -235,11 +291,11 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
             const Point p{sx, y};
             if (!InsideHex(geometry, p, 0.45)) return kClear;
             const Point g = GroundPoint(geometry, p);
-            const bool flat = slope.sides.empty();
-            const double h = flat ? 0 : lift(sx, y);
-            const double dx = flat ? 0 : (lift(sx + e, y) - lift(sx - e, y)) / (2 * e) * geometry.hexWidth;
+            const bool flat = slope.sides.empty() && !tile.crest;
+            const double h = slope.sides.empty() ? 0 : lift(sx, y);
+            const double dx = flat ? 0 : (shape(sx + e, y) - shape(sx - e, y)) / (2 * e) * geometry.hexWidth;
             const double dy =
-                flat ? 0 : (lift(sx, y + e) - lift(sx, y - e)) / (2 * e) * geometry.hexHeight * kRoot3 / 2;
+                flat ? 0 : (shape(sx, y + e) - shape(sx, y - e)) / (2 * e) * geometry.hexHeight * kRoot3 / 2;
             const double window = SmoothStep(0.02, 0.16, HexDepth(geometry, p));
             Rgba colour;
             if (water && h < 0.3) {
@@ -251,11 +307,18 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Mix(colours.low, colours.high, std::clamp(0.28 + 0.15 * swell, 0.0, 1.0));
                 if (glint > 1.6)
                     colour = Mix(colour, Solid(190, 215, 240), SmoothStep(1.6, 2.3, glint) * 0.6);
-                if (feature == 0 && Fractal(Seed(seed, 8), g.x * 4, g.y * 4, 2) * inside > 0.6)
-                    colour = Solid(176, 160, 112);  // a sandbar
-                if (feature == 2)
-                    colour = Mix(colour, Solid(16, 36, 84),
-                                 0.5 * inside * Fractal(Seed(seed, 9), g.x * 3, g.y * 3, 2));
+                // Sandbars, deep pools and shallows, each of its own shape and place.
+                if (feature == 0 || feature == 5) {
+                    const double bar =
+                        Patch(Seed(seed, 8), g, inside, feature == 0 ? 0.22 : 0.12, feature / 2);
+                    if (bar > 0) colour = Mix(colour, Solid(176, 160, 112), SmoothStep(0, 0.1, bar));
+                }
+                if (feature == 2 || feature == 4) {
+                    const double pool =
+                        Patch(Seed(seed, 9), g, inside, feature == 2 ? 0.3 : 0.2, feature / 2 + 1);
+                    if (pool > -0.3)
+                        colour = Mix(colour, Solid(16, 36, 84), 0.45 * SmoothStep(-0.3, 0.4, pool));
+                }
                 if (h > 0.18)
                     colour = Mix(colour, Solid(120, 150, 170), SmoothStep(0.18, 0.3, h) * 0.6);  // shallows
                 return colour;
@@ -270,12 +333,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Stones(group.level, seed, g, window, colour, dry);
             }
             colour = Shade(colour, Light(dx, dy));
-            if (tile.crest) {
-                // The brow of a rise whose two back neighbours lie lower.
-                const double brow =
-                    std::min(SegmentDistance(g, topLeft, top), SegmentDistance(g, top, topRight));
-                colour = Shade(colour, 1 + 0.22 * (1 - SmoothStep(0.0, 0.08, brow)));
-            }
+            if (tile.crest) colour = Shade(colour, 1 + 0.1 * (1 - SmoothStep(0.0, 0.05, brow(g))));
             return colour;
         },
         true);

@@ -2,6 +2,7 @@
 // at the smallest size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -184,6 +185,161 @@ TEST(TerrainArt, WaterGrassSlopesAndRoadsTellApartAtQuarterSize) {
         EXPECT_EQ(Alpha(river, margin + static_cast<int>(middle.x), margin + static_cast<int>(middle.y)),
                   255);
     }
+}
+
+// The mean brightness (r + g + b) of the solid pixels of columns [x0, x1) and rows [y0, y1).
+double BoxBrightness(const vximageset::Picture& p, int x0, int x1, int y0, int y1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t k = static_cast<size_t>((y * p.width + x) * 4);
+            if (p.rgba[k + 3] != 255) continue;
+            sum += p.rgba[k] + p.rgba[k + 1] + p.rgba[k + 2];
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+// Light falls from the upper left: a slope that rises to the east faces it and is lighter than the flat
+// ground of its level; slopes rising to the west, to the back or to the north-west face away and are darker.
+// The landscape picks the slope by the neighbours on the screen, so the same holds in the reversed view.
+TEST(TerrainArt, SlopesFacingTheLightAreLighterThanTheFlatAndThoseFacingAwayDarker) {
+    const Group& level = FindGroup("Level 1");
+    for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+        SCOPED_TRACE(zoom);
+        const Geometry g = ZoomGeometry(zoom);
+        // Over the half of the hex that the lifted sides lean over, against the same half of a plain tile.
+        const auto brightness = [&](int mask) {
+            const vximageset::Picture tile =
+                DrawItem(level, kCrestItems + VariantStart(mask) + (mask ? 0 : 3), zoom);
+            const int top = g.HexTop() + g.hexHeight / 8, bottom = g.HexTop() + g.hexHeight * 5 / 8;
+            if (mask == kSlopeE)
+                return BoxBrightness(tile, g.hexWidth / 2, g.hexWidth * 15 / 16, top, bottom);
+            if (mask & kSlopeW) return BoxBrightness(tile, g.hexWidth / 16, g.hexWidth / 2, top, bottom);
+            return BoxBrightness(tile, g.hexWidth / 4, g.hexWidth * 3 / 4, top, bottom);
+        };
+        const double flat = brightness(0);
+        EXPECT_GT(brightness(kSlopeE), 1.06 * flat);
+        for (int away : {kSlopeW, kSlopeNW, kSlopeNW | kSlopeNE, kSlopeW | kSlopeNW})
+            EXPECT_LT(brightness(away), 0.94 * flat) << "mask " << away;
+    }
+}
+
+// Two tiles of the same slope side by side, as the landscape places them, meet without a seam: across the
+// upright side they share, the light steps no more than it does from column to column on either side of it.
+TEST(TerrainArt, TheLightOfASlopeRunsOnAcrossTheSideBetweenTwoTilesOfIt) {
+    const Group& level = FindGroup("Level 2");
+    for (int zoom = 0; zoom < 2; ++zoom)
+        for (const auto& [westMask, eastMask] :
+             {std::pair{kSlopeNW | kSlopeNE, kSlopeNW | kSlopeNE}, std::pair{kSlopeNE, kSlopeNW},
+              std::pair{kSlopeNW | kSlopeNE, kSlopeNW}, std::pair{kSlopeNW, 0}, std::pair{kSlopeNW, kSlopeNE},
+              std::pair{kSlopeW | kSlopeNW, 0}}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom) + ", masks " + std::to_string(westMask) + " and " +
+                         std::to_string(eastMask));
+            const Geometry g = ZoomGeometry(zoom);
+            // Side by side along the upright sides, where the fall of the lifted back sides reaches.
+            vximageset::Picture pair{2 * g.hexWidth, g.blockHeight, {}};
+            pair.rgba.assign(static_cast<size_t>(pair.width * pair.height * 4), 0);
+            Blend(pair, DrawItem(level, kCrestItems + VariantStart(westMask), zoom), 0, 0);
+            Blend(pair, DrawItem(level, kCrestItems + VariantStart(eastMask), zoom), g.hexWidth, 0);
+            const int top = g.HexTop() + g.hexHeight / 4, bottom = top + g.hexHeight / 2;
+            const auto column = [&](int x) { return BoxBrightness(pair, x, x + 1, top, bottom); };
+            const int seam = g.hexWidth, reach = 6;
+            double steps = 0;
+            for (int x = seam - reach; x < seam + reach; ++x)
+                if (x != seam - 1) steps += std::abs(column(x + 1) - column(x));
+            const double step = steps / (2 * reach - 1);
+            EXPECT_LT(std::abs(column(seam) - column(seam - 1)), 2 * step + 10) << "steps nearby " << step;
+        }
+}
+
+// Bare earth lies in several shapes and places among the plain tiles of a level, and no two tiles of a shore
+// draw its line alike, nor two tiles of open water their pools and sandbars: the shapes do not repeat from
+// hex to hex.
+TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
+    const Geometry g = ZoomGeometry(0);
+    const auto earthMask = [](const vximageset::Picture& p) {
+        std::vector<bool> earth(static_cast<size_t>(p.width * p.height));
+        for (int k = 0; k < p.width * p.height; ++k) {
+            const uint8_t* c = &p.rgba[static_cast<size_t>(k * 4)];
+            earth[static_cast<size_t>(k)] = c[3] == 255 && c[0] > c[1];
+        }
+        return earth;
+    };
+    const auto overlap = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int both = 0, either = 0;
+        for (size_t k = 0; k < a.size(); ++k) both += a[k] && b[k], either += a[k] || b[k];
+        return either > 0 ? static_cast<double>(both) / either : 1.0;
+    };
+    for (const std::string set : {"", "Dry "}) {
+        if (!set.empty()) continue;  // the parched ground is itself brown; its patches are judged by eye
+        std::vector<std::vector<bool>> patches;
+        for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
+            std::vector<bool> earth =
+                earthMask(DrawItem(FindGroup(set + "Level 1"), kCrestItems + variant, 0));
+            if (std::count(earth.begin(), earth.end(), true) > 40) patches.push_back(std::move(earth));
+        }
+        ASSERT_GE(patches.size(), 3u);
+        for (size_t a = 0; a < patches.size(); ++a)
+            for (size_t b = a + 1; b < patches.size(); ++b)
+                EXPECT_LT(overlap(patches[a], patches[b]), 0.3) << a << " " << b << " of " << patches.size();
+    }
+    // The shore along a west side: where the water begins on each row of the side's reach.
+    const Group& water = FindGroup(kBaseGroupName);
+    const auto shoreLine = [&](int item, bool fromEast) {
+        const vximageset::Picture p = DrawItem(water, item, 0);
+        std::vector<int> line;
+        for (int y = g.HexTop() + g.hexHeight / 4; y < g.HexTop() + g.hexHeight * 3 / 4; ++y) {
+            int x = 0;
+            while (x < p.width) {
+                const int column = fromEast ? p.width - 1 - x : x;
+                const uint8_t* c = &p.rgba[static_cast<size_t>((y * p.width + column) * 4)];
+                if (c[3] == 255 && c[2] > c[0] + 40) break;
+                ++x;
+            }
+            line.push_back(x);
+        }
+        return line;
+    };
+    for (int mask : {kSlopeW, kSlopeE, kSlopeNW | kSlopeW}) {
+        ASSERT_GE(kVariantCounts[mask], 2);
+        const std::vector<int> first = shoreLine(VariantStart(mask), mask == kSlopeE),
+                               second = shoreLine(VariantStart(mask) + 1, mask == kSlopeE);
+        double apart = 0;
+        for (size_t k = 0; k < first.size(); ++k) apart += std::abs(first[k] - second[k]);
+        EXPECT_GT(apart / first.size(), 1.0) << "mask " << mask;
+    }
+    std::vector<std::vector<bool>> marks;
+    for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
+        const vximageset::Picture p = DrawItem(water, variant, 0);
+        const vximageset::Picture plain = DrawItem(water, 3, 0);
+        std::vector<bool> mark(static_cast<size_t>(p.width * p.height));
+        int count = 0;
+        for (size_t k = 0; k < mark.size(); ++k) {
+            int step = 0;
+            for (int c = 0; c < 3; ++c) step += std::abs(p.rgba[k * 4 + c] - plain.rgba[k * 4 + c]);
+            mark[k] = variant != 3 && step > 60;
+            count += mark[k];
+        }
+        if (count > 40) marks.push_back(std::move(mark));
+    }
+    ASSERT_GE(marks.size(), 4u);
+    for (size_t a = 0; a < marks.size(); ++a)
+        for (size_t b = a + 1; b < marks.size(); ++b) EXPECT_LT(overlap(marks[a], marks[b]), 0.3);
+}
+
+// The ground past the map's edges is darker than any ground on the map, water included, in both sets, so
+// that the map's edge stands out against it.
+TEST(TerrainArt, TheGroundPastTheMapsEdgesIsFarDarkerThanTheMapsGround) {
+    const double beyond = MeanColour(DrawBackground()).Brightness();
+    for (const std::string set : {"", "Dry "})
+        for (const std::string group : {"Level 1", "River"}) {
+            SCOPED_TRACE(set + group);
+            const Group& ground = FindGroup(group == "River" ? set + kBaseGroupName : set + group);
+            for (int item = 0; item < ground.items; item += 5)
+                EXPECT_LT(beyond, 0.7 * MeanColour(DrawItem(ground, item, 2)).Brightness()) << item;
+        }
 }
 
 }  // namespace
