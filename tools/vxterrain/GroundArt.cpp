@@ -24,7 +24,7 @@ Palette LandColours(Look look, int level) {
         {Solid(122, 132, 84), Solid(174, 182, 122)},  {Solid(130, 132, 104), Solid(184, 186, 150)},
         {Solid(132, 138, 116), Solid(186, 190, 164)}, {Solid(140, 142, 128), Solid(196, 196, 180)},
         {Solid(148, 146, 138), Solid(204, 202, 192)}, {Solid(156, 154, 148), Solid(212, 210, 204)},
-        {Solid(166, 164, 160), Solid(222, 220, 216)}};
+        {Solid(172, 170, 166), Solid(228, 226, 222)}};
     static const Palette kDry[kTopLevel] = {
         {Solid(142, 122, 74), Solid(186, 164, 106)},  {Solid(156, 134, 82), Solid(200, 178, 120)},
         {Solid(168, 146, 94), Solid(214, 194, 136)},  {Solid(176, 156, 106), Solid(222, 204, 150)},
@@ -183,13 +183,39 @@ double Patch(uint32_t seed, Point g, double window, double size, int slot) {
     return std::min(1 - Length(u, v) + 0.9 * ragged, SmoothStep(0.15, 0.4, window) - 0.5);
 }
 
-Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, Point g, double window) {
+// The grass's broad light and shade, 0 to 1, its mean over the hex 0.5 whatever the draw, so that no tile of
+// a level is lighter or darker on the whole than another and flat ground shows no tint from hex to hex.
+class Swell {
+  public:
+    explicit Swell(uint32_t seed) : seed(Seed(seed, 1)) {
+        double sum = 0;
+        int count = 0;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) {
+                const Point g{(i + 0.5) / 24, (j + 0.5) / 24 * 2 / kRoot3};
+                if (g.y < 0.5 / kRoot3 - std::abs(g.x - 0.5) / kRoot3 ||
+                    g.y > 1.5 / kRoot3 + std::abs(g.x - 0.5) / kRoot3)
+                    continue;
+                sum += Raw(g);
+                ++count;
+            }
+        offset = 0.5 - sum / count;
+    }
+    double At(Point g) const { return Raw(g) + offset; }
+
+  private:
+    double Raw(Point g) const { return Fractal(seed, g.x * 4, g.y * 4, 3); }
+    uint32_t seed;
+    double offset = 0;
+};
+
+Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const Swell& swell, Point g,
+           double window) {
     const Palette colours = LandColours(look, level);
     // No finer than two pixels, so that the smaller sizes do not sparkle.
     const double grain = std::min(30.0, geometry.hexWidth / 2.5);
     const double fine = Fractal(seed, g.x * grain, g.y * grain, 2);
-    const double mid = Fractal(Seed(seed, 1), g.x * 4, g.y * 4, 3);
-    const double t = std::clamp(0.5 + 0.9 * (fine - 0.5) + 0.9 * window * (mid - 0.5), 0.0, 1.0);
+    const double t = std::clamp(0.5 + 0.9 * (fine - 0.5) + 0.9 * window * (swell.At(g) - 0.5), 0.0, 1.0);
     return Mix(colours.low, colours.high, t);
 }
 
@@ -217,7 +243,8 @@ Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bo
             if (patch < 0) return ground;
             const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
             const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
-            return Mix(ground, earth, SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.75));
+            return Mix(ground, earth,
+                       SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.75) * (dry ? 0.6 : 1.0));
         }
         case 2: {
             if (window < 0.5) return ground;
@@ -272,6 +299,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     const Point topRight = GroundPoint(geometry, HexCorner(geometry, 1));
     const double e = 0.25;  // pixels, for the slope's gradient
     const Ripples sharedSwell(0, false), ownSwell(seed, false), sharedGlint(0, true), ownGlint(seed, true);
+    const Swell swell(seed);
     auto lift = [&](double x, double y) { return slope.Lift(GroundPoint(geometry, {x, y})); };
     // The brow of a rise whose two back neighbours lie lower: the ground rounds off toward its upper sides,
     // lit where it falls toward the light.
@@ -326,10 +354,13 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
             if (water) {
                 // The banks climbing to the land beside the river.
                 const Rgba mud = Solid(104, 86, 56);
-                colour = Mix(mud, Grass(geometry, group.look, 1, seed, g, window), SmoothStep(0.45, 0.75, h));
+                colour = Mix(mud, Grass(geometry, group.look, 1, seed, swell, g, window),
+                             SmoothStep(0.45, 0.75, h));
             } else {
-                colour = Grass(geometry, group.look, group.level, seed, g, window);
-                if (feature >= 0) colour = Feature(feature, seed, g, window, colour, dry);
+                colour = Grass(geometry, group.look, group.level, seed, swell, g, window);
+                // Above the grass levels stones take the place of the smaller worn patches.
+                if (feature >= 0 && (group.level <= kLandLevels || (feature != 4 && feature != 6)))
+                    colour = Feature(feature, seed, g, window, colour, dry);
                 colour = Stones(group.level, seed, g, window, colour, dry);
             }
             colour = Shade(colour, Light(dx, dy));

@@ -342,5 +342,33 @@ TEST(TerrainArt, TheGroundPastTheMapsEdgesIsFarDarkerThanTheMapsGround) {
         }
 }
 
+// Flat ground of one level shows no tint from tile to tile: its plain tiles, whichever the landscape draws
+// for a hex, hold the same light on the whole (the median, past their flowers, shrubs and earth), well inside
+// the step from one level to the next, so that only a real height reads as one.
+TEST(TerrainArt, ThePlainTilesOfALevelHoldTheSameLight) {
+    const auto median = [](const vximageset::Picture& p) {
+        std::vector<int> light;
+        for (size_t k = 0; k + 4 <= p.rgba.size(); k += 4)
+            if (p.rgba[k + 3] == 255) light.push_back(p.rgba[k] + p.rgba[k + 1] + p.rgba[k + 2]);
+        std::nth_element(light.begin(), light.begin() + static_cast<ptrdiff_t>(light.size() / 2),
+                         light.end());
+        return static_cast<double>(light[light.size() / 2]);
+    };
+    for (const std::string set : {"", "Dry "})
+        for (int level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(set + "Level " + std::to_string(level));
+            const auto plain = [&](int n, int variant) {
+                return median(
+                    DrawItem(FindGroup(set + "Level " + std::to_string(n)), kCrestItems + variant, 1));
+            };
+            double darkest = 1e9, lightest = 0;
+            for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
+                darkest = std::min(darkest, plain(level, variant));
+                lightest = std::max(lightest, plain(level, variant));
+            }
+            EXPECT_LT(lightest - darkest, 0.5 * (plain(level + 1, 3) - plain(level, 3)));
+        }
+}
+
 }  // namespace
 }  // namespace vxterrain
