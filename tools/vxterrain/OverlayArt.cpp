@@ -77,9 +77,14 @@ double CourseDistance(const Course& course, Point p, double width, double* along
 
 // A road piece from the middle of one side through the hex's centre to the middle of the other: a road
 // leaves a hex where the next one's begins, heading along the line between their centres.
+// A road between sides two apart would swing out to the centre and back, and one running down the screen,
+// which takes such pieces turn about, would zigzag from hex to hex: it turns from its heading soon instead
+// and runs on nearer the straight line between the sides.
 Course RoadCourse(const Geometry& geometry, int piece, uint32_t look, double bend) {
-    return MakeCourse(SideMiddle(geometry, kRoadSides[piece][0]), HexCentre(geometry),
-                      SideMiddle(geometry, kRoadSides[piece][1]), look, bend);
+    const int a = kRoadSides[piece][0], b = kRoadSides[piece][1];
+    const bool opposite = (a - b + 6) % 6 == 3;
+    return MakeCourse(SideMiddle(geometry, a), HexCentre(geometry), SideMiddle(geometry, b), look, bend,
+                      opposite ? 2.0 / 3 : 0.4);
 }
 
 // A minor river runs along the hex's sides: the piece of a side pair goes from the middle of the first side
@@ -264,12 +269,26 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             };
             break;
         }
-        case Art::kScar:
-            shader = [&](double x, double y) {
+        case Art::kScar: {
+            // Each item its own trampling: a broad patch, a streak churned along the line of a charge, a
+            // scatter of small patches, or two lobes, each lying its own way and off the hex's middle.
+            const double angle = Hash(seed, 12, 0) * M_PI, stretch = 1 + 1.6 * Hash(seed, 13, 0);
+            const double size = (item % 4 == 2 ? 11 : 5) + 2 * Hash(seed, 14, 0);
+            const Point middle{0.5 + (Hash(seed, 15, 0) - 0.5) * 0.2,
+                               0.58 + (Hash(seed, 16, 0) - 0.5) * 0.16};
+            const double lobes = item % 4 == 3 ? 0.18 : 0;
+            shader = [&, angle, stretch, size, middle, lobes](double x, double y) {
                 const Point p{x, y}, g = GroundPoint(geometry, p);
                 const double depth = HexDepth(geometry, p);
-                if (depth < 0.04) return kClear;
-                const double churn = Fractal(seed, g.x * 6, g.y * 6, 3) * SmoothStep(0.04, 0.14, depth);
+                if (depth < 0.03) return kClear;
+                // Ground units turned to the patch's own lie, drawn out along it.
+                const double dx = g.x - middle.x, dy = g.y - middle.y;
+                const double u = (dx * std::cos(angle) + dy * std::sin(angle)) / stretch,
+                             v = -dx * std::sin(angle) + dy * std::cos(angle);
+                const double spread = std::min(Length(std::abs(u) - lobes, v), Length(u, v) + lobes);
+                const double falloff = 1 - SmoothStep(0.12, 0.34, spread);
+                const double churn = Fractal(seed, u * size + 20, v * size + 20, 3) *
+                                     (0.55 + 0.45 * falloff) * SmoothStep(0.03, 0.1, depth);
                 if (churn < 0.5) return kClear;
                 const int cx = static_cast<int>(std::floor(g.x * 24)),
                           cy = static_cast<int>(std::floor(g.y * 24));
@@ -279,13 +298,14 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
                 return Mix(Solid(96, 74, 48), Solid(128, 100, 66), Noise(Seed(seed, 2), g.x * 20, g.y * 20));
             };
             break;
+        }
         case Art::kRoad:
         case Art::kBridge: {
             const bool bridge = group.art == Art::kBridge;
             const int piece = bridge ? item : item / 3;
             const uint32_t look = Seed(seed, static_cast<uint32_t>(item % 3));
             // Each variant of a road winds its own way between the sides; a bridge runs straight.
-            const double bend = bridge ? 0 : 0.04 * geometry.hexWidth * (item % 3 == 0 ? 0.35 : 1);
+            const double bend = bridge ? 0 : 0.025 * geometry.hexWidth * (item % 3 == 0 ? 0.4 : 1);
             const Course course = RoadCourse(geometry, piece, look, bend);
             std::vector<Point> path = course.points;
             // A bridge's deck lies a level above the water, where the roads on the banks arrive.
@@ -322,14 +342,18 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             break;
         }
         case Art::kRoadFix: {
-            // The road climbing from the flat side's middle to the middle of the lifted side.
-            const Point from = SideMiddle(geometry, item == 0 ? 0 : 1);
-            const std::vector<Point> path = {from, {from.x, from.y - geometry.step}};
-            const double width = RoadWidth(geometry);
-            shader = [&, path, width](double x, double y) {
-                const double d = PathDistance({x, y}, path);
-                if (d > width) return kClear;
-                return Shade(RoadSurface(geometry, seed, {x, y}, d, width), 1.08);
+            // Where the road goes on to the lifted north-west (item 0) or north-east side: this hex's road
+            // stops square at the side's middle and the higher hex's goes on a level above it, so the road's
+            // cross-section there is carried up that level, a stretch of road up the bank at the same width.
+            const Point from = SideMiddle(geometry, item == 0 ? 0 : 1), centre = HexCentre(geometry);
+            const double length = Length(from.x - centre.x, from.y - centre.y);
+            const Point across{-(from.y - centre.y) / length, (from.x - centre.x) / length};
+            const double width = RoadWidth(geometry), step = geometry.step;
+            shader = [&, from, across, width, step](double x, double y) {
+                const double c = (x - from.x) / across.x;
+                const double lift = (c * across.y - (y - from.y)) / step;
+                if (std::abs(c) > width || lift < -0.05 || lift > 1.05) return kClear;
+                return Shade(RoadSurface(geometry, seed, {x, y}, std::abs(c), width), 1.0 - 0.1 * lift);
             };
             break;
         }
