@@ -98,7 +98,9 @@ inline constexpr std::array<Rests, 20> kPhalanx{
 inline constexpr Rests kEngine =
     Every({0, 45}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20}, {0, 20});
 
-// A leader stands alone just below the hex's centre whatever his facing.
-inline constexpr Point kLeaderRest{0, 11};
+// A leader stands alone just below the hex's centre whatever his facing, to the left of the middle where
+// the units' flags stand: the flag of a unit in the hex in front of his rises as high as his chest, and
+// those of the hexes in front to either side stand wider than he does.
+inline constexpr Point kLeaderRest{-35, 11};
 
 }  // namespace formations

@@ -115,7 +115,7 @@ TEST_F(FigureClassTest, ALooseHorseWaitsHiddenBeforeItsCommand) {
     VXSprite* sprite = horse.FigureSprite(0);
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->IsHidden());
-    EXPECT_EQ(sprite->GetZoomPosition(0), Point(400, 211));
+    EXPECT_EQ(sprite->GetZoomPosition(0), Point(365, 211));
     EXPECT_EQ(sprite->GetDepth(), 1);
 
     horse.ExecuteCommand(
@@ -125,7 +125,7 @@ TEST_F(FigureClassTest, ALooseHorseWaitsHiddenBeforeItsCommand) {
     ASSERT_GE(trace.size(), 10U);
     EXPECT_EQ(Trace(trace.begin(), trace.begin() + 7), Trace(7, "T10"));
     // A still stand of 1300 to 2299 before it falls, and it shows only after its fall is queued.
-    EXPECT_EQ(trace[7].substr(0, 10), "r505 (0,11");
+    EXPECT_EQ(trace[7].substr(0, 10), "r505 (-35,");
     const int32_t stand = std::stoi(trace[7].substr(trace[7].find(") ") + 2));
     EXPECT_GE(stand, 1300);
     EXPECT_LE(stand, 2299);

@@ -2,6 +2,7 @@
 // his fall and the new leader in his place, his teleport and his saved standing frames.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/GameMessages.h"
 #include "game/control/payloads/LeaderMessages.h"
+#include "game/figures/Flag.h"
 #include "game/figures/PLeader.h"
 #include "game/presentation/PresentationMessages.h"
 #include "platform/core/random.h"
@@ -136,7 +138,7 @@ TEST_F(PLeaderTest, AFallenLeaderIsLaidDownAndANewOneShowsInHisPlace) {
     ASSERT_NE(next, old);
     EXPECT_TRUE(chief.IsFigureAlive(0));
     EXPECT_TRUE(chief.busySprites.Contains(next));
-    EXPECT_EQ(next->GetZoomPosition(0), Point(400, 211));
+    EXPECT_EQ(next->GetZoomPosition(0), Point(365, 211));
     int ticks = 0;
     for (int32_t now = 0; next->EventCount() > 0; now += 100, ++ticks) {
         EXPECT_EQ(next->IsHidden(), ticks > 0) << ticks;
@@ -144,6 +146,20 @@ TEST_F(PLeaderTest, AFallenLeaderIsLaidDownAndANewOneShowsInHisPlace) {
     }
     EXPECT_EQ(ticks, 9);
     EXPECT_FALSE(next->IsHidden());
+}
+
+TEST_F(PLeaderTest, HeStandsAsideOfTheFlagsOfTheHexesInFrontOfHis) {
+    // The flag of a unit in the hex straight in front of his hangs at his chest, those of the hexes in front
+    // to either side at his head: each cloth, 10 pixels either side of its pole, clears his figure, 15
+    // either side of his feet. The map's hexes in front stand (0, 96) and (+-65, 48) from his at full size.
+    const Point feet = chief.FigureSprite(0)->GetZoomPosition(0);
+    for (const Point front : {Point(0, 96), Point(65, 48), Point(-65, 48)}) {
+        for (int16_t x = -5; x <= 5; ++x) {
+            const Flag flag(kRegion, Point3D(static_cast<int16_t>(front.x + x), front.y, 0), 0, 0, 0);
+            EXPECT_GE(std::abs(flag.GetZoomPosition(0).x - feet.x), 25)
+                << front.x << "," << front.y << " " << x;
+        }
+    }
 }
 
 TEST_F(PLeaderTest, ATeleportMovesHimUnlessItLeadsNowhere) {
@@ -156,7 +172,7 @@ TEST_F(PLeaderTest, ATeleportMovesHimUnlessItLeadsNowhere) {
     chief.ExecuteCommand(LeaderCommand(msg::UnitTeleport.Id(), new Container<List<short>>(path)));
     EXPECT_EQ(chief.region, 707);
     EXPECT_EQ(Events(), (Trace{"r707 (0,0) 0ms T" + std::to_string(VXSprite::ChangeRegionType()) + " d-1",
-                               "r707 (0,11) 0ms T0 d-1 Standing/3x1"}));
+                               "r707 (-35,11) 0ms T0 d-1 Standing/3x1"}));
 }
 
 TEST_F(PLeaderTest, TheSavedFormKeepsHisWoundAndRefusesAnUnknownName) {

@@ -54,7 +54,7 @@ TEST_F(FormationTest, LayoutsPlaceEachFigureAtItsSlotForTheFacing) {
     const Case cases[] = {
         {0, 6, 3, Point(-49, 2), 2, 8}, {0, 1, 0, Point(-32, -5), 4, 8}, {0, 8, 7, Point(44, 5), 2, 8},
         {0, 4, 4, Point(22, -6), 1, 8}, {1, 2, 0, Point(4, -12), -1, 6}, {1, 5, 5, Point(-29, -1), -1, 6},
-        {1, 8, 3, Point(3, 18), -1, 6}, {2, 4, 0, Point(0, 11), 1, 1},   {3, 8, 0, Point(0, 11), -1, 1},
+        {1, 8, 3, Point(3, 18), -1, 6}, {2, 4, 0, Point(-35, 11), 1, 1}, {3, 8, 0, Point(-35, 11), -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layout << " facing " << c.facing << " figure " << c.figure);
