@@ -165,7 +165,7 @@ double Light(double dx, double dy) {
     const double lx = -0.6, ly = -0.4, lz = 0.7;
     const double n = std::sqrt(nx * nx + ny * ny + nz * nz), l = std::sqrt(lx * lx + ly * ly + lz * lz);
     const double flat = lz / l, lit = (nx * lx + ny * ly + nz * lz) / (n * l);
-    return std::clamp(0.42 + 0.58 * lit / flat, 0.58, 1.32);
+    return std::clamp(0.48 + 0.52 * lit / flat, 0.64, 1.3);
 }
 
 // A patch of the tile's own, kept clear of its edges: an ellipse whose size and turn come from the draw, its
@@ -209,9 +209,12 @@ class Swell {
     double offset = 0;
 };
 
+// `up`: how far the ground has climbed toward the next level, whose colours it takes on as it goes, so that a
+// slope's colour runs on into the higher ground at its top.
 Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const Swell& swell, Point g,
-           double window) {
-    const Palette colours = LandColours(look, level);
+           double window, double up = 0) {
+    const Palette below = LandColours(look, level), above = LandColours(look, level + 1);
+    const Palette colours{Mix(below.low, above.low, up), Mix(below.high, above.high, up)};
     // No finer than two pixels, so that the smaller sizes do not sparkle.
     const double grain = std::min(30.0, geometry.hexWidth / 2.5);
     const double fine = Fractal(seed, g.x * grain, g.y * grain, 2);
@@ -219,8 +222,8 @@ Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const 
     return Mix(colours.low, colours.high, t);
 }
 
-// The plain variants carry something to look at, each its own: flowers, bare earth, shrubs, and on two of the
-// common ones a small worn patch, so that bare earth lies in several shapes and places.
+// The plain variants carry something to look at, each its own: flowers, bare earth, shrubs, and on one of the
+// common ones a small worn patch, so that bare earth lies in more than one shape and place.
 Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
     if (window < 0.3) return ground;
     switch (variant) {
@@ -237,14 +240,13 @@ Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bo
                                  : Solid(190, 60, 90);
         }
         case 1:
-        case 4:
         case 6: {
             const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.22 : 0.12, variant / 2);
             if (patch < 0) return ground;
             const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
             const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
             return Mix(ground, earth,
-                       SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.75) * (dry ? 0.6 : 1.0));
+                       SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.6) * (dry ? 0.6 : 1.0));
         }
         case 2: {
             if (window < 0.5) return ground;
@@ -357,14 +359,13 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Mix(mud, Grass(geometry, group.look, 1, seed, swell, g, window),
                              SmoothStep(0.45, 0.75, h));
             } else {
-                colour = Grass(geometry, group.look, group.level, seed, swell, g, window);
+                colour = Grass(geometry, group.look, group.level, seed, swell, g, window, h);
                 // Above the grass levels stones take the place of the smaller worn patches.
-                if (feature >= 0 && (group.level <= kLandLevels || (feature != 4 && feature != 6)))
+                if (feature >= 0 && (group.level <= kLandLevels || feature != 6))
                     colour = Feature(feature, seed, g, window, colour, dry);
                 colour = Stones(group.level, seed, g, window, colour, dry);
             }
             colour = Shade(colour, Light(dx, dy));
-            if (tile.crest) colour = Shade(colour, 1 + 0.1 * (1 - SmoothStep(0.0, 0.05, brow(g))));
             return colour;
         },
         true);
