@@ -78,7 +78,6 @@ struct Look {
     Shield shield;
     Helmet helmet;
     Rgb tunic;
-    Rgb shieldColour;
     bool armour;  // a bronze cuirass
     bool barded;  // the horse's armour
     bool leader;  // a cloak and a plume

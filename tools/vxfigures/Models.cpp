@@ -36,6 +36,7 @@ const Colour kWood{120, 85, 45};
 const Colour kDarkWood{80, 55, 30};
 const Colour kLeather{95, 65, 38};
 const Colour kHair{60, 40, 25};
+const Colour kEyeShadow{55, 32, 24};
 const Colour kIvory{235, 228, 205};
 const Colour kElephantGrey{125, 120, 118};
 const Colour kPlumeWhite{240, 238, 230};
@@ -162,9 +163,9 @@ struct Kit {
     Weapon weapon;
     Shield shield;
     Helmet helmet;
-    // The tunic (its skirt, the legs and a hood), the shirt an unarmoured man shows on his body and arms,
-    // and the shield's face.
-    Colour tunic, shirt, shieldColour;
+    // The tunic (its skirt, the legs and a hood) and the shirt an unarmoured man shows on his body and
+    // arms.
+    Colour tunic, shirt;
     bool armour, leader;
 };
 
@@ -174,8 +175,7 @@ Kit KitOf(const Look& look) {
     const bool red = look.tunic.r > 140 && look.tunic.g < 70 && look.tunic.b < 70;
     const Colour tunic = red ? kSideColour : C(look.tunic);
     const Colour shirt = look.shield == Shield::kNone || look.shield == Shield::kSmall ? kSideColour : tunic;
-    return {&look, look.weapon, look.shield, look.helmet, tunic,
-            shirt, kSideColour, look.armour, look.leader};
+    return {&look, look.weapon, look.shield, look.helmet, tunic, shirt, look.armour, look.leader};
 }
 
 // `drawn`: a bow's string drawn back, a sling's stone in its pouch.
@@ -240,7 +240,8 @@ void ShieldOn(const Painter& p, const Kit& kit, Vec centre, Vec facing) {
     const Vec n = Unit(facing);
     const Vec side = Unit(Cross({0, 0, 1}, n));
     const Vec up = Unit(Cross(n, side));
-    const Colour face = kit.shieldColour;
+    // The shield's face shows the side's colour.
+    const Colour face = kSideColour;
     switch (kit.shield) {
         case Shield::kRound:
             p.Ellipsoid(centre, side * 6.5, up * 6.5, n * 1.0, face, true);
@@ -262,24 +263,35 @@ void ShieldOn(const Painter& p, const Kit& kit, Vec centre, Vec facing) {
     }
 }
 
-// The helmet of a head centred at `head` (the point it sits round).
+// The helmet of a head centred at `head` (the point it sits round): a bowl over the crown and the back of
+// the head, open at the face; the bronze and iron helmets come down at the back over the neck and at the
+// sides over the cheeks, so that a man seen from behind shows metal (or his hood) where one seen from the
+// front shows his face.
 void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
+    const auto bowl = [&](Colour metal) {
+        t.Ellipsoid(head + Vec{0, -0.55, 1.3}, {3.55, 0, 0}, {0, 3.4, 0}, {0, 0, 2.6}, metal, true);
+        t.Ellipsoid(head + Vec{0, -1.6, -1.0}, {3.2, 0, 0}, {0, 2.1, 0}, {0, 0, 3.3}, metal, true);
+        for (const double x : {-2.75, 2.75})
+            t.Ellipsoid(head + Vec{x, 0.7, -0.9}, {0.65, 0, 0}, {0, 1.9, 0}, {0, 0, 2.3}, metal, true);
+    };
     switch (helmet) {
         case Helmet::kCap:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
+            bowl(kBronze);
             break;
         case Helmet::kCrest:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kBronze, true);
-            t.Capsule(head + Vec{0, 2.0, 3.6}, head + Vec{0, -3.0, 3.4}, 1.1, kSideColour);
+            bowl(kBronze);
+            t.Capsule(head + Vec{0, 2.0, 3.9}, head + Vec{0, -3.0, 3.7}, 1.1, kSideColour);
             break;
         case Helmet::kPlume:
-            t.Ellipsoid(head + Vec{0, -0.2, 1.0}, {3.3, 0, 0}, {0, 3.3, 0}, {0, 0, 2.7}, kSteel, true);
+            bowl(kSteel);
             t.Capsule(head + Vec{0, 0, 3.5}, head + Vec{0, -2.5, 9.5}, 1.5, kSideColour);
             break;
         case Helmet::kHood:
-            t.Ellipsoid(head + Vec{0, -0.5, 1.0}, {3.3, 0, 0}, {0, 3.5, 0}, {0, 0, 2.8},
+            t.Ellipsoid(head + Vec{0, -0.9, 0.9}, {3.4, 0, 0}, {0, 3.3, 0}, {0, 0, 2.9},
                         Darker(kit.tunic, 0.7));
-            t.Capsule(head + Vec{0, -0.5, 3.0}, head + Vec{0, 0.8, 4.6}, 1.0, Darker(kit.tunic, 0.7));
+            t.Ellipsoid(head + Vec{0, -1.5, -1.0}, {3.3, 0, 0}, {0, 2.2, 0}, {0, 0, 3.0},
+                        Darker(kit.tunic, 0.7));
+            t.Capsule(head + Vec{0, -0.9, 3.0}, head + Vec{0, 0.4, 4.6}, 1.0, Darker(kit.tunic, 0.7));
             break;
         case Helmet::kNone:
             break;
@@ -351,15 +363,20 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     t.Ellipsoid({0, 0, 6.2}, {4.6, 0, 0}, {0, 3.1, 0}, {0, 0, 6.0}, body, kit.armour);
     // A leader's cloak, and an armoured horseman's, in the side's colour.
     if (kit.leader || (kit.armour && m.mounted))
-        t.Ellipsoid({0, -3.2, 4.5}, {6.0, 0, 0}, {0, 1.6, 0}, {0, 0, 8.5}, kSideColour);
+        t.Ellipsoid({0, -3.2, 5.0}, {6.6, 0, 0}, {0, 1.7, 0}, {0, 0, 9.4}, kSideColour);
     // Head and helmet.
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
     t.Sphere(head, 3.0, kSkin);
-    // A helmet taken off leaves the hair showing.
+    // The face: the eyes in the shadow of the brow, and the nose.
+    for (const double x : {-1.15, 1.15}) t.Sphere(head + Vec{x, 2.65, 0.45}, 0.5, kEyeShadow);
+    t.Sphere(head + Vec{0, 3.05, -0.35}, 0.65, kSkin);
+    // A helmet taken off leaves the hair showing, down over the back of the head and the nape.
     const Helmet worn = m.helmetOff ? Helmet::kNone : kit.helmet;
-    if (worn == Helmet::kNone)
-        t.Ellipsoid(head + Vec{0, -0.6, 0.9}, {3.1, 0, 0}, {0, 3.1, 0}, {0, 0, 2.4}, kHair);
+    if (worn == Helmet::kNone) {
+        t.Ellipsoid(head + Vec{0, -0.6, 0.9}, {3.15, 0, 0}, {0, 3.1, 0}, {0, 0, 2.5}, kHair);
+        t.Ellipsoid(head + Vec{0, -1.5, -0.8}, {3.1, 0, 0}, {0, 2.0, 0}, {0, 0, 3.0}, kHair);
+    }
     HelmetAt(t, kit, worn, head);
     // Arms.
     auto arm = [&](double x, double pitch, double elbow, double out) {
@@ -651,7 +668,8 @@ void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
         p.Capsule({0, 9.0, 24.5}, {0, 13.0, 31.0}, 3.7, kSteel, true);
     }
     // Saddle cloth, hanging down the flanks.
-    p.Box({0, -1.0, 25.2}, {barded ? 6.2 : 5.6, 0, 0}, {0, barded ? 5.4 : 4.6, 0}, {0, 0, 2.2}, kSideColour);
+    p.Box({0, -1.0, barded ? 25.0 : 24.6}, {barded ? 6.6 : 5.6, 0, 0}, {0, barded ? 5.4 : 4.6, 0},
+          {0, 0, barded ? 3.3 : 3.0}, kSideColour);
 }
 
 void Gait(double phase, double amplitude, double out[4]) {
@@ -813,56 +831,104 @@ void Chariot(Scene& scene, const Frame& f, const Kit* kit, Action action, int fr
     Man({scene, f.Child({3.0, -5.0, 7.5})}, *kit, warrior, true);
 }
 
+// How an elephant holds itself: the pitch of each leg from hanging (front left, front right, hind left, hind
+// right) and how far each leg leans out to the beast's right; its trunk from hanging (0) to raised (1);
+// and, for a beast lying on its right side, the limbs laid on the ground.
+struct ElephantPose {
+    double legs[4] = {0, 0, 0, 0};
+    double out[4] = {0, 0, 0, 0};
+    double trunk = 0;
+    bool lying = false;
+};
+
+// An elephant in its own frame, its feet on z = 0 and its head towards +y: a long barrel of a body, a
+// domed head on a short neck, large ears laid back against it, a trunk that hangs and curls at its tip,
+// ivory tusks curving forward and up, legs that taper to broad round feet, and a tail; on its back a cloth
+// in the side's colour down over the upper flanks, or a leader's caparison of his own colour down to the
+// belly.
+void ElephantBeast(const Painter& p, const ElephantPose& pose, const Colour* caparison) {
+    const Colour grey = kElephantGrey;
+    const Colour ear{108, 100, 99};
+    const Colour foot{88, 82, 80};
+    p.scene.NewFigure();
+    p.Ellipsoid({0, -1, 31}, {11.5, 0, 0}, {0, 17.5, 0}, {0, 0, 13}, grey);
+    p.Ellipsoid({0, 12, 37}, {9, 0, 0}, {0, 7, 0}, {0, 0, 7.5}, grey);
+    p.Ellipsoid({0, 19.5, 37.5}, {7.6, 0, 0}, {0, 7.0, 0}, {0, 0, 9.0}, grey);
+    for (const double x : {-2.6, 2.6}) p.Sphere({x, 20.0, 43.5}, 4.6, grey);
+    for (const double x : {-1.0, 1.0}) {
+        // An ear laid back along the neck, its front edge standing out from the head.
+        const Vec flat = Unit({x, 0.3, 0});
+        p.Ellipsoid({x * 8.0, 15.5, 37.0}, flat * 0.9, Unit({-x * 0.3, 1, 0}) * 6.8, {0, 0, 9.0}, ear);
+        p.Sphere({x * 6.3, 23.3, 40.0}, 0.75, kEyeShadow);
+    }
+    // The trunk: hanging to the ground with its tip curled forward, or raised before the face.
+    const Vec hanging[8] = {{0, 25.8, 35},  {0, 27.6, 27},  {0, 28.4, 19},  {0, 28.7, 12},
+                            {0, 29.5, 7.0}, {0, 31.3, 4.6}, {0, 33.3, 5.2}, {0, 34.4, 7.3}};
+    const Vec raised[8] = {{0, 25.8, 35},   {0, 29.5, 30},   {0, 33.0, 30},   {0, 35.5, 33},
+                           {0, 36.5, 37.5}, {0, 36.0, 41.5}, {0, 34.3, 44.0}, {0, 32.5, 44.5}};
+    // Lying, the trunk sprawls on the ground before the head.
+    const Vec sprawled[8] = {{0, 25.8, 35},    {2.5, 28.5, 29},    {5.5, 31.0, 24},    {8.5, 33.5, 20},
+                             {10.2, 36.0, 16}, {10.5, 38.5, 13.5}, {10.3, 40.5, 14.5}, {9.8, 41.5, 16.5}};
+    const double radii[8] = {3.4, 3.0, 2.6, 2.3, 2.0, 1.75, 1.5, 1.3};
+    for (int k = 0; k < 7; ++k) {
+        const auto at = [&](int i) {
+            return pose.lying ? sprawled[i] : hanging[i] + (raised[i] - hanging[i]) * pose.trunk;
+        };
+        p.Capsule(at(k), at(k + 1), radii[k + 1], grey);
+    }
+    for (const double x : {-1.0, 1.0}) {
+        const Vec root{x * 3.6, 25.0, 31.0}, bend{x * 4.5, 30.5, 28.4}, tip{x * 5.0, 34.8, 31.4};
+        p.Capsule(root, bend, 1.25, kIvory);
+        p.Capsule(bend, tip, 1.0, kIvory);
+    }
+    // The tail, with its dark tuft.
+    const Vec tail{pose.lying ? 5.0 : 0.0, -20.5, 23.5};
+    p.Capsule({0, -17.6, 35}, tail, 0.8, grey);
+    p.Sphere(tail + Vec{0, -0.2, -1.2}, 1.2, kHair);
+    const Vec hips[4] = {{-6.8, 9.5, 24}, {6.8, 9.5, 24}, {-6.8, -11, 25}, {6.8, -11, 25}};
+    for (int leg = 0; leg < 4; ++leg) {
+        const double pitch = pose.legs[leg];
+        const double below = leg < 2 ? pitch * 0.2 : pitch * 1.4;
+        const Vec knee = hips[leg] + Swing(pitch, pose.out[leg]) * 11.5;
+        const Vec ankle = knee + Swing(below, pose.out[leg]) * (hips[leg].z - 13.7);
+        p.Capsule(hips[leg], knee, 4.9, grey);
+        p.Capsule(knee, ankle, 3.9, grey);
+        // A broad round foot, flat to the ground.
+        const Vec down = Swing(below, pose.out[leg]);
+        const Vec along = Unit(Cross(down, {1, 0, 0}));
+        p.Ellipsoid(ankle + down * 0.5, Unit(Cross(along, down)) * 4.5, along * 4.7, down * 2.2, foot);
+    }
+    if (caparison != nullptr)
+        p.Ellipsoid({0, -1.5, 35}, {12.2, 0, 0}, {0, 16.8, 0}, {0, 0, 11.4}, *caparison);
+    else
+        p.Ellipsoid({0, -2, 37.5}, {12.0, 0, 0}, {0, 12.5, 0}, {0, 0, 8.2}, kSideColour);
+}
+
 // An elephant with its howdah, mahout and fighting crew.
 void Elephant(Scene& scene, const Frame& f, const Kit& kit, Action action, int frame, int frames,
               const Aim& aim = {}) {
     const double phase = frames > 0 ? static_cast<double>(frame) / frames : 0;
-    double legs[4] = {0, 0, 0, 0};
+    ElephantPose pose;
     double rear = 0;
     if (action == Action::kWalk || action == Action::kWalkWounded || action == Action::kRun) {
         const double a = action == Action::kRun ? 0.4 : 0.28;
-        Gait(phase, a, legs);
+        Gait(phase, a, pose.legs);
     }
     if (action == Action::kRear) {
         static const double kRear[5] = {0.1, 0.22, 0.32, 0.22, 0.1};
         rear = kRear[std::clamp(frame, 0, 4)];
-        legs[0] = legs[1] = 0.5 + rear;
+        pose.legs[0] = pose.legs[1] = 0.5 + rear;
     }
     if (action == Action::kTrample) {
         static const double kLift[3] = {0.7, 1.0, -0.05};
-        legs[0] = kLift[std::clamp(frame, 0, 2)];
+        pose.legs[0] = kLift[std::clamp(frame, 0, 2)];
     }
+    if (action == Action::kFight || action == Action::kTrample || action == Action::kRear) pose.trunk = 1;
     const Frame body = f.Child({0, -11, 0}, 0, rear).Child({0, 11, 0});
     const Painter p{scene, body};
-    const Colour grey = kElephantGrey;
-    scene.NewFigure();
-    p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, grey);
-    p.Ellipsoid({0, 18, 38}, {8.0, 0, 0}, {0, 7.5, 0}, {0, 0, 9.0}, grey);
-    for (double x : {-1.0, 1.0}) {
-        p.Ellipsoid({x * 8.5, 15.0, 38}, {1.2, 0, 0}, {0, 6, 0}, {0, 0, 9}, Darker(grey, 0.85));
-        p.Capsule({x * 2.8, 21.5, 31}, {x * 3.2, 28.5, 30.0 + (action == Action::kFight ? 4 : 0)}, 0.9,
-                  kIvory);
-    }
-    const double curl =
-        action == Action::kFight || action == Action::kTrample || action == Action::kRear ? 1 : 0;
-    const Vec trunk[4] = {
-        {0, 22.5, 35}, {0, 26.0, 26 + curl * 6}, {0, 27.0, 16 + curl * 14}, {0, 29.0, 9 + curl * 20}};
-    for (int k = 0; k < 3; ++k) p.Capsule(trunk[k], trunk[k + 1], 3.0 - k * 0.7, grey);
-    p.Capsule({0, -16.5, 36}, {0, -19, 22}, 0.8, grey);
-    const Vec hips[4] = {{-6.5, 10, 26}, {6.5, 10, 26}, {-6.5, -10, 27}, {6.5, -10, 27}};
-    for (int leg = 0; leg < 4; ++leg) {
-        const Vec knee = hips[leg] + Swing(legs[leg]) * 13;
-        const Vec foot = knee + Swing(legs[leg] * (leg < 2 ? 0.2 : 1.4)) * 13;
-        p.Capsule(hips[leg], knee, 4.4, grey);
-        p.Capsule(knee, foot, 4.0, grey);
-    }
     // A leader's elephant wears a caparison in his colour.
-    if (kit.leader) p.Ellipsoid({0, -0.5, 34}, {12.2, 0, 0}, {0, 17.8, 0}, {0, 0, 13}, kit.tunic);
-    // Howdah on a cloth, the mahout on the neck.
-    if (kit.leader)
-        p.Box({0, -2, 45.5}, {12, 0, 0}, {0, 11, 0}, {0, 0, 0.7}, kit.tunic);
-    else
-        p.Box({0, -2, 44.0}, {12.8, 0, 0}, {0, 12.0, 0}, {0, 0, 2.4}, kSideColour);
+    ElephantBeast(p, pose, kit.leader ? &kit.tunic : nullptr);
+    // The howdah on the cloth, the mahout on the neck.
     p.Box({0, -3, 50}, {7, 0, 0}, {0, 7, 0}, {0, 0, 4}, kWood);
     Kit mahout = kit;
     mahout.weapon = Weapon::kNone;
@@ -1060,14 +1126,25 @@ Scene FigureFrame(const Look& look, Action action, int direction, int frame, int
             if (look.body == Body::kChariot)
                 Fallen(scene, world.Child({-6, -8, 0}), kit, Body::kFoot, frame, {}, false);
         } else if (look.body == Body::kElephant) {
-            const Frame lying =
-                world.Child({0, 0, 12.0}, frame * 1.3, 0, frame % 2 ? kPi / 2 : -kPi / 2).Child({0, 0, -30});
-            const Painter p{scene, lying};
-            scene.NewFigure();
-            p.Ellipsoid({0, 0, 33}, {11, 0, 0}, {0, 17, 0}, {0, 0, 12.5}, kElephantGrey);
-            p.Ellipsoid({0, 17, 37}, {7.5, 0, 0}, {0, 7, 0}, {0, 0, 8.5}, kElephantGrey);
-            for (double x : {-6.5, 6.5})
-                for (double y : {-10.0, 10.0}) p.Capsule({x, y, 26}, {x, y, 4}, 4.2, kElephantGrey);
+            // Fallen on its side with its head towards the viewer and its legs stretched out on the
+            // ground across the screen, a little towards the viewer: never up the screen, where they would
+            // stand in the air, nor straight down it, where the beast would seem to stand. The upper pair
+            // lie over the lower and the trunk sprawls before it. On its right side (the model as it is)
+            // its legs point a quarter turn left of its head; on its left side (the model mirrored) right.
+            static const double kYaw[4] = {190, 170, 210, 150};
+            const int k = frame & 3;
+            ElephantPose pose;
+            pose.lying = true;
+            const double legs[4] = {0.35, 0.15, -0.2, -0.35};
+            for (int leg = 0; leg < 4; ++leg) {
+                pose.legs[leg] = legs[leg];
+                pose.out[leg] = leg % 2 == 0 ? 0.95 : 0.1;
+            }
+            const bool left = k % 2 == 1;
+            Frame lying = world.Child({0, 0, 11.5}, kYaw[k] * kPi / 180, 0, left ? -kPi / 2 : kPi / 2)
+                              .Child({0, 1, -31});
+            if (left) lying.ax = lying.ax * -1;
+            ElephantBeast({scene, lying}, pose, kit.leader ? &kit.tunic : nullptr);
             Fallen(scene, world.Child({14, -10, 0}), kit, Body::kFoot, frame, {}, false);
         } else if (look.body == Body::kEngine) {
             const Frame wreck = world.Child({0, 0, 3}, frame * 0.9, 0, 1.2).Child({0, 0, -14});
