@@ -160,7 +160,7 @@ Slope SlopeOf(const Geometry& geometry, int mask, bool water, uint32_t seed) {
 // left: a slope facing it is lighter than the flat, one facing away darker, never so dark that its ground's
 // colour is lost.
 double Light(double dx, double dy) {
-    constexpr double kHeight = 0.3;  // a level's rise in hex widths, steepened so that slopes read
+    constexpr double kHeight = 0.24;  // a level's rise in hex widths, steepened so that slopes read
     const double nx = -kHeight * dx, ny = -kHeight * dy, nz = 1;
     const double lx = -0.6, ly = -0.4, lz = 0.7;
     const double n = std::sqrt(nx * nx + ny * ny + nz * nz), l = std::sqrt(lx * lx + ly * ly + lz * lz);
@@ -310,7 +310,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     };
     auto shape = [&](double x, double y) {
         const Point g = GroundPoint(geometry, {x, y});
-        return slope.Lift(g) - (tile.crest ? 0.5 * (1 - SmoothStep(0, 0.22, brow(g))) : 0);
+        return slope.Lift(g) - (tile.crest ? 0.4 * (1 - SmoothStep(0, 0.3, brow(g))) : 0);
     };
     return RenderKeyed(
         geometry.blockWidth, geometry.blockHeight, 3,
@@ -359,7 +359,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Mix(mud, Grass(geometry, group.look, 1, seed, swell, g, window),
                              SmoothStep(0.45, 0.75, h));
             } else {
-                colour = Grass(geometry, group.look, group.level, seed, swell, g, window, h);
+                colour = Grass(geometry, group.look, group.level, seed, swell, g, window, h * h);
                 // Above the grass levels stones take the place of the smaller worn patches.
                 if (feature >= 0 && (group.level <= kLandLevels || feature != 6))
                     colour = Feature(feature, seed, g, window, colour, dry);
