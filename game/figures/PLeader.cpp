@@ -76,7 +76,8 @@ void PLeader::ExecuteCommand(const LogicalCommandInfo& command) {
         if (destroyed != 0) return;
         flagsRaised = 1;
         flag = FigureSprite(0);
-        if (Flag::IsWaving() != 0) Wave(region, Point3D(0, 0, 0));
+        // He waves his standard where he stands, beside the middle of the hex where the units' flags rise.
+        if (Flag::IsWaving() != 0) Wave(region, SlotOffset(0, static_cast<int32_t>(facing)));
     } else if (id == msg::TerminalRout.Id() || id == msg::CohesionHit.Id() || id == msg::RampageDie.Id() ||
                id == kRampageCohesionHit.Id() || id == msg::RestoreCohesion.Id() ||
                id == msg::CombatAnimate.Id()) {

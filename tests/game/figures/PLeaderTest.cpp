@@ -89,7 +89,7 @@ TEST_F(PLeaderTest, HisStandardWavesWhileRaisedAndHeStandsWhenItIsLowered) {
     chief.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
     EXPECT_EQ(chief.flagsRaised, 1);
     EXPECT_EQ(chief.flag, chief.FigureSprite(0));
-    EXPECT_EQ(Events(), (Trace{"r505 (0,0) 0ms T3 d-1 ASSE/0x4"}));
+    EXPECT_EQ(Events(), (Trace{"r505 (-35,11) 0ms T3 d-1 ASSE/0x4"}));
 
     chief.ExecuteCommand(LeaderCommand(BusMessage(Message<NoData>("LowerFlags").Id())));
     EXPECT_EQ(chief.flagsRaised, 0);
@@ -148,16 +148,22 @@ TEST_F(PLeaderTest, AFallenLeaderIsLaidDownAndANewOneShowsInHisPlace) {
     EXPECT_FALSE(next->IsHidden());
 }
 
-TEST_F(PLeaderTest, HeStandsAsideOfTheFlagsOfTheHexesInFrontOfHis) {
+TEST_F(PLeaderTest, HeStandsAndWavesAsideOfTheFlagsOfTheHexesInFrontOfHis) {
     // The flag of a unit in the hex straight in front of his hangs at his chest, those of the hexes in front
     // to either side at his head: each cloth, 10 pixels either side of its pole, clears his figure, 15
     // either side of his feet. The map's hexes in front stand (0, 96) and (+-65, 48) from his at full size.
-    const Point feet = chief.FigureSprite(0)->GetZoomPosition(0);
-    for (const Point front : {Point(0, 96), Point(65, 48), Point(-65, 48)}) {
-        for (int16_t x = -5; x <= 5; ++x) {
-            const Flag flag(kRegion, Point3D(static_cast<int16_t>(front.x + x), front.y, 0), 0, 0, 0);
-            EXPECT_GE(std::abs(flag.GetZoomPosition(0).x - feet.x), 25)
-                << front.x << "," << front.y << " " << x;
+    for (const bool raised : {false, true}) {
+        if (raised) {
+            chief.ExecuteCommand(LeaderCommand(msg::RaiseFlags.Id()));
+            chief.FigureSprite(0)->Update(0);
+        }
+        const Point feet = chief.FigureSprite(0)->GetZoomPosition(0);
+        for (const Point front : {Point(0, 96), Point(65, 48), Point(-65, 48)}) {
+            for (int16_t x = -5; x <= 5; ++x) {
+                const Flag flag(kRegion, Point3D(static_cast<int16_t>(front.x + x), front.y, 0), 0, 0, 0);
+                EXPECT_GE(std::abs(flag.GetZoomPosition(0).x - feet.x), 25)
+                    << (raised ? "waving " : "standing ") << front.x << "," << front.y << " " << x;
+            }
         }
     }
 }
