@@ -222,10 +222,21 @@ Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const 
     return Mix(colours.low, colours.high, t);
 }
 
-// The plain variants carry something to look at, each its own: flowers, bare earth, shrubs, and on one of the
-// common ones a small worn patch, so that bare earth lies in more than one shape and place.
+// Bare earth: a patch of its own on each of the three rarer plain variants, the largest on the second, in
+// the part of the hex the variant's `slot` names, so that it lies in three shapes and places.
+Rgba Earth(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
+    const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.22 : 0.14, (variant + 2) % 3);
+    if (patch < 0) return ground;
+    const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
+    const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
+    return Mix(ground, earth, SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.8) * (dry ? 0.6 : 1.0));
+}
+
+// The rarer plain variants carry something to look at: flowers, bare earth, shrubs, each beside a patch of
+// bare earth; the common ones only their grass, so that nothing on them repeats from hex to hex.
 Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
-    if (window < 0.3) return ground;
+    if (window < 0.3 || variant > 2) return ground;
+    ground = Earth(variant, seed, g, window, ground, dry);
     switch (variant) {
         case 0: {
             const int cx = static_cast<int>(std::floor(g.x * 40)),
@@ -238,15 +249,6 @@ Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bo
             return pick < 0.94   ? Solid(240, 236, 210)
                    : pick < 0.97 ? Solid(236, 206, 70)
                                  : Solid(190, 60, 90);
-        }
-        case 1:
-        case 6: {
-            const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.22 : 0.12, variant / 2);
-            if (patch < 0) return ground;
-            const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
-            const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
-            return Mix(ground, earth,
-                       SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.6) * (dry ? 0.6 : 1.0));
         }
         case 2: {
             if (window < 0.5) return ground;
@@ -360,9 +362,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                              SmoothStep(0.45, 0.75, h));
             } else {
                 colour = Grass(geometry, group.look, group.level, seed, swell, g, window, h * h);
-                // Above the grass levels stones take the place of the smaller worn patches.
-                if (feature >= 0 && (group.level <= kLandLevels || feature != 6))
-                    colour = Feature(feature, seed, g, window, colour, dry);
+                if (feature >= 0) colour = Feature(feature, seed, g, window, colour, dry);
                 colour = Stones(group.level, seed, g, window, colour, dry);
             }
             colour = Shade(colour, Light(dx, dy));
