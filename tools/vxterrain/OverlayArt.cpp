@@ -157,8 +157,10 @@ Rgba Reeds(const Geometry& geometry, uint32_t seed, Point g, double sparse) {
     const double cells = 16;
     const int cx = static_cast<int>(std::floor(g.x * cells)), cy = static_cast<int>(std::floor(g.y * cells));
     if (Hash(seed, cx, cy) < sparse) return kClear;
-    const double fx = (g.x * cells - cx - 0.5) * geometry.hexWidth / cells,
-                 fy = (g.y * cells - cy - 0.5) * geometry.hexWidth / cells;
+    // Each tuft somewhere in its cell, so that the tufts keep no rows.
+    const double jx = 0.2 + 0.6 * Hash(seed, cx + 977, cy), jy = 0.3 + 0.5 * Hash(seed, cx, cy + 977);
+    const double fx = (g.x * cells - cx - jx) * geometry.hexWidth / cells,
+                 fy = (g.y * cells - cy - jy) * geometry.hexWidth / cells;
     const double s = geometry.scale;
     if (std::abs(fx) * s > 0.9 || fy * s < -5 || fy * s > 1) return kClear;
     return fy * s < -3 ? Solid(150, 150, 76) : Solid(58, 92, 34);
@@ -176,17 +178,15 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
         case Art::kMarsh: {
             // Each item its own marsh: how large its pools are, how much of it stands in water, how thick the
             // reeds grow; and its edge wanders in and out, so that no hexagon shows round it.
-            const double size = 4 + 4 * Hash(seed, 7, 0), wet = 0.53 + 0.07 * Hash(seed, 8, 0);
+            const double size = 6 + 5 * Hash(seed, 7, 0), wet = 0.56 + 0.05 * Hash(seed, 8, 0);
             const double reedy = 0.6 + 0.2 * Hash(seed, 9, 0);
             const Point shift{Hash(seed, 10, 0) * 40, Hash(seed, 11, 0) * 40};
             shader = [&, size, wet, reedy, shift](double x, double y) {
                 const Point p{x, y}, g = GroundPoint(geometry, p);
                 const double depth = HexDepth(geometry, p);
-                const double edge = 0.012 + 0.08 * Noise(Seed(seed, 3), g.x * 6 + shift.x, g.y * 6);
+                const double edge = 0.006 + 0.05 * Noise(Seed(seed, 3), g.x * 6 + shift.x, g.y * 6);
                 if (depth < edge) return kClear;
-                const double inland = SmoothStep(edge, edge + 0.08, depth);
-                const double pool =
-                    Fractal(seed, g.x * size + shift.x, g.y * size + shift.y, 3) * (0.8 + 0.2 * inland);
+                const double pool = Fractal(seed, g.x * size + shift.x, g.y * size + shift.y, 3);
                 if (pool > wet + 0.04) {
                     // Open water, lighter where the sky shows in it.
                     return Noise(Seed(seed, 4), g.x * 30, g.y * 12) > 0.7 && geometry.scale < 4
