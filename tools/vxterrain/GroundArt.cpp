@@ -168,19 +168,32 @@ double Light(double dx, double dy) {
     return std::clamp(0.48 + 0.52 * lit / flat, 0.64, 1.3);
 }
 
-// A patch of the tile's own, kept clear of its edges: an ellipse whose size and turn come from the draw, its
-// outline broken by noise, placed out from the hex's middle toward the third of the compass its `slot` (0 to
-// 2) names, the larger patches nearer the middle, so that the patches of a set's tiles lie apart. Above 0
-// inside, up to about 1 at its heart.
+// A patch of the tile's own, kept clear of its edges: a main ellipse whose size and turn come from the draw,
+// placed out from the hex's middle toward the third of the compass its `slot` (0 to 2) names, the larger
+// patches nearer the middle, with two smaller lobes of their own sizes and places at its rim, the outline
+// broken by noise, so that the patches of a set's tiles differ in shape and place. Above 0 inside, up to
+// about 1 at its heart.
 double Patch(uint32_t seed, Point g, double window, double size, int slot) {
     const double out = std::clamp(0.5 - 1.2 * size, 0.06, 0.3) * (0.7 + 0.3 * Hash(seed, 1, 0));
     const double toward = 2 * M_PI * (slot / 3.0 + 0.2 * Hash(seed, 2, 0));
-    const double cx = 0.5 + out * std::cos(toward), cy = 0.577 + out * std::sin(toward);
-    const double turn = M_PI * Hash(seed, 3, 0), c = std::cos(turn), s = std::sin(turn);
-    const double rx = size * (0.8 + 0.5 * Hash(seed, 4, 0)), ry = size * (0.45 + 0.35 * Hash(seed, 5, 0));
-    const double u = ((g.x - cx) * c + (g.y - cy) * s) / rx, v = (-(g.x - cx) * s + (g.y - cy) * c) / ry;
-    const double ragged = Fractal(Seed(seed, 6), g.x * 7, g.y * 7, 3) - 0.5;
-    return std::min(1 - Length(u, v) + 0.9 * ragged, SmoothStep(0.15, 0.4, window) - 0.5);
+    double cx = 0.5 + out * std::cos(toward), cy = 0.577 + out * std::sin(toward);
+    double inside = -1;
+    for (int lobe = 0; lobe < 3; ++lobe) {
+        const double scale = lobe == 0 ? 1 : 0.35 + 0.3 * Hash(seed, 7, lobe);
+        const double turn = M_PI * Hash(seed, 3, lobe), c = std::cos(turn), s = std::sin(turn);
+        const double rx = scale * size * (0.7 + 0.6 * Hash(seed, 4, lobe)),
+                     ry = scale * size * (0.4 + 0.4 * Hash(seed, 5, lobe));
+        if (lobe > 0) {
+            // At the rim of the main ellipse, in a direction of its own.
+            const double at = 2 * M_PI * Hash(seed, 8, lobe);
+            cx = 0.5 + out * std::cos(toward) + 0.8 * size * std::cos(at);
+            cy = 0.577 + out * std::sin(toward) + 0.6 * size * std::sin(at);
+        }
+        const double u = ((g.x - cx) * c + (g.y - cy) * s) / rx, v = (-(g.x - cx) * s + (g.y - cy) * c) / ry;
+        inside = std::max(inside, 1 - Length(u, v));
+    }
+    const double ragged = Fractal(Seed(seed, 6), g.x * 9, g.y * 9, 3) - 0.5;
+    return std::min(inside + 0.9 * ragged, SmoothStep(0.15, 0.4, window) - 0.5);
 }
 
 // The grass's broad light and shade, 0 to 1, its mean over the hex 0.5 whatever the draw, so that no tile of
@@ -222,18 +235,19 @@ Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const 
     return Mix(colours.low, colours.high, t);
 }
 
-// Bare earth: a patch of its own on each of the three rarer plain variants, the largest on the second, in
-// the part of the hex the variant's `slot` names, so that it lies in three shapes and places.
+// Bare earth: a patch of its own on the second and third of the rarer plain variants, the larger on the
+// second, in parts of the hex apart.
 Rgba Earth(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
-    const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.22 : 0.14, (variant + 2) % 3);
+    if (variant == 0) return ground;
+    const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.2 : 0.15, variant);
     if (patch < 0) return ground;
     const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
     const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
     return Mix(ground, earth, SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.8) * (dry ? 0.6 : 1.0));
 }
 
-// The rarer plain variants carry something to look at: flowers, bare earth, shrubs, each beside a patch of
-// bare earth; the common ones only their grass, so that nothing on them repeats from hex to hex.
+// The rarer plain variants carry something to look at: flowers, bare earth, shrubs beside bare earth; the
+// common ones only their grass, so that nothing on them repeats from hex to hex.
 Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
     if (window < 0.3 || variant > 2) return ground;
     ground = Earth(variant, seed, g, window, ground, dry);
