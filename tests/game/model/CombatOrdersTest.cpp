@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,63 @@ TEST_F(CombatOrders, AShockClickTwoHexesAwayMovesToTheFirstAttackPositionThenDes
     Click(1306);
     EXPECT_TRUE(log.trace.empty());
     EXPECT_EQ(unit->GetHex(), 1105);
+}
+
+TEST_F(CombatOrders, AMoveThenAChargeLeavesNoOutlineOrHighlightBehind) {
+    // The pointer crosses the ground to the hex the unit moves to, then to the enemy it charges, from where
+    // it stopped or from the place it moves to first; then it is put down.
+    struct Case {
+        int16_t enemy, moveTo;
+    };
+    for (const Case c : {Case{1405, 1305}, Case{1605, 1205}}) {
+        UnitOnMap<HeavyInfantry> unit(bus, map, Sketch(3, 1005), &group);
+        UnitOnMap<HeavyInfantry> enemy(bus, map, Sketch(9, c.enemy, 2));
+        battle.Register(unit.get());
+        SelectByClick(*unit);
+        for (int16_t hex = 1105; hex <= c.moveTo; hex = static_cast<int16_t>(hex + 100))
+            log.Post(REGION_FLYBY, Container<short>(hex));
+        Click(c.moveTo);
+        figures.Finish();
+        log.Post(REGION_FLYBY, Container<short>(c.enemy));
+        Click(c.enemy);
+        figures.Finish();
+        ASSERT_EQ(battle.combatants.size(), 1u) << c.enemy;
+        log.Post(msg::UnitDeselected);
+
+        // Outlines and highlights in the order they were sent; those sent before the trace was cleared first.
+        std::set<short> outlined, lit;
+        size_t on = log.highlighted.size(), off = log.dehighlighted.size();
+        for (const std::string& entry : log.trace) {
+            on -= entry.ends_with(" HIGHLIGHT_REGION") ? 1 : 0;
+            off -= entry.ends_with(" DEHIGHLIGHT_REGION") ? 1 : 0;
+        }
+        for (size_t k = 0; k < on; ++k) lit.insert(log.highlighted[k].begin(), log.highlighted[k].end());
+        for (size_t k = 0; k < off; ++k)
+            for (const short hex : log.dehighlighted[k]) lit.erase(hex);
+        for (const std::string& entry : log.trace) {
+            if (entry.ends_with(" HIGHLIGHT_REGION")) {
+                lit.insert(log.highlighted[on].begin(), log.highlighted[on].end());
+                ++on;
+            }
+            if (entry.ends_with(" DEHIGHLIGHT_REGION")) {
+                for (const short hex : log.dehighlighted[off]) lit.erase(hex);
+                ++off;
+            }
+            const size_t at = entry.find("HexToMoveTo ");
+            if (at == std::string::npos) continue;
+            const auto hex = static_cast<short>(std::stoi(entry.substr(at + 12)));
+            if (entry.find("Show") != std::string::npos)
+                outlined.insert(hex);
+            else
+                outlined.erase(hex);
+        }
+        EXPECT_TRUE(outlined.empty()) << c.enemy << ": outline on " << *outlined.begin();
+        EXPECT_TRUE(lit.empty()) << c.enemy << ": highlight on " << *lit.begin();
+        battle.combatants.clear();
+        log.trace.clear();
+        log.highlighted.clear();
+        log.dehighlighted.clear();
+    }
 }
 
 TEST_F(CombatOrders, ATwoHexUnitThatCannotStandAtThePositionAttacksFromItsLeft) {
