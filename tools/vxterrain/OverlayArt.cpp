@@ -25,20 +25,24 @@ Point Lerp(Point a, Point b, double t) {
 // is, goes on at the same place, heading and width.
 struct Course {
     std::vector<Point> points;
-    Point from, control, to;
+    Point from, into;  // where it begins, and its heading there
+    Point to, out;     // where it ends, and its heading there
     double widen = 0;  // how much wider (or narrower, below 0) it runs halfway
     double taper = 1;  // its width at `to`, for a stream that dies away
 };
 
-// `tight` is how far towards the control point the curve holds its heading from either end: two thirds make
-// an even arc, more keep it straight longer and turn it closer to the control point.
-Course MakeCourse(Point from, Point control, Point to, uint32_t look, double bend, double tight = 2.0 / 3) {
-    Course course{{}, from, control, to};
+Point Unit(Point from, Point to) {
+    const double length = std::max(Length(to.x - from.x, to.y - from.y), 1e-9);
+    return {(to.x - from.x) / length, (to.y - from.y) / length};
+}
+
+// The curve from `from` to `to` that leaves towards `a` and arrives from `b` (a cubic through them).
+Course MakeCourse(Point from, Point a, Point b, Point to, uint32_t look, double bend) {
+    Course course{{}, from, Unit(from, a), to, Unit(b, to)};
     const double waves = 0.5 + std::floor(Hash(look, 1, 0) * 3) * 0.5;
     const double phase = Hash(look, 2, 0) * 2 * M_PI;
     const double amplitude = bend * (0.4 + 0.6 * Hash(look, 3, 0)) * (Hash(look, 4, 0) < 0.5 ? -1 : 1);
     course.widen = (Hash(look, 5, 0) - 0.5) * 0.3;
-    const Point a = Lerp(from, control, tight), b = Lerp(to, control, tight);
     constexpr int kSteps = 48;
     for (int k = 0; k <= kSteps; ++k) {
         const double t = static_cast<double>(k) / kSteps, u = 1 - t;
@@ -56,17 +60,20 @@ Course MakeCourse(Point from, Point control, Point to, uint32_t look, double ben
     return course;
 }
 
+// The curve that leaves `from` heading for `control` and arrives at `to` coming from it; `tight` is how far
+// towards the control point it holds its heading from either end: two thirds make an even arc, more keep it
+// straight longer and turn it closer to the control point.
+Course MakeCourse(Point from, Point control, Point to, uint32_t look, double bend, double tight = 2.0 / 3) {
+    return MakeCourse(from, Lerp(from, control, tight), Lerp(to, control, tight), to, look, bend);
+}
+
 // How far a point lies from the course's middle line, against its half width there; above 1 outside, and
 // outside too beyond either end.
 double CourseDistance(const Course& course, Point p, double width, double* along = nullptr) {
-    const double backward = (p.x - course.from.x) * (course.control.x - course.from.x) +
-                            (p.y - course.from.y) * (course.control.y - course.from.y);
-    const double forward = (p.x - course.to.x) * (course.to.x - course.control.x) +
-                           (p.y - course.to.y) * (course.to.y - course.control.y);
     // Half a pixel past its ends, where the next piece's line lies the same, so that no seam opens between.
     const double overlap = 0.5;
-    if (backward < -overlap * Length(course.control.x - course.from.x, course.control.y - course.from.y) ||
-        forward > overlap * Length(course.to.x - course.control.x, course.to.y - course.control.y))
+    if ((p.x - course.from.x) * course.into.x + (p.y - course.from.y) * course.into.y < -overlap ||
+        (p.x - course.to.x) * course.out.x + (p.y - course.to.y) * course.out.y > overlap)
         return 2;
     double t = 0;
     const double d = PathDistance(p, course.points, &t);
@@ -75,16 +82,21 @@ double CourseDistance(const Course& course, Point p, double width, double* along
     return d / (width * swell * (1 + (course.taper - 1) * t * t));
 }
 
-// A road piece from the middle of one side through the hex's centre to the middle of the other: a road
-// leaves a hex where the next one's begins, heading along the line between their centres.
-// A road between sides two apart would swing out to the centre and back, and one running down the screen,
-// which takes such pieces turn about, would zigzag from hex to hex: it turns from its heading soon instead
-// and runs on nearer the straight line between the sides.
+// A road leaves its hex by a side's middle, where the next hex's road begins, heading straight up or down the
+// screen through a slanted side and across through the west and east sides: a road down the screen, which
+// passes from hex to hex through slanted sides turn about, runs straight, and so does one across.
+Point RoadHeading(int side) {
+    static constexpr double kOut[6][2] = {{0, -1}, {0, -1}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}};
+    return {kOut[side][0], kOut[side][1]};
+}
+
 Course RoadCourse(const Geometry& geometry, int piece, uint32_t look, double bend) {
     const int a = kRoadSides[piece][0], b = kRoadSides[piece][1];
-    const bool opposite = (a - b + 6) % 6 == 3;
-    return MakeCourse(SideMiddle(geometry, a), HexCentre(geometry), SideMiddle(geometry, b), look, bend,
-                      opposite ? 2.0 / 3 : 0.4);
+    const Point from = SideMiddle(geometry, a), to = SideMiddle(geometry, b);
+    const double reach = 0.45 * Length(to.x - from.x, to.y - from.y);
+    const Point in = RoadHeading(a), out = RoadHeading(b);
+    return MakeCourse(from, {from.x - in.x * reach, from.y - in.y * reach},
+                      {to.x - out.x * reach, to.y - out.y * reach}, to, look, bend);
 }
 
 // A minor river runs along the hex's sides: the piece of a side pair goes from the middle of the first side
@@ -345,9 +357,9 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             // Where the road goes on to the lifted north-west (item 0) or north-east side: this hex's road
             // stops square at the side's middle and the higher hex's goes on a level above it, so the road's
             // cross-section there is carried up that level, a stretch of road up the bank at the same width.
-            const Point from = SideMiddle(geometry, item == 0 ? 0 : 1), centre = HexCentre(geometry);
-            const double length = Length(from.x - centre.x, from.y - centre.y);
-            const Point across{-(from.y - centre.y) / length, (from.x - centre.x) / length};
+            const int side = item == 0 ? 0 : 1;
+            const Point from = SideMiddle(geometry, side), heading = RoadHeading(side);
+            const Point across{-heading.y, heading.x};
             const double width = RoadWidth(geometry), step = geometry.step;
             shader = [&, from, across, width, step](double x, double y) {
                 const double c = (x - from.x) / across.x;

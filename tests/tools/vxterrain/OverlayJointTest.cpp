@@ -165,9 +165,9 @@ TEST(OverlayJoints, RoadsGoOnAtTheMiddleOfEverySideWhicheverPiecesMeetThere) {
                 }
             ASSERT_FALSE(here.empty());
             ASSERT_FALSE(there.empty());
-            // A road crosses a side on the line between the two hexes' centres.
-            const Point centre = HexCentre(geometry);
-            const Point heading = Unit(centre, {centre.x + beyond.x, centre.y + beyond.y});
+            // A road crosses a slanted side straight up or down the screen, the west and east sides across
+            // it.
+            const Point heading = side == 2 || side == 5 ? Point{1, 0} : Point{0, 1};
             const double width = std::max(0.055 * geometry.hexWidth, 1.1);
             ExpectJoints(here, there, SideMiddle(geometry, side), heading, false, 3 * width,
                          std::max(1.5, 0.025 * geometry.hexWidth),
