@@ -113,12 +113,14 @@ Palette WaterColours(Look look) {
                               : Palette{Solid(30, 64, 128), Solid(72, 122, 184)};
 }
 
-// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level: one minus the product of
-// what each raised side leaves flat, each side's share falling smoothly from 1 on the side to 0 at `reach`.
-// A land slope reaches no further than a side's length, so that along any side the lift depends only on the
-// neighbours at that side's two ends, which both tiles of the side know of: two tiles of the same slope side
-// by side meet at the same height with the same fall, and their light runs on across the side. A river's
-// banks rise steeply, their line wandering along each side (never at its ends) by the tile's own draw.
+// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level: each raised side's share
+// falls smoothly from 1 on the side to 0 at `reach`, and the shares join as the fourth root of the sum of
+// their fourth powers, nearly the larger of them, so that where two raised sides meet the ground neither
+// creases nor climbs faster than along one. A land slope reaches no further than a side's length, so that
+// along any side the lift depends only on the neighbours at that side's two ends, which both tiles of the
+// side know of: two tiles of the same slope side by side meet at the same height with the same fall, and
+// their light runs on across the side. A river's banks rise steeply, their line wandering along each side
+// (never at its ends) by the tile's own draw.
 struct Slope {
     struct Side {
         Point a, b;
@@ -128,7 +130,7 @@ struct Slope {
     double reach;
     double wander = 0;  // how far, in ground units, a bank's line wanders from its side's course
     double Lift(Point g) const {
-        double flat = 1;
+        double sum = 0;
         for (const Side& side : sides) {
             double d = SegmentDistance(g, side.a, side.b);
             if (wander > 0) {
@@ -139,9 +141,9 @@ struct Slope {
                                     (0.75 * std::sin(M_PI * t + side.phase) + 0.25 * std::sin(3 * M_PI * t));
                 d = std::max(0.0, d + wander * bend);
             }
-            flat *= 1 - SmoothStep(0, 1, 1 - d / reach);
+            sum += std::pow(SmoothStep(0, 1, 1 - d / reach), 4);
         }
-        return 1 - flat;
+        return std::min(1.0, std::pow(sum, 0.25));
     }
 };
 
@@ -162,7 +164,7 @@ Slope SlopeOf(const Geometry& geometry, int mask, bool water, uint32_t seed) {
 double Light(double dx, double dy) {
     constexpr double kHeight = 0.24;  // a level's rise in hex widths, steepened so that slopes read
     const double nx = -kHeight * dx, ny = -kHeight * dy, nz = 1;
-    const double lx = -0.6, ly = -0.4, lz = 0.7;
+    const double lx = -0.65, ly = -0.3, lz = 0.7;
     const double n = std::sqrt(nx * nx + ny * ny + nz * nz), l = std::sqrt(lx * lx + ly * ly + lz * lz);
     const double flat = lz / l, lit = (nx * lx + ny * ly + nz * lz) / (n * l);
     return std::clamp(0.48 + 0.52 * lit / flat, 0.64, 1.3);
