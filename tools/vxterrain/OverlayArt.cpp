@@ -317,7 +317,7 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
             const int piece = bridge ? item : item / 3;
             const uint32_t look = Seed(seed, static_cast<uint32_t>(item % 3));
             // Each variant of a road winds its own way between the sides; a bridge runs straight.
-            const double bend = bridge ? 0 : 0.025 * geometry.hexWidth * (item % 3 == 0 ? 0.4 : 1);
+            const double bend = bridge ? 0 : 0.05 * geometry.hexWidth * (item % 3 == 0 ? 0.3 : 1);
             const Course course = RoadCourse(geometry, piece, look, bend);
             std::vector<Point> path = course.points;
             // A bridge's deck lies a level above the water, where the roads on the banks arrive.
