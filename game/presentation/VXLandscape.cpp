@@ -88,9 +88,24 @@ class Reader {
     size_t at;
 };
 
-// A tower's picture stands the middle of its round foot this far below the hex's centre, in both views and
-// at every zoom (taken to normal zoom); what stands in front of that point covers the tower.
-constexpr Point kTowerFoot(0, 6);
+// Where the pictures of the decorations stand from the points they are placed at, at normal zoom and in both
+// views: a tree's trunk, a wall's middle, the middle of a tower's round foot. What stands in front of that
+// point covers the decoration, and what stands behind it is covered.
+struct DecorationFoot {
+    const char* group;
+    Point foot;
+};
+constexpr DecorationFoot kDecorationFeet[] = {{"Trees", Point(16, 16)},
+                                              {"Snow Trees", Point(16, 16)},
+                                              {"Walls", Point(0, 2)},
+                                              {"Tower", Point(0, 6)},
+                                              {"Tower Reverse", Point(0, 6)}};
+
+Point FootOf(const std::string& group) {
+    for (const DecorationFoot& known : kDecorationFeet)
+        if (group == known.group) return known.foot;
+    return Point();
+}
 
 // A saved game is at most this long: a file longer than this is none of ours, and a block that would make
 // it longer is not written.
@@ -302,8 +317,10 @@ int16_t VXLandscape::IsTowerRegion(int16_t hex) const {
 
 Sprite* VXLandscape::MakeDecorationSprite(int16_t hex, Point3D offset, const std::string& group,
                                           int16_t frame) {
-    return new VXSprite(hex, offset, FrameInfo(group, frame), -1, nullptr, 1, fullSprites.get(),
-                        halfSprites.get(), quarterSprites.get(), IsReversed() ? 1 : 0);
+    auto* sprite = new VXSprite(hex, offset, FrameInfo(group, frame), -1, nullptr, 1, fullSprites.get(),
+                                halfSprites.get(), quarterSprites.get(), IsReversed() ? 1 : 0);
+    sprite->SetFoot(FootOf(group));
+    return sprite;
 }
 
 VXSprite* VXLandscape::PlaceSprite(int16_t hex, Point3D offset, const std::string& group, int16_t frame,
@@ -326,7 +343,7 @@ void VXLandscape::AddTowers() {
         // Both views build their towers; the map hears each once, from the normal view.
         if (!IsReversed()) Post(msg::TowerRegion, hex);
         PlaceSprite(hex, Point3D(0, 0, 0), name, 0,
-                    {fullSprites.get(), halfSprites.get(), quarterSprites.get()}, kTowerFoot);
+                    {fullSprites.get(), halfSprites.get(), quarterSprites.get()}, FootOf(name));
     }
 }
 

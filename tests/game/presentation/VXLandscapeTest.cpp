@@ -161,6 +161,34 @@ TEST_F(VXLandscapeTest, ATowerCoversWhatStandsBehindItsFootAndWhatStandsInFrontC
     }
 }
 
+TEST_F(VXLandscapeTest, ATreeCoversWhatStandsBehindItsTrunkAndWhatStandsInFrontCoversIt) {
+    // A tree's trunk stands (16, 16) from the point it is scattered from.
+    for (const int16_t view : {kViewQuarter, static_cast<int16_t>(kViewQuarter | kViewReversed)}) {
+        VXLandscape& landscape = Make(view, 5, 6, 5, [](int, int) {
+            Terrain woods;
+            woods.codes = {1};
+            return woods;
+        });
+        int trees = 0;
+        for (Sprite* sprite : landscape.OwnedSprites()) {
+            const auto* tree = dynamic_cast<VXSprite*>(sprite);
+            if (tree == nullptr || tree->GetFrame().name != "Trees") continue;
+            ++trees;
+            const Point at = tree->GetZoomPosition(0);
+            for (const int16_t dy : {8, 24}) {
+                const VXSprite rider(
+                    tree->GetRegion(),
+                    Point3D(static_cast<int16_t>(at.x + 16), static_cast<int16_t>(at.y + dy), 0),
+                    tree->GetFrame(), -1, nullptr, 1, tree->GetImageSet(0), tree->GetImageSet(1),
+                    tree->GetImageSet(2), tree->IsReversed());
+                EXPECT_EQ(rider.IsInFrontOf(*tree), dy > 16) << view << " " << dy;
+                EXPECT_EQ(tree->IsInFrontOf(rider), dy < 16) << view << " " << dy;
+            }
+        }
+        EXPECT_GT(trees, 0) << view;
+    }
+}
+
 TEST_F(VXLandscapeTest, ArrowsAreKeptOnceAndRemovedOnce) {
     VXLandscape& landscape = Make(0);
     const BattleArrowStruct arrow(101, 102, DIRECTION_SOUTH_EAST);
