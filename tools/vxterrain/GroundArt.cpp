@@ -355,15 +355,14 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Mix(colours.low, colours.high, std::clamp(0.28 + 0.15 * swell, 0.0, 1.0));
                 if (glint > 1.6)
                     colour = Mix(colour, Solid(190, 215, 240), SmoothStep(1.6, 2.3, glint) * 0.6);
-                // Sandbars, deep pools and shallows, each of its own shape and place.
-                if (feature == 0 || feature == 5) {
-                    const double bar =
-                        Patch(Seed(seed, 8), g, inside, feature == 0 ? 0.22 : 0.12, feature / 2);
+                // A sandbar, a small pool and a deep pool on the three rarer plain tiles, each of its own
+                // shape and place; the common ones only their waves, so that nothing on them repeats.
+                if (feature == 0) {
+                    const double bar = Patch(Seed(seed, 8), g, inside, 0.22, 0);
                     if (bar > 0) colour = Mix(colour, Solid(176, 160, 112), SmoothStep(0, 0.1, bar));
                 }
-                if (feature == 2 || feature == 4) {
-                    const double pool =
-                        Patch(Seed(seed, 9), g, inside, feature == 2 ? 0.3 : 0.2, feature / 2 + 1);
+                if (feature == 1 || feature == 2) {
+                    const double pool = Patch(Seed(seed, 9), g, inside, feature == 2 ? 0.24 : 0.16, feature);
                     if (pool > -0.3)
                         colour = Mix(colour, Solid(16, 36, 84), 0.45 * SmoothStep(-0.3, 0.4, pool));
                 }

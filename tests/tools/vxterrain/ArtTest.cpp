@@ -311,7 +311,8 @@ TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
         EXPECT_GT(apart / first.size(), 1.0) << "mask " << mask;
     }
     std::vector<std::vector<bool>> marks;
-    for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
+    // The three rarer plain tiles of open water, against a common one.
+    for (int variant = 0; variant < 3; ++variant) {
         const vximageset::Picture p = DrawItem(water, variant, 0);
         const vximageset::Picture plain = DrawItem(water, 3, 0);
         std::vector<bool> mark(static_cast<size_t>(p.width * p.height));
@@ -319,12 +320,12 @@ TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
         for (size_t k = 0; k < mark.size(); ++k) {
             int step = 0;
             for (int c = 0; c < 3; ++c) step += std::abs(p.rgba[k * 4 + c] - plain.rgba[k * 4 + c]);
-            mark[k] = variant != 3 && step > 60;
+            mark[k] = step > 60;
             count += mark[k];
         }
         if (count > 40) marks.push_back(std::move(mark));
     }
-    ASSERT_GE(marks.size(), 4u);
+    ASSERT_GE(marks.size(), 3u);
     for (size_t a = 0; a < marks.size(); ++a)
         for (size_t b = a + 1; b < marks.size(); ++b) EXPECT_LT(overlap(marks[a], marks[b]), 0.3);
 }
