@@ -129,8 +129,15 @@ struct Slope {
     std::vector<Side> sides;  // in ground units
     double reach;
     double wander = 0;  // how far, in ground units, a bank's line wanders from its side's course
+    // Both back sides raised: the ground climbs straight to the back, level with the higher ground from the
+    // height of the hex's upright sides' upper ends, `ridge` in ground units down the hex, as the slope of a
+    // whole row of hexes does, instead of in a facet under each raised side. Along an upright side it falls
+    // as a slope from the raised neighbour at its upper end alone does.
+    bool raisedBack = false;
+    double ridge = 0;
+    bool Flat() const { return sides.empty() && !raisedBack; }
     double Lift(Point g) const {
-        double sum = 0;
+        double sum = raisedBack ? std::pow(SmoothStep(0, 1, 1 - (g.y - ridge) / reach), 4) : 0;
         for (const Side& side : sides) {
             double d = SegmentDistance(g, side.a, side.b);
             if (wander > 0) {
@@ -150,8 +157,10 @@ struct Slope {
 Slope SlopeOf(const Geometry& geometry, int mask, bool water, uint32_t seed) {
     Slope slope{{}, water ? 0.36 : 1 / kRoot3, water ? 0.12 : 0.0};
     static constexpr std::pair<int, int> kBits[] = {{kSlopeW, 5}, {kSlopeNW, 0}, {kSlopeNE, 1}, {kSlopeE, 2}};
+    slope.raisedBack = !water && (mask & kSlopeNW) && (mask & kSlopeNE);
+    slope.ridge = GroundPoint(geometry, HexCorner(geometry, 1)).y;
     for (const auto& [bit, side] : kBits)
-        if (mask & bit)
+        if ((mask & bit) && !(slope.raisedBack && (bit == kSlopeNW || bit == kSlopeNE)))
             slope.sides.push_back({GroundPoint(geometry, HexCorner(geometry, side - 1)),
                                    GroundPoint(geometry, HexCorner(geometry, side)),
                                    2 * M_PI * Hash(Seed(seed, 40), side, 0)});
@@ -335,12 +344,12 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
         [&](double sx, double sy) -> Rgba {
             // The flat hex's point that a lifted surface shows here.
             double y = sy;
-            for (int k = 0; k < 5 && !slope.sides.empty(); ++k) y = sy + geometry.step * lift(sx, y);
+            for (int k = 0; k < 5 && !slope.Flat(); ++k) y = sy + geometry.step * lift(sx, y);
             const Point p{sx, y};
             if (!InsideHex(geometry, p, 0.45)) return kClear;
             const Point g = GroundPoint(geometry, p);
-            const bool flat = slope.sides.empty() && !tile.crest;
-            const double h = slope.sides.empty() ? 0 : lift(sx, y);
+            const bool flat = slope.Flat() && !tile.crest;
+            const double h = slope.Flat() ? 0 : lift(sx, y);
             const double dx = flat ? 0 : (shape(sx + e, y) - shape(sx - e, y)) / (2 * e) * geometry.hexWidth;
             const double dy =
                 flat ? 0 : (shape(sx, y + e) - shape(sx, y - e)) / (2 * e) * geometry.hexHeight * kRoot3 / 2;
