@@ -823,6 +823,16 @@ void PointedIsometricHexLandscape::BuildOverlays() {
             if (!block->HasImage(2, static_cast<int16_t>(2 + k))) continue;
             for (const RiverEnd& end : kRiverEndsRemoved[k])
                 if (PhysicalBlock* next = near(end.direction)) next->SetImage(2, end.item, nullptr);
+            // Sides that neighbours one level higher stand beside show at their height: a river along two
+            // such sides runs there too, where their own river pieces meet it.
+            const auto higher = [&](int16_t side) {
+                static constexpr int16_t kScreenSides[6] = {kNW, kNE, kE, kSE, kSW, kW};
+                const PhysicalBlock* next = near(kScreenSides[side % 6]);
+                return next != nullptr && next->GetElevation() - z == 1;
+            };
+            if (higher(k) && higher(static_cast<int16_t>(k + 1)))
+                for (const int16_t item : {2, 8, 14})
+                    block->SetItemOffset(2, static_cast<int16_t>(item + k), raised(Point(0, 0)));
         }
         if (block->GetKind() == 12) LinkRoads(i, sums);
     }
