@@ -1,5 +1,6 @@
 // Marsh and rough ground hex by hex: no two neighbouring hexes show the same marsh picture, nor the same heap
-// of stones at the same place, in either view; and the heaps do not all lie at one place of their hexes.
+// of stones at the same place, in either view; and the heaps do not all lie at one place of their hexes. A
+// minor river along sides that higher neighbours lift runs at their height.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -75,6 +76,34 @@ TEST_F(OverlayDecorationTest, NeighboursNeverShowTheSameMarshOrTheSameHeapAtTheS
             }
         }
         EXPECT_GT(pairs, 400);
+    }
+}
+
+// A river along the north-west and north-east sides of a hex whose neighbours there stand one level higher:
+// their sides show at their height, and so do the river's piece and ends; on level ground they stay.
+TEST_F(OverlayDecorationTest, ARiverAlongSidesHigherNeighboursLiftRunsAtTheirHeight) {
+    for (const int16_t rise : {int16_t{1}, int16_t{0}}) {
+        fixtures::HexLandscape landscape(0);
+        landscape.AttachToBus(&bus);
+        sender.AttachToBus(&bus);
+        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 4, 4, 16, 0});
+        // Block (2, 1) has the river; (1, 1) and (1, 2) are its north-west and north-east neighbours.
+        sender.Post(msg::CreateRegion, fixtures::MapOf(4, 4, [&](int b, int a) {
+                        fixtures::Terrain terrain;
+                        if (b == 1 && (a == 1 || a == 2)) terrain.elevation = static_cast<int16_t>(1 + rise);
+                        if (b == 2 && a == 1) terrain.sides = {{6, 1}, {8, 1}};
+                        return terrain;
+                    }));
+        sender.Post(msg::EndLandscape);
+        sender.DetachFromBus();
+        landscape.DetachFromBus();
+        const PhysicalBlock* block = landscape.BlockAt(9);
+        ASSERT_NE(block, nullptr);
+        for (const int16_t item : {2, 8, 14}) {
+            ASSERT_EQ(block->HasImage(2, item), 1) << item;
+            EXPECT_EQ(block->GetItemOffset(2, item), Point(0, static_cast<int16_t>(-2 * rise)))
+                << "rise " << rise << ", item " << item;
+        }
     }
 }
 
