@@ -78,6 +78,11 @@ class BattleDouble : public Component {
     }
     // Units that "GetUnitByNum", "UsedThisTurn" and "Undo" reach, by unit number.
     void RegisterUnit(VXUnit* unit) { allUnits.push_back(unit); }
+    // A unit that is gone: nothing reaches it any more.
+    void Unregister(const VXUnit* unit) {
+        std::erase_if(units, [unit](const Combat* listed) { return listed == unit; });
+        std::erase_if(allUnits, [unit](const VXUnit* listed) { return listed == unit; });
+    }
     // Applies the queued hits to their units in order, as the logical layer does.
     void HandBack() {
         while (!queuedHits.empty()) {

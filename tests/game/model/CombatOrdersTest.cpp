@@ -207,6 +207,7 @@ TEST_F(CombatOrders, AMoveThenAChargeLeavesNoOutlineOrHighlightBehind) {
         }
         EXPECT_TRUE(outlined.empty()) << c.enemy << ": outline on " << *outlined.begin();
         EXPECT_TRUE(lit.empty()) << c.enemy << ": highlight on " << *lit.begin();
+        battle.Unregister(unit.get());
         battle.combatants.clear();
         log.trace.clear();
         log.highlighted.clear();
