@@ -3,6 +3,8 @@
 #include "framework/landscape/display/IsometricHexLandscape.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -216,15 +218,40 @@ void IsometricHexLandscape::PlaceDecoration(int16_t hex, Point offset, const std
 void IsometricHexLandscape::PlaceTrees(int16_t hex) {
     const std::string group = artValue == 3 ? "Snow Trees" : "Trees";
     const int16_t size = GroupSize(*fullSprites, group);
-    const int32_t last = 4 + RandomBelow(2);
-    for (int32_t j = 0; j <= last; ++j) {
-        const int32_t quadrant = j < 4 ? j : (RandomBelow(4) + j) % 4;
-        const int32_t x = -65 + RandomBelow(32) + (quadrant % 2) * 65;
-        const int32_t y = -32 + RandomBelow(16) + (quadrant / 2) * 32;
-        const auto frame = static_cast<int16_t>(RandomBelow(size));
-        PlaceDecoration(hex, Point(static_cast<int16_t>(x), static_cast<int16_t>(y)), group, frame, true);
+    // The trees draw from dice of their own, so that the hex's other draws stay as they were.
+    const uint32_t kept = dice;
+    SeedDice(hex, 4);
+    // Each tree's trunk anywhere well inside the hex, the best spaced of a few tries from the trunks before
+    // it (distances across the screen counted at half, as the ground lies foreshortened), so that the trees
+    // of a wood keep neither rows nor columns. The first, which stays when the wood is thinned, near the
+    // middle.
+    const auto trunk = [&](int32_t roamX, int32_t roamY) {
+        const int32_t x = -roamX + RandomBelow(2 * roamX + 1);
+        const int32_t reach = std::min<int32_t>(roamY, kTreeRoam.height - std::abs(x) * 16 / 65);
+        return Point(static_cast<int16_t>(x), static_cast<int16_t>(-reach + RandomBelow(2 * reach + 1)));
+    };
+    std::vector<Point> trunks{trunk(16, 6)};
+    const int32_t count = 6 + RandomBelow(2);
+    while (static_cast<int32_t>(trunks.size()) < count) {
+        Point best;
+        int32_t bestGap = -1;
+        for (int32_t k = 0; k < 6; ++k) {
+            const Point p = trunk(kTreeRoam.width, kTreeRoam.height);
+            int32_t gap = INT32_MAX;
+            for (const Point& q : trunks) {
+                const int32_t dx = p.x - q.x, dy = 2 * (p.y - q.y);
+                gap = std::min(gap, dx * dx + dy * dy);
+            }
+            if (gap > bestGap) best = p, bestGap = gap;
+        }
+        trunks.push_back(best);
     }
-    PlaceDecoration(hex, Point(0, 0), group, 0, false);
+    for (size_t j = 0; j < trunks.size(); ++j) {
+        const auto frame = static_cast<int16_t>(RandomBelow(size));
+        const Point point(static_cast<int16_t>(trunks[j].x - 16), static_cast<int16_t>(trunks[j].y - 16));
+        PlaceDecoration(hex, point, group, frame, j > 0);
+    }
+    dice = kept;
 }
 
 void IsometricHexLandscape::PlaceWalls(const LogicalRegion& region) {

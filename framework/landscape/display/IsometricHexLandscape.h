@@ -38,6 +38,9 @@ class IsometricHexLandscape : public BlockLandscape {
     static constexpr Dim fullHexSize{130, 64};
     // How far (full-size pixels) a heap of stones may lie either way of its place in the hex.
     static constexpr Dim kStonesRoam{24, 8};
+    // How far (full-size pixels) a tree's trunk may stand from the hex's centre across and down the screen;
+    // nearer the side corners it keeps as far inside the slanted sides.
+    static constexpr Dim kTreeRoam{52, 22};
 
     IsometricHexLandscape(Dim blockSize, Dim cellSize, const std::string& overlaysName,
                           const std::string& spritesName, int16_t viewFlags,

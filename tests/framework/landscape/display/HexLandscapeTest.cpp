@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,52 @@ TEST_F(HexLandscapeTest, TheMapAndTheHexAloneChooseTheDecorations) {
     EXPECT_GT(drawn[0].size(), 200u);
     EXPECT_EQ(drawn[1], drawn[0]);
     EXPECT_EQ(drawn[2], drawn[0]);
+}
+
+// The longest run of false in a ring of flags.
+int LongestGap(const std::vector<bool>& seen) {
+    int longest = 0, run = 0;
+    for (size_t k = 0; k < 2 * seen.size(); ++k) {
+        run = seen[k % seen.size()] ? 0 : run + 1;
+        longest = std::max(longest, std::min(run, static_cast<int>(seen.size())));
+    }
+    return longest;
+}
+
+// A wood's trees stand anywhere in their hexes, each hex by its own dice, so that no rows or columns show
+// across a wood: over a wide wood the trunks leave no band down or across the screen empty, however the
+// hexes repeat (every 65 columns and 48 rows at full size), no place in the hex holds a tree in many hexes,
+// and every trunk stands inside its hex.
+TEST_F(HexLandscapeTest, TheTreesOfAWoodKeepNoRowsOrColumns) {
+    HexLandscape quarter(kViewQuarter);
+    constexpr int kSide = 8;
+    Build(quarter, kSide, kSide, [](int, int) {
+        Terrain terrain;
+        terrain.codes = {1};
+        return terrain;
+    });
+    quarter.DetachFromBus();
+    std::vector<bool> across(65), down(48);
+    std::map<std::pair<int, int>, int> places;
+    int trees = 0;
+    for (const auto& tree : quarter.decorations) {
+        // The trunk's foot, 16 right of and below the point a tree is placed from, from the hex's centre.
+        const int x = tree.offset.x + 16, y = tree.offset.y + 16;
+        EXPECT_LE(std::abs(x), 65 - 8) << tree.hex;
+        EXPECT_LE(std::abs(y) + std::abs(x) * 16 / 65, 32 - 4) << tree.hex << " at " << x << "," << y;
+        const int index = quarter.RegionToBlock(tree.hex), b = index / kSide, a = index % kSide;
+        const int sx = 130 * a - 65 * (b % 2) + x, sy = 48 * b + y;
+        across[static_cast<size_t>((sx % 65 + 65) % 65)] = true;
+        down[static_cast<size_t>((sy % 48 + 48) % 48)] = true;
+        ++places[{x, y}];
+        ++trees;
+    }
+    EXPECT_GT(trees, 300);
+    EXPECT_LE(LongestGap(across), 5);
+    EXPECT_LE(LongestGap(down), 5);
+    int most = 0;
+    for (const auto& [place, count] : places) most = std::max(most, count);
+    EXPECT_LE(most, 3);
 }
 
 // The base item a block got, as (group, item).
