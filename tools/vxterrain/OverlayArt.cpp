@@ -146,10 +146,12 @@ Rgba RiverWater(const Geometry& geometry, double d) {
     return Solid(42, 94, 168);
 }
 
+// Earth trodden hard, a reddish brown darker than the sand and earth of the parched ground and warmer than
+// the upland grass, so that a road reads on the ground of either set; its edges darker still.
 Rgba RoadSurface(const Geometry& geometry, uint32_t seed, Point p, double d, double width) {
-    Rgba colour = Mix(Solid(160, 134, 92), Solid(192, 168, 120),
+    Rgba colour = Mix(Solid(104, 78, 52), Solid(136, 106, 72),
                       Noise(seed, p.x * geometry.scale / 5, p.y * geometry.scale / 5));
-    if (geometry.scale < 4 && d > 0.72 * width) colour = Shade(colour, 0.78);
+    if (d > (geometry.scale < 4 ? 0.72 : 0.6) * width) colour = Shade(colour, 0.8);
     if (geometry.scale == 1 && std::abs(d - 0.4 * width) < 0.9) colour = Shade(colour, 0.86);  // wheel ruts
     if (Hash(seed, static_cast<int>(p.x * geometry.scale), static_cast<int>(p.y * geometry.scale)) > 0.96)
         colour = Shade(colour, 0.8);  // pebbles

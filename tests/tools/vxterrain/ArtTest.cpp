@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -385,6 +386,46 @@ TEST(TerrainArt, ThePlainTilesOfALevelHoldTheSameLight) {
             }
             EXPECT_LT(lightest - darkest, 0.5 * (plain(level + 1, 3) - plain(level, 3)));
         }
+}
+
+// A colour's CIE L*a*b* coordinates (sRGB, D65 white), where a distance of about 2.3 is the least the eye
+// tells apart.
+std::array<double, 3> Lab(const Mean& colour) {
+    const auto linear = [](double c) {
+        c /= 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(colour.r), g = linear(colour.g), b = linear(colour.b);
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
+}
+double ColourDistance(const Mean& one, const Mean& other) {
+    const std::array<double, 3> a = Lab(one), b = Lab(other);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A road reads on every ground it crosses, the parched set's sand and earth as well as the grass: its
+// compacted earth stands well apart in colour from the plain tiles of every level of both sets, at every
+// zoom, and is still a dirt road's brown.
+TEST(TerrainArt, RoadsStandOutOnTheGroundOfEverySet) {
+    for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+        const Mean road = MeanColour(DrawItem(FindGroup("Roads"), 3 * 4, zoom));
+        EXPECT_GT(road.r, road.g + 10);
+        EXPECT_GT(road.g, road.b + 10);
+        for (const std::string set : {"", "Dry "})
+            for (int level = 1; level <= kTopLevel; ++level) {
+                const std::string name = set + "Level " + std::to_string(level);
+                for (int variant = 0; variant < kVariantCounts[0]; variant += 3)
+                    EXPECT_GT(ColourDistance(
+                                  road, MeanColour(DrawItem(FindGroup(name), kCrestItems + variant, zoom))),
+                              20)
+                        << name << " variant " << variant << " at zoom " << zoom;
+            }
+    }
 }
 
 }  // namespace
