@@ -261,12 +261,25 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom) {
         }
         case Art::kBirm:
         case Art::kDitch: {
-            const std::vector<Point> path = InsetPath(geometry, item, 0.13);
+            // From the corner where the side before begins, in past the corner between the two sides and out
+            // to the corner where the side after ends: the works of the hexes beyond go on from those
+            // corners, so that a line of them runs on as one. Its width swells and narrows along it and its
+            // edges are ragged, as dug earth is, but is the same at both ends, where the next hex's works
+            // take over.
+            std::vector<Point> path = InsetPath(geometry, item, 0.13);
+            path.front() = HexCorner(geometry, item - 1);
+            path.back() = HexCorner(geometry, item + 1);
             const double width = std::max(0.05 * geometry.hexWidth, 1.2);
             const bool bank = group.art == Art::kBirm;
-            auto profile = [&, path, width](double x, double y) {
-                const double d = PathDistance({x, y}, path);
-                return d >= width ? 0.0 : 1 - (d / width) * (d / width);
+            const double s = geometry.scale;
+            auto profile = [&, path, width, s](double x, double y) {
+                double along = 0;
+                const double d = PathDistance({x, y}, path, &along);
+                const double swell = 1 + 0.35 * std::pow(std::sin(M_PI * along), 2) *
+                                             (Fractal(Seed(seed, 1), along * 7, 0.5, 2) - 0.5) * 2;
+                const double ragged = 1 + 0.25 * (Fractal(Seed(seed, 2), x * s / 6, y * s / 6, 2) - 0.5);
+                const double reach = width * swell * ragged;
+                return d >= reach ? 0.0 : 1 - (d / reach) * (d / reach);
             };
             shader = [&, path, bank, profile](double x, double y) {
                 const double h = profile(x, y);

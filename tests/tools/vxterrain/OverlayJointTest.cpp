@@ -176,5 +176,29 @@ TEST(OverlayJoints, RoadsGoOnAtTheMiddleOfEverySideWhicheverPiecesMeetThere) {
     }
 }
 
+// Earthworks run on from hex to hex: a bank or ditch along two sides of a hex reaches the corners where it
+// ends, which the neighbours' works along the sides beyond share, so that the works of a line of hexes read
+// as one instead of a row of separate pieces.
+TEST(OverlayJoints, BanksAndDitchesReachTheCornersWhereTheNeighboursWorksGoOn) {
+    for (const std::string name : {"Birm", "Ditch"})
+        for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+            const Geometry geometry = ZoomGeometry(zoom);
+            const Group& group = FindGroup(name);
+            for (int item = 0; item < group.items; ++item) {
+                const vximageset::Picture picture = DrawItem(group, item, zoom);
+                const Frame frame = ItemFrame(group, item, zoom);
+                for (const int corner : {item - 1, item + 1}) {
+                    const Point at = HexCorner(geometry, corner);
+                    const int x =
+                        std::clamp(static_cast<int>(std::floor(at.x)) + frame.hotX, 0, picture.width - 1);
+                    const int y =
+                        std::clamp(static_cast<int>(std::floor(at.y)) + frame.hotY, 0, picture.height - 1);
+                    EXPECT_EQ(picture.rgba[static_cast<size_t>((y * picture.width + x) * 4 + 3)], 255)
+                        << name << " " << item << " at corner " << corner << ", zoom " << zoom;
+                }
+            }
+        }
+}
+
 }  // namespace joints
 }  // namespace vxterrain
