@@ -41,9 +41,9 @@ const Colour kIvory{235, 228, 205};
 const Colour kElephantGrey{125, 120, 118};
 const Colour kPlumeWhite{240, 238, 230};
 const Colour kStone{130, 128, 120};
-// The side's colour: shields, crests and plumes, leaders' cloaks, saddle cloths, howdah cloths, the
-// bodies of unarmoured men and red tunics, drawn in the middle of the side ramp's
-// shades (the palette's crimson) and worn in the side's colour in the game.
+// The side's colour: shields, crests and plumes, leaders' cloaks, saddle and breast cloths, howdah
+// cloths, the bodies of unarmoured men, armoured horsemen's tunics and red tunics, drawn in the middle of the
+// side ramp's shades (the palette's crimson) and worn in the side's colour in the game.
 const Colour kSideColour{177, 69, 73, true};
 
 // A placed frame: the world position of a point given in the model's own coordinates.
@@ -171,9 +171,12 @@ struct Kit {
 
 Kit KitOf(const Look& look) {
     // A man without a large shield to show the side's colour wears it on his body; a man in a red tunic,
-    // which would read as a red side's colour on any other side, on all of his tunic.
+    // which would read as a red side's colour on any other side, on all of his tunic; an armoured horseman,
+    // whose cloak shows only behind him, on the tunic under his cuirass, its skirt over his thighs and its
+    // sleeves, which show from the front.
     const bool red = look.tunic.r > 140 && look.tunic.g < 70 && look.tunic.b < 70;
-    const Colour tunic = red ? kSideColour : C(look.tunic);
+    const bool armouredRider = look.armour && look.body == Body::kMounted;
+    const Colour tunic = red || armouredRider ? kSideColour : C(look.tunic);
     const Colour shirt = look.shield == Shield::kNone || look.shield == Shield::kSmall ? kSideColour : tunic;
     return {&look, look.weapon, look.shield, look.helmet, tunic, shirt, look.armour, look.leader};
 }
@@ -312,8 +315,11 @@ double Beyond(const Frame& torso, Vec shoulder, double longest, const ManPose& m
 void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     p.scene.NewFigure();
     const Colour tunic = kit.tunic;
-    // Legionaries wear iron, the other armoured men bronze.
-    const Colour body = !kit.armour ? kit.shirt : kit.weapon == Weapon::kPilum ? kSteel : kBronze;
+    // Legionaries and cataphracts wear iron, the other armoured men bronze; an armoured horseman's tunic
+    // shows its sleeves on his upper arms.
+    const bool iron = kit.weapon == Weapon::kPilum || kit.look->barded;
+    const Colour body = !kit.armour ? kit.shirt : iron ? kSteel : kBronze;
+    const Colour sleeve = kit.armour && m.mounted ? tunic : body;
     const double hipZ = m.mounted ? 0.0 : 16.5;
     // Legs.
     auto leg = [&](double x, double pitch, double knee) {
@@ -383,7 +389,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
         const Vec shoulder{x, 0, 11.0};
         const Vec elbowAt = shoulder + Swing(pitch, out) * 6.5;
         const Vec hand = elbowAt + Swing(pitch + elbow, out * 0.5) * 6.0;
-        t.Capsule(shoulder, elbowAt, 1.45, body);
+        t.Capsule(shoulder, elbowAt, 1.45, sleeve);
         t.Capsule(elbowAt, hand, 1.25, kSkin);
         return hand;
     };
@@ -426,7 +432,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
             std::clamp((kUpper * kUpper + d * d - kFore * kFore) / (2 * kUpper * d), -1.0, 1.0);
         const Vec elbowAt = shoulder + u * (kUpper * cosA) + bend * (kUpper * std::sqrt(1 - cosA * cosA));
         const Vec hand = shoulder + u * d;
-        t.Capsule(shoulder, elbowAt, 1.45, body);
+        t.Capsule(shoulder, elbowAt, 1.45, sleeve);
         t.Capsule(elbowAt, hand, 1.25, kSkin);
         return hand;
     };
@@ -667,6 +673,9 @@ void Horse(const Painter& p, Colour coat, bool barded, const double gait[4]) {
         p.Ellipsoid({0, 0.5, 21.5}, {5.6, 0, 0}, {0, 11.5, 0}, {0, 0, 6.4}, kSteel, true);
         p.Capsule({0, 9.0, 24.5}, {0, 13.0, 31.0}, 3.7, kSteel, true);
     }
+    // The breast cloth across the chest, under the neck, which shows the side's colour from the front.
+    p.Ellipsoid({0, 9.8, 22.8}, {barded ? 6.0 : 5.3, 0, 0}, {0, 2.5, 0}, {0, 0, barded ? 5.6 : 5.2},
+                kSideColour);
     // Saddle cloth, hanging down the flanks.
     p.Box({0, -1.0, barded ? 25.0 : 24.6}, {barded ? 6.6 : 5.6, 0, 0}, {0, barded ? 5.4 : 4.6, 0},
           {0, 0, barded ? 3.3 : 3.0}, kSideColour);
