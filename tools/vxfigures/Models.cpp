@@ -374,8 +374,8 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
     t.Sphere(head, 3.0, kSkin);
-    // The face: the eyes in the shadow of the brow, and the nose.
-    for (const double x : {-1.15, 1.15}) t.Sphere(head + Vec{x, 2.65, 0.45}, 0.5, kEyeShadow);
+    // The face: the eyes in the shadow of the brow, a dark line across it, and the nose.
+    t.Ellipsoid(head + Vec{0, 2.45, 0.5}, {1.9, 0, 0}, {0, 0.6, 0}, {0, 0, 0.5}, kEyeShadow);
     t.Sphere(head + Vec{0, 3.05, -0.35}, 0.65, kSkin);
     // A helmet taken off leaves the hair showing, down over the back of the head and the nape.
     const Helmet worn = m.helmetOff ? Helmet::kNone : kit.helmet;
@@ -851,10 +851,10 @@ struct ElephantPose {
 };
 
 // An elephant in its own frame, its feet on z = 0 and its head towards +y: a long barrel of a body, a
-// domed head on a short neck, large ears laid back against it, a trunk that hangs and curls at its tip,
-// ivory tusks curving forward and up, legs that taper to broad round feet, and a tail; on its back a cloth
-// in the side's colour down over the upper flanks, or a leader's caparison of his own colour down to the
-// belly.
+// domed head on a short neck, large ears laid back and flaring out behind, a rounded rump over the
+// haunches, a trunk that hangs and curls at its tip, ivory tusks curving forward and up, legs that taper
+// to broad round feet, and a tail; on its back a cloth in the side's colour down over the upper flanks,
+// or a leader's caparison of his own colour down to the belly.
 void ElephantBeast(const Painter& p, const ElephantPose& pose, const Colour* caparison) {
     const Colour grey = kElephantGrey;
     const Colour ear{108, 100, 99};
@@ -865,9 +865,10 @@ void ElephantBeast(const Painter& p, const ElephantPose& pose, const Colour* cap
     p.Ellipsoid({0, 19.5, 37.5}, {7.6, 0, 0}, {0, 7.0, 0}, {0, 0, 9.0}, grey);
     for (const double x : {-2.6, 2.6}) p.Sphere({x, 20.0, 43.5}, 4.6, grey);
     for (const double x : {-1.0, 1.0}) {
-        // An ear laid back along the neck, its front edge standing out from the head.
-        const Vec flat = Unit({x, 0.3, 0});
-        p.Ellipsoid({x * 8.0, 15.5, 37.0}, flat * 0.9, Unit({-x * 0.3, 1, 0}) * 6.8, {0, 0, 9.0}, ear);
+        // An ear laid back from the head and flaring out at its rear edge, so that seen from behind it
+        // stands out on each side of the head beyond the shoulders.
+        const Vec along = Unit({-x * 0.8, 1, 0});
+        p.Ellipsoid({x * 9.0, 15.0, 38.0}, Unit({x, 0.8, 0}) * 0.9, along * 7.0, {0, 0, 9.0}, ear);
         p.Sphere({x * 6.3, 23.3, 40.0}, 0.75, kEyeShadow);
     }
     // The trunk: hanging to the ground with its tip curled forward, or raised before the face.
@@ -890,18 +891,23 @@ void ElephantBeast(const Painter& p, const ElephantPose& pose, const Colour* cap
         p.Capsule(root, bend, 1.25, kIvory);
         p.Capsule(bend, tip, 1.0, kIvory);
     }
-    // The tail, with its dark tuft.
-    const Vec tail{pose.lying ? 5.0 : 0.0, -20.5, 23.5};
-    p.Capsule({0, -17.6, 35}, tail, 0.8, grey);
-    p.Sphere(tail + Vec{0, -0.2, -1.2}, 1.2, kHair);
+    // The rump rounds off over the haunches; the tail hangs down it, with its dark tuft.
+    for (const double x : {-1.0, 1.0})
+        p.Ellipsoid({x * 5.2, -10.5, 29}, {6.2, 0, 0}, {0, 8.0, 0}, {0, 0, 10.5}, grey);
+    const Vec tail{pose.lying ? 5.0 : 0.0, -20.3, 22.5};
+    p.Capsule({0, -18.0, 36}, tail, 1.0, grey);
+    p.Sphere(tail + Vec{0, -0.2, -1.4}, 1.5, kHair);
     const Vec hips[4] = {{-6.8, 9.5, 24}, {6.8, 9.5, 24}, {-6.8, -11, 25}, {6.8, -11, 25}};
     for (int leg = 0; leg < 4; ++leg) {
         const double pitch = pose.legs[leg];
         const double below = leg < 2 ? pitch * 0.2 : pitch * 1.4;
         const Vec knee = hips[leg] + Swing(pitch, pose.out[leg]) * 11.5;
         const Vec ankle = knee + Swing(below, pose.out[leg]) * (hips[leg].z - 13.7);
-        p.Capsule(hips[leg], knee, 4.9, grey);
-        p.Capsule(knee, ankle, 3.9, grey);
+        // Thick at the top, narrowing to the ankle.
+        const Vec shin = knee + (ankle - knee) * 0.5;
+        p.Capsule(hips[leg], knee, 4.7, grey);
+        p.Capsule(knee, shin, 3.9, grey);
+        p.Capsule(shin, ankle, 3.3, grey);
         // A broad round foot, flat to the ground.
         const Vec down = Swing(below, pose.out[leg]);
         const Vec along = Unit(Cross(down, {1, 0, 0}));

@@ -1,7 +1,7 @@
 // The shapes a player reads a figure by: an elephant shows its trunk, curled at the tip, and its tusks at
-// full and half size; a fallen elephant's legs lie on the ground instead of standing up the screen; and a
-// man's face shows under his helmet when he faces the viewer and not when he faces away, so that which
-// way he faces reads.
+// full and half size, and its ears beside its head from behind; a fallen elephant's legs lie on the ground
+// instead of standing up the screen; and a man's face shows under his helmet when he faces the viewer and not
+// when he faces away, so that which way he faces reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,11 @@ bool Skin(const uint8_t* p) {
     if (p[3] != 255 || p[0] < 100) return false;
     const double g = static_cast<double>(p[1]) / p[0], b = static_cast<double>(p[2]) / p[0];
     return g >= 0.62 && g <= 0.78 && b >= 0.47 && b <= 0.66;
+}
+
+// The shadow of the eyes under the brow: dark and warm.
+bool Eye(const uint8_t* p) {
+    return p[3] == 255 && std::max({p[0], p[1], p[2]}) < 110 && p[0] >= p[1] && p[1] >= p[2];
 }
 
 std::vector<const Look*> LooksOf(Body body) {
@@ -118,6 +123,41 @@ TEST(FigureShapeTest, AnElephantShowsItsTrunkCurledAtTheTipAndItsTusks) {
     EXPECT_TRUE(faults.str().empty()) << faults.str();
 }
 
+// Seen from behind (facing N), an elephant's ears stand out on each side of its head beyond its flanks: the
+// grey pixels furthest left and furthest right both lie in the upper third of the grey's rows, at full and
+// half size. Laid back within the width of the body, they left the widest grey at the middle of the
+// barrel, a grey block on its legs.
+TEST(FigureShapeTest, AnElephantSeenFromBehindShowsItsEarsBesideItsHead) {
+    std::ostringstream faults;
+    for (const Look* look : LooksOf(Body::kElephant))
+        for (int size = 0; size < 2; ++size) {
+            const Drawn d = Draw(vxfigures::FigureFrame(*look, Action::kStand, 0, 0, 8), size);
+            int top = d.picture.height, bottom = -1, left = d.picture.width, right = -1, leftY = 0,
+                rightY = 0;
+            for (int y = 0; y < d.picture.height; ++y)
+                for (int x = 0; x < d.picture.width; ++x) {
+                    if (!Grey(d.At(x, y))) continue;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    if (x < left) {
+                        left = x;
+                        leftY = y;
+                    }
+                    if (x > right) {
+                        right = x;
+                        rightY = y;
+                    }
+                }
+            ASSERT_GE(bottom, 0) << look->name;
+            const int third = top + (bottom - top) / 3;
+            if (leftY > third || rightY > third)
+                faults << look->name << vxfigures::SizeSuffix(size) << ": widest on the left at row " << leftY
+                       << ", on the right at row " << rightY << ", grey from row " << top << " to " << bottom
+                       << "\n";
+        }
+    EXPECT_TRUE(faults.str().empty()) << faults.str();
+}
+
 // A fallen elephant lies on its side with its legs on the ground: none of its legs (its thick grey limbs)
 // runs up the screen from the body, by more than a quarter of its length, as legs standing in the air do.
 TEST(FigureShapeTest, AFallenElephantsLegsDoNotPointUpTheScreen) {
@@ -166,8 +206,9 @@ TEST(FigureShapeTest, AFallenElephantsLegsDoNotPointUpTheScreen) {
 }
 
 // Every man on foot standing facing the viewer (S) shows skin in his head, his face under the helmet, hood
-// or hair, at full and half size; facing away (N) none: the back of his helmet, hood or hair covers the
-// head and the nape.
+// or hair, at full and half size, and at full size the dark line of his eyes across it, skin below it
+// (two eyes of a pixel each were lost in the face); facing away (N) none: the back of his helmet, hood or
+// hair covers the head and the nape.
 TEST(FigureShapeTest, AManShowsHisFaceFacingTheViewerAndNoneFacingAway) {
     std::ostringstream faults;
     for (const Look* look : LooksOf(Body::kFoot))
@@ -188,15 +229,25 @@ TEST(FigureShapeTest, AManShowsHisFaceFacingTheViewerAndNoneFacingAway) {
                 const double scale = vxfigures::SizeScale(size), r = head->radius * scale;
                 hx = d.view.hotX + hx * scale;
                 hy = d.view.hotY + hy * scale;
-                int skin = 0;
+                const auto inside = [&](int x, int y) {
+                    return x >= 0 && y >= 0 && x < d.picture.width && y < d.picture.height;
+                };
+                int skin = 0, eyes = 0;
                 for (int y = static_cast<int>(hy - 1.4 * r); y <= static_cast<int>(hy + r); ++y)
-                    for (int x = static_cast<int>(hx - 1.2 * r); x <= static_cast<int>(hx + 1.2 * r); ++x)
-                        if (x >= 0 && y >= 0 && x < d.picture.width && y < d.picture.height)
-                            skin += Skin(d.At(x, y)) ? 1 : 0;
+                    for (int x = static_cast<int>(hx - 1.2 * r); x <= static_cast<int>(hx + 1.2 * r); ++x) {
+                        if (!inside(x, y)) continue;
+                        skin += Skin(d.At(x, y)) ? 1 : 0;
+                        eyes += Eye(d.At(x, y)) && inside(x, y + 2) &&
+                                        (Skin(d.At(x, y + 1)) || Skin(d.At(x, y + 2)))
+                                    ? 1
+                                    : 0;
+                    }
                 const int least = size == 0 ? 12 : 3;
                 const std::string name = std::string(look->name) + vxfigures::SizeSuffix(size);
                 if (direction == 4 && skin < least)
                     faults << name << " facing the viewer: " << skin << " skin pixels\n";
+                if (direction == 4 && size == 0 && eyes < 5)
+                    faults << name << " facing the viewer: " << eyes << " eye pixels\n";
                 if (direction == 0 && skin > 0)
                     faults << name << " facing away: " << skin << " skin pixels\n";
             }
