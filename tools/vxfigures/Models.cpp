@@ -370,6 +370,9 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     // A leader's cloak, and an armoured horseman's, in the side's colour.
     if (kit.leader || (kit.armour && m.mounted))
         t.Ellipsoid({0, -3.2, 5.0}, {6.6, 0, 0}, {0, 1.7, 0}, {0, 0, 9.4}, kSideColour);
+    // The horseman's cloak is thrown over both shoulders, so that it covers the top of his cuirass in front.
+    if (kit.armour && m.mounted)
+        t.Ellipsoid({0, -0.3, 10.6}, {5.7, 0, 0}, {0, 3.6, 0}, {0, 0, 2.6}, kSideColour);
     // Head and helmet.
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
