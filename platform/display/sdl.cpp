@@ -21,51 +21,12 @@
 #include "platform/display/contextmenu.h"
 #include "platform/display/cursors.h"
 #include "platform/display/dropfiles.h"
-#include "platform/display/icons.h"
 #include "platform/display/screen.h"
+#include "platform/display/sdldesktop.h"
 #include "platform/display/sdlx11.h"
 #include "platform/display/window.h"
 
 namespace platform {
-
-struct SdlScreen::Shown {
-    SDL_Window* window = nullptr;
-    unsigned long xWindow = 0;  // the X server's window, where the display is X's
-    RECT rect{};
-    std::vector<uint32_t> rgb;  // the composed picture, kept only for a display of another pixel format
-    // The window's surface the picture was last composed into, and its size: another one (the window was
-    // resized) holds nothing yet.
-    SDL_Surface* surface = nullptr;
-    int surfaceWidth = 0;
-    int surfaceHeight = 0;
-    // The display lost what it showed of the window (it was covered, or made): what the surface holds is
-    // handed to it again.
-    bool exposed = true;
-    // What the window is to the desktop, as last told.
-    sdlx11::Relation relation;
-    // The title the display was given, in the windows' page.
-    std::string title;
-    // Hidden while an owner of its is minimised.
-    bool hiddenWithOwner = false;
-    // Minimised as the window manager's icon; and the system command (SC_MINIMIZE, SC_RESTORE) posted to
-    // the window when the manager minimised or restored it, until the window follows, with when.
-    bool iconified = false;
-    // Until when (SDL's ticks) the server is asked where the window is.
-    uint32_t verifyUntil = 0;
-    // How often in a row the window was found elsewhere than the program has it, and put back, and since
-    // when (SDL's ticks, 0: it is where the program has it).
-    uint32_t elsewhereSince = 0;
-    int insisted = 0;
-    WPARAM following = 0;
-    uint32_t followingSince = 0;
-
-    ~Shown() {
-        if (window == nullptr) return;
-        // Known as gone first: the destroy itself may read the server's errors about the window.
-        sdlx11::WindowGone(xWindow);
-        SDL_DestroyWindow(window);
-    }
-};
 
 struct SdlScreen::ShownCursor {
     HCURSOR handle = nullptr;
@@ -78,6 +39,10 @@ struct SdlScreen::ShownCursor {
 };
 
 namespace {
+
+using sdldesktop::kVerifyEveryMs;
+using sdldesktop::OwnerMinimised;
+using sdldesktop::RecordOf;
 
 SDL_SystemCursor SdlSystemCursor(WORD id) {
     switch (id) {
@@ -329,59 +294,6 @@ bool ComposeBoxes(SDL_Surface* surface, const SurfaceView& view, const std::vect
 // manager runs.
 constexpr uint32_t kWorkAreaMs = 1000;
 
-// A focus the display reports this soon after the backend gave it is taken as the echo of that.
-constexpr uint32_t kFocusEchoMs = 1000;
-// How long after the program moved or sized a window the server is asked where it is, and how often.
-constexpr uint32_t kVerifyMs = 3000;
-constexpr DWORD kVerifyEveryMs = 100;
-// How often in a row a window is put back where the program has it, for at least kFollowMs, before the
-// program follows the manager.
-constexpr int kMostInsists = 4;
-// How long a window minimised or restored by the window manager is left to the program to follow.
-constexpr uint32_t kFollowMs = 1000;
-
-const WindowRecord* RecordOf(HWND window) {
-    return window != nullptr ? FindWindowRecord(window) : nullptr;
-}
-
-// Whether an owner of the window, however far up, is minimised: its owned windows hide with it.
-bool OwnerMinimised(HWND window) {
-    const WindowRecord* record = RecordOf(window);
-    for (int depth = 0; record != nullptr && DesktopOwnerOf(*record) != nullptr && depth < 64; ++depth) {
-        if (IsIconic(DesktopOwnerOf(*record))) return true;
-        record = RecordOf(DesktopOwnerOf(*record));
-    }
-    return false;
-}
-
-// Whether the window runs modal: the window its loop keeps disabled is so.
-bool RunsModal(const WindowRecord& record) {
-    return record.blocks != nullptr && !IsWindowEnabled(record.blocks);
-}
-
-// What a window about to show is to the desktop, by what Windows knows of it: a caption-less tool window
-// is a pop-up that shows without taking the activation (a tool tip, a menu, a dropped list); a window with
-// an owner is a dialog when it has a caption or runs modal, else a utility window.
-sdlx11::Kind KindOf(HWND window) {
-    const WindowRecord* record = RecordOf(window);
-    if (record == nullptr) return sdlx11::Kind::kMain;
-    const bool captioned = (record->style & WS_CAPTION) == WS_CAPTION;
-    if ((record->style & WS_POPUP) != 0 && !captioned && (record->exStyle & WS_EX_TOOLWINDOW) != 0)
-        return sdlx11::Kind::kPopup;
-    if (DesktopOwnerOf(*record) == nullptr) return sdlx11::Kind::kMain;
-    return captioned || RunsModal(*record) ? sdlx11::Kind::kDialog : sdlx11::Kind::kUtility;
-}
-
-// The icon of the window's class, or else of its nearest owner's that has one.
-HICON IconOf(HWND window) {
-    const WindowRecord* record = RecordOf(window);
-    for (int depth = 0; record != nullptr && depth < 64; ++depth) {
-        if (record->classIcon != nullptr) return record->classIcon;
-        record = RecordOf(DesktopOwnerOf(*record));
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlScreen> SdlScreen::Open(bool inTests) {
@@ -569,46 +481,9 @@ void SdlScreen::Present() {
             }
             Relate(window, *shown, kept);
             if (FollowIconic(window, *shown)) continue;
-            // A window manager may put a window elsewhere than the program has it (as it restores it, say):
-            // it is put back, and where the manager keeps it there the program follows, so that the pointer
-            // finds what the window shows where it shows it.
-            int x = 0, y = 0, width = 0, height = 0;
-            SDL_GetWindowPosition(shown->window, &x, &y);
-            SDL_GetWindowSize(shown->window, &width, &height);
-            const bool moved = rect.left != shown->rect.left || rect.top != shown->rect.top;
-            const bool sized = shown->rect.right - shown->rect.left != view->width ||
-                               shown->rect.bottom - shown->rect.top != view->height;
-            // A manager may keep a window elsewhere without a word to SDL: for a while after the program
-            // moved or sized it, the server is asked where it is.
-            if (managed_ && (moved || sized)) shown->verifyUntil = SDL_GetTicks() + kVerifyMs;
-            if (managed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), shown->verifyUntil)) {
-                sdlx11::Placement(connection_, shown->xWindow, &x, &y, &width, &height);
-                verifying_ = true;
-            }
-            const bool elsewhere =
-                x != rect.left || y != rect.top || width != view->width || height != view->height;
-            if (moved || !elsewhere) {
-                shown->insisted = 0;
-                shown->elsewhereSince = 0;
-            } else if (shown->elsewhereSince == 0) {
-                shown->elsewhereSince = std::max<uint32_t>(SDL_GetTicks(), 1);
-            } else if (++shown->insisted > kMostInsists &&
-                       SDL_GetTicks() - shown->elsewhereSince >= kFollowMs) {
-                shown->insisted = 0;
-                shown->elsewhereSince = 0;
-                // Within the part of the screen left to windows, where the manager keeps windows.
-                if (followedUsable_.right > x) width = std::min<int>(width, followedUsable_.right - x);
-                if (followedUsable_.bottom > y) height = std::min<int>(height, followedUsable_.bottom - y);
-                SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-                view = WindowSurface(window, true);
-                if (!view || !GetWindowRect(window, &rect)) {
-                    drop(window);
-                    continue;
-                }
-            }
-            if (moved || x != rect.left || y != rect.top) {
-                SDL_SetWindowPosition(shown->window, rect.left, rect.top);
-                raisedByDisplay_.push_back(window);
+            if (!Place(window, *shown, rect, view)) {
+                drop(window);
+                continue;
             }
         }
         int width = 0, height = 0;
@@ -685,95 +560,6 @@ void SdlScreen::Present() {
     PresentCursor();
     lastPresent_ = SDL_GetTicks();
     presented_ = true;
-}
-
-bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int height,
-                     const std::map<HWND, std::unique_ptr<Shown>>& kept) {
-    const WindowRecord* record = RecordOf(window);
-    shown.relation.kind = KindOf(window);
-    shown.title = record != nullptr ? record->title : "";
-    shown.window = SDL_CreateWindow(
-        Utf8FromPage(shown.title).c_str(), rect.left, rect.top, width, height,
-        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | sdlx11::WindowFlags(shown.relation.kind));
-    if (shown.window == nullptr) return false;
-    shown.xWindow = sdlx11::WindowOf(shown.window);
-    if (connection_ == nullptr) {
-        connection_ = sdlx11::ConnectionOf(shown.window);
-        managed_ = sdlx11::ManagerRunning(connection_);
-        managerAskedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
-    }
-    if (shown.relation.kind != sdlx11::Kind::kPopup) {
-        if (const CursorFrame* icon = IconPicture(IconOf(window))) {
-            SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
-                SDL_PIXELFORMAT_ARGB8888);
-            if (picture != nullptr) {
-                SDL_SetWindowIcon(shown.window, picture);
-                SDL_FreeSurface(picture);
-            }
-        }
-    }
-    Relate(window, shown, kept);
-    sdlx11::Describe(connection_, shown.xWindow, shown.relation, program_invocation_short_name, desktopName_,
-                     GetActiveWindow() == window);
-    SDL_ShowWindow(shown.window);
-    return true;
-}
-
-void SdlScreen::Relate(HWND window, Shown& shown, const std::map<HWND, std::unique_ptr<Shown>>& kept) {
-    const WindowRecord* record = RecordOf(window);
-    sdlx11::Relation now{shown.relation.kind, 0, false};
-    if (record != nullptr && DesktopOwnerOf(*record) != nullptr) {
-        if (auto owner = kept.find(DesktopOwnerOf(*record)); owner != kept.end() && owner->second != nullptr)
-            now.owner = owner->second->xWindow;
-        now.modal = RunsModal(*record);
-    }
-    if (now == shown.relation) return;
-    // A window not yet shown is described whole as it shows.
-    if (shown.xWindow != 0 && (SDL_GetWindowFlags(shown.window) & SDL_WINDOW_HIDDEN) == 0)
-        sdlx11::Relate(connection_, shown.xWindow, shown.relation, now);
-    shown.relation = now;
-}
-
-bool SdlScreen::FollowIconic(HWND window, Shown& shown) {
-    // Only a window of its own is an icon of the manager's: an owned one hides with its owner, and a
-    // manager minimises a window's owners with it.
-    if (!managed_ || shown.relation.kind != sdlx11::Kind::kMain) return false;
-    const bool iconic = IsIconic(window) != FALSE;
-    if (shown.following != 0) {
-        // The program has not yet done what the manager did: the window stays as the manager left it.
-        const bool followed = iconic == (shown.following == SC_MINIMIZE);
-        if (!followed && SDL_GetTicks() - shown.followingSince < kFollowMs) return true;
-        shown.following = 0;
-    }
-    if (iconic && !shown.iconified) {
-        SDL_MinimizeWindow(shown.window);
-        shown.iconified = true;
-    } else if (!iconic && shown.iconified) {
-        SDL_RestoreWindow(shown.window);
-        shown.iconified = false;
-        shown.exposed = true;
-        focused_ = nullptr;
-    }
-    // A minimised window keeps its place and size on the display meanwhile.
-    return iconic;
-}
-
-void SdlScreen::FollowFocus(HWND window, Shown& shown) {
-    if (!managed_ || shown.relation.kind == sdlx11::Kind::kPopup || SDL_GetKeyboardFocus() != shown.window)
-        return;
-    if (!IsWindowEnabled(window)) {
-        // The keyboard goes back to the active window at the next showing.
-        BringUpEnabledPopup(window);
-        focused_ = nullptr;
-        return;
-    }
-    if (window == GetActiveWindow()) return;
-    if (auto given = focusGiven_.find(window);
-        given != focusGiven_.end() && SDL_GetTicks() - given->second < kFocusEchoMs)
-        return;
-    focused_ = window;
-    SetActiveWindow(window);
 }
 
 void SdlScreen::Restack() {

@@ -104,6 +104,11 @@ class SdlScreen {
     // brings that one up instead, and another one becomes the active window, unless the focus is the echo
     // of one the backend gave lately.
     void FollowFocus(HWND window, Shown& shown);
+    // A window manager may put a window elsewhere than the program has it (as it restores it, say): it is
+    // put back, and where the manager keeps it there the program follows, so that the pointer finds what
+    // the window shows where it shows it. `rect` and `view` are the window's as the program has it after;
+    // false when it no longer shows.
+    bool Place(HWND window, Shown& shown, RECT& rect, std::optional<SurfaceView>& view);
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::unique_ptr<ShownCursor> cursor_;
     std::thread::id owner_ = std::this_thread::get_id();
