@@ -334,6 +334,36 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     return CreateFromTemplate(instance, dialogTemplate, owner, proc, param, false);
 }
 
+namespace {
+
+// What a modal loop takes while it runs and gives back however it is left, by the dialog's end or by an
+// exception out of a message: the window it blocks is disabled only if it is enabled, and only then enabled
+// again and made active when the dialog's window has gone.
+class ModalScope {
+  public:
+    ModalScope(HWND dialog, HWND blocked)
+        : dialog_(dialog), blocked_(blocked != nullptr && IsWindowEnabled(blocked) ? blocked : nullptr) {}
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    ~ModalScope() {
+        if (disabled_ && IsWindow(blocked_)) EnableWindow(blocked_, TRUE);
+        if (IsWindow(dialog_)) DestroyWindow(dialog_);
+        if (blocked_ != nullptr && IsWindow(blocked_)) SetActiveWindow(blocked_);
+    }
+    void Block() {
+        if (blocked_ == nullptr || !IsWindowEnabled(blocked_)) return;
+        EnableWindow(blocked_, FALSE);
+        disabled_ = true;
+    }
+
+  private:
+    HWND dialog_;
+    HWND blocked_;
+    bool disabled_ = false;
+};
+
+}  // namespace
+
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM param) {
     // The owner hears that the dialog waits; the window blocked while it is open may be another.
@@ -341,41 +371,39 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate
     const HWND blocked = platform::ModalOwnerOf(owner);
     HWND dialog = CreateFromTemplate(instance, dialogTemplate, owner, proc, param, true);
     if (dialog == nullptr) return -1;
-    owner = blocked;
-    bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
-    DialogState* state = Find(dialog);
-    if (state != nullptr && !state->ended) {
-        if (owner != nullptr) platform::SetModalOver(dialog, owner);
-        if (ownerWasEnabled) EnableWindow(owner, FALSE);
-        ShowWindow(dialog, SW_SHOWNORMAL);
-    }
+    INT_PTR result = 0;
     bool quit = false;
     WPARAM quitCode = 0;
-    for (;;) {
-        platform::RunModalLoopWork();
-        state = Find(dialog);
-        if (state == nullptr || state->ended) break;
-        MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && idleOwner != nullptr)
-            SendMessage(idleOwner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
-        state = Find(dialog);
-        if (state == nullptr || state->ended) break;
-        if (!GetMessage(&msg, nullptr, 0, 0)) {
-            quit = true;
-            quitCode = msg.wParam;
-            break;
+    {
+        ModalScope scope(dialog, blocked);
+        DialogState* state = Find(dialog);
+        if (state != nullptr && !state->ended) {
+            if (blocked != nullptr) platform::SetModalOver(dialog, blocked);
+            scope.Block();
+            ShowWindow(dialog, SW_SHOWNORMAL);
         }
-        if (!IsDialogMessage(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
+        for (;;) {
+            platform::RunModalLoopWork();
+            state = Find(dialog);
+            if (state == nullptr || state->ended) break;
+            MSG msg;
+            if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && idleOwner != nullptr)
+                SendMessage(idleOwner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
+            state = Find(dialog);
+            if (state == nullptr || state->ended) break;
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                quit = true;
+                quitCode = msg.wParam;
+                break;
+            }
+            if (!IsDialogMessage(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
         }
+        state = Find(dialog);
+        if (state != nullptr) result = state->result;
     }
-    INT_PTR result = 0;
-    state = Find(dialog);
-    if (state != nullptr) result = state->result;
-    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (IsWindow(dialog)) DestroyWindow(dialog);
-    if (ownerWasEnabled && IsWindow(owner)) SetActiveWindow(owner);
     // The loop that waits for the program's end must see the quit request too.
     if (quit) PostQuitMessage(static_cast<int>(quitCode));
     return result;

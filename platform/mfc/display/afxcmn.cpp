@@ -70,13 +70,12 @@ class DialogWindows : public CDialog::Windows {
         try {
             return DialogBoxParam(resourceHandle, name, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
         } catch (...) {
-            // A loop left by an exception leaves no window that would call on the dialog object as it goes,
-            // nor its owner disabled.
+            // A loop left by an exception leaves no window that would call on the dialog object as it goes;
+            // the loop itself gives back the input it took.
             if (dialog.m_hWnd != nullptr && IsWindow(dialog.m_hWnd)) {
                 SetWindowLongPtr(dialog.m_hWnd, DWLP_USER, 0);
                 DestroyWindow(dialog.m_hWnd);
             }
-            if (owner != nullptr && IsWindow(owner)) EnableWindow(owner, TRUE);
             throw;
         }
     }

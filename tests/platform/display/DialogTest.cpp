@@ -347,6 +347,47 @@ TEST_F(DialogTest, AModalDialogStandsOverTheWindowItsLoopDisables) {
     DestroyWindow(nesting.frame);
 }
 
+// A loop left by an exception (a driver out of steps) gives back exactly the input it took: the window it
+// blocked is enabled again, a window disabled before the dialog opened stays disabled, and the dialog's
+// window goes with the loop.
+TEST_F(DialogTest, ALoopLeftByAnExceptionEnablesExactlyWhatItDisabled) {
+    HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND disabledChild = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 80, 20, frame,
+                                      nullptr, nullptr, nullptr);
+    platform::testing::PassIdleTo(disabledChild, driver.owner);
+    struct Case {
+        const char* what;
+        HWND owner;
+        HWND blocked;   // the window the loop disables
+        HWND keptDown;  // a window disabled before the dialog opened
+    };
+    const Case cases[] = {
+        {"an owner inside a frame blocks the frame", disabledChild, frame, disabledChild},
+        {"a disabled owner blocks the active window", driver.owner, frame, driver.owner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnableWindow(driver.owner, c.owner != driver.owner);
+        SetActiveWindow(frame);
+        HWND shown = nullptr;
+        bool blockedWhileOpen = false;
+        driver.Then([&](HWND dialog) {
+            shown = dialog;
+            blockedWhileOpen = !IsWindowEnabled(c.blocked);
+        });
+        EXPECT_THROW(DialogBoxParam(DisplayTestResources, "Every", c.owner, EveryProc, 0),
+                     platform::TestError);
+        EXPECT_TRUE(blockedWhileOpen);
+        EXPECT_TRUE(IsWindowEnabled(c.blocked));
+        EXPECT_FALSE(IsWindowEnabled(c.keptDown));
+        ASSERT_NE(nullptr, shown);
+        EXPECT_FALSE(IsWindow(shown));
+    }
+    EnableWindow(driver.owner, TRUE);
+    DestroyWindow(frame);
+}
+
 TEST_F(DialogTest, ADamagedTemplateIsRefusedWithItsFault) {
     HRSRC resource = FindResource(DisplayTestResources, "Every", RT_DIALOG);
     auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(DisplayTestResources, resource)));

@@ -190,3 +190,22 @@ TEST_F(DialogWindowTest, ALoopLeftByAnExceptionLeavesNoWindowAndTheOwnerEnabled)
     EXPECT_FALSE(IsWindow(shown));
     EXPECT_TRUE(IsWindowEnabled(driver.owner));
 }
+
+// The loop gives back only what it took: an owner disabled before the dialog opened stays disabled, and the
+// window the loop blocked in its place is enabled again.
+TEST_F(DialogWindowTest, ALoopLeftByAnExceptionLeavesAnOwnerDisabledBeforeItDisabled) {
+    HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+    SetActiveWindow(frame);
+    EnableWindow(driver.owner, FALSE);
+    {
+        ExchangeDialog dialog;
+        dialog.m_hWndOwner = driver.owner;
+        driver.Then([](HWND) {});
+        EXPECT_THROW(dialog.DoModal(), platform::TestError);
+    }
+    EXPECT_FALSE(IsWindowEnabled(driver.owner));
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EnableWindow(driver.owner, TRUE);
+    DestroyWindow(frame);
+}
