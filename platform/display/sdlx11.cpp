@@ -14,6 +14,8 @@
 // The X headers come last: their macros (None, Bool, Status) would change the names of the others.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// The connection's range of resource ids.
+#include <X11/Xlibint.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
@@ -46,9 +48,19 @@ Gone& TheGone() {
     return gone;
 }
 
+// Whether the connection made the resource: the server gives each client a range of ids of its own.
+bool MadeBy(Display* display, XID resource) {
+    return (resource & ~display->resource_mask) == display->resource_base;
+}
+
 int OnError(Display* display, XErrorEvent* error) {
     Gone& gone = TheGone();
     ErrorHandler before = nullptr;
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    // A window of another client (the window manager's, another program's) may go at any moment: one asked
+    // about (the manager's check window, as a manager is replaced) may be gone by the time the server
+    // takes the request.
+    const bool foreign = aboutWindow && error->resourceid != 0 && !MadeBy(display, error->resourceid);
     bool ours = false;
     // The program focuses only windows of its own, and a window manager may unmap one (minimised with its
     // owner, say) before the server takes the request.
@@ -56,14 +68,15 @@ int OnError(Display* display, XErrorEvent* error) {
     {
         std::lock_guard lock(gone.mutex);
         before = gone.before;
-        ours = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
-               gone.windows.count(error->resourceid) != 0;
-        if (ours || refusedFocus) ++gone.letPass;
+        ours = aboutWindow && gone.windows.count(error->resourceid) != 0;
+        if (ours || foreign || refusedFocus) ++gone.letPass;
     }
-    if (ours || refusedFocus) {
+    if (ours || foreign || refusedFocus) {
         std::fprintf(stderr, "X error %d (request %d) %s window 0x%lx, %s: let pass\n", error->error_code,
-                     error->request_code, ours ? "about" : "focusing", error->resourceid,
-                     ours ? "closed before" : "not viewable");
+                     error->request_code, refusedFocus ? "focusing" : "about", error->resourceid,
+                     ours      ? "closed before"
+                     : foreign ? "another client's"
+                               : "not viewable");
         return 0;
     }
     return before != nullptr ? before(display, error) : 0;

@@ -23,7 +23,8 @@ int ConnectionFile(void* connection);
 // wait in the connection to be taken.
 bool EventsWaiting(void* connection);
 
-// Whether a window manager of the extended conventions runs on the connection's screen.
+// Whether a window manager of the extended conventions runs on the connection's screen; false while one is
+// being replaced (its check window gone).
 bool ManagerRunning(void* connection);
 
 // What a window is to the desktop.
@@ -58,8 +59,9 @@ bool Placement(void* connection, unsigned long window, int* x, int* y, int* widt
 void Raise(void* connection, unsigned long window);
 
 // While installed (once for each open screen), an X error about a window the backend made and has
-// destroyed since, or a refused focus of one the manager has unmapped meanwhile, is written to the
-// standard error and let pass; any other goes to the handler installed before, which ends the program.
+// destroyed since, about a window of another client (the window manager's, another program's, which may go
+// at any moment), or a refused focus of one the manager has unmapped meanwhile, is written to the standard
+// error and let pass; any other goes to the handler installed before, which ends the program.
 // Only a screen whose video runs on X installs it. Removed, it hands back to the handler before it only
 // where it is still the one in place.
 void InstallErrorHandler();

@@ -136,10 +136,10 @@ TEST_F(SdlX11, AWindowIsDescribedAsItsOwnerAndModalityMakeIt) {
     EXPECT_TRUE(Has(AtomNames(x, dialog, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
-// The handler lets pass a refused focus (a window not viewable) and an error about a window the backend
-// has closed, and hands every other error to the handler before it; removed, it puts that one back, unless
-// another took its place meanwhile.
-TEST_F(SdlX11, TheErrorHandlerLetsPassOnlyWhatConcernsTheBackendsOwnWindows) {
+// The handler lets pass a refused focus (a window not viewable), an error about a window the backend has
+// closed and one about another client's window, and hands every other error to the handler before it;
+// removed, it puts that one back, unless another took its place meanwhile.
+TEST_F(SdlX11, TheErrorHandlerLetsPassWhatConcernsWindowsThatMayGo) {
     Open(WindowManager::kNone);
     const XErrorHandler original = XSetErrorHandler(CountError);
     passedOn = 0;
@@ -154,9 +154,25 @@ TEST_F(SdlX11, TheErrorHandlerLetsPassOnlyWhatConcernsTheBackendsOwnWindows) {
     XMapWindow(x, closed);
     XSync(x, False);
     EXPECT_EQ(0, passedOn) << "a window closed before";
-    XMapWindow(x, static_cast<Window>(0x7FFFFF));
+    // Another client's window may go at any moment, as a window manager's check window does when the
+    // manager is replaced: neither a request about it nor reading whether a manager runs ends the program.
+    Display* other = XOpenDisplay(server->Name().c_str());
+    ASSERT_NE(nullptr, other);
+    const Window departing = MakeWindow(other, 300);
+    XChangeProperty(other, DefaultRootWindow(other), XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&departing), 1);
+    XDestroyWindow(other, departing);
+    XSync(other, False);
+    EXPECT_FALSE(platform::sdlx11::ManagerRunning(x));
+    XMapWindow(x, departing);
     XSync(x, False);
-    EXPECT_EQ(1, passedOn) << "a window that was never the backend's";
+    XCloseDisplay(other);
+    EXPECT_EQ(0, passedOn) << "another client's window, gone";
+    const Window unknown = MakeWindow(x, 300);
+    XDestroyWindow(x, unknown);
+    XMapWindow(x, unknown);
+    XSync(x, False);
+    EXPECT_EQ(1, passedOn) << "a window of the program's own that it never said was gone";
     platform::sdlx11::RemoveErrorHandler();
     EXPECT_EQ(&CountError, XSetErrorHandler(nullptr)) << "the handler before is back";
     XSetErrorHandler(CountError);
