@@ -394,8 +394,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
                         if (inside)
                             sample = Sample<Bits, Channels>(static_cast<uint32_t>(at), source);
                         else if (looping_)
-                            sample = Sample<Bits, Channels>(static_cast<uint32_t>((at + frames_) % frames_),
-                                                            source);
+                            sample = Sample<Bits, Channels>(Wrapped(at), source);
                         else if (at >= 0 && at < frames_)
                             sample = Sample<Bits, Channels>(static_cast<uint32_t>(at), source);
                         sum += sample * taps[tap];
@@ -407,6 +406,13 @@ class SoundBuffer final : public IDirectSoundBuffer {
             }
             Step(step_, end);
         }
+    }
+
+    // The frame of a loop that `at` lands on, however many times round the loop it lies before or after
+    // it: the kernel reaches further than a short buffer is long.
+    uint32_t Wrapped(int64_t at) const {
+        const int64_t frames = frames_;
+        return static_cast<uint32_t>(((at % frames) + frames) % frames);
     }
 
     // Whether the frame `frame` is further from silence than kFadeThreshold in any channel.

@@ -374,6 +374,52 @@ TEST(DirectSoundTest, ASlowerBuffersToneLeavesItsImageFarUnderIt) {
     }
 }
 
+// A looping buffer shorter than the interpolation's reach, played slower than the output, takes the frames
+// around each point round its loop as often as it must: a buffer whose every frame holds the same sample
+// plays that sample on every output frame, in each format down to the shortest buffer there is.
+TEST(DirectSoundTest, AShortLoopPlayedSlowerHoldsItsSampleOnEveryFrame) {
+    struct Format {
+        DWORD rate;
+        WORD channels;
+        WORD bits;
+    };
+    for (const Format format :
+         {Format{22050, 1, 16}, Format{22050, 1, 8}, Format{11025, 2, 16}, Format{8000, 2, 8}}) {
+        for (const DWORD bytes : {4u, 8u, 10u, 24u}) {
+            SCOPED_TRACE(::testing::Message() << format.rate << " Hz, " << format.channels << " channels, "
+                                              << format.bits << " bits, " << bytes << " bytes");
+            platform::TestPlatform platform;
+            platform::TestSound testSound;
+            Sound device;
+            // Left 9000, right -5000 (both 9000 in mono), as each format holds them.
+            std::vector<uint8_t> content(bytes);
+            const int16_t left = 9000, right = format.channels == 2 ? -5000 : 9000;
+            for (DWORD at = 0, sample = 0; at + format.bits / 8 <= bytes; at += format.bits / 8, ++sample) {
+                const int16_t value = sample % format.channels == 0 ? left : right;
+                if (format.bits == 8)
+                    content[at] = static_cast<uint8_t>(0x80 + value / 256);
+                else
+                    std::memcpy(&content[at], &value, 2);
+            }
+            IDirectSoundBuffer* buffer =
+                device.Buffer(WaveFormat(format.rate, format.channels, format.bits), bytes, content);
+            ASSERT_NE(buffer, nullptr);
+            buffer->Play(0, 0, DSBPLAY_LOOPING);
+            platform.AdvanceTime(20);  // past the fade-in
+            testSound.ClearPlayed();
+            platform.AdvanceTime(5);
+            const std::vector<int16_t> played = testSound.Played();
+            ASSERT_GE(played.size(), 2u * 200);
+            const int16_t heldLeft = format.bits == 8 ? static_cast<int16_t>(left / 256 * 256) : left;
+            const int16_t heldRight = format.bits == 8 ? static_cast<int16_t>(right / 256 * 256) : right;
+            for (size_t i = 0; i < played.size(); i += 2) {
+                ASSERT_EQ(played[i], heldLeft) << "frame " << i / 2;
+                ASSERT_EQ(played[i + 1], heldRight) << "frame " << i / 2;
+            }
+        }
+    }
+}
+
 TEST(DirectSoundTest, LockedPartsWrapRoundTheEndAndReachTheBufferOnUnlock) {
     platform::TestPlatform platform;
     platform::TestSound testSound;
