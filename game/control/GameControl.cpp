@@ -68,6 +68,7 @@ void GameControl::RegisterHandlers() {
     Subscribe<&GameControl::OnGetTurnNum>(msg::GetTurnNum);
     Subscribe<&GameControl::OnSetLeaderOrder>(msg::SetLeaderOrder);
     Subscribe<&GameControl::OnCanAttemptMomentum>(msg::CanAttemptMomentum);
+    Subscribe<&GameControl::OnCombatDone>(msg::CombatDone);
     Subscribe<&GameControl::ApplyPlayerInfo>(msg::SetPlayerInfo);
     Subscribe<&GameControl::RemovePlayer>(msg::PlayerDeleted);
     Subscribe<&GameControl::UpdateMainCaption>(msg::UpdateMainCaption);
@@ -119,6 +120,7 @@ int16_t GameControl::EliteInitiativeChance() const {
 void GameControl::AwaitSynchronization(Stage next) {
     DropSynchronization();
     stage = next;
+    if (next == Stage::Leader) shockPhaseOver = false;
     switch (next) {
         case Stage::Deployment:
             Subscribe<&GameControl::OnDeploymentSynchronized>(msg::GameSynchronized);

@@ -147,6 +147,9 @@ class GameControl : public rules::TurnControl {
     // The report of the player at another machine has reached this one, on its way to the count: he is
     // no longer waited for in the running synchronisation, whether he stays or leaves.
     void NoteReport(const std::string& player);
+    // Whether the player's report of the running synchronisation has reached this machine: he reports
+    // once in each.
+    bool HasReported(const std::string& player) const { return reported.contains(player); }
     // The current entry's owner has left: the player asks who takes the leader over. True when someone does.
     bool ReassignDepartedLeader();
     void UpdateMainCaption();
@@ -206,6 +209,7 @@ class GameControl : public rules::TurnControl {
     void OnBeginGame(short resume);
     void OnCanAttemptMomentum(short value);
     void OnSetLeaderOrder(short value) { leaderOrderDialog = value; }
+    void OnCombatDone() { shockPhaseOver = true; }
     void OnAutomaticWin(short won) { DeclareAutomaticWin(won); }
     EndOfGameResults OnGetGameResults() { return GetGameResults(); }
     short OnGetTurnNum() { return GetTurnNum(); }
@@ -234,4 +238,7 @@ class GameControl : public rules::TurnControl {
     // The players at other machines whose reports of the running synchronisation have reached this one.
     std::set<std::string> reported;
     Stage stage = Stage::None;
+    // The shock phase of the step under way has ended ("CombatDone"): every machine reports the step once
+    // its player has viewed the results, whoever led it.
+    bool shockPhaseOver = false;
 };

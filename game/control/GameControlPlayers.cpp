@@ -77,17 +77,6 @@ void GameControl::NoteReport(const std::string& player) {
 void GameControl::RemovePlayer(const std::string& player) {
     players.Remove(player);
     playerCount = players.Count();
-    // A player whose report was counted already is no longer waited for; one who had not reported is
-    // waited for no longer.
-    bool everyoneReported = false;
-    if (stillToReport != -1 && !reported.contains(player)) {
-        --stillToReport;
-        if (stillToReport <= 0) {
-            stillToReport = -1;
-            reported.clear();
-            everyoneReported = true;
-        }
-    }
     bool ownedCurrent = false;
     for (int16_t i = 0; i < entryCount; ++i) {
         LeaderUnitInfo& entry = leaderTable.At(i);
@@ -97,8 +86,21 @@ void GameControl::RemovePlayer(const std::string& player) {
     }
     Post(msg::AddCommentary, "\\B" + player + " has left the game.\\b");
     if (ownedCurrent) Post(msg::RemoveAllBattleArrows);
-    // The players who stay may all have reported already: they wait for nobody now.
-    if (ownedCurrent || everyoneReported) Post(msg::GameSynchronized);
+    // His leader's step had not reached its results: no machine will report it, and the others go on
+    // without it. Once it has, every machine reports it, and the wait goes on for them as for any step.
+    if (ownedCurrent && stage == Stage::Leader && !shockPhaseOver) {
+        stillToReport = -1;
+        reported.clear();
+        Post(msg::GameSynchronized);
+        return;
+    }
+    // A running wait no longer waits for him, unless his report counted already; a wait not yet begun
+    // counts the players who stay.
+    if (stillToReport == -1 || reported.contains(player)) return;
+    if (--stillToReport > 0) return;
+    stillToReport = -1;
+    reported.clear();
+    Post(msg::GameSynchronized);
 }
 
 bool GameControl::ReassignDepartedLeader() {

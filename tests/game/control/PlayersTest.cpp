@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/game/control/ControlBattle.h"
 
 namespace {
@@ -156,16 +158,95 @@ TEST_F(Players, ADepartedPlayerWhoHadReportedLeavesTheWaitAsItWas) {
     EXPECT_EQ(battle.trace.lines, Lines{"GameSynchronized"});
 }
 
+// Ambiorix (Bob's) is activated and gives his orders when Bob leaves.
 TEST_F(Players, TheDepartureOfTheActingLeadersOwnerClearsTheArrowsAndGoesOn) {
     StateSketch state;
     state.done = {0, 0, 0, 1};
     state.current = 3;
     battle.Load(state);
+    battle.control.ActivateNextLeader();
+    battle.trace.lines.clear();
 
     battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
-    EXPECT_EQ(battle.trace.lines, (Lines{"AddCommentary \\BBob has left the game.\\b",
-                                         "RemoveAllBattleArrows", "GameSynchronized"}));
+    ASSERT_FALSE(battle.trace.lines.empty());
+    EXPECT_EQ(battle.trace.lines[0], "AddCommentary \\BBob has left the game.\\b");
+    EXPECT_EQ(battle.trace.Only({"RemoveAllBattleArrows", "GameSynchronized"}),
+              (Lines{"RemoveAllBattleArrows", "GameSynchronized"}));
 }
+
+struct DepartureCase {
+    std::string name;
+    bool bobsStep;         // Bob's Ambiorix is the step's leader, else Ann's Caesar
+    bool fought;           // the step's shock phase is over ("CombatDone")
+    bool endOfTurn;        // the machines view the end-of-turn results, after the step
+    Lines reportedBefore;  // who has reported when Bob leaves
+};
+
+class Departure : public testing::TestWithParam<DepartureCase> {};
+
+// Whoever led the step and whoever has reported, a departure ends the wait only when nobody is left to
+// report: the players who stay each report once more and the wait ends on the last of them, or at once when
+// the departed player's leader never reached his results. The next wait then counts the two who stay.
+TEST_P(Departure, TheWaitEndsOnceOnTheLastReportOfThoseWhoStay) {
+    const DepartureCase& c = GetParam();
+    ControlBattle battle;
+    battle.AddLeaders(
+        {LeaderSketch{1, "Caesar"}, LeaderSketch{2, "Labienus"}, LeaderSketch{3, "Ambiorix", NATION_GALLIC}});
+    battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Ann", "Ann (Caesar, Labienus) "));
+    battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Bob", "Bob (Ambiorix) "));
+    battle.input.Post(msg::SetPlayerInfo, PlyrInfo("Cyd", "Cyd  "));
+    StateSketch state;
+    state.done = {1, 1, 1, 1};
+    state.current = c.bobsStep ? 3 : 1;
+    battle.Load(state);
+    battle.shell.ownerAnswer = 0;
+    platform::DiceScript dice{0};
+    battle.control.ActivateNextLeader();
+    if (c.fought) battle.input.Post(msg::CombatDone);
+    if (c.endOfTurn) {
+        battle.Synchronize();
+        battle.EndRoutPhase();
+        ASSERT_EQ(battle.trace.Only({"EndOfTurn"}).size(), 1u);
+    }
+    const auto report = [&](const std::string& player) {
+        if (player != "Ann") battle.control.NoteReport(player);
+        battle.input.Post(msg::SynchronizeGame, std::string("viewing combat results"));
+    };
+    for (const std::string& player : c.reportedBefore) report(player);
+    battle.trace.lines.clear();
+    const auto ended = [&] { return battle.trace.Only({"GameSynchronized"}).size(); };
+
+    battle.input.Post(msg::PlayerDeleted, std::string("Bob"));
+    Lines staying;
+    if (c.fought || !c.bobsStep)
+        for (const std::string& player : {"Ann", "Cyd"})
+            if (std::find(c.reportedBefore.begin(), c.reportedBefore.end(), player) == c.reportedBefore.end())
+                staying.push_back(player);
+    EXPECT_EQ(ended(), staying.empty() ? 1u : 0u) << "as Bob leaves";
+    for (size_t i = 0; i < staying.size(); ++i) {
+        report(staying[i]);
+        EXPECT_EQ(ended(), i + 1 == staying.size() ? 1u : 0u) << "after " << staying[i] << "'s report";
+    }
+    EXPECT_EQ(battle.control.PlayersStillToReport(), -1);
+
+    battle.trace.lines.clear();
+    battle.input.Post(msg::SynchronizeGame, std::string());
+    EXPECT_EQ(battle.control.PlayersStillToReport(), 1) << "the next wait counts Ann and Cyd";
+    EXPECT_EQ(ended(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, Departure,
+    testing::Values(DepartureCase{"HisStepUnderOrders", true, false, false, {}},
+                    DepartureCase{"HisStepAllViewing", true, true, false, {}},
+                    DepartureCase{"HisStepHeAndAnnReportedCydViewing", true, true, false, {"Ann", "Bob"}},
+                    DepartureCase{"HisStepAnnAndCydReportedHeViewing", true, true, false, {"Ann", "Cyd"}},
+                    DepartureCase{"AnnsStepHeAndAnnReportedCydViewing", false, true, false, {"Ann", "Bob"}},
+                    DepartureCase{"AnnsStepAnnAndCydReportedHeViewing", false, true, false, {"Ann", "Cyd"}},
+                    DepartureCase{"AnnsStepUnderOrders", false, false, false, {}},
+                    DepartureCase{"EndOfTurnAfterHisStepCydViewing", true, true, true, {"Ann", "Bob"}},
+                    DepartureCase{"EndOfTurnAfterHisStepAllViewing", true, true, true, {}}),
+    [](const testing::TestParamInfo<DepartureCase>& info) { return info.param.name; });
 
 // Ambiorix's owner has left before his activation: the players left are asked who takes him over.
 TEST_F(Players, ALeaderWithoutOwnerIsHandedToThePlayerChosen) {
