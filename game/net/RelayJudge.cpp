@@ -280,7 +280,8 @@ bool RelayJudge::Admits(const std::string& player, BusMessage message, const Con
         current >= 0 && current < control->EntryCount() && control->Entry(current).playerName == player;
     switch (named.sender) {
         case Sender::kPlayer:
-            return control->Players().Contains(player) != 0;
+            // One report from each player in each wait: a second would end the wait for someone else.
+            return control->Players().Contains(player) != 0 && !control->HasReported(player);
         case Sender::kStep:
             return ownStep;
         case Sender::kLeaderName:

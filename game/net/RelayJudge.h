@@ -23,7 +23,8 @@ class RelayJudge {
     explicit RelayJudge(std::function<VXLogicalLayer*()> battle) : battle(std::move(battle)) {}
 
     // Whether `player` may have sent the message with the payload. The session's own messages and the
-    // questions to the turn control come from anybody, the report of a step from any player of the battle;
+    // questions to the turn control come from anybody, the report of a step from any player of the battle
+    // who has not reported in the running wait yet;
     // everything else of the battle needs a battle with its turn control.
     // The elimination of an elephant whose rampage is under way comes only from the player who rolled it,
     // and from no client when the host rolled it.
