@@ -85,6 +85,9 @@ std::string WindowTextOf(HWND window) {
 // Buttons.
 
 struct Button : FontHolder {
+    // The kind the button was created as: a check box or radio button that its dialog draws itself
+    // (turned owner-drawn) stays one for the dialog's keys.
+    DWORD madeAs = BS_PUSHBUTTON;
     UINT check = BST_UNCHECKED;
     bool pushed = false;
     bool focus = false;
@@ -240,9 +243,15 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
             // A group box lets the pointer through to the controls it frames.
             if (kind == BS_GROUPBOX) return HTTRANSPARENT;
             break;
+        case WM_CREATE:
+            StateOf<Button>(button)->madeAs = kind;
+            break;
         case WM_GETDLGCODE: {
             if (kind == BS_GROUPBOX) return DLGC_STATIC;
             if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            const DWORD madeAs = StateOf<Button>(button)->madeAs;
+            if (kind == BS_OWNERDRAW && (IsRadio(madeAs) || IsCheck(madeAs)))
+                return DLGC_BUTTON | (IsRadio(madeAs) ? DLGC_RADIOBUTTON : 0);
             if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
             return DLGC_BUTTON | (IsRadio(kind) ? DLGC_RADIOBUTTON : 0);
         }

@@ -222,6 +222,44 @@ TEST_F(DialogTest, RadioGroupsRunFromOneWsGroupToTheNext) {
 
 // A list stays a window of its own: the drawn surface, copied to the window whenever it changes, must
 // leave the list's pixels alone, or the list vanishes under the background.
+// Notes the state of one drawn button when OK is pressed.
+class OkWatch : public Dialog {
+  public:
+    explicit OkWatch(int16_t watched) : Dialog("Dialog Bitmaps"), watched(watched) {}
+    int16_t State() const {
+        auto* button = dynamic_cast<DialogButton*>(ControlOf(GetDlgItem(GetHwnd(), watched)));
+        return button != nullptr ? button->GetState() : int16_t{-1};
+    }
+    void OnOK() override { atOk = State(); }
+
+    const int16_t watched;
+    int16_t atOk = -1;
+};
+
+// Enter with the focus on a drawn check box or radio button presses OK and leaves the box as it was; a
+// drawn push button with the focus is still pressed by Enter.
+TEST_F(DialogTest, EnterOnADrawnCheckBoxOrRadioButtonPressesOk) {
+    struct Case {
+        int16_t focused;
+        int16_t ends;
+    };
+    for (const Case c : {Case{10, 1}, Case{11, 1}, Case{30, 1}, Case{31, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(c.focused);
+        OkWatch dialog(c.focused);
+        int16_t before = -1;
+        driver.Then([&](HWND window) {
+            HWND control = GetDlgItem(window, c.focused);
+            SetFocus(control);
+            before = dialog.State();
+            MSG enter{control, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+            IsDialogMessage(window, &enter);
+            if (IsWindowVisible(window)) dialog.End(9);
+        });
+        EXPECT_EQ(dialog.Run("Choices", Dialog::kModal, 0, driver.owner), c.ends);
+        if (c.ends == 1) EXPECT_EQ(before, dialog.atOk);
+    }
+}
+
 TEST_F(DialogTest, TheDrawnSurfaceLeavesTheListsThatStayWindowsShowing) {
     Dialog dialog("Dialog Bitmaps");
     RunWith(dialog, "Choices", [&dialog](HWND window) {
