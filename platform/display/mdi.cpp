@@ -286,7 +286,9 @@ void Activate(HWND client, HWND child, bool wasMaximised = false) {
         SendMessage(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
                     reinterpret_cast<LPARAM>(child));
     if (child != nullptr) {
-        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The caption shows the activation: its frame is drawn again even where nothing covered it.
+        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
                     reinterpret_cast<LPARAM>(child));
         if (carry) {
@@ -295,7 +297,9 @@ void Activate(HWND client, HWND child, bool wasMaximised = false) {
         }
         if (!IsIconic(child)) SetFocus(child);
     }
-    if (previous != nullptr && IsWindow(previous)) InvalidateRect(previous, nullptr, FALSE);
+    if (previous != nullptr && IsWindow(previous))
+        SetWindowPos(previous, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     RedrawIconTitle(client, previous);
     RedrawIconTitle(client, child);
     RefreshWindowMenu(client);
@@ -377,8 +381,8 @@ RECT OpenArea(HWND client) {
 }
 
 // A client made smaller keeps its restored children inside it, moved in and, where they are larger than it,
-// made smaller, so that their frames and scroll bars stay in sight (a client with no room, as under a
-// minimised frame, leaves them as they are).
+// made smaller, so that their frames and scroll bars stay in sight (a client with no room leaves them as
+// they are).
 void KeepChildrenInside(HWND client) {
     RECT area{};
     GetClientRect(client, &area);
@@ -618,6 +622,9 @@ LRESULT ClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             RefreshWindowMenu(client);
             return reinterpret_cast<LRESULT>(GetMenu(GetParent(client)));
         case WM_SIZE:
+            // Under a minimised frame the client's size says nothing of the room its children will have:
+            // they keep their places, sizes and states for the frame's restore.
+            if (IsIconic(GetParent(client))) return 0;
             for (HWND child : Children(client))
                 if (IsZoomed(child)) ShowWindow(child, SW_SHOWMAXIMIZED);
             ArrangeIcons(client);
@@ -674,7 +681,8 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
                 break;
             }
             case WM_SIZE:
-                MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+                // A minimised frame has no room to lay out: the client keeps its size for the restore.
+                if (wParam != SIZE_MINIMIZED) MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
                 return 0;
             case WM_SETTEXT:
                 // A title the program gives while a child is maximised is the frame's own: kept for the

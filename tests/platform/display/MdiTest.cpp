@@ -29,6 +29,10 @@ namespace {
 HWND client = nullptr;
 std::vector<std::pair<HWND, LPARAM>> activations;  // a child told of a change, and the child activated
 std::function<void()> whenMenuWaits;               // run once when a menu loop waits for input
+// The frame lays out its client itself below a bar of its own at every size, as a frame with tool bars does,
+// instead of leaving it to DefFrameProc.
+bool framePlacesClient = false;
+constexpr int kBarHeight = 24;
 
 LRESULT MdiFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
@@ -42,6 +46,10 @@ LRESULT MdiFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
         whenMenuWaits = nullptr;
         step();
         PostMessage(frame, WM_NULL, 0, 0);
+        return 0;
+    }
+    if (message == WM_SIZE && framePlacesClient) {
+        MoveWindow(client, 0, kBarHeight, LOWORD(lParam), std::max(0, HIWORD(lParam) - kBarHeight), TRUE);
         return 0;
     }
     return DefFrameProc(frame, client, message, wParam, lParam);
@@ -77,7 +85,10 @@ class MdiTest : public ::testing::Test {
         }
         test.DispatchPending();
     }
-    ~MdiTest() override { DestroyWindow(frame); }
+    ~MdiTest() override {
+        DestroyWindow(frame);
+        framePlacesClient = false;
+    }
 
     HWND Active() { return reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); }
 
@@ -579,6 +590,62 @@ TEST_F(MdiTest, ATitleTheFrameTakesWhileAChildIsMaximisedOutlivesTheRestore) {
     EXPECT_EQ("Battle of Zama", title());
     SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[2]), 0);
     EXPECT_EQ("Battle of Zama - [South]", title());
+}
+
+// The frame minimised through its system menu (as the window manager's task bar does) and restored gives
+// every child back its place, size and state, whether the frame was maximised or not and whoever lays out
+// the client: a minimised frame is no small client that its children must fit into.
+TEST_F(MdiTest, AFrameMinimisedAndRestoredGivesItsChildrenBackAsTheyWere) {
+    struct Seen {
+        RECT rect;
+        bool iconic, zoomed;
+        bool operator==(const Seen& other) const {
+            return rect.left == other.rect.left && rect.top == other.rect.top &&
+                   rect.right == other.rect.right && rect.bottom == other.rect.bottom &&
+                   iconic == other.iconic && zoomed == other.zoomed;
+        }
+    };
+    const auto seen = [&] {
+        std::vector<Seen> all;
+        for (HWND child : children) {
+            RECT rect{};
+            GetWindowRect(child, &rect);
+            MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rect), 2);
+            all.push_back(Seen{rect, IsIconic(child) != FALSE, IsZoomed(child) != FALSE});
+        }
+        return all;
+    };
+    for (bool placesClient : {false, true})
+        for (bool frameMaximised : {false, true})
+            for (bool childMaximised : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "frame places its client " << placesClient << ", frame maximised "
+                             << frameMaximised << ", a child maximised " << childMaximised);
+                framePlacesClient = placesClient;
+                ShowWindow(frame, SW_RESTORE);
+                ShowWindow(frame, frameMaximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+                for (HWND child : children)
+                    SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+                SetWindowPos(children[0], nullptr, 150, 70, 140, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(children[1], nullptr, 12, 8, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+                SendMessage(children[2], WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                if (childMaximised)
+                    SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[1]), 0);
+                test.DispatchPending();
+                const std::vector<Seen> before = seen();
+                SendMessage(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                ASSERT_TRUE(IsIconic(frame));
+                test.DispatchPending();
+                SendMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+                test.DispatchPending();
+                EXPECT_EQ(frameMaximised, IsZoomed(frame) != FALSE);
+                for (std::size_t i = 0; i < children.size(); ++i) {
+                    const Seen now = seen()[i];
+                    EXPECT_TRUE(before[i] == now)
+                        << "child " << i << " now at " << now.rect.left << "," << now.rect.top << " "
+                        << now.rect.right - now.rect.left << "x" << now.rect.bottom - now.rect.top;
+                }
+            }
 }
 
 }  // namespace
