@@ -27,8 +27,15 @@ void CWnd::SetWindowText(const std::string& text) {
         ::SetWindowText(m_hWnd, text.c_str());
         return;
     }
-    std::lock_guard lock(mutex_);
-    text_ = text;
+    {
+        std::lock_guard lock(mutex_);
+        text_ = text;
+    }
+    Changed();
+}
+
+void CWnd::Changed() {
+    if (holder_ != nullptr) holder_->Wake();
 }
 
 std::string CWnd::GetWindowText() const {
@@ -81,9 +88,12 @@ void CDataExchange::Fail() {
 }
 
 void CProgressCtrl::SetRange(short lower, short upper) {
-    std::lock_guard lock(mutex_);
-    lower_ = lower;
-    upper_ = upper;
+    {
+        std::lock_guard lock(mutex_);
+        lower_ = lower;
+        upper_ = upper;
+    }
+    Changed();
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
@@ -93,9 +103,13 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const {
 }
 
 int CProgressCtrl::SetPos(int position) {
-    std::lock_guard lock(mutex_);
-    const int previous = position_;
-    position_ = position;
+    int previous = 0;
+    {
+        std::lock_guard lock(mutex_);
+        previous = position_;
+        position_ = position;
+    }
+    Changed();
     return previous;
 }
 
@@ -125,32 +139,89 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     return exchange.Failed() ? FALSE : TRUE;
 }
 
+void CDialog::WindowStarted(HWND window) {
+    m_hWnd = window;
+    std::lock_guard lock(mutex_);
+    serveWindow_ = window;
+    servePosted_ = false;
+}
+
 void CDialog::WindowEnded() {
     m_hWnd = nullptr;
     windowControls_.clear();
+    std::lock_guard lock(mutex_);
+    serveWindow_ = nullptr;
+}
+
+std::vector<std::pair<int, CWnd*>> CDialog::HeldControls() const {
+    std::vector<std::pair<int, CWnd*>> held;
+    for (const auto& [id, control] : controls_) held.emplace_back(id, control.get());
+    return held;
+}
+
+void CDialog::Wake() {
+    HWND post = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+        if (serveWindow_ == nullptr || servePosted_) return;
+        servePosted_ = true;
+        post = serveWindow_;
+    }
+    // Posted outside the lock: the queue has a lock of its own. A window gone since is no window, and
+    // the post is dropped.
+    ::PostMessage(post, WM_SERVEDIALOG, 0, 0);
+}
+
+void CDialog::ServeOtherThreads(const std::function<void(int id, CWnd& control)>& show) {
+    {
+        // Cleared first: a change made while the controls are shown posts again.
+        std::lock_guard lock(mutex_);
+        servePosted_ = false;
+    }
+    for (const auto& [id, control] : controls_) show(id, *control);
+    ServeQuestion();
+}
+
+void CDialog::ServeQuestion() {
+    std::unique_lock lock(mutex_);
+    if (question_ == nullptr || question_->answer) return;
+    Question& question = *question_;
+    lock.unlock();
+    // The asker waits for this answer, so the question outlives the box.
+    const int answer = ::MessageBox(m_hWnd, question.text.c_str(), question.caption.c_str(), question.type);
+    lock.lock();
+    question.answer = answer;
+    changed_.notify_all();
 }
 
 INT_PTR CDialog::DoModal() {
-    if (windows != nullptr)
-        if (const std::optional<INT_PTR> result = windows->RunModal(*this)) return *result;
     {
         std::lock_guard lock(mutex_);
         modalThread_ = std::this_thread::get_id();
         running_ = true;
         result_.reset();
     }
+    // However the dialog ends, in a window or not, by its result or an exception, a thread still waiting
+    // for its box's answer is let go.
+    struct Ending {
+        CDialog& dialog;
+        ~Ending() {
+            std::lock_guard lock(dialog.mutex_);
+            dialog.running_ = false;
+            dialog.changed_.notify_all();
+        }
+    } ending{*this};
+    if (windows != nullptr)
+        if (const std::optional<INT_PTR> result = windows->RunModal(*this)) return *result;
     OnInitDialog();
     OnPaint();
     std::unique_lock lock(mutex_);
     while (!result_) {
         if (question_ != nullptr && !question_->answer) {
-            Question& question = *question_;
             lock.unlock();
-            const int answer =
-                ::MessageBox(nullptr, question.text.c_str(), question.caption.c_str(), question.type);
+            ServeQuestion();
             lock.lock();
-            question.answer = answer;
-            changed_.notify_all();
             continue;
         }
         lock.unlock();
@@ -162,8 +233,6 @@ INT_PTR CDialog::DoModal() {
         else
             changed_.wait(lock);
     }
-    running_ = false;
-    changed_.notify_all();
     return *result_;
 }
 
@@ -242,7 +311,9 @@ int CDialog::MessageBox(const std::string& text, const std::string& caption, UIN
     if (running_) {
         Question question{text, caption, type, std::nullopt};
         question_ = &question;
-        changed_.notify_all();
+        lock.unlock();
+        Wake();
+        lock.lock();
         changed_.wait(lock, [&] { return question.answer.has_value() || !running_; });
         question_ = nullptr;
         changed_.notify_all();

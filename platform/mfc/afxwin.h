@@ -1,25 +1,30 @@
 // The editor's windows without a screen: a dialog keeps its controls' texts and progress values, runs its
 // modal loop with its timers, and shows on its own thread the message boxes other threads ask for; the
 // worker thread a dialog polls for its exit code; documents with their views. A dialog whose template
-// the display part finds runs in a window instead (platform/mfc/display), with the same handlers and
-// its data exchanged with the window's controls.
+// the display part finds runs in a window instead (platform/mfc/display), with the same handlers, its
+// data exchanged with the window's controls, and the controls it holds itself shown in the window's.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/afx.h"
 
 #define STILL_ACTIVE 259
 #define THREAD_PRIORITY_NORMAL 0
+// Posted to a dialog's window when another thread changed a control the dialog holds or asks a message
+// box: the window's thread shows the change and the box.
+#define WM_SERVEDIALOG 0x0364
 
 using AFX_THREADPROC = UINT (*)(LPVOID);
 using INT_PTR = intptr_t;
@@ -43,6 +48,8 @@ class CWinThread {
 // Starts `proc` (param) on a new thread of normal priority with the default stack.
 std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC proc, LPVOID param,
                                            int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0);
+
+class CDialog;
 
 // A control of a dialog: its text, safe to use from any thread. Attached to a window (m_hWnd), it is that
 // window: its text, state and messages are the window's.
@@ -69,9 +76,14 @@ class CWnd {
     HWND m_hWnd = nullptr;
 
   protected:
+    // Tells the dialog that holds the control of a change to show.
+    void Changed();
+
     mutable std::mutex mutex_;
 
   private:
+    friend class CDialog;
+    CDialog* holder_ = nullptr;
     std::string text_;
 };
 
@@ -88,8 +100,6 @@ class CProgressCtrl : public CWnd {
     short upper_ = 100;
     int position_ = 0;
 };
-
-class CDialog;
 
 // One exchange between a dialog's members and its controls: showing them (m_bSaveAndValidate false) or
 // taking and checking them. The first check that fails has told the user, marks the exchange failed and
@@ -159,6 +169,10 @@ class CDialog {
     // it is shown by the dialog's own thread and the asker waits for the answer.
     int MessageBox(const std::string& text, const std::string& caption, UINT type);
 
+    // The controls the dialog holds itself (AddControl), by id. A window shows them in its controls of
+    // the same ids.
+    std::vector<std::pair<int, CWnd*>> HeldControls() const;
+
     UINT GetTemplateId() const { return templateId_; }
 
     // Who runs dialogs in windows: the display part installs it. Without one, or when it has no window
@@ -171,10 +185,14 @@ class CDialog {
     };
     static Windows* windows;
 
-    // The dialog's window while it runs in one; null headless. The display part sets it and calls
-    // WindowEnded when the window goes.
+    // The dialog's window while it runs in one; null headless. The display part calls WindowStarted when
+    // the window is made and WindowEnded when it goes.
     HWND m_hWnd = nullptr;
+    void WindowStarted(HWND window);
     void WindowEnded();
+    // On the window's thread, for WM_SERVEDIALOG: hands each held control to `show` for the window, then
+    // shows the message box another thread waits for, owned by the window.
+    void ServeOtherThreads(const std::function<void(int id, CWnd& control)>& show);
     // The window the dialog is owned by; null for the active window.
     HWND m_hWndOwner = nullptr;
 
@@ -183,6 +201,7 @@ class CDialog {
     template <class Control>
     Control& AddControl(int id) {
         auto control = std::make_unique<Control>();
+        control->holder_ = this;
         Control& made = *control;
         controls_[id] = std::move(control);
         return made;
@@ -203,6 +222,11 @@ class CDialog {
 
     // Runs the due timers; answers when the next one falls due.
     std::optional<Clock::time_point> ServeTimers();
+    // Shows the box another thread waits for, if any, and gives it the answer.
+    void ServeQuestion();
+    // A held control changed, or a question waits: wakes the thread that runs the dialog.
+    void Wake();
+    friend class CWnd;
 
     UINT templateId_;
     std::map<int, std::unique_ptr<CWnd>> controls_;
@@ -217,6 +241,9 @@ class CDialog {
     std::mutex mutex_;
     std::condition_variable changed_;
     Question* question_ = nullptr;
+    // The window other threads' requests are posted to while it runs, and whether one is on its way.
+    HWND serveWindow_ = nullptr;
+    bool servePosted_ = false;
 };
 
 class CDocument;

@@ -11,16 +11,41 @@ namespace {
 
 HINSTANCE resourceHandle = nullptr;
 
+std::string WindowText(HWND window);
+
+// Shows a control the dialog holds in the window's control of its id: its text, and a progress bar's
+// range and position.
+void ShowHeldControl(HWND dialog, int id, CWnd& held) {
+    HWND control = ::GetDlgItem(dialog, id);
+    if (control == nullptr) return;
+    if (const auto* progress = dynamic_cast<const CProgressCtrl*>(&held)) {
+        int lower = 0;
+        int upper = 0;
+        progress->GetRange(lower, upper);
+        SendMessage(control, PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(lower), static_cast<WORD>(upper)));
+        SendMessage(control, PBM_SETPOS, static_cast<WPARAM>(progress->GetPos()), 0);
+        return;
+    }
+    // Set only when it differs, so that a window shown again and again does not flicker.
+    const std::string text = held.GetWindowText();
+    if (WindowText(control) != text) SetWindowText(control, text.c_str());
+}
+
 INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         SetWindowLongPtr(window, DWLP_USER, lParam);
-        dialog->m_hWnd = window;
-        return dialog->OnInitDialog();
+        dialog->WindowStarted(window);
+        const BOOL focus = dialog->OnInitDialog();
+        for (const auto& [id, held] : dialog->HeldControls()) ShowHeldControl(window, id, *held);
+        return focus;
     }
     auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtr(window, DWLP_USER));
     if (dialog == nullptr) return FALSE;
     switch (message) {
+        case WM_SERVEDIALOG:
+            dialog->ServeOtherThreads([window](int id, CWnd& held) { ShowHeldControl(window, id, held); });
+            return TRUE;
         case WM_COMMAND: {
             const UINT id = LOWORD(wParam);
             const UINT code = HIWORD(wParam);

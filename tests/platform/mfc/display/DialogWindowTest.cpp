@@ -1,9 +1,13 @@
 // Dialogs in windows: members shown in the controls at opening and taken back at OK, the checks that keep
-// a dialog open with the focus on the offending box, the control wrappers, and the headless fallback for
-// a dialog whose template the program does not have.
+// a dialog open with the focus on the offending box, the control wrappers, a worker thread's reports and
+// questions shown by the window's thread, and the headless fallback for a dialog whose template the
+// program does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/testing.h"
@@ -155,6 +159,73 @@ TEST_F(DialogWindowTest, AFailedCheckTellsTheUserAndKeepsTheDialogOpenWithTheFoc
         EXPECT_TRUE(open);
         EXPECT_NE(nullptr, focus);
     }
+}
+
+constexpr int kStatus = 321;
+constexpr int kProgress = 322;
+
+// Its worker reports in the status and the progress bar, which the dialog holds, and asks a question; the
+// dialog notes what its window shows on every tick of its timer and closes when the worker has ended.
+class WorkingDialog : public CDialog {
+  public:
+    WorkingDialog() : CDialog(320) {
+        AddControl<CWnd>(kStatus);
+        progress_ = &AddControl<CProgressCtrl>(kProgress);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        window = m_hWnd;
+        worker_ = AfxBeginThread(&Work, this);
+        SetTimer(1, 10);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR) override {
+        char text[64] = {};
+        ::GetDlgItemText(m_hWnd, kStatus, text, sizeof text);
+        const auto position = static_cast<int>(::SendDlgItemMessage(m_hWnd, kProgress, PBM_GETPOS, 0, 0));
+        if (shown.empty() || shown.back() != std::pair<std::string, int>(text, position))
+            shown.emplace_back(text, position);
+        DWORD code = 0;
+        worker_->GetExitCode(&code);
+        if (code == STILL_ACTIVE) return;
+        KillTimer(1);
+        EndDialog(IDOK);
+    }
+
+    HWND window = nullptr;
+    std::vector<std::pair<std::string, int>> shown;
+
+  private:
+    static UINT Work(LPVOID param) {
+        auto& dialog = *static_cast<WorkingDialog*>(param);
+        dialog.SetDlgItemText(kStatus, "Unpacking a.map");
+        dialog.progress_->SetRange(0, 40);
+        dialog.progress_->SetPos(25);
+        return dialog.MessageBox("a.map already exists, do you want to overwrite?", "Unpacker", MB_YESNO) ==
+                       IDYES
+                   ? 0
+                   : 1;
+    }
+
+    CProgressCtrl* progress_;
+    std::unique_ptr<CWinThread> worker_;
+};
+
+// The window is the GUI thread's alone: what the worker sets and asks reaches it through that thread.
+TEST(DialogWindowWorker, AWorkersReportsShowInTheWindowAndItsQuestionsInBoxesTheWindowOwns) {
+    platform::TestPlatform test;
+    platform::TestDisplay display;
+    AfxEnableDialogWindows(MfcTestResources);
+    test.ScriptMessageBox(IDYES);
+    WorkingDialog dialog;
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    AfxEnableDialogWindows(nullptr);
+    ASSERT_NE(nullptr, dialog.window);
+    ASSERT_EQ(1u, test.MessageBoxes().size());
+    EXPECT_EQ(dialog.window, test.MessageBoxes()[0].owner);
+    EXPECT_EQ("a.map already exists, do you want to overwrite?", test.MessageBoxes()[0].text);
+    const std::pair<std::string, int> reported{"Unpacking a.map", 25};
+    EXPECT_NE(std::find(dialog.shown.begin(), dialog.shown.end(), reported), dialog.shown.end());
 }
 
 class HeadlessDialog : public CDialog {
