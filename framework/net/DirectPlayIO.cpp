@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Stream.h"
@@ -548,17 +550,32 @@ bool DirectPlayIO::Decides(uint32_t from, BusMessage message, const ContainerBas
     const auto name = players.find(from);
     if (name == players.end()) return false;
     if (answerCheck(name->second, message, payload, answer)) return true;
-    RefuseFrom(name->second, "an answer to \"" + MessageNameOf(message.Id()) + "\"");
+    const std::string word =
+        CountRefusal(name->second, "an answer to \"" + MessageNameOf(message.Id()) + "\"");
+    if (!word.empty()) pendingRefusal = word;
     return false;
 }
 
+ContainerBase* DirectPlayIO::SendToRemote(int32_t message, const ContainerBase* payload) {
+    std::unique_ptr<ContainerBase> answer(WinSerialIO::SendToRemote(message, payload));
+    if (!pendingRefusal.empty()) {
+        const std::string word = std::exchange(pendingRefusal, std::string());
+        AppMessageBox(net::LoadText(kCaption), word, MB_OK | MB_ICONINFORMATION);
+    }
+    return answer.release();
+}
+
+std::string DirectPlayIO::CountRefusal(const std::string& player, const std::string& what) {
+    if (refusedMessages++ != 0) return {};
+    return player + " sent " + what +
+           ", which was not theirs to send: it was refused, as anything else of the kind will be, and the "
+           "game "
+           "goes on.";
+}
+
 void DirectPlayIO::RefuseFrom(const std::string& player, const std::string& what) {
-    if (refusedMessages++ == 0)
-        AppMessageBox(net::LoadText(kCaption),
-                      player + " sent " + what +
-                          ", which was not theirs to send: it was refused, as anything else of the kind will "
-                          "be, and the game goes on.",
-                      MB_OK | MB_ICONINFORMATION);
+    const std::string word = CountRefusal(player, what);
+    if (!word.empty()) AppMessageBox(net::LoadText(kCaption), word, MB_OK | MB_ICONINFORMATION);
 }
 
 bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, const SuperString& frame) {

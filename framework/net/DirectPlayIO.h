@@ -47,8 +47,12 @@ class DirectPlayIO : public WinSerialIO {
     // Sends the bytes to every other player in pieces of at most kPieceSize; non-zero when the last piece
     // went. A host alone in its session sends nothing.
     int16_t Write(const char* bytes, uint16_t length, int16_t flag) override;
-    // Sends the bytes to one player in pieces; non-zero when the last piece went.
+    // Sends the bytes to one player in pieces; non-zero when the last piece went. A failure is shown once
+    // the pieces are sent.
     int16_t WriteTo(dp::PlayerId player, const char* bytes, uint16_t length);
+    // Sends as every link does; then, once a query's answers are all taken, tells the host's player of a
+    // refused answer among them.
+    ContainerBase* SendToRemote(int32_t message, const ContainerBase* payload) override;
     // The receive thread's registered message runs Receive.
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -114,7 +118,8 @@ class DirectPlayIO : public WinSerialIO {
     // goes on with those who did; a client whose host did not answer leaves the session. A client does
     // nothing about another silent client: that is the host's to part.
     void DropSilentPeers(const std::set<uint32_t>& answered) override;
-    // The host takes a player's answer as the answer check decides.
+    // The host takes a player's answer as the answer check decides; the word about one it refuses waits
+    // for the end of the query (SendToRemote).
     bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload,
                  const ContainerBase& answer) override;
 
@@ -132,6 +137,8 @@ class DirectPlayIO : public WinSerialIO {
     void ShowError(uint32_t id, HRESULT result = 0) const;
     // Counts a player's message or answer that a check refused, telling the host's player of the first.
     void RefuseFrom(const std::string& player, const std::string& what);
+    // Counts it as RefuseFrom does and answers the word to the host's player: empty but for the first.
+    std::string CountRefusal(const std::string& player, const std::string& what);
     // Creates the session object of `service` and takes its second interface; false after showing 203.
     bool CreateSessionObject(const GUID& service);
     void ReleaseSessionObject();
@@ -191,4 +198,6 @@ class DirectPlayIO : public WinSerialIO {
     PlayerCheck playerCheck;
     AnswerCheck answerCheck;
     int32_t refusedMessages = 0;
+    // The word about a refused answer, to be shown once the query is over.
+    std::string pendingRefusal;
 };

@@ -245,16 +245,18 @@ ContainerBase* SerialIO::SendToRemote(int32_t message, const ContainerBase* payl
     int32_t answers = 0;
     std::set<uint32_t> answered;
     const auto takeAnswers = [&] {
-        for (auto i = responses.begin(); i != responses.end();) {
-            if (i->response.sequence != sequence) {
-                ++i;
-                continue;
-            }
+        // The query's answers leave the list before any is judged: the list changes whenever a message is
+        // handled, and the walk holds no place in it.
+        std::vector<ReceivedAnswer> taken;
+        for (ReceivedAnswer& each : responses)
+            if (each.response.sequence == sequence) taken.push_back(std::move(each));
+        std::erase_if(responses,
+                      [&](const ReceivedAnswer& each) { return each.response.sequence == sequence; });
+        for (ReceivedAnswer& each : taken) {
             ++answers;
-            answered.insert(i->from);
-            if (i->response.payload && Decides(i->from, bus, *payload, *i->response.payload))
-                result = std::move(i->response.payload);
-            i = responses.erase(i);
+            answered.insert(each.from);
+            if (each.response.payload && Decides(each.from, bus, *payload, *each.response.payload))
+                result = std::move(each.response.payload);
         }
         return Answered(answered, answers);
     };

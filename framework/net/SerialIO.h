@@ -228,7 +228,8 @@ class SerialIO : public Component {
     // `answers` counts every one. Here one answer from each other machine, whoever sent it.
     virtual bool Answered(const std::set<uint32_t>& answered, int32_t answers) const;
     // Whether `answer`, from peer `from` (FrameSender), to this link's query of `message` with `payload` may
-    // decide it; one that may not still counts as heard. Here every answer may.
+    // decide it; one that may not still counts as heard. Here every answer may. A plain check, asked while
+    // the query's answers are taken: it opens no box nor anything else that runs a message loop.
     virtual bool Decides(uint32_t from, BusMessage message, const ContainerBase& payload,
                          const ContainerBase& answer);
     // A query's time ran out before it had all its answers: the peers that stayed silent are taken for

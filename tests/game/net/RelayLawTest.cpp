@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "tests/game/net/HostOnLoopback.h"
 
 namespace {
@@ -322,6 +325,75 @@ TEST_F(RelayLawTest, AnAnswerOutsideTheQuestionsChoicesDecidesNothingAndIsRefuse
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes.front().find("\"EliteInitiative\""), std::string::npos) << boxes.front();
     EXPECT_TRUE(host->IsConnected());
+}
+
+// A message box whose hook runs a modal loop as the real box does: it dispatches the messages that come
+// meanwhile, with the program's work of each turn, until `underBox` (run once, at the first box) is done.
+std::function<void()> underBox;
+std::vector<std::string> pumpedBoxes;
+
+int PumpingBox(const std::string&, const std::string& text, unsigned) {
+    pumpedBoxes.push_back(text);
+    if (const std::function<void()> work = std::exchange(underBox, nullptr)) work();
+    return IDOK;
+}
+
+// Dispatches, as a modal box's loop does, until `done` holds; whether it did.
+bool LoopAsABoxUntil(const std::function<bool()>& done) {
+    return fixtures::PumpUntil([&] {
+        platform::RunModalLoopWork();
+        return done();
+    });
+}
+
+// The refusal of a forged answer opens a box, whose loop runs while the host takes its answers: a storm of
+// answers to the host's last questions that arrives under it leaves the host standing, the forged answer
+// decides nothing and the next fair answer decides.
+TEST_F(RelayLawTest, AnswersArrivingUnderTheRefusalBoxLeaveTheHostStanding) {
+    LoadBattle();
+    if (HasFatalFailure()) return;
+    Connect();
+    if (HasFatalFailure()) return;
+    Answerer hannibalSays;
+    hannibalSays.AttachToBus(&hannibal.bus);
+    const short visitor = cast.leader->GetUnitNumber();
+    platform::testing::DialogDriver driver{battle.battle.fixture.platform};
+    SetTimer(driver.owner, 1, 1, nullptr);
+    pumpedBoxes.clear();
+    SetAppMessageBoxHook(&PumpingBox);
+
+    // Under the box, Hannibal answers each of the last 16 frames' sequence numbers (the question's among
+    // them) 40 times more, then says a line to the host, which the box's loop waits for.
+    bool stormed = false;
+    underBox = [&] {
+        const uint32_t last = SerialIO::NextSequenceNumber();
+        const Container<short> forged(7);
+        for (int round = 0; round < 40; ++round)
+            for (uint32_t asked = last - std::min(last, 16u); asked < last; ++asked) {
+                const Container<MessageResponse> response(MessageResponse(asked, &forged));
+                delete hannibal.link.SendToRemote(MESSAGE_RESPONSE, &response);
+            }
+        const std::string mark = "after the storm";
+        hannibal.sender.Post(msg::ChatMessage,
+                             ChatMsg(kClientPlayer, mark, List<std::string>().AppendChained(kHostPlayer)));
+        stormed = LoopAsABoxUntil([&] {
+            for (const ChatMsg& chat : hostLog.All<ChatMsg>("ChatMessage"))
+                if (chat.text == mark) return true;
+            return false;
+        });
+    };
+    hannibalSays.elite = 7;
+    EXPECT_EQ(battle.input.Query(msg::EliteInitiative, visitor), std::nullopt);
+    EXPECT_TRUE(stormed);
+    ASSERT_EQ(pumpedBoxes.size(), 1u) << ::testing::PrintToString(pumpedBoxes);
+    EXPECT_NE(pumpedBoxes.front().find("\"EliteInitiative\""), std::string::npos) << pumpedBoxes.front();
+    EXPECT_GE(host->RefusedMessages(), 1);
+
+    hannibalSays.elite = 1;
+    EXPECT_EQ(battle.input.Query(msg::EliteInitiative, visitor), std::optional<short>(1));
+    EXPECT_TRUE(host->IsConnected());
+    EXPECT_EQ(host->PeerCount(), 3);
+    underBox = nullptr;
 }
 
 }  // namespace
