@@ -45,22 +45,37 @@ bool IsPackageFileName(const std::string& name) {
     return name.back() != ' ' && name.back() != '.';
 }
 
-std::string PackageBytes(const std::vector<PackageEntry>& entries) {
+std::string PackageDirectory(const std::vector<std::string>& names, const std::vector<std::uint64_t>& sizes) {
     ByteWriter out;
     out.Write(uint8_t{1});
     out.Write(uint8_t{0});
-    out.Write(static_cast<int32_t>(entries.size()) - 1);
-    for (const PackageEntry& entry : entries) {
-        out.Write(static_cast<uint8_t>(entry.name.size()));
-        out.Chars(entry.name);
-        out.Write(static_cast<int32_t>(entry.data->size()));
+    out.Write(static_cast<int32_t>(names.size()) - 1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out.Write(static_cast<uint8_t>(names[i].size()));
+        out.Chars(names[i]);
+        out.Write(static_cast<int32_t>(sizes[i]));
     }
-    std::string bytes = out.Bytes();
+    return out.Bytes();
+}
+
+std::string PackageBytes(const std::vector<PackageEntry>& entries) {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes;
+    for (const PackageEntry& entry : entries) {
+        names.push_back(entry.name);
+        sizes.push_back(entry.data->size());
+    }
+    std::string bytes = PackageDirectory(names, sizes);
     for (const PackageEntry& entry : entries) bytes.append(entry.data->begin(), entry.data->end());
     return bytes;
 }
 
 bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& files, std::string& error) {
+    return ReadPackageDirectory(bytes, bytes.size(), files, error);
+}
+
+bool ReadPackageDirectory(const std::vector<uint8_t>& bytes, std::uint64_t total,
+                          std::vector<PackedFile>& files, std::string& error) {
     constexpr const char* kShort = "Aborting, Unexpected end of pack file.";
     files.clear();
     ByteReader in(bytes);
@@ -98,9 +113,9 @@ bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& fil
         error = "Aborting, Two files in pack file have the name: " + *repeated;
         return false;
     }
-    std::size_t offset = bytes.size() - in.Remaining();
+    std::uint64_t offset = bytes.size() - in.Remaining();
     for (PackedFile& file : read) {
-        if (bytes.size() - offset < file.size) {
+        if (total < offset || total - offset < file.size) {
             error = kShort;
             return false;
         }

@@ -12,6 +12,10 @@
 namespace editor {
 
 inline constexpr int kMaxPackageEntries = 5;
+// The most bytes a package's directory takes: its header and five names of 255 bytes with their sizes.
+inline constexpr std::size_t kMaxPackageDirectory = 2 + 4 + kMaxPackageEntries * (1 + 255 + 4);
+// The largest file an entry's size can tell.
+inline constexpr std::uint64_t kMaxPackedFileSize = 0x7FFFFFFF;
 
 // A file name a package may carry and unpack: a plain name that stays in the folder it is written to
 // (no separators, drive, "." or "..", control or reserved characters) and no device name ("CON", "NUL.scn").
@@ -28,6 +32,9 @@ struct PackageEntry {
 
 // The package of these entries (names must be package file names of at most 255 bytes).
 std::string PackageBytes(const std::vector<PackageEntry>& entries);
+// The directory of a package whose files have these names and sizes (at most kMaxPackedFileSize each), in
+// entry order; each file's bytes follow it in the same order.
+std::string PackageDirectory(const std::vector<std::string>& names, const std::vector<std::uint64_t>& sizes);
 
 // One entry of a package read back: its name and where its bytes lie in the package.
 struct PackedFile {
@@ -40,5 +47,9 @@ struct PackedFile {
 // entries name the same file. On a damaged package answers false with the message for the user; bytes past
 // the last entry are ignored, and a negative last index means no entries.
 bool ReadPackage(const std::vector<uint8_t>& bytes, std::vector<PackedFile>& files, std::string& error);
+// The same for a package of `total` bytes of which `head` holds the first (at least kMaxPackageDirectory
+// of them, or all): the directory is read from `head`, and the files' bytes must lie within `total`.
+bool ReadPackageDirectory(const std::vector<uint8_t>& head, std::uint64_t total,
+                          std::vector<PackedFile>& files, std::string& error);
 
 }  // namespace editor

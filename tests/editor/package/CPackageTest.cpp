@@ -59,11 +59,13 @@ class Packages : public ::testing::Test {
         dialog.SetMode(true);
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
-    void Unpack(const fs::path& package) {
+    // Answers the status the dialog showed last.
+    std::string Unpack(const fs::path& package) {
         CPackage dialog;
         dialog.SetFiles(package.string(), "", "", "", "");
         dialog.SetMode(false);
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        return dialog.GetDlgItemText(CPackage::kStatus);
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
@@ -159,6 +161,17 @@ TEST_F(Packages, PackingWithAMissingFileReportsItAndLeavesNoPackage) {
     EXPECT_TRUE(Listing(target_).empty());
 }
 
+// An entry's size is a signed 32-bit field: a file of 2 GiB would be written with a negative size and
+// make a package nobody can unpack. The file is sparse: it takes no room on the disk.
+TEST_F(Packages, AFileTooLargeForTheSizeFieldIsRefusedAndLeavesNoPackage) {
+    fs::resize_file(scenario_ / "test_H1.AI", std::uintmax_t{1} << 31);
+    platform_.ScriptMessageBox(IDOK);
+    Pack(target_ / "test.psf");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Aborting, A file is too large for a package: " +
+                                                (scenario_ / "test_H1.AI").string()});
+    EXPECT_TRUE(Listing(target_).empty());
+}
+
 TEST_F(Packages, PackingTwoFilesOfOneNameReportsItAndLeavesNoPackage) {
     fs::create_directories(scenario_ / "maps");
     Put(scenario_ / "maps" / "TEST.SCN", "a map");
@@ -220,7 +233,7 @@ TEST_F(Packages, HostileAndDamagedPackagesAreRefusedWithNothingWritten) {
         fs::remove_all(root_ / "received");
         fs::create_directories(target_);
         Put(target_ / "in.psf", c.bytes);
-        Unpack(target_ / "in.psf");
+        EXPECT_EQ(Unpack(target_ / "in.psf"), c.message) << c.what << ": the failure stays in the status";
         ASSERT_EQ(platform.MessageBoxes().size(), 1u) << c.what;
         EXPECT_EQ(platform.MessageBoxes()[0].text, c.message) << c.what;
         EXPECT_EQ(Listing(target_), std::vector<std::string>{"in.psf"}) << c.what;
@@ -310,7 +323,7 @@ TEST_F(Packages, NamesOutsideAsciiAreShownInTheWindowsPageAndTheFilesKeepTheirNa
     EXPECT_EQ(dialog.GetDlgItemText(CPackage::kPackageName), (target_ / "\xC9t\xE9.psf").string());
     EXPECT_EQ(dialog.GetDlgItemText(CPackage::kMapName), "F\xFCrt.map");
     EXPECT_EQ(dialog.GetDlgItemText(CPackage::kVisitorAIName), "F\xFCrt_V1.AI");
-    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kStatus), "Unpacking F\xFCrt_V1.AI");
+    EXPECT_EQ(dialog.GetDlgItemText(CPackage::kStatus), "Aborting, Failed to create file: F\xFCrt.map");
 
     fs::remove(target_ / "F\xC3\xBCrt.scn");
     fs::remove(target_ / "F\xC3\xBCrt.map");
