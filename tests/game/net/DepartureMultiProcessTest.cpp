@@ -1,9 +1,10 @@
 // A three-player network battle between real processes on loopback (tests/game/net/peer, `battle_peer
 // three`): Scipio hosts and leads the home side of the shipped battle, Hannibal and Crassus share the
-// visitors. While the three view the overall combat results of a step, Scipio and Crassus close them and
-// Crassus's program is killed; Hannibal is still viewing them, and the battle waits for him. When Crassus's
-// leader's turn comes, Scipio gives him to Hannibal in the Choose New Owner dialog, and the battle is played
-// on to its end on both remaining machines, which agree on it.
+// visitors. While the three view the overall combat results of a step, Crassus's program is killed: the step
+// is his leader's or another's, and Hannibal is still viewing the results or has closed them (Crassus then
+// still viewing his). The battle waits for every player who stays, both remaining machines begin the next
+// turn together and alike, and when Crassus's leader's turn comes Scipio gives him to Hannibal in the Choose
+// New Owner dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,27 +18,46 @@
 
 namespace {
 
-// The last line of a machine's report: "end ..." when its battle ended, "stalled ..." when it did not. Each
-// machine reports every leader's turn, so a silence of the peers' reading time means a stall.
-std::optional<std::string> Last(fixtures::Peer& peer) {
-    std::optional<std::string> line;
-    while ((line = peer.Line()) && !line->starts_with("end ") && !line->starts_with("stalled ")) {
+struct Row {
+    const char* name;
+    const char* step;    // "held": Crassus's leader's step; "other": another leader's
+    const char* viewer;  // "viewing": Hannibal keeps the results open; "closed": he has closed them
+};
+
+class DepartureMultiProcessTest : public testing::TestWithParam<Row> {};
+
+// What the test has read of a machine: every line, and the number of the last turn it began ("turn <n>
+// <state> <steps>").
+struct Read {
+    explicit Read(fixtures::Peer& peer) : peer(peer) {}
+    bool Saw(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    return line;
+    fixtures::Peer& peer;
+    std::vector<std::string> lines;
+    int turn = 0;
+};
+
+// Reads a machine's lines up to the first that begins with `prefix`: that line, or nothing when it falls
+// silent or ends first.
+std::optional<std::string> Until(Read& read, const std::string& prefix) {
+    while (std::optional<std::string> line = read.peer.Line()) {
+        read.lines.push_back(*line);
+        if (line->starts_with("turn ")) read.turn = std::stoi(line->substr(5));
+        if (line->starts_with(prefix)) return line;
+        if (line->starts_with("end ") || line->starts_with("stalled ")) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
-bool Saw(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-TEST(DepartureMultiProcessTest,
-     APlayerLeavingWhileTheOthersViewResultsHasHisLeaderGivenOnAndTheBattleEndsAlike) {
+TEST_P(DepartureMultiProcessTest, TheBattleWaitsForThePlayersWhoStayAndGoesOnAlikeOnBoth) {
+    const Row& row = GetParam();
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
     const std::string port = std::to_string(fixtures::FreePort(55000));
     WSACleanup();
     const auto machine = [&](const char* player) {
-        return std::vector<std::string>{"three", player, port, "5", VX_GAME_DATA};
+        return std::vector<std::string>{"three", player, port, "5", VX_GAME_DATA, row.step, row.viewer};
     };
     fixtures::Peer scipio(VX_BATTLE_PEER, machine("Scipio"));
     ASSERT_EQ(scipio.Expect("joined"), "joined");
@@ -46,16 +66,42 @@ TEST(DepartureMultiProcessTest,
     fixtures::Peer crassus(VX_BATTLE_PEER, machine("Crassus"));
     ASSERT_EQ(crassus.Expect("joined"), "joined");
 
-    ASSERT_EQ(hannibal.Expect("viewing"), "viewing");
-    ASSERT_EQ(crassus.Expect("reported"), "reported") << crassus.LastLine();
+    Read host(scipio);
+    Read client(hannibal);
+    Read third(crassus);
+    const bool hannibalViews = std::string(row.viewer) == "viewing";
+    ASSERT_EQ(Until(hannibalViews ? client : third, "viewing"), "viewing") << hannibal.LastLine();
+    ASSERT_EQ(Until(hannibalViews ? third : client, "reported"), "reported") << crassus.LastLine();
+    const int departure = client.turn;
+    ASSERT_GT(departure, 0);
     crassus.Kill();
 
-    const std::optional<std::string> host = Last(scipio);
-    ASSERT_TRUE(host && host->starts_with("end ")) << host.value_or("(silence)");
-    EXPECT_EQ(Last(hannibal), host) << "the two machines left agree on the battle's end, Hannibal's in step";
-    EXPECT_TRUE(Saw(scipio.AllLines(), "chooser Choose New Owner for Petran Oss"));
-    EXPECT_TRUE(Saw(scipio.AllLines(), "given Petran Oss to Hannibal"));
-    EXPECT_TRUE(Saw(hannibal.AllLines(), "given Petran Oss to Hannibal"));
+    // The first turn each begins after the departure.
+    std::optional<std::string> hostTurn;
+    while ((hostTurn = Until(host, "turn ")) && host.turn <= departure) {
+    }
+    ASSERT_TRUE(hostTurn) << "the host's battle went no further: " << scipio.LastLine();
+    std::optional<std::string> clientTurn;
+    while ((clientTurn = Until(client, "turn ")) && client.turn <= departure) {
+    }
+    EXPECT_EQ(clientTurn, hostTurn)
+        << "the machines begin the next turn alike, Hannibal's reports all waited for";
+    // Crassus's leader is given on when his turn comes, in this turn or the next.
+    const std::string given = "given Petran Oss to Hannibal";
+    for (Read* machine : {&host, &client})
+        EXPECT_TRUE(machine->Saw(given) || Until(*machine, given)) << machine->peer.LastLine();
+    EXPECT_TRUE(host.Saw("chooser Choose New Owner for Petran Oss"));
+    scipio.Kill();
+    hannibal.Kill();
 }
+
+INSTANTIATE_TEST_SUITE_P(Departure, DepartureMultiProcessTest,
+                         testing::Values(Row{"HisStepHannibalViewing", "held", "viewing"},
+                                         Row{"HisStepHannibalClosed", "held", "closed"},
+                                         Row{"AnotherStepHannibalViewing", "other", "viewing"},
+                                         Row{"AnotherStepHannibalClosed", "other", "closed"}),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

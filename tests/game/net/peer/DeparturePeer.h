@@ -1,16 +1,19 @@
 // A machine of the three-player network battle of the departure test: Scipio hosts and leads the home side,
 // Hannibal and Crassus share the visitors (Crassus their last leader, Hannibal the others), each machine's
-// leaders ordered by its computer opponent. Every machine shows the overall combat results; Scipio and
-// Crassus close them at once, Hannibal keeps the first ones of a step that is not Crassus's open until he
-// hears that Crassus has left. The host gives a departed player's leader to Hannibal in the Choose New Owner
-// dialog, and Hannibal's computer opponent leads him from then on.
-//   battle_peer three Scipio|Hannibal|Crassus <port> <seed> <game data folder>
-// It reports "joined" when its link is open, "turn <n>" as each turn begins, "leader <name>" as each leader
-// acts, "viewing" (Hannibal) as it keeps the results open, "reported" (Crassus) once its report of having
+// leaders ordered by its computer opponent. Every machine shows the overall combat results and Scipio
+// closes them at once. At the first results of a step of Crassus's leader ("held") or of another's
+// ("other"), one of Hannibal and Crassus keeps them open and the other closes them: Hannibal keeps them
+// ("viewing") until he hears that Crassus has left, or Crassus keeps them ("closed") until his program is
+// killed. The host gives a departed player's leader to Hannibal in the Choose New Owner dialog, and
+// Hannibal's computer opponent leads him from then on.
+//   battle_peer three Scipio|Hannibal|Crassus <port> <seed> <game data folder> [held|other viewing|closed]
+// It reports "joined" when its link is open, "turn <n> <state> <steps>" as each turn begins (the digest of
+// every unit's state, and how many of the host's steps went on without this client's report), "leader
+// <name>" as each leader acts, "viewing" as it keeps the results open, "reported" once its report of having
 // viewed them is on its way, "chooser <title>" (the host) as the dialog opens, "given <leader> to <player>"
-// as a leader is handed over, and at the battle's end "end <result> <turns> <state>" as `battle_peer` does, a
-// client adding how many of the host's steps went on without its report; "stalled after <n> turns" when it
-// has not ended within 100 s.
+// as a leader is handed over, and at the battle's end "end <result> <turns> <state>" as `battle_peer` does,
+// a client adding how many of the host's steps went on without its report; "stalled after <n> turns" when
+// it has not ended within 100 s.
 #pragma once
 
 #include <set>
@@ -86,6 +89,10 @@ inline int PlayThreePeer(int argc, char** argv) {
     const bool host = self == kHostPlayer;
     if (!host && self != kClientPlayer && self != kThirdPlayer) return 2;
     const auto seed = static_cast<unsigned>(std::atoi(argv[4]));
+    // The step whose results are kept open: Crassus's leader's, or another's; and who keeps them.
+    const bool heldStep = argc > 6 && std::string(argv[6]) == "held";
+    const std::string keeper = argc > 7 && std::string(argv[7]) == "closed" ? kThirdPlayer : kClientPlayer;
+    const std::string closer = keeper == kThirdPlayer ? kClientPlayer : kThirdPlayer;
 
     aitest::WholeBattle battle(std::filesystem::path(argv[5]), kThreeBattle, SCENARIO_RUSPINA, false);
     SetUpMachine(battle, argv[3]);
@@ -186,16 +193,19 @@ inline int PlayThreePeer(int argc, char** argv) {
     if (!host) steps.AttachToBus(&layer);
     ThreeListener heard(layer, own, self);
     heard.AttachToBus(&layer);
-    battle.trace.onTurn = [&] { Say("turn " + std::to_string(battle.trace.turns)); };
+    battle.trace.onTurn = [&] {
+        Say("turn " + std::to_string(battle.trace.turns) + " " + std::to_string(StateDigest(battle)) + " " +
+            std::to_string(steps.outOfStep));
+    };
     Say("joined");
     fixtures::Sender starter;
     starter.AttachToBus(&fixture.app);
     bool begun = !host;
     bool given = false;
     size_t viewed = 0;
-    // Hannibal's results kept open, and Crassus's report on its way, at the first viewing of a step that is
-    // not Crassus's leader's.
+    // The keeper's results kept open, and the closer's report on its way, at the first viewing of the step.
     bool keeping = false;
+    bool kept = false;
     bool reported = false;
     int reportsBefore = 0;
     std::optional<std::chrono::steady_clock::time_point> closeAt;
@@ -213,12 +223,13 @@ inline int PlayThreePeer(int argc, char** argv) {
         }
         if (battle.battle.shell.shownResults.size() > viewed) {
             viewed = battle.battle.shell.shownResults.size();
-            const bool theirs = crassusLeaders.contains(heard.active);
-            if (self == kClientPlayer && !heard.departed && !keeping && !theirs) {
+            const bool step = crassusLeaders.contains(heard.active) == heldStep && !heard.departed;
+            if (self == keeper && step && !kept) {
                 keeping = true;
+                kept = true;
                 Say("viewing");
             } else {
-                if (self == kThirdPlayer && !theirs && reportsBefore == 0) reportsBefore = heard.reports + 1;
+                if (self == closer && step && reportsBefore == 0) reportsBefore = heard.reports + 1;
                 input.Post(msg::DoneViewingCombatResults);
             }
         }
@@ -228,7 +239,7 @@ inline int PlayThreePeer(int argc, char** argv) {
             keeping = false;
             input.Post(msg::DoneViewingCombatResults);
         }
-        if (self == kThirdPlayer && !reported && reportsBefore > 0 && heard.reports >= reportsBefore) {
+        if (self == closer && !reported && reportsBefore > 0 && heard.reports >= reportsBefore) {
             // Its report has gone to the link with its delivery; a moment for the session to send it.
             reported = true;
             const auto sent = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
