@@ -272,6 +272,14 @@ void IsometricHexLandscape::PlaceRivers(PhysicalBlock& block, const LogicalRegio
         return region.hexsides.Test(HexsideOf(static_cast<int16_t>((side + 6) % 6)), kRiverBit) != 0;
     };
     for (int16_t k = 0; k < 6; ++k) {
+        // A river along side k alone: the stream along it from its middle to each of its corners, the end
+        // after the side before it and the end before the side after it, each dying into a pool.
+        if (river(k) && !river(static_cast<int16_t>(k - 1)) && !river(static_cast<int16_t>(k + 1))) {
+            block.AddImage(2, static_cast<int16_t>(8 + k), OverlayItem(ends, kRiverEnds[k][0]), Point(0, 0));
+            block.AddImage(2, static_cast<int16_t>(14 + (k + 5) % 6),
+                           OverlayItem(ends, kRiverEnds[(k + 5) % 6][1]), Point(0, 0));
+            continue;
+        }
         if (!river(k) || !river(static_cast<int16_t>(k + 1))) continue;
         block.AddImage(2, static_cast<int16_t>(2 + k), OverlayItem(rivers, 3 * k + RandomBelow(3)),
                        Point(0, 0));

@@ -168,6 +168,38 @@ TEST_F(HexLandscapeTest, RegionsBringTheirDecorations) {
     normal.DetachFromBus();
 }
 
+// A river along one side of a hex alone is drawn along that side, in either view: the stream from the side's
+// middle to each of its corners, the end that follows the side before it and the end that precedes the side
+// after it. Rivers along two sides that meet are drawn as before, a piece round their corner.
+TEST_F(HexLandscapeTest, ARiverAlongOneSideAloneIsDrawnAlongThatSide) {
+    // The map side and the screen side it shows on (0 NW to 5 W) in the normal and the reversed view.
+    struct Case {
+        int16_t mapSide, normal, reversed;
+    };
+    const Case cases[] = {{6, 0, 3}, {8, 1, 4}, {1, 2, 5}, {2, 3, 0}, {4, 4, 1}, {5, 5, 2}};
+    for (const int16_t view : {int16_t{0}, kViewReversed}) {
+        for (const Case& c : cases) {
+            HexLandscape landscape(view);
+            Build(landscape, 3, 3, [&](int b, int a) {
+                Terrain terrain;
+                if (b == 2 && a == 2) terrain.sides = {{c.mapSide, 1}};  // hex 200
+                return terrain;
+            });
+            const int16_t k = view == 0 ? c.normal : c.reversed;
+            const int16_t block = landscape.RegionToBlock(200);
+            std::map<int16_t, std::string> drawn;
+            for (int16_t item = 2; item < 20; ++item)
+                if (const std::string name = ImageName(landscape, block, 2, item); !name.empty())
+                    drawn[item] = name;
+            const std::map<int16_t, std::string> along = {
+                {static_cast<int16_t>(8 + k), "Minor River Ends " + std::to_string((2 * k + 11) % 12)},
+                {static_cast<int16_t>(14 + (k + 5) % 6), "Minor River Ends " + std::to_string(2 * k)}};
+            EXPECT_EQ(drawn, along) << "view " << view << ", map side " << c.mapSide;
+            landscape.DetachFromBus();
+        }
+    }
+}
+
 // Everything a landscape drew from its dice, as text: each block's base tile, marsh, rivers, roads and
 // scar, and each decoration sprite's hex, offset, group and frame.
 std::string DrawnDecorations(const HexLandscape& landscape, int16_t blocks) {
