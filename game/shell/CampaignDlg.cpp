@@ -13,6 +13,7 @@
 #include "game/shell/VXPreferences.h"
 #include "platform/core/win32/modules.h"
 #include "platform/display/controls.h"
+#include "platform/display/text.h"
 #include "platform/display/window.h"
 
 using campaign::MapPoint;
@@ -49,6 +50,46 @@ campaign::AreaMask MaskOf(const Bitmap* bitmap) {
                 bitmap->IsOpaqueAt(Point(static_cast<int16_t>(x - hot.x), static_cast<int16_t>(y - hot.y))) !=
                 0;
     return mask;
+}
+
+// The height of a line of the log's text: Arial, regular or bold, at the height of the system font, which
+// the box's text takes without a size of its own.
+int LogLineHeight() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC system{};
+    GetTextMetrics(dc, &system);
+    int height = 1;
+    for (const int weight : {FW_NORMAL, FW_BOLD}) {
+        HFONT font =
+            CreateFont(system.tmHeight, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+        SelectObject(dc, font);
+        TEXTMETRIC metrics{};
+        GetTextMetrics(dc, &metrics);
+        height = std::max<int>(height, metrics.tmHeight);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return height;
+}
+
+// Shrinks the text box, about its middle, to show whole lines only: its client area holds as many lines
+// as fit, with the box's margin of two pixels above and below them.
+void FitToWholeLines(HWND box) {
+    constexpr int kMargins = 4;
+    RECT outer{}, client{};
+    GetWindowRect(box, &outer);
+    GetClientRect(box, &client);
+    const int line = LogLineHeight();
+    const int lines = std::max(1, (client.bottom - kMargins) / line);
+    const int spare = client.bottom - (lines * line + kMargins);
+    if (spare <= 0) return;
+    POINT topLeft{outer.left, outer.top};
+    ScreenToClient(GetParent(box), &topLeft);
+    SetWindowPos(box, nullptr, topLeft.x, topLeft.y + spare / 2, outer.right - outer.left,
+                 outer.bottom - outer.top - spare, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::string Formatted(const char* format, int value) {
@@ -106,6 +147,8 @@ void CampaignDlg::OnInitDialog() {
                              WS_CHILD | WS_VSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL, kTextLeft,
                              kTextTop, kTextWidth, kTextHeight, GetHwnd(),
                              reinterpret_cast<HMENU>(static_cast<intptr_t>(kTextBox)), AppInstance, nullptr);
+    // A line cut through by the box's lower edge reads as neither shown nor hidden.
+    if (textBox != nullptr) FitToWholeLines(textBox);
     for (const std::string& fragment : log) AppendText(fragment, false);
     const int16_t turn = campaign.Turn();
     std::vector<std::string> header;

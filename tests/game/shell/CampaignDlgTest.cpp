@@ -15,6 +15,7 @@
 #include "game/shell/SavedGame.h"
 #include "platform/core/testing.h"
 #include "platform/display/controls.h"
+#include "platform/display/text.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/game/shell/CampaignDraws.h"
@@ -153,8 +154,33 @@ TEST_F(CampaignDlgTest, TheLogReplaysTheCampaignsTextAndAddsTheRoundsHeaderInBol
         formatAt(2, older);
         formatAt(40, header);
     });
+    // The box shows whole lines within the place the page gives it: no line cut through by its lower edge.
+    RECT box{}, client{};
+    driver.Then([&](HWND dialog) {
+        GetWindowRect(map.TextBox(), &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        GetClientRect(map.TextBox(), &client);
+    });
     driver.Key(VK_ESCAPE);
     EXPECT_EQ(map.Run(CampaignDlg::kTemplate), 0) << "Cancel abandons the campaign";
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC system{};
+    GetTextMetrics(dc, &system);
+    HFONT arial =
+        CreateFont(system.tmHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, arial);
+    TEXTMETRIC line{};
+    GetTextMetrics(dc, &line);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(arial);
+    DeleteDC(dc);
+    const int margins = 4;
+    EXPECT_EQ((client.bottom - margins) % line.tmHeight, 0)
+        << client.bottom << " rows of lines " << line.tmHeight;
+    EXPECT_GE((client.bottom - margins) / line.tmHeight, 2);
+    EXPECT_GE(box.top, 374);
+    EXPECT_LE(box.bottom, 374 + 43);
     EXPECT_EQ(shown,
               "Orlath moves his forces into Roma\n ----------------- Round #0 -----------------\n"
               "You have 11 turn(s) left to win the civil war.\n");
