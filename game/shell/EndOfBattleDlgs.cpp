@@ -189,8 +189,10 @@ std::vector<shell::PlacedText> EndTurnDlg::SideTexts(const EndOfGameResults& res
                        shell::LoadText(kRemainingText) + std::to_string(Remaining(level, lost)))};
     };
     std::vector<shell::PlacedText> texts = side(at(kFirstSideX), results.firstLevel, results.firstLost);
+    // The second army's column stands six blanks at least past the first one's longest line, so that the two
+    // read as columns of their own and not as one line running on.
     const std::vector<shell::PlacedText> second =
-        side(std::max(at(kSecondSideX), shell::RightEdge(texts) + text.Gap()), results.secondLevel,
+        side(std::max(at(kSecondSideX), shell::RightEdge(texts) + 3 * text.Gap()), results.secondLevel,
              results.secondLost);
     texts.insert(texts.end(), second.begin(), second.end());
     shell::KeepInside(texts, width, text.Gap());

@@ -177,7 +177,7 @@ TEST_F(EndOfBattleTest, TheArmyTableCutsNamesMarksTheFallenAndFollowsReplacedLea
 }
 
 // The overview's and the army details' lines stay on their pages and clear of each other for the longest
-// numbers they can show.
+// numbers they can show, the overview's two columns well apart.
 TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNumbers) {
     struct Case {
         int16_t firstLevel, firstLost, secondLevel, secondLost;
@@ -200,8 +200,9 @@ TEST_F(EndOfBattleTest, TheOverviewsAndTheArmysLinesFitTheirPagesForTheLongestNu
             const std::vector<shell::PlacedText> lines =
                 EndTurnDlg::SideTexts(results, text, overview.GetWidth());
             EXPECT_EQ(lines.size(), 6u);
+            // The two armies' columns stand four blanks apart at least.
             shelltest::ExpectTextsFitThePage(lines, overview.GetWidth(), text.LineHeight(),
-                                             "overview " + values);
+                                             "overview " + values, 2 * text.Gap());
             SendMessage(window, WM_COMMAND, MAKEWPARAM(EndTurnDlg::kFirstArmy, BN_CLICKED), 0);
             details = std::make_unique<ArmyDetailsDlg>(&overview, units, leaders);
             driver.Then([&](HWND) {
