@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/bus/Application.h"
 #include "framework/bus/Stream.h"
@@ -605,12 +606,21 @@ bool DirectPlayIO::Admits(BusMessage message, const ContainerBase& payload, cons
         }
     }
     if (Forwards(MessageType(message, static_cast<int16_t>(payload.TypeId())))) {
-        const std::string bytes = frame.Bytes();
+        std::vector<dp::PlayerId> others;
         for (const auto& [other, otherName] : players)
-            if (other != sender && ignored.count(other) == 0)
-                WriteTo(other, bytes.data(), static_cast<uint16_t>(bytes.size()));
+            if (other != sender) others.push_back(other);
+        WriteToEach(others, frame.Bytes());
     }
     return true;
+}
+
+int16_t DirectPlayIO::WriteToEach(const std::vector<dp::PlayerId>& chosen, const std::string& frame) {
+    int16_t sent = 1;
+    for (const dp::PlayerId player : chosen)
+        if (players.count(player) != 0 && ignored.count(player) == 0 &&
+            !WriteTo(player, frame.data(), static_cast<uint16_t>(frame.size())))
+            sent = 0;
+    return sent;
 }
 
 int16_t DirectPlayIO::WriteFrame(BusMessage message, const ContainerBase& payload, const std::string& frame) {
@@ -625,12 +635,10 @@ int16_t DirectPlayIO::WriteFrame(BusMessage message, const ContainerBase& payloa
 }
 
 int16_t DirectPlayIO::WriteToRecipients(const ChatMsg& chat, const std::string& frame, dp::PlayerId from) {
-    int16_t sent = 1;
+    std::vector<dp::PlayerId> recipients;
     for (const auto& [player, name] : players)
-        if (player != from && ignored.count(player) == 0 && chat.recipients.Contains(name) &&
-            !WriteTo(player, frame.data(), static_cast<uint16_t>(frame.size())))
-            sent = 0;
-    return sent;
+        if (player != from && chat.recipients.Contains(name)) recipients.push_back(player);
+    return WriteToEach(recipients, frame);
 }
 
 int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {
@@ -641,6 +649,8 @@ int16_t DirectPlayIO::Write(const char* bytes, uint16_t length, int16_t) {
 int16_t DirectPlayIO::WriteTo(dp::PlayerId player, const char* bytes, uint16_t length) {
     if (!session) return 0;
     bool sent = false;
+    uint32_t shown = 0;
+    HRESULT shownResult = S_OK;
     std::vector<char> message(4 + kPieceSize, 0);
     for (uint16_t at = 0; at < length && session;) {
         const uint16_t piece = std::min<uint16_t>(kPieceSize, static_cast<uint16_t>(length - at));
@@ -657,9 +667,14 @@ int16_t DirectPlayIO::WriteTo(dp::PlayerId player, const char* bytes, uint16_t l
                                         0);
         // Only the failures named above lose the piece; any other answer counts as sent.
         sent = failure == 0;
-        if (!sent) ShowError(failure, result);
+        if (!sent && shown == 0) {
+            shown = failure;
+            shownResult = result;
+        }
         at = static_cast<uint16_t>(at + piece);
     }
+    // Shown once the pieces are sent: the box's message loop runs whatever comes meanwhile.
+    if (shown != 0) ShowError(shown, shownResult);
     return sent ? 1 : 0;
 }
 

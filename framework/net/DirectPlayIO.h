@@ -132,6 +132,10 @@ class DirectPlayIO : public WinSerialIO {
     // Writes the frame to the players among the message's recipients but its sender (the player `from`,
     // this machine's own for its own message); 1 when all went.
     int16_t WriteToRecipients(const ChatMsg& chat, const std::string& frame, dp::PlayerId from);
+    // Writes the frame to each of the chosen players still in the session and not refused; 1 when all went.
+    // The players are chosen before any is written to, since a failure's box runs a message loop under
+    // which players come and go.
+    int16_t WriteToEach(const std::vector<dp::PlayerId>& chosen, const std::string& frame);
     // Shows the text of string `id` (formatted with the low 16 bits of `result` when it holds "%lu") in the
     // "Communications Error" box.
     void ShowError(uint32_t id, HRESULT result = 0) const;

@@ -396,4 +396,33 @@ TEST_F(RelayLawTest, AnswersArrivingUnderTheRefusalBoxLeaveTheHostStanding) {
     underBox = nullptr;
 }
 
+// A chat line the host passes on fails to reach a recipient, and the failure's box runs its loop while
+// that recipient leaves the game: the host passes the line on to those still there and stands.
+TEST_F(RelayLawTest, APlayerLeavingUnderTheBoxOfAFailedSendLeavesTheHostStanding) {
+    LoadBattle();
+    if (HasFatalFailure()) return;
+    Connect();
+    if (HasFatalFailure()) return;
+    pumpedBoxes.clear();
+    SetAppMessageBoxHook(&PumpingBox);
+    // The host's sends fail while it speaks for a player the session does not know.
+    const uint32_t hostPlayer = host->ConnectionValue();
+    host->SetConnectionValue(hostPlayer + 1000);
+    bool left = false;
+    underBox = [&] {
+        host->SetConnectionValue(hostPlayer);
+        mago.link.Close();
+        left = LoopAsABoxUntil([&] { return host->PeerCount() == 2; });
+    };
+    hannibal.sender.Post(msg::ChatMessage,
+                         ChatMsg(kClientPlayer, "to both",
+                                 List<std::string>().AppendChained("Mago").AppendChained(kHostPlayer)));
+    ASSERT_TRUE(fixtures::PumpUntil([&] { return !hostLog.All<ChatMsg>("ChatMessage").empty(); }));
+    EXPECT_TRUE(left);
+    EXPECT_EQ(pumpedBoxes.size(), 1u) << ::testing::PrintToString(pumpedBoxes);
+    SettleThrough(battle, hostLog, hannibal, {&hannibal});
+    EXPECT_TRUE(host->IsConnected());
+    underBox = nullptr;
+}
+
 }  // namespace
