@@ -62,12 +62,14 @@ struct HandlerTraits;
 template <class R, class C>
 struct HandlerTraits<R (C::*)()> {
     using Class = C;
+    using Result = R;
     using Value = void;
     static constexpr bool withId = false;
 };
 template <class R, class C, class T>
 struct HandlerTraits<R (C::*)(T)> {
     using Class = C;
+    using Result = R;
     using Parameter = T;
     using Value = std::remove_cvref_t<T>;
     static constexpr bool withId = false;
@@ -75,6 +77,7 @@ struct HandlerTraits<R (C::*)(T)> {
 template <class R, class C, class T>
 struct HandlerTraits<R (C::*)(int32_t, T)> {
     using Class = C;
+    using Result = R;
     using Parameter = T;
     using Value = std::remove_cvref_t<T>;
     static constexpr bool withId = true;
@@ -136,9 +139,18 @@ auto TakeReplies(List<VectorBusResponse> responses) {
     }
 }
 
-template <auto Method, class P>
+// A handler of a question that declares an answer answers it: one answering nothing would leave every
+// asker without an answer. A handler that watches such a question and leaves the answer to another answers
+// a null payload.
+template <auto Method, class R>
+concept AnswersWhenAsked =
+    std::is_same_v<R, NoReply> || !std::is_void_v<typename HandlerTraits<decltype(Method)>::Result>;
+
+template <auto Method, class P, class R>
 constexpr void CheckHandler() {
     using Value = typename HandlerTraits<decltype(Method)>::Value;
+    static_assert(AnswersWhenAsked<Method, R>,
+                  "the message declares an answer, and the handler answers nothing");
     if constexpr (std::is_same_v<P, NoData>) {
         static_assert(std::is_void_v<Value> || std::is_same_v<Value, short>,
                       "a message without data is handled by a member that takes nothing (or its short 0)");
@@ -344,8 +356,9 @@ class Component {
     // takes nothing). A member answering a plain value answers the message's reply with it. Subscribe and
     // unsubscribe through the same declaration and the same member (for a virtual one, the base's).
     template <auto Method, class P, class R>
+    requires bus_detail::AnswersWhenAsked<Method, R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
-        bus_detail::CheckHandler<Method, P>();
+        bus_detail::CheckHandler<Method, P, R>();
         Subscribe(message.Id(), &BusEntry<Method, R>, where);
     }
     template <auto Method, class P, class R>

@@ -170,7 +170,7 @@ class BattleHandlers : public Base {
 
     template <auto Method, class P, class R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
-        bus_detail::CheckHandler<Method, P>();
+        bus_detail::CheckHandler<Method, P, R>();
         // A payload of the wrong type is reported from the plain entry, which names the line that first
         // subscribed it; the counted entry is never named, and a handler subscribed on every activation
         // looks its line up once.

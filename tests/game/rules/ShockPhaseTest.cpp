@@ -128,7 +128,11 @@ class RemovalWhileAsked : public Component {
 
   private:
     short unit;
-    void OnAsked(const WillCombatFitStruct&) { Post(msg::RemoveFromCombat, unit); }
+    // It watches the question and leaves the answer to the map window.
+    ContainerBase* OnAsked(const WillCombatFitStruct&) {
+        Post(msg::RemoveFromCombat, unit);
+        return nullptr;
+    }
 };
 
 TEST_F(ShockPhase, ACombatRemovedWhileThePhaseCentresTheViewEndsThePhase) {
