@@ -1,6 +1,8 @@
 // Fuzz target: a scenario package read back, as packages arrive from other people. A package read whole
 // names only plain files inside the folder, at most five, whose bytes all lie inside the package, and
-// packing them again gives a package that reads back to the same files.
+// packing them again gives a package that reads back to the same files. Its directory read from the
+// package's first bytes alone, as unpacking reads it, gives the same answer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     std::vector<editor::PackedFile> files;
     std::string error;
-    if (!editor::ReadPackage(bytes, files, error)) {
+    const bool read = editor::ReadPackage(bytes, files, error);
+    {
+        const std::vector<uint8_t> head(
+            bytes.begin(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, editor::kMaxPackageDirectory)));
+        std::vector<editor::PackedFile> fromHead;
+        std::string headError;
+        fuzz::Require(editor::ReadPackageDirectory(head, size, fromHead, headError) == read &&
+                          headError == (read ? std::string() : error) && fromHead.size() == files.size(),
+                      "the directory reads the same from the package's first bytes");
+        for (std::size_t i = 0; i < files.size(); ++i)
+            fuzz::Require(fromHead[i].name == files[i].name && fromHead[i].offset == files[i].offset &&
+                              fromHead[i].size == files[i].size,
+                          "the same entries from the first bytes");
+    }
+    if (!read) {
         fuzz::Require(files.empty() && !error.empty(), "a refused package gives no file and a message");
         return 0;
     }

@@ -129,6 +129,29 @@ TEST_F(Packages, PackingThenUnpackingIntoAnEmptyFolderGivesTheSameFiles) {
         EXPECT_EQ(Contents(target_ / name), Contents(scenario_ / name)) << name;
 }
 
+// Files of several pieces each, whose directory is a small part of the package: packed and unpacked byte
+// for byte, and the same package cut short in its second file refused with nothing written.
+TEST_F(Packages, LargeFilesTravelWholeAndAPackageCutShortIsRefused) {
+    std::string map(300'000, '\0');
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<char>(i * 7 + i / 251);
+    Put(scenario_ / "test.map", map);
+    Put(scenario_ / "test.scn", map.substr(1000, 140'000));
+    Pack(target_ / "test.psf");
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    const std::string package = Contents(target_ / "test.psf");
+    Unpack(target_ / "test.psf");
+    EXPECT_TRUE(platform_.MessageBoxes().empty());
+    for (const char* name : {"test.map", "test.scn", "test_H1.AI", "test_V1.AI"})
+        EXPECT_TRUE(Contents(target_ / name) == Contents(scenario_ / name)) << name;
+
+    const fs::path cut = root_ / "cut";
+    fs::create_directories(cut);
+    Put(cut / "test.psf", package.substr(0, package.size() - 10'000));
+    platform_.ScriptMessageBox(IDOK);
+    EXPECT_EQ(Unpack(cut / "test.psf"), "Aborting, Unexpected end of pack file.");
+    EXPECT_EQ(Listing(cut), std::vector<std::string>{"test.psf"});
+}
+
 TEST_F(Packages, BareNamesArePackedFromTheScenariosFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(root_);
