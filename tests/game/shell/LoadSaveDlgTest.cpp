@@ -6,6 +6,8 @@
 
 #include "game/shell/LoadSaveDlg.h"
 #include "platform/display/controls.h"
+#include "platform/display/text.h"
+#include "platform/display/window.h"
 #include "tests/game/shell/DialogApp.h"
 
 namespace {
@@ -69,6 +71,42 @@ TEST_F(LoadSaveDlgTest, LoadingListsThisVersionsGamesAndATypedDescriptionOpensTh
     EXPECT_EQ(nameForWhole, "alpha.vx") << "the listed file, not the name the text would make";
     EXPECT_EQ(dialog.FileName(), "alpha.vx");
     EXPECT_EQ(dialog.Description(), "Alpha");
+}
+
+// The longest description an automatic save of the game's own battles writes (the longest title and
+// leader's name, a two-figure turn) reads whole in the list, beside its own vertical bar, and in the
+// description field.
+TEST_F(LoadSaveDlgTest, TheLongestAutomaticSaveReadsWholeInTheListAndTheDescription) {
+    const std::string longest = "Autosaved Campaign Game: Dyrrhachium, 48 BC; Turn #10; Thessor Kall";
+    Save("autocamp.vx", longest, 1);
+    LoadSaveDlg dialog(0, data.primary(), app->SaveVersion());
+    struct Room {
+        int id;
+        std::string text;
+        int margins;
+        int needs = 0, has = 0;
+    };
+    std::vector<Room> rooms{{LoadSaveDlg::kList, longest + " (Campaign)", 2 + GetSystemMetrics(SM_CXVSCROLL)},
+                            {LoadSaveDlg::kDescription, longest, 4}};
+    driver.Then([&](HWND window) {
+        for (Room& room : rooms) {
+            HWND control = GetDlgItem(window, room.id);
+            RECT client{};
+            GetClientRect(control, &client);
+            HDC dc = GetDC(control);
+            HGDIOBJ previous =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)));
+            SIZE size{};
+            GetTextExtentPoint(dc, room.text.c_str(), static_cast<int>(room.text.size()), &size);
+            SelectObject(dc, previous);
+            ReleaseDC(control, dc);
+            room.needs = size.cx + room.margins;
+            room.has = client.right;
+        }
+    });
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(dialog.Run(LoadSaveDlg::kTemplate), 0);
+    for (const Room& room : rooms) EXPECT_LE(room.needs, room.has) << room.text;
 }
 
 TEST_F(LoadSaveDlgTest, SavingNamesAFreeFileAndAsksBeforeOverwritingAListedOne) {
