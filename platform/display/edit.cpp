@@ -415,18 +415,23 @@ void Move(HWND edit, Edit& e, std::size_t to, bool leading = false) {
     if (Multi(edit)) ScrollToCaret(edit, e);
 }
 
-// Home, End, Up and Down in a multi-line box, along the lines shown: to the start or the end of the
-// caret's line, or to the place of the line above or below nearest the caret's.
+// Home, End, Up, Down, Page Up and Page Down in a multi-line box, along the lines shown: to the start or
+// the end of the caret's line, or to the place nearest the caret's of the line above or below, or of the
+// line as many lines up or down as the box shows, the view turning that page with it.
 void MoveAlongLines(HWND edit, Edit& e, WPARAM key) {
     Measuring measuring(e);
     const View view = ViewOf(edit, e, measuring.dc);
     const std::size_t line = CaretLine(view, e);
+    const std::size_t last = view.lines.size() - 1;
+    const std::size_t page = key == VK_PRIOR || key == VK_NEXT ? LinesInView(view) : 1;
     std::size_t target = line;
-    if (key == VK_UP && line > 0) --target;
-    if (key == VK_DOWN && line + 1 < view.lines.size()) ++target;
+    if (key == VK_UP || key == VK_PRIOR) target = line - std::min(line, page);
+    if (key == VK_DOWN || key == VK_NEXT) target = std::min(last, line + page);
+    if (key == VK_PRIOR) e.firstLine = view.first - std::min(view.first, page);
+    if (key == VK_NEXT) e.firstLine = std::min(view.lastFirst, view.first + page);
     const LaidLine& to = view.lines[target];
     std::size_t at = key == VK_HOME ? to.from : to.to;
-    if (key == VK_UP || key == VK_DOWN)
+    if (key != VK_HOME && key != VK_END)
         at =
             PositionIn(measuring.dc, e, view, to, OffsetIn(measuring.dc, e, view, view.lines[line], e.caret));
     // The end of a line that wraps is the start of the next, where the caret stays on the line it is on.
@@ -453,9 +458,11 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (Multi(edit) && (StyleOf(edit) & ES_WANTRETURN) != 0) code |= DLGC_WANTALLKEYS;
-            // Enter in a multi-line edit of a dialog breaks the line only with ES_WANTRETURN.
             auto* msg = reinterpret_cast<const MSG*>(lParam);
+            // Escape is the dialog's, to close it, whatever keys the box takes.
+            const bool escape = msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE;
+            if (Multi(edit) && (StyleOf(edit) & ES_WANTRETURN) != 0 && !escape) code |= DLGC_WANTALLKEYS;
+            // Enter in a multi-line edit of a dialog breaks the line only with ES_WANTRETURN.
             if (Multi(edit) && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
                 (StyleOf(edit) & ES_WANTRETURN) != 0)
                 code |= DLGC_WANTMESSAGE;
@@ -570,12 +577,17 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
                     return 0;
                 case VK_HOME:
                 case VK_END:
+                    // With Ctrl, and in a single line, to the start or the end of the whole text.
+                    if (Multi(edit) && GetKeyState(VK_CONTROL) >= 0)
+                        MoveAlongLines(edit, e, wParam);
+                    else
+                        Move(edit, e, wParam == VK_HOME ? 0 : e.text.size());
+                    return 0;
                 case VK_UP:
                 case VK_DOWN:
-                    if (Multi(edit))
-                        MoveAlongLines(edit, e, wParam);
-                    else if (wParam == VK_HOME || wParam == VK_END)
-                        Move(edit, e, wParam == VK_HOME ? 0 : e.text.size());
+                case VK_PRIOR:
+                case VK_NEXT:
+                    if (Multi(edit)) MoveAlongLines(edit, e, wParam);
                     return 0;
                 case VK_DELETE:
                     if (readOnly) return 0;

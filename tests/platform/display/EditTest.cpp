@@ -427,6 +427,47 @@ TEST_F(ScrolledEditTest, BothEditClassesScrollTheirLinesByEveryBarCode) {
     }
 }
 
+TEST_F(ScrolledEditTest, CtrlHomeAndEndGoToEitherEndOfTheTextAndThePageKeysTurnAPageOfLines) {
+    HWND box = Box(WC_EDIT, ES_AUTOVSCROLL);
+    SetFocus(box);
+    const std::string text = Text(box);
+    const auto lineStart = [&](int line) {
+        std::size_t at = 0;
+        for (int i = 0; i < line; ++i) at = text.find("\r\n", at) + 2;
+        return static_cast<DWORD>(at);
+    };
+    struct Step {
+        int key;
+        bool control;
+        DWORD caret;
+        int top;
+    };
+    const Step steps[] = {
+        {VK_END, true, static_cast<DWORD>(text.size()), kLastTop},
+        {VK_HOME, true, 0, 0},
+        {VK_NEXT, false, lineStart(3), 3},
+        {VK_NEXT, false, lineStart(6), 6},
+        {VK_NEXT, false, lineStart(9), kLastTop},
+        {VK_PRIOR, false, lineStart(6), 4},
+        {VK_PRIOR, false, lineStart(3), 1},
+        {VK_PRIOR, false, 0, 0},
+        {VK_PRIOR, false, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.key) + (step.control ? " with Ctrl" : ""));
+        if (step.control) platform::SendKeyInput(VK_CONTROL, true);
+        test.DispatchPending();
+        SendMessage(box, WM_KEYDOWN, static_cast<WPARAM>(step.key), 0);
+        if (step.control) platform::SendKeyInput(VK_CONTROL, false);
+        test.DispatchPending();
+        DWORD caret = 0;
+        SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+        EXPECT_EQ(step.caret, caret);
+        EXPECT_EQ(step.top, GetScrollPos(box, SB_VERT));
+    }
+    DestroyWindow(box);
+}
+
 TEST_F(ScrolledEditTest, TheBarScrollsByItsArrowsItsTrackAndItsThumb) {
     HWND box = Box(RICHEDIT_CLASS, ES_READONLY);
     RECT client{};
