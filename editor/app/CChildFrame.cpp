@@ -29,8 +29,19 @@ void CChildFrame::TellTitle() const {
 }
 
 POINT CChildFrame::ImagePoint(LPARAM lParam) const {
-    return {static_cast<int16_t>(LOWORD(lParam)) + scroll_.x,
-            static_cast<int16_t>(HIWORD(lParam)) + scroll_.y};
+    const POINT scroll = GetScrollPosition();
+    return {static_cast<int16_t>(LOWORD(lParam)) + scroll.x, static_cast<int16_t>(HIWORD(lParam)) + scroll.y};
+}
+
+POINT CChildFrame::LastScroll() const {
+    const RECT area = ViewArea();
+    const SIZE total = view_.GetTotalSize();
+    return {std::max<LONG>(0, total.cx - area.right), std::max<LONG>(0, total.cy - area.bottom)};
+}
+
+POINT CChildFrame::GetScrollPosition() const {
+    const POINT last = LastScroll();
+    return {std::clamp<LONG>(scroll_.x, 0, last.x), std::clamp<LONG>(scroll_.y, 0, last.y)};
 }
 
 RECT CChildFrame::ViewArea() const {
@@ -53,22 +64,21 @@ void CChildFrame::UpdateScrollBars() {
     const RECT area = ViewArea();
     MoveWindow(horizontal_, 0, area.bottom, area.right, GetSystemMetrics(SM_CYHSCROLL), TRUE);
     MoveWindow(vertical_, area.right, 0, GetSystemMetrics(SM_CXVSCROLL), area.bottom, TRUE);
-    const SIZE total = view_.GetTotalSize();
-    const LONG lastX = std::max<LONG>(0, total.cx - area.right);
-    const LONG lastY = std::max<LONG>(0, total.cy - area.bottom);
-    scroll_.x = std::clamp<LONG>(scroll_.x, 0, lastX);
-    scroll_.y = std::clamp<LONG>(scroll_.y, 0, lastY);
-    ::SendMessage(horizontal_, SBM_SETRANGE, 0, lastX);
-    ::SendMessage(vertical_, SBM_SETRANGE, 0, lastY);
-    ::SendMessage(horizontal_, SBM_SETPOS, static_cast<WPARAM>(scroll_.x), TRUE);
-    ::SendMessage(vertical_, SBM_SETPOS, static_cast<WPARAM>(scroll_.y), TRUE);
+    const POINT last = LastScroll();
+    const POINT shown = GetScrollPosition();
+    ::SendMessage(horizontal_, SBM_SETRANGE, 0, last.x);
+    ::SendMessage(vertical_, SBM_SETRANGE, 0, last.y);
+    ::SendMessage(horizontal_, SBM_SETPOS, static_cast<WPARAM>(shown.x), TRUE);
+    ::SendMessage(vertical_, SBM_SETPOS, static_cast<WPARAM>(shown.y), TRUE);
 }
 
 void CChildFrame::Scroll(bool vertical, int code, int thumb) {
     const RECT area = ViewArea();
     const int page = vertical ? area.bottom : area.right;
     constexpr int kLine = 16;
-    int position = static_cast<int>(vertical ? scroll_.y : scroll_.x);
+    const POINT shown = GetScrollPosition();
+    const POINT last = LastScroll();
+    int position = static_cast<int>(vertical ? shown.y : shown.x);
     switch (code) {
         case SB_LINEUP:
             position -= kLine;
@@ -95,7 +105,7 @@ void CChildFrame::Scroll(bool vertical, int code, int thumb) {
         default:
             return;
     }
-    (vertical ? scroll_.y : scroll_.x) = std::max(0, position);
+    (vertical ? scroll_.y : scroll_.x) = std::clamp<LONG>(position, 0, vertical ? last.y : last.x);
     UpdateScrollBars();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -109,13 +119,20 @@ void CChildFrame::Paint() {
     const RECT area = ViewArea();
     // Beyond the picture the window's own background; with no picture the view writes its text on it.
     const SIZE total = view_.GetViewImage().GetSize();
+    const POINT scroll = GetScrollPosition();
     HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
-    const RECT right{total.cx - scroll_.x, 0, area.right, area.bottom};
-    const RECT below{0, total.cy - scroll_.y, area.right, area.bottom};
+    const RECT right{total.cx - scroll.x, 0, area.right, area.bottom};
+    const RECT below{0, total.cy - scroll.y, area.right, area.bottom};
     FillRect(dc, &right, background);
     FillRect(dc, &below, background);
-    SetViewportOrgEx(dc, -scroll_.x, -scroll_.y, nullptr);
+    SetViewportOrgEx(dc, -scroll.x, -scroll.y, nullptr);
     view_.OnDraw(dc);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    // The square between the two bars is theirs, not the picture's.
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    const RECT corner{area.right, area.bottom, client.right, client.bottom};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
     EndPaint(m_hWnd, &paint);
 }
 
@@ -162,7 +179,8 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (at.x != -1 || at.y != -1) {
                 POINT client = at;
                 ScreenToClient(m_hWnd, &client);
-                clicked = POINT{client.x + scroll_.x, client.y + scroll_.y};
+                const POINT scroll = GetScrollPosition();
+                clicked = POINT{client.x + scroll.x, client.y + scroll.y};
             }
             if (GetMDIFrame() != nullptr) view_.OnContextMenu(GetMDIFrame()->m_hWnd, at, clicked);
             return 0;

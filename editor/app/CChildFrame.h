@@ -23,15 +23,17 @@ class CChildFrame : public CMDIChildWnd {
     static constexpr UINT kTitleChanged = 0x8002;
 
     // The point of the image at the client area's top-left corner.
-    POINT GetScrollPosition() const { return scroll_; }
+    POINT GetScrollPosition() const;
 
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     // How far each bar may scroll for the image's size and the client area's, the bars placed along the
-    // edges and the position held inside.
+    // edges and showing the position.
     void UpdateScrollBars();
+    // The furthest each bar may scroll for the image's size and the client area's.
+    POINT LastScroll() const;
     // The area the image shows in: the client area without the bars.
     RECT ViewArea() const;
     void Scroll(bool vertical, int code, int thumb);
@@ -44,5 +46,7 @@ class CChildFrame : public CMDIChildWnd {
     CVxeditView& view_;
     HWND horizontal_ = nullptr;
     HWND vertical_ = nullptr;
+    // Where the maker scrolled to. A larger window shows less far (a window of the image's size or more,
+    // from its top left), and the place comes back when the window is its old size again.
     POINT scroll_{0, 0};
 };

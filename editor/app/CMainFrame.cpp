@@ -710,9 +710,11 @@ void CMainFrame::UpdateRecentFiles(HMENU popup) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        // The list holds the system's UTF-8 paths; a menu shows the windows' page.
-        const std::string text =
-            "&" + std::to_string(i + 1) + " " + platform::PageFromUtf8(app->GetRecentFile(i));
+        // The list holds the system's UTF-8 paths; a menu shows the windows' page, and an '&' of the path
+        // doubled so that it shows as itself rather than marking a shortcut.
+        std::string text = "&" + std::to_string(i + 1) + " ";
+        for (char c : platform::PageFromUtf8(app->GetRecentFile(i)))
+            text += c == '&' ? "&&" : std::string(1, c);
         InsertMenu(popup, static_cast<UINT>(at + i), MF_BYPOSITION | MF_STRING,
                    kFileRecentFirst + static_cast<UINT>(i), text.c_str());
     }

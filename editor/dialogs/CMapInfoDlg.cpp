@@ -7,6 +7,7 @@
 #include "editor/dialogs/DialogChecks.h"
 #include "editor/model/CGameMap.h"
 #include "editor/model/EditorFiles.h"
+#include "platform/core/codepage.h"
 #include "platform/mfc/display/afxdlgs.h"
 
 CMapInfoDlg::CMapInfoDlg(HWND parent) : CDialog(IDD) {
@@ -21,7 +22,7 @@ void CMapInfoDlg::DoDataExchange(CDataExchange* exchange) {
     DDX_Radio(exchange, kLush, hexSet);
     DDX_Text(exchange, kMapName, mapName);
     editor::DDX_Number(exchange, kStartNumber, startNumber);
-    DDX_Text(exchange, kFileName, mapFileName);
+    editor::DDX_FileName(exchange, kFileName, mapFileName);
 }
 
 BOOL CMapInfoDlg::OnInitDialog() {
@@ -46,7 +47,7 @@ void CMapInfoDlg::OnLoadExistingMap() {
     mapFileName = chooser.GetPathName();
     std::vector<uint8_t> bytes;
     if (!editor::ReadWholeFile(mapFileName, bytes)) {
-        SetDlgItemText(kFileName, mapFileName);
+        SetDlgItemText(kFileName, platform::PageFromUtf8(mapFileName));
         return;
     }
     // The header as the map file begins: version, identifier, name, height, width, start number.
@@ -60,7 +61,7 @@ void CMapInfoDlg::OnLoadExistingMap() {
                       in.Chars(nameLength, name) && in.Read(fileHeight) && in.Read(fileWidth) &&
                       in.Read(start);
     if (!read) {
-        SetDlgItemText(kFileName, mapFileName);
+        SetDlgItemText(kFileName, platform::PageFromUtf8(mapFileName));
         editor::Tell(*this, "This map is damaged or is in an unsupported format.");
         return;
     }
@@ -112,18 +113,15 @@ bool CGameMap::EditMapInformation(bool locked, const CPtrList& units) {
     dialog.hexSet = hexSet_;
     dialog.mapFileName = fileName_;
     if (locked) dialog.LockFileName();
-    if (dialog.DoModal() != IDOK) return true;
+    if (dialog.DoModal() != IDOK) return false;
     if (!CanResize(dialog.height, dialog.width, units)) {
         ::MessageBox(nullptr, "Map could not be resized, without removing units.", EditorTitle, MB_OK);
-        return true;
+        return false;
     }
     if (fileName_.empty() || fileName_ != dialog.mapFileName) {
         fileName_ = dialog.mapFileName;
         std::vector<uint8_t> bytes;
-        if (editor::ReadWholeFile(fileName_, bytes)) {
-            Read();
-            return true;
-        }
+        if (editor::ReadWholeFile(fileName_, bytes)) return Read();
     }
     name_ = dialog.mapName;
     startNumber_ = static_cast<int16_t>(dialog.startNumber);

@@ -36,6 +36,7 @@ class CMapInfoDlg : public CDialog {
     int hexSet = -1;
     std::string mapName;
     int startNumber = 0;
+    // As the system names files (UTF-8); the box shows it in the windows' page.
     std::string mapFileName;
     bool fileNameLocked = false;
 

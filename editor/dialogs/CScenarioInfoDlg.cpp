@@ -59,6 +59,8 @@ NATION CScenarioInfoDlg::ChosenNation(const CComboBox& list) {
 
 BOOL CScenarioInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The boxes take no more than the scenario file can hold.
+    for (int box : {kTitle, kAuthor}) SendDlgItemMessage(m_hWnd, box, EM_LIMITTEXT, CScenario::kMaxText, 0);
     OfferNations(homeList_, visitorNation_, homeNation_);
     OfferNations(visitorList_, homeNation_, visitorNation_);
     OnUseTurnLimit();

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "editor/model/EditorTables.h"
+#include "platform/core/codepage.h"
 #include "platform/mfc/display/afxcmn.h"
 
 namespace editor {
@@ -36,6 +37,13 @@ void ExchangeNumber(CDataExchange* exchange, int id, long long& value, long long
     }
     AfxMessageBox("Please enter an integer.", MB_ICONEXCLAMATION);
     exchange->Fail();
+}
+
+void DDX_FileName(CDataExchange* exchange, int id, std::string& path) {
+    const std::string given = platform::PageFromUtf8(path);
+    std::string shown = given;
+    DDX_Text(exchange, id, shown);
+    if (exchange->m_bSaveAndValidate && shown != given) path = platform::Utf8FromPage(shown);
 }
 
 std::string TrimBox(CDialog& dialog, int id) {

@@ -27,6 +27,11 @@ void DDX_Number(CDataExchange* exchange, int id, Number& value) {
     value = static_cast<Number>(wide);
 }
 
+// Exchanges a box showing a file name with the member, which holds it as the system names files (UTF-8):
+// the box shows it in the windows' page, and taking converts what was typed back. A name the box still
+// shows as given is kept whole, letters the page lacks included.
+void DDX_FileName(CDataExchange* exchange, int id, std::string& path);
+
 // The box's text trimmed of leading and trailing blanks, written back into the box.
 std::string TrimBox(CDialog& dialog, int id);
 

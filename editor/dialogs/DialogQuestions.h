@@ -30,8 +30,8 @@ class DialogQuestionsAs : public Questions {
     bool RunScenarioInfo(CScenario& scenario, ScenarioInfo& info, bool nationsLocked) override {
         return editor::AskScenarioInfo(scenario, info, nationsLocked, DialogOwner());
     }
-    void RunMapInfo(CGameMap& map, bool locked, CPtrList& units) override {
-        map.EditMapInformation(locked, units);
+    bool RunMapInfo(CGameMap& map, bool locked, CPtrList& units) override {
+        return map.EditMapInformation(locked, units);
     }
     std::optional<std::string> SaveFileDialog(const std::string& defaultExtension,
                                               const std::string& initialName,

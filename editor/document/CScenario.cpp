@@ -174,7 +174,7 @@ bool CScenario::OnNewDocument() {
     if (scenarioInfoEntered) EditMapInfo();
     // A new scenario has everything still to save.
     SetModifiedFlag();
-    return scenarioInfoEntered && mapInfoEntered;
+    return scenarioInfoEntered;
 }
 
 void CScenario::EditScenarioInfo() {
@@ -226,8 +226,9 @@ void CScenario::EditScenarioInfo() {
 
 void CScenario::EditMapInfo() {
     const Edit edit(*this);
-    questions_.RunMapInfo(map, mapInfoEntered, GetScenarioUnits());
-    mapInfoEntered = true;
+    // Only an accepted dialog enters the information and locks the map's file name: a cancelled first one
+    // leaves the name to be given later.
+    if (questions_.RunMapInfo(map, mapInfoEntered, GetScenarioUnits())) mapInfoEntered = true;
     std::vector<CBaseUnit*> lost;
     for (POSITION at = GetScenarioUnits().GetHeadPosition(); at != nullptr;) {
         auto* unit = static_cast<CBaseUnit*>(GetScenarioUnits().GetNext(at));

@@ -55,7 +55,8 @@ class ScenarioQuestions {
     // all valid.
     virtual bool RunScenarioInfo(CScenario& scenario, ScenarioInfo& info, bool nationsLocked) = 0;
     // The Map Information dialog over the map, keeping its file name when `locked`; may resize the map.
-    virtual void RunMapInfo(CGameMap& map, bool locked, CPtrList& units) = 0;
+    // True when the dialog was accepted and the map took its information.
+    virtual bool RunMapInfo(CGameMap& map, bool locked, CPtrList& units) = 0;
     // A save file dialog: the chosen path, or nothing for Cancel.
     virtual std::optional<std::string> SaveFileDialog(const std::string& defaultExtension,
                                                       const std::string& initialName,
@@ -119,7 +120,8 @@ class CScenario {
     CScenario& operator=(const CScenario&) = delete;
 
     // Refused (false) the first time in the process, so the editor starts with no scenario; otherwise runs
-    // both information dialogs and answers whether both were entered.
+    // both information dialogs and answers whether the scenario information was entered. A map information
+    // left unentered (cancelled) can be entered later, its file name still open.
     bool OnNewDocument();
     void EditScenarioInfo();
     void EditMapInfo();
@@ -200,8 +202,8 @@ class CScenario {
     // (-1 only empties).
     void SelectHex(int hex, bool add);
     // Drops a copy of the unit painter's unit on the hex; true when it was placed. A leader founds a group
-    // and becomes the active one; another unit joins the active group. A hex no unit may stand on (either
-    // hex of a double sized unit) is refused as an occupied one is.
+    // and becomes the active one; another unit joins the active group. The selection is left as it is. A hex
+    // no unit may stand on (either hex of a double sized unit) is refused as an occupied one is.
     bool DropUnit(int hex);
     CBaseUnit* GetUnitAt(int hex, bool alsoSecondHex) { return map.GetUnitAt(hex, alsoSecondHex); }
     // Removes the unit of the hex (a leader with his group); false, with nothing removed, for a leader whose
@@ -267,6 +269,10 @@ class CScenario {
     // `altitudeOf`.
     template <class AltitudeOf>
     bool AltitudeFits(int hex, int altitude, AltitudeOf altitudeOf);
+    // The Hex Properties dialog's answer applied to the selected hexes, all of it or, refused with a
+    // message, none: for an altitude a step too far from a neighbour, or a change that closes a hex a unit
+    // stands on.
+    void ApplyHexProperties(const HexProperties& answer);
     // The group led by the unit, or groups.end().
     std::vector<std::unique_ptr<CGroup>>::iterator GroupOf(const CBaseUnit& leader);
 

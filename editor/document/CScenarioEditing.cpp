@@ -20,6 +20,7 @@ constexpr const char* kAltitudeStep =
     "Cannot have two hexes together that have more than 1 altitude difference";
 // The game refuses a scenario with a unit on a hex no unit may stand on.
 constexpr const char* kClosedHex = "A unit cannot stand on an impassable hex!";
+constexpr const char* kNothingToDrop = "Choose a unit to drop from the unit painter's list.";
 constexpr const char* kClosedSecondHex = "The other side of this double sized unit is on an impassable hex!";
 
 void Refuse(const char* text) {
@@ -128,8 +129,13 @@ void CScenario::SelectHex(int hex, bool add) {
 }
 
 bool CScenario::DropUnit(int hex) {
+    if (!map.IsOnMap(hex)) return false;
     const CBaseUnit* chosen = questions_.GetUnitToDrop();
-    if (chosen == nullptr || !map.IsOnMap(hex)) return false;
+    // Nothing chosen, or Advance past the end of the list: said, for the click otherwise does nothing.
+    if (chosen == nullptr) {
+        Refuse(kNothingToDrop);
+        return false;
+    }
     // A unit the save would refuse is refused here, where it is placed, rather than at every save.
     if (const std::optional<std::string> problem = UnitSaveProblem(*chosen)) {
         Refuse(problem->c_str());
@@ -216,8 +222,8 @@ bool CScenario::DropUnit(int hex) {
         SetActiveGroup(founded);
         questions_.SelectGroupOfLeader(founded->leader);
     } else {
-        SelectHex(hex, false);
-        AddSelectionToGroup();
+        // It fights for the group's side (checked above). The selection stays as the views outline it.
+        placed->groupId = activeGroup->id;
     }
     UpdateAllViews(kHintHex, hex);
     return true;
@@ -331,59 +337,83 @@ void CScenario::ClearSelectedHexProperties() {
 void CScenario::EditHexProperties() {
     const Edit edit(*this);
     HexProperties answer;
-    if (questions_.RunHexProperties(selectedHexes, map, answer)) {
-        const CHex& edited = answer.hex;
-        for (int direction : kSideDirections) {
-            if (!answer.sideChanged[static_cast<std::size_t>(CHex::SideIndex(direction))]) continue;
-            for (int16_t hex : selectedHexes) {
-                if (!map.IsOnMap(hex)) continue;
-                CHex record = map.GetHex(hex);
-                // Both side codes the dialog edits: the minor river and the impassable side.
-                for (uint8_t code : {editor::kMinorRiver, editor::kImpassable}) {
-                    if (edited.HasSideCode(direction, code))
-                        record.AddSideCode(direction, code);
-                    else
-                        record.RemoveSideCode(direction, code);
-                }
-                map.SetHex(hex, record);
-                if (const int next = map.GetHexNum(hex, direction); next >= 0) map.drawHex(next);
-            }
-        }
-        if (answer.attributesChanged) {
-            std::vector<uint8_t> codes;
-            for (int i = 0; i < edited.GetAttributeCount(); ++i) codes.push_back(edited.GetAttribute(i));
-            for (int16_t hex : selectedHexes) {
-                if (!map.IsOnMap(hex)) continue;
-                CHex record = map.GetHex(hex);
-                record.SetAttributes(static_cast<int>(codes.size()), codes.data());
-                map.SetHex(hex, record);
-            }
-        }
-        // The altitude goes to every selected hex, or to none when one of them would step by more than 1
-        // from a neighbour (a selected neighbour counting with its new altitude).
-        if (const std::optional<int> altitude = AltitudeFromText(answer.altitudeText)) {
-            const auto selected = [&](int next) {
-                return std::find(selectedHexes.begin(), selectedHexes.end(), next) != selectedHexes.end();
-            };
-            const bool fits = std::all_of(selectedHexes.begin(), selectedHexes.end(), [&](int16_t hex) {
-                return !map.IsOnMap(hex) || AltitudeFits(hex, *altitude, [&](int next) {
-                    return selected(next) ? *altitude : map.GetHex(next).GetAltitude();
-                });
-            });
-            if (fits) {
-                for (int16_t hex : selectedHexes) {
-                    if (!map.IsOnMap(hex)) continue;
-                    CHex record = map.GetHex(hex);
-                    record.SetAltitude(static_cast<int8_t>(*altitude));
-                    map.SetHex(hex, record);
-                }
-            } else {
-                Refuse(kAltitudeStep);
-            }
-        }
-        for (int16_t hex : selectedHexes) map.drawHex(hex);
-    }
+    if (questions_.RunHexProperties(selectedHexes, map, answer)) ApplyHexProperties(answer);
     UpdateAllViews(kHintAll, 0);
+}
+
+void CScenario::ApplyHexProperties(const HexProperties& answer) {
+    // The altitude goes to every selected hex or, when one of them would step by more than 1 from a
+    // neighbour (a selected neighbour counting with its new altitude), nothing of the dialog applies.
+    const std::optional<int> altitude = AltitudeFromText(answer.altitudeText);
+    if (altitude) {
+        const auto selected = [&](int next) {
+            return std::find(selectedHexes.begin(), selectedHexes.end(), next) != selectedHexes.end();
+        };
+        const bool fits = std::all_of(selectedHexes.begin(), selectedHexes.end(), [&](int16_t hex) {
+            return !map.IsOnMap(hex) || AltitudeFits(hex, *altitude, [&](int next) {
+                return selected(next) ? *altitude : map.GetHex(next).GetAltitude();
+            });
+        });
+        if (!fits) {
+            Refuse(kAltitudeStep);
+            return;
+        }
+    }
+    // The selected hexes and their neighbours, which share their sides, as they were: a change that would
+    // close a hex a unit stands on is taken back whole.
+    std::vector<std::pair<int, CHex>> before;
+    for (int16_t hex : selectedHexes) {
+        if (!map.IsOnMap(hex)) continue;
+        before.emplace_back(hex, map.GetHex(hex));
+        for (int direction : kSideDirections)
+            if (const int next = map.GetHexNum(hex, direction); next >= 0)
+                before.emplace_back(next, map.GetHex(next));
+    }
+    std::vector<int> standing;
+    for (const auto& [hex, record] : before)
+        if (GetUnitAt(hex, true) != nullptr && !map.IsClosed(hex)) standing.push_back(hex);
+
+    const CHex& edited = answer.hex;
+    for (int direction : kSideDirections) {
+        if (!answer.sideChanged[static_cast<std::size_t>(CHex::SideIndex(direction))]) continue;
+        for (int16_t hex : selectedHexes) {
+            if (!map.IsOnMap(hex)) continue;
+            CHex record = map.GetHex(hex);
+            // Both side codes the dialog edits: the minor river and the impassable side.
+            for (uint8_t code : {editor::kMinorRiver, editor::kImpassable}) {
+                if (edited.HasSideCode(direction, code))
+                    record.AddSideCode(direction, code);
+                else
+                    record.RemoveSideCode(direction, code);
+            }
+            map.SetHex(hex, record);
+        }
+    }
+    if (answer.attributesChanged) {
+        std::vector<uint8_t> codes;
+        for (int i = 0; i < edited.GetAttributeCount(); ++i) codes.push_back(edited.GetAttribute(i));
+        for (int16_t hex : selectedHexes) {
+            if (!map.IsOnMap(hex)) continue;
+            CHex record = map.GetHex(hex);
+            record.SetAttributes(static_cast<int>(codes.size()), codes.data());
+            map.SetHex(hex, record);
+        }
+    }
+    if (altitude) {
+        for (int16_t hex : selectedHexes) {
+            if (!map.IsOnMap(hex)) continue;
+            CHex record = map.GetHex(hex);
+            record.SetAltitude(static_cast<int8_t>(*altitude));
+            map.SetHex(hex, record);
+        }
+    }
+    const bool closesUnit =
+        std::any_of(standing.begin(), standing.end(), [&](int hex) { return map.IsClosed(hex); });
+    if (closesUnit)
+        for (const auto& [hex, record] : before) map.SetHex(hex, record);
+    // Every hex that shares a changed side shows it.
+    for (const auto& [hex, record] : before) map.drawHex(hex);
+    if (closesUnit) Refuse(kClosedHex);
 }
 
 void CScenario::RunUnitEditor() {

@@ -1,6 +1,7 @@
 // The document over the scenario: its life with the frame's bars, its commands and its views.
 #include "editor/document/CVxeditDoc.h"
 
+#include <algorithm>
 #include <utility>
 
 int CVxeditDoc::liveDocuments_ = 0;
@@ -134,7 +135,10 @@ bool CVxeditDoc::IsCommandEnabled(UINT id) const {
         case ID_CLEAR_HEX_PROPERTIES:
             return !scenario_.selectedHexes.empty();
         case ID_ADD_TO_GROUP:
-            return GetActiveGroup() != nullptr;
+            // As the context menu offers it: a group to join and a unit selected to join it.
+            return GetActiveGroup() != nullptr &&
+                   std::any_of(scenario_.selectedHexes.begin(), scenario_.selectedHexes.end(),
+                               [this](int16_t hex) { return scenario_.map.GetUnitAt(hex, true) != nullptr; });
         default:
             return true;
     }

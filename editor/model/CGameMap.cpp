@@ -222,7 +222,7 @@ void CGameMap::PlaceUnit(CBaseUnit* unit, int hex) {
     if (IsOnMap(hex)) hexes_[static_cast<std::size_t>(HexToIndex(hex))].SetUnit(unit);
 }
 
-CBaseUnit* CGameMap::GetUnitAt(int hex, bool alsoSecondHex) {
+CBaseUnit* CGameMap::GetUnitAt(int hex, bool alsoSecondHex) const {
     if (!IsOnMap(hex)) return nullptr;
     CBaseUnit* unit = hexes_[static_cast<std::size_t>(HexToIndex(hex))].GetUnit();
     if (unit != nullptr || !alsoSecondHex) return unit;

@@ -133,7 +133,7 @@ class CGameMap : public CObject {
     void PlaceUnit(CBaseUnit* unit, int hex);
     // The unit recorded on the hex; with `alsoSecondHex`, else a double-size neighbour whose second hex
     // this is.
-    CBaseUnit* GetUnitAt(int hex, bool alsoSecondHex);
+    CBaseUnit* GetUnitAt(int hex, bool alsoSecondHex) const;
     // Moves the unit's record to `hex` and sets its hex; a hex off the map shows "Bad hex number".
     void MoveUnit(CBaseUnit* unit, int hex);
     void RemoveUnit(CBaseUnit* unit);
@@ -157,8 +157,8 @@ class CGameMap : public CObject {
     // Runs the Map Information dialog over the map (its file name box disabled when `locked`) and applies
     // it: a size that would leave units off the map is refused; a new file name naming an existing map
     // reads that map instead; otherwise the name, start number, size and hex set are taken and the
-    // picture redrawn. True in every case. Defined with the dialog (editor/dialogs), which programs and
-    // tests that call it link.
+    // picture redrawn. True when the dialog was accepted and the map took its information (from the dialog or
+    // the file). Defined with the dialog (editor/dialogs), which programs and tests that call it link.
     bool EditMapInformation(bool locked, const CPtrList& units);
 
     CDIB& GetPicture() { return picture_; }

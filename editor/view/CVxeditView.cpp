@@ -260,6 +260,12 @@ void CVxeditView::ToggleHexSelection(int hex, bool add) {
     }
 }
 
+void CVxeditView::OnActivateView() {
+    Document().SelectHex(-1, false);
+    for (int hex : selection_) Document().SelectHex(hex, true);
+    Document().OnViewActivated(this);
+}
+
 void CVxeditView::OnLButtonDown(bool control, POINT point) {
     // Every press starts afresh: what an earlier press left never decides this one's drag.
     painting_ = false;

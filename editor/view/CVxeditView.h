@@ -42,7 +42,8 @@ class CVxeditView : public CScrollView {
     void ToggleHexSelection(int hex, bool add);
     void HighlightGroup(int16_t groupId);
     void OnClearHexProperties();
-    void OnActivateView() { Document().OnViewActivated(this); }
+    // The document's selection becomes this view's, so that the commands act on what it outlines.
+    void OnActivateView();
     // The units commands at a screen point ((-1, -1), the menu key, shows them at (200, 100)), chosen
     // commands going to `owner`; nothing while a context menu is open. `clicked` is the point of the view
     // image clicked, if any: the commands act on its hex, which becomes the selection unless it is

@@ -22,7 +22,7 @@ constexpr Step kSteps[] = {{1, 0, -1, -1}, {2, 1, -1, 0}, {4, 1, 0, 1},
 class Unasked : public ScenarioQuestions {
   public:
     bool RunScenarioInfo(CScenario&, ScenarioInfo&, bool) override { return false; }
-    void RunMapInfo(CGameMap&, bool, CPtrList&) override {}
+    bool RunMapInfo(CGameMap&, bool, CPtrList&) override { return false; }
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return std::nullopt;

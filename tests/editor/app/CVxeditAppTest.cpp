@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -579,6 +581,49 @@ TEST_F(Editor, AMapLargerThanTheWindowScrollsAndAClickPaintsTheHexShownUnderTheP
     SendMessage(child->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scroll.y), 0);
     ASSERT_EQ(scroll.y, child->GetScrollPosition().y);
 
+    // The square between the bars shows no picture.
+    InvalidateRect(child->m_hWnd, nullptr, FALSE);
+    UpdateWindow(child->m_hWnd);
+    {
+        std::optional<platform::SurfaceView> view = platform::WindowSurface(child->m_hWnd);
+        ASSERT_TRUE(view.has_value());
+        RECT client{};
+        GetClientRect(child->m_hWnd, &client);
+        platform::SurfaceView pixel = *view;
+        pixel.top += (client.bottom - 2) * view->stride + client.right - 2;
+        pixel.width = pixel.height = 1;
+        uint32_t rgb = 0;
+        platform::ComposeRgb(pixel, platform::SystemPalette(), &rgb);
+        EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+
+    // Scrolled fully right, the view stays where it is over Hex Properties and a maximise and restore.
+    SendMessage(child->m_hWnd, WM_HSCROLL, SB_BOTTOM, 0);
+    const POINT right = child->GetScrollPosition();
+    ASSERT_GT(right.x, 100);
+    const auto scrolledAfter = [&](const char* what, const std::function<void()>& step) {
+        step();
+        test.DispatchPending();
+        UpdateWindow(child->m_hWnd);
+        EXPECT_EQ(right.x, child->GetScrollPosition().x) << what;
+        EXPECT_EQ(right.y, child->GetScrollPosition().y) << what;
+    };
+    static_cast<CVxeditDoc*>(child->GetDocument())->SelectHex(map.GetStartNumber(), false);
+    for (int button : {IDOK, IDCANCEL})
+        scrolledAfter(button == IDOK ? "Hex Properties, OK" : "Hex Properties, Cancel", [&] {
+            platform::testing::DialogDriver driver(test);
+            platform::testing::PassIdleTo(Frame().m_hWnd, driver.owner);
+            driver.Click(button);
+            SendMessage(Frame().m_hWnd, WM_COMMAND, CVxeditDoc::ID_HEX_PROPERTIES, 0);
+        });
+    scrolledAfter("maximised and restored", [&] {
+        SendMessage(child->m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        test.DispatchPending();
+        SendMessage(child->m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    });
+    SendMessage(child->m_hWnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scroll.y), 0);
+    SendMessage(child->m_hWnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, scroll.x), 0);
+
     editortest::ClickBarControl(test, Frame().m_wndMapBar.m_hWnd, CMapPainterBar::kBlueHex);
     const int column = (scroll.y + 60) / 56, row = map.GetWidth() - 2;
     const int hex = map.GetStartNumber() + HexNumber(column, row);
@@ -869,10 +914,10 @@ TEST_F(Editor, AScenarioFileLetGoOnTheFrameOpensAsAScenarioOfItsOwn) {
 }
 
 TEST_F(Editor, TheFileMenuListsTheRecentScenariosAndOpensTheOneChosen) {
-    // A path outside ASCII is listed in the page the menus show.
-    std::filesystem::create_directories(install.PathOf("B\xC3\xA4taille_\xCE\xA9mega"));
-    const std::string other = install.PathOf("B\xC3\xA4taille_\xCE\xA9mega/F\xC3\xBCrt.scn");
-    const std::string otherShown = install.PathOf("B\xE4taille_?mega/F\xFCrt.scn");
+    // A path outside ASCII is listed in the page the menus show, an '&' in it as itself.
+    std::filesystem::create_directories(install.PathOf("B\xC3\xA4taille_\xCE\xA9mega & Co"));
+    const std::string other = install.PathOf("B\xC3\xA4taille_\xCE\xA9mega & Co/F\xC3\xBCrt.scn");
+    const std::string otherShown = install.PathOf("B\xE4taille_?mega && Co/F\xFCrt.scn");
     SaveScenario(other, 4, 4);
     ASSERT_TRUE(Start({}));
     HMENU file = GetSubMenu(GetMenu(Frame().m_hWnd), 0);

@@ -37,8 +37,9 @@ class NoFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewFrame {
     void SelectGroupOfLeader(const CLeader* leader) override {
         if (bar != nullptr) bar->SelectGroupOfLeader(leader);
     }
-    void RunMapInfo(CGameMap& map, bool, CPtrList&) override {
+    bool RunMapInfo(CGameMap& map, bool, CPtrList&) override {
         if (shrinkTo) map.Resize(shrinkTo->first, shrinkTo->second);
+        return shrinkTo.has_value();
     }
 
     CGroupPainterBar* bar = nullptr;

@@ -164,6 +164,18 @@ TEST_F(Bars, EachTerrainButtonHasItsPictureBesideIt) {
                 shown += view->top[y * view->stride + x] == expected[i].colour;
         EXPECT_LT(30, shown) << i;
     }
+    // A click on a picture chooses its button as a click on the button does.
+    for (std::size_t i = 0; i < 4; ++i) {
+        RECT picture{};
+        GetWindowRect(pictures[i], &picture);
+        const POINT centre{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+        test.AdvanceTime(1000);
+        platform::SendMouseInput(WM_LBUTTONDOWN, centre, MK_LBUTTON);
+        platform::SendMouseInput(WM_LBUTTONUP, centre, 0);
+        test.DispatchPending();
+        EXPECT_EQ(static_cast<int>(i) + 2, mapBar.GetMode()) << i;
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), IsDlgButtonChecked(mapBar.m_hWnd, expected[i].button)) << i;
+    }
 }
 
 TEST_F(Bars, DropAndAPaintModeNeverBothApply) {

@@ -6,6 +6,7 @@
 
 #include "editor/dialogs/CMapInfoDlg.h"
 #include "editor/model/CGameMap.h"
+#include "platform/core/codepage.h"
 #include "tests/editor/dialogs/DialogFixture.h"
 #include "tests/editor/model/MapSheets.h"
 
@@ -113,6 +114,52 @@ TEST_F(MapInfo, ADamagedMapFileIsReportedAndOnlyItsNameIsTaken) {
     EXPECT_EQ(3, dialog.height);
 }
 
+TEST_F(MapInfo, FileNamesAreShownInTheDialogsPageAndTakenAsTheSystemNamesFiles) {
+    // Typed in the box, the name is the system's.
+    {
+        CMapInfoDlg dialog;
+        Enter("3", "5", "Fluss",
+              "Fl\xFC\xDF"
+              "chen.map");
+        driver.Click(IDOK);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ("Fl\u00FC\u00DFchen.map", dialog.mapFileName);
+    }
+    // Chosen in the file dialog, it shows in the page and is kept whole, letters the page lacks included.
+    for (const char* file : {"K\u00FCste.map", "\u03A9mega.map"}) {
+        SCOPED_TRACE(file);
+        const std::string path = MapFile(file, "Coast", 5, 9);
+        CMapInfoDlg dialog;
+        std::string shown;
+        test.ScriptOpenFile(path);
+        driver.Click(CMapInfoDlg::kLoadExistingMap);
+        Look([&](HWND window) { shown = Text(window, CMapInfoDlg::kFileName); });
+        driver.Click(IDOK);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(platform::PageFromUtf8(path), shown);
+        EXPECT_EQ(path, dialog.mapFileName);
+    }
+    // A map's name typed in the page finds its file.
+    const std::string path = MapFile("R\u00FCbe.map", "Turnip", 5, 9);
+    CGameMap map;
+    CPtrList units;
+    Enter("3", "5", "Other", platform::PageFromUtf8(path).c_str());
+    driver.Click(IDOK);
+    EXPECT_TRUE(map.EditMapInformation(false, units));
+    EXPECT_EQ("Turnip", map.GetName());
+    EXPECT_EQ(path, map.GetFileName());
+}
+
+TEST_F(MapInfo, ACancelledDialogLeavesTheMapAsItWas) {
+    CGameMap map;
+    CPtrList units;
+    Enter("3", "5", "Trebia", "trebia.map");
+    driver.Key(VK_ESCAPE);
+    EXPECT_FALSE(map.EditMapInformation(false, units));
+    EXPECT_EQ(0, map.GetHeight());
+    EXPECT_EQ("", map.GetFileName());
+}
+
 TEST_F(MapInfo, TheMapTakesTheDialogsSizeNameAndFile) {
     CGameMap map;
     CPtrList units;
@@ -149,7 +196,7 @@ TEST_F(MapInfo, AShrinkThatWouldDropAUnitIsRefusedAndALockedNameCannotBeTyped) {
     Retype(CMapInfoDlg::kHeight, "3");
     driver.Click(IDOK);
     test.ScriptMessageBox(IDOK);
-    EXPECT_TRUE(map.EditMapInformation(true, units));
+    EXPECT_FALSE(map.EditMapInformation(true, units));
     EXPECT_EQ("Map could not be resized, without removing units.", Told().back());
     EXPECT_EQ(5, map.GetHeight());
     EXPECT_EQ("kept.map", map.GetFileName());

@@ -176,6 +176,29 @@ TEST_F(ScenarioInfo, LockedNationsAreShownInDisabledLists) {
     EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
+TEST_F(ScenarioInfo, EscapeInTheDescriptionBoxClosesTheDialog) {
+    CScenarioInfoDlg dialog;
+    dialog.description = "Kept";
+    Look([](HWND window) { SetFocus(GetDlgItem(window, CScenarioInfoDlg::kDescription)); });
+    Retype(CScenarioInfoDlg::kDescription, "Typed");
+    driver.Key(VK_ESCAPE);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ("Kept", dialog.description);
+}
+
+TEST_F(ScenarioInfo, TheTitleAndAuthorBoxesTakeNoMoreThanAScenarioFileHolds) {
+    CScenarioInfoDlg dialog;
+    dialog.SetHomeNation(kCarthaginian);
+    dialog.SetVisitorNation(kRoman);
+    const std::string tooLong(CScenario::kMaxText + 20, 'x');
+    Retype(CScenarioInfoDlg::kTitle, tooLong);
+    Retype(CScenarioInfoDlg::kAuthor, tooLong);
+    driver.Click(IDOK);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(std::string(CScenario::kMaxText, 'x'), dialog.title);
+    EXPECT_EQ(std::string(CScenario::kMaxText, 'x'), dialog.author);
+}
+
 }  // namespace
 
 namespace {

@@ -146,7 +146,7 @@ TEST_F(Editing, ALeaderFoundsTheActiveGroupAndUnitsJoinIt) {
     CBaseUnit* unit = desk_.Drop(Phalanx("Hop", 0), 1201);
     EXPECT_EQ(unit->groupId, 1);
     EXPECT_EQ(unit->nation, 0);
-    EXPECT_EQ(scenario_.selectedHexes, std::vector<int16_t>{1201}) << "the dropped unit alone is selected";
+    EXPECT_EQ(scenario_.selectedHexes, std::vector<int16_t>{1000}) << "the selection stays";
     EXPECT_EQ(frame_.updates.back(), std::make_pair(CScenario::kHintHex, 1201));
     EXPECT_TRUE(scenario_.IsModified());
     EXPECT_EQ(frame_.allianceRuns, 0);
@@ -236,6 +236,8 @@ TEST_F(Editing, RefusedDropsChangeNothing) {
          "The missile range of Far is more than 7 hexes."},
         {"a fighting unit without troop quality", boss(1000), noTroops, 1202,
          "The troop quality and size of Empty must both be at least 1."},
+        {"no unit chosen, or Advance past the end of the list", boss(1000), nullptr, 1202,
+         "Choose a unit to drop from the unit painter's list."},
     };
     for (const Case& c : cases) {
         platform::TestPlatform platform;
@@ -454,16 +456,22 @@ TEST_F(Editing, HexPropertiesApplyEverySideCodeAndTheAltitudeWithTheStepRule) {
     EXPECT_TRUE(scenario_.IsModified());
     EXPECT_EQ(frame_.updates.back(), std::make_pair(CScenario::kHintAll, 0));
 
-    // Two selected neighbours may climb together only by one step from the rest.
+    // Two selected neighbours may climb together only by one step from the rest; refused, nothing else of
+    // the dialog applies either.
     answer = HexProperties{};
     answer.altitudeText = "4";
+    answer.hex.AddAttribute(editor::kWoods);
+    answer.attributesChanged = true;
     frame_.hexAnswer = answer;
+    scenario_.SetModifiedFlag(false);
     platform_.ScriptMessageBox(IDOK);
     scenario_.EditHexProperties();
     EXPECT_EQ(
         Texts(platform_),
         std::vector<std::string>{"Cannot have two hexes together that have more than 1 altitude difference"});
     EXPECT_EQ(scenario_.map.GetHex(1202).GetAltitude(), 2);
+    EXPECT_FALSE(scenario_.map.GetHex(1202).HasAttribute(editor::kWoods));
+    EXPECT_FALSE(scenario_.IsModified());
 
     // Mixed altitudes ("----------") and 255 give none; the codes still change.
     for (const char* text : {"----------", "255"}) {
@@ -475,6 +483,62 @@ TEST_F(Editing, HexPropertiesApplyEverySideCodeAndTheAltitudeWithTheStepRule) {
         scenario_.EditHexProperties();
         EXPECT_EQ(scenario_.map.GetHex(1203).GetAltitude(), 2) << text;
         EXPECT_TRUE(scenario_.map.GetHex(1203).HasAttribute(editor::kRocky)) << text;
+    }
+}
+
+TEST_F(Editing, HexPropertiesNeverCloseAHexAUnitStandsOn) {
+    struct Case {
+        const char* what;
+        std::function<void(HexProperties&)> answer;
+        int unitHex;
+    };
+    const auto allSides = [](HexProperties& answer) {
+        for (int direction : {1, 2, 4, 5, 6, 8}) {
+            answer.hex.AddSideCode(direction, editor::kImpassable);
+            answer.sideChanged[static_cast<std::size_t>(CHex::SideIndex(direction))] = true;
+        }
+    };
+    const Case cases[] = {
+        {"impassable ground",
+         [](HexProperties& answer) {
+             answer.hex.AddAttribute(editor::kImpassable);
+             answer.attributesChanged = true;
+             answer.altitudeText = "2";
+         },
+         1202},
+        {"six impassable sides", allSides, 1202},
+        // The neighbour's last open side is the selected hex's side it shares.
+        {"the last open side of a neighbour",
+         [](HexProperties& answer) {
+             answer.hex.AddSideCode(4, editor::kImpassable);
+             answer.sideChanged[static_cast<std::size_t>(CHex::SideIndex(4))] = true;
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::TestPlatform platform;
+        Desk desk;
+        CScenario& scenario = desk.scenario;
+        int unitHex = c.unitHex;
+        if (unitHex == -1) {
+            unitHex = scenario.map.GetHexNum(1202, 4);
+            Enclose(scenario.map, unitHex, 6);
+            CHex record = scenario.map.GetHex(unitHex);
+            record.RemoveSideCode(Clockwise(4, 4), editor::kImpassable);
+            scenario.map.SetHex(unitHex, record);
+            ASSERT_FALSE(scenario.map.IsClosed(unitHex));
+        }
+        desk.Drop(Leader("Boss", 0), unitHex);
+        const std::string before = scenario.SavedForm();
+        HexProperties answer;
+        c.answer(answer);
+        desk.frame.hexAnswer = answer;
+        scenario.SelectHex(1202, false);
+        platform.ScriptMessageBox(IDOK);
+        scenario.EditHexProperties();
+        EXPECT_EQ(Texts(platform), std::vector<std::string>{"A unit cannot stand on an impassable hex!"});
+        EXPECT_EQ(scenario.SavedForm(), before) << "nothing of the dialog applies";
     }
 }
 

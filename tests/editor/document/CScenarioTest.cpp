@@ -42,9 +42,12 @@ class ScriptedQuestions : public ScenarioQuestions {
         scenario.SetScenarioInfoEntered(true);
         return true;
     }
-    void RunMapInfo(CGameMap& map, bool, CPtrList&) override {
+    bool RunMapInfo(CGameMap& map, bool locked, CPtrList&) override {
         ++mapInfoRuns;
+        lockedMapNames.push_back(locked);
+        if (!mapAccepted) return false;
         if (mapSize) map.Resize(mapSize->first, mapSize->second);
+        return true;
     }
     std::optional<std::string> SaveFileDialog(const std::string& extension, const std::string& initial,
                                               const std::string& filter) override {
@@ -63,6 +66,8 @@ class ScriptedQuestions : public ScenarioQuestions {
     std::vector<ScenarioInfo> shownInfo;
     std::vector<bool> lockedNations;
     int mapInfoRuns = 0;
+    std::vector<bool> lockedMapNames;
+    bool mapAccepted = true;
     std::optional<std::pair<int, int>> mapSize;
     std::deque<std::optional<std::string>> files;
     std::vector<std::string> dialogs;
@@ -481,6 +486,30 @@ TEST_F(Scenarios, ANewScenarioRunsBothInformationDialogsAndStoresTheTurnLimitLes
     CScenario cancelled(questions_);
     EXPECT_FALSE(cancelled.OnNewDocument());
     EXPECT_EQ(questions_.mapInfoRuns, 1) << "no map information without scenario information";
+}
+
+TEST_F(Scenarios, ACancelledFirstMapInformationLeavesTheMapsFileNameToBeGivenLater) {
+    CScenario::skipFirstNew = false;
+    ScenarioInfo answer;
+    answer.homeNation = 2;
+    answer.visitorNation = 5;
+    questions_.infoAnswer = answer;
+    questions_.mapAccepted = false;
+    CScenario scenario(questions_);
+    EXPECT_TRUE(scenario.OnNewDocument()) << "the scenario opens without its map";
+    EXPECT_FALSE(scenario.mapInfoEntered);
+
+    scenario.EditMapInfo();
+    EXPECT_EQ(questions_.lockedMapNames, (std::vector<bool>{false, false})) << "the name is still open";
+    EXPECT_FALSE(scenario.mapInfoEntered);
+
+    questions_.mapAccepted = true;
+    scenario.EditMapInfo();
+    EXPECT_TRUE(scenario.mapInfoEntered);
+    questions_.mapAccepted = false;
+    scenario.EditMapInfo();
+    EXPECT_TRUE(scenario.mapInfoEntered) << "a later Cancel keeps what was entered";
+    EXPECT_TRUE(questions_.lockedMapNames.back());
 }
 
 TEST_F(Scenarios, UnitsLostOffAResizedMapLeaveWithTheirGroups) {

@@ -130,6 +130,9 @@ TEST_F(Documents, CommandsReachTheScenarioAndAreEnabledByItsState) {
     scenario.groups.push_back(std::make_unique<CGroup>(0, "Wing"));
     document.SetActiveGroup(scenario.groups[0].get());
     EXPECT_TRUE(document.IsCommandEnabled(CVxeditDoc::ID_ADD_TO_GROUP));
+    document.SelectHex(1102, false);
+    EXPECT_FALSE(document.IsCommandEnabled(CVxeditDoc::ID_ADD_TO_GROUP)) << "no unit selected";
+    document.SelectHex(1101, false);
     document.OnCommand(CVxeditDoc::ID_CUSTOMIZE);
     EXPECT_EQ(frame_.planned, std::vector<std::string>{"Wing"});
     EXPECT_FALSE(document.OnCommand(CVxeditDoc::ID_CLEAR_HEX_PROPERTIES)) << "the view's command";

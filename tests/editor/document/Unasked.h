@@ -15,7 +15,7 @@ template <class Questions = ScenarioQuestions>
 class UnaskedAs : public Questions {
   public:
     bool RunScenarioInfo(CScenario&, ScenarioInfo&, bool) override { return false; }
-    void RunMapInfo(CGameMap&, bool, CPtrList&) override {}
+    bool RunMapInfo(CGameMap&, bool, CPtrList&) override { return false; }
     std::optional<std::string> SaveFileDialog(const std::string&, const std::string&,
                                               const std::string&) override {
         return std::nullopt;

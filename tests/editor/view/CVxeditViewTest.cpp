@@ -226,6 +226,54 @@ TEST_F(View, DraggingAUnitAndClearingHexPropertiesMarkTheScenarioModifiedOnlyWhe
     EXPECT_FALSE(modified()) << "nothing left to clear";
 }
 
+TEST_F(View, TheUnitsCommandsActOnWhatTheViewOutlines) {
+    CLeader leader;
+    leader.name = "Leonidas";
+    leader.nation = 0;
+    leader.artwork = 0;
+    CPhalanx phalanx;
+    phalanx.name = "Hoplites";
+    phalanx.nation = 0;
+    phalanx.artwork = 20;
+    phalanx.troopQuality = phalanx.size = 5;
+    frame.dropOn = true;
+    frame.drop = &leader;
+    Click(Hex(1, 1));
+    frame.dropOn = false;
+    Click(Hex(1, 1));
+    // Another unit of his group dropped elsewhere joins it and leaves the leader outlined.
+    frame.dropOn = true;
+    frame.drop = &phalanx;
+    Click(Hex(3, 3));
+    ASSERT_NE(nullptr, document.GetUnitAt(Hex(3, 3), false));
+    EXPECT_EQ(document.GetUnitAt(Hex(1, 1), false)->groupId, document.GetUnitAt(Hex(3, 3), false)->groupId);
+    EXPECT_EQ(std::vector<int>{Hex(1, 1)}, view.GetSelection());
+    test.ScriptMessageBox(IDOK);
+    document.OnCommand(CVxeditDoc::ID_REMOVE_UNITS);
+    ASSERT_EQ(1u, test.MessageBoxes().size());
+    EXPECT_EQ("You must remove or reassign units of this leader's group before you remove him.",
+              test.MessageBoxes()[0].text);
+    EXPECT_EQ(2, document.GetScenarioUnits().GetCount()) << "the unit not outlined stays";
+
+    // With a second window on the scenario, the commands act on what the active one outlines.
+    Place<CHeavyInfantry>(Hex(0, 4), "Single");
+    CVxeditView second{&frame};
+    document.AddView(&second);
+    second.OnInitialUpdate();
+    editortest::ViewMouse secondMouse{second, Map()};
+    frame.dropOn = false;
+    secondMouse.Click(Hex(0, 4));
+    second.OnActivateView();
+    Click(Hex(3, 3));
+    view.OnActivateView();
+    EXPECT_EQ((std::vector<int16_t>{static_cast<int16_t>(Hex(3, 3))}), document.GetScenario().selectedHexes);
+    second.OnActivateView();
+    document.OnCommand(CVxeditDoc::ID_REMOVE_UNITS);
+    EXPECT_EQ(nullptr, document.GetUnitAt(Hex(0, 4), false));
+    EXPECT_NE(nullptr, document.GetUnitAt(Hex(3, 3), false));
+    document.RemoveView(&second);
+}
+
 TEST_F(View, AUnitRemovedWhileItIsDraggedIsLeftAloneWhenTheButtonIsLetGo) {
     Place<CHeavyInfantry>(Hex(0, 0), "Single");
     view.OnLButtonDown(false, Centre(Hex(0, 0)));

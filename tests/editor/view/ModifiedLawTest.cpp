@@ -28,8 +28,9 @@ class AnsweringFrame : public editortest::UnaskedAs<DocumentFrame>, public ViewF
     bool RunScenarioInfo(CScenario&, ScenarioInfo& info, bool) override {
         return scenarioInfo ? scenarioInfo(info) : false;
     }
-    void RunMapInfo(CGameMap& map, bool, CPtrList&) override {
+    bool RunMapInfo(CGameMap& map, bool, CPtrList&) override {
         if (mapInfo) mapInfo(map);
+        return mapInfo != nullptr;
     }
     bool RunHexProperties(const std::vector<int16_t>&, CGameMap&, HexProperties& answer) override {
         return hexProperties ? hexProperties(answer) : false;
