@@ -1,6 +1,9 @@
 // The stream forms of bus messages and of registered and optional payloads.
 #include "framework/bus/PayloadStream.h"
 
+#include <string>
+#include <utility>
+
 #include "framework/bus/Stream.h"
 #include "framework/bus/Utils.h"
 #include "platform/core/win32.h"
@@ -25,6 +28,18 @@ bool InNumbering(int32_t id) {
 
 // How deep the payload reads under way on this thread are nested.
 thread_local int32_t payloadNesting = 0;
+// How deep the payload writes under way on this thread are nested, and the type of the first payload
+// refused under the outermost.
+thread_local int32_t writeNesting = 0;
+thread_local std::string refusedType;
+
+class NestedPayloadWrite {
+  public:
+    NestedPayloadWrite() { ++writeNesting; }
+    ~NestedPayloadWrite() { --writeNesting; }
+    NestedPayloadWrite(const NestedPayloadWrite&) = delete;
+    NestedPayloadWrite& operator=(const NestedPayloadWrite&) = delete;
+};
 
 class NestedPayloadRead {
   public:
@@ -92,15 +107,21 @@ SuperString& WriteRegisteredPayload(SuperString& stream, const ContainerBase* pa
     }
     const TypeInfoBase* info = FindTypeInfoById(payload->TypeId());
     if (!info) {
-        AppMessageBox("Error",
-                      "Error: " + payload->TypeName() +
-                          " is not a registered class and cannot be sent to a remote machine.",
-                      MB_OK | MB_ICONINFORMATION);
+        if (refusedType.empty()) refusedType = payload->TypeName();
         stream.SetFailed();
-        return stream;
+    } else {
+        const NestedPayloadWrite nested;
+        WriteString(stream, payload->TypeName());
+        info->WritePayload(stream, payload);
     }
-    WriteString(stream, payload->TypeName());
-    info->WritePayload(stream, payload);
+    // The box waits for the outermost write to end: a payload nested in a list is refused while the list
+    // is walked, and the box's message loop may change what the walk holds.
+    if (writeNesting == 0 && !refusedType.empty()) {
+        const std::string type = std::exchange(refusedType, std::string());
+        AppMessageBox("Error",
+                      "Error: " + type + " is not a registered class and cannot be sent to a remote machine.",
+                      MB_OK | MB_ICONINFORMATION);
+    }
     return stream;
 }
 

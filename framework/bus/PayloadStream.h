@@ -26,8 +26,9 @@ SuperString& WriteBusMessageNumber(SuperString& stream, const BusMessage& messag
 SuperString& ReadBusMessageNumber(SuperString& stream, BusMessage& message);
 
 // The payload's type name in the string form, then its value as its TypeInfo<T> writes it. A payload whose
-// type has no registered descriptor is refused as a whole: the "Error" box names the type, nothing of the
-// payload is written and the stream fails. A null payload is refused too.
+// type has no registered descriptor is refused as a whole: nothing of the payload is written, the stream
+// fails and the "Error" box names the type once the outermost payload write under way has ended, not while
+// a payload carrying it is still being written. A null payload is refused too.
 SuperString& WriteRegisteredPayload(SuperString& stream, const ContainerBase* payload);
 SuperString& WritePayload(SuperString& stream, const ContainerBase& payload);
 // A new payload, owned by the caller, or null when the stream fails or the type name is not registered here

@@ -3,11 +3,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/bus/List.h"
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/PayloadStream.h"
+#include "framework/bus/Utils.h"
 #include "platform/core/testing.h"
 #include "tests/fixtures/FieldBytes.h"
 
@@ -24,10 +26,13 @@ struct Nest {
 
 VX_TYPE_NAME(LocalOnly);
 VX_TYPE_NAME(Nest);
+// How many Nest records were written.
+inline int nestsWritten = 0;
 template <>
 struct StreamForm<Nest> {
     static void Write(SuperString& stream, const Nest& value) {
         WriteOptionalPayload(stream, value.inner.get());
+        ++nestsWritten;
     }
     static void Read(SuperString& stream, Nest& value) {
         ContainerBase* inner = nullptr;
@@ -151,6 +156,30 @@ TEST_F(PayloadStreamTest, AnUnregisteredPayloadIsRefusedWhole) {
     SuperString none;
     WriteRegisteredPayload(none, nullptr);
     EXPECT_TRUE(none.Failed());
+}
+
+// How many records were written when each box opened.
+std::vector<int> writtenAtTheBox;
+
+int NoteTheRecordsWritten(const std::string&, const std::string&, unsigned) {
+    writtenAtTheBox.push_back(nestsWritten);
+    return IDOK;
+}
+
+// Payloads refused inside a list are told of once, when the whole list is written: the box's message loop
+// may change the list, which the write must no longer be walking.
+TEST_F(PayloadStreamTest, APayloadRefusedInsideAListIsToldOfOnceTheListIsWritten) {
+    const TypeInfo<List<Nest>> listInfo;
+    List<Nest> records;
+    for (int i = 0; i < 3; ++i) records.Append(Nest{std::make_shared<const Container<LocalOnly>>()});
+    nestsWritten = 0;
+    writtenAtTheBox.clear();
+    SetAppMessageBoxHook(&NoteTheRecordsWritten);
+    SuperString stream;
+    WriteRegisteredPayload(stream, &static_cast<const ContainerBase&>(Container<List<Nest>>(records)));
+    SetAppMessageBoxHook(nullptr);
+    EXPECT_TRUE(stream.Failed());
+    EXPECT_EQ(writtenAtTheBox, std::vector<int>{3});
 }
 
 TEST_F(PayloadStreamTest, AnUnknownTypeNameIsRefusedWithoutRegisteringIt) {
