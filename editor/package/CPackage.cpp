@@ -1,6 +1,8 @@
 // The package dialog and its two workers.
 #include "editor/package/CPackage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -68,8 +70,11 @@ File Open(const std::string& path, const char* mode) {
     return File(std::fopen(platform::MapPath(path).c_str(), mode));
 }
 
-// The file's length in bytes, or nothing when it cannot be told.
+// The file's length in bytes, or nothing when it cannot be told or is no plain file (a folder opens for
+// reading too, and reads nothing).
 std::optional<std::uint64_t> Length(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
     const long length = std::ftell(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;

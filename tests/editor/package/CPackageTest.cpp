@@ -174,14 +174,20 @@ TEST_F(Packages, AnOverwriteAnsweredNoKeepsTheOldFileAndUnpacksTheRest) {
     EXPECT_EQ(Contents(target_ / "test_H1.AI"), "home\r\n");
 }
 
+// A file missing, or a folder in its place.
 TEST_F(Packages, PackingWithAMissingFileReportsItAndLeavesNoPackage) {
     fs::remove(scenario_ / "test.map");
-    platform_.ScriptMessageBox(IDOK);
-    Pack(target_ / "test.psf");
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Aborting, Failed to open file: " +
-                                                (scenario_ / "test.map").string()});
-    EXPECT_EQ(platform_.MessageBoxes()[0].caption, "Packager");
-    EXPECT_TRUE(Listing(target_).empty());
+    for (bool folder : {false, true}) {
+        if (folder) fs::create_directories(scenario_ / "test.map");
+        platform::TestPlatform platform;
+        platform.ScriptMessageBox(IDOK);
+        Pack(target_ / "test.psf");
+        ASSERT_EQ(platform.MessageBoxes().size(), 1u) << folder;
+        EXPECT_EQ(platform.MessageBoxes()[0].text,
+                  "Aborting, Failed to open file: " + (scenario_ / "test.map").string());
+        EXPECT_EQ(platform.MessageBoxes()[0].caption, "Packager");
+        EXPECT_TRUE(Listing(target_).empty());
+    }
 }
 
 // An entry's size is a signed 32-bit field: a file of 2 GiB would be written with a negative size and
