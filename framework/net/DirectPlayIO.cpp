@@ -2,6 +2,7 @@
 // drain of received messages with the players who come and go, sending in pieces, and the saved record.
 #include "framework/net/DirectPlayIO.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,8 @@ constexpr uint32_t kSessionNamePrompt = 209;
 constexpr uint32_t kNoGameFound = 226;
 constexpr uint32_t kGameInProgress = 232;
 constexpr uint32_t kHostAddressPrompt = 300;
+constexpr uint32_t kOtherSession = 244;
+constexpr uint32_t kNotAnAddress = 245;
 
 // The mark this machine keeps for a player refused after the game started, with its terminator.
 constexpr char kIgnore[] = "IGNORE";
@@ -42,6 +45,32 @@ constexpr int16_t kMaxPlayers = 15;
 bool QuietOpenFailure(HRESULT result) {
     return result == dp::kErrNoConnection || result == dp::kErrNoSessions ||
            result == static_cast<HRESULT>(0x88770118u);
+}
+
+// Whether `text` can name a machine: a dotted address of four numbers from 0 to 255, or a host name of
+// letters, digits and hyphens in parts between dots. A text of digits and dots alone is meant as an
+// address and must be one.
+bool NamesAMachine(const std::string& text) {
+    if (text.empty() || text.size() > 253) return false;
+    std::vector<std::string> parts{""};
+    bool digitsOnly = true;
+    for (char c : text) {
+        if (c == '.') {
+            parts.emplace_back();
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '-') return false;
+        digitsOnly = digitsOnly && std::isdigit(u) != 0;
+        parts.back() += c;
+    }
+    for (const std::string& part : parts)
+        if (part.empty() || part.size() > 63 || part.front() == '-' || part.back() == '-') return false;
+    if (!digitsOnly) return true;
+    if (parts.size() != 4) return false;
+    for (const std::string& part : parts)
+        if (part.size() > 3 || std::stoi(part) > 255) return false;
+    return true;
 }
 
 struct Code {
@@ -246,13 +275,23 @@ int16_t DirectPlayIO::Open() {
 
 bool DirectPlayIO::AskHostAddress() {
     platform::SessionSettings settings = platform::GetSessionSettings();
-    // The player types the address the host's lobby shows; the one typed last is offered again.
-    GetStringDialog address(net::LoadText(kLocateRemoteGame), net::LoadText(kHostAddressPrompt),
-                            settings.address);
-    if (address.Run("GetString", TemplateDialog::MODAL) != 1) return false;
-    settings.address = address.Result();
-    platform::SetSessionSettings(settings);
-    return true;
+    for (;;) {
+        // The player types the address the host's lobby shows; the one typed last is offered again.
+        GetStringDialog address(net::LoadText(kLocateRemoteGame), net::LoadText(kHostAddressPrompt),
+                                settings.address);
+        if (address.Run("GetString", TemplateDialog::MODAL) != 1) return false;
+        // Blanks around it, as a pasted address brings, are not part of it.
+        std::string typed = address.Result();
+        typed.erase(0, typed.find_first_not_of(' '));
+        typed.erase(typed.find_last_not_of(' ') + 1);
+        settings.address = typed;
+        platform::SetSessionSettings(settings);
+        if (NamesAMachine(typed)) return true;
+        // Told as what it is, and asked for again with the text proposed for mending.
+        std::string text = net::LoadText(kNotAnAddress);
+        if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, typed);
+        AppMessageBox(net::LoadText(kCaption), text, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 bool DirectPlayIO::LocateHost() {
@@ -734,6 +773,10 @@ int16_t DirectPlayIO::Load(SuperString& stream) {
     if (!host && !(dp::SameGuid(service, dp::kServiceTcpIp) ? LocateHost() : EnumSessions() != 0)) return 0;
     const HRESULT result = OpenSession(host ? dp::kOpenCreate : dp::kOpenJoin);
     if (result == S_OK) return CreatePlayer();
-    if (!ShowPortInUse(result) && !QuietOpenFailure(result)) ShowError(217, result);
+    // The host's session keeps another saved game's password.
+    if (result == dp::kErrAccessDenied && !host)
+        ShowError(kOtherSession);
+    else if (!ShowPortInUse(result) && !QuietOpenFailure(result))
+        ShowError(217, result);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/display/PixelLayout.h"
 #include "framework/display/Tile.h"
+#include "platform/display/controls.h"
 
 namespace {
 
@@ -92,8 +93,10 @@ void InformationDlg::ShowLines() {
     }
     const int32_t wanted = std::max(existing, static_cast<int32_t>(rows.size()));
     if (wanted > existing) {
-        SetWindowPos(GetHwnd(), nullptr, 0, 0, box.right - box.left, height + (wanted - existing) * pitch,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Moved to where it stands as well as sized, which the dialog takes as a resize: its art is laid
+        // anew out to its new edges before the rows are drawn on it.
+        SetWindowPos(GetHwnd(), nullptr, box.left, box.top, box.right - box.left,
+                     height + (wanted - existing) * pitch, SWP_NOZORDER | SWP_NOACTIVATE);
         for (int32_t row = existing; row < wanted; ++row) {
             auto* tile = new TextTile(static_cast<int16_t>(kFirstLineControl + row), "",
                                       Point(origin.x, static_cast<int16_t>(origin.y + row * pitch)), size);
@@ -143,5 +146,8 @@ void GetStringDialog::OnCommand(int16_t id, int16_t notification) {
         End(0);
     } else if (id == kEditControl && notification == kUpdateNotice) {
         EnableItem(IDOK, GetItemText(kEditControl).empty() ? 0 : 1);
+    } else if (id == kEditControl && notification == kFocusNotice) {
+        // Posted: a click that gave the keyboard puts the caret where it landed once this notice is done.
+        PostMessage(GetDlgItem(GetHwnd(), kEditControl), EM_SETSEL, 0, -1);
     }
 }

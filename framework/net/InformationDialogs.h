@@ -54,12 +54,15 @@ class InformationDlg : public TemplateDialog {
     std::string caption;
 };
 
-// Runs with the template "GetString"; its OK stays disabled while the edit field is empty.
+// Runs with the template "GetString"; its OK stays disabled while the edit field is empty. The field's text
+// is selected whenever the field takes the keyboard, a click into it included, so that what is typed
+// replaces the text proposed instead of being added to it.
 class GetStringDialog : public TemplateDialog {
   public:
     static constexpr int16_t kEditControl = 101;
     static constexpr int16_t kPromptControl = -1;
-    // The edit field's notice that its text is about to change.
+    // The edit field's notices that it has taken the keyboard, and that its text is about to change.
+    static constexpr int16_t kFocusNotice = 0x0100;
     static constexpr int16_t kUpdateNotice = 0x0400;
 
     GetStringDialog(const std::string& caption, const std::string& prompt, const std::string& defaultText);

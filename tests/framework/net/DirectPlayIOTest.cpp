@@ -427,25 +427,49 @@ std::string Looked(HWND dialog) {
     return std::string(caption) + (text[0] != '\0' ? std::string(" [") + text + "]" : "");
 }
 
-TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineIsReportedAndAskedForAgain) {
-    DirectPlayMachine client("Hannibal", 0);
-    std::vector<std::string> seen;
-    driver.Click(IDOK);
-    driver.Click(IDOK);
-    driver.Then([](HWND dialog) { SetDlgItemText(dialog, 101, "no-such-host.invalid"); });
-    driver.Click(IDOK);
-    fixture.platform.ScriptMessageBox(IDOK);
-    for (int back = 0; back < 3; ++back) {
-        driver.Then([&seen](HWND dialog) { seen.push_back(Looked(dialog)); });
-        driver.Click(IDCANCEL);
+// An address that names no machine is reported after it was looked for; a text that cannot be an address
+// (one typed after the address proposed, a number past 255, a blank) is named as no address before
+// anything is looked for. Either is asked for again with the text proposed to mend, and Cancel goes back.
+TEST_F(DirectPlayIOTest, AnAddressThatNamesNoMachineOrATextThatIsNoAddressIsToldSoAndAskedForAgain) {
+    const std::string noAddress =
+        " is not a network address. Type the host's address as its lobby shows it: four numbers from 0 to "
+        "255 "
+        "with dots between them, such as 192.168.1.20, or the name of the host's machine.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"no-such-host.invalid",
+         "No machine was found at the address you typed. Check it against the address the host's lobby "
+         "shows, "
+         "and try again."},
+        {"127.0.0.1127.0.0.1", "127.0.0.1127.0.0.1" + noAddress},
+        {"192.168.1.256", "192.168.1.256" + noAddress},
+        {"10.0.0", "10.0.0" + noAddress},
+        {"host name", "host name" + noAddress},
+        {"-host", "-host" + noAddress},
+        {"lan..host", "lan..host" + noAddress},
+        {"192.168.1.2:47700", "192.168.1.2:47700" + noAddress}};
+    for (const auto& [typed, told] : cases) {
+        SCOPED_TRACE(typed);
+        const std::size_t before = fixture.platform.MessageBoxes().size();
+        DirectPlayMachine client("Hannibal", 0);
+        std::vector<std::string> seen;
+        driver.Click(IDOK);
+        driver.Click(IDOK);
+        // Blanks around it, as a pasted address brings, are not part of it.
+        driver.Then(
+            [padded = " " + typed + " "](HWND dialog) { SetDlgItemText(dialog, 101, padded.c_str()); });
+        driver.Click(IDOK);
+        fixture.platform.ScriptMessageBox(IDOK);
+        for (int back = 0; back < 3; ++back) {
+            driver.Then([&seen](HWND dialog) { seen.push_back(Looked(dialog)); });
+            driver.Click(IDCANCEL);
+        }
+        EXPECT_EQ(client.link.Open(), 0);
+        ASSERT_EQ(fixture.platform.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(fixture.platform.MessageBoxes()[before].caption, "Communications Error");
+        EXPECT_EQ(fixture.platform.MessageBoxes()[before].text, told);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Locate Remote Game [" + typed + "]", "Choose Game To Join",
+                                                  "Choose Connection Type"}));
     }
-    EXPECT_EQ(client.link.Open(), 0);
-    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
-    EXPECT_EQ(fixture.platform.MessageBoxes()[0].caption, "Communications Error");
-    EXPECT_EQ(fixture.platform.MessageBoxes()[0].text,
-              "An error occurred while looking for sessions to join (invalid parameters).");
-    EXPECT_EQ(seen, (std::vector<std::string>{"Locate Remote Game [no-such-host.invalid]",
-                                              "Choose Game To Join", "Choose Connection Type"}));
 }
 
 // Nothing answers at a mistyped address: Try again asks for the address again with the one typed proposed,
@@ -484,6 +508,30 @@ TEST_F(DirectPlayIOTest, AMistypedAddressIsAskedForAgainAndCancelGoesBackOneDial
     EXPECT_EQ(other.link.Open(), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"Communications Error", "Locate Remote Game [" + nobody + "]",
                                               "Communications Error", "Choose Game To Join"}));
+}
+
+// A joiner that loads the saved game of another session than the host's is told that the games differ,
+// not an error's number.
+TEST_F(DirectPlayIOTest, AJoinerWhoseSavedGameIsOfAnotherSessionThanTheHostsIsToldSo) {
+    SuperString hostRecord;
+    SuperString otherRecord;
+    for (SuperString* record : {&hostRecord, &otherRecord}) {
+        auto host = Host();
+        auto client = Client("Hannibal");
+        ASSERT_TRUE(Pump([&] { return host->Connections("CONNECTION_OPENED").size() == 2; }));
+        EXPECT_EQ(record == &hostRecord ? host->link.Save(*record) : client->link.Save(*record), 1);
+    }
+    DirectPlayMachine host("Scipio", 1);
+    ASSERT_EQ(host.link.Load(hostRecord), 1);
+    DirectPlayMachine client("Hannibal", 0);
+    driver.Click(IDOK);  // the host's address, proposed
+    fixture.platform.ScriptMessageBox(IDOK);
+    EXPECT_EQ(client.link.Load(otherRecord), 0);
+    ASSERT_EQ(fixture.platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(
+        fixture.platform.MessageBoxes()[0].text,
+        "The game at that address is not the one this saved game was played in: its host loaded another "
+        "saved game. The host and every player must load the same saved network game.");
 }
 
 TEST_F(DirectPlayIOTest, SavedRecordsReopenTheSessionWithTheDerivedPassword) {

@@ -3,6 +3,7 @@
 // entered, the drawn art of every item, and the keys.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,45 @@ TEST_F(DialogsTest, AMessageBoxShowsItsWholeTextAsFarAsTheScreenLeavesRoom) {
     EXPECT_TRUE(last.ends_with("...")) << last;
 }
 
+// The rows of the picture of the window as shown, each as the share of its pixels that are black.
+std::vector<double> BlackRows(HWND window) {
+    std::vector<double> rows;
+    std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
+    if (!view) return rows;
+    std::vector<uint32_t> rgb(static_cast<std::size_t>(view->width * view->height));
+    platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
+    for (int y = 0; y < view->height; ++y) {
+        int black = 0;
+        for (int x = 0; x < view->width; ++x)
+            black += rgb[static_cast<std::size_t>(y * view->width + x)] == 0;
+        rows.push_back(static_cast<double>(black) / view->width);
+    }
+    return rows;
+}
+
+// A box grown for a long text shows its art and its text in every row it grew by: a strip of black where
+// the rows the template lacks should be cut the advice off.
+TEST_F(DialogsTest, ABoxGrownForALongTextDrawsEveryRowItGrewBy) {
+    InformationDlg dialog("Communications Error",
+                          "This machine cannot host the game: its port 47700 is in use by another program. "
+                          "Close that program, or the other copy of the game, and try again.",
+                          0);
+    std::vector<double> rows;
+    int shown = 0;
+    driver.Then([&](HWND window) {
+        rows = BlackRows(window);
+        shown = nettest::ShownRows(window);
+    });
+    driver.Click(IDOK);
+    EXPECT_EQ(dialog.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
+    EXPECT_GT(shown, 3);
+    ASSERT_FALSE(rows.empty());
+    // The frame's outline and the caption's edge are single black lines: no strip of rows is black.
+    for (std::size_t y = 0; y + 2 < rows.size(); ++y)
+        EXPECT_FALSE(rows[y] > 0.5 && rows[y + 1] > 0.5 && rows[y + 2] > 0.5)
+            << "rows from " << y << " are black";
+}
+
 TEST_F(DialogsTest, TheMessageBoxShowsItsLinesAndButtons) {
     InformationDlg dialog("This will close the current battle.", 1);
     driver.Then([](HWND window) { ExpectPicture(window, "information_dialog"); });
@@ -336,6 +376,17 @@ TEST_F(DialogsTest, TextDialogKeepsOkDisabledWhileEmptyAndAnswersWhatWasTyped) {
     EXPECT_FALSE(cleared.okEnabled);
     EXPECT_EQ(dialog.Result(), "Hasdrubal");
     EXPECT_TRUE(IsWindowEnabled(driver.owner));
+}
+
+// What a person types once a click has given the field the keyboard replaces the text proposed: the click
+// put the caret where it landed, and an address typed then was added to the one proposed.
+TEST_F(DialogsTest, TextTypedOnceAClickGivesTheFieldTheKeyboardReplacesTheTextProposed) {
+    GetStringDialog dialog("Locate Remote Game", "Host address:", "127.0.0.1");
+    driver.Key(VK_TAB);  // the keyboard goes to OK
+    driver.Type(GetStringDialog::kEditControl, "10.0.0.2");
+    driver.Click(IDOK);
+    EXPECT_EQ(dialog.Run("GetString", TemplateDialog::MODAL, driver.owner), 1);
+    EXPECT_EQ(dialog.Result(), "10.0.0.2");
 }
 
 TEST_F(DialogsTest, TextDialogConfirmsItsDefaultAsItStandsAndCancelAnswersTheDefault) {
