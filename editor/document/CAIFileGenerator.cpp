@@ -41,11 +41,15 @@ std::string CAIFileGenerator::Text() {
     text_.clear();
     if (nation_ < 0 || nation_ >= editor::kNationCount) return {};
     // Only a damaged scenario file holds such an order; leaving it out keeps every line of the script whole.
+    // The orders are counted before any box opens: a box runs a message loop, under which the groups may
+    // change.
+    int damaged = 0;
     for (const CGroup* group : groups_)
         for (const CAIOrder& order : group->orders)
-            if (order.kind != 0 && !IsUsed(order))
-                AfxMessageBox(
-                    "The error you're not supposed to see from CAIFileGenerator::generateProcedure()", MB_OK);
+            if (order.kind != 0 && !IsUsed(order)) ++damaged;
+    for (int i = 0; i < damaged; ++i)
+        AfxMessageBox("The error you're not supposed to see from CAIFileGenerator::generateProcedure()",
+                      MB_OK);
     generateComment();
     Line("{");
     Line("\timport \"basicman.ai\";");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/document/CAIFileGenerator.h"
+#include "platform/core/backend.h"
 #include "platform/core/testing.h"
 #include "tests/editor/document/FileContents.h"
 #include "tests/editor/model/MapSheets.h"
@@ -195,6 +196,25 @@ TEST_F(Scripts, TurnSumsRestartPerGroupAndSkipEmptySlots) {
     // No bare line feed anywhere.
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
         ASSERT_EQ(text[at - 1], '\r') << "at " << at;
+}
+
+// Each damaged order is told of, in a box of its own, once the groups have been looked through: a box runs
+// a message loop, under which the document's groups may change.
+TEST_F(Scripts, DamagedOrdersAreToldOfOnceTheGroupsAreLookedThrough) {
+    CGroup first(0, "F");
+    CGroup second(1, "S");
+    SetOrder(first, 0, 7, 9);
+    SetOrder(second, 0, 7, 9);
+    int boxes = 0;
+    const platform::MessageBoxPolicy before =
+        platform::SetMessageBoxPolicy([&](HWND, const std::string&, const std::string&, UINT) {
+            // The second group's order is mended under the first box.
+            if (boxes++ == 0) SetOrder(second, 0, 1, 2);
+            return IDOK;
+        });
+    Generate({&first, &second});
+    platform::SetMessageBoxPolicy(before);
+    EXPECT_EQ(boxes, 2);
 }
 
 TEST_F(Scripts, ADamagedOrderIsReportedAndLeftOutWhole) {
