@@ -776,9 +776,14 @@ int SdlScreen::PumpEvents() {
         }
         if (shown == nullptr) continue;
         if (event.type == SDL_MOUSEMOTION) {
-            POINT at{shown->rect.left + event.motion.x, shown->rect.top + event.motion.y};
+            // A window holding the capture takes the pointer wherever it goes, as it leaves the window too.
+            const bool held = event.motion.state != 0 || GetCapture() != nullptr;
+            const POINT at = PointerIn(*shown, event.motion.x, event.motion.y, held);
             SendMouseInput(WM_MOUSEMOVE, at, ButtonKeys(event.motion.state));
-        } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        } else if (event.type == SDL_MOUSEBUTTONUP) {
+            // The button let go was held until then.
+            SendButton(event.button, PointerIn(*shown, event.button.x, event.button.y, true));
+        } else if (event.type == SDL_MOUSEBUTTONDOWN) {
             SendButton(event.button,
                        POINT{shown->rect.left + event.button.x, shown->rect.top + event.button.y});
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -806,6 +811,20 @@ int SdlScreen::PumpEvents() {
     closed_.clear();
     if (quitRequested_ && (!quitHandler_ || quitHandler_())) quitRequested_ = false;
     return taken;
+}
+
+POINT SdlScreen::PointerIn(const Shown& shown, int x, int y, bool held) const {
+    const POINT at{shown.rect.left + x, shown.rect.top + y};
+    if (!held || connection_ == nullptr) return at;
+    // The server hands the pointer held down to the window pressed wherever it goes, but SDL, its own
+    // capture being off, reports it on the window's edge once it is past it: there it is asked of the
+    // server, so that a window dragged or a thumb held follows the pointer as a captured mouse does.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shown.window, &width, &height);
+    if (x > 0 && y > 0 && x < width - 1 && y < height - 1) return at;
+    int pointerX = 0, pointerY = 0;
+    if (!sdlx11::PointerAt(connection_, &pointerX, &pointerY)) return at;
+    return POINT{pointerX, pointerY};
 }
 
 void SdlScreen::SendButton(const SDL_MouseButtonEvent& button, POINT at) {

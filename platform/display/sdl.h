@@ -83,6 +83,9 @@ class SdlScreen {
     void PresentCursor();
     // The text typed (UTF-8) as characters for the focus window.
     void TypeText(const char* text);
+    // The screen point of the pointer SDL reports at (`x`, `y`) in the shown window, a button or the capture
+    // `held`: where the server has it, when SDL may have stopped it at the window's edge.
+    POINT PointerIn(const Shown& shown, int x, int y, bool held) const;
     // A press or release of the left or right button as mouse input at the screen point.
     void SendButton(const SDL_MouseButtonEvent& button, POINT at);
     // Gives the keyboard to the active window's display window when it changed, and matches the display's

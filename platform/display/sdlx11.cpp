@@ -265,6 +265,16 @@ bool Placement(void* connection, unsigned long window, int* x, int* y, int* widt
     return true;
 }
 
+bool PointerAt(void* connection, int* x, int* y) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY,
+                         &buttons) != 0;
+}
+
 void Raise(void* connection, unsigned long window) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr || window == 0) return;

@@ -55,6 +55,8 @@ void Relate(void* connection, unsigned long window, const Relation& before, cons
 // Where the server has the window on the screen and its size, asked of it: a window manager may have put
 // it elsewhere than it was asked to without a word. False when it cannot tell.
 bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height);
+// Where the pointer is on the connection's screen, asked of the server; false when it cannot tell.
+bool PointerAt(void* connection, int* x, int* y);
 // Raises the window over the others without asking that it take the focus.
 void Raise(void* connection, unsigned long window);
 

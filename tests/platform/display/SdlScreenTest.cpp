@@ -595,6 +595,61 @@ TEST_F(SdlScreen, DrawingIntoAWindowIsShownWhileTheProgramIsBusyOutsideItsLoop) 
     screen->Present();
 }
 
+// A window dragged by its caption follows the pointer wherever it goes in one motion, past the window's
+// edge included, as a captured mouse does.
+struct Drag {
+    static Display* x;
+    static POINT to;
+    static bool moved;
+    // Once the move loop waits, the pointer goes to `to` in one motion and the button is let go there.
+    static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_ENTERIDLE && wParam == MSGF_MOVE && !moved) {
+            moved = true;
+            MovePointer(x, to);
+            XTestFakeButtonEvent(x, 1, 0, 0);
+            XSync(x, 0);
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+};
+Display* Drag::x = nullptr;
+POINT Drag::to{};
+bool Drag::moved = false;
+
+TEST_F(SdlScreen, AWindowDraggedByItsCaptionFollowsThePointerPastItsEdge) {
+    ASSERT_TRUE(RegisterPopupClass("SdlDragged", Drag::Proc));
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    Drag::x = x;
+    const RECT box{200, 150, 400, 270};
+    for (const POINT by : {POINT{0, -88}, POINT{-50, -50}, POINT{180, 140}}) {
+        SCOPED_TRACE(::testing::Message() << "moved by " << by.x << "," << by.y);
+        HWND window =
+            CreateWindow("SdlDragged", "dragged", WS_POPUP | WS_CAPTION | WS_VISIBLE, box.left, box.top,
+                         box.right - box.left, box.bottom - box.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(Await([&] { return Screenshot(x, box) == Headless(window); }));
+        const POINT from{box.left + 60, box.top + 8};
+        ASSERT_EQ(HTCAPTION, SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y)));
+        MovePointer(x, from);
+        Settle();
+        Drag::to = POINT{from.x + by.x, from.y + by.y};
+        Drag::moved = false;
+        // A move loop still waiting for the button's release after a while ends.
+        SetTimer(window, 1, 3000, [](HWND, UINT, UINT_PTR, DWORD) { ReleaseCapture(); });
+        XTestFakeButtonEvent(x, 1, 1, 0);
+        XSync(x, 0);
+        RECT now{};
+        EXPECT_TRUE(Await([&] {
+            GetWindowRect(window, &now);
+            return Drag::moved && now.left == box.left + by.x && now.top == box.top + by.y;
+        })) << "the window went to "
+            << now.left << "," << now.top;
+        DestroyWindow(window);
+        screen->Present();
+    }
+}
+
 // Pumps the backend's events and the queue and shows the windows `times` times, at once.
 void PumpTimes(platform::TestPlatform& test, platform::SdlScreen& screen, int times) {
     for (int i = 0; i < times; ++i) {
