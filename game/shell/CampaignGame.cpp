@@ -5,9 +5,11 @@
 
 #include "framework/bus/Stream.h"
 #include "framework/bus/SuperString.h"
+#include "framework/bus/WinApp.h"
 #include "game/rules/RulesMessages.h"
 #include "game/rules/SaveFile.h"
 #include "platform/core/random.h"
+#include "platform/core/win32/resources.h"
 
 namespace campaign {
 
@@ -55,13 +57,17 @@ constexpr uint32_t kDirectoryWord = 12;
 
 const char* const kDefeats = "Orlath defeats Drevanian forces in ";
 const char* const kMoves = "Orlath moves his forces into ";
-const char* const kDrivesOut = "Orlath drives the Drevanian commander out of Roma.\n";
-const char* const kRiots = "Orlath's troops weaken due to riotous conditions in Roma.\n";
-const char* const kGrain = "Orlath's troops weaken due to grain shortages in Egypt.\n";
-const char* const kDelayed = "Orlath is delayed in Egypt and a turn is lost.\n";
-// The rating by the number of enemy armies destroyed.
-constexpr std::array<const char*, 5> kRatings = {"ORLATH NEQVAM", "ORLATH MALVS", "ORLATH BONUS",
-                                                 "ORLATH IMPERATOR", "ORLATH MAXIMVS"};
+// The string table's texts of the round's events in Roma and Egypt, each ending its line.
+constexpr uint32_t kDrivesOut = 45, kRiots = 46, kGrain = 81, kDelayed = 82;
+// The string table's rating titles by the number of enemy armies destroyed.
+constexpr std::array<uint32_t, 5> kRatings = {138, 140, 142, 158, 162};
+
+// A text of the program's string table; empty when the program's resources lack it.
+std::string Text(uint32_t id) {
+    char buffer[256] = {};
+    const int length = LoadString(AppInstance, id, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
 
 // A percentile draw, 0 to 99.
 long Percentile() {
@@ -134,18 +140,18 @@ int16_t CampaignGame::PlayTurn(int16_t battleResult) {
         }
         if (position[0] == campaign::kRoma) {
             if (position[campaign::kCommander] == campaign::kRoma) {
-                AddLogLine(campaign::kDrivesOut);
+                AddLogLine(campaign::Text(campaign::kDrivesOut));
             } else {
                 ++penalty;
-                AddLogLine(campaign::kRiots);
+                AddLogLine(campaign::Text(campaign::kRiots));
             }
         }
         if (position[0] == campaign::kEgypt) {
             ++penalty;
-            AddLogLine(campaign::kGrain);
+            AddLogLine(campaign::Text(campaign::kGrain));
             if (campaign::Percentile() < 50) {
                 ++turn;
-                AddLogLine(campaign::kDelayed);
+                AddLogLine(campaign::Text(campaign::kDelayed));
             }
         }
         if (position[0] == position[campaign::kCommander]) {
@@ -307,7 +313,8 @@ bool CampaignGame::IsDefeat() const {
 void CampaignGame::ShowResults(int16_t victory) {
     const auto destroyed = std::count(position.begin() + 1, position.begin() + 5, campaign::kDestroyed);
     if (screens.results) {
-        screens.results(victory, turn, campaign::kRatings[static_cast<std::size_t>(destroyed)]);
+        screens.results(victory, turn,
+                        campaign::Text(campaign::kRatings[static_cast<std::size_t>(destroyed)]));
     }
 }
 

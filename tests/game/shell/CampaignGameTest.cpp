@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "framework/bus/Bus.h"
+#include "framework/bus/WinApp.h"
 #include "game/rules/RulesMessages.h"
 #include "game/shell/CampaignGame.h"
+#include "platform/core/resources.h"
 #include "platform/core/testing.h"
+#include "resources/game/GameResources.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/shell/CampaignDraws.h"
 
@@ -58,6 +61,14 @@ std::string Joined(const std::vector<std::string>& log) {
 
 using campaigntest::kStay;
 
+// The string table the campaign's texts come from while it lives.
+struct TextsFrom {
+    explicit TextsFrom(HINSTANCE table) { AppInstance = table; }
+    ~TextsFrom() { AppInstance = nullptr; }
+    TextsFrom(const TextsFrom&) = delete;
+    TextsFrom& operator=(const TextsFrom&) = delete;
+};
+
 }  // namespace
 
 TEST(CampaignGameTest, NewCampaignFirstRoundRemovesAndLogsNothing) {
@@ -79,6 +90,7 @@ TEST(CampaignGameTest, NewCampaignFirstRoundRemovesAndLogsNothing) {
 }
 
 TEST(CampaignGameTest, CommanderLeftInRomaDefeatsAtTheThirdCall) {
+    const TextsFrom texts(GameResources);
     Played played;
     CampaignGame game(played.Screens());
     platform::DiceScript dice{kStay, kStay, kStay, kStay, kStay, kStay};
@@ -92,6 +104,7 @@ TEST(CampaignGameTest, CommanderLeftInRomaDefeatsAtTheThirdCall) {
 }
 
 TEST(CampaignGameTest, EnteringRomaWithAndWithoutTheCommander) {
+    const TextsFrom texts(GameResources);
     // With him there: he is driven out (escaping with a draw of 10 to army 1 in Graecia), no penalty.
     Played played{{kRoma}};
     CampaignGame game(played.Screens());
@@ -114,6 +127,7 @@ TEST(CampaignGameTest, EnteringRomaWithAndWithoutTheCommander) {
 }
 
 TEST(CampaignGameTest, EgyptCostsAPenaltyAndOnADrawBelowFiftyARound) {
+    const TextsFrom texts(GameResources);
     for (const long draw : {49L, 50L}) {
         Played played;
         CampaignGame game(played.Screens());
@@ -127,6 +141,43 @@ TEST(CampaignGameTest, EgyptCostsAPenaltyAndOnADrawBelowFiftyARound) {
         EXPECT_EQ(Joined(game.Log()),
                   std::string("Orlath's troops weaken due to grain shortages in Egypt.\n") +
                       (lost ? "Orlath is delayed in Egypt and a turn is lost.\n" : ""));
+    }
+}
+
+// The events of a round in Roma and Egypt and the rating's titles are the program's string table's texts,
+// whatever they say.
+TEST(CampaignGameTest, TheRoundsEventsAndTheRatingsAreTheStringTablesTexts) {
+    static const ResourceString strings[] = {{45, "Out.\n"},  {46, "Riots.\n"}, {81, "Grain.\n"},
+                                             {82, "Late.\n"}, {138, "None"},    {140, "One"},
+                                             {142, "Two"},    {158, "Three"},   {162, "Four"}};
+    static ModuleObject table{"campaign texts", strings, std::size(strings), nullptr, 0, nullptr, 0};
+    const TextsFrom texts(&table);
+    {
+        Played played{{kRoma}};
+        CampaignGame game(played.Screens());
+        platform::DiceScript dice{kStay, kStay, kStay, 10, kStay, kStay, kStay, kStay, kStay, kStay};
+        ASSERT_EQ(game.PlayTurn(1), 1);
+        ASSERT_EQ(game.PlayTurn(1), 1);
+        ASSERT_EQ(game.PlayTurn(1), 1);
+        EXPECT_EQ(Joined(game.Log()), "Orlath moves his forces into Roma\nOut.\nRiots.\n");
+    }
+    {
+        Played played;
+        CampaignGame game(played.Screens());
+        game.SetPosition(0, kEgypt);
+        game.SetPosition(4, kDestroyed);
+        platform::DiceScript dice{49, kStay, kStay, kStay};
+        ASSERT_EQ(game.PlayTurn(1), 1);
+        EXPECT_EQ(Joined(game.Log()), "Grain.\nLate.\n");
+    }
+    const std::vector<std::string> titles{"None", "One", "Two", "Three", "Four"};
+    for (int16_t destroyed = 0; destroyed <= 4; ++destroyed) {
+        Played played;
+        CampaignGame game(played.Screens());
+        for (int16_t army = 1; army <= destroyed; ++army) game.SetPosition(army, kDestroyed);
+        game.ShowResults(1);
+        ASSERT_EQ(played.results.size(), 1u);
+        EXPECT_EQ(std::get<2>(played.results[0]), titles[static_cast<std::size_t>(destroyed)]) << destroyed;
     }
 }
 
@@ -165,6 +216,7 @@ TEST(CampaignGameTest, LostBattleEndsTheCampaignAndDropsQueuedBattles) {
 }
 
 TEST(CampaignGameTest, ArmyFourNeverMovesAndRoundTenEndsWithTheDefeatPicture) {
+    const TextsFrom texts(GameResources);
     Played played{{kRoma}};
     CampaignGame game(played.Screens());
     // Armies 1 to 3 are gone; the commander escapes and is then destroyed with them.
