@@ -108,6 +108,15 @@ TEST_F(GameMenusTest, TheLeaderPopupHoldsItsCommandsGrayedButTheFirstAndNormalZo
     EXPECT_TRUE(battle.IsUnchecked("MapZoomIn"));
 }
 
+// No unit is selected as a battle window opens: Missile Volley is grayed until a unit that may fire is
+// selected (the other unit commands are grayed by the leaders as their turns end).
+TEST_F(GameMenusTest, TheUnitPopupOpensWithMissileVolleyGrayed) {
+    WindowsMenu battle("ChildMenu", MenuKind::kMenuBar);
+    const Menu* unit = battle.FindSubmenu("Unit");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->IsGrayed(219));
+}
+
 TEST_F(GameMenusTest, NumbersTheApplicationBoundBeforeKeepTheirNames) {
     RegisterMessageNameWithId(226, "GameSaveMenu");
     RegisterMessageNameWithId(255, "UnitUndo");
