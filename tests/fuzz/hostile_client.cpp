@@ -9,16 +9,19 @@
 // client with a line of its own. The laws: the host's battle stands as it was, the honest client hears
 // nothing the hostile player sent but its own chat and lobby lines under its own name, its answers about the
 // honest client's leader decide nothing and those about its own only when they are among the question's
-// choices, no failure is reported, and the honest client is still in the game.
+// choices, no failure is reported, and the honest client is still in the game. Every box the host opens runs
+// a message loop as a real one does, so that what the players send while it is open is handled under it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/fuzz/FuzzSupport.h"
@@ -148,8 +151,30 @@ struct HonestClient {
 // The failure reports raised, whatever showed them.
 int hostileFailureReports = 0;
 
+// What a box's own message loop does while its player reads it: it dispatches what arrives meanwhile (the
+// players' frames among it) with the program's work of each turn, here until nothing came for a few
+// milliseconds. A box opened under it runs its own loop in turn, up to a depth no player reaches.
+void RunAsABoxsLoop() {
+    static int depth = 0;
+    if (depth >= 3) return;
+    ++depth;
+    for (int quiet = 0, turns = 0; quiet < 5 && turns < 2000; ++turns) {
+        platform::RunModalLoopWork();
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+            quiet = 0;
+            continue;
+        }
+        ++quiet;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    --depth;
+}
+
 int AnswerHostileGameBox(const std::string& caption, const std::string&, unsigned) {
     if (caption.starts_with("Failure in")) ++hostileFailureReports;
+    RunAsABoxsLoop();
     return IDOK;
 }
 
@@ -166,6 +191,7 @@ class HostileTable {
         platform::SetSessionSettings(settings);
         platform::SetMessageBoxPolicy([](HWND, const std::string&, const std::string& caption, UINT flags) {
             if (caption.starts_with("Failure in") && (flags & 0xF0u) == MB_ICONSTOP) ++hostileFailureReports;
+            RunAsABoxsLoop();
             return platform::SafeMessageBoxAnswer(flags);
         });
         SetAppMessageBoxHook(&AnswerHostileGameBox);
