@@ -129,6 +129,17 @@ TEST_F(MainMenuTest, ABattleIsChosenByTitleAndCancelReturnsToTheMenu) {
     EXPECT_EQ(Names().front(), "LoadScenario=ScenarioInfoStruct");
 }
 
+// The chooser opens with the focus on its list: the arrow keys choose a battle at once and Enter takes it.
+TEST_F(MainMenuTest, TheChoosersListTakesTheArrowKeysAsItOpens) {
+    data.Write(data.primary(), "a.scn", ScenarioHeader(0, "Cannae", "Encircled."));
+    data.Write(data.primary(), "b.scn", ScenarioHeader(0, "Zama", "The last battle."));
+    ScenarioDlg dialog(data.primary());
+    driver.Key(VK_DOWN);
+    driver.Key(VK_RETURN);
+    ASSERT_EQ(dialog.Run(ScenarioDlg::kTemplate), 1);
+    EXPECT_EQ(dialog.ScenarioFile(), "b.scn");
+}
+
 // The glyphs of the fixture's font are 4 rows above the baseline in the colour of their code, "j" 3 below.
 TEST_F(MainMenuTest, TheChosenBattlesTitleAuthorAndDescriptionAreDrawnInTheirBox) {
     data.Write(data.primary(), "a.scn", ScenarioHeader(0, "Cannae", "Encircled."));
