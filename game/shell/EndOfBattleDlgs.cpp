@@ -329,6 +329,12 @@ std::vector<shell::PlacedText> ArmyDetailsDlg::SummaryTexts(const shell::PageTex
 
 LRESULT ArmyDetailsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY && table != nullptr) ShowWindow(table, SW_HIDE);
+    // The table is read only: the focus it takes from a click goes on to Close, so that no text cursor
+    // blinks in it as if it could be typed into.
+    if (message == WM_COMMAND && LOWORD(wParam) == kTable && HIWORD(wParam) == EN_SETFOCUS) {
+        if (HWND close = GetDlgItem(GetHwnd(), IDOK)) SetFocus(close);
+        return 0;
+    }
     return Dialog::HandleMessage(message, wParam, lParam);
 }
 

@@ -168,8 +168,13 @@ TEST_F(EndOfBattleTest, TheArmyTableCutsNamesMarksTheFallenAndFollowsReplacedLea
             GetClientRect(details->Table(), &inside);
             EXPECT_GE(inside.right, ArmyDetailsDlg::TableTabs(details->GetWidth()).back() / 15 + 14);
         });
+        // A click into the read-only table leaves no text cursor in it: the focus stays off the table.
+        driver.Click(ArmyDetailsDlg::kTable);
+        bool tableFocused = true;
+        driver.Then([&](HWND) { tableFocused = GetFocus() == details->Table(); });
         driver.Click(IDOK);
         EXPECT_EQ(details->Run(ArmyDetailsDlg::kTemplate), 1);
+        EXPECT_FALSE(tableFocused);
         PostMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     EXPECT_EQ(overview.Run(EndTurnDlg::kTemplate), 1);
