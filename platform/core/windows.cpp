@@ -931,6 +931,24 @@ HWND SetActiveWindow(HWND window) {
     return previous;
 }
 
+namespace platform {
+
+void DeactivateProgram() {
+    HWND active = GetActiveWindow();
+    if (active == nullptr) return;
+    SendMessage(active, WM_CANCELMODE, 0, 0);
+    SetActiveWindow(nullptr);
+    for (HWND window : TopLevelWindows()) {
+        const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(window, GWL_EXSTYLE));
+        if ((style & WS_VISIBLE) != 0 && (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION &&
+            (exStyle & WS_EX_TOOLWINDOW) != 0)
+            ShowWindow(window, SW_HIDE);
+    }
+}
+
+}  // namespace platform
+
 HWND GetActiveWindow() {
     UserState& s = State();
     Lock lock(s.mutex);

@@ -788,6 +788,8 @@ int SdlScreen::PumpEvents() {
                        POINT{shown->rect.left + event.button.x, shown->rect.top + event.button.y});
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             PostMessage(window, WM_CLOSE, 0, 0);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focusLost_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             SendMessage(window, WM_QUERYNEWPALETTE, 0, 0);
             FollowFocus(window, *shown);
@@ -809,6 +811,7 @@ int SdlScreen::PumpEvents() {
     }
     // Every event of the windows closed before was taken.
     closed_.clear();
+    FollowDeactivation();
     if (quitRequested_ && (!quitHandler_ || quitHandler_())) quitRequested_ = false;
     return taken;
 }

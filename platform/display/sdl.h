@@ -107,6 +107,10 @@ class SdlScreen {
     // brings that one up instead, and another one becomes the active window, unless the focus is the echo
     // of one the backend gave lately.
     void FollowFocus(HWND window, Shown& shown);
+    // A window lost the keyboard to a window that is not the program's (another program's, activated
+    // through the window manager): the program is deactivated, which ends what floats over the other
+    // windows (menus, dropped lists, tool tips). Only a window manager gives the keyboard away so.
+    void FollowDeactivation();
     // A window manager may put a window elsewhere than the program has it (as it restores it, say): it is
     // put back, and where the manager keeps it there the program follows, so that the pointer finds what
     // the window shows where it shows it. `rect` and `view` are the window's as the program has it after;
@@ -156,6 +160,8 @@ class SdlScreen {
     // still hand on events it had for them.
     std::map<uint32_t, RECT> closed_;
     HWND focused_ = nullptr;
+    // A shown window lost the keyboard since the events were last taken.
+    bool focusLost_ = false;
     // When the backend last gave each window the keyboard (SDL's ticks).
     std::map<HWND, uint32_t> focusGiven_;
     // Whether a window manager runs on the display, as last asked, and when.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/core/backend.h"
 #include "platform/core/codepage.h"
@@ -164,12 +165,21 @@ void SdlScreen::FollowFocus(HWND window, Shown& shown) {
         focused_ = nullptr;
         return;
     }
-    if (window == GetActiveWindow()) return;
+    const HWND active = GetActiveWindow();
+    if (window == active) return;
+    // A program deactivated since takes the keyboard back whoever gave it.
     if (auto given = focusGiven_.find(window);
-        given != focusGiven_.end() && SDL_GetTicks() - given->second < kFocusEchoMs)
+        active != nullptr && given != focusGiven_.end() && SDL_GetTicks() - given->second < kFocusEchoMs)
         return;
     focused_ = window;
     SetActiveWindow(window);
+}
+
+void SdlScreen::FollowDeactivation() {
+    const bool lost = std::exchange(focusLost_, false);
+    if (!lost || !managed_ || GetActiveWindow() == nullptr || !sdlx11::FocusElsewhere(connection_)) return;
+    focused_ = nullptr;
+    DeactivateProgram();
 }
 
 bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<SurfaceView>& view) {

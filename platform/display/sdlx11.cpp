@@ -265,6 +265,15 @@ bool Placement(void* connection, unsigned long window, int* x, int* y, int* widt
     return true;
 }
 
+bool FocusElsewhere(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == None || focus == PointerRoot || !MadeBy(display, focus);
+}
+
 bool PointerAt(void* connection, int* x, int* y) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr) return false;

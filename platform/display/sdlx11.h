@@ -55,6 +55,9 @@ void Relate(void* connection, unsigned long window, const Relation& before, cons
 // Where the server has the window on the screen and its size, asked of it: a window manager may have put
 // it elsewhere than it was asked to without a word. False when it cannot tell.
 bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height);
+// Whether the keyboard's focus is on a window the connection did not make (another program's, the window
+// manager's, the root), or on none: the program has lost it.
+bool FocusElsewhere(void* connection);
 // Where the pointer is on the connection's screen, asked of the server; false when it cannot tell.
 bool PointerAt(void* connection, int* x, int* y);
 // Raises the window over the others without asking that it take the focus.

@@ -650,6 +650,79 @@ TEST_F(SdlScreen, AWindowDraggedByItsCaptionFollowsThePointerPastItsEdge) {
     }
 }
 
+// A menu open while the window manager activates another program's window (its task bar, a click on that
+// window) ends: it would float over that window, and the program stay in its menu loop.
+struct Elsewhere {
+    static fixtures::XServer* server;
+    static unsigned long other;
+    static bool activated;
+    static int idles;
+    static std::chrono::steady_clock::time_point until;
+    static bool gaveUp;
+    static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
+            // Once the menu shows, a few looks later.
+            if (!activated && ++idles > 5) {
+                activated = true;
+                server->Activate(other);
+            } else if (std::chrono::steady_clock::now() > until) {
+                gaveUp = true;
+                SendMessage(window, WM_CANCELMODE, 0, 0);
+            }
+            return 0;
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+};
+fixtures::XServer* Elsewhere::server = nullptr;
+unsigned long Elsewhere::other = 0;
+bool Elsewhere::activated = false;
+int Elsewhere::idles = 0;
+std::chrono::steady_clock::time_point Elsewhere::until{};
+bool Elsewhere::gaveUp = false;
+
+TEST_F(SdlScreen, AMenuEndsWhenAnotherProgramsWindowIsActivated) {
+    ASSERT_TRUE(RegisterPopupClass("SdlMenuFrame", Elsewhere::Proc));
+    HWND frame = CreateWindow("SdlMenuFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(OpenScreen());
+    Display* x = XDisplay();
+    // Another program's window beside the program's.
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 360, 40, 200, 150, 0, 0, 0xFFFFFF);
+    XMapWindow(x, other);
+    XSync(x, 0);
+    ASSERT_TRUE(Await([&] {
+        return server.Focus() != 0 && server.Focus() != other && GetActiveWindow() == frame;
+    })) << "the program's window never had the keyboard";
+    Elsewhere::server = &server;
+    Elsewhere::other = other;
+    Elsewhere::activated = false;
+    Elsewhere::idles = 0;
+    Elsewhere::gaveUp = false;
+    Elsewhere::until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The loop looks again this often, whatever comes.
+    SetTimer(frame, 1, 50, nullptr);
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 9, "&Details");
+    const UINT chosen = TrackPopupMenu(popup, TPM_RETURNCMD, 60, 60, 0, frame, nullptr);
+    DestroyMenu(popup);
+    KillTimer(frame, 1);
+    EXPECT_EQ(0u, chosen);
+    EXPECT_FALSE(Elsewhere::gaveUp) << "the menu stayed open over the other program's window";
+    EXPECT_EQ(other, server.Focus());
+    EXPECT_EQ(nullptr, GetActiveWindow());
+    // The program's window activated again through the manager is the active window again.
+    fixtures::XWindow shown = 0;
+    for (const fixtures::TopLevel& top : server.MappedTopLevels())
+        if (top.client != other && !top.overrideRedirect) shown = top.client;
+    server.Activate(shown);
+    EXPECT_TRUE(Await([&] { return GetActiveWindow() == frame; }));
+    XDestroyWindow(x, other);
+    DestroyWindow(frame);
+    screen->Present();
+}
+
 // Pumps the backend's events and the queue and shows the windows `times` times, at once.
 void PumpTimes(platform::TestPlatform& test, platform::SdlScreen& screen, int times) {
     for (int i = 0; i < times; ++i) {
