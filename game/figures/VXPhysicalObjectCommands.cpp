@@ -489,7 +489,7 @@ void VXPhysicalObject::RunObjectMoved(const LogicalCommandInfo& command) {
     Tessel<FacingOffsets>& walking = WalkingAnimationData();
     if (const char* group = WalkingGroupOf(figureType); *group != '\0') walking.SelectGroup(group);
     const size_t at = facing >= 1 && facing <= 8 ? facing : 1;
-    bool reported = false;
+    bool lacking = false;
     for (int16_t i = 0; i < spriteCount; ++i) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
@@ -499,8 +499,7 @@ void VXPhysicalObject::RunObjectMoved(const LogicalCommandInfo& command) {
             steps = item->facings[at];
         } else {
             // Walking data without this figure: it goes straight to its rest point in each hex.
-            if (!reported) ReportFailure("The walking animation data lack a figure.", kSourceName, __LINE__);
-            reported = true;
+            lacking = true;
             steps.rest = SlotOffset(slot, static_cast<int32_t>(at));
         }
         sprite->AddTypedEvent(kEventDrawMode1);
@@ -511,6 +510,8 @@ void VXPhysicalObject::RunObjectMoved(const LogicalCommandInfo& command) {
     flagDue = 1;
     if (IsLeader()) flag = nullptr;
     WaitForFigures();
+    // Told once every figure has its move: the box runs a message loop, under which the figures may change.
+    if (lacking) ReportFailure("The walking animation data lack a figure.", kSourceName, __LINE__);
 }
 
 void VXPhysicalObject::AboutFace(int16_t n) {

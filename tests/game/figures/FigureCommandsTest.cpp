@@ -17,6 +17,7 @@
 #include "game/figures/PLeader.h"
 #include "game/model/ModelMessages.h"
 #include "game/presentation/PresentationMessages.h"
+#include "platform/core/backend.h"
 #include "platform/core/random.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
@@ -221,6 +222,24 @@ TEST_F(FigureCommandTest, AMoveWalksEveryFigureOverHillsAndRiversByItsLoss) {
         }
         EXPECT_EQ(walks.size(), c.loss == 0 ? 1U : 4U);
     }
+}
+
+// Walking data that lack figures of the group are reported once, when every figure has its move: the box
+// runs a message loop, under which the group's figures may change.
+TEST_F(FigureCommandTest, WalkingDataLackingAFigureAreReportedOnceEveryFigureHasItsMove) {
+    Infantry& group = Group();
+    // The mounted walking group holds six figures; the foot group has eight.
+    group.SetFigureType(kFigureMounted);
+    std::vector<size_t> lastFigureEventsAtTheBox;
+    const platform::MessageBoxPolicy before =
+        platform::SetMessageBoxPolicy([&](HWND, const std::string&, const std::string&, UINT) {
+            lastFigureEventsAtTheBox.push_back(fixtures::QueuedEvents::Of(*group.FigureSprite(7)).size());
+            return IDNO;
+        });
+    group.ExecuteCommand(Move({505, 605}));
+    platform::SetMessageBoxPolicy(before);
+    ASSERT_EQ(lastFigureEventsAtTheBox.size(), 1u);
+    EXPECT_GT(lastFigureEventsAtTheBox[0], 0u);
 }
 
 TEST_F(FigureCommandTest, TurnsTakeTheirTimeThroughCornersAndSidesAndEndStanding) {
