@@ -19,12 +19,9 @@
 namespace {
 
 struct Row {
-    const char* name;
     const char* step;    // "held": Crassus's leader's step; "other": another leader's
     const char* viewer;  // "viewing": Hannibal keeps the results open; "closed": he has closed them
 };
-
-class DepartureMultiProcessTest : public testing::TestWithParam<Row> {};
 
 // What the test has read of a machine: every line, and the number of the last turn it began ("turn <n>
 // <state> <steps>").
@@ -50,8 +47,8 @@ std::optional<std::string> Until(Read& read, const std::string& prefix) {
     return std::nullopt;
 }
 
-TEST_P(DepartureMultiProcessTest, TheBattleWaitsForThePlayersWhoStayAndGoesOnAlikeOnBoth) {
-    const Row& row = GetParam();
+// Plays the row's evening: the battle waits for the players who stay and goes on alike on both machines.
+void PlayDeparture(const Row& row) {
     WSADATA data;
     WSAStartup(MAKEWORD(1, 1), &data);
     const std::string port = std::to_string(fixtures::FreePort(55000));
@@ -95,13 +92,18 @@ TEST_P(DepartureMultiProcessTest, TheBattleWaitsForThePlayersWhoStayAndGoesOnAli
     hannibal.Kill();
 }
 
-INSTANTIATE_TEST_SUITE_P(Departure, DepartureMultiProcessTest,
-                         testing::Values(Row{"HisStepHannibalViewing", "held", "viewing"},
-                                         Row{"HisStepHannibalClosed", "held", "closed"},
-                                         Row{"AnotherStepHannibalViewing", "other", "viewing"},
-                                         Row{"AnotherStepHannibalClosed", "other", "closed"}),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.name);
-                         });
+// The table of evenings, one a test so that each names its row when it fails.
+TEST(DepartureMultiProcessTest, HisStepWhileHannibalStillViews) {
+    PlayDeparture({"held", "viewing"});
+}
+TEST(DepartureMultiProcessTest, HisStepAfterHannibalClosed) {
+    PlayDeparture({"held", "closed"});
+}
+TEST(DepartureMultiProcessTest, AnotherStepWhileHannibalStillViews) {
+    PlayDeparture({"other", "viewing"});
+}
+TEST(DepartureMultiProcessTest, AnotherStepAfterHannibalClosed) {
+    PlayDeparture({"other", "closed"});
+}
 
 }  // namespace
