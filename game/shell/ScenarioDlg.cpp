@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/bus/WinApp.h"
 #include "game/rules/UnitTypeTable.h"
 #include "game/shell/StartGameDlg.h"
 #include "platform/core/files.h"
 #include "platform/display/controls.h"
+#include "platform/display/window.h"
 
 ScenarioDlg::ScenarioDlg(const std::string& folder)
     : Dialog("Dialog Bitmaps", "Scenario Map"), folder(folder), font("MS Sans Serif 2") {}
@@ -90,6 +92,10 @@ void ScenarioDlg::OnInitDialog() {
         SetWindowPos(list, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+    // A description longer than the box scrolls with a bar along the box's right edge.
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    scrollBar = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, kTextBox.x + kTextBox.width - barWidth,
+                             kTextBox.y, barWidth, kTextBox.height, GetHwnd(), nullptr, AppInstance, nullptr);
     EnableItem(IDOK, entries.empty() ? 0 : 1);
     if (!entries.empty()) {
         SendDlgItemMessage(GetHwnd(), kList, LB_SETCURSEL, 0, 0);
@@ -97,27 +103,109 @@ void ScenarioDlg::OnInitDialog() {
     }
 }
 
-void ScenarioDlg::DrawBackground() {
-    Dialog::DrawBackground();
-    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) return;
+int16_t ScenarioDlg::TextWidth() const {
+    if (scrollBar == nullptr || !IsWindowVisible(scrollBar)) return kTextBox.width;
+    RECT bar{};
+    GetWindowRect(scrollBar, &bar);
+    return static_cast<int16_t>(kTextBox.width - (bar.right - bar.left) - 4);
+}
+
+int16_t ScenarioDlg::DrawTexts(Bitmap& page, int16_t width) {
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) return 0;
     const Entry& entry = entries[static_cast<size_t>(selected)];
-    // The font draws on baselines: each text starts on a line of its own below the last one drawn, and no
-    // line goes below the box.
-    const int32_t lowest = kTextBox.y + kTextBox.height - font.Descent();
-    int32_t baseline = kTextBox.y + font.Ascent();
+    // The font draws on baselines: each text starts on a line of its own below the last one drawn.
+    const int32_t lowest = page.GetHeight() - font.Descent();
+    int32_t baseline = font.Ascent();
+    int32_t bottom = 0;
     for (const std::string* text : {&entry.title, &entry.author, &entry.description}) {
         if (text->empty()) continue;
         if (baseline > lowest) break;
-        const Box box(kTextBox.x, static_cast<int16_t>(baseline), kTextBox.width,
-                      static_cast<int16_t>(lowest - baseline));
-        baseline = font.DrawTextInBox(this, box, *text, 3) + kLineGap + font.Ascent();
+        const Box box(0, static_cast<int16_t>(baseline), width, static_cast<int16_t>(lowest - baseline));
+        bottom = font.DrawTextInBox(&page, box, *text, 3);
+        baseline = bottom + kLineGap + font.Ascent();
     }
+    return static_cast<int16_t>((bottom + kLineGap) / LineStep());
+}
+
+void ScenarioDlg::DrawBackground() {
+    Dialog::DrawBackground();
+    const int16_t width = TextWidth();
+    // The whole texts on a picture of their own (the longest description takes some thirty lines), of
+    // which the lines from the first one shown on are drawn in the box, as many as it shows whole.
+    Bitmap page(Dim(width, static_cast<int16_t>(LineStep() * 64)), kPixelsKeyed);
+    page.Fill(0);
+    DrawTexts(page, width);
+    const int16_t top = static_cast<int16_t>(firstLine * LineStep());
+    const int16_t shown = static_cast<int16_t>(RowsShown() * LineStep() - kLineGap);
+    DrawPart(Point(kTextBox.x, static_cast<int16_t>(kTextBox.y - top)), page, Box(0, top, width, shown), 1);
+}
+
+void ScenarioDlg::FitScrollBar() {
+    if (scrollBar == nullptr) return;
+    const auto lines = [this](int16_t width) {
+        Bitmap page(Dim(width, static_cast<int16_t>(LineStep() * 64)), kPixelsKeyed);
+        page.Fill(0);
+        return DrawTexts(page, width);
+    };
+    ShowWindow(scrollBar, SW_HIDE);
+    lastFirstLine = 0;
+    if (lines(kTextBox.width) > RowsShown()) {
+        ShowWindow(scrollBar, SW_SHOW);
+        lastFirstLine = static_cast<int16_t>(std::max(0, lines(TextWidth()) - RowsShown()));
+    }
+    SendMessage(scrollBar, SBM_SETRANGE, 0, lastFirstLine);
+    ScrollTo(0);
+}
+
+void ScenarioDlg::ScrollTo(int line) {
+    firstLine = static_cast<int16_t>(std::clamp(line, 0, static_cast<int>(lastFirstLine)));
+    if (scrollBar != nullptr) SendMessage(scrollBar, SBM_SETPOS, static_cast<WPARAM>(firstLine), TRUE);
+}
+
+LRESULT ScenarioDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL && scrollBar != nullptr && reinterpret_cast<HWND>(lParam) == scrollBar) {
+        int line = firstLine;
+        switch (LOWORD(wParam)) {
+            case SB_LINEUP:
+                --line;
+                break;
+            case SB_LINEDOWN:
+                ++line;
+                break;
+            case SB_PAGEUP:
+                line -= RowsShown() - 1;
+                break;
+            case SB_PAGEDOWN:
+                line += RowsShown() - 1;
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                line = static_cast<int16_t>(HIWORD(wParam));
+                break;
+            case SB_TOP:
+                line = 0;
+                break;
+            case SB_BOTTOM:
+                line = lastFirstLine;
+                break;
+            default:
+                return 0;
+        }
+        if (std::clamp(line, 0, static_cast<int>(lastFirstLine)) != firstLine) {
+            ScrollTo(line);
+            DrawBackground();
+            Paint();
+        }
+        return 0;
+    }
+    return Dialog::HandleMessage(message, wParam, lParam);
 }
 
 void ScenarioDlg::Select(int16_t index) {
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) return;
     selected = index;
     chosen = entries[static_cast<size_t>(index)].fileName;
+    FitScrollBar();
     DrawBackground();
     Paint();
 }

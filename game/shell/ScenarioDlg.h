@@ -29,8 +29,17 @@ class ScenarioDlg : public Dialog {
 
     void OnInitDialog() override;
     void OnCommand(int16_t id, int16_t code) override;
-    // The "Scenario Map" picture with the selected entry's title, author and description.
+    // The "Scenario Map" picture with the selected entry's title, author and description, from the line
+    // the box is scrolled to.
     void DrawBackground() override;
+    // The box's scroll bar moves its texts line by line.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The first line of the texts the box shows, and the last line that can be the first one: 0 while
+    // they fit the box.
+    int16_t FirstLine() const { return firstLine; }
+    int16_t LastFirstLine() const { return lastFirstLine; }
+    HWND ScrollBar() const { return scrollBar; }
 
     // The entry of the game's scenario table that names `fileName` (in any case), so that a battle of the
     // table runs with its towers, special rules and ambient sound; 9 for a file outside the table.
@@ -47,10 +56,24 @@ class ScenarioDlg : public Dialog {
 
   private:
     void Select(int16_t index);
+    // The selected entry's texts drawn from their first line on into a picture of their own as wide as
+    // `width`; answers how many lines they take.
+    int16_t DrawTexts(Bitmap& page, int16_t width);
+    // Sets the scroll bar for the selected entry's texts: shown, with the text beside it, only when they
+    // take more lines than the box shows.
+    void FitScrollBar();
+    void ScrollTo(int line);
+    int16_t LineStep() { return static_cast<int16_t>(font.Ascent() + font.Descent() + kLineGap); }
+    // How many lines the box shows whole.
+    int16_t RowsShown() { return static_cast<int16_t>((kTextBox.height + kLineGap) / LineStep()); }
+    int16_t TextWidth() const;
 
     std::string folder;
     std::vector<Entry> entries;
     std::string chosen;
     DialogFont font;
     int16_t selected = -1;
+    HWND scrollBar = nullptr;
+    int16_t firstLine = 0;
+    int16_t lastFirstLine = 0;
 };

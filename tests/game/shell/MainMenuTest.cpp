@@ -183,6 +183,65 @@ TEST_F(MainMenuTest, TheChosenBattlesTitleAuthorAndDescriptionAreDrawnInTheirBox
     EXPECT_EQ(dialog.Run(ScenarioDlg::kTemplate), 0);
 }
 
+// A description longer than the box scrolls: its last words, hidden at first, come into the box as the
+// player presses the lower arrow of the bar beside it, and no line passes the box. A short one shows no bar.
+TEST_F(MainMenuTest, ALongDescriptionScrollsIntoTheBoxLineByLine) {
+    // Title, author and description at their longest, the description's last word its only "zz".
+    std::string words;
+    for (int k = 0; k < 300; ++k) words += "www ";
+    data.Write(data.primary(), "a.scn",
+               fixtures::FieldBytes()
+                   .Long(0)
+                   .Padded("", 20)
+                   .ShortString(words.substr(0, 255))
+                   .ShortString(words.substr(0, 255))
+                   .Long(1023)
+                   .Raw(words.substr(0, 1020) + " zz")
+                   .Bytes());
+    data.Write(data.primary(), "b.scn", ScenarioHeader(0, "Short", "Encircled."));
+    ScenarioDlg dialog(data.primary());
+    const Box box = ScenarioDlg::kTextBox;
+    const auto seen = [&dialog, box](uint8_t colour) {
+        int lowest = -1;
+        for (int y = 0; y < dialog.GetHeight(); ++y)
+            for (int x = 0; x < dialog.GetWidth(); ++x)
+                if (fixtures::PixelAt(dialog, x, y) == colour) lowest = std::max(lowest, y);
+        EXPECT_LT(lowest, box.y + box.height);
+        return lowest >= 0;
+    };
+    bool zAtFirst = true, barShown = false, zAtEnd = false, barForShort = true;
+    int steps = 0;
+    driver.Then([&](HWND) {
+        zAtFirst = seen('z');
+        barShown = IsWindowVisible(dialog.ScrollBar()) != FALSE;
+        ASSERT_GT(dialog.LastFirstLine(), 0);
+    });
+    // The bar tells the dialog of each press on its lower arrow.
+    driver.Then([&](HWND window) {
+        while (dialog.FirstLine() < dialog.LastFirstLine() && steps < 100) {
+            SendMessage(window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0),
+                        reinterpret_cast<LPARAM>(dialog.ScrollBar()));
+            ++steps;
+        }
+    });
+    driver.Then([&](HWND) {});
+    driver.Then([&](HWND) {
+        zAtEnd = seen('z');
+        EXPECT_EQ(dialog.FirstLine(), dialog.LastFirstLine());
+    });
+    driver.Key(VK_DOWN);
+    driver.Then([&](HWND) {
+        barForShort = IsWindowVisible(dialog.ScrollBar()) != FALSE;
+        EXPECT_EQ(dialog.FirstLine(), 0);
+    });
+    driver.Click(IDCANCEL);
+    EXPECT_EQ(dialog.Run(ScenarioDlg::kTemplate), 0);
+    EXPECT_FALSE(zAtFirst);
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(zAtEnd);
+    EXPECT_FALSE(barForShort);
+}
+
 TEST(ScenarioHeaderTest, ADescriptionLongerThan1023CharactersKeepsItsFirst1023) {
     const std::string path = (std::filesystem::temp_directory_path() / "vxscenario-header.scn").string();
     std::ofstream(path, std::ios::binary) << ScenarioHeader(0, "Long", std::string(2000, 'x'));
