@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tools/vxsound/Loudness.h"
+
 namespace vxsound {
 
 namespace {
@@ -66,8 +68,8 @@ Signal Clang(Random& random, float base, float decay) {
 }
 
 // Blades meeting: a bright crack as the edges strike, the ring of the blades, many inharmonic partials
-// that beat and die at once in the hands that hold them, and now and then the scrape of one edge along
-// the other.
+// that beat and die at once in the hands that hold them, the high shimmer of the edges, and now and then
+// the scrape of one edge along the other.
 Signal Clash(Random& r) {
     Signal s = Burst(r, Filter::HighPass, r.Between(2000, 3500), 0.7f, 0.0004f, r.Between(0.006f, 0.012f));
     MixAt(s, Burst(r, Filter::BandPass, r.Between(2500, 4500), 1.0f, 0.001f, r.Between(0.02f, 0.04f)), 0,
@@ -76,7 +78,7 @@ Signal Clash(Random& r) {
     Signal ring(Samples(decay * 5.0f));
     for (int p = 0; p < 10; ++p) {
         const float f = base * (1.0f + p * r.Between(0.55f, 0.95f)) * r.Between(0.97f, 1.03f);
-        if (f > 9000.0f) break;
+        if (f > 10500.0f) break;
         const float gain = 0.12f / (1.0f + 0.25f * p), d = decay / (1.0f + 0.35f * p), start = r.Uniform();
         const float beat = r.Between(3.0f, 11.0f);
         for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -86,11 +88,21 @@ Signal Clash(Random& r) {
         }
     }
     MixAt(s, ring, 0);
+    // The edges' own shimmer: a few high partials that die within a few hundredths of a second.
+    Signal shimmer(Samples(0.08f));
+    for (int p = 0; p < 4; ++p) {
+        const float f = r.Between(5500, 9000), d = r.Between(0.008f, 0.025f), start = r.Uniform();
+        for (std::size_t i = 0; i < shimmer.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            shimmer[i] += 0.05f * std::sin(2.0f * kPi * (f * t + start)) * AttackDecay(t, 0.0003f, d);
+        }
+    }
+    MixAt(s, shimmer, 0);
     if (r.Uniform() < 0.35f) {  // the scrape
         const float length = r.Between(0.06f, 0.16f);
         Signal scrape(Samples(length));
         Filter edge(Filter::BandPass, 3000, 3.0f);
-        const float from = r.Between(2500, 4000), to = r.Between(4500, 7000);
+        const float from = r.Between(2500, 4000), to = r.Between(5000, 8500);
         for (std::size_t i = 0; i < scrape.size(); ++i) {
             const float t = static_cast<float>(i) / kRate;
             if (i % 16 == 0) edge.Set(from + (to - from) * t / length, 3.0f);
@@ -187,10 +199,18 @@ Signal Scatter(Random& random, int count, float spread, const std::function<Sign
 
 // ---- One-shots ---------------------------------------------------------------------------------------
 
+// The hiss of an arrow's fletching tearing through the air: a high band of noise that falls as it goes.
+Signal Hiss(Random& r, float seconds) {
+    return Whoosh(r, seconds, r.Between(8500, 9800), r.Between(5500, 7000), 1.4f);
+}
+
 Signal OneBowShot(Random& r) {
     Signal s = Thump(r.Between(160, 210), 110, 0.045f);
     MixAt(s, Burst(r, Filter::BandPass, r.Between(2200, 2900), 1.2f, 0.001f, 0.012f), 0, 0.8f);
-    MixAt(s, Whoosh(r, r.Between(0.3f, 0.45f), 3400, 900, 2.0f), Samples(0.01f), 0.6f);
+    MixAt(s, Burst(r, Filter::HighPass, 6000, 0.7f, 0.0003f, 0.004f), 0, 0.5f);  // the string's snap
+    const float flight = r.Between(0.3f, 0.45f);
+    MixAt(s, Whoosh(r, flight, 3400, 900, 2.0f), Samples(0.01f), 0.6f);
+    MixAt(s, Hiss(r, flight * 0.8f), Samples(0.01f), 0.35f);
     return s;
 }
 
@@ -203,6 +223,7 @@ Signal ArrowHits(Random& r, int variant) {
     const int count = 12 + 3 * variant;
     return Scatter(r, count, 0.7f + 0.1f * variant, [](Random& r) {
         Signal s = Whoosh(r, 0.12f, 2600, 1500, 2.5f);
+        MixAt(s, Hiss(r, 0.11f), 0, 0.45f);
         const int at = Samples(0.1f);
         const float kind = r.Uniform();
         if (kind < 0.5f) {  // into wood or a shield
@@ -490,8 +511,9 @@ Signal Hoof(Random& r, float weight) {
     MixAt(s, Burst(r, Filter::LowPass, r.Between(500, 800) / weight, 0.7f, 0.0008f, 0.012f * weight), 0,
           0.9f);
     MixAt(s, Burst(r, Filter::BandPass, r.Between(1500, 3500), 0.8f, 0.0003f, 0.006f), 0, 0.35f);
+    MixAt(s, Burst(r, Filter::HighPass, r.Between(4500, 6500), 0.7f, 0.0002f, 0.0025f), 0, 0.3f);
     for (int i = 0; i < 4; ++i)
-        MixAt(s, Burst(r, Filter::BandPass, r.Between(2000, 5000), 2.0f, 0.0002f, 0.003f),
+        MixAt(s, Burst(r, Filter::BandPass, r.Between(2500, 8500), 2.0f, 0.0002f, 0.003f),
               Samples(r.Between(0.004f, 0.05f)), r.Between(0.1f, 0.3f));
     return s;
 }
@@ -528,6 +550,7 @@ Signal Yell(Random& r, float seconds, float f0, float near) {
     const Vowel from = kVowels[r.Below(5)], to = kVowels[r.Below(5)];
     const float leap = r.Between(0.15f, 0.35f), fall = r.Between(0.1f, 0.3f), rasp = r.Between(0.2f, 0.6f);
     Filter rough(Filter::LowPass, 30, 0.7f), shake(Filter::LowPass, 12, 0.7f);
+    const auto swell = Swell(seconds, 0.03f, seconds * 0.4f);
     Signal s = Voice(
         r, seconds,
         [=, &r, &rough](float t) {
@@ -537,7 +560,7 @@ Signal Yell(Random& r, float seconds, float f0, float near) {
         },
         [&](float t) {
             const float effort = 1.0f + 2.5f * shake(r.Bipolar());
-            return Swell(seconds, 0.03f, seconds * 0.4f)(t) * std::clamp(effort, 0.3f, 1.6f);
+            return swell(t) * std::clamp(effort, 0.3f, 1.6f);
         },
         from, to, 0.3f + 0.3f * near, 2.0f + 2.0f * near);
     // The rasp: every other period of the voice a little weaker, as a rough throat gives it.
@@ -644,15 +667,57 @@ Signal Bed(float seconds, const std::function<float(float)>& next) {
     return CloseLoop(s, length, overlap);
 }
 
-// Events at `count` evenly spaced places, each moved by up to `jitter` seconds, wrapped into the loop.
+// How far a walker's steps lie from an even beat at each time of a loop of `seconds`: three slow swings
+// that come round with the loop, so that the pace quickens and slackens by up to `pace` (a share of it),
+// and, with `beats` steps to the loop, the first from `origin` seconds, all that falls in one step's time
+// early or late by up to `stumble` seconds of its own.
+class Drift {
+  public:
+    Drift(Random& r, float seconds, float pace, int beats = 0, float origin = 0.0f, float stumble = 0.0f)
+        : seconds(seconds), origin(origin) {
+        for (int k = 0; k < 3; ++k) {
+            // A swing of k + 1 cycles a loop, of amplitude a, changes the pace by up to a 2 pi (k + 1) /
+            // seconds.
+            amplitude[k] = pace * r.Between(0.6f, 1.0f) / 3.0f * seconds / (2.0f * kPi * (k + 1));
+            start[k] = r.Uniform();
+        }
+        for (int k = 0; k < beats; ++k) steps.push_back(r.Between(-stumble, stumble));
+    }
+    float operator()(float t) const {
+        float offset = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            offset += amplitude[k] * std::sin(2.0f * kPi * ((k + 1) * t / seconds + start[k]));
+        if (!steps.empty()) {
+            const auto count = static_cast<int>(steps.size());
+            const int k = static_cast<int>(std::floor((t - origin) * count / seconds));
+            offset += steps[static_cast<std::size_t>(((k % count) + count) % count)];
+        }
+        return offset;
+    }
+
+  private:
+    float seconds, origin;
+    float amplitude[3] = {}, start[3] = {};
+    std::vector<float> steps;
+};
+
+// Events at `count` evenly spaced places, each moved by the drifts given and by up to `jitter` seconds,
+// wrapped into the loop.
 void Steps(Random& r, Signal& loop, int count, float phase, float jitter, float gain,
-           const std::function<Signal(Random&)>& make) {
+           const std::function<Signal(Random&)>& make, std::initializer_list<const Drift*> drifts = {}) {
     const float seconds = static_cast<float>(loop.size()) / kRate, period = seconds / count;
     for (int k = 0; k < count; ++k) {
-        const float t = std::fmod(phase + k * period + r.Between(-jitter, jitter) + seconds, seconds);
-        MixWrapped(loop, make(r), Samples(t), gain * r.Between(0.7f, 1.0f));
+        const float even = phase + k * period;
+        float t = even + r.Between(-jitter, jitter);
+        for (const Drift* drift : drifts) t += (*drift)(even);
+        MixWrapped(loop, make(r), Samples(std::fmod(std::fmod(t, seconds) + seconds, seconds)),
+                   gain * r.Between(0.7f, 1.0f));
     }
 }
+
+// Movement, combat and wading loops are long enough that a unit's pace is heard to wander and its men to
+// fall out of step and back into it, and a fight to change, before the loop comes round.
+constexpr float kLoopSeconds = 8.0f;
 
 Signal Footstep(Random& r, float weight) {
     Signal s = Burst(r, Filter::LowPass, r.Between(250, 450) / weight, 0.8f, 0.003f, 0.03f * weight);
@@ -660,24 +725,31 @@ Signal Footstep(Random& r, float weight) {
     return s;
 }
 
-// Troops on foot: `soldiers` men each taking `steps` steps in the loop, in step (each step moved by up to
-// `inStep` seconds) or not (0), with their gear: `kit` at every step, or else armour at every other one.
+// Troops on foot: `soldiers` men each taking `steps` steps every four seconds, in step or not (`inStep` 0),
+// with their gear: `kit` at every step, or else armour at every other one. Men in step keep the unit's pace,
+// which wanders, every step of it a little early or late, each man a little ahead of it or behind by up to
+// three times `inStep` seconds and drifting on his own, every step moved by up to `inStep` more: many feet
+// falling together, not one.
 Signal March(Random& r, int soldiers, int steps, float inStep, float weight, float gear,
              const std::function<Signal(Random&)>& kit = {}) {
-    const float seconds = 4.0f;
+    const float seconds = kLoopSeconds;
+    const int count = static_cast<int>(std::lround(steps * seconds / 4.0f));
     PinkNoise pink(r);
     Filter rumble(Filter::LowPass, 300, 0.7f);
     Signal loop = Bed(seconds, [&](float) { return rumble(pink()) * 0.3f; });
-    const float common = r.Uniform() * seconds / steps;
+    const float common = r.Uniform() * seconds / count;
+    const Drift pace(r, seconds, 0.06f, count, common - 0.5f * seconds / count, 0.06f * seconds / count);
     for (int m = 0; m < soldiers; ++m) {
-        const float phase = inStep > 0.0f ? common : r.Uniform() * seconds / steps;
-        Steps(r, loop, steps, phase, inStep > 0.0f ? inStep : 0.03f, 1.0f,
-              [weight](Random& r) { return Footstep(r, weight); });
+        const float phase =
+            inStep > 0.0f ? common + r.Between(-3.0f, 3.0f) * inStep : r.Uniform() * seconds / count;
+        const Drift own(r, seconds, 0.03f);
+        Steps(r, loop, count, phase, inStep > 0.0f ? inStep : 0.03f, 1.0f,
+              [weight](Random& r) { return Footstep(r, weight); }, {&pace, &own});
         if (gear > 0.0f && kit)
-            Steps(r, loop, steps, phase + 0.01f, 0.02f, gear, kit);
+            Steps(r, loop, count, phase + 0.01f, 0.02f, gear, kit, {&pace, &own});
         else if (gear > 0.0f)
-            Steps(r, loop, steps / 2, phase, 0.05f, gear,
-                  [](Random& r) { return Clang(r, r.Between(2500, 4500), 0.05f); });
+            Steps(r, loop, count / 2, phase, 0.05f, gear,
+                  [](Random& r) { return Clang(r, r.Between(2500, 4500), 0.05f); }, {&pace, &own});
     }
     return loop;
 }
@@ -687,7 +759,7 @@ Signal Jingle(Random& r) {
     Signal s = Burst(r, Filter::BandPass, r.Between(700, 1100), 4.0f, 0.01f, 0.025f);
     for (int i = 0; i < 3; ++i) {
         Signal bit(Samples(0.04f));
-        const float f = r.Between(4500, 7500);
+        const float f = r.Between(5000, 9800);
         for (std::size_t k = 0; k < bit.size(); ++k) {
             const float t = static_cast<float>(k) / kRate;
             bit[k] = std::sin(2 * kPi * f * t) * AttackDecay(t, 0.0003f, 0.006f);
@@ -709,29 +781,35 @@ Signal MediumInfantry(Random& r, int variant) {
 
 Signal HeavyInfantry(Random& r, int variant) {
     Signal loop = March(r, 16, 8 + (variant / 2) * 2, 0.025f, 1.5f, 0.2f);
-    Steps(r, loop, 4, 0.1f, 0.2f, 0.5f, [](Random& r) { return Thump(r.Between(130, 160), 90, 0.05f); });
+    Steps(r, loop, 8, 0.1f, 0.2f, 0.5f, [](Random& r) { return Thump(r.Between(130, 160), 90, 0.05f); });
     return loop;
 }
 
-// Horses of one unit riding together: `horses` at one stride (a whole number of strides in the loop), each a
-// few hundredths of a second before or after the others, `beats` hooves to a stride at the given offsets
-// (seconds of a `stride`), over the dust the unit raises, with their tack jingling at `gear`.
+// Horses of one unit riding together: `horses` at one stride (a whole number of strides in the loop) whose
+// pace wanders, each a few hundredths of a second before or after the others, `beats` hooves to a stride at
+// the given offsets (seconds of a `stride`), over the dust the unit raises, with their tack jingling at
+// `gear`.
 Signal Hooves(Random& r, int horses, float stride, const std::vector<float>& beats, float weight,
               float gear) {
-    const float seconds = 4.0f;
+    const float seconds = kLoopSeconds;
     const int strides = std::max(1, static_cast<int>(std::lround(seconds / stride)));
     const float period = seconds / strides, scale = period / stride, common = r.Uniform() * period;
     PinkNoise pink(r);
     Filter dust(Filter::BandPass, 500, 0.6f);
     Signal loop = Bed(seconds, [&](float) { return dust(pink()) * 0.15f; });
+    const Drift pace(r, seconds, 0.05f, strides, common - 0.25f * period, 0.05f * period);
     for (int h = 0; h < horses; ++h) {
-        const float phase = common + r.Between(-0.03f, 0.03f), strength = r.Between(0.6f, 1.0f);
+        // Each horse keeps the unit's pace a little ahead or behind, drifting on its own, its gait a
+        // little longer or shorter than the others'.
+        const float phase = common + r.Between(-0.03f, 0.03f), strength = r.Between(0.6f, 1.0f),
+                    gait = r.Between(0.95f, 1.05f);
+        const Drift own(r, seconds, 0.02f);
         for (float beat : beats)
-            Steps(r, loop, strides, phase + beat * scale, 0.008f, strength,
-                  [weight](Random& r) { return Hoof(r, weight); });
+            Steps(r, loop, strides, phase + beat * scale * gait, 0.012f, strength,
+                  [weight](Random& r) { return Hoof(r, weight); }, {&pace, &own});
         if (gear > 0.0f)
             Steps(r, loop, strides, phase, 0.03f, gear,
-                  [](Random& r) { return Clang(r, r.Between(3000, 5000), 0.06f); });
+                  [](Random& r) { return Clang(r, r.Between(3000, 5000), 0.06f); }, {&pace, &own});
     }
     return loop;
 }
@@ -775,13 +853,13 @@ void Wheels(Random& r, Signal& loop, int turns, float creak) {
 
 Signal Chariots(Random& r, int) {
     Signal loop = Hooves(r, 4, 0.56f, {0.0f, 0.08f, 0.16f, 0.26f}, 1.1f, 0.0f);
-    Wheels(r, loop, 10, 0.15f);
+    Wheels(r, loop, 20, 0.15f);
     return loop;
 }
 
 Signal BoltThrowerMoving(Random& r, int) {
     Signal loop = March(r, 6, 8, 0.0f, 1.1f, 0.0f);
-    Wheels(r, loop, 4, 0.5f);
+    Wheels(r, loop, 8, 0.5f);
     return loop;
 }
 
@@ -806,8 +884,13 @@ Signal ElephantsWalking(Random& r, int variant) {
 // The sound of a melee: men yelling near and far over the shuffle of feet and gear and, wrapped into it,
 // exchanges of blows at irregular times, each of one to four quick strokes of blade on blade (`steel` of
 // them) or on a shield, thrusts that land on shields and bodies, and a few close cries above it all.
+// The counts are of every four seconds.
 Signal Melee(Random& r, int exchanges, float steel, int thrusts, int men, float crowd) {
-    const float seconds = 4.0f;
+    const float seconds = kLoopSeconds;
+    const int times = static_cast<int>(seconds / 4.0f);
+    exchanges *= times;
+    thrusts *= times;
+    men *= times;
     PinkNoise pink(r);
     Filter scuffle(Filter::BandPass, 1800, 0.6f), tread(Filter::LowPass, 500, 0.7f);
     Filter sway(Filter::LowPass, 3, 0.7f);
@@ -828,7 +911,7 @@ Signal Melee(Random& r, int exchanges, float steel, int thrusts, int men, float 
     for (int i = 0; i < thrusts; ++i)
         MixWrapped(loop, r.Uniform() < 0.5f ? Knock(r) : BodyBlow(r), Samples(r.Uniform() * seconds),
                    r.Between(0.3f, 0.6f));
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2 * times; ++i)
         MixWrapped(loop, Yell(r, r.Between(0.4f, 0.8f), r.Between(140, 220), 1.0f),
                    Samples(r.Uniform() * seconds), 0.8f * crowd);
     return loop;
@@ -843,43 +926,88 @@ Signal ShockFight(Random& r, int variant) {
 }
 
 Signal Wading(Random& r, int variant) {
-    const float seconds = 4.0f;
+    const float seconds = kLoopSeconds;
     PinkNoise pink(r);
     Filter water(Filter::LowPass, 1200, 0.7f);
     Signal loop = Bed(seconds, [&](float t) {
-        return water(pink()) * (0.6f + 0.4f * std::sin(2 * kPi * 3.0f * t / seconds));
+        return water(pink()) * (0.6f + 0.4f * std::sin(2 * kPi * 6.0f * t / seconds));
     });
-    const int splashes = 18 + 4 * variant;
+    const int splashes = static_cast<int>((18 + 4 * variant) * seconds / 4.0f);
     for (int i = 0; i < splashes; ++i)
         MixWrapped(loop, Splash(r, r.Between(0.2f, 0.5f)), Samples(r.Uniform() * seconds),
                    r.Between(0.3f, 0.7f));
     return loop;
 }
 
+// A level that wanders at random about 1, by up to `depth` either way, changing over a few seconds.
+class Wander {
+  public:
+    Wander(Random& r, float depth, float seconds) : random(r), depth(depth) {
+        const double corner = 1.0 / seconds;
+        smooth.Design(Biquad::LowPass, corner, 0.7071, kRate);
+        // Noise of power 1/3 through the low-pass keeps the power of a band about 1.11 corners wide: scaled
+        // back to swings of about ±1.
+        scale = 1.0 / std::sqrt(2.0 * 1.11 * corner / kRate / 3.0);
+    }
+    float operator()() {
+        const double x = smooth(random.Bipolar()) * scale;
+        return static_cast<float>(std::clamp(1.0 + depth * x, 0.0, 2.0));
+    }
+
+  private:
+    Random& random;
+    float depth;
+    double scale;
+    Biquad smooth;
+};
+
+// Ambient beds are long, so that a battle's minute never hears one come round again.
+constexpr float kAmbientSeconds = 67.0f;
+
+// Running water: a bed of low noise whose level wanders, and bubbles in runs and lulls as eddies pass.
 Signal River(Random& r, int variant) {
-    const float seconds = 8.0f;
+    const float seconds = kAmbientSeconds;
     PinkNoise pink(r);
     Filter water(Filter::LowPass, 2200 - 500 * variant, 0.7f);
-    Signal loop = Bed(seconds, [&](float t) {
-        return water(pink()) * 0.35f * (0.8f + 0.2f * std::sin(2 * kPi * 2.0f * t / seconds));
-    });
+    Wander level(r, 0.25f, 3.0f);
+    Signal loop = Bed(seconds, [&](float) { return water(pink()) * 0.35f * level(); });
+    // Where the bubbles crowd: a busy stretch every few seconds, of its own length and strength.
+    std::vector<std::pair<float, float>> eddies;
+    for (float at = r.Uniform() * 2.0f; at < seconds; at += r.Between(1.5f, 6.0f))
+        eddies.push_back({at, r.Between(0.3f, 1.5f)});
     const int bubbles = static_cast<int>(seconds * (110 - 25 * variant));
     const float low = 380.0f - 80.0f * variant, high = 1500.0f - 300.0f * variant;
     for (int i = 0; i < bubbles; ++i) {
+        float at = r.Uniform() * seconds;
+        if (!eddies.empty() && r.Uniform() < 0.5f) {
+            const auto& [centre, spread] =
+                eddies[static_cast<std::size_t>(r.Below(static_cast<int>(eddies.size())))];
+            at = std::fmod(centre + r.Between(-spread, spread) + seconds, seconds);
+        }
         const float f = low * std::pow(high / low, r.Uniform());
-        MixWrapped(loop, Bubble(r, f, r.Between(0.015f, 0.05f)), Samples(r.Uniform() * seconds),
-                   r.Between(0.05f, 0.25f));
+        MixWrapped(loop, Bubble(r, f, r.Between(0.015f, 0.05f)), Samples(at), r.Between(0.05f, 0.25f));
     }
     return loop;
 }
 
+// The sea on a shore: waves that break one after another, some bigger, some sooner, each swelling for two
+// seconds, its wash falling away after, and the hiss of the foam on the sand.
 Signal Ocean(Random& r, int) {
-    const float seconds = 16.0f, wave = 8.0f;
+    const float seconds = kAmbientSeconds;
+    std::vector<std::pair<float, float>> breakers;  // when each wave begins and how big it is
+    for (float at = 0.0f; at < seconds; at += r.Between(5.5f, 11.0f))
+        breakers.push_back({at, r.Between(0.55f, 1.0f)});
     PinkNoise pink(r);
     Filter body(Filter::LowPass, 400, 0.7f), hiss(Filter::HighPass, 2500, 0.7f);
-    auto swell = [=](float t) {
-        const float u = std::fmod(t, wave);
-        return u < 2.0f ? std::pow(u / 2.0f, 2.0f) : std::exp(-(u - 2.0f) / 1.8f);
+    auto swell = [&](float t) {
+        float e = 0.0f;
+        t = std::fmod(t, seconds);
+        for (const auto& [at, size] : breakers)
+            for (const float u : {t - at, t - at + seconds}) {  // the last wave washes on into the first
+                if (u < 0.0f || u > 12.0f) continue;
+                e = std::max(e, size * (u < 2.0f ? std::pow(u / 2.0f, 2.0f) : std::exp(-(u - 2.0f) / 1.8f)));
+            }
+        return e;
     };
     int i = 0;
     Signal loop = Bed(seconds, [&](float t) {
@@ -936,15 +1064,16 @@ Signal BirdCall(Random& r) {
 // calling at random times, and crickets (`crickets` loud) chirping or cicadas (`cicadas` loud) buzzing in
 // the grass: narrow bands of high sound pulsed many times a second.
 Signal Wind(Random& r, int variant) {
-    const float seconds = 10.0f;
+    const float seconds = kAmbientSeconds;
     const float centre = 350.0f + 120.0f * variant, q = variant == 2 ? 8.0f : 1.2f + 0.3f * variant;
     const float gustiness = variant == 1 || variant == 4 ? 0.8f : 0.45f;
     static const struct {
-        int birds;
+        int birds;  // calls in ten seconds
         float crickets, cicadas;
     } kLife[] = {{9, 0.1f, 0.0f}, {5, 0.0f, 0.08f}, {4, 0.0f, 0.12f}, {3, 0.14f, 0.0f}, {7, 0.06f, 0.0f}};
     const auto life = kLife[variant];
-    const float p1 = r.Uniform(), p2 = r.Uniform();
+    // The band's centre sways over a few seconds, the gusts come and go, the cicadas swell and fade.
+    Wander sway(r, 1.0f, 4.0f), gusts(r, 1.0f, 2.5f), chorus(r, 0.4f, 3.0f);
     Filter band(Filter::BandPass, centre, q), low(Filter::LowPass, 180, 0.7f),
         cricket(Filter::BandPass, r.Between(4300, 4900), 25.0f),
         cicada(Filter::BandPass, r.Between(5800, 7000), 6.0f);
@@ -953,9 +1082,7 @@ Signal Wind(Random& r, int variant) {
     PinkNoise pink(r);
     int i = 0;
     Signal loop = Bed(seconds, [&](float t) {
-        const float x = t / seconds;
-        const float m = 0.6f * std::sin(2 * kPi * (x + p1)) + 0.4f * std::sin(2 * kPi * (3 * x + p2));
-        const float gust = 1.0f - gustiness * 0.5f * (1.0f + std::sin(2 * kPi * (2 * x + p1 + p2)));
+        const float m = sway() - 1.0f, gust = 1.0f - gustiness * 0.5f * gusts();
         if (i++ % 16 == 0) band.Set(centre * (1.0f + 0.5f * m), q);
         const float n = pink();
         float sound =
@@ -966,13 +1093,13 @@ Signal Wind(Random& r, int variant) {
             sound += cricket(r.Bipolar()) * 6.0f * life.crickets * pulses;
         }
         if (life.cicadas > 0.0f) {  // a buzz that swells and fades
-            const float swell = 0.6f + 0.4f * std::sin(2 * kPi * 3.0f * x + p1);
+            const float swell = chorus();
             const float buzz = 0.5f + 0.5f * std::sin(2 * kPi * buzzRate * t);
             sound += cicada(r.Bipolar()) * 2.0f * life.cicadas * swell * buzz;
         }
         return sound;
     });
-    for (int b = 0; b < life.birds; ++b)
+    for (int b = 0, birds = static_cast<int>(life.birds * seconds / 10.0f); b < birds; ++b)
         MixWrapped(loop, BirdCall(r), Samples(r.Uniform() * seconds), r.Between(0.05f, 0.12f));
     return loop;
 }
@@ -1086,11 +1213,17 @@ const Recipe kRecipes[] = {
     {"volt5.wav", true, Wind, 4, Family::Ambient},
 };
 
-// What every loop keeps above, what every effect keeps under (its mirror images once the mixer steps it up
-// to 44,100 frames a second then lie over 13.5 kHz, where its interpolation holds them far under the
-// sound), and the highest a sample may reach.
-constexpr double kLowestHeard = 30.0, kHighestMade = 8500.0;
+// What every loop keeps above, what every effect keeps under, and the highest a sample may reach. Once the
+// mixer steps an effect up to 44,100 frames a second, its mirror images lie over 12.8 kHz, where its
+// interpolation holds them 60 dB and more under the sound even for noise as bright as a splash's.
+constexpr double kLowestHeard = 30.0, kHighestMade = 9200.0;
 constexpr float kCeiling = 0.89f;  // -1 dB of full scale
+
+// Takes out what lies over kHighestMade, twice over for a sixteenth-order fall.
+void CutTop(Signal& s, bool loop) {
+    LowPassTop(s, kHighestMade, loop);
+    LowPassTop(s, kHighestMade, loop);
+}
 
 struct FamilyRow {
     const char* name;
@@ -1127,12 +1260,16 @@ Signal MakeEffect(const std::string& name) {
         if (name != recipe.name) continue;
         Random random(1000 + i);
         Signal s = recipe.make(random, recipe.variant);
-        LowPassTop(s, kHighestMade, recipe.loop);
+        CutTop(s, recipe.loop);
         if (recipe.loop)
             HighPassLoop(s, kLowestHeard);
         else
             FadeEnds(s, 0.002f, 0.02f);
-        Level(s, FamilyLoudness(recipe.family), kCeiling);
+        // The knee that bends a loud peak under the ceiling gives it overtones above the cut: they go again,
+        // and the peaks the cut lifts are bent once more, until a knee is no longer needed.
+        for (int round = 0; round < 8 && Level(s, FamilyLoudness(recipe.family), kCeiling); ++round)
+            CutTop(s, recipe.loop);
+        if (Peak(s) > kCeiling) Normalize(s, kCeiling);
         return s;
     }
     return {};

@@ -27,7 +27,7 @@ struct EffectInfo {
 const std::vector<EffectInfo>& Effects();
 
 // The samples of the named effect (kRate per second, mono); empty when there is no such effect. Every effect
-// is rid of what lies over 8.5 kHz and a loop of what lies under about 30 Hz; then the effect is brought to
+// is rid of what lies over 9.2 kHz and a loop of what lies under about 30 Hz; then the effect is brought to
 // its family's loudness, a loud peak that would come of it bent under full scale.
 Signal MakeEffect(const std::string& name);
 

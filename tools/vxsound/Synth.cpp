@@ -117,19 +117,22 @@ void Normalize(Signal& signal, float peak) {
     for (float& s : signal) s *= gain;
 }
 
-void Level(Signal& signal, double lufs, float ceiling) {
+bool Level(Signal& signal, double lufs, float ceiling) {
     const float knee = ceiling * 0.7f, room = ceiling - knee;
+    bool bent = false;
     for (int round = 0; round < 8; ++round) {
         const double now = IntegratedLoudness(signal, 1, kRate);
-        if (now <= kSilence) return;
+        if (now <= kSilence) return bent;
         const auto gain = static_cast<float>(std::pow(10.0, (lufs - now) / 20.0));
         for (float& s : signal) s *= gain;
-        if (Peak(signal) <= ceiling) return;
+        if (Peak(signal) <= ceiling) return bent;
+        bent = true;
         for (float& s : signal) {
             const float magnitude = std::fabs(s);
             if (magnitude > knee) s = std::copysign(knee + room * std::tanh((magnitude - knee) / room), s);
         }
     }
+    return bent;
 }
 
 void HighPassLoop(Signal& loop, double frequency) {

@@ -84,8 +84,8 @@ void MixWrapped(Signal& loop, const Signal& sound, int at, float gain = 1.0f);
 void Normalize(Signal& signal, float peak);
 // Scales to the integrated loudness `lufs` (as Loudness.h measures a mono sound at kRate); where that would
 // take a peak over `ceiling`, the peaks are bent under it by a soft knee and the whole scaled again, so the
-// loudness is met and no sample passes the ceiling. A silent signal stays silent.
-void Level(Signal& signal, double lufs, float ceiling);
+// loudness is met and no sample passes the ceiling. A silent signal stays silent. Whether peaks were bent.
+bool Level(Signal& signal, double lufs, float ceiling);
 // Takes what lies under `frequency` out of a loop (a fourth-order high-pass), run round it twice so that
 // its end still runs into its start.
 void HighPassLoop(Signal& loop, double frequency);

@@ -2,15 +2,19 @@
 // noise-rich and quickly damped rather than ringing chimes, with no drumbeat under it; an elephant's trumpet
 // is a clear call rather than a smeared buzz, and swells to its blast; troops on foot march in step, the
 // light ones quicker than the heavy; cavalry gallops, the unit's hooves together, with no drone under them;
-// the wind of the land carries birds and insects.
+// the wind of the land carries birds and insects. Arrows hiss and hooves crack up to the top of the band the
+// mixer can step up cleanly, and nothing lies above it; the ambient beds never come round within a minute,
+// and feet and hooves fall unevenly, many of them, not as one walker's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 #include "tests/tools/vxsound/GameWaves.h"
+#include "tools/vxsound/Effects.h"
 #include "tools/vxsound/Loudness.h"
 #include "tools/vxsound/Synth.h"
 
@@ -172,8 +176,140 @@ TEST(EffectCharacterTest, CavalryGallopsTogetherWithNoDroneUnderIt) {
         const double low = vxsound::LowShare(wave.samples, 1, wave.rate, 60.0);
         std::printf("%-14s stride %d ms, match %.2f, under 60 Hz %.1f %%\n", name, lag * 10, match,
                     100.0 * low);
-        EXPECT_GT(match, 0.6) << name << ": hooves with no gallop";
+        // The unit's pace wanders and each stride comes a little early or late, so no one lag fits the whole
+        // loop as a metronome's would; horses smeared into a rumble match at none.
+        EXPECT_GT(match, 0.5) << name << ": hooves with no gallop";
         EXPECT_LT(low, 0.08) << name << ": a drone under the hooves";
+    }
+}
+
+// The share of the wave's power from `low` to `high` Hz, over 200 frames spread evenly through it (all of a
+// shorter wave's).
+double BandShare(const std::vector<float>& s, int rate, double low, double high) {
+    double band = 0.0, all = 0.0;
+    const std::size_t frames = s.size() / kFrame, every = std::max<std::size_t>(1, frames / 200);
+    for (std::size_t f = 0; f < frames; f += every) {
+        const std::vector<double> power = vxsound::PowerSpectrum(s.data() + f * kFrame, kFrame);
+        for (int k = 1; k <= kFrame / 2; ++k) {
+            all += power[k];
+            if (k >= Bin(low, rate) && k <= Bin(high, rate)) band += power[k];
+        }
+    }
+    return all > 0.0 ? band / all : 0.0;
+}
+
+TEST(EffectCharacterTest, ArrowsHissAndHoovesCrackUpToTheTopOfTheBand) {
+    // From 6 kHz up to the cut lies the hiss of a fletching and the crack of a hoof on hard ground.
+    for (const char* name : {"bowshot.wav", "bowshot1.wav", "arohitsa.wav", "arohitsb.wav", "arohitsc.wav",
+                             "horslup2.wav", "cavlup1.wav", "cavlup3.wav", "hcav1.wav", "hcav2.wav"}) {
+        const auto wave = Load(GameData(name));
+        ASSERT_TRUE(wave.ok) << name;
+        const double share = BandShare(wave.samples, wave.rate, 6000.0, 9200.0);
+        std::printf("%-14s 6-9.2 kHz share %.3f\n", name, share);
+        EXPECT_GT(share, 0.04) << name << ": dull";
+    }
+}
+
+TEST(EffectCharacterTest, NothingLiesWhereTheMixersMirrorImagesWouldBeHeard) {
+    // Stepped up to the mixer's 44,100 frames a second, what lies over 9.8 kHz leaves a mirror image under
+    // 12.3 kHz, which the interpolation holds only some 20 dB down: however hard an effect was levelled,
+    // next to nothing may lie there.
+    for (const vxsound::EffectInfo& effect : vxsound::Effects()) {
+        const auto wave = Load(GameData(effect.name));
+        ASSERT_TRUE(wave.ok) << effect.name;
+        const double top = 10.0 * std::log10(BandShare(wave.samples, wave.rate, 9800.0, 11025.0) + 1e-30);
+        EXPECT_LT(top, -70.0) << effect.name << ": " << top << " dB of its power over 9.8 kHz";
+    }
+}
+
+TEST(EffectCharacterTest, AmbientBedsNeverComeRoundWithinAMinute) {
+    // A bed that repeats itself within a minute, or whose swells keep a beat, is heard to repeat: its
+    // loudness over 100 ms stretches, less its mean over each second, matches itself at no lag from 2 s to
+    // half the loop.
+    for (const char* name : {"river.wav", "river1.wav", "river2.wav", "waves.wav", "volt1.wav", "volt2.wav",
+                             "volt3.wav", "volt4.wav", "volt5.wav"}) {
+        const auto wave = Load(GameData(name));
+        ASSERT_TRUE(wave.ok) << name;
+        EXPECT_GE(wave.Seconds(), 60.0) << name;
+        const std::vector<double> levels = Stretches(wave.samples, wave.rate);
+        const std::size_t n = levels.size();
+        std::vector<double> swings(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            double mean = 0.0;
+            for (std::size_t k = 0; k < 10; ++k) mean += levels[(i + n + k - 5) % n] / 10.0;
+            swings[i] = levels[i] - mean;
+        }
+        const double zero = std::inner_product(swings.begin(), swings.end(), swings.begin(), 0.0);
+        double most = 0.0;
+        std::size_t at = 0;
+        for (std::size_t lag = 20; lag <= n / 2; ++lag) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < n; ++i) sum += swings[i] * swings[(i + lag) % n];
+            if (sum / zero > most) most = sum / zero, at = lag;
+        }
+        std::printf("%-14s %.0f s, best match %.2f at %.1f s\n", name, wave.Seconds(), most, at / 10.0);
+        EXPECT_LT(most, 0.5) << name << ": repeats every " << at / 10.0 << " s";
+    }
+}
+
+// The times of a loop's steps in seconds: the peaks of its envelope (10 ms stretches, smoothed over three),
+// the highest first, none nearer another than `apart` seconds round the loop; in time order.
+std::vector<double> StepTimes(const std::vector<float>& s, int rate, double apart) {
+    const std::size_t step = static_cast<std::size_t>(rate / 100);
+    std::vector<double> envelope;
+    for (std::size_t from = 0; from + step <= s.size(); from += step) {
+        double energy = 0.0;
+        for (std::size_t i = from; i < from + step; ++i) energy += s[i] * s[i];
+        envelope.push_back(std::sqrt(energy));
+    }
+    const std::size_t n = envelope.size();
+    std::vector<double> smooth(n);
+    for (std::size_t i = 0; i < n; ++i)
+        smooth[i] = envelope[(i + n - 1) % n] + envelope[i] + envelope[(i + 1) % n];
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return smooth[a] > smooth[b]; });
+    const auto distance = [n](std::size_t a, std::size_t b) {
+        const std::size_t d = a > b ? a - b : b - a;
+        return std::min(d, n - d) / 100.0;
+    };
+    std::vector<std::size_t> peaks;
+    for (std::size_t i : order) {
+        if (smooth[i] < smooth[(i + n - 1) % n] || smooth[i] < smooth[(i + 1) % n]) continue;
+        if (std::all_of(peaks.begin(), peaks.end(), [&](std::size_t p) { return distance(i, p) >= apart; }))
+            peaks.push_back(i);
+    }
+    std::sort(peaks.begin(), peaks.end());
+    std::vector<double> times;
+    for (std::size_t p : peaks) times.push_back(p / 100.0);
+    return times;
+}
+
+TEST(EffectCharacterTest, FeetAndHoovesFallUnevenlyNotAsOneWalkers) {
+    // A unit's pace wanders and its men and horses are never all in step: the steps heard (the loudest
+    // moment of each) come at intervals that spread by more than a metronome's few milliseconds.
+    const struct {
+        const char* name;
+        double step;  // seconds, about
+    } kLoops[] = {{"lilup2.wav", 0.33},  {"lilup5.wav", 0.33}, {"milup1.wav", 0.36},
+                  {"milup2.wav", 0.36},  {"hilup1.wav", 0.5},  {"hilup4.wav", 0.4},
+                  {"horslup2.wav", 0.3}, {"hcav1.wav", 0.66},  {"hcav3.wav", 0.66}};
+    for (const auto& loop : kLoops) {
+        const auto wave = Load(GameData(loop.name));
+        ASSERT_TRUE(wave.ok) << loop.name;
+        const std::vector<double> times = StepTimes(wave.samples, wave.rate, 0.6 * loop.step);
+        ASSERT_GE(times.size(), 4u) << loop.name;
+        std::vector<double> intervals;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            intervals.push_back(i + 1 < times.size() ? times[i + 1] - times[i]
+                                                     : times[0] + wave.Seconds() - times[i]);
+        const double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
+        double spread = 0.0;
+        for (double d : intervals) spread += (d - mean) * (d - mean);
+        spread = std::sqrt(spread / intervals.size());
+        std::printf("%-14s steps %.3f +- %.3f s\n", loop.name, mean, spread);
+        EXPECT_GT(spread, 0.02) << loop.name << ": metronome-regular steps";
     }
 }
 

@@ -121,7 +121,7 @@ TEST(GameEffectsTest, LoopsLoadAreNeverSilentAndRunRoundWithoutAClick) {
         }
         table.push_back({name, wave.Seconds(), wave.Peak(), quietest});
         EXPECT_GE(wave.Seconds(), 3.0);
-        EXPECT_LE(wave.Seconds(), 20.0);
+        EXPECT_LE(wave.Seconds(), 90.0);
         const auto [loudness, family] = Loudness(name, wave);
         EXPECT_NEAR(loudness, family, 3.0);
         EXPECT_LE(wave.Peak(), 0.9f);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ inline Loaded Load(const std::string& path) {
     return loaded;
 }
 
+// The build's wave of that name, or the one in the folder VX_SOUND_DATA names when it is set, so that other
+// waves (an earlier build's) can be measured by the same tests.
 inline std::string GameData(const std::string& name) {
-    return std::string(VX_GAME_DATA) + "/" + name;
+    const char* folder = std::getenv("VX_SOUND_DATA");
+    return std::string(folder != nullptr && *folder != 0 ? folder : VX_GAME_DATA) + "/" + name;
 }
 
 }  // namespace sound_data_test
