@@ -98,6 +98,19 @@ void SetOwnerOf(Display* display, Window window, unsigned long owner) {
         XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
 }
 
+// Whether the manager gives the window the keyboard (the input hint): an owned window shown without the
+// activation is one the program gives the keyboard itself, when it is activated. A manager asked not to
+// focus a window it would focus (a user time of 0) marks it as calling for the person's attention and lists
+// it in its task bar, whatever else it is.
+void TakesFocusFromManager(Display* display, Window window, bool takes) {
+    XWMHints* hints = XGetWMHints(display, window);
+    XWMHints now = hints != nullptr ? *hints : XWMHints{};
+    if (hints != nullptr) XFree(hints);
+    now.flags |= InputHint;
+    now.input = takes ? True : False;
+    XSetWMHints(display, window, &now);
+}
+
 }  // namespace
 
 void* ConnectionOf(SDL_Window* window) {
@@ -224,13 +237,14 @@ void Describe(void* connection, unsigned long window, const Relation& relation, 
     if (relation.modal) states.push_back(AtomOf(display, "_NET_WM_STATE_MODAL"));
     SetAtoms(display, window, "_NET_WM_STATE", states);
     // A window shown without activating it: the manager leaves the focus where it is.
-    if (!activated) {
+    if (!activated && relation.kind == Kind::kMain) {
         const long never = 0;
         XChangeProperty(display, window, AtomOf(display, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
     } else {
         XDeleteProperty(display, window, AtomOf(display, "_NET_WM_USER_TIME"));
     }
+    TakesFocusFromManager(display, window, activated || relation.kind == Kind::kMain);
 }
 
 void Relate(void* connection, unsigned long window, const Relation& before, const Relation& now) {

@@ -47,7 +47,9 @@ struct Relation {
 unsigned int WindowFlags(Kind kind);
 // Tells the manager of a window not yet shown what it is: its owner (WM_TRANSIENT_FOR), its type, off the
 // task bar when owned, modal, its class (`instance`, `className`) and, when `activated` is false, that it
-// is not to take the focus as it shows.
+// is not to take the focus as it shows: a window of its own by a user time of 0, an owned one by being one
+// the manager never gives the keyboard (the program gives it as it activates the window), so that no
+// manager takes it for a window calling for the person's attention.
 void Describe(void* connection, unsigned long window, const Relation& relation, const std::string& instance,
               const std::string& className, bool activated);
 // The owner or the modality of a shown window changed.

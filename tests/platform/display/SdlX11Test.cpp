@@ -89,7 +89,7 @@ TEST_F(SdlX11, AManagerIsFoundWhereOneRunsOnly) {
 
 // An owned window is its owner's transient, typed and kept off the task bar, modal while it runs modal and
 // no more once it does not; a window of its own is a normal window; each carries the program's class, and
-// one shown without activating asks the manager to leave the focus where it is.
+// an owned one shown without activating is one the manager does not focus.
 TEST_F(SdlX11, AWindowIsDescribedAsItsOwnerAndModalityMakeIt) {
     Open(WindowManager::kOpenbox);
     const Window frame = MakeWindow(x, 10), dialog = MakeWindow(x, 200);
@@ -115,15 +115,21 @@ TEST_F(SdlX11, AWindowIsDescribedAsItsOwnerAndModalityMakeIt) {
     EXPECT_STREQ("Vexillor", hint.res_class);
     XFree(hint.res_name);
     XFree(hint.res_class);
+    // Shown without activating: the manager does not give it the keyboard, which the program gives it when
+    // it activates it, and has no focus of its own to refuse it (which a manager shows as a call for
+    // attention).
+    XWMHints* hints = XGetWMHints(x, dialog);
+    ASSERT_NE(nullptr, hints);
+    EXPECT_TRUE((hints->flags & InputHint) != 0 && hints->input == False);
+    XFree(hints);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(Success, XGetWindowProperty(x, dialog, XInternAtom(x, "_NET_WM_USER_TIME", False), 0, 1, False,
-                                          XA_CARDINAL, &type, &format, &count, &left, &data));
-    ASSERT_EQ(1u, count);
-    EXPECT_EQ(0, *reinterpret_cast<long*>(data)) << "shown without activating";
-    XFree(data);
+    XGetWindowProperty(x, dialog, XInternAtom(x, "_NET_WM_USER_TIME", False), 0, 1, False, XA_CARDINAL, &type,
+                       &format, &count, &left, &data);
+    EXPECT_EQ(0u, count);
+    if (data != nullptr) XFree(data);
     // The shown dialog stops running modal: the manager takes the state off.
     platform::sdlx11::Relate(x, dialog, modal, Relation{Kind::kDialog, frame, false});
     bool modalNow = true;
