@@ -5,8 +5,9 @@
 // the loudness of each mix, and how far the music lies under the effects. Run by `scripts/soak listen`.
 //
 //   ListenSoak [jobs]                   every battle, jobs (processes side by side) 1 by default
-//   ListenSoak wave <battle> <file>     the first five minutes of that battle (0 to 8) at the default
-//                                       volume written to a wave file
+//   ListenSoak wave <battle> <file> [volume]
+//                                       the first five minutes of that battle (0 to 8) at the default
+//                                       volume (or the one given, 0 to 10000) written to a wave file
 //
 // Exits 1 when any mix reached full scale or a battle did not end, 2 on a bad argument.
 #include <chrono>
@@ -52,10 +53,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the data holds %zu battles, not %d\n", names.size(), kBattles);
         return 2;
     }
-    if (argc == 4 && std::string(argv[1]) == "wave") {
-        long battle = 0;
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "wave") {
+        long battle = 0, volume = kDefault;
         if (!soak::ReadCount(argv[2], 0, kBattles - 1, battle)) return 2;
+        if (argc == 5 && !soak::ReadCount(argv[4], 0, kHighest, volume)) return 2;
         listensoak::Listening listening;
+        listening.volume = static_cast<int>(volume);
         listening.scenario = static_cast<int>(battle);
         listening.wave = argv[3];
         const listensoak::Heard heard = listensoak::Listen(listening);
@@ -66,8 +69,9 @@ int main(int argc, char** argv) {
     }
     long jobs = 1;
     if (argc > 2 || (argc > 1 && !soak::ReadCount(argv[1], 1, 64, jobs))) {
-        std::fprintf(stderr, "usage: %s [jobs (1 to 64)] | %s wave <battle (0 to 8)> <file>\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [jobs (1 to 64)] | %s wave <battle (0 to 8)> <file> [volume (0 to 10000)]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
