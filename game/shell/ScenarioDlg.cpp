@@ -131,13 +131,19 @@ void ScenarioDlg::DrawBackground() {
     Dialog::DrawBackground();
     const int16_t width = TextWidth();
     // The whole texts on a picture of their own (the longest description takes some thirty lines), of
-    // which the lines from the first one shown on are drawn in the box, as many as it shows whole.
-    Bitmap page(Dim(width, static_cast<int16_t>(LineStep() * 64)), kPixelsKeyed);
+    // which the lines from the first one shown on are drawn in the box, as many as it shows whole. Where
+    // those lines fall the picture holds the box's background first, so that the font's shading draws
+    // over the page as it does in the box.
+    Bitmap page(Dim(width, static_cast<int16_t>(LineStep() * 64)), kPixelsOpaque);
     page.Fill(0);
-    DrawTexts(page, width);
     const int16_t top = static_cast<int16_t>(firstLine * LineStep());
     const int16_t shown = static_cast<int16_t>(RowsShown() * LineStep() - kLineGap);
-    DrawPart(Point(kTextBox.x, static_cast<int16_t>(kTextBox.y - top)), page, Box(0, top, width, shown), 1);
+    if (background != nullptr)
+        page.DrawPart(
+            Point(background->GetHotSpot().x, static_cast<int16_t>(background->GetHotSpot().y + top)),
+            *background, Box(kTextBox.x, kTextBox.y, width, shown), 1);
+    DrawTexts(page, width);
+    DrawPart(Point(kTextBox.x, kTextBox.y), page, Box(0, top, width, shown), 1);
 }
 
 void ScenarioDlg::FitScrollBar() {

@@ -201,13 +201,17 @@ TEST_F(MainMenuTest, ALongDescriptionScrollsIntoTheBoxLineByLine) {
     data.Write(data.primary(), "b.scn", ScenarioHeader(0, "Short", "Encircled."));
     ScenarioDlg dialog(data.primary());
     const Box box = ScenarioDlg::kTextBox;
+    // Whether the colour shows, which it does only inside the box.
     const auto seen = [&dialog, box](uint8_t colour) {
-        int lowest = -1;
+        bool shows = false;
         for (int y = 0; y < dialog.GetHeight(); ++y)
-            for (int x = 0; x < dialog.GetWidth(); ++x)
-                if (fixtures::PixelAt(dialog, x, y) == colour) lowest = std::max(lowest, y);
-        EXPECT_LT(lowest, box.y + box.height);
-        return lowest >= 0;
+            for (int x = 0; x < dialog.GetWidth(); ++x) {
+                if (fixtures::PixelAt(dialog, x, y) != colour) continue;
+                shows = true;
+                EXPECT_TRUE(y >= box.y && y < box.y + box.height && x >= box.x && x < box.x + box.width)
+                    << x << "," << y;
+            }
+        return shows;
     };
     bool zAtFirst = true, barShown = false, zAtEnd = false, barForShort = true;
     int steps = 0;
