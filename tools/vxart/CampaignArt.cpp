@@ -138,20 +138,22 @@ const std::vector<Points>& OtherLands() {
     return lands;
 }
 
-// Where each province's name is written: its centre and its top.
-constexpr std::array<std::pair<double, double>, kCampaignProvinces> kNamePlace = {{{112, 152},
+// Where each province's name is written: its centre and its top. Roma's stands below the flags of the
+// armies there; the names by the map's west side and Egypt's stand clear of the view's edges as the first
+// round opens it.
+constexpr std::array<std::pair<double, double>, kCampaignProvinces> kNamePlace = {{{128, 152},
                                                                                    {230, 40},
                                                                                    {352, 58},
-                                                                                   {402, 124},
+                                                                                   {398, 137},
                                                                                    {458, 178},
                                                                                    {468, 66},
                                                                                    {505, 108},
                                                                                    {620, 130},
                                                                                    {712, 220},
-                                                                                   {600, 340},
+                                                                                   {580, 340},
                                                                                    {440, 280},
                                                                                    {290, 230},
-                                                                                   {110, 240}}};
+                                                                                   {132, 240}}};
 const char* const kNames[kCampaignProvinces] = {"HISPANIA",  "MASSILIA", "SAMNIUM",    "ROMA",   "SICILIA",
                                                 "ILLYRICUM", "GRAECIA",  "ASIA MINOR", "LEVANT", "EGYPT",
                                                 "CYRENAICA", "NUMIDIA",  "MAURETANIA"};
