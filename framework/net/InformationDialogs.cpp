@@ -93,16 +93,19 @@ void InformationDlg::ShowLines() {
     }
     const int32_t wanted = std::max(existing, static_cast<int32_t>(rows.size()));
     if (wanted > existing) {
-        // Moved to where it stands as well as sized, which the dialog takes as a resize: its art is laid
-        // anew out to its new edges before the rows are drawn on it.
-        SetWindowPos(GetHwnd(), nullptr, box.left, box.top, box.right - box.left,
-                     height + (wanted - existing) * pitch, SWP_NOZORDER | SWP_NOACTIVATE);
         for (int32_t row = existing; row < wanted; ++row) {
             auto* tile = new TextTile(static_cast<int16_t>(kFirstLineControl + row), "",
                                       Point(origin.x, static_cast<int16_t>(origin.y + row * pitch)), size);
             textTiles.Append(tile);
-            tile->AttachTo(this, AbsoluteMetrics(Box::FromPointDim(tile->GetPlacement(), size)));
+            const LayoutMetrics metrics = AbsoluteMetrics(Box::FromPointDim(tile->GetPlacement(), size));
+            tile->AttachTo(this, metrics);
+            // Placed at once: a tile attached is laid out only when the layout is solved.
+            SetTileMetrics(tile, metrics);
         }
+        // Moved to where it stands as well as sized, which the dialog takes as a resize: its art is laid
+        // anew out to its new edges and the rows added take their places, before the rows are drawn.
+        SetWindowPos(GetHwnd(), nullptr, box.left, box.top, box.right - box.left,
+                     height + (wanted - existing) * pitch, SWP_NOZORDER | SWP_NOACTIVATE);
         Centre();
     }
     first->SetText(shown);

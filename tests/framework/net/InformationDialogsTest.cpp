@@ -187,7 +187,8 @@ TEST_F(DialogsTest, AMessageBoxShowsItsWholeTextAsFarAsTheScreenLeavesRoom) {
     EXPECT_TRUE(last.ends_with("...")) << last;
 }
 
-// The rows of the picture of the window as shown, each as the share of its pixels that are black.
+// The rows of the picture of the window as shown, each as the share of its pixels that are black or nearly
+// (the text's ink).
 std::vector<double> BlackRows(HWND window) {
     std::vector<double> rows;
     std::optional<platform::SurfaceView> view = platform::WindowSurface(window, true);
@@ -196,8 +197,10 @@ std::vector<double> BlackRows(HWND window) {
     platform::ComposeRgb(*view, platform::SystemPalette(), rgb.data());
     for (int y = 0; y < view->height; ++y) {
         int black = 0;
-        for (int x = 0; x < view->width; ++x)
-            black += rgb[static_cast<std::size_t>(y * view->width + x)] == 0;
+        for (int x = 0; x < view->width; ++x) {
+            const uint32_t pixel = rgb[static_cast<std::size_t>(y * view->width + x)];
+            black += (pixel >> 16 & 0xFF) < 0x30 && (pixel >> 8 & 0xFF) < 0x30 && (pixel & 0xFF) < 0x30;
+        }
         rows.push_back(static_cast<double>(black) / view->width);
     }
     return rows;
@@ -220,6 +223,10 @@ TEST_F(DialogsTest, ABoxGrownForALongTextDrawsEveryRowItGrewBy) {
     EXPECT_EQ(dialog.Run("MessageBox", TemplateDialog::MODAL, driver.owner), 1);
     EXPECT_GT(shown, 3);
     ASSERT_FALSE(rows.empty());
+    // The text's ink shows in the rows the box grew by, in its lower half.
+    std::size_t inked = 0;
+    for (std::size_t y = rows.size() / 2; y + 2 < rows.size(); ++y) inked += rows[y] > 0.02 && rows[y] < 0.5;
+    EXPECT_GT(inked, 5u) << "the rows the box grew by show no text";
     // The frame's outline and the caption's edge are single black lines: no strip of rows is black.
     for (std::size_t y = 0; y + 2 < rows.size(); ++y)
         EXPECT_FALSE(rows[y] > 0.5 && rows[y + 1] > 0.5 && rows[y + 2] > 0.5)
