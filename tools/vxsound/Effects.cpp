@@ -1265,11 +1265,8 @@ Signal MakeEffect(const std::string& name) {
             HighPassLoop(s, kLowestHeard);
         else
             FadeEnds(s, 0.002f, 0.02f);
-        // The knee that bends a loud peak under the ceiling gives it overtones above the cut: they go again,
-        // and the peaks the cut lifts are bent once more, until a knee is no longer needed.
-        for (int round = 0; round < 8 && Level(s, FamilyLoudness(recipe.family), kCeiling); ++round)
-            CutTop(s, recipe.loop);
-        if (Peak(s) > kCeiling) Normalize(s, kCeiling);
+        Level(s, FamilyLoudness(recipe.family), kCeiling);
+        if (Peak(s) > kCeiling) Normalize(s, kCeiling);  // the last rounding's crumbs
         return s;
     }
     return {};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <deque>
 
 #include "tools/vxsound/Loudness.h"
 
@@ -118,21 +119,42 @@ void Normalize(Signal& signal, float peak) {
 }
 
 bool Level(Signal& signal, double lufs, float ceiling) {
-    const float knee = ceiling * 0.7f, room = ceiling - knee;
-    bool bent = false;
+    // The gain a peak is ridden down by changes over kRide samples either side of it, and only as much as
+    // the loudest sample within them needs, so it bends no wave into overtones.
+    constexpr int kRide = 66;  // 3 ms
+    const auto n = static_cast<std::ptrdiff_t>(signal.size());
+    bool ridden = false;
     for (int round = 0; round < 8; ++round) {
         const double now = IntegratedLoudness(signal, 1, kRate);
-        if (now <= kSilence) return bent;
+        if (now <= kSilence) return ridden;
         const auto gain = static_cast<float>(std::pow(10.0, (lufs - now) / 20.0));
         for (float& s : signal) s *= gain;
-        if (Peak(signal) <= ceiling) return bent;
-        bent = true;
-        for (float& s : signal) {
-            const float magnitude = std::fabs(s);
-            if (magnitude > knee) s = std::copysign(knee + room * std::tanh((magnitude - knee) / room), s);
+        if (Peak(signal) <= ceiling) return ridden;
+        ridden = true;
+        // What each sample needs, then the least of that within kRide either side (round the signal, as a
+        // loop's end runs into its start), then its mean over as many: never more than any sample needs.
+        std::vector<float> need(signal.size()), least(signal.size());
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            const float magnitude = std::fabs(signal[static_cast<std::size_t>(i)]);
+            need[static_cast<std::size_t>(i)] = magnitude > ceiling ? ceiling / magnitude : 1.0f;
+        }
+        const auto at = [n](std::ptrdiff_t i) { return static_cast<std::size_t>(((i % n) + n) % n); };
+        std::deque<std::ptrdiff_t> rising;  // places in the window whose needs rise from the front
+        for (std::ptrdiff_t j = -kRide; j < n + kRide; ++j) {
+            while (!rising.empty() && need[at(rising.back())] >= need[at(j)]) rising.pop_back();
+            rising.push_back(j);
+            const std::ptrdiff_t i = j - kRide;  // the window's middle
+            if (rising.front() < i - kRide) rising.pop_front();
+            if (i >= 0) least[static_cast<std::size_t>(i)] = need[at(rising.front())];
+        }
+        double sum = 0.0;
+        for (std::ptrdiff_t k = -kRide; k <= kRide; ++k) sum += least[at(k)];
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            signal[static_cast<std::size_t>(i)] *= static_cast<float>(sum / (2 * kRide + 1));
+            sum += least[at(i + kRide + 1)] - least[at(i - kRide)];
         }
     }
-    return bent;
+    return ridden;
 }
 
 void HighPassLoop(Signal& loop, double frequency) {

@@ -83,8 +83,10 @@ void MixWrapped(Signal& loop, const Signal& sound, int at, float gain = 1.0f);
 // Scales so that the largest magnitude is `peak` (a silent signal stays silent).
 void Normalize(Signal& signal, float peak);
 // Scales to the integrated loudness `lufs` (as Loudness.h measures a mono sound at kRate); where that would
-// take a peak over `ceiling`, the peaks are bent under it by a soft knee and the whole scaled again, so the
-// loudness is met and no sample passes the ceiling. A silent signal stays silent. Whether peaks were bent.
+// take a peak over `ceiling`, the gain is ridden down about each such peak for three milliseconds
+// either side, as little as it needs, and the whole scaled again, so the loudness is met and no sample
+// passes the ceiling, and no wave is bent into overtones. A silent signal stays silent. Whether a peak was
+// ridden.
 bool Level(Signal& signal, double lufs, float ceiling);
 // Takes what lies under `frequency` out of a loop (a fourth-order high-pass), run round it twice so that
 // its end still runs into its start.

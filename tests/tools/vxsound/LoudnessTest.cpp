@@ -112,6 +112,29 @@ TEST(LoudnessTest, LevellingMeetsTheLoudnessAndKeepsEveryPeakUnderTheCeiling) {
     EXPECT_EQ(vxsound::Peak(silent), 0.0f);
 }
 
+TEST(LoudnessTest, LevellingPutsNothingAboveTheBandOfWhatItLevels) {
+    // Noise and strikes far over it, all under 5 kHz: riding the strikes down to the ceiling leaves next to
+    // nothing above 7 kHz, where bending them would have put their overtones.
+    vxsound::Random random(11);
+    vxsound::Signal struck(vxsound::kRate * 2);
+    for (float& s : struck) s = 0.05f * random.Bipolar();
+    for (std::size_t i = 0; i < struck.size(); i += vxsound::kRate / 4) struck[i] = 4.0f;
+    vxsound::LowPassTop(struck, 5000.0, false);
+    vxsound::LowPassTop(struck, 5000.0, false);
+    vxsound::Level(struck, -14.0, 0.89f);
+    EXPECT_LE(vxsound::Peak(struck), 0.89f);
+    double high = 0.0, all = 0.0;
+    constexpr int kLength = 1024;
+    for (std::size_t from = 0; from + kLength <= struck.size(); from += kLength) {
+        const std::vector<double> power = vxsound::PowerSpectrum(struck.data() + from, kLength);
+        for (std::size_t k = 1; k < power.size(); ++k) {
+            all += power[k];
+            if (k * vxsound::kRate / kLength >= 7000) high += power[k];
+        }
+    }
+    EXPECT_LT(10.0 * std::log10(high / all), -70.0);
+}
+
 TEST(LoudnessTest, ALoopsHighPassTakesTheDeepPowerAndLeavesItsSeamWhole) {
     // Four seconds holding whole cycles of 5 Hz and 500 Hz: a loop without a seam.
     const int rate = vxsound::kRate;
