@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Stream.h"
@@ -318,6 +320,38 @@ void VXSprite::FinishEvent() {
     frameWalk.ListIteratorEmpty();
     soundDone = 0;
     Sprite::FinishEvent();
+}
+
+int16_t VXSprite::LowestRow(const Bitmap* image) {
+    if (image == nullptr) return 0;
+    // Pictures live as long as their image sets; a picture of another size or hot spot at a freed one's
+    // address is looked at anew.
+    struct Seen {
+        Dim size;
+        Point hotSpot;
+        int16_t row;
+    };
+    static std::unordered_map<const Bitmap*, Seen> seen;
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> hold(guard);
+    const Dim size = image->GetSize();
+    const Point hot = image->GetHotSpot();
+    const auto found = seen.find(image);
+    if (found != seen.end() && found->second.size == size && found->second.hotSpot == hot)
+        return found->second.row;
+    int16_t row = 0;
+    for (int32_t y = size.height - 1; y >= 0; --y) {
+        bool opaque = false;
+        for (int32_t x = 0; x < size.width && !opaque; ++x)
+            opaque = image->IsOpaqueAt(
+                         Point(static_cast<int16_t>(x - hot.x), static_cast<int16_t>(y - hot.y))) != 0;
+        if (opaque) {
+            row = static_cast<int16_t>(y - hot.y);
+            break;
+        }
+    }
+    seen[image] = Seen{size, hot, row};
+    return row;
 }
 
 bool VXSprite::IsInFrontOf(const Sprite& other) const {

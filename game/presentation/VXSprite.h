@@ -98,9 +98,14 @@ class VXSprite : public Sprite {
     void SetPassive(int16_t on) { passive = on != 0 ? 1 : 0; }
     int16_t IsPassive() const { return passive; }
     // Where the sprite stands on the ground, from its position at normal zoom: what stands nearer the
-    // viewer than that point is drawn over it. (0, 0) for figures, whose position is their feet; a tower's
-    // picture stands its foot below the point it is placed at.
-    void SetFoot(Point offset) { foot = offset; }
+    // viewer than that point is drawn over it, and what stands further is covered. A decoration is given
+    // the foot of its picture (a tower's foot stands below the point it is placed at); a figure stands
+    // where its picture at normal zoom reaches lowest below its hot spot, its feet, and so wherever the
+    // picture puts them.
+    void SetFoot(Point offset) {
+        foot = offset;
+        footGiven = 1;
+    }
     // The side whose colour the sprite's figure wears (0 to 11), -1 for none; a figure group's sprites
     // take the group's side when they are made.
     void SetSide(int32_t value) { side = static_cast<int16_t>(value >= 0 && value < kSides ? value : -1); }
@@ -131,14 +136,18 @@ class VXSprite : public Sprite {
     static int16_t ChangeRegionType();
 
   protected:
-    // The point that orders this sprite among others: where it stands, positions[0] + foot.
+    // The point that orders this sprite among others: where it stands, positions[0] + its foot.
     Point DrawOrderPoint() const override {
-        return Point(static_cast<int16_t>(positions[0].x + foot.x),
-                     static_cast<int16_t>(positions[0].y + foot.y));
+        const Point ground = footGiven != 0 ? foot : Point(0, LowestRow(images[0]));
+        return Point(static_cast<int16_t>(positions[0].x + ground.x),
+                     static_cast<int16_t>(positions[0].y + ground.y));
     }
 
   private:
     static constexpr int32_t kSides = 12;
+    // The lowest row of the picture that is drawn opaque, below its hot spot (above it, negative); 0 for no
+    // picture. Each picture is looked at once.
+    static int16_t LowestRow(const Bitmap* image);
     static size_t Zoom(int16_t zoom) {
         return zoom >= 0 && zoom < kZoomLevels ? static_cast<size_t>(zoom) : 0;
     }
@@ -180,6 +189,7 @@ class VXSprite : public Sprite {
     int16_t soundDone = 0;
     int16_t side = -1;
     Point foot;
+    int16_t footGiven = 0;
     FrameInfo frame;
     ListIterator<FrameInfo> frameWalk;
 };

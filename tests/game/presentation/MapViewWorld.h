@@ -30,14 +30,23 @@ struct Artwork {
 
 class FeatureBattlefield {
   public:
-    FeatureBattlefield(int16_t down, int16_t across) : down(down), across(across) {
+    FeatureBattlefield(int16_t down, int16_t across)
+        : FeatureBattlefield(down, across, FeatureMap(down, across)) {}
+    // A map of its own, on the layer of the normal or the reversed view, drawn as the battle of the game's
+    // table `scenario` (its art and towers).
+    FeatureBattlefield(int16_t down, int16_t across, const List<LogicalRegion>& map, bool reversed = false,
+                       int16_t scenario = 5)
+        : down(down),
+          across(across),
+          layer(reversed ? VXPhysicalLayer::kReversed : 0),
+          number(reversed ? 1 : 0) {
         layer.CreateLandscapes();
-        VXPhysicalLayer::RegisterByNumber(&layer, 0);
+        VXPhysicalLayer::RegisterByNumber(&layer, number);
         layer.AttachToBus(&root);
         sender.AttachToBus(&root);
         sender.Post(msg::BeginLandscape,
-                    LandscapeDefinition{5, down, across, static_cast<int16_t>(down * across), 0});
-        sender.Post(msg::CreateRegion, FeatureMap(down, across));
+                    LandscapeDefinition{scenario, down, across, static_cast<int16_t>(down * across), 0});
+        sender.Post(msg::CreateRegion, map);
         sender.Post(msg::EndLandscape);
     }
     ~FeatureBattlefield() {
@@ -45,15 +54,16 @@ class FeatureBattlefield {
         layer.CloseGame();
         sender.DetachFromBus();
         layer.DetachFromBus();
-        VXPhysicalLayer::RegisterByNumber(nullptr, 0);
+        VXPhysicalLayer::RegisterByNumber(nullptr, number);
     }
 
     // A soldier of the artwork standing at the offset in the hex, facing the screen direction.
-    void Stand(int16_t hex, Point offset, Artwork& art, int16_t facing) {
+    VXSprite& Stand(int16_t hex, Point offset, Artwork& art, int16_t facing) {
         sprites.push_back(std::make_unique<VXSprite>(
             hex, Point3D(offset.x, offset.y, 0), FrameInfo("Standing", static_cast<int16_t>(facing - 1)), -1,
-            nullptr, 1, &art.normal, &art.half, &art.quarter, 0));
+            nullptr, 1, &art.normal, &art.half, &art.quarter, number));
         layer.AddSprite(sprites.back().get());
+        return *sprites.back();
     }
 
     struct View {
@@ -82,7 +92,8 @@ class FeatureBattlefield {
     const int16_t across;
     Bus root{"root"};
     Sender sender{"root sender"};
-    VXPhysicalLayer layer{0};
+    VXPhysicalLayer layer;
+    const int16_t number;  // the layer's entry: 1 for the reversed view
     std::vector<std::unique_ptr<VXSprite>> sprites;
 };
 

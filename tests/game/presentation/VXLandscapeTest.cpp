@@ -151,8 +151,9 @@ TEST_F(VXLandscapeTest, ATowerCoversWhatStandsBehindItsFootAndWhatStandsInFrontC
             if (sprite->GetRegion() == 302) tower = dynamic_cast<VXSprite*>(sprite);
         ASSERT_NE(tower, nullptr);
         for (const Case& c : cases) {
-            const VXSprite rider(302, c.rider, tower->GetFrame(), -1, nullptr, 1, tower->GetImageSet(0),
-                                 tower->GetImageSet(1), tower->GetImageSet(2), tower->IsReversed());
+            VXSprite rider(302, c.rider, tower->GetFrame(), -1, nullptr, 1, tower->GetImageSet(0),
+                           tower->GetImageSet(1), tower->GetImageSet(2), tower->IsReversed());
+            rider.SetFoot(Point());  // his feet where he stands, whatever picture he shows
             EXPECT_EQ(rider.IsInFrontOf(*tower), c.riderInFront)
                 << view << ": " << c.rider.x << "," << c.rider.y;
             EXPECT_EQ(tower->IsInFrontOf(rider), !c.riderInFront)
@@ -176,11 +177,11 @@ TEST_F(VXLandscapeTest, ATreeCoversWhatStandsBehindItsTrunkAndWhatStandsInFrontC
             ++trees;
             const Point at = tree->GetZoomPosition(0);
             for (const int16_t dy : {8, 24}) {
-                const VXSprite rider(
-                    tree->GetRegion(),
-                    Point3D(static_cast<int16_t>(at.x + 16), static_cast<int16_t>(at.y + dy), 0),
-                    tree->GetFrame(), -1, nullptr, 1, tree->GetImageSet(0), tree->GetImageSet(1),
-                    tree->GetImageSet(2), tree->IsReversed());
+                VXSprite rider(tree->GetRegion(),
+                               Point3D(static_cast<int16_t>(at.x + 16), static_cast<int16_t>(at.y + dy), 0),
+                               tree->GetFrame(), -1, nullptr, 1, tree->GetImageSet(0), tree->GetImageSet(1),
+                               tree->GetImageSet(2), tree->IsReversed());
+                rider.SetFoot(Point());
                 EXPECT_EQ(rider.IsInFrontOf(*tree), dy > 16) << view << " " << dy;
                 EXPECT_EQ(tree->IsInFrontOf(rider), dy < 16) << view << " " << dy;
             }
