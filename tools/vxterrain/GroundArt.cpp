@@ -335,8 +335,43 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     auto brow = [&](Point g) {
         return std::min(SegmentDistance(g, topLeft, top), SegmentDistance(g, top, topRight));
     };
+    // The lowest land whose two back neighbours lie lower stands in front of water: its upper sides are the
+    // shore, where the water's tile, hidden behind it, cannot draw its bank. A band of bare bank runs along
+    // them; the water's edge bites into the tile, showing the water behind, and the bank's inner line
+    // wanders, both by the tile's own draw and never at the sides' ends, where the banks of the tiles beside
+    // it go on. The ground falls steeply to the water over the bank.
+    const bool shore = tile.crest && group.level == 1;
+    struct Bank {
+        double edge;   // how far inside the water's edge, in ground units (negative in the water)
+        double inner;  // how far inside the bank's inner line (negative on the bank)
+    };
+    // Some pixels wide at every size: the sides lie nearly across the screen, which squashes the hex.
+    const double bankWidth = std::max(0.1, 2.6 / geometry.hexHeight);
+    auto bankAt = [&](Point g) {
+        Bank bank{1, 1};
+        for (int side : {0, 1}) {
+            const Point a = GroundPoint(geometry, HexCorner(geometry, side - 1)),
+                        b = GroundPoint(geometry, HexCorner(geometry, side));
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double t =
+                std::clamp(((g.x - a.x) * dx + (g.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            const double phase = 2 * M_PI * Hash(Seed(seed, 41), side, 0),
+                         turn = 2 * M_PI * Hash(Seed(seed, 41), side, 1);
+            const double envelope = std::sin(M_PI * t);
+            const double bend =
+                envelope * (0.75 * std::sin(M_PI * t + phase) + 0.25 * std::sin(3 * M_PI * t));
+            const double bite =
+                envelope * envelope *
+                std::max(0.0, 0.6 * std::sin(2 * M_PI * t + turn) + 0.4 * std::sin(5 * M_PI * t));
+            const double d = SegmentDistance(g, a, b);
+            bank.edge = std::min(bank.edge, d - 0.045 * bite);
+            bank.inner = std::min(bank.inner, d - 0.045 * bite - (bankWidth + 0.035 * bend));
+        }
+        return bank;
+    };
     auto shape = [&](double x, double y) {
         const Point g = GroundPoint(geometry, {x, y});
+        if (shore) return slope.Lift(g) - 0.45 * (1 - SmoothStep(-bankWidth, 0.03, bankAt(g).inner));
         return slope.Lift(g) - (tile.crest ? 0.4 * (1 - SmoothStep(0, 0.3, brow(g))) : 0);
     };
     return RenderKeyed(
@@ -348,6 +383,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
             const Point p{sx, y};
             if (!InsideHex(geometry, p, 0.45)) return kClear;
             const Point g = GroundPoint(geometry, p);
+            if (shore && bankAt(g).edge < 0) return kClear;
             const bool flat = slope.Flat() && !tile.crest;
             const double h = slope.Flat() ? 0 : lift(sx, y);
             const double dx = flat ? 0 : (shape(sx + e, y) - shape(sx - e, y)) / (2 * e) * geometry.hexWidth;
@@ -388,6 +424,16 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 colour = Grass(geometry, group.look, group.level, seed, swell, g, window, h * h);
                 if (feature >= 0) colour = Feature(feature, seed, g, window, colour, dry);
                 colour = Stones(group.level, seed, g, window, colour, dry);
+                if (shore) {
+                    // Wet and dark at the water's edge, drier up the bank.
+                    const Bank bank = bankAt(g);
+                    const double inside = bank.inner, edge = bank.edge;
+                    const double grain = Fractal(Seed(seed, 42), g.x * 24, g.y * 24, 2);
+                    const Rgba mud =
+                        Shade(Mix(Solid(88, 72, 48), Solid(118, 98, 64), SmoothStep(0, 0.05, edge)),
+                              0.88 + 0.24 * grain);
+                    colour = Mix(colour, mud, 1 - SmoothStep(-0.012, 0.008, inside));
+                }
             }
             colour = Shade(colour, Light(dx, dy));
             return colour;

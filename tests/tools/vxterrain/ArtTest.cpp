@@ -347,6 +347,63 @@ TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
         for (size_t b = a + 1; b < marks.size(); ++b) EXPECT_LT(overlap(marks[a], marks[b]), 0.3);
 }
 
+// Every shore has its bank, whichever side of the water the land lies on. The water's tile climbs to land
+// beside its west, north-west, north-east and east sides; land in front of the water, past its south-west
+// and south-east sides, stands a level higher and hides them, so that the land's tile whose two back
+// neighbours are water draws that bank along its own north-west and north-east sides. Across the shore, from
+// the water to the grass, runs a band of bare bank some pixels wide at every zoom.
+TEST(TerrainArt, EveryShoreHasItsBank) {
+    const auto bank = [](const vximageset::Picture& p, int x, int y) {
+        const uint8_t* c = &p.rgba[static_cast<size_t>((y * p.width + x) * 4)];
+        return c[3] == 255 && c[0] + 4 >= c[1] && c[0] > c[2] + 25;
+    };
+    // The most bank pixels in a row on the line between two points.
+    const auto bankRun = [&](const vximageset::Picture& p, Point from, Point to) {
+        const int steps = static_cast<int>(std::ceil(Length(to.x - from.x, to.y - from.y)));
+        int run = 0, best = 0;
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / std::max(steps, 1);
+            const int x = std::clamp(static_cast<int>(from.x + t * (to.x - from.x)), 0, p.width - 1);
+            const int y = std::clamp(static_cast<int>(from.y + t * (to.y - from.y)), 0, p.height - 1);
+            run = bank(p, x, y) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return best;
+    };
+    const Group& water = FindGroup(kBaseGroupName);
+    const Group& land = FindGroup("Level 1");
+    struct Shore {
+        const char* side;
+        int mask;  // the water's raised side, or 0 where the land in front draws the bank
+        int landSide;
+    };
+    static constexpr Shore kShores[] = {{"west", kSlopeW, 5},        {"north-west", kSlopeNW, 0},
+                                        {"north-east", kSlopeNE, 1}, {"east", kSlopeE, 2},
+                                        {"south-west", 0, 0},        {"south-east", 0, 1}};
+    for (int zoom = 0; zoom < kZoomCount; ++zoom) {
+        const Geometry g = ZoomGeometry(zoom);
+        const int least = 3 - zoom;
+        for (const Shore& shore : kShores)
+            for (int variant = 0; variant < 2; ++variant) {
+                SCOPED_TRACE(std::string(shore.side) + " shore, variant " + std::to_string(variant) +
+                             " at zoom " + std::to_string(zoom));
+                const Point centre = HexCentre(g);
+                if (shore.mask != 0) {
+                    // From the water's middle to the middle of the raised side, a level up.
+                    if (variant >= kVariantCounts[shore.mask]) continue;
+                    const Point side = SideMiddle(g, shore.landSide);
+                    EXPECT_GE(bankRun(DrawItem(water, VariantStart(shore.mask) + variant, zoom), centre,
+                                      {side.x, side.y - g.step}),
+                              least);
+                } else {
+                    // From the land's side that the water lies behind to its middle.
+                    const Point side = SideMiddle(g, shore.landSide);
+                    EXPECT_GE(bankRun(DrawItem(land, variant, zoom), {side.x, side.y + 0.5}, centre), least);
+                }
+            }
+    }
+}
+
 // The ground past the map's edges is darker than any ground on the map, water included, in both sets, so
 // that the map's edge stands out against it.
 TEST(TerrainArt, TheGroundPastTheMapsEdgesIsFarDarkerThanTheMapsGround) {
