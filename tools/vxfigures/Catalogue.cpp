@@ -84,7 +84,7 @@ const std::vector<Look>& Looks() {
     // clang-format off
     static const std::vector<Look> looks{
         {"Leader", "leader", Body::kFoot, Weapon::kSword, Shield::kNone, Helmet::kPlume, {150, 25, 35}, true, false, true},
-        {"Leader on Elephant", "ldrelep", Body::kElephant, Weapon::kSword, Shield::kNone, Helmet::kPlume, {110, 40, 200}, true, false, true},
+        {"Leader on Elephant", "ldrelep", Body::kElephant, Weapon::kSword, Shield::kNone, Helmet::kPlume, {245, 200, 20}, true, false, true},
         {"Bolt-thrower", "engine", Body::kEngine, Weapon::kNone, Shield::kNone, Helmet::kCap, {140, 100, 60}, false, false, false},
         {"Heavy Cavalry", "heavcav", Body::kMounted, Weapon::kSpear, Shield::kNone, Helmet::kCrest, {200, 160, 50}, true, false, false},
         {"Cataphract", "cataph", Body::kMounted, Weapon::kLance, Shield::kNone, Helmet::kCap, {110, 110, 120}, true, true, false},
@@ -97,7 +97,7 @@ const std::vector<Look>& Looks() {
         {"Elephant", "elephnt", Body::kElephant, Weapon::kJavelin, Shield::kNone, Helmet::kNone, {190, 90, 40}, false, false, false},
         {"Heavy Infantry", "hoplite", Body::kFoot, Weapon::kSpear, Shield::kRound, Helmet::kCrest, {160, 30, 30}, true, false, false},
         {"Pikemen", "phalanx", Body::kFoot, Weapon::kPike, Shield::kSmall, Helmet::kCap, {125, 45, 140}, false, false, false},
-        {"Medium Infantry", "medinf", Body::kFoot, Weapon::kSpear, Shield::kOval, Helmet::kCap, {70, 95, 150}, false, false, false},
+        {"Medium Infantry", "medinf", Body::kFoot, Weapon::kSpear, Shield::kOval, Helmet::kCap, {40, 55, 110}, false, false, false},
         {"Light Infantry", "lightin", Body::kFoot, Weapon::kJavelin, Shield::kSmall, Helmet::kNone, {125, 145, 95}, false, false, false},
         {"Archers", "archers", Body::kFoot, Weapon::kBow, Shield::kNone, Helmet::kHood, {40, 135, 135}, false, false, false},
         {"Slingers", "slinger", Body::kFoot, Weapon::kSling, Shield::kNone, Helmet::kHood, {225, 170, 45}, false, false, false},

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/presentation/SideColours.h"
+#include "tests/tools/vxfigures/GamePalette.h"
 #include "tools/vxfigures/Catalogue.h"
 #include "tools/vxfigures/Models.h"
 #include "tools/vxfigures/Scene.h"
@@ -75,9 +77,10 @@ Rgb3 MeanFigureColour(const Picture& p, int factor) {
     return count == 0 ? sum : Rgb3{sum.r / count, sum.g / count, sum.b / count};
 }
 
-// The part of the pixels that either of two figures covers which only one of them covers, their hot spots
-// laid on each other.
-double OutlineDifference(const KindPicture& a, const KindPicture& b) {
+// The part of the pixels that either of two figures covers which lie more than `latitude` pixels (across or
+// aslant) from the other figure, their hot spots laid on each other; a latitude of 0 counts the pixels only
+// one of them covers.
+double OutlineDifference(const KindPicture& a, const KindPicture& b, int latitude = 0) {
     const int left = std::min(-a.hotX, -b.hotX), top = std::min(-a.hotY, -b.hotY);
     const int right = std::max(a.picture.width - a.hotX, b.picture.width - b.hotX);
     const int bottom = std::max(a.picture.height - a.hotY, b.picture.height - b.hotY);
@@ -86,12 +89,18 @@ double OutlineDifference(const KindPicture& a, const KindPicture& b) {
         return px >= 0 && py >= 0 && px < k.picture.width && py < k.picture.height &&
                KindPixel(k.picture, px, py)[3] >= vximageset::kRampAlpha;
     };
+    const auto near = [&](const KindPicture& k, int x, int y) {
+        for (int dy = -latitude; dy <= latitude; ++dy)
+            for (int dx = -latitude; dx <= latitude; ++dx)
+                if (covers(k, x + dx, y + dy)) return true;
+        return false;
+    };
     int either = 0, one = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
             const bool inA = covers(a, x, y), inB = covers(b, x, y);
             either += inA || inB ? 1 : 0;
-            one += inA != inB ? 1 : 0;
+            one += (inA && !near(b, x, y)) || (inB && !near(a, x, y)) ? 1 : 0;
         }
     return either == 0 ? 0 : static_cast<double>(one) / either;
 }
@@ -128,19 +137,71 @@ TEST(KindColoursTest, EachKindKeepsItsColoursAtHalfAndQuarterSize) {
     EXPECT_TRUE(all) << table.str();
 }
 
-// At half and quarter size two kinds of the same body differ in the mean colour of their figures by more
-// than 20, or in their outline by more than a tenth of the pixels either covers, seen from each direction;
-// the table of every pair shows by how much.
+// The first entries of the sides' ramps, each once: the colours a kind is seen in.
+std::vector<int> SideRamps() {
+    std::vector<int> ramps;
+    for (const uint8_t first : sides::kRampOf)
+        if (std::find(ramps.begin(), ramps.end(), first) == ramps.end()) ramps.push_back(first);
+    return ramps;
+}
+
+// A kind as one side's figures show it in the game: quantised to the palette as its art holds it, the art's
+// ramp drawn as the side's ramp from `rampFirst`; its figure pixels opaque, its shadow left out.
+KindPicture InSideColours(const KindPicture& drawn, const vximageset::PaletteColours& colours,
+                          int rampFirst) {
+    const std::vector<uint8_t> indices =
+        vximageset::Quantise(drawn.picture, 6, colours, {sides::kArtRampFirst, sides::kShades});
+    KindPicture seen{{drawn.picture.width, drawn.picture.height, {}}, drawn.hotX, drawn.hotY};
+    seen.picture.rgba.assign(indices.size() * 4, 0);
+    for (size_t k = 0; k < indices.size(); ++k) {
+        int index = indices[k];
+        if (index == 0 || index == 255) continue;
+        if (index >= sides::kArtRampFirst && index < sides::kArtRampFirst + sides::kShades)
+            index += rampFirst - sides::kArtRampFirst;
+        const vximageset::Colour c = colours[static_cast<size_t>(index)];
+        seen.picture.rgba[k * 4] = c.red;
+        seen.picture.rgba[k * 4 + 1] = c.green;
+        seen.picture.rgba[k * 4 + 2] = c.blue;
+        seen.picture.rgba[k * 4 + 3] = 255;
+    }
+    return seen;
+}
+
+// Pairs of kinds on foot still close at a small size in some side's colours facing the viewer, where the
+// side's colour on the shield and the body covers most of both figures.
+constexpr const char* kStillClose[][2] = {
+    {"Heavy Infantry", "Light Infantry"}, {"Light Infantry", "Slingers"}, {"Light Infantry", "Axemen"}};
+
+bool StillClose(const Look& a, const Look& b) {
+    for (const auto& pair : kStillClose)
+        if (std::string(pair[0]) == a.name && std::string(pair[1]) == b.name) return true;
+    return false;
+}
+
+// At half and quarter size two kinds of the same body read apart, seen from each direction in the colours of
+// each side as the game draws them: the mean colours of their figures differ by more than 20, or their
+// outlines differ, at half size in more than a twentieth of the pixels either covers with a pixel's
+// latitude, at quarter size (where a pixel is a limb) in more than a tenth, pixel for pixel. The pairs
+// still close are held to be so, that the list shrinks as they are drawn apart; the table names every
+// close case.
 TEST(KindColoursTest, KindsOfTheSameBodyReadApartWhenSmall) {
     constexpr double kLeastColourGap = 20;
+    constexpr double kLeastLooseOutlineGap = 0.05;
     constexpr double kLeastOutlineGap = 0.1;
+    const vximageset::PaletteColours colours = vxfigures_test::GamePalette();
+    const std::vector<int> ramps = SideRamps();
     const std::vector<const Look*> kinds = UnitKinds();
-    std::vector<std::vector<std::vector<KindPicture>>> drawn(kinds.size());
+    // seen[k][s][d][r]: kind k at size s + 1 from direction d in the colours of the side ramp r.
+    std::vector<std::vector<std::vector<std::vector<KindPicture>>>> seen(kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k)
         for (const int size : {1, 2}) {
-            drawn[k].emplace_back();
-            for (const int direction : kKindDirections)
-                drawn[k].back().push_back(StandingKind(*kinds[k], direction, size));
+            seen[k].emplace_back();
+            for (const int direction : kKindDirections) {
+                const KindPicture drawn = StandingKind(*kinds[k], direction, size);
+                seen[k].back().emplace_back();
+                for (const int ramp : ramps)
+                    seen[k].back().back().push_back(InSideColours(drawn, colours, ramp));
+            }
         }
     std::ostringstream table;
     int pairs = 0;
@@ -149,18 +210,29 @@ TEST(KindColoursTest, KindsOfTheSameBodyReadApartWhenSmall) {
         for (size_t b = a + 1; b < kinds.size(); ++b) {
             if (kinds[a]->body != kinds[b]->body) continue;
             ++pairs;
+            bool apart = true;
             for (size_t s = 0; s < 2; ++s)
-                for (size_t d = 0; d < std::size(kKindDirections); ++d) {
-                    const double colour = Distance(MeanFigureColour(drawn[a][s][d].picture, 1),
-                                                   MeanFigureColour(drawn[b][s][d].picture, 1));
-                    const double outline = OutlineDifference(drawn[a][s][d], drawn[b][s][d]);
-                    const bool apart = colour > kLeastColourGap || outline > kLeastOutlineGap;
-                    table << (apart ? "  " : "! ") << kinds[a]->name << " / " << kinds[b]->name
-                          << vxfigures::SizeSuffix(static_cast<int>(s) + 1) << " "
-                          << vxfigures::kCompass[kKindDirections[d]] << ": colour " << std::lround(colour)
-                          << ", outline " << std::lround(outline * 100) << "%\n";
-                    all = all && apart;
-                }
+                for (size_t d = 0; d < std::size(kKindDirections); ++d)
+                    for (size_t r = 0; r < ramps.size(); ++r) {
+                        const KindPicture& one = seen[a][s][d][r];
+                        const KindPicture& other = seen[b][s][d][r];
+                        const double colour =
+                            Distance(MeanFigureColour(one.picture, 1), MeanFigureColour(other.picture, 1));
+                        const double outline = OutlineDifference(one, other, s == 0 ? 1 : 0);
+                        if (colour > kLeastColourGap ||
+                            outline > (s == 0 ? kLeastLooseOutlineGap : kLeastOutlineGap))
+                            continue;
+                        apart = false;
+                        table << kinds[a]->name << " / " << kinds[b]->name
+                              << vxfigures::SizeSuffix(static_cast<int>(s) + 1) << " "
+                              << vxfigures::kCompass[kKindDirections[d]] << " in ramp " << ramps[r]
+                              << ": colour " << std::lround(colour) << ", outline "
+                              << std::lround(outline * 100) << "%\n";
+                    }
+            const bool held = StillClose(*kinds[a], *kinds[b]);
+            if (apart == held)
+                table << kinds[a]->name << " / " << kinds[b]->name << (held ? " reads apart\n" : "\n");
+            all = all && apart != held;
         }
     // Ten kinds on foot, six mounted, two chariots and two elephants.
     EXPECT_EQ(pairs, 45 + 15 + 1 + 1);

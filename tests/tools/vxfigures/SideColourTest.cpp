@@ -8,24 +8,13 @@
 #include <vector>
 
 #include "game/presentation/SideColours.h"
-#include "tools/common/WholeFile.h"
+#include "tests/tools/vxfigures/GamePalette.h"
 #include "tools/vxfigures/Catalogue.h"
 #include "tools/vxfigures/Models.h"
 #include "tools/vxfigures/Scene.h"
 #include "tools/vxfigures/Sets.h"
-#include "tools/vxpalette/PaletteText.h"
 
 namespace {
-
-vximageset::PaletteColours GamePalette() {
-    std::string text, error;
-    vxpalette::Colours read;
-    EXPECT_TRUE(tools::ReadWholeFile(VX_PALETTE_TEXT, text));
-    EXPECT_TRUE(vxpalette::ReadPaletteText(text, read, error)) << error;
-    vximageset::PaletteColours colours{};
-    EXPECT_TRUE(vximageset::ReadPaletteFile(vxpalette::MakePaletteFile(read), colours, error)) << error;
-    return colours;
-}
 
 bool InSideRamp(uint8_t index) {
     return index >= sides::kArtRampFirst && index < sides::kArtRampFirst + sides::kShades;
@@ -65,7 +54,7 @@ bool SideShare(const std::vector<uint8_t>& indices, size_t first, size_t end, co
 // directions at each size, is at least a twentieth (before, none was); the table shows each.
 TEST(SideColourTest, EveryKindWearsItsSidesColourAtEverySizeFromEverySide) {
     constexpr double kLeastShare = 1.0 / 20;
-    const vximageset::PaletteColours colours = GamePalette();
+    const vximageset::PaletteColours colours = vxfigures_test::GamePalette();
     std::ostringstream table;
     bool all = true;
     for (const vxfigures::Look& look : vxfigures::Looks()) {
@@ -87,7 +76,7 @@ TEST(SideColourTest, EveryKindWearsItsSidesColourAtEverySizeFromEverySide) {
 // their side's colour on the back alone.
 TEST(SideColourTest, ARiderFacingTheViewerWearsHisSidesColourInFront) {
     constexpr double kLeastShare = 1.0 / 6;
-    const vximageset::PaletteColours colours = GamePalette();
+    const vximageset::PaletteColours colours = vxfigures_test::GamePalette();
     std::ostringstream table;
     bool all = true;
     for (const vxfigures::Look& look : vxfigures::Looks()) {
