@@ -323,18 +323,17 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     const bool water = group.level == 0;
     const bool dry = group.look == Look::kDry;
     const int feature = tile.mask == 0 && !tile.crest ? tile.variant : -1;
-    const Point topLeft = GroundPoint(geometry, HexCorner(geometry, 5)),
-                top = GroundPoint(geometry, HexCorner(geometry, 0));
-    const Point topRight = GroundPoint(geometry, HexCorner(geometry, 1));
+    const Point top = GroundPoint(geometry, HexCorner(geometry, 0)),
+                topRight = GroundPoint(geometry, HexCorner(geometry, 1));
     const double e = 0.25;  // pixels, for the slope's gradient
     const Ripples sharedSwell(0, false), ownSwell(seed, false), sharedGlint(0, true), ownGlint(seed, true);
     const Swell swell(seed);
     auto lift = [&](double x, double y) { return slope.Lift(GroundPoint(geometry, {x, y})); };
-    // The brow of a rise whose two back neighbours lie lower: the ground rounds off toward its upper sides,
-    // lit where it falls toward the light.
-    auto brow = [&](Point g) {
-        return std::min(SegmentDistance(g, topLeft, top), SegmentDistance(g, top, topRight));
-    };
+    // The brow of a rise whose two back neighbours lie lower: the ground rounds off straight to the back,
+    // from a little below the upright sides' upper ends to the top corner, as the brow of a whole row of
+    // hexes does; its light depends on the height down the hex alone and runs on across the upright sides,
+    // instead of a facet under each upper side that beads the row's brow hex by hex.
+    auto brow = [&](Point g) { return 0.4 * (1 - SmoothStep(top.y, topRight.y + 0.3, g.y)); };
     // The lowest land whose two back neighbours lie lower stands in front of water: its upper sides are the
     // shore, where the water's tile, hidden behind it, cannot draw its bank. A band of bare bank runs along
     // them; the water's edge bites into the tile, showing the water behind, and the bank's inner line
@@ -372,7 +371,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     auto shape = [&](double x, double y) {
         const Point g = GroundPoint(geometry, {x, y});
         if (shore) return slope.Lift(g) - 0.45 * (1 - SmoothStep(-bankWidth, 0.03, bankAt(g).inner));
-        return slope.Lift(g) - (tile.crest ? 0.4 * (1 - SmoothStep(0, 0.3, brow(g))) : 0);
+        return slope.Lift(g) - (tile.crest ? brow(g) : 0);
     };
     return RenderKeyed(
         geometry.blockWidth, geometry.blockHeight, 3,

@@ -255,20 +255,21 @@ TEST(TerrainArt, TheLightOfASlopeRunsOnAcrossTheSideBetweenTwoTilesOfIt) {
         }
 }
 
-// A tile whose two back neighbours both lie higher is the slope of a row of hexes climbing to the back: lit
-// alike on its left and right, not in a facet under each raised side that beads the row's slope hex by hex.
+// A tile whose two back neighbours both lie higher is the slope of a row of hexes climbing to the back, and
+// one whose two back neighbours both lie lower the brow of a row falling to the back: lit alike on its left
+// and right, not in a facet under each side that beads the row's slope hex by hex.
 TEST(TerrainArt, ASlopeUnderBothBackSidesIsLitAlikeAcrossTheHex) {
     const Group& level = FindGroup("Level 2");
-    for (int zoom = 0; zoom < 2; ++zoom) {
-        SCOPED_TRACE(zoom);
-        const Geometry g = ZoomGeometry(zoom);
-        const vximageset::Picture tile =
-            DrawItem(level, kCrestItems + VariantStart(kSlopeNW | kSlopeNE), zoom);
-        const int top = g.HexTop(), bottom = g.HexTop() + g.hexHeight * 5 / 8;
-        const double left = BoxBrightness(tile, g.hexWidth / 8, g.hexWidth / 2, top, bottom);
-        const double right = BoxBrightness(tile, g.hexWidth / 2, g.hexWidth * 7 / 8, top, bottom);
-        EXPECT_LT(std::abs(left - right), 0.04 * (left + right) / 2) << left << " " << right;
-    }
+    for (int zoom = 0; zoom < 2; ++zoom)
+        for (const int item : {kCrestItems + VariantStart(kSlopeNW | kSlopeNE), 0, 1}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom) + ", item " + std::to_string(item));
+            const Geometry g = ZoomGeometry(zoom);
+            const vximageset::Picture tile = DrawItem(level, item, zoom);
+            const int top = g.HexTop(), bottom = g.HexTop() + g.hexHeight * 5 / 8;
+            const double left = BoxBrightness(tile, g.hexWidth / 8, g.hexWidth / 2, top, bottom);
+            const double right = BoxBrightness(tile, g.hexWidth / 2, g.hexWidth * 7 / 8, top, bottom);
+            EXPECT_LT(std::abs(left - right), 0.04 * (left + right) / 2) << left << " " << right;
+        }
 }
 
 // Bare earth lies in several shapes and places among the plain tiles of a level, and no two tiles of a shore
