@@ -2,7 +2,7 @@
 # Debian packages the build needs, by name.
 VX_PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev lld clang-format libfreetype-dev fonts-dejavu-core libpng-dev libsdl2-dev xvfb
-    libxtst-dev openbox icewm libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont)
+    libxtst-dev openbox icewm xfwm4 dbus-daemon x11-apps libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont)
 
 vx_install_missing() {
     local missing=()

@@ -1,7 +1,10 @@
 // A program of ours under a window manager, as a player's desktop has one: what the manager and the X server
 // know of its windows (which of them it manages, their stacking, which is active and which has the keyboard),
 // and the checks that the game's and the editor's tests under a manager share. Each check is made on the
-// program's own windows, found by what the manager lists once the program has shown them.
+// program's own windows, found by what the manager lists once the program has shown them, and waits for
+// what it checks: after an action, until the manager and the program have both taken it in (the manager
+// answers a request sent after it, the program two pings), then for the state the case expects, within a
+// deadline.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/game/shell/program/ProgramOnScreen.h"
@@ -124,17 +128,41 @@ inline void ExpectClassAndIcon(const fixtures::XServer& server, XWindow frame, c
         << what << ": the frame " << Named(server, frame) << " has no icon";
 }
 
-// The base of a program's test under openbox (`Base` a ProgramOnScreen): the cases it shares, each looked
-// at through the manager and the screen, and kept for a person to look at.
+// The base of a program's test under a window manager (`Base` a ProgramOnScreen): the cases it shares, each
+// looked at through the manager and the screen, and kept for a person to look at.
 template <class Base>
 class ManagedOnScreen : public Base {
   protected:
-    explicit ManagedOnScreen(SIZE size) : Base(0, size) {}
+    ManagedOnScreen(SIZE size, fixtures::WindowManager manager) : Base(0, size, manager), manager(manager) {}
+    ~ManagedOnScreen() override {
+        if (other != 0) {
+            kill(other, SIGKILL);
+            waitpid(other, nullptr, 0);
+        }
+    }
 
     void SetUp() override {
         Base::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
-        ASSERT_EQ("openbox", this->server.Manager()) << "openbox is not installed: the cases are not tried";
+        ASSERT_EQ(fixtures::ManagerName(manager), this->server.Manager())
+            << fixtures::ManagerName(manager) << " is not installed: the cases are not tried";
+    }
+
+    // Once the manager has handled what came before, and the program has read it and gone on to read more
+    // (the frame, the largest window the manager lists, answers two pings one after the other); whether
+    // both did within their deadlines.
+    bool Heard() {
+        const fixtures::XServer& server = this->server;
+        const bool manager = server.ManagerCaughtUp();
+        const XWindow frame = LargestManaged(server);
+        const bool program = frame != 0 && server.Answers(frame) && server.Answers(frame);
+        return manager && program;
+    }
+
+    // Once the action is heard, whether `test` comes true within ten seconds.
+    bool Comes(const std::function<bool()>& test, std::chrono::milliseconds most = std::chrono::seconds(10)) {
+        Heard();
+        return Within(most, test);
     }
 
     void Keys(const std::vector<std::string>& keys) {
@@ -144,8 +172,9 @@ class ManagedOnScreen : public Base {
     // The screen and what the manager knew of each window shown, for a person to look at.
     void Keep(const std::string& what) {
         const fixtures::XServer& server = this->server;
-        WritePng("managed-" + what, this->Screen());
-        std::ofstream out(std::string(VX_ARTEFACTS) + "/managed-" + what + ".txt");
+        const std::string file = "managed-" + fixtures::ManagerName(manager) + "-" + what;
+        WritePng(file, this->Screen());
+        std::ofstream out(std::string(VX_ARTEFACTS) + "/" + file + ".txt");
         out << "active " << Named(server, server.Active()) << "\nfocus " << Named(server, server.Focus())
             << "\nstacking";
         for (XWindow window : server.Stacking()) out << " " << Named(server, window);
@@ -219,6 +248,32 @@ class ManagedOnScreen : public Base {
         return gone && back;
     }
 
+    // Whether `upper` stands above `lower` in the manager's stacking, the screen `now` shows in `box` the
+    // pixels of `was` but for a few, and `upper` has the keyboard and is the manager's active window.
+    bool AboveAndFocused(XWindow upper, XWindow lower, const Picture& was, const RECT& box,
+                         const Picture& now) {
+        const fixtures::XServer& server = this->server;
+        for (XWindow other : alsoBelow)
+            if (StackingPlace(server, upper) < StackingPlace(server, other)) return false;
+        return StackingPlace(server, upper) > StackingPlace(server, lower) &&
+               Changed(Part(now, box), Part(was, box)) < 0.02 && server.Focus() == upper &&
+               server.Active() == upper;
+    }
+
+    // Once the action before is heard, the screen when `upper` stands above `lower`, showing in `box` what
+    // it showed in `was`, with the keyboard; failures that tell what differs when that did not come.
+    Picture AwaitAboveAndFocused(XWindow upper, XWindow lower, const Picture& was, const RECT& box,
+                                 const std::string& what) {
+        Picture now;
+        if (!Comes([&] { return AboveAndFocused(upper, lower, was, box, now = this->Screen()); })) {
+            ExpectAboveAndFocused(this->server, upper, lower, was, box, now, what);
+            for (XWindow other : alsoBelow)
+                EXPECT_GT(StackingPlace(this->server, upper), StackingPlace(this->server, other))
+                    << what << ": " << Named(this->server, other) << " stands above the dialog";
+        }
+        return now;
+    }
+
     // A modal dialog opened by `open` over the frame: once it shows, the frame is clicked at `beside`, then
     // minimised and restored; after each the dialog is above the frame, as it showed, and has the keyboard.
     // Then the dialog is closed by `close`, pressed once its caption has been clicked.
@@ -236,27 +291,24 @@ class ManagedOnScreen : public Base {
             return;
         }
         const RECT box = OnScreen(top->box);
+        if (!Comes([&] { return StackingPlace(server, dialog) > StackingPlace(server, frame); }))
+            ADD_FAILURE() << "the dialog did not come above the frame";
         const Picture shown = StillIn(box);
         Keep(name + "-open");
         EXPECT_EQ(frame, server.TransientFor(dialog)) << "the dialog is not the frame's";
 
         this->Click(beside);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const Picture clicked = StillIn(box);
+        AwaitAboveAndFocused(dialog, frame, shown, box, "after a click on the frame");
         Keep(name + "-frame-clicked");
         if (!StillRunning("after a click on the frame")) return;
-        ExpectAboveAndFocused(server, dialog, frame, shown, box, clicked, "after a click on the frame");
 
         EXPECT_TRUE(MinimiseAndRestore(frame)) << "the frame was not minimised and shown again";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const Picture restored = StillIn(box);
+        AwaitAboveAndFocused(dialog, frame, shown, box, "after the frame was minimised and restored");
         Keep(name + "-restored");
         if (!StillRunning("after the frame was minimised and restored")) return;
-        ExpectAboveAndFocused(server, dialog, frame, shown, box, restored,
-                              "after the frame was minimised and restored");
 
         this->Click({(box.left + box.right) / 2, box.top + 8});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Comes([&] { return server.Focus() == dialog; });
         Keys(close);
         const auto closed = [&] {
             const std::vector<XWindow> now = server.Managed();
@@ -266,12 +318,14 @@ class ManagedOnScreen : public Base {
             Keep(name + "-not-closed");
             ADD_FAILURE() << "the dialog did not close";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Heard();
     }
 
     // A popup made to show by `show`, and to go by `hide`: while it shows (`shown` tells it by the screen)
     // and after, the manager lists the windows it listed before and the keyboard stays where it was. The
-    // popup is a mapped window of the program's own that the manager does not manage.
+    // popup is a mapped window of the program's own that the manager does not manage. Each look is made
+    // once the screen shows the popup, or no longer shows it, and the manager and the program have heard
+    // all that came before.
     void PopupCase(const std::string& name, const std::function<void()>& show,
                    const std::function<bool(const Picture&)>& shown, const std::function<void()>& hide) {
         SCOPED_TRACE(name);
@@ -284,7 +338,7 @@ class ManagedOnScreen : public Base {
             Keep(name + "-not-shown");
             ADD_FAILURE() << "the popup never showed";
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_TRUE(Heard()) << "the manager or the program did not answer while the popup showed";
             Keep(name + "-shown");
             EXPECT_EQ(managed, server.Managed()) << "while it shows";
             EXPECT_EQ(focus, server.Focus())
@@ -297,13 +351,151 @@ class ManagedOnScreen : public Base {
         hide();
         if (Showing([&](const Picture& now) { return !shown(now); }).empty())
             ADD_FAILURE() << "the popup never went";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(Heard()) << "the manager or the program did not answer after the popup went";
         Keep(name + "-after");
         EXPECT_EQ(managed, server.Managed()) << "after";
         EXPECT_EQ(focus, server.Focus()) << "after, the keyboard is with " << Named(server, server.Focus())
                                          << " instead of " << Named(server, focus);
         EXPECT_EQ(active, server.Active()) << "after";
     }
+
+    // Another program's window beside the program's, as a desktop has one: an xlogo at `geometry` (X's
+    // "160x120+300+880") kept above the others, so that it shows over the maximised frame, once the
+    // manager lists it; 0 when it did not show.
+    XWindow StartOther(const std::string& geometry) {
+        const std::vector<XWindow> before = this->server.Managed();
+        std::vector<std::string> words{"/usr/bin/xlogo", "-geometry", geometry};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&other, argv[0], nullptr, nullptr, argv.data(), environ) != 0) other = 0;
+        const XWindow shown =
+            other == 0 ? 0 : AwaitNewManaged(this->server, before, std::chrono::seconds(20));
+        this->server.KeepAbove(shown);
+        Heard();
+        return shown;
+    }
+
+    // A popup made to show by `show` (`shown` tells it by the screen) ends when `away` takes the desktop to
+    // another program's window (activates it, or clicks into it): no window of the program's own that the
+    // manager does not manage is left but those there before, and the screen no longer shows it. Then the
+    // frame is made active again.
+    void PopupEndsCase(const std::string& name, XWindow frame, const std::function<void()>& show,
+                       const std::function<bool(const Picture&)>& shown, const std::function<void()>& away) {
+        SCOPED_TRACE(name);
+        const fixtures::XServer& server = this->server;
+        const size_t own = Unmanaged(server, this->program).size();
+        show();
+        if (Showing(shown).empty()) {
+            Keep(name + "-not-shown");
+            ADD_FAILURE() << "the popup never showed";
+            Keys({"Escape"});
+            return;
+        }
+        Heard();
+        Keep(name + "-shown");
+        away();
+        const bool ended =
+            Comes([&] { return Unmanaged(server, this->program).size() <= own && !shown(this->Screen()); });
+        Keep(name + "-away");
+        EXPECT_TRUE(ended) << "the popup still shows over the other program's window";
+        if (!StillRunning("after the other program's window was activated")) return;
+        server.Activate(frame);
+        EXPECT_TRUE(Comes([&] { return server.Focus() == frame; }))
+            << "the frame did not take the keyboard back";
+    }
+
+    // The frame minimised through the manager and shown again shows the screen it showed before, but for
+    // `moving` of its pixels (a battle's field lives on).
+    void RestoredAsBefore(const std::string& name, XWindow frame, double moving = 0.002) {
+        SCOPED_TRACE(name);
+        Heard();
+        const Picture before = StillIn(this->screenBox);
+        Keep(name + "-before");
+        EXPECT_TRUE(MinimiseAndRestore(frame)) << "the frame was not minimised and shown again";
+        Picture now;
+        const bool same = Comes([&] { return Changed(now = this->Screen(), before) <= moving; });
+        Keep(name + "-restored");
+        EXPECT_TRUE(same) << "after a restore " << Changed(now, before) * 100 << "% of the screen differs";
+    }
+
+    // The owned window (the Running Commentary) neither asks for attention nor leaves the manager free to
+    // list it in a task bar.
+    void ExpectOffTaskBar(XWindow window, const std::string& when) {
+        const std::vector<std::string> states = this->server.States(window);
+        const auto has = [&](const char* state) {
+            return std::find(states.begin(), states.end(), state) != states.end();
+        };
+        EXPECT_TRUE(has("_NET_WM_STATE_SKIP_TASKBAR")) << when << ": " << Named(this->server, window);
+        EXPECT_FALSE(has("_NET_WM_STATE_DEMANDS_ATTENTION")) << when << ": " << Named(this->server, window);
+    }
+
+    // A dialog's caption pressed 8 pixels below the dialog's top and the pointer moved by each of `moves`
+    // in one motion before the button is let go: the dialog follows the pointer the whole way.
+    void CaptionDragCase(const std::string& name, XWindow dialog, const std::vector<POINT>& moves) {
+        SCOPED_TRACE(name);
+        const fixtures::XServer& server = this->server;
+        for (const POINT move : moves) {
+            const std::optional<TopLevel> top = ShownWindow(server, dialog);
+            if (!top) {
+                ADD_FAILURE() << "the dialog does not show";
+                return;
+            }
+            const RECT was = top->box;
+            const POINT from{(was.left + was.right) / 2, was.top + 8};
+            fixtures::XMovePointer(server.Connection(), from);
+            fixtures::XButton(server.Connection(), 1, true);
+            Heard();
+            fixtures::XMovePointer(server.Connection(), {from.x + move.x, from.y + move.y});
+            Heard();
+            fixtures::XButton(server.Connection(), 1, false);
+            RECT now{};
+            const bool followed = Comes([&] {
+                const std::optional<TopLevel> moved = ShownWindow(server, dialog);
+                if (moved) now = moved->box;
+                return moved && now.left == was.left + move.x && now.top == was.top + move.y;
+            });
+            Keep(name + "-" + std::to_string(move.x) + "," + std::to_string(move.y));
+            EXPECT_TRUE(followed) << "moved by (" << move.x << ", " << move.y << ") the dialog moved by ("
+                                  << now.left - was.left << ", " << now.top - was.top << ")";
+        }
+    }
+
+    // The manager replaced again and again, each of the three in turn, killed outright (as one that
+    // crashes) or taking the screen from the one before (as a restart or a switch does): after each, the
+    // program runs, the new manager lists its frame, and the program answers it.
+    void ReplacedManyTimes(const std::string& where) {
+        SCOPED_TRACE(where);
+        using fixtures::WindowManager;
+        const std::pair<WindowManager, bool> replacements[] = {
+            {WindowManager::kIcewm, false}, {WindowManager::kXfwm4, true},  {WindowManager::kOpenbox, false},
+            {WindowManager::kIcewm, true},  {WindowManager::kXfwm4, false}, {WindowManager::kOpenbox, true},
+            {WindowManager::kIcewm, false}, {WindowManager::kOpenbox, true}};
+        fixtures::XServer& server = this->server;
+        int turn = 0;
+        for (const auto& [next, killed] : replacements) {
+            const std::string step = std::to_string(++turn) + "-" + fixtures::ManagerName(next) +
+                                     (killed ? "-after-a-kill" : "-replacing");
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(server.ReplaceManager(next, killed)) << server.ManagerProblem();
+            if (!StillRunning("as the manager was replaced")) return;
+            XWindow frame = 0;
+            EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
+                return (frame = LargestManaged(server)) != 0;
+            })) << "the new manager lists no window of the program";
+            EXPECT_TRUE(frame != 0 && server.Answers(frame) && server.ManagerCaughtUp())
+                << "the program or the manager does not answer";
+            Keep(where + "-replaced-" + step);
+            if (!StillRunning("after the manager was replaced")) return;
+        }
+    }
+
+    // The manager on the server.
+    fixtures::WindowManager manager;
+    // Windows of the program that a modal dialog stands above as well as its frame (ModalCase).
+    std::vector<XWindow> alsoBelow;
+    // The other program, once started.
+    pid_t other = 0;
 };
 
 }  // namespace program_on_screen

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -119,9 +120,10 @@ inline std::uintmax_t SizeOf(const std::filesystem::path& file) {
 class ProgramOnScreen : public fixtures::XServerTest {
   protected:
     // `which` tells apart the machines of a test that runs more than one: each has an X server and a home
-    // folder of its own. The server's screen is `size` large.
-    explicit ProgramOnScreen(int which = 0, SIZE size = {kScreen.right, kScreen.bottom})
-        : XServerTest(which, size.cx, size.cy),
+    // folder of its own. The server's screen is `size` large, `manager` the window manager on it.
+    explicit ProgramOnScreen(int which = 0, SIZE size = {kScreen.right, kScreen.bottom},
+                             fixtures::WindowManager manager = fixtures::WindowManager::kDefault)
+        : XServerTest(which, size.cx, size.cy, manager),
           screenBox{0, 0, size.cx, size.cy},
           home(std::filesystem::temp_directory_path() /
                ("vxplay-" + std::to_string(getpid()) + (which == 0 ? "" : "-" + std::to_string(which)))) {
@@ -141,7 +143,11 @@ class ProgramOnScreen : public fixtures::XServerTest {
     // The home folder is its runtime folder too, so that another copy of the program running on the
     // machine does not keep this one from starting.
     bool Start(const std::vector<std::string>& extra = {}, const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> words{VX_PROGRAM};
+        // VX_ON_SCREEN_PROGRAM names another build of the program to try the cases on, one of an earlier
+        // version to see a case fail.
+        const char* chosen = std::getenv("VX_ON_SCREEN_PROGRAM");
+        const std::string path = chosen != nullptr && *chosen != '\0' ? chosen : VX_PROGRAM;
+        std::vector<std::string> words{path};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<std::string> variables = extra;
         const auto ours = [&variables](const std::string& name) {
@@ -165,7 +171,7 @@ class ProgramOnScreen : public fixtures::XServerTest {
         argv.push_back(nullptr);
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
-        return posix_spawn(&program, VX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) == 0;
+        return posix_spawn(&program, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
     }
 
     // Whether the program still runs; once it has ended it is reaped and forgotten.
