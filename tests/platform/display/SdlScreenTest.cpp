@@ -725,36 +725,15 @@ TEST_F(SdlScreen, AMenuEndsWhenAnotherProgramsWindowIsActivated) {
 
 // The backend on a server of its own under icewm, which lists in its task bar and marks as calling for
 // attention a window it takes as such.
-class SdlScreenUnderIcewm : public fixtures::XServerTest {
+class SdlScreenUnderIcewm : public fixtures::ScreenTest {
   protected:
-    SdlScreenUnderIcewm() : XServerTest(0, 640, 480, fixtures::WindowManager::kIcewm) {}
-    void TearDown() override {
-        if (screen != nullptr) screen->Present();
-        screen.reset();
-    }
-    bool Await(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5)) {
-        for (auto until = std::chrono::steady_clock::now() + most;
-             std::chrono::steady_clock::now() < until;) {
-            screen->PumpEvents();
-            test.DispatchPending();
-            screen->Present();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
+    SdlScreenUnderIcewm() : ScreenTest(0, 640, 480, fixtures::WindowManager::kIcewm) {}
     // The client X window of the managed window with the title.
     fixtures::XWindow Client(const std::string& title) {
         for (const fixtures::TopLevel& top : server.MappedTopLevels())
             if (top.title == title) return top.client;
         return 0;
     }
-    platform::TestPlatform test;
-    platform::TestDisplay display;
-#ifdef VX_LEAK_CHECK
-    __lsan::ScopedDisabler untracked;
-#endif
-    std::unique_ptr<platform::SdlScreen> screen;
 };
 
 bool HasState(const std::vector<std::string>& states, const char* state) {
@@ -769,15 +748,14 @@ TEST_F(SdlScreenUnderIcewm, AnOwnedWindowShownWithoutTheActivationAsksNoAttentio
     HWND frame = CreateWindow("SdlOwner", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
                               nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, frame);
-    screen = platform::SdlScreen::Open(true);
-    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(OpenScreen());
     ASSERT_TRUE(Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }));
     HWND owned = CreateWindow("SdlOwner", "Commentary", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                               300, 200, 200, 120, frame, nullptr, nullptr, nullptr);
     ShowWindow(owned, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(Await([&] { return Client("Commentary") != 0; }));
     // Long enough for a manager to mark it.
-    Await([] { return false; }, std::chrono::milliseconds(800));
+    Settle(std::chrono::milliseconds(800));
     const std::vector<std::string> states = server.States(Client("Commentary"));
     EXPECT_FALSE(HasState(states, "_NET_WM_STATE_DEMANDS_ATTENTION"));
     EXPECT_TRUE(HasState(states, "_NET_WM_STATE_SKIP_TASKBAR"));
