@@ -329,8 +329,8 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     for (EveningMachine* machine : {&host, &joiner}) {
         ASSERT_FALSE(machine->MainMenu().empty()) << machine->name << "'s main menu did not show";
         ASSERT_FALSE(machine->Step(machine->OnMenu({273, 399})).empty());  // Load Saved Game
-        machine->Click({250, 229});
-        ASSERT_FALSE(machine->Step({447, 144}).empty()) << machine->name << " did not load the save";
+        machine->Click({250, 213});  // the automatic save, first in the list
+        ASSERT_FALSE(machine->Step({326, 373}).empty()) << machine->name << " did not load the save";  // OK
     }
     // The joiner's new program knows no address: it asks where the host is, as at the first join, and
     // reaches the host at the address typed, with no broadcast on the local network.
