@@ -43,9 +43,11 @@ inline constexpr uint32_t kInactiveCaption = 0x808080;
 // colour that is shorter than three quarters of the screen and starts a caption, with none of that colour
 // just above it (the main window's own caption spans the screen, and when it is active the gaps between
 // the letters of its title make shorter runs below its top), its black outline three pixels out; nothing
-// when no dialog is active.
-inline std::optional<RECT> ActiveDialog(const Picture& screen) {
+// when no dialog is active. A `wide` dialog may take all but the screen's edges (the Save and Load dialogs
+// on a 640 x 480 screen), where nothing else can show an active caption.
+inline std::optional<RECT> ActiveDialog(const Picture& screen, bool wide = false) {
     const LONG width = screen.width, height = static_cast<LONG>(screen.size()) / std::max<LONG>(width, 1);
+    const LONG widest = wide ? width - 6 : width * 3 / 4;
     for (LONG y = 0; y < height; ++y)
         for (LONG x = 0; x < width;) {
             if (Pixel(screen, {x, y}) != kActiveCaption) {
@@ -54,7 +56,7 @@ inline std::optional<RECT> ActiveDialog(const Picture& screen) {
             }
             const LONG left = x;
             while (x < width && Pixel(screen, {x, y}) == kActiveCaption) ++x;
-            if (x - left < 40 || x - left >= width * 3 / 4 || left < 3 || x + 3 > width || y < 3) continue;
+            if (x - left < 40 || x - left >= widest || left < 3 || x + 3 > width || y < 3) continue;
             bool underCaption = false;
             for (LONG above = left; above < x && !underCaption; ++above)
                 underCaption = Pixel(screen, {above, y - 1}) == kActiveCaption;

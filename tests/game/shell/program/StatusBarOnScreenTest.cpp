@@ -192,7 +192,7 @@ TEST_P(StatusBarOnScreen, EachPanesSecondLineIsReadBelowItsFirst) {
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
          !dialog && std::chrono::steady_clock::now() < end && Running();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        dialog = ActiveDialog(Screen());
+        dialog = ActiveDialog(Screen(), true);
     }
     ASSERT_TRUE(dialog) << "the Save dialog never showed";
     fixtures::XType(server.Connection(), "Caf\xE9");
