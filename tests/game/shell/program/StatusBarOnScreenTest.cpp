@@ -197,14 +197,16 @@ TEST_P(StatusBarOnScreen, EachPanesSecondLineIsReadBelowItsFirst) {
     ASSERT_TRUE(dialog) << "the Save dialog never showed";
     fixtures::XType(server.Connection(), "Caf\xE9");
     // The letter's key is one the keyboard's map was given for it, which the program hears of first: the
-    // name shows once the program has taken both, a busy machine's while later.
+    // name shows once the program has taken both, a busy machine's while later. The dialog is looked for
+    // again in each picture: the first one may have caught it before its lower part was drawn.
     Picture naming;
     bool named = false;
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
          !named && std::chrono::steady_clock::now() < end && Running();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         naming = Screen();
-        named = Find(naming, *dialog, "Caf\xE9.vx", FW_NORMAL).has_value();
+        const std::optional<RECT> shown = ActiveDialog(naming, true);
+        named = shown && Find(naming, *shown, "Caf\xE9.vx", FW_NORMAL).has_value();
     }
     WritePng(Name("save-cafe"), naming);
     EXPECT_TRUE(named) << "the file name does not show the 'é'";
