@@ -20,6 +20,9 @@ vximageset::Picture DrawCliff(const Group& group, int item, int zoom);
 vximageset::Picture DrawOverlay(const Group& group, int item, int zoom);
 vximageset::Picture DrawHexLine(const Group& group, int item, int zoom);
 vximageset::Picture DrawSprite(const Group& group, int item, int zoom);
+vximageset::Picture DrawBank(const Group& group, int item, int zoom);
+// The screen side (0 NW, 1 NE, 2 E, 5 W) a bank item lies along.
+int BankScreenSide(int item);
 
 // The slope mask and variant a base item shows; the first items of land are the crest tiles.
 struct BaseTile {

@@ -109,6 +109,7 @@ std::vector<Container> MakeCatalogue() {
              {"Road Fix", Art::kRoadFix, 2},
              {"Roads", Art::kRoad, 30},
              {"Bridges", Art::kBridge, 10},
+             {"Banks", Art::kBank, kBankSides * kBankVariants},
              sprite("Trees", Art::kTree, 6),
              sprite("Snow Trees", Art::kSnowTree, 6),
              sprite("Stones", Art::kStones, 4),
@@ -148,7 +149,8 @@ const std::vector<Container>& Catalogue() {
 int BlockMargin(Art art, int zoom) {
     // A minor river straddles the sides it runs along, and a bridge's rails stand out over the water, so
     // their art reaches past the block.
-    if (art == Art::kRiver || art == Art::kRiverEnd || art == Art::kBridge)
+    // So does a shore's bank, whose foot reaches out into the water.
+    if (art == Art::kRiver || art == Art::kRiverEnd || art == Art::kBridge || art == Art::kBank)
         return zoom == 2 ? 3 : 12 / ZoomGeometry(zoom).scale;
     return 0;
 }

@@ -74,6 +74,7 @@ enum class Art : uint8_t {
     kOutline,  // the move marker by slope mask
     kArrow,    // a battle arrow per screen direction N, NE, E, SE, S, SW, W, NW
     kDebris,   // spent missiles on the ground
+    kBank,     // a shore's bank along a side of land with the water beyond it, by side and variant
 };
 
 // The look a group's art takes, beyond its kind: the ground of a base set, the rock of a cliff, the side
@@ -143,6 +144,9 @@ SpriteFrame FullSpriteFrame(const Group& group, int item);
 // A battle arrow's tail and head at full size, from the centre of its hex.
 Point ArrowTail(int item);
 Point ArrowHead(int item);
+
+// A shore's bank: item kBankVariants * side + variant, the sides NW, NE, E and W of the land in turn.
+inline constexpr int kBankSides = 4, kBankVariants = 3;
 
 // The first base group of a set: the landscapes add the elevation (and four for the second set) to the
 // index of the group named "River" in "Landscape Blocks".

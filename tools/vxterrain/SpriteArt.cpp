@@ -254,6 +254,8 @@ vximageset::Picture DrawItem(const Group& group, int item, int zoom) {
         case Art::kGrid:
         case Art::kOutline:
             return DrawHexLine(group, item, zoom);
+        case Art::kBank:
+            return DrawBank(group, item, zoom);
         default:
             return DrawOverlay(group, item, zoom);
     }

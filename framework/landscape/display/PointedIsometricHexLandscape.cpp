@@ -753,6 +753,27 @@ void PointedIsometricHexLandscape::LinkRoads(int16_t index, std::vector<int32_t>
         if (BlockAt(BlockNeighbour(index, road.direction)) == nullptr) link(road.code, 1);
 }
 
+void PointedIsometricHexLandscape::AddBanks(PhysicalBlock& block, int16_t index, bool shoreTile) {
+    // The sides of land a bank is drawn along, in the order of the bank art's items.
+    static constexpr int16_t kBankDirections[4] = {kNW, kNE, kE, kW};
+    const int16_t z = block.GetElevation();
+    const int16_t variants = static_cast<int16_t>(GroupSize(overlays, "Banks") / 4);
+    if (z < 1 || variants <= 0) return;
+    SeedDice(BlockToRegion(index), 5);
+    for (int16_t k = 0; k < 4; ++k) {
+        const int16_t direction = kBankDirections[k];
+        const PhysicalBlock* next = BlockAt(BlockNeighbour(index, direction));
+        if (next == nullptr || next->GetElevation() != 0) continue;
+        // The water's tile climbs to land a level up beside it, and the lowest land's tile whose two back
+        // neighbours are water draws the bank along both; elsewhere the water lies hidden behind the land
+        // or below it, and the land draws the bank.
+        const bool upright = direction == kE || direction == kW;
+        if (upright ? z == 1 : shoreTile) continue;
+        block.AddImage(1, static_cast<int16_t>(1 + k),
+                       OverlayItem("Banks", variants * k + RandomBelow(variants)), Point(0, 0));
+    }
+}
+
 void PointedIsometricHexLandscape::BuildOverlays() {
     const size_t count = blocks.size();
     const int16_t zoom = GetZoomLevel();
@@ -867,6 +888,7 @@ void PointedIsometricHexLandscape::BuildOverlays() {
         art.SetCurrentGroup(group);
         // Kept locked as every other item of the block, so that its pixels stay while the block draws.
         block->AddImage(1, 0, ArtItem(art, group, item), Point(0, 0));
+        AddBanks(*block, static_cast<int16_t>(n), exact && group == LevelGroup(art, baseGroup, 1));
 
         if (block->GetKind() == 12) {
             for (int16_t k = 0; k < 3; ++k) {

@@ -101,6 +101,11 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     void DrawHalf(Bitmap& target, Point at, Tessel<Bitmap>& art, int16_t group, int32_t item, bool rightHalf);
     void AddCliff(PhysicalBlock& block, int16_t item, const std::string& group, int16_t index, Point offset);
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
+    // A shore's bank along each side of the land the water lies beyond, where neither the water's tile nor
+    // the land's (`shoreTile`: the lowest land's whose two back neighbours are water) draws it: layer 1,
+    // items 1 to 4 for the sides NW, NE, E and W, the overlay group "Banks" holding the same number of
+    // variants of each.
+    void AddBanks(PhysicalBlock& block, int16_t index, bool shoreTile);
 
     static constexpr int16_t kDrawnLayers = 5;
     // How far the drawings of the blocks reach from the cells of their places in the table (the cell

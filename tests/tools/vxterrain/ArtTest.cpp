@@ -210,14 +210,15 @@ TEST(TerrainArt, SlopesFacingTheLightAreLighterThanTheFlatAndThoseFacingAwayDark
     for (int zoom = 0; zoom < kZoomCount; ++zoom) {
         SCOPED_TRACE(zoom);
         const Geometry g = ZoomGeometry(zoom);
-        // Over the half of the hex that the lifted sides lean over, against the same half of a plain tile.
+        // Over the part of the hex the slope climbs across, against the same part of a plain tile: the half
+        // beside a side raised alone on the west or east, else the middle.
         const auto brightness = [&](int mask) {
             const vximageset::Picture tile =
                 DrawItem(level, kCrestItems + VariantStart(mask) + (mask ? 0 : 3), zoom);
             const int top = g.HexTop() + g.hexHeight / 8, bottom = g.HexTop() + g.hexHeight * 5 / 8;
             if (mask == kSlopeE)
                 return BoxBrightness(tile, g.hexWidth / 2, g.hexWidth * 15 / 16, top, bottom);
-            if (mask & kSlopeW) return BoxBrightness(tile, g.hexWidth / 16, g.hexWidth / 2, top, bottom);
+            if (mask == kSlopeW) return BoxBrightness(tile, g.hexWidth / 16, g.hexWidth / 2, top, bottom);
             return BoxBrightness(tile, g.hexWidth / 4, g.hexWidth * 3 / 4, top, bottom);
         };
         const double flat = brightness(0);
@@ -349,10 +350,12 @@ TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
 }
 
 // Every shore has its bank, whichever side of the water the land lies on. The water's tile climbs to land
-// beside its west, north-west, north-east and east sides; land in front of the water, past its south-west
-// and south-east sides, stands a level higher and hides them, so that the land's tile whose two back
-// neighbours are water draws that bank along its own north-west and north-east sides. Across the shore, from
-// the water to the grass, runs a band of bare bank some pixels wide at every zoom.
+// a level up beside its west, north-west, north-east and east sides; land in front of the water, past its
+// south-west and south-east sides, stands higher and hides them, so that the lowest land's tile whose two
+// back neighbours are water draws that bank along its own north-west and north-east sides, and a bank piece
+// laid on the land draws it along any one side the water lies beyond: behind the land, or beside it more
+// than a level down. Across the shore, from the water to the grass, runs a band of bare bank some pixels
+// wide at every zoom, along the whole side and not only at its middle.
 TEST(TerrainArt, EveryShoreHasItsBank) {
     const auto bank = [](const vximageset::Picture& p, int x, int y) {
         const uint8_t* c = &p.rgba[static_cast<size_t>((y * p.width + x) * 4)];
@@ -402,6 +405,25 @@ TEST(TerrainArt, EveryShoreHasItsBank) {
                     EXPECT_GE(bankRun(DrawItem(land, variant, zoom), {side.x, side.y + 0.5}, centre), least);
                 }
             }
+        // The bank pieces: from a pixel out in the water, across the side at a quarter, half and three
+        // quarters of its length, to the hex's middle.
+        const Group& banks = FindGroup("Banks");
+        ASSERT_EQ(banks.items, kBankSides * kBankVariants);
+        for (int item = 0; item < banks.items; ++item) {
+            const int side = BankScreenSide(item);
+            const vximageset::Picture piece = DrawItem(banks, item, zoom);
+            const double margin = ItemFrame(banks, item, zoom).hotX;
+            const Point a = HexCorner(g, side - 1), b = HexCorner(g, side), centre = HexCentre(g);
+            for (const double t : {0.25, 0.5, 0.75}) {
+                SCOPED_TRACE("bank piece " + std::to_string(item) + " at " + std::to_string(t) +
+                             " of its side" + " at zoom " + std::to_string(zoom));
+                const Point at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+                const double dx = at.x - centre.x, dy = at.y - centre.y, d = Length(dx, dy);
+                EXPECT_GE(bankRun(piece, {margin + at.x + dx / d, margin + at.y + dy / d},
+                                  {margin + centre.x, margin + centre.y}),
+                          least);
+            }
+        }
     }
 }
 

@@ -51,6 +51,7 @@ TEST(TerrainCatalogue, EveryGroupTheLandscapesLookUpHoldsTheItemsTheyAskFor) {
         {"Landscape Overlays", true, "Road Fix", 2},
         {"Landscape Overlays", true, "Roads", 30},
         {"Landscape Overlays", true, "Bridges", 10},
+        {"Landscape Overlays", true, "Banks", 4},
         {"Landscape Overlays", true, "Trees", 1},
         {"Landscape Overlays", true, "Snow Trees", 1},
         {"Landscape Overlays", true, "Stones", 1},

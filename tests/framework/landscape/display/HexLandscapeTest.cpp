@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,78 @@ TEST_F(HexLandscapeTest, CliffsAndTheirContinuations) {
         EXPECT_EQ(ImageName(landscape, 1, 0, 2), "SW Cliffs " + range + " 0");
         EXPECT_EQ(landscape.BlockAt(1)->GetItemOffset(0, 2), Point(0, 12 * 3 / 4 + 3 - 2));
         landscape.DetachFromBus();
+    }
+}
+
+TEST_F(HexLandscapeTest, EveryShoreHasItsBank) {
+    // Maps of water and land up to three levels high, in both views: wherever water lies beyond a side of
+    // land, exactly one thing draws the bank along it. The water's tile climbs to land a level up behind or
+    // beside it (its slope mask raises that side); a cliff stands under land higher still behind it; the
+    // lowest land's tile whose two back neighbours are water draws both; and a bank piece of the land's for
+    // that side draws the rest: water behind the land (one back neighbour or both, at any level) and water
+    // beside land more than a level up. Land holds no bank piece for any other side.
+    static constexpr int16_t kBankSides[4] = {P::kNW, P::kNE, P::kE, P::kW};
+    const auto slopeOf = [](const HexLandscape& landscape, int16_t index) {
+        const std::string grid = ImageName(landscape, index, 4, 0);
+        return grid.empty() ? -1 : std::stoi(grid.substr(grid.rfind(' ') + 1));
+    };
+    std::mt19937 dice(88);
+    for (int map = 0; map < 24; ++map) {
+        std::vector<int16_t> levels(36);
+        for (int16_t& level : levels) level = static_cast<int16_t>(dice() % 5 < 2 ? 0 : 1 + dice() % 3);
+        for (const int16_t view : {int16_t{0}, kViewReversed}) {
+            HexLandscape landscape(view);
+            Build(landscape, 6, 6, [&](int b, int a) {
+                Terrain terrain;
+                terrain.elevation = levels[static_cast<size_t>(b * 6 + a)];
+                return terrain;
+            });
+            for (int16_t i = 0; i < 36; ++i) {
+                const PhysicalBlock* land = landscape.BlockAt(i);
+                if (land == nullptr) continue;
+                const int16_t z = land->GetElevation();
+                const auto water = [&](int16_t direction) {
+                    const PhysicalBlock* next = landscape.BlockAt(landscape.BlockNeighbour(i, direction));
+                    return next != nullptr && next->GetElevation() == 0;
+                };
+                const auto [group, item] = BaseOf(landscape, i);
+                const bool shoreTile = group == "Level 1" && item < 2;
+                for (int16_t k = 0; k < 4; ++k) {
+                    const int16_t direction = kBankSides[k];
+                    SCOPED_TRACE("map " + std::to_string(map) + (view != 0 ? " reversed" : "") + ", block " +
+                                 std::to_string(i) + " at level " + std::to_string(z) + ", bank side " +
+                                 std::to_string(k));
+                    const std::string piece = ImageName(landscape, i, 1, static_cast<int16_t>(1 + k));
+                    const bool upright = direction == P::kE || direction == P::kW;
+                    const bool drawn = z >= 1 && water(direction) && !(upright ? z == 1 : shoreTile);
+                    if (!drawn) {
+                        EXPECT_EQ(piece, "");
+                        continue;
+                    }
+                    ASSERT_NE(piece, "");
+                    EXPECT_EQ(std::stoi(piece.substr(piece.rfind(' ') + 1)) / 3, k) << piece;
+                }
+                if (z < 1) continue;
+                // The water's tile climbs to land a level up beside it or behind it.
+                const struct {
+                    int16_t direction, raised;
+                } kClimbs[] = {{P::kW, 8}, {P::kE, 1}, {P::kSE, 2}, {P::kSW, 4}};
+                for (const auto& climb : kClimbs)
+                    if (z == 1 && water(climb.direction))
+                        EXPECT_NE(
+                            slopeOf(landscape, landscape.BlockNeighbour(i, climb.direction)) & climb.raised,
+                            0)
+                            << "map " << map << ", block " << i;
+                // Higher land stands on a cliff over the water in front of it.
+                if (z >= 2 && water(P::kSE))
+                    EXPECT_NE(ImageName(landscape, i, 0, 0).find("SE Cliffs"), std::string::npos);
+                if (z >= 2 && water(P::kSW))
+                    EXPECT_NE(ImageName(landscape, i, 0, 1).find("SW Cliffs"), std::string::npos);
+                if (shoreTile)
+                    EXPECT_TRUE(water(P::kNW) && water(P::kNE)) << "map " << map << ", block " << i;
+            }
+            landscape.DetachFromBus();
+        }
     }
 }
 
