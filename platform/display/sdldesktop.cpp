@@ -137,10 +137,15 @@ bool SdlScreen::FollowIconic(HWND window, Shown& shown) {
     // manager minimises a window's owners with it.
     if (!managed_ || shown.relation.kind != sdlx11::Kind::kMain) return false;
     const bool iconic = IsIconic(window) != FALSE;
+    // A manager restoring a window shows its owned windows again stacked in an order of its own (icewm
+    // puts a window shown before a modal dialog above it): the program's order is no longer known to be
+    // the display's, and the windows are stacked anew, which raises the active window above the others
+    // again. The manager takes that request after its restore, whenever it comes.
     if (shown.following != 0) {
         // The program has not yet done what the manager did: the window stays as the manager left it.
         const bool followed = iconic == (shown.following == SC_MINIMIZE);
         if (!followed && SDL_GetTicks() - shown.followingSince < kFollowMs) return true;
+        if (followed && shown.following == SC_RESTORE) stacked_.clear();
         shown.following = 0;
     }
     if (iconic && !shown.iconified) {
@@ -151,6 +156,7 @@ bool SdlScreen::FollowIconic(HWND window, Shown& shown) {
         shown.iconified = false;
         shown.exposed = true;
         focused_ = nullptr;
+        stacked_.clear();
     }
     // A minimised window keeps its place and size on the display meanwhile.
     return iconic;

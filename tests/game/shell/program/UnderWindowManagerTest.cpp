@@ -273,9 +273,8 @@ void UnderWindowManager::BattleWindowsAndPopups() {
     // The battle minimised and restored shows as it did.
     RestoredAsBefore("battle", frame, 0.01);
 
-    // The Overview stays above the commentary too, after the frame's restore as before. Under icewm the
-    // commentary still comes above it after the restore: that case waits for the platform to keep it below.
-    if (commentary != 0 && manager != fixtures::WindowManager::kIcewm) alsoBelow = {commentary};
+    // The Overview stays above the commentary too, after the frame's restore as before.
+    if (commentary != 0) alsoBelow = {commentary};
     ModalCase("overview", frame,
               [&] {
                   Click(kBattlefield);
