@@ -21,8 +21,10 @@ vximageset::Picture DrawOverlay(const Group& group, int item, int zoom);
 vximageset::Picture DrawHexLine(const Group& group, int item, int zoom);
 vximageset::Picture DrawSprite(const Group& group, int item, int zoom);
 vximageset::Picture DrawBank(const Group& group, int item, int zoom);
-// The screen side (0 NW, 1 NE, 2 E, 5 W) a bank item lies along.
+// The screen side (0 NW, 1 NE, 2 E, 5 W) a bank item lies along, and whether it fades out towards the
+// side's upper end.
 int BankScreenSide(int item);
+bool BankFaded(int item);
 
 // The slope mask and variant a base item shows; the first items of land are the crest tiles.
 struct BaseTile {

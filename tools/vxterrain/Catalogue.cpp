@@ -109,7 +109,7 @@ std::vector<Container> MakeCatalogue() {
              {"Road Fix", Art::kRoadFix, 2},
              {"Roads", Art::kRoad, 30},
              {"Bridges", Art::kBridge, 10},
-             {"Banks", Art::kBank, kBankSides * kBankVariants},
+             {"Banks", Art::kBank, kBankItems},
              sprite("Trees", Art::kTree, 6),
              sprite("Snow Trees", Art::kSnowTree, 6),
              sprite("Stones", Art::kStones, 4),

@@ -74,7 +74,7 @@ enum class Art : uint8_t {
     kOutline,  // the move marker by slope mask
     kArrow,    // a battle arrow per screen direction N, NE, E, SE, S, SW, W, NW
     kDebris,   // spent missiles on the ground
-    kBank,     // a shore's bank along a side of land with the water beyond it, by side and variant
+    kBank,     // a shore's bank along a side of land with the water beyond it, by side, end and variant
 };
 
 // The look a group's art takes, beyond its kind: the ground of a base set, the rock of a cliff, the side
@@ -145,8 +145,11 @@ SpriteFrame FullSpriteFrame(const Group& group, int item);
 Point ArrowTail(int item);
 Point ArrowHead(int item);
 
-// A shore's bank: item kBankVariants * side + variant, the sides NW, NE, E and W of the land in turn.
+// A shore's bank: item kBankVariants * (2 * side + faded) + variant, the sides NW, NE, E and W of the land
+// in turn, each whole (faded 0) and fading out towards its upper end (faded 1), where the water's tile
+// climbs to land beside it and draws the shore on.
 inline constexpr int kBankSides = 4, kBankVariants = 3;
+inline constexpr int kBankItems = 2 * kBankSides * kBankVariants;
 
 // The first base group of a set: the landscapes add the elevation (and four for the second set) to the
 // index of the group named "River" in "Landscape Blocks".

@@ -30,13 +30,18 @@ double SideDepth(const Geometry& geometry, int side, Point g) {
 }  // namespace
 
 int BankScreenSide(int item) {
-    return kBankScreenSides[std::clamp(item / kBankVariants, 0, kBankSides - 1)];
+    return kBankScreenSides[std::clamp(item / (2 * kBankVariants), 0, kBankSides - 1)];
+}
+
+bool BankFaded(int item) {
+    return (item / kBankVariants) % 2 == 1;
 }
 
 vximageset::Picture DrawBank(const Group& group, int item, int zoom) {
     const Geometry geometry = ZoomGeometry(zoom);
     const Frame frame = ItemFrame(group, item, zoom);
     const int side = BankScreenSide(item);
+    const bool faded = BankFaded(item);
     const uint32_t seed = Seed(61, static_cast<uint32_t>(item));
     const Point a = GroundPoint(geometry, HexCorner(geometry, side - 1)),
                 b = GroundPoint(geometry, HexCorner(geometry, side));
@@ -76,8 +81,12 @@ vximageset::Picture DrawBank(const Group& group, int item, int zoom) {
             const double tongue =
                 envelope * envelope *
                 std::max(0.0, 0.55 * std::sin(2 * M_PI * t + turn) + 0.45 * std::sin(5 * M_PI * t + phase));
-            const double top = width * (1 + 0.35 * bend);
-            const double reach = foot * tongue;
+            // Towards the upper end of a faded piece the water's own climbing bank takes the shore over.
+            const double upper = side == 0 || side == 5 ? t : 1 - t;
+            const double fade = faded ? 1 - SmoothStep(0.4, 0.7, upper) : 1;
+            const double top = width * (1 + 0.35 * bend) * fade;
+            const double reach = foot * tongue * fade;
+            if (top <= 0) return kClear;
             if (inside > top || inside < -reach) return kClear;
             // Wet and dark at the water's edge, drier and lighter up the bank; the ground falls steepest
             // halfway up.

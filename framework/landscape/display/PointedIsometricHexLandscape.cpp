@@ -754,10 +754,12 @@ void PointedIsometricHexLandscape::LinkRoads(int16_t index, std::vector<int32_t>
 }
 
 void PointedIsometricHexLandscape::AddBanks(PhysicalBlock& block, int16_t index, bool shoreTile) {
-    // The sides of land a bank is drawn along, in the order of the bank art's items.
+    // The sides of land a bank is drawn along, in the order of the bank art's items, and the neighbour of
+    // the land's beside the side's upper end: a level up, the water's tile climbs to it there.
     static constexpr int16_t kBankDirections[4] = {kNW, kNE, kE, kW};
+    static constexpr int16_t kUpperEnds[4] = {kNE, kNW, kNE, kNW};
     const int16_t z = block.GetElevation();
-    const int16_t variants = static_cast<int16_t>(GroupSize(overlays, "Banks") / 4);
+    const int16_t variants = static_cast<int16_t>(GroupSize(overlays, "Banks") / 8);
     if (z < 1 || variants <= 0) return;
     SeedDice(BlockToRegion(index), 5);
     for (int16_t k = 0; k < 4; ++k) {
@@ -769,8 +771,10 @@ void PointedIsometricHexLandscape::AddBanks(PhysicalBlock& block, int16_t index,
         // or below it, and the land draws the bank.
         const bool upright = direction == kE || direction == kW;
         if (upright ? z == 1 : shoreTile) continue;
+        const PhysicalBlock* upper = BlockAt(BlockNeighbour(index, kUpperEnds[k]));
+        const int32_t faded = upper != nullptr && upper->GetElevation() == 1 ? 1 : 0;
         block.AddImage(1, static_cast<int16_t>(1 + k),
-                       OverlayItem("Banks", variants * k + RandomBelow(variants)), Point(0, 0));
+                       OverlayItem("Banks", variants * (2 * k + faded) + RandomBelow(variants)), Point(0, 0));
     }
 }
 

@@ -103,8 +103,9 @@ class PointedIsometricHexLandscape : public IsometricHexLandscape {
     void LinkRoads(int16_t index, std::vector<int32_t> (&sums)[3]);
     // A shore's bank along each side of the land the water lies beyond, where neither the water's tile nor
     // the land's (`shoreTile`: the lowest land's whose two back neighbours are water) draws it: layer 1,
-    // items 1 to 4 for the sides NW, NE, E and W, the overlay group "Banks" holding the same number of
-    // variants of each.
+    // items 1 to 4 for the sides NW, NE, E and W. The overlay group "Banks" holds the same number of
+    // variants of each side whole and of each side fading out towards its upper end, which is taken where
+    // the water's tile climbs to land a level up beside that end.
     void AddBanks(PhysicalBlock& block, int16_t index, bool shoreTile);
 
     static constexpr int16_t kDrawnLayers = 5;

@@ -405,24 +405,37 @@ TEST(TerrainArt, EveryShoreHasItsBank) {
                     EXPECT_GE(bankRun(DrawItem(land, variant, zoom), {side.x, side.y + 0.5}, centre), least);
                 }
             }
-        // The bank pieces: from a pixel out in the water, across the side at a quarter, half and three
-        // quarters of its length, to the hex's middle.
+        // The bank pieces: from a pixel out in the water, across the side at points along it, to the hex's
+        // middle. A whole piece crosses it at a quarter, half and three quarters of its length from its
+        // lower end; one that fades out towards its upper end, where the water's tile climbs to the land
+        // beside and its bank takes the shore over, crosses it near its lower end and leaves its upper
+        // quarter bare.
         const Group& banks = FindGroup("Banks");
-        ASSERT_EQ(banks.items, kBankSides * kBankVariants);
+        ASSERT_EQ(banks.items, kBankItems);
         for (int item = 0; item < banks.items; ++item) {
             const int side = BankScreenSide(item);
             const vximageset::Picture piece = DrawItem(banks, item, zoom);
             const double margin = ItemFrame(banks, item, zoom).hotX;
-            const Point a = HexCorner(g, side - 1), b = HexCorner(g, side), centre = HexCentre(g);
-            for (const double t : {0.25, 0.5, 0.75}) {
-                SCOPED_TRACE("bank piece " + std::to_string(item) + " at " + std::to_string(t) +
-                             " of its side" + " at zoom " + std::to_string(zoom));
-                const Point at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            const Point centre = HexCentre(g);
+            // The side from its lower end to its upper one.
+            Point low = HexCorner(g, side - 1), high = HexCorner(g, side);
+            if (low.y < high.y) std::swap(low, high);
+            const auto across = [&](double u) {
+                const Point at{low.x + u * (high.x - low.x), low.y + u * (high.y - low.y)};
                 const double dx = at.x - centre.x, dy = at.y - centre.y, d = Length(dx, dy);
-                EXPECT_GE(bankRun(piece, {margin + at.x + dx / d, margin + at.y + dy / d},
-                                  {margin + centre.x, margin + centre.y}),
-                          least);
+                return bankRun(piece, {margin + at.x + dx / d, margin + at.y + dy / d},
+                               {margin + centre.x, margin + centre.y});
+            };
+            const bool faded = BankFaded(item);
+            for (const double u :
+                 faded ? std::vector<double>{0.15, 0.3} : std::vector<double>{0.25, 0.5, 0.75}) {
+                SCOPED_TRACE("bank piece " + std::to_string(item) + " at " + std::to_string(u) +
+                             " of its side at zoom " + std::to_string(zoom));
+                EXPECT_GE(across(u), least);
             }
+            if (faded)
+                for (const double u : {0.8, 0.9, 1.0})
+                    EXPECT_EQ(across(u), 0) << "piece " << item << " at " << u;
         }
     }
 }

@@ -53,7 +53,7 @@ inline std::vector<GroupSketch> OverlayGroups() {
     return {ArtGroup("Marsh", 4),    ArtGroup("Minor Rivers", 18), ArtGroup("Minor River Ends", 12),
             ArtGroup("Birm", 6),     ArtGroup("Ditch", 6),         ArtGroup("Scars", 3),
             ArtGroup("Road Fix", 2), ArtGroup("Roads", 30),        ArtGroup("Bridges", 10),
-            ArtGroup("Banks", 12)};
+            ArtGroup("Banks", 24)};
 }
 
 inline std::vector<GroupSketch> SpriteGroups() {

@@ -415,8 +415,12 @@ TEST_F(HexLandscapeTest, EveryShoreHasItsBank) {
     // beside it (its slope mask raises that side); a cliff stands under land higher still behind it; the
     // lowest land's tile whose two back neighbours are water draws both; and a bank piece of the land's for
     // that side draws the rest: water behind the land (one back neighbour or both, at any level) and water
-    // beside land more than a level up. Land holds no bank piece for any other side.
+    // beside land more than a level up. Land holds no bank piece for any other side. A piece fades out
+    // towards its side's upper end where the water's tile climbs to land a level up beside that end, so
+    // that it never runs on across the water's climbing bank.
     static constexpr int16_t kBankSides[4] = {P::kNW, P::kNE, P::kE, P::kW};
+    // The side of the water's tile that climbs by each bank side's upper end (its slope mask bit).
+    static constexpr int kClimbsByUpperEnd[4] = {8, 1, 2, 4};
     const auto slopeOf = [](const HexLandscape& landscape, int16_t index) {
         const std::string grid = ImageName(landscape, index, 4, 0);
         return grid.empty() ? -1 : std::stoi(grid.substr(grid.rfind(' ') + 1));
@@ -455,7 +459,11 @@ TEST_F(HexLandscapeTest, EveryShoreHasItsBank) {
                         continue;
                     }
                     ASSERT_NE(piece, "");
-                    EXPECT_EQ(std::stoi(piece.substr(piece.rfind(' ') + 1)) / 3, k) << piece;
+                    const int n = std::stoi(piece.substr(piece.rfind(' ') + 1));
+                    EXPECT_EQ(n / 6, k) << piece;
+                    const int climbs = slopeOf(landscape, landscape.BlockNeighbour(i, direction));
+                    EXPECT_EQ(n / 3 % 2 == 1, (climbs & kClimbsByUpperEnd[k]) != 0)
+                        << piece << ", mask " << climbs;
                 }
                 if (z < 1) continue;
                 // The water's tile climbs to land a level up beside it or behind it.
