@@ -101,7 +101,7 @@ const std::vector<Look>& Looks() {
         {"Light Infantry", "lightin", Body::kFoot, Weapon::kJavelin, Shield::kSmall, Helmet::kNone, {125, 145, 95}, false, false, false},
         {"Archers", "archers", Body::kFoot, Weapon::kBow, Shield::kNone, Helmet::kHood, {40, 135, 135}, false, false, false},
         {"Slingers", "slinger", Body::kFoot, Weapon::kSling, Shield::kNone, Helmet::kHood, {225, 170, 45}, false, false, false},
-        {"Axemen", "axemen", Body::kFoot, Weapon::kAxe, Shield::kOval, Helmet::kNone, {150, 75, 35}, false, false, false},
+        {"Axemen", "axemen", Body::kFoot, Weapon::kAxe, Shield::kOval, Helmet::kNone, {135, 80, 25}, false, false, false},
         {"Legionaries", "legion", Body::kFoot, Weapon::kPilum, Shield::kOblong, Helmet::kCrest, {175, 30, 30}, true, false, false},
         {"Barbarian Infantry", "barbinf", Body::kFoot, Weapon::kSword, Shield::kOblong, Helmet::kNone, {45, 135, 60}, false, false, false},
         {"Horse", "horse", Body::kHorse, Weapon::kNone, Shield::kNone, Helmet::kNone, {120, 75, 40}, false, false, false},

@@ -41,6 +41,7 @@ const Colour kIvory{235, 228, 205};
 const Colour kElephantGrey{125, 120, 118};
 const Colour kPlumeWhite{240, 238, 230};
 const Colour kStone{130, 128, 120};
+const Colour kFur{70, 55, 40};
 // The side's colour: shields, crests and plumes, leaders' cloaks, saddle and breast cloths, howdah
 // cloths, the bodies of unarmoured men, armoured horsemen's tunics and red tunics, drawn in the middle of the
 // side ramp's shades (the palette's crimson) and worn in the side's colour in the game.
@@ -167,6 +168,8 @@ struct Kit {
     // arms.
     Colour tunic, shirt;
     bool armour, leader;
+    // A short, sleeveless tunic: bare arms and thighs.
+    bool bare = false;
 };
 
 Kit KitOf(const Look& look) {
@@ -178,11 +181,17 @@ Kit KitOf(const Look& look) {
     const bool armouredRider = look.armour && look.body == Body::kMounted;
     const Colour tunic = red || armouredRider ? kSideColour : C(look.tunic);
     const Colour shirt = look.shield == Shield::kNone || look.shield == Shield::kSmall ? kSideColour : tunic;
-    return {&look, look.weapon, look.shield, look.helmet, tunic, shirt, look.armour, look.leader};
+    Kit kit{&look, look.weapon, look.shield, look.helmet, tunic, shirt, look.armour, look.leader};
+    // A slinger wears a short tunic without sleeves: his bare arms and legs set him apart from the javelin
+    // men, whose sleeves and thighs are clothed, when the side's colour on their bodies is all that shows.
+    kit.bare = look.weapon == Weapon::kSling;
+    return kit;
 }
 
-// `drawn`: a bow's string drawn back, a sling's stone in its pouch.
-void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir, bool drawn) {
+// `drawn`: a bow's string drawn back, a sling's stone in its pouch. `carried`: the weapon is carried at
+// rest, an axe's blade turned to the man's front, so that on his shoulder it stands up over his head.
+void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir, bool drawn,
+              bool carried = false) {
     // Hafted weapons: the shaft behind and ahead of the hand, its thickness, and the iron head.
     struct Haft {
         Weapon weapon;
@@ -206,10 +215,14 @@ void Weapon3D(const Painter& p, const Kit& kit, Weapon weapon, Vec hand, Vec dir
             p.Capsule(hand + dir * 1.5, hand + dir * 11, 0.6, kSteel, true);
             break;
         case Weapon::kAxe: {
-            p.Capsule(hand - dir * 2, hand + dir * 12, 0.55, kWood);
-            const Vec side = Unit(Cross(dir, {0, 0, 1}));
-            const Vec blade = Unit(Cross(side, dir));
-            p.Box(hand + dir * 11 + blade * 2.2, dir * 1.6, blade * 2.4, side * 0.35, kSteel, true);
+            p.Capsule(hand - dir * 2, hand + dir * 13, 0.6, kWood);
+            Vec side = Unit(Cross(dir, {0, 0, 1}));
+            Vec blade = Unit(Cross(side, dir));
+            if (carried) {
+                blade = Unit(Vec{0, 1, 0} - dir * dir.y);
+                side = Unit(Cross(dir, blade));
+            }
+            p.Box(hand + dir * 11.5 + blade * 2.8, dir * 2.6, blade * 3.0, side * 0.4, kSteel, true);
             break;
         }
         case Weapon::kBow: {
@@ -283,7 +296,12 @@ void HelmetAt(const Painter& t, const Kit& kit, Helmet helmet, Vec head) {
             break;
         case Helmet::kCrest:
             bowl(kBronze);
-            t.Capsule(head + Vec{0, 2.0, 3.9}, head + Vec{0, -3.0, 3.7}, 1.1, kSideColour);
+            // A hoplite's crest stands high from brow to nape, so that it reads above the heads of the
+            // lighter men at a distance.
+            if (kit.shield == Shield::kRound)
+                t.Ellipsoid(head + Vec{0, -0.9, 5.0}, {1.0, 0, 0}, {0, 4.4, 0}, {0, 0, 2.6}, kSideColour);
+            else
+                t.Capsule(head + Vec{0, 2.0, 3.9}, head + Vec{0, -3.0, 3.7}, 1.1, kSideColour);
             break;
         case Helmet::kPlume:
             bowl(kSteel);
@@ -319,7 +337,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     // shows its sleeves on his upper arms.
     const bool iron = kit.weapon == Weapon::kPilum || kit.look->barded;
     const Colour body = !kit.armour ? kit.shirt : iron ? kSteel : kBronze;
-    const Colour sleeve = kit.armour && m.mounted ? tunic : body;
+    const Colour sleeve = kit.bare ? kSkin : kit.armour && m.mounted ? tunic : body;
     const double hipZ = m.mounted ? 0.0 : 16.5;
     // Legs.
     auto leg = [&](double x, double pitch, double knee) {
@@ -332,7 +350,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
             kneeAt = hip + Swing(pitch) * 8.2;
             foot = kneeAt + Swing(pitch - knee) * 8.2;
         }
-        p.Capsule(hip, kneeAt, 1.9, Darker(tunic, 0.85));
+        p.Capsule(hip, kneeAt, 1.9, kit.bare ? kSkin : Darker(tunic, 0.85));
         p.Capsule(kneeAt, foot, 1.55, kSkin);
         p.Capsule(foot, foot + Vec{0, 1.8, 0}, 1.2, kLeather);
     };
@@ -373,6 +391,12 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     // The horseman's cloak is thrown over both shoulders, so that it covers the top of his cuirass in front.
     if (kit.armour && m.mounted)
         t.Ellipsoid({0, -0.3, 10.6}, {5.7, 0, 0}, {0, 3.6, 0}, {0, 0, 2.6}, kSideColour);
+    // An axeman wears a dark fur over his shoulders and down his back: a hunched dark back where other men
+    // on foot show their tunic or the side's colour.
+    if (kit.weapon == Weapon::kAxe) {
+        t.Ellipsoid({0, -1.2, 10.6}, {6.2, 0, 0}, {0, 3.6, 0}, {0, 0, 3.0}, kFur);
+        t.Ellipsoid({0, -3.4, 6.5}, {5.8, 0, 0}, {0, 2.2, 0}, {0, 0, 7.0}, kFur);
+    }
     // Head and helmet.
     const Vec head{0, 0.3, 15.2};
     t.Capsule({0, 0, 11}, head, 1.4, kSkin);
@@ -477,9 +501,14 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
                 default:
                     break;
             }
-            Weapon3D(t, kit, weapon, rightHand, dir, !m.loosed);
+            Weapon3D(t, kit, weapon, rightHand, dir, !m.loosed, m.hold == Hold::kSloped);
         }
     }
+    // A skirmisher on foot carries his spare javelins upright in his shield hand.
+    if (withWeapon && kit.weapon == Weapon::kJavelin && kit.look->body == Body::kFoot &&
+        m.hold == Hold::kUpright && m.shield)
+        for (const Vec dir : {Vec{-0.12, 0.3, 1}, Vec{0.05, 0.5, 1}})
+            Weapon3D(t, kit, Weapon::kJavelin, leftHand, Unit(dir), true);
     if (m.shield && kit.shield != Shield::kNone) {
         // Carried on the left arm, facing ahead and a little outward.
         const Vec centre = leftHand + Vec{-0.8, 1.6, 1.0};
@@ -505,8 +534,9 @@ ManPose FootPose(const Kit& kit, Action action, int frame, int frames) {
         } else if (kit.weapon == Weapon::kSword || kit.weapon == Weapon::kAxe) {
             m.hold = Hold::kSloped;
             m.rightArm = 0.5;
-            m.rightElbow = 0.9;
-            m.weaponPitch = 0.6;
+            // An axe rests on the shoulder, its head behind and above it; a sword leans forward.
+            m.rightElbow = kit.weapon == Weapon::kAxe ? 1.5 : 0.9;
+            m.weaponPitch = kit.weapon == Weapon::kAxe ? -0.8 : 0.6;
         } else {
             m.hold = Hold::kUpright;
             m.rightArm = 0.45;

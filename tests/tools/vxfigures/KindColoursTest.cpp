@@ -167,23 +167,11 @@ KindPicture InSideColours(const KindPicture& drawn, const vximageset::PaletteCol
     return seen;
 }
 
-// Pairs of kinds on foot still close at a small size in some side's colours facing the viewer, where the
-// side's colour on the shield and the body covers most of both figures.
-constexpr const char* kStillClose[][2] = {
-    {"Heavy Infantry", "Light Infantry"}, {"Light Infantry", "Slingers"}, {"Light Infantry", "Axemen"}};
-
-bool StillClose(const Look& a, const Look& b) {
-    for (const auto& pair : kStillClose)
-        if (std::string(pair[0]) == a.name && std::string(pair[1]) == b.name) return true;
-    return false;
-}
-
 // At half and quarter size two kinds of the same body read apart, seen from each direction in the colours of
 // each side as the game draws them: the mean colours of their figures differ by more than 20, or their
 // outlines differ, at half size in more than a twentieth of the pixels either covers with a pixel's
-// latitude, at quarter size (where a pixel is a limb) in more than a tenth, pixel for pixel. The pairs
-// still close are held to be so, that the list shrinks as they are drawn apart; the table names every
-// close case.
+// latitude, at quarter size (where a pixel is a limb) in more than a tenth, pixel for pixel. The table
+// names every close case.
 TEST(KindColoursTest, KindsOfTheSameBodyReadApartWhenSmall) {
     constexpr double kLeastColourGap = 20;
     constexpr double kLeastLooseOutlineGap = 0.05;
@@ -229,10 +217,7 @@ TEST(KindColoursTest, KindsOfTheSameBodyReadApartWhenSmall) {
                               << ": colour " << std::lround(colour) << ", outline "
                               << std::lround(outline * 100) << "%\n";
                     }
-            const bool held = StillClose(*kinds[a], *kinds[b]);
-            if (apart == held)
-                table << kinds[a]->name << " / " << kinds[b]->name << (held ? " reads apart\n" : "\n");
-            all = all && apart != held;
+            all = all && apart;
         }
     // Ten kinds on foot, six mounted, two chariots and two elephants.
     EXPECT_EQ(pairs, 45 + 15 + 1 + 1);
