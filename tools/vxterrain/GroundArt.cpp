@@ -113,31 +113,41 @@ Palette WaterColours(Look look) {
                               : Palette{Solid(30, 64, 128), Solid(72, 122, 184)};
 }
 
-// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level: each raised side's share
-// falls smoothly from 1 on the side to 0 at `reach`, and the shares join as the fourth root of the sum of
-// their fourth powers, nearly the larger of them, so that where two raised sides meet the ground neither
-// creases nor climbs faster than along one. A land slope reaches no further than a side's length, so that
-// along any side the lift depends only on the neighbours at that side's two ends, which both tiles of the
-// side know of: two tiles of the same slope side by side meet at the same height with the same fall, and
-// their light runs on across the side. A river's banks rise steeply, their line wandering along each side
-// (never at its ends) by the tile's own draw.
+// The lift of the flat hex's point toward the sides the mask raises, 0 to 1 level. On land each run of
+// raised sides next to each other climbs as one even rise, its lines of equal height running straight along
+// the run, from 0 on the line through the corners just past its two ends to 1 on the line through its own
+// ends and beyond: a row of hexes raised on the same sides, whose runs line up, climbs as one rise with its
+// light running on across their sides, instead of each tile swelling up about each of its raised sides. A
+// lone back side, which no row of hexes shows in each of its tiles, is the foot of a higher hex's front
+// corner: the ground rounds off about it. Either way the rise reaches no further than the corners next to
+// the run, so that along any side the lift depends only on whether the neighbours at that side's two ends
+// are raised, which both tiles of the side know of: it falls from 1 at a raised end to 0 at the other end
+// as it does along the sides of every tile, and two tiles side by side meet at the same height. Where two
+// runs reach one side the lifts join as the fourth root of the sum of their fourth powers, nearly the
+// larger of them, so that the ground neither creases nor climbs faster there than along one. A river's
+// banks rise steeply from each raised side, their line wandering along it (never at its ends) by the
+// tile's own draw.
 struct Slope {
     struct Side {
         Point a, b;
         double phase;
     };
-    std::vector<Side> sides;  // in ground units
+    std::vector<Side> sides;  // the river's banks and the lone back sides of land, in ground units
     double reach;
     double wander = 0;  // how far, in ground units, a bank's line wanders from its side's course
-    // Both back sides raised: the ground climbs straight to the back, level with the higher ground from the
-    // height of the hex's upright sides' upper ends, `ridge` in ground units down the hex, as the slope of a
-    // whole row of hexes does, instead of in a facet under each raised side. Along an upright side it falls
-    // as a slope from the raised neighbour at its upper end alone does.
-    bool raisedBack = false;
-    double ridge = 0;
-    bool Flat() const { return sides.empty() && !raisedBack; }
+    struct Run {
+        Point from;       // a corner at one end of the run
+        Point inward;     // the unit normal of the line through the run's ends, into the hex
+        double distance;  // from that line to the parallel one through the corners past the run's ends
+    };
+    std::vector<Run> runs;  // on land, in ground units
+    bool Flat() const { return sides.empty() && runs.empty(); }
     double Lift(Point g) const {
-        double sum = raisedBack ? std::pow(SmoothStep(0, 1, 1 - (g.y - ridge) / reach), 4) : 0;
+        double sum = 0;
+        for (const Run& run : runs) {
+            const double d = (g.x - run.from.x) * run.inward.x + (g.y - run.from.y) * run.inward.y;
+            sum += std::pow(SmoothStep(0, 1, 1 - d / run.distance), 4);
+        }
         for (const Side& side : sides) {
             double d = SegmentDistance(g, side.a, side.b);
             if (wander > 0) {
@@ -154,16 +164,52 @@ struct Slope {
     }
 };
 
-Slope SlopeOf(const Geometry& geometry, int mask, bool water, uint32_t seed) {
-    Slope slope{{}, water ? 0.36 : 1 / kRoot3, water ? 0.12 : 0.0};
-    static constexpr std::pair<int, int> kBits[] = {{kSlopeW, 5}, {kSlopeNW, 0}, {kSlopeNE, 1}, {kSlopeE, 2}};
-    slope.raisedBack = !water && (mask & kSlopeNW) && (mask & kSlopeNE);
-    slope.ridge = GroundPoint(geometry, HexCorner(geometry, 1)).y;
-    for (const auto& [bit, side] : kBits)
-        if ((mask & bit) && !(slope.raisedBack && (bit == kSlopeNW || bit == kSlopeNE)))
-            slope.sides.push_back({GroundPoint(geometry, HexCorner(geometry, side - 1)),
-                                   GroundPoint(geometry, HexCorner(geometry, side)),
-                                   2 * M_PI * Hash(Seed(seed, 40), side, 0)});
+// The last variant of a land tile raised on its west side, alone or with its north-west side, stands where
+// the neighbour in front of it on the south-west is a level higher too, and so for the east side with the
+// south-east neighbour: the rise there runs along the front side as well, and a column of hexes raised
+// on the west or east climbs as one rise instead of in a notch under each lower corner. The landscape
+// picks it by that neighbour.
+bool FrontRaised(const BaseTile& tile, int side) {
+    if (tile.crest || tile.variant != kVariantCounts[tile.mask] - 1) return false;
+    if (side == 4) return tile.mask == kSlopeW || tile.mask == (kSlopeW | kSlopeNW);
+    return tile.mask == kSlopeE || tile.mask == (kSlopeNE | kSlopeE);
+}
+
+Slope SlopeOf(const Geometry& geometry, const BaseTile& tile, bool water, uint32_t seed) {
+    Slope slope{{}, water ? 0.36 : 1 / kRoot3, water ? 0.12 : 0.0, {}};
+    const auto corner = [&](int k) { return GroundPoint(geometry, HexCorner(geometry, k)); };
+    // The sides in their order round the hex from the south-west to the south-east, and whether each is
+    // raised: the back ones by the mask, the front ones by the variant.
+    struct Raised {
+        int side;
+        bool raised;
+    };
+    const Raised sides[] = {{4, !water && FrontRaised(tile, 4)}, {5, (tile.mask & kSlopeW) != 0},
+                            {0, (tile.mask & kSlopeNW) != 0},    {1, (tile.mask & kSlopeNE) != 0},
+                            {2, (tile.mask & kSlopeE) != 0},     {3, !water && FrontRaised(tile, 3)}};
+    if (water) {
+        for (const Raised& side : sides)
+            if (side.raised)
+                slope.sides.push_back({corner(side.side - 1), corner(side.side),
+                                       2 * M_PI * Hash(Seed(seed, 40), side.side, 0)});
+        return slope;
+    }
+    for (size_t first = 0; first < std::size(sides); ++first) {
+        if (!sides[first].raised) continue;
+        size_t last = first;
+        while (last + 1 < std::size(sides) && sides[last + 1].raised) ++last;
+        const int start = sides[first].side - 1, end = sides[last].side;
+        if (first == last && (end == 0 || end == 1)) {
+            slope.sides.push_back({corner(start), corner(end), 0});
+            continue;
+        }
+        const Point a = corner(start), b = corner(end), past = corner(start - 1);
+        const double length = Length(b.x - a.x, b.y - a.y);
+        const Point inward{-(b.y - a.y) / length, (b.x - a.x) / length};
+        const double distance = (past.x - a.x) * inward.x + (past.y - a.y) * inward.y;
+        slope.runs.push_back({a, inward, distance});
+        first = last;
+    }
     return slope;
 }
 
@@ -319,7 +365,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
     const BaseTile tile = BaseTileOf(group, item);
     const uint32_t seed = Seed(static_cast<uint32_t>(group.look) * 16 + static_cast<uint32_t>(group.level),
                                static_cast<uint32_t>(item));
-    const Slope slope = SlopeOf(geometry, tile.mask, group.level == 0, seed);
+    const Slope slope = SlopeOf(geometry, tile, group.level == 0, seed);
     const bool water = group.level == 0;
     const bool dry = group.look == Look::kDry;
     const int feature = tile.mask == 0 && !tile.crest ? tile.variant : -1;

@@ -43,6 +43,17 @@ struct RiverEnd {
 constexpr RiverEnd kRiverEndsRemoved[6][2] = {{{8, 11}, {2, 17}}, {{2, 12}, {3, 18}}, {{3, 13}, {4, 19}},
                                               {{4, 8}, {6, 14}},  {{6, 9}, {7, 15}},  {{7, 10}, {8, 16}}};
 
+// A base tile raised on the west side (mask 1), alone or with the north-west one (3), keeps its last variant
+// for a block whose south-west neighbour, in front of that side, stands a level higher too, and a tile raised
+// on the east (8), alone or with the north-east (12), for the south-east neighbour: that variant rises along
+// the front side as well, so that a column of blocks below higher ground on the west or east climbs as one
+// rise. The direction of that neighbour, or 0 for the other masks.
+int16_t FrontRise(int16_t mask) {
+    if (mask == 1 || mask == 3) return 6;
+    if (mask == 8 || mask == 12) return 4;
+    return 0;
+}
+
 }  // namespace
 
 PointedIsometricHexLandscape::PointedIsometricHexLandscape(
@@ -239,7 +250,9 @@ void PointedIsometricHexLandscape::DrawEdgeFill(Bitmap& target, Point p, int16_t
         } else {
             mask = static_cast<int16_t>((z1 - e == 1 ? 2 : 0) + (z0 - e == 1 ? 1 : 0));
         }
-        const int16_t count = VariantCount(mask);
+        // The neighbours in front of a half block past the map's edge are not known: no front rise.
+        const auto count =
+            static_cast<int16_t>(VariantCount(mask) - (FrontRise(mask) != 0 && VariantCount(mask) > 1));
         const int16_t group = LevelGroup(art, GetBaseGroup(art), e);
         const int16_t item = BaseItem(mask, e, count > 0 ? index % count : 0);
         Point at = Point(block->GetPosition().x, block->GetPosition().y).Subtract(p);
@@ -885,6 +898,12 @@ void PointedIsometricHexLandscape::BuildOverlays() {
                 } else {
                     d = RandomBelow(std::min<int16_t>(variants, 3));
                 }
+            }
+            if (FrontRise(slope) != 0 && variants > 1) {
+                const PhysicalBlock* front =
+                    BlockAt(BlockNeighbour(static_cast<int16_t>(n), FrontRise(slope)));
+                d = front != nullptr && front->GetElevation() - level == 1 ? variants - 1
+                                                                           : d % (variants - 1);
             }
             item = BaseItem(slope, level, d);
         }

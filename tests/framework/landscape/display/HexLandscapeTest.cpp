@@ -344,6 +344,54 @@ TEST_F(HexLandscapeTest, SlopeMasksChooseTheBaseTiles) {
     landscape.DetachFromBus();
 }
 
+// A block raised on the west or east side, alone or with the north-west or north-east one, takes the last
+// variant of its slope where the neighbour in front of that side (south-west or south-east) stands a level
+// higher too, and never elsewhere: that variant rises along the front side as well.
+TEST_F(HexLandscapeTest, ASlopeWhoseFrontNeighbourIsHigherTooTakesItsLastVariant) {
+    // The block (1, 2) of a 4 x 4 map (row 1 is odd): W (1, 1), NW (0, 1), NE (0, 2), E (1, 3), SW (2, 1)
+    // and SE (2, 2); the blocks listed stand a level higher.
+    struct Case {
+        std::string name;
+        std::vector<std::pair<int, int>> higher;
+        int mask;
+        bool last;
+    };
+    const std::vector<Case> cases = {
+        {"W", {{1, 1}}, 1, false},
+        {"W and SW", {{1, 1}, {2, 1}}, 1, true},
+        {"W, NW and SW", {{1, 1}, {0, 1}, {2, 1}}, 3, true},
+        {"W, NW and SE", {{1, 1}, {0, 1}, {2, 2}}, 3, false},
+        {"E", {{1, 3}}, 8, false},
+        {"E and SE", {{1, 3}, {2, 2}}, 8, true},
+        {"NE, E and SE", {{0, 2}, {1, 3}, {2, 2}}, 12, true},
+        {"NE, E and SW", {{0, 2}, {1, 3}, {2, 1}}, 12, false},
+    };
+    for (const Case& c : cases)
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            platform::ShownDice::Seed(seed);
+            HexLandscape landscape(0);
+            Build(landscape, 4, 4, [&](int b, int a) {
+                Terrain terrain;
+                terrain.elevation = 1;
+                for (const auto& [hb, ha] : c.higher)
+                    if (b == hb && a == ha) terrain.elevation = 2;
+                return terrain;
+            });
+            const auto [group, item] = BaseOf(landscape, Index(1, 2, 4));
+            const int16_t mask = static_cast<int16_t>(c.mask);
+            const int last = landscape.VariantStart(mask) + 2 + landscape.VariantCount(mask) - 1;
+            EXPECT_EQ(group, "Level 1") << c.name;
+            EXPECT_EQ(ImageName(landscape, Index(1, 2, 4), 4, 0), "Grid " + std::to_string(c.mask)) << c.name;
+            if (c.last) {
+                EXPECT_EQ(item, last) << c.name;
+            } else {
+                EXPECT_LT(item, last) << c.name;
+                EXPECT_GE(item, landscape.VariantStart(mask) + 2) << c.name;
+            }
+            landscape.DetachFromBus();
+        }
+}
+
 TEST_F(HexLandscapeTest, EveryLevelTakesTheTilesOfItsOwnGroup) {
     // One map column rising a level a hex, from water to level 15. The art's bands hold levels up to 11:
     // higher ones draw as 11, never as another set's tiles; the snow art draws all land as level 1.
