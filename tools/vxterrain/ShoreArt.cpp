@@ -92,7 +92,7 @@ vximageset::Picture DrawBank(const Group& group, int item, int zoom) {
             // halfway up.
             const double up = std::clamp((inside + reach) / std::max(top + reach, 1e-6), 0.0, 1.0);
             const double grain = Fractal(Seed(seed, 4), g.x * 24, g.y * 24, 2);
-            const Rgba mud = Mix(Solid(88, 72, 48), Solid(124, 104, 70), SmoothStep(0.05, 0.8, up));
+            const Rgba mud = Mix(Solid(84, 68, 44), Solid(112, 92, 60), SmoothStep(0.05, 0.8, up));
             const double fall = 1 - std::abs(2 * up - 1);
             return Shade(mud, (0.9 + 0.2 * grain) * (1 + 0.2 * facing * fall));
         },
