@@ -51,13 +51,19 @@ Rgba Stones(int level, uint32_t seed, Point g, double window, Rgba ground, bool 
             ground = Mix(ground, face, SmoothStep(edge, edge + 0.04, outcrop));
         }
     }
-    const double cells = 11;
+    // One stone at most to a cell of a grid, anywhere in it, looked for in the cells about the point so
+    // that a stone near a cell's edge is drawn whole: the stones lie scattered, in no rows.
+    const double cells = 11, share = std::min(0.1 * above, 0.45);
     const int cx = static_cast<int>(std::floor(g.x * cells)), cy = static_cast<int>(std::floor(g.y * cells));
-    const double share = std::min(0.1 * above, 0.45);
-    if (Hash(Seed(seed, 20), cx, cy) >= share) return ground;
-    const double ox = 0.3 + 0.4 * Hash(Seed(seed, 21), cx, cy), oy = 0.3 + 0.4 * Hash(Seed(seed, 22), cx, cy);
-    const double size = 0.22 + 0.04 * std::min(above, 4) * Hash(Seed(seed, 23), cx, cy);
-    const double fx = g.x * cells - cx - ox, fy = g.y * cells - cy - oy, d = Length(fx, fy * 1.3);
+    double fx = 0, fy = 0, size = 0, d = 1e9;
+    for (int j = cy - 1; j <= cy + 1; ++j)
+        for (int i = cx - 1; i <= cx + 1; ++i) {
+            if (Hash(Seed(seed, 20), i, j) >= share) continue;
+            const double ox = Hash(Seed(seed, 21), i, j), oy = Hash(Seed(seed, 22), i, j);
+            const double r = 0.22 + 0.04 * std::min(above, 4) * Hash(Seed(seed, 23), i, j);
+            const double x = g.x * cells - i - ox, y = g.y * cells - j - oy, to = Length(x, y * 1.3);
+            if (to - r < d - size) fx = x, fy = y, size = r, d = to;
+        }
     if (d > size) return ground;
     // Lit on the upper left, in shadow on the lower right, with a dark rim where it sits in the grass.
     const double lit = std::clamp(1.2 - (fx + fy) / size * 0.45, 0.6, 1.35);
@@ -293,14 +299,15 @@ Rgba Grass(const Geometry& geometry, Look look, int level, uint32_t seed, const 
 }
 
 // Bare earth: a patch of its own on the second and third of the rarer plain variants, the larger on the
-// second, in parts of the hex apart.
+// second, in parts of the hex apart, worn into the grass with a soft edge rather than laid on it, so that
+// it reads as ground and not as a stamp that recurs.
 Rgba Earth(int variant, uint32_t seed, Point g, double window, Rgba ground, bool dry) {
     if (variant == 0) return ground;
     const double patch = Patch(Seed(seed, 3), g, window, variant == 1 ? 0.2 : 0.15, variant);
     if (patch < 0) return ground;
     const double grain = Fractal(Seed(seed, 7), g.x * 24, g.y * 24, 2);
     const Rgba earth = Shade(dry ? Solid(150, 120, 80) : Solid(132, 104, 68), 0.85 + 0.3 * grain);
-    return Mix(ground, earth, SmoothStep(0, 0.12, patch) * (variant == 1 ? 1.0 : 0.8) * (dry ? 0.6 : 1.0));
+    return Mix(ground, earth, SmoothStep(0, 0.25, patch) * (variant == 1 ? 0.65 : 0.55) * (dry ? 0.6 : 1.0));
 }
 
 // The rarer plain variants carry something to look at: flowers, bare earth, shrubs beside bare earth; the
@@ -313,18 +320,18 @@ Rgba Feature(int variant, uint32_t seed, Point g, double window, Rgba ground, bo
             const int cx = static_cast<int>(std::floor(g.x * 40)),
                       cy = static_cast<int>(std::floor(g.y * 40));
             const double pick = Hash(Seed(seed, 2), cx, cy);
-            if (pick < 0.9 || window < 0.5) return ground;
+            if (pick < 0.95 || window < 0.5) return ground;
             const double fx = g.x * 40 - cx - 0.5, fy = g.y * 40 - cy - 0.5;
             if (fx * fx + fy * fy > 0.12) return ground;
             if (dry) return Solid(200, 190, 150);
-            return pick < 0.94   ? Solid(240, 236, 210)
-                   : pick < 0.97 ? Solid(236, 206, 70)
-                                 : Solid(190, 60, 90);
+            return pick < 0.97    ? Solid(240, 236, 210)
+                   : pick < 0.985 ? Solid(236, 206, 70)
+                                  : Solid(190, 60, 90);
         }
         case 2: {
             if (window < 0.5) return ground;
             const int cx = static_cast<int>(std::floor(g.x * 7)), cy = static_cast<int>(std::floor(g.y * 7));
-            if (Hash(Seed(seed, 4), cx, cy) < 0.7) return ground;
+            if (Hash(Seed(seed, 4), cx, cy) < 0.78) return ground;
             const double ox = 0.3 + 0.4 * Hash(Seed(seed, 5), cx, cy),
                          oy = 0.3 + 0.4 * Hash(Seed(seed, 6), cx, cy);
             const double fx = g.x * 7 - cx - ox, fy = g.y * 7 - cy - oy, d = Length(fx, fy * 1.4);
@@ -444,18 +451,7 @@ vximageset::Picture DrawBase(const Group& group, int item, int zoom) {
                 const double glint = RippleAt(sharedGlint, ownGlint, g, inside);
                 colour = Mix(colours.low, colours.high, std::clamp(0.28 + 0.15 * swell, 0.0, 1.0));
                 if (glint > 1.6)
-                    colour = Mix(colour, Solid(190, 215, 240), SmoothStep(1.6, 2.3, glint) * 0.6);
-                // A sandbar, a small pool and a deep pool on the three rarer plain tiles, each of its own
-                // shape and place; the common ones only their waves, so that nothing on them repeats.
-                if (feature == 0) {
-                    const double bar = Patch(Seed(seed, 8), g, inside, 0.22, 0);
-                    if (bar > 0) colour = Mix(colour, Solid(176, 160, 112), SmoothStep(0, 0.1, bar));
-                }
-                if (feature == 1 || feature == 2) {
-                    const double pool = Patch(Seed(seed, 9), g, inside, feature == 2 ? 0.24 : 0.16, feature);
-                    if (pool > -0.3)
-                        colour = Mix(colour, Solid(16, 36, 84), 0.45 * SmoothStep(-0.3, 0.4, pool));
-                }
+                    colour = Mix(colour, Solid(190, 215, 240), SmoothStep(1.6, 2.3, glint) * 0.45);
                 if (h > 0.18)
                     colour = Mix(colour, Solid(120, 150, 170), SmoothStep(0.18, 0.3, h) * 0.6);  // shallows
                 return colour;

@@ -877,6 +877,8 @@ void PointedIsometricHexLandscape::BuildOverlays() {
 
     Tessel<Bitmap>& art = BlockArt();
     const int16_t baseGroup = GetBaseGroup(art);
+    // The variant each plain block drew, or -1.
+    std::vector<int32_t> plain(count, -1);
     for (size_t n = 0; n < count; ++n) {
         PhysicalBlock* block = blocks[n].get();
         if (block == nullptr) continue;
@@ -898,6 +900,30 @@ void PointedIsometricHexLandscape::BuildOverlays() {
                 } else {
                     d = RandomBelow(std::min<int16_t>(variants, 3));
                 }
+                // No plain block shows the picture of a plain block of its level before it (W, NW or NE on
+                // the screen): it takes another of the same kind (the common or the rarer ones) by dice of
+                // its hex where one is left, so that no picture repeats from a hex to its neighbour.
+                const int32_t first = d < 3 ? 0 : 3;
+                const int32_t kinds = d < 3 ? std::min<int32_t>(variants, 3) : variants - 3;
+                std::vector<int32_t> taken;
+                for (const int16_t direction : {kW, kNW, kNE}) {
+                    const int16_t next = BlockNeighbour(static_cast<int16_t>(n), direction);
+                    const PhysicalBlock* neighbour = BlockAt(next);
+                    if (neighbour != nullptr && neighbour->GetElevation() == level &&
+                        plain[static_cast<size_t>(next)] >= 0)
+                        taken.push_back(plain[static_cast<size_t>(next)]);
+                }
+                const auto free = [&](int32_t v) {
+                    return std::find(taken.begin(), taken.end(), v) == taken.end();
+                };
+                if (!free(d)) {
+                    std::vector<int32_t> others;
+                    for (int32_t v = first; v < first + kinds; ++v)
+                        if (free(v)) others.push_back(v);
+                    if (!others.empty())
+                        d = others[static_cast<size_t>(RandomBelow(static_cast<int32_t>(others.size())))];
+                }
+                plain[n] = d;
             }
             if (FrontRise(slope) != 0 && variants > 1) {
                 const PhysicalBlock* front =

@@ -274,15 +274,14 @@ TEST(TerrainArt, ASlopeUnderBothBackSidesIsLitAlikeAcrossTheHex) {
 }
 
 // Bare earth lies in several shapes and places among the plain tiles of a level, and no two tiles of a shore
-// draw its line alike, nor two tiles of open water their pools and sandbars: the shapes do not repeat from
-// hex to hex.
-TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
+// draw its line alike: the shapes do not repeat from hex to hex.
+TEST(TerrainArt, BareEarthAndShoresVaryFromTileToTile) {
     const Geometry g = ZoomGeometry(0);
     const auto earthMask = [](const vximageset::Picture& p) {
         std::vector<bool> earth(static_cast<size_t>(p.width * p.height));
         for (int k = 0; k < p.width * p.height; ++k) {
             const uint8_t* c = &p.rgba[static_cast<size_t>(k * 4)];
-            earth[static_cast<size_t>(k)] = c[3] == 255 && c[0] > c[1];
+            earth[static_cast<size_t>(k)] = c[3] == 255 && c[0] + 20 > c[1];  // far redder than grass
         }
         return earth;
     };
@@ -329,24 +328,6 @@ TEST(TerrainArt, BareEarthShoresAndPoolsVaryFromTileToTile) {
         for (size_t k = 0; k < first.size(); ++k) apart += std::abs(first[k] - second[k]);
         EXPECT_GT(apart / first.size(), 1.0) << "mask " << mask;
     }
-    std::vector<std::vector<bool>> marks;
-    // The three rarer plain tiles of open water, against a common one.
-    for (int variant = 0; variant < 3; ++variant) {
-        const vximageset::Picture p = DrawItem(water, variant, 0);
-        const vximageset::Picture plain = DrawItem(water, 3, 0);
-        std::vector<bool> mark(static_cast<size_t>(p.width * p.height));
-        int count = 0;
-        for (size_t k = 0; k < mark.size(); ++k) {
-            int step = 0;
-            for (int c = 0; c < 3; ++c) step += std::abs(p.rgba[k * 4 + c] - plain.rgba[k * 4 + c]);
-            mark[k] = step > 60;
-            count += mark[k];
-        }
-        if (count > 40) marks.push_back(std::move(mark));
-    }
-    ASSERT_GE(marks.size(), 3u);
-    for (size_t a = 0; a < marks.size(); ++a)
-        for (size_t b = a + 1; b < marks.size(); ++b) EXPECT_LT(overlap(marks[a], marks[b]), 0.3);
 }
 
 // Every shore has its bank, whichever side of the water the land lies on. The water's tile climbs to land

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -233,6 +234,79 @@ TEST(TerrainGround, AHillsideAlongALineOfHexesClimbsAsOneRise) {
             }
             EXPECT_GT(lightest - darkest, 30);
             EXPECT_LT(worst, 0.2 * (lightest - darkest)) << "contrast " << lightest - darkest;
+        }
+}
+
+// A screenful of flat ground of one kind shows no stamp a player can pick out at half zoom: every plain tile
+// the landscape may draw for a hex of it holds the same light on the whole as the others, so that no whole
+// hex stands lighter or darker than its neighbours, and none carries a mark (a patch standing out from its
+// ground, as a sandbar or a pool on water or a strip of dirt on grass) large enough to be recognised where
+// it recurs. Water and the levels below the stony ground, in both sets.
+TEST(TerrainGround, NoPlainTileOfAKindOfGroundStandsOutFromTheOthers) {
+    const Geometry g = ZoomGeometry(1);
+    for (const std::string set : {"", "Dry "})
+        for (int level = 0; level <= 3; ++level) {
+            const Group& group =
+                GroupNamed(level == 0 ? set + kBaseGroupName : set + "Level " + std::to_string(level));
+            SCOPED_TRACE(group.name);
+            double darkest = 1e9, lightest = 0;
+            for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
+                const vximageset::Picture tile = DrawItem(group, (level > 0 ? kCrestItems : 0) + variant, 1);
+                // The hex's pixels, well inside it, and their median colour.
+                std::vector<int> inside;
+                std::vector<std::array<int, 3>> colours;
+                for (int y = 0; y < tile.height; ++y)
+                    for (int x = 0; x < tile.width; ++x) {
+                        const uint8_t* c = &tile.rgba[static_cast<size_t>((y * tile.width + x) * 4)];
+                        if (c[3] != 255 || HexDepth(g, {x + 0.5, y + 0.5}) < 0.05) continue;
+                        inside.push_back(y * tile.width + x);
+                        colours.push_back({c[0], c[1], c[2]});
+                    }
+                ASSERT_GT(inside.size(), 500u);
+                std::array<int, 3> median{};
+                double mean = 0;
+                for (int k = 0; k < 3; ++k) {
+                    std::vector<int> channel;
+                    for (const auto& colour : colours) channel.push_back(colour[static_cast<size_t>(k)]);
+                    std::nth_element(channel.begin(),
+                                     channel.begin() + static_cast<ptrdiff_t>(channel.size() / 2),
+                                     channel.end());
+                    median[static_cast<size_t>(k)] = channel[channel.size() / 2];
+                    for (const int value : channel) mean += static_cast<double>(value) / channel.size();
+                }
+                darkest = std::min(darkest, mean);
+                lightest = std::max(lightest, mean);
+                // The largest patch of pixels side by side standing well apart from the median.
+                std::vector<char> apart(static_cast<size_t>(tile.width * tile.height), 0);
+                for (size_t k = 0; k < inside.size(); ++k) {
+                    int step = 0;
+                    for (size_t c = 0; c < 3; ++c) step += std::abs(colours[k][c] - median[c]);
+                    apart[static_cast<size_t>(inside[k])] = step > 75;
+                }
+                size_t largest = 0;
+                for (size_t start = 0; start < apart.size(); ++start) {
+                    if (!apart[start]) continue;
+                    std::vector<size_t> stack{start};
+                    apart[start] = 0;
+                    size_t size = 0;
+                    while (!stack.empty()) {
+                        const size_t k = stack.back();
+                        stack.pop_back();
+                        ++size;
+                        const int x = static_cast<int>(k) % tile.width, y = static_cast<int>(k) / tile.width;
+                        for (const auto& [dx, dy] :
+                             {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                            if (x + dx < 0 || x + dx >= tile.width || y + dy < 0 || y + dy >= tile.height)
+                                continue;
+                            const size_t next = static_cast<size_t>((y + dy) * tile.width + x + dx);
+                            if (apart[next]) apart[next] = 0, stack.push_back(next);
+                        }
+                    }
+                    largest = std::max(largest, size);
+                }
+                EXPECT_LE(largest, 12u) << "variant " << variant;
+            }
+            EXPECT_LT(lightest - darkest, 0.03 * lightest) << darkest << " to " << lightest;
         }
 }
 

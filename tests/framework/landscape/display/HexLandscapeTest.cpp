@@ -392,6 +392,33 @@ TEST_F(HexLandscapeTest, ASlopeWhoseFrontNeighbourIsHigherTooTakesItsLastVariant
         }
 }
 
+// On flat ground no block shows the same picture as the block before it on the west, north-west or
+// north-east, whatever the dice, in both views: the ground's pictures do not repeat from hex to hex.
+TEST_F(HexLandscapeTest, NoPlainBlockShowsThePictureOfTheOneBeforeIt) {
+    constexpr int kColumns = 12, kRows = 10;
+    for (const int16_t flags : {int16_t{0}, kViewReversed})
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            platform::ShownDice::Seed(seed);
+            HexLandscape landscape(flags);
+            Build(landscape, kColumns, kRows, Flat);
+            int compared = 0;
+            for (int16_t index = 0; index < kColumns * kRows; ++index) {
+                const auto [group, item] = BaseOf(landscape, index);
+                if (item < 0) continue;
+                for (const int16_t direction : {HexLandscape::kW, HexLandscape::kNW, HexLandscape::kNE}) {
+                    const int16_t next = landscape.BlockNeighbour(index, direction);
+                    if (next < 0) continue;
+                    const auto [otherGroup, other] = BaseOf(landscape, next);
+                    if (other < 0) continue;
+                    EXPECT_NE(item, other) << "block " << index << " and " << next;
+                    ++compared;
+                }
+            }
+            EXPECT_GT(compared, 200);
+            landscape.DetachFromBus();
+        }
+}
+
 TEST_F(HexLandscapeTest, EveryLevelTakesTheTilesOfItsOwnGroup) {
     // One map column rising a level a hex, from water to level 15. The art's bands hold levels up to 11:
     // higher ones draw as 11, never as another set's tiles; the snow art draws all land as level 1.
