@@ -195,9 +195,13 @@ bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<Surfa
     const bool moved = rect.left != shown.rect.left || rect.top != shown.rect.top;
     const bool sized = shown.rect.right - shown.rect.left != view->width ||
                        shown.rect.bottom - shown.rect.top != view->height;
-    // A manager may keep a window elsewhere without a word to SDL: for a while after the program
-    // moved or sized it, the server is asked where it is.
-    if (managed_ && (moved || sized)) shown.verifyUntil = SDL_GetTicks() + kVerifyMs;
+    // A manager may keep a window elsewhere without a word to SDL: for a while after the program showed it
+    // maximised, moved or sized it, the server is asked where it is. Told by SDL alone, a window put back
+    // where the program has it would seem there until the manager moved it again, and the program would
+    // go on putting it back without ever asking, the window where the manager keeps it the while.
+    const bool maximisedAnew = shown.verifyUntil == 0 && IsZoomed(window);
+    if (managed_ && (moved || sized || maximisedAnew))
+        shown.verifyUntil = std::max<uint32_t>(SDL_GetTicks() + kVerifyMs, 1);
     if (managed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), shown.verifyUntil)) {
         sdlx11::Placement(connection_, shown.xWindow, &x, &y, &width, &height);
         verifying_ = true;

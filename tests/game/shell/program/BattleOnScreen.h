@@ -135,14 +135,10 @@ inline Seen Recognise(const Picture& screen) {
 // The tool bar's Finish Leader button shows its dark icon while the player's leader gives orders.
 inline constexpr POINT kFinishLeader{52, 53};
 inline bool PlayersTurn(const Picture& screen) {
-    // Its full face, or its compact one on a screen too narrow for the row of full ones; a manager that
-    // keeps the whole of a maximised frame on the screen shows the frame's borders, and all in it a few
-    // pixels further right and down.
-    for (LONG shift = 0; shift <= 4; shift += 4)
-        if (Shows(screen, {{{50 + shift, 45 + shift}, 0x281C10}, {{44 + shift, 44 + shift}, 0x894C1A}}) ||
-            Shows(screen, {{{44 + shift, 47 + shift}, 0x281C10}, {{40 + shift, 58 + shift}, 0x88603D}}))
-            return true;
-    return false;
+    // Its full face, or its compact one on a screen too narrow for the row of full ones: at its place in a
+    // maximised frame whose borders lie off the screen, under any window manager.
+    return Shows(screen, {{{50, 45}, 0x281C10}, {{44, 44}, 0x894C1A}}) ||
+           Shows(screen, {{{44, 47}, 0x281C10}, {{40, 58}, 0x88603D}});
 }
 
 class BattleOnScreen : public ProgramOnScreen {
