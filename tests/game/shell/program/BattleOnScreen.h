@@ -249,27 +249,57 @@ class BattleOnScreen : public ProgramOnScreen {
     }
 
     // From the main menu the screen shows (`menu`) into the only battle offered: Start Battle, the battle
-    // chosen, who leads and the rout levels. Whether each step showed.
+    // chosen, who leads and the rout levels, each clicked where its window stands. Whether each step showed.
     bool EnterBattle(const Picture& menu) {
-        // The dialogs stand in the middle of a larger screen.
-        const LONG wider = screenBox.right - kScreen.right, higher = screenBox.bottom - kScreen.bottom;
-        const auto middle = [&](POINT at) { return POINT{at.x + wider / 2, at.y + higher / 2}; };
         // What changes is the same on any screen: its share of a larger screen is smaller.
         const double share = static_cast<double>(kScreen.right * kScreen.bottom) /
                              static_cast<double>(screenBox.right * screenBox.bottom);
-        Click(OnMenu({91, 399}));
+        Click(MenuPoint({91, 399}));
         if (Await([&](const Picture& now) { return Changed(now, menu) > 0.2 * share; }).empty()) return false;
         const Picture chooser = Settled();
-        Click(middle({178, 432}));
+        Click(DialogPoint({178, 432}));
         if (Await([&](const Picture& now) { return Changed(now, chooser) > 0.05 * share; }).empty())
             return false;
         const Picture leaders = Settled();
-        Click(middle({323, 318}));
+        Click(DialogPoint({323, 318}));
         if (Await([&](const Picture& now) { return Changed(now, leaders) > 0.05 * share; }).empty())
             return false;
         Settled();
-        Click(middle({323, 403}));
+        Click(DialogPoint({323, 403}));
         return true;
+    }
+
+    // Where a point of the main menu's picture shows: OnMenu's place, moved with the menu's window where a
+    // window manager stands it elsewhere than in the middle of the screen.
+    POINT MenuPoint(POINT at) const {
+        const POINT corner = OnMenu({0, 0}), point = OnMenu(at);
+        const POINT far = OnMenu({720, 480});
+        for (const fixtures::TopLevel& top : server.MappedTopLevels())
+            if (top.pid == program && top.box.right - top.box.left == far.x - corner.x &&
+                top.box.bottom - top.box.top == far.y - corner.y)
+                return {point.x + top.box.left - corner.x, point.y + top.box.top - corner.y};
+        return point;
+    }
+
+    // Where a point of the dialog shown highest shows, given where it shows on a 640 x 480 screen, in the
+    // middle of which the dialog stands: the program stands a dialog in the middle of a larger screen too,
+    // but a window manager may stand it elsewhere (one that took the screen from another, say), and the
+    // point is then found from where the server shows the dialog. The dialog is the program's window
+    // stacked highest that is larger than a tip and smaller than its main window, which fills the screen.
+    POINT DialogPoint(POINT at) const {
+        std::optional<RECT> dialog;
+        for (const fixtures::TopLevel& top : server.MappedTopLevels()) {
+            const LONG width = top.box.right - top.box.left, height = top.box.bottom - top.box.top;
+            if (top.pid == program && width >= 100 && height >= 100 && width < screenBox.right &&
+                height < screenBox.bottom)
+                dialog = top.box;
+        }
+        if (!dialog)
+            return {at.x + (screenBox.right - kScreen.right) / 2,
+                    at.y + (screenBox.bottom - kScreen.bottom) / 2};
+        const LONG width = dialog->right - dialog->left, height = dialog->bottom - dialog->top;
+        return {dialog->left + at.x - (kScreen.right - width) / 2,
+                dialog->top + at.y - (kScreen.bottom - height) / 2};
     }
 
     fs::path registry = home / "machine.registry";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -461,16 +462,19 @@ class ManagedOnScreen : public Base {
         }
     }
 
-    // The manager replaced again and again, each of the three in turn, killed outright (as one that
-    // crashes) or taking the screen from the one before (as a restart or a switch does): after each, the
-    // program runs, the new manager lists its frame, and the program answers it.
+    // The manager replaced again and again, each of the three in turn, taking the screen from the one
+    // before (as a restart or a switch does) and killed outright (as one that crashes) by turns: after
+    // each, the program runs, the new manager lists its frame, and the program answers it. Four times, which
+    // tries each manager and both ways; VX_MANAGER_REPLACEMENTS times when it says (scripts/soak managers).
     void ReplacedManyTimes(const std::string& where) {
         SCOPED_TRACE(where);
         using fixtures::WindowManager;
-        const std::pair<WindowManager, bool> replacements[] = {
-            {WindowManager::kIcewm, false}, {WindowManager::kXfwm4, true},  {WindowManager::kOpenbox, false},
-            {WindowManager::kIcewm, true},  {WindowManager::kXfwm4, false}, {WindowManager::kOpenbox, true},
-            {WindowManager::kIcewm, false}, {WindowManager::kOpenbox, true}};
+        const char* asked = std::getenv("VX_MANAGER_REPLACEMENTS");
+        const int times = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 4;
+        std::vector<std::pair<WindowManager, bool>> replacements;
+        constexpr WindowManager kTurns[] = {WindowManager::kIcewm, WindowManager::kXfwm4,
+                                            WindowManager::kOpenbox};
+        for (int turn = 0; turn < times; ++turn) replacements.emplace_back(kTurns[turn % 3], turn % 2 == 1);
         fixtures::XServer& server = this->server;
         int turn = 0;
         for (const auto& [next, killed] : replacements) {
