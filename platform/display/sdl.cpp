@@ -538,6 +538,7 @@ void SdlScreen::Present() {
     // A window gone is taken off the display first, which hands over the events the display had for it
     // until then, and those are taken while SDL still knows the window: a release it threw away for a
     // window it no longer knew would leave the button held for SDL, and SDL would drop the next press.
+    HandOnKeyboard(kept, made);
     bool gone = false;
     for (const auto& [window, shown] : shown_) {
         if (shown == nullptr || kept.count(window) != 0) continue;

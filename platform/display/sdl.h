@@ -111,6 +111,11 @@ class SdlScreen {
     // through the window manager): the program is deactivated, which ends what floats over the other
     // windows (menus, dropped lists, tool tips). Only a window manager gives the keyboard away so.
     void FollowDeactivation();
+    // The keyboard passes from a shown window about to go (not among those `kept`) to the active window
+    // first, or, where that is made just now (`made`) and may not show yet, to its nearest owner shown
+    // before: a window manager that saw the window with the keyboard go would give the keyboard to a
+    // window of its own choosing, another program's even, and raise that over the program's windows.
+    void HandOnKeyboard(const std::map<HWND, std::unique_ptr<Shown>>& kept, const std::vector<HWND>& made);
     // A window manager may put a window elsewhere than the program has it (as it restores it, say): it is
     // put back, and where the manager keeps it there the program follows, so that the pointer finds what
     // the window shows where it shows it. `rect` and `view` are the window's as the program has it after;

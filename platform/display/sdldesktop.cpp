@@ -188,6 +188,27 @@ void SdlScreen::FollowDeactivation() {
     DeactivateProgram();
 }
 
+void SdlScreen::HandOnKeyboard(const std::map<HWND, std::unique_ptr<Shown>>& kept,
+                               const std::vector<HWND>& made) {
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    if (!managed_ || keyboard == nullptr) return;
+    const bool leaving = std::any_of(shown_.begin(), shown_.end(), [&](const auto& was) {
+        return was.second != nullptr && kept.count(was.first) == 0 && was.second->window == keyboard;
+    });
+    if (!leaving) return;
+    HWND to = GetActiveWindow();
+    for (int depth = 0; to != nullptr && depth < 64; ++depth) {
+        const auto shown = kept.find(to);
+        if (shown != kept.end() && shown->second != nullptr && shown->second->window != nullptr &&
+            std::find(made.begin(), made.end(), to) == made.end()) {
+            SDL_SetWindowInputFocus(shown->second->window);
+            return;
+        }
+        const WindowRecord* record = RecordOf(to);
+        to = record != nullptr ? DesktopOwnerOf(*record) : nullptr;
+    }
+}
+
 bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<SurfaceView>& view) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(shown.window, &x, &y);

@@ -117,14 +117,15 @@ inline void ExpectAboveAndFocused(const fixtures::XServer& server, XWindow upper
         << Named(server, upper);
 }
 
-// Each window of the program that the manager lists carries the program's WM_CLASS, and its frame an icon
-// for the task bar.
+// Each window of the program that the manager lists (all but `others`, other programs') carries the
+// program's WM_CLASS, and its frame an icon for the task bar.
 inline void ExpectClassAndIcon(const fixtures::XServer& server, XWindow frame, const std::string& className,
-                               const std::string& what) {
+                               const std::string& what, const std::vector<XWindow>& others = {}) {
     const std::vector<XWindow> managed = server.Managed();
     EXPECT_FALSE(managed.empty()) << what << ": the manager lists no window";
     for (XWindow window : managed)
-        EXPECT_EQ(className, server.Class(window).second) << what << ": " << Named(server, window);
+        if (std::find(others.begin(), others.end(), window) == others.end())
+            EXPECT_EQ(className, server.Class(window).second) << what << ": " << Named(server, window);
     EXPECT_FALSE(server.Icons(frame).empty())
         << what << ": the frame " << Named(server, frame) << " has no icon";
 }
@@ -294,6 +295,9 @@ class ManagedOnScreen : public Base {
         const RECT box = OnScreen(top->box);
         if (!Comes([&] { return StackingPlace(server, dialog) > StackingPlace(server, frame); }))
             ADD_FAILURE() << "the dialog did not come above the frame";
+        for (XWindow other : belowFrame)
+            EXPECT_LT(StackingPlace(server, other), StackingPlace(server, frame))
+                << "as the dialog opened, " << Named(server, other) << " came above the frame";
         const Picture shown = StillIn(box);
         Keep(name + "-open");
         EXPECT_EQ(frame, server.TransientFor(dialog)) << "the dialog is not the frame's";
@@ -361,9 +365,10 @@ class ManagedOnScreen : public Base {
     }
 
     // Another program's window beside the program's, as a desktop has one: an xlogo at `geometry` (X's
-    // "160x120+300+880") kept above the others, so that it shows over the maximised frame, once the
-    // manager lists it; 0 when it did not show.
-    XWindow StartOther(const std::string& geometry) {
+    // "160x120+300+880"), kept above the others when `above`, so that it shows over the maximised frame,
+    // once the manager lists it; 0 when it did not show. Started before the program, it is the window the
+    // person used last before the program's.
+    XWindow StartOther(const std::string& geometry, bool above = true) {
         const std::vector<XWindow> before = this->server.Managed();
         std::vector<std::string> words{"/usr/bin/xlogo", "-geometry", geometry};
         std::vector<char*> argv;
@@ -372,8 +377,11 @@ class ManagedOnScreen : public Base {
         if (posix_spawn(&other, argv[0], nullptr, nullptr, argv.data(), environ) != 0) other = 0;
         const XWindow shown =
             other == 0 ? 0 : AwaitNewManaged(this->server, before, std::chrono::seconds(20));
-        this->server.KeepAbove(shown);
-        Heard();
+        if (above) this->server.KeepAbove(shown);
+        if (this->Running())
+            Heard();
+        else
+            this->server.ManagerCaughtUp();
         return shown;
     }
 
@@ -498,6 +506,8 @@ class ManagedOnScreen : public Base {
     fixtures::WindowManager manager;
     // Windows of the program that a modal dialog stands above as well as its frame (ModalCase).
     std::vector<XWindow> alsoBelow;
+    // Other programs' windows that stay below the frame as a modal dialog opens (ModalCase).
+    std::vector<XWindow> belowFrame;
     // The other program, once started.
     pid_t other = 0;
 };

@@ -109,13 +109,24 @@ class UnderWindowManager : public ManagedOnScreen<BattleOnScreen> {
 
 void UnderWindowManager::MainMenuAndItsDialogs() {
     ASSERT_TRUE(MakeInstallation("SKIRMISH", kSkirmish)) << "the skirmish could not be made";
+    // Another program's window, used last before the game starts, under its frame.
+    const XWindow other = StartOther("160x120-40+220", false);
+    EXPECT_NE(0u, other) << "the other program's window did not show";
     ASSERT_TRUE(Start({"VX_MACHINE_REGISTRY=" + registry.string()}));
     const Picture menu = MainMenu();
     ASSERT_FALSE(menu.empty()) << "the main menu never settled";
     Keep("main-menu");
     const XWindow frame = LargestManaged(server);
     ASSERT_NE(0u, frame) << "the manager lists no frame";
-    ExpectClassAndIcon(server, frame, "Vexillor", "at the main menu");
+    ExpectClassAndIcon(server, frame, "Vexillor", "at the main menu", {other});
+
+    // The main menu hands the keyboard on to the frame as it goes for a dialog: the manager gives it to
+    // no window of its own choosing, such as the other program's, raised over the frame. First of all,
+    // while the frame has not had the keyboard since the other program's window.
+    if (other != 0 && StackingPlace(server, other) < StackingPlace(server, frame)) belowFrame = {other};
+    ModalCase("scenario-chooser", frame, [&] { Click(OnMenu({91, 399})); }, kWall, {"Escape"});
+    ModalCase("load-saved-game", frame, [&] { Click(OnMenu({274, 399})); }, kWall, {"Escape"});
+    belowFrame.clear();
 
     // The main menu: the managed window in the middle of the screen.
     XWindow mainMenu = 0;
@@ -144,9 +155,6 @@ void UnderWindowManager::MainMenuAndItsDialogs() {
                 << "after a click on the wall the main menu no longer shows";
         }
     }
-
-    ModalCase("load-saved-game", frame, [&] { Click(OnMenu({274, 399})); }, kWall, {"Escape"});
-    ModalCase("scenario-chooser", frame, [&] { Click(OnMenu({91, 399})); }, kWall, {"Escape"});
 
     // Load Saved Game dragged by its caption, each move in one motion of the pointer.
     {
