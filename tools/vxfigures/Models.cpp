@@ -507,7 +507,7 @@ void Man(const Painter& p, const Kit& kit, const ManPose& m, bool withWeapon) {
     // A skirmisher on foot carries his spare javelins upright in his shield hand.
     if (withWeapon && kit.weapon == Weapon::kJavelin && kit.look->body == Body::kFoot &&
         m.hold == Hold::kUpright && m.shield)
-        for (const Vec dir : {Vec{-0.12, 0.3, 1}, Vec{0.05, 0.5, 1}})
+        for (const Vec dir : {Vec{-0.1, 0.45, 1}, Vec{0.05, 0.7, 1}})
             Weapon3D(t, kit, Weapon::kJavelin, leftHand, Unit(dir), true);
     if (m.shield && kit.shield != Shield::kNone) {
         // Carried on the left arm, facing ahead and a little outward.
