@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-#include <string>
 #include <vector>
 
 #include "game/presentation/SideColours.h"
