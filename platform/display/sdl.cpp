@@ -797,9 +797,13 @@ int SdlScreen::PumpEvents() {
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
             // Minimised or restored by the window manager (its task bar, its keys): the program follows.
+            // SDL takes any unmapping of the window for a minimise, as when its manager ends or another
+            // takes the screen and frames the window anew: only a window the manager has made its icon is
+            // minimised.
             const bool minimised = (SDL_GetWindowFlags(shown->window) & SDL_WINDOW_MINIMIZED) != 0;
             if (!managed_ || shown->relation.kind != sdlx11::Kind::kMain || minimised == shown->iconified ||
-                minimised != (event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                minimised != (event.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
+                (minimised && connection_ != nullptr && !sdlx11::Iconic(connection_, shown->xWindow)))
                 continue;
             shown->iconified = minimised;
             if (minimised == (IsIconic(window) != FALSE)) continue;

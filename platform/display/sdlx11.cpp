@@ -279,6 +279,23 @@ bool Placement(void* connection, unsigned long window, int* x, int* y, int* widt
     return true;
 }
 
+bool Iconic(void* connection, unsigned long window) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0) return false;
+    const Atom state = AtomOf(display, "WM_STATE");
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &count, &left,
+                           &data) == Success &&
+        type == state && format == 32 && count >= 1 && data != nullptr)
+        iconic = *reinterpret_cast<long*>(data) == IconicState;
+    if (data != nullptr) XFree(data);
+    return iconic;
+}
+
 bool FocusElsewhere(void* connection) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr) return false;

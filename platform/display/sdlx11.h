@@ -57,6 +57,9 @@ void Relate(void* connection, unsigned long window, const Relation& before, cons
 // Where the server has the window on the screen and its size, asked of it: a window manager may have put
 // it elsewhere than it was asked to without a word. False when it cannot tell.
 bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height);
+// Whether the window manager keeps the window as its icon, by the state it gave it (WM_STATE): a window
+// unmapped as its manager ends, or as another manager takes the screen and frames it anew, is not.
+bool Iconic(void* connection, unsigned long window);
 // Whether the keyboard's focus is on a window the connection did not make (another program's, the window
 // manager's, the root), or on none: the program has lost it.
 bool FocusElsewhere(void* connection);

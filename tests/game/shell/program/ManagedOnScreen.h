@@ -491,10 +491,17 @@ class ManagedOnScreen : public Base {
             SCOPED_TRACE(step);
             ASSERT_TRUE(server.ReplaceManager(next, killed)) << server.ManagerProblem();
             if (!StillRunning("as the manager was replaced")) return;
+            // The frame shows as it did, over the whole screen: a window the manager unmapped as it took
+            // the screen is not minimised.
             XWindow frame = 0;
-            EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
-                return (frame = LargestManaged(server)) != 0;
-            })) << "the new manager lists no window of the program";
+            const auto whole = [&] {
+                const std::optional<TopLevel> top = ShownWindow(server, frame = LargestManaged(server));
+                const RECT& screen = this->screenBox;
+                return top && top->box.left <= screen.left && top->box.top <= screen.top &&
+                       top->box.right >= screen.right && top->box.bottom >= screen.bottom;
+            };
+            EXPECT_TRUE(Within(std::chrono::seconds(20), whole))
+                << "the new manager shows no window of the program over the screen";
             EXPECT_TRUE(frame != 0 && server.Answers(frame) && server.ManagerCaughtUp())
                 << "the program or the manager does not answer";
             Keep(where + "-replaced-" + step);
