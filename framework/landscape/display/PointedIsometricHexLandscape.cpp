@@ -47,7 +47,8 @@ constexpr RiverEnd kRiverEndsRemoved[6][2] = {{{8, 11}, {2, 17}}, {{2, 12}, {3, 
 // for a block whose south-west neighbour, in front of that side, stands a level higher too, and a tile raised
 // on the east (8), alone or with the north-east (12), for the south-east neighbour: that variant rises along
 // the front side as well, so that a column of blocks below higher ground on the west or east climbs as one
-// rise. The direction of that neighbour, or 0 for the other masks.
+// rise, where the other neighbour in front does not lie lower. The direction of that neighbour, or 0 for the
+// other masks.
 int16_t FrontRise(int16_t mask) {
     if (mask == 1 || mask == 3) return 6;
     if (mask == 8 || mask == 12) return 4;
@@ -926,10 +927,15 @@ void PointedIsometricHexLandscape::BuildOverlays() {
                 plain[n] = d;
             }
             if (FrontRise(slope) != 0 && variants > 1) {
-                const PhysicalBlock* front =
-                    BlockAt(BlockNeighbour(static_cast<int16_t>(n), FrontRise(slope)));
-                d = front != nullptr && front->GetElevation() - level == 1 ? variants - 1
-                                                                           : d % (variants - 1);
+                // The other neighbour in front shares the lower corner of that side: it must not lie lower,
+                // or its own rise to this block would stop a level short of the corner.
+                const auto index = static_cast<int16_t>(n);
+                const PhysicalBlock* front = BlockAt(BlockNeighbour(index, FrontRise(slope)));
+                const PhysicalBlock* beside =
+                    BlockAt(BlockNeighbour(index, FrontRise(slope) == kSW ? kSE : kSW));
+                const bool rises = front != nullptr && front->GetElevation() - level == 1 &&
+                                   (beside == nullptr || beside->GetElevation() >= level);
+                d = rises ? variants - 1 : d % (variants - 1);
             }
             item = BaseItem(slope, level, d);
         }

@@ -33,8 +33,9 @@ using Levels = std::function<int(double x, int row)>;
 // A field of hexes drawn as the landscape draws it: each hex's base tile picked by its slope mask (the W,
 // NW, NE and E neighbours one level higher), the crest tile where both back neighbours lie lower and
 // nothing else does, a variant by dice of the hex, the variant of a tile raised on the west or east that
-// also rises along its front side where the neighbour in front on that side is a level higher, and each
-// tile placed at its block, a step up for each level, from the back to the front.
+// also rises along its front side where the neighbour in front on that side is a level higher and the
+// other one in front no lower, and each tile placed at its block, a step up for each level, from the back
+// to the front.
 class Field {
   public:
     Field(int rows, int columns, Levels levels, int zoom, const std::string& set = "")
@@ -100,7 +101,9 @@ class Field {
         const int front = mask == kSlopeW || mask == (kSlopeW | kSlopeNW)   ? 4
                           : mask == kSlopeE || mask == (kSlopeNE | kSlopeE) ? 3
                                                                             : -1;
-        if (front >= 0) variant = Rise(row, column, front) == 1 ? count - 1 : dice % (count - 1);
+        if (front >= 0)
+            variant = Rise(row, column, front) == 1 && Rise(row, column, 7 - front) >= 0 ? count - 1
+                                                                                         : dice % (count - 1);
         return {&group, VariantStart(mask) + (z > 0 ? kCrestItems : 0) + variant};
     }
 

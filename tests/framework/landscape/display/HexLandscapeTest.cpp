@@ -349,18 +349,22 @@ TEST_F(HexLandscapeTest, SlopeMasksChooseTheBaseTiles) {
 // higher too, and never elsewhere: that variant rises along the front side as well.
 TEST_F(HexLandscapeTest, ASlopeWhoseFrontNeighbourIsHigherTooTakesItsLastVariant) {
     // The block (1, 2) of a 4 x 4 map (row 1 is odd): W (1, 1), NW (0, 1), NE (0, 2), E (1, 3), SW (2, 1)
-    // and SE (2, 2); the blocks listed stand a level higher.
+    // and SE (2, 2); the blocks listed stand a level higher or lower. The other neighbour in front lying
+    // lower shares the side's lower corner and keeps it down.
     struct Case {
         std::string name;
         std::vector<std::pair<int, int>> higher;
         int mask;
         bool last;
+        std::vector<std::pair<int, int>> lower = {};
     };
     const std::vector<Case> cases = {
         {"W", {{1, 1}}, 1, false},
         {"W and SW", {{1, 1}, {2, 1}}, 1, true},
         {"W, NW and SW", {{1, 1}, {0, 1}, {2, 1}}, 3, true},
         {"W, NW and SE", {{1, 1}, {0, 1}, {2, 2}}, 3, false},
+        {"W, NW and SW, SE lower", {{1, 1}, {0, 1}, {2, 1}}, 3, false, {{2, 2}}},
+        {"E and SE, SW lower", {{1, 3}, {2, 2}}, 8, false, {{2, 1}}},
         {"E", {{1, 3}}, 8, false},
         {"E and SE", {{1, 3}, {2, 2}}, 8, true},
         {"NE, E and SE", {{0, 2}, {1, 3}, {2, 2}}, 12, true},
@@ -372,15 +376,17 @@ TEST_F(HexLandscapeTest, ASlopeWhoseFrontNeighbourIsHigherTooTakesItsLastVariant
             HexLandscape landscape(0);
             Build(landscape, 4, 4, [&](int b, int a) {
                 Terrain terrain;
-                terrain.elevation = 1;
+                terrain.elevation = 2;
                 for (const auto& [hb, ha] : c.higher)
-                    if (b == hb && a == ha) terrain.elevation = 2;
+                    if (b == hb && a == ha) terrain.elevation = 3;
+                for (const auto& [lb, la] : c.lower)
+                    if (b == lb && a == la) terrain.elevation = 1;
                 return terrain;
             });
             const auto [group, item] = BaseOf(landscape, Index(1, 2, 4));
             const int16_t mask = static_cast<int16_t>(c.mask);
             const int last = landscape.VariantStart(mask) + 2 + landscape.VariantCount(mask) - 1;
-            EXPECT_EQ(group, "Level 1") << c.name;
+            EXPECT_EQ(group, "Level 2") << c.name;
             EXPECT_EQ(ImageName(landscape, Index(1, 2, 4), 4, 0), "Grid " + std::to_string(c.mask)) << c.name;
             if (c.last) {
                 EXPECT_EQ(item, last) << c.name;
