@@ -6,14 +6,15 @@
 # that a parallel run starts them first instead of waiting on one of them at its end. Each test carries the
 # program's name as its label, so that a run can pick the suites of some programs (ctest -L).
 #
-# Each test also tells what share of a core it keeps busy, in halves ("halfcores" of RESOURCE_GROUPS): two,
+# Each test also tells what share of a core it keeps busy, in thirds ("corethirds" of RESOURCE_GROUPS): three,
 # but one for the suites of a program given as WAITING, which drive another program on a screen and spend
-# most of their time waiting on it. A run given a resource file of two half-cores a core (scripts/test)
-# thus runs the on-screen suites beside the others instead of leaving a core idle while they wait; without
-# one, ctest -j alone decides.
+# most of their time waiting on it (the program they drive, its X server and their own reading of the screen
+# keep about a third of a core busy between them). A run given a resource file of three thirds a core
+# (scripts/test) thus runs three on-screen suites a core beside the others instead of leaving the cores idle
+# while they wait; without one, ctest -j alone decides.
 #
 # Run as a script (cmake -P) it does the listing: -D PROGRAM=<path> -D OUTPUT=<file> -D WORKING=<folder>
-# -D LONG=<suite>=<seconds>,... -D HALVES=<1 or 2> writes the add_test lines of the program's suites to
+# -D LONG=<suite>=<seconds>,... -D THIRDS=<1 or 3> writes the add_test lines of the program's suites to
 # OUTPUT.
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -49,7 +50,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
              "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING}]==]"
              " ENVIRONMENT VX_TEST=1 TIMEOUT 600 COST ${cost} LABELS ${label}"
-             " RESOURCE_GROUPS halfcores:${HALVES})\n")
+             " RESOURCE_GROUPS corethirds:${THIRDS})\n")
     endif()
   endforeach()
   foreach(entry IN LISTS LONG)
@@ -66,14 +67,14 @@ function(vx_add_suite_tests program)
   cmake_parse_arguments(PARSE_ARGV 1 suites "WAITING" "" "")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake")
   string(REPLACE ";" "," long "${suites_UNPARSED_ARGUMENTS}")
-  set(halves 2)
+  set(thirds 3)
   if(suites_WAITING)
-    set(halves 1)
+    set(thirds 1)
   endif()
   add_custom_command(
     TARGET ${program} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${program}>" -D "OUTPUT=${output}"
-            -D "WORKING=${CMAKE_CURRENT_BINARY_DIR}" -D "LONG=${long}" -D "HALVES=${halves}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+            -D "WORKING=${CMAKE_CURRENT_BINARY_DIR}" -D "LONG=${long}" -D "THIRDS=${thirds}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     VERBATIM)
   # A program that has not been built yet has no suites listed; ctest then runs one test in its place, named
   # <program>_NOT_BUILT, which fails for want of its program instead of the suites going missing unseen.
