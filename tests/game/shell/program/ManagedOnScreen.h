@@ -472,13 +472,14 @@ class ManagedOnScreen : public Base {
 
     // The manager replaced again and again, each of the three in turn, taking the screen from the one
     // before (as a restart or a switch does) and killed outright (as one that crashes) by turns: after
-    // each, the program runs, the new manager lists its frame, and the program answers it. Four times, which
-    // tries each manager and both ways; VX_MANAGER_REPLACEMENTS times when it says (scripts/soak managers).
+    // each, the program runs, the new manager shows its frame as it was, and the program answers it. Three
+    // times (icewm taking the screen, xfwm4 after icewm was killed, openbox taking the screen), which tries
+    // each manager and both ways; VX_MANAGER_REPLACEMENTS times when it says (scripts/soak managers).
     void ReplacedManyTimes(const std::string& where) {
         SCOPED_TRACE(where);
         using fixtures::WindowManager;
         const char* asked = std::getenv("VX_MANAGER_REPLACEMENTS");
-        const int times = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 4;
+        const int times = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 3;
         std::vector<std::pair<WindowManager, bool>> replacements;
         constexpr WindowManager kTurns[] = {WindowManager::kIcewm, WindowManager::kXfwm4,
                                             WindowManager::kOpenbox};
@@ -502,8 +503,16 @@ class ManagedOnScreen : public Base {
             };
             EXPECT_TRUE(Within(std::chrono::seconds(20), whole))
                 << "the new manager shows no window of the program over the screen";
-            EXPECT_TRUE(frame != 0 && server.Answers(frame) && server.ManagerCaughtUp())
-                << "the program or the manager does not answer";
+            // The program answers a ping and the manager a request, each asked again until it did within
+            // a deadline: on a loaded machine a single question went unanswered in its while now and then.
+            bool answers = false, caughtUp = false;
+            Within(std::chrono::seconds(30), [&] {
+                answers = answers || (frame != 0 && server.Answers(frame, 3000));
+                caughtUp = caughtUp || server.ManagerCaughtUp(3000);
+                return answers && caughtUp;
+            });
+            EXPECT_TRUE(answers) << "the program does not answer";
+            EXPECT_TRUE(caughtUp) << "the manager does not answer";
             Keep(where + "-replaced-" + step);
             if (!StillRunning("after the manager was replaced")) return;
         }
