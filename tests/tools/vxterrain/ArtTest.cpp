@@ -10,19 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/tools/vxterrain/GroupNamed.h"
 #include "tools/vxterrain/Art.h"
 #include "tools/vxterrain/Pack.h"
 #include "tools/vxterrain/Raster.h"
 
 namespace vxterrain {
 namespace {
-
-const Group& FindGroup(const std::string& name) {
-    for (const Container& container : Catalogue())
-        for (const Group& group : container.groups)
-            if (group.name == name) return group;
-    throw std::runtime_error("no group " + name);
-}
 
 int Alpha(const vximageset::Picture& p, int x, int y) {
     return p.rgba[static_cast<size_t>((y * p.width + x) * 4 + 3)];
@@ -72,7 +66,7 @@ TEST(TerrainArt, PackingTheSameSetTwiceGivesTheSameBytes) {
 }
 
 TEST(TerrainArt, FlatTilesOfNeighbouringBlocksLeaveNoGap) {
-    const Group& level = FindGroup("Level 1");
+    const Group& level = GroupNamed("Level 1");
     for (int zoom = 0; zoom < kZoomCount; ++zoom) {
         SCOPED_TRACE(zoom);
         const Geometry g = ZoomGeometry(zoom);
@@ -96,7 +90,7 @@ TEST(TerrainArt, FlatTilesOfNeighbouringBlocksLeaveNoGap) {
 // Any two tiles of open water side by side meet without a seam: across the side they share, the colour
 // changes no more than between two neighbouring columns inside a tile.
 TEST(TerrainArt, WaterTilesSideBySideMeetWithoutASeam) {
-    const Group& water = FindGroup(kBaseGroupName);
+    const Group& water = GroupNamed(kBaseGroupName);
     const auto colourStep = [](const vximageset::Picture& a, int ax, const vximageset::Picture& b, int bx,
                                int y) {
         double step = 0;
@@ -128,8 +122,8 @@ TEST(TerrainArt, WaterTilesSideBySideMeetWithoutASeam) {
 }
 
 TEST(TerrainArt, ASlopeLiftsItsSidesByOneLevelAndTheGridFollows) {
-    const Group& level = FindGroup("Level 2");
-    const Group& grid = FindGroup("Grid");
+    const Group& level = GroupNamed("Level 2");
+    const Group& grid = GroupNamed("Grid");
     for (int zoom = 0; zoom < kZoomCount; ++zoom) {
         SCOPED_TRACE(zoom);
         const Geometry g = ZoomGeometry(zoom);
@@ -153,9 +147,10 @@ TEST(TerrainArt, ASlopeLiftsItsSidesByOneLevelAndTheGridFollows) {
 }
 
 TEST(TerrainArt, WaterGrassSlopesAndRoadsTellApartAtQuarterSize) {
-    const vximageset::Picture water = DrawItem(FindGroup("River"), 4, 2);
-    const vximageset::Picture grass = DrawItem(FindGroup("Level 1"), kCrestItems + 4, 2);
-    const vximageset::Picture shaded = DrawItem(FindGroup("Level 1"), kCrestItems + VariantStart(kSlopeW), 2);
+    const vximageset::Picture water = DrawItem(GroupNamed("River"), 4, 2);
+    const vximageset::Picture grass = DrawItem(GroupNamed("Level 1"), kCrestItems + 4, 2);
+    const vximageset::Picture shaded =
+        DrawItem(GroupNamed("Level 1"), kCrestItems + VariantStart(kSlopeW), 2);
     const Mean w = MeanColour(water), g = MeanColour(grass), s = MeanColour(shaded);
     EXPECT_GT(w.b, w.g + 20);
     EXPECT_GT(w.b, w.r + 40);
@@ -164,23 +159,24 @@ TEST(TerrainArt, WaterGrassSlopesAndRoadsTellApartAtQuarterSize) {
     // A side lifted in the west faces away from the light.
     EXPECT_LT(s.Brightness(), 0.92 * g.Brightness());
     // Heights read by their colour too: every level is lighter than the one below, in both sets.
-    EXPECT_GT(MeanColour(DrawItem(FindGroup("Level 3"), kCrestItems + 4, 2)).Brightness(),
+    EXPECT_GT(MeanColour(DrawItem(GroupNamed("Level 3"), kCrestItems + 4, 2)).Brightness(),
               1.1 * g.Brightness());
     for (const std::string set : {"", "Dry "})
         for (int level = 2; level <= kTopLevel; ++level) {
             const auto plain = [&](int n) {
-                return MeanColour(DrawItem(FindGroup(set + "Level " + std::to_string(n)), kCrestItems + 4, 2))
+                return MeanColour(
+                           DrawItem(GroupNamed(set + "Level " + std::to_string(n)), kCrestItems + 4, 2))
                     .Brightness();
             };
             EXPECT_GT(plain(level), plain(level - 1)) << set << "Level " << level;
         }
     // A road from west to east covers the line between the sides' middles, a minor river its sides.
     const Geometry q = ZoomGeometry(2);
-    const vximageset::Picture road = DrawItem(FindGroup("Roads"), 3 * 4, 2);
+    const vximageset::Picture road = DrawItem(GroupNamed("Roads"), 3 * 4, 2);
     for (int x = 0; x < q.blockWidth; ++x)
         EXPECT_EQ(Alpha(road, x, static_cast<int>(HexCentre(q).y)), 255) << x;
-    const vximageset::Picture river = DrawItem(FindGroup("Minor Rivers"), 0, 2);
-    const int margin = ItemFrame(FindGroup("Minor Rivers"), 0, 2).hotX;
+    const vximageset::Picture river = DrawItem(GroupNamed("Minor Rivers"), 0, 2);
+    const int margin = ItemFrame(GroupNamed("Minor Rivers"), 0, 2).hotX;
     for (int side : {0, 1}) {
         const Point middle = SideMiddle(q, side);
         EXPECT_EQ(Alpha(river, margin + static_cast<int>(middle.x), margin + static_cast<int>(middle.y)),
@@ -206,7 +202,7 @@ double BoxBrightness(const vximageset::Picture& p, int x0, int x1, int y0, int y
 // ground of its level; slopes rising to the west, to the back or to the north-west face away and are darker.
 // The landscape picks the slope by the neighbours on the screen, so the same holds in the reversed view.
 TEST(TerrainArt, SlopesFacingTheLightAreLighterThanTheFlatAndThoseFacingAwayDarker) {
-    const Group& level = FindGroup("Level 1");
+    const Group& level = GroupNamed("Level 1");
     for (int zoom = 0; zoom < kZoomCount; ++zoom) {
         SCOPED_TRACE(zoom);
         const Geometry g = ZoomGeometry(zoom);
@@ -231,7 +227,7 @@ TEST(TerrainArt, SlopesFacingTheLightAreLighterThanTheFlatAndThoseFacingAwayDark
 // Two tiles of the same slope side by side, as the landscape places them, meet without a seam: across the
 // upright side they share, the light steps no more than it does from column to column on either side of it.
 TEST(TerrainArt, TheLightOfASlopeRunsOnAcrossTheSideBetweenTwoTilesOfIt) {
-    const Group& level = FindGroup("Level 2");
+    const Group& level = GroupNamed("Level 2");
     for (int zoom = 0; zoom < 2; ++zoom)
         for (const auto& [westMask, eastMask] :
              {std::pair{kSlopeNW | kSlopeNE, kSlopeNW | kSlopeNE}, std::pair{kSlopeNE, kSlopeNW},
@@ -260,7 +256,7 @@ TEST(TerrainArt, TheLightOfASlopeRunsOnAcrossTheSideBetweenTwoTilesOfIt) {
 // one whose two back neighbours both lie lower the brow of a row falling to the back: lit alike on its left
 // and right, not in a facet under each side that beads the row's slope hex by hex.
 TEST(TerrainArt, ASlopeUnderBothBackSidesIsLitAlikeAcrossTheHex) {
-    const Group& level = FindGroup("Level 2");
+    const Group& level = GroupNamed("Level 2");
     for (int zoom = 0; zoom < 2; ++zoom)
         for (const int item : {kCrestItems + VariantStart(kSlopeNW | kSlopeNE), 0, 1}) {
             SCOPED_TRACE("zoom " + std::to_string(zoom) + ", item " + std::to_string(item));
@@ -295,7 +291,7 @@ TEST(TerrainArt, BareEarthAndShoresVaryFromTileToTile) {
         std::vector<std::vector<bool>> patches;
         for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
             std::vector<bool> earth =
-                earthMask(DrawItem(FindGroup(set + "Level 1"), kCrestItems + variant, 0));
+                earthMask(DrawItem(GroupNamed(set + "Level 1"), kCrestItems + variant, 0));
             if (std::count(earth.begin(), earth.end(), true) > 40) patches.push_back(std::move(earth));
         }
         ASSERT_GE(patches.size(), 3u);
@@ -304,7 +300,7 @@ TEST(TerrainArt, BareEarthAndShoresVaryFromTileToTile) {
                 EXPECT_LT(overlap(patches[a], patches[b]), 0.3) << a << " " << b << " of " << patches.size();
     }
     // The shore along a west side: where the water begins on each row of the side's reach.
-    const Group& water = FindGroup(kBaseGroupName);
+    const Group& water = GroupNamed(kBaseGroupName);
     const auto shoreLine = [&](int item, bool fromEast) {
         const vximageset::Picture p = DrawItem(water, item, 0);
         std::vector<int> line;
@@ -355,8 +351,8 @@ TEST(TerrainArt, EveryShoreHasItsBank) {
         }
         return best;
     };
-    const Group& water = FindGroup(kBaseGroupName);
-    const Group& land = FindGroup("Level 1");
+    const Group& water = GroupNamed(kBaseGroupName);
+    const Group& land = GroupNamed("Level 1");
     struct Shore {
         const char* side;
         int mask;  // the water's raised side, or 0 where the land in front draws the bank
@@ -391,7 +387,7 @@ TEST(TerrainArt, EveryShoreHasItsBank) {
         // lower end; one that fades out towards its upper end, where the water's tile climbs to the land
         // beside and its bank takes the shore over, crosses it near its lower end and leaves its upper
         // quarter bare.
-        const Group& banks = FindGroup("Banks");
+        const Group& banks = GroupNamed("Banks");
         ASSERT_EQ(banks.items, kBankItems);
         for (int item = 0; item < banks.items; ++item) {
             const int side = BankScreenSide(item);
@@ -428,7 +424,7 @@ TEST(TerrainArt, TheGroundPastTheMapsEdgesIsFarDarkerThanTheMapsGround) {
     for (const std::string set : {"", "Dry "})
         for (const std::string group : {"Level 1", "River"}) {
             SCOPED_TRACE(set + group);
-            const Group& ground = FindGroup(group == "River" ? set + kBaseGroupName : set + group);
+            const Group& ground = GroupNamed(group == "River" ? set + kBaseGroupName : set + group);
             for (int item = 0; item < ground.items; item += 5)
                 EXPECT_LT(beyond, 0.7 * MeanColour(DrawItem(ground, item, 2)).Brightness()) << item;
         }
@@ -451,7 +447,7 @@ TEST(TerrainArt, ThePlainTilesOfALevelHoldTheSameLight) {
             SCOPED_TRACE(set + "Level " + std::to_string(level));
             const auto plain = [&](int n, int variant) {
                 return median(
-                    DrawItem(FindGroup(set + "Level " + std::to_string(n)), kCrestItems + variant, 1));
+                    DrawItem(GroupNamed(set + "Level " + std::to_string(n)), kCrestItems + variant, 1));
             };
             double darkest = 1e9, lightest = 0;
             for (int variant = 0; variant < kVariantCounts[0]; ++variant) {
@@ -487,7 +483,7 @@ double ColourDistance(const Mean& one, const Mean& other) {
 // zoom, and is still a dirt road's brown.
 TEST(TerrainArt, RoadsStandOutOnTheGroundOfEverySet) {
     for (int zoom = 0; zoom < kZoomCount; ++zoom) {
-        const Mean road = MeanColour(DrawItem(FindGroup("Roads"), 3 * 4, zoom));
+        const Mean road = MeanColour(DrawItem(GroupNamed("Roads"), 3 * 4, zoom));
         EXPECT_GT(road.r, road.g + 10);
         EXPECT_GT(road.g, road.b + 10);
         for (const std::string set : {"", "Dry "})
@@ -495,7 +491,7 @@ TEST(TerrainArt, RoadsStandOutOnTheGroundOfEverySet) {
                 const std::string name = set + "Level " + std::to_string(level);
                 for (int variant = 0; variant < kVariantCounts[0]; variant += 3)
                     EXPECT_GT(ColourDistance(
-                                  road, MeanColour(DrawItem(FindGroup(name), kCrestItems + variant, zoom))),
+                                  road, MeanColour(DrawItem(GroupNamed(name), kCrestItems + variant, zoom))),
                               20)
                         << name << " variant " << variant << " at zoom " << zoom;
             }

@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/vxterrain/GroupNamed.h"
 #include "tools/vxterrain/Art.h"
 #include "tools/vxterrain/Pack.h"
 #include "tools/vxterrain/Raster.h"
 
 namespace vxterrain {
 namespace {
-
-const Group& GroupNamed(const std::string& name) {
-    for (const Container& container : Catalogue())
-        for (const Group& group : container.groups)
-            if (group.name == name) return group;
-    ADD_FAILURE() << "no group " << name;
-    return Catalogue().front().groups.front();
-}
 
 // Hexes by their column X (a block's column, the odd rows half a hex to the left) and block row, each
 // given its level.

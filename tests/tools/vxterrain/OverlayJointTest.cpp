@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/vxterrain/GroupNamed.h"
 #include "tools/vxterrain/Art.h"
 
 namespace vxterrain {
 namespace joints {
-
-const Group& FindGroup(const std::string& name) {
-    for (const Container& container : Catalogue())
-        for (const Group& group : container.groups)
-            if (group.name == name) return group;
-    throw std::runtime_error("no group " + name);
-}
 
 // One item as drawn, placed with its block at `offset` from the first block.
 struct Placed {
@@ -98,7 +92,7 @@ struct Drawn {
 };
 
 Drawn DrawAll(const std::string& name, int zoom) {
-    Drawn drawn{{}, &FindGroup(name), zoom};
+    Drawn drawn{{}, &GroupNamed(name), zoom};
     for (int item = 0; item < drawn.group->items; ++item)
         drawn.pictures.push_back(DrawItem(*drawn.group, item, zoom));
     return drawn;
@@ -183,7 +177,7 @@ TEST(OverlayJoints, BanksAndDitchesReachTheCornersWhereTheNeighboursWorksGoOn) {
     for (const std::string name : {"Birm", "Ditch"})
         for (int zoom = 0; zoom < kZoomCount; ++zoom) {
             const Geometry geometry = ZoomGeometry(zoom);
-            const Group& group = FindGroup(name);
+            const Group& group = GroupNamed(name);
             for (int item = 0; item < group.items; ++item) {
                 const vximageset::Picture picture = DrawItem(group, item, zoom);
                 const Frame frame = ItemFrame(group, item, zoom);
