@@ -592,12 +592,24 @@ void SdlScreen::Restack() {
     // Raised without asking for the focus, which stays with the active window. A window manager keeps owned
     // windows above their owners itself, and takes a raise of a window without the focus as a call for the
     // person's attention: under one, only the active window, those that stay on top and the pop-ups, which
-    // it does not manage, are raised.
+    // it does not manage, are raised. The active window's owned owners (a modal dialog under the box it
+    // opened) are raised before it too: a manager restoring a frame puts the box above its owner but may
+    // leave the owner under another owned window, the commentary over a modal dialog's buttons.
+    const auto ownsActive = [active](HWND window) {
+        const WindowRecord* record = RecordOf(active);
+        for (int depth = 0; record != nullptr && DesktopOwnerOf(*record) != nullptr && depth < 64; ++depth) {
+            if (DesktopOwnerOf(*record) == window) return true;
+            record = RecordOf(DesktopOwnerOf(*record));
+        }
+        return false;
+    };
     for (auto at = from; at != order.rend(); ++at) {
         const Shown& shown = *shown_[*at];
         const WindowRecord* record = RecordOf(*at);
         const bool onTop = record != nullptr && (record->exStyle & WS_EX_TOPMOST) != 0;
-        if (managed_ && *at != active && !onTop && shown.relation.kind != sdlx11::Kind::kPopup) continue;
+        const bool owner = shown.relation.kind != sdlx11::Kind::kMain && ownsActive(*at);
+        if (managed_ && *at != active && !onTop && !owner && shown.relation.kind != sdlx11::Kind::kPopup)
+            continue;
         if (shown.xWindow != 0)
             sdlx11::Raise(connection_, shown.xWindow);
         else

@@ -276,6 +276,27 @@ class ManagedOnScreen : public Base {
         return now;
     }
 
+    // The managed window that `open` shows, once it shows; 0 when none came within twenty seconds.
+    XWindow Opened(const std::function<void()>& open) {
+        const std::vector<XWindow> before = this->server.Managed();
+        open();
+        return AwaitNewManaged(this->server, before, std::chrono::seconds(20));
+    }
+
+    // Once the dialog was told to close, the manager no longer lists it within ten seconds; a failure, and
+    // the screen kept, when it still does.
+    void ExpectClosed(const std::string& name, XWindow dialog) {
+        const auto closed = [&] {
+            const std::vector<XWindow> now = this->server.Managed();
+            return std::find(now.begin(), now.end(), dialog) == now.end();
+        };
+        if (!Within(std::chrono::seconds(10), closed)) {
+            Keep(name + "-not-closed");
+            ADD_FAILURE() << "the dialog did not close";
+        }
+        Heard();
+    }
+
     // A modal dialog opened by `open` over the frame: once it shows, the frame is clicked at `beside`, then
     // minimised and restored; after each the dialog is above the frame, as it showed, and has the keyboard.
     // Then the dialog is closed by `close`, pressed once its caption has been clicked.
@@ -283,9 +304,7 @@ class ManagedOnScreen : public Base {
                    const std::vector<std::string>& close) {
         SCOPED_TRACE(name);
         const fixtures::XServer& server = this->server;
-        const std::vector<XWindow> before = server.Managed();
-        open();
-        const XWindow dialog = AwaitNewManaged(server, before, std::chrono::seconds(20));
+        const XWindow dialog = Opened(open);
         const std::optional<TopLevel> top = ShownWindow(server, dialog);
         if (dialog == 0 || !top) {
             Keep(name + "-not-shown");
@@ -315,15 +334,7 @@ class ManagedOnScreen : public Base {
         this->Click({(box.left + box.right) / 2, box.top + 8});
         Comes([&] { return server.Focus() == dialog; });
         Keys(close);
-        const auto closed = [&] {
-            const std::vector<XWindow> now = server.Managed();
-            return std::find(now.begin(), now.end(), dialog) == now.end();
-        };
-        if (!Within(std::chrono::seconds(10), closed)) {
-            Keep(name + "-not-closed");
-            ADD_FAILURE() << "the dialog did not close";
-        }
-        Heard();
+        ExpectClosed(name, dialog);
     }
 
     // A popup made to show by `show`, and to go by `hide`: while it shows (`shown` tells it by the screen)
@@ -468,6 +479,88 @@ class ManagedOnScreen : public Base {
             EXPECT_TRUE(followed) << "moved by (" << move.x << ", " << move.y << ") the dialog moved by ("
                                   << now.left - was.left << ", " << now.top - was.top << ")";
         }
+    }
+
+    // A modal dialog opened by `open` dragged by its caption till its buttons lie over the owned window
+    // `covering` (the Running Commentary), which is then clicked where the dialog leaves it bare, as a
+    // player does who looks for the dialog's buttons: whatever that does, a click on the dialog's caption
+    // brings the dialog above it, showing whole, and so it stays once the frame is minimised and restored.
+    // Then `nested`, when given, opens a box of the dialog's (told where the dialog stands), and once the
+    // frame is minimised and restored again the box stands above the dialog and the dialog above the
+    // covering window; the box is closed by Escape. Last the dialog is closed by `close`, told where it
+    // stands.
+    void CaptionRaisesCase(const std::string& name, XWindow frame, XWindow covering,
+                           const std::function<void()>& open, const std::function<void(const RECT&)>& close,
+                           const std::function<void(const RECT&)>& nested = {}) {
+        SCOPED_TRACE(name);
+        const fixtures::XServer& server = this->server;
+        const XWindow dialog = Opened(open);
+        const std::optional<TopLevel> top = ShownWindow(server, dialog);
+        const std::optional<TopLevel> under = ShownWindow(server, covering);
+        if (dialog == 0 || !top || !under) {
+            Keep(name + "-not-shown");
+            ADD_FAILURE() << "the dialog or the covering window does not show";
+            return;
+        }
+        // The dialog's bottom right corner, where its buttons are, to the middle of the covering window.
+        const RECT was = top->box, cover = under->box;
+        const POINT grip{(was.left + was.right) / 2, was.top + 8};
+        const POINT to{(cover.left + cover.right) / 2 - (was.right - was.left),
+                       (cover.top + cover.bottom) / 2 - (was.bottom - was.top)};
+        fixtures::XMovePointer(server.Connection(), grip);
+        fixtures::XButton(server.Connection(), 1, true);
+        Heard();
+        fixtures::XMovePointer(server.Connection(), {grip.x + to.x - was.left, grip.y + to.y - was.top});
+        Heard();
+        fixtures::XButton(server.Connection(), 1, false);
+        RECT box{};
+        Comes([&] {
+            const std::optional<TopLevel> moved = ShownWindow(server, dialog);
+            if (moved) box = OnScreen(moved->box);
+            return moved && moved->box.left == to.x && moved->box.top == to.y;
+        });
+        const Picture shown = StillIn(box);
+        Keep(name + "-dragged");
+        // The covering window clicked in its bare bottom right quarter, then the dialog's caption.
+        this->Click({(box.right + cover.right) / 2, (box.bottom + cover.bottom) / 2});
+        Heard();
+        Keep(name + "-covering-clicked");
+        this->Click({(box.left + box.right) / 2, box.top + 8});
+        alsoBelow = {covering};
+        AwaitAboveAndFocused(dialog, frame, shown, box, "after a click on the dialog's caption");
+        Keep(name + "-caption-clicked");
+        if (!StillRunning("after a click on the dialog's caption")) return;
+        EXPECT_TRUE(MinimiseAndRestore(frame)) << "the frame was not minimised and shown again";
+        AwaitAboveAndFocused(dialog, frame, shown, box, "after the frame was minimised and restored");
+        Keep(name + "-restored");
+        if (nested && StillRunning("after the frame was minimised and restored")) {
+            // A box of the dialog's over it, the frame minimised and restored: the box stands above the
+            // dialog, the dialog still above the covering window.
+            const std::vector<XWindow> shownBefore = server.Managed();
+            nested(box);
+            const XWindow inner = AwaitNewManaged(server, shownBefore, std::chrono::seconds(20));
+            const std::optional<TopLevel> innerTop = ShownWindow(server, inner);
+            if (inner == 0 || !innerTop) {
+                Keep(name + "-nested-not-shown");
+                ADD_FAILURE() << "the dialog's box did not show";
+            } else {
+                const RECT innerBox = OnScreen(innerTop->box);
+                const Picture innerShown = StillIn(innerBox);
+                EXPECT_TRUE(MinimiseAndRestore(frame)) << "the frame was not minimised and shown again";
+                alsoBelow = {dialog, covering};
+                AwaitAboveAndFocused(inner, frame, innerShown, innerBox,
+                                     "the dialog's box after the frame was minimised and restored");
+                EXPECT_GT(StackingPlace(server, dialog), StackingPlace(server, covering))
+                    << "under its box " << Named(server, dialog) << " is not above "
+                    << Named(server, covering);
+                Keep(name + "-nested-restored");
+                Keys({"Escape"});
+                Comes([&] { return !ShownWindow(server, inner); });
+            }
+        }
+        alsoBelow.clear();
+        close(box);
+        ExpectClosed(name, dialog);
     }
 
     // The manager replaced again and again, each of the three in turn, taking the screen from the one

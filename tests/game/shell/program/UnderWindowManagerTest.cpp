@@ -291,6 +291,26 @@ void UnderWindowManager::BattleWindowsAndPopups() {
                   Keys({"o"});
               },
               kBattlefield, {"Return"});
+    // The Overview dragged till its buttons lie over the commentary, the commentary clicked beside it:
+    // a click on the Overview's caption brings it above the commentary, there to stay after a restore, and
+    // so it stays under its Army Details after another.
+    if (commentary != 0) {
+        alsoBelow.clear();
+        CaptionRaisesCase(
+            "overview-over-commentary", frame, commentary,
+            [&] {
+                Click(kBattlefield);
+                Keys({"Alt_L", "g"});
+                Showing(menuShown);
+                Keys({"o"});
+            },
+            [&](const RECT& overview) {
+                Click({overview.left + 231, overview.top + 248});  // OK
+            },
+            [&](const RECT& overview) {
+                Click({overview.left + 87, overview.top + 248});  // Army Details
+            });
+    }
     if (commentary != 0) ExpectOffTaskBar(commentary, "after the battle's frame was minimised and restored");
 }
 
