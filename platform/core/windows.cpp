@@ -936,8 +936,10 @@ namespace platform {
 void DeactivateProgram() {
     HWND active = GetActiveWindow();
     if (active == nullptr) return;
-    SendMessage(active, WM_CANCELMODE, 0, 0);
+    // The program is inactive before its modes end: what a mode draws as it ends (a menu bar's last redraw)
+    // is shown with no window active, and a display gives the keyboard only to the active window.
     SetActiveWindow(nullptr);
+    if (IsWindow(active)) SendMessage(active, WM_CANCELMODE, 0, 0);
     for (HWND window : TopLevelWindows()) {
         const auto style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
         const auto exStyle = static_cast<DWORD>(GetWindowLongPtr(window, GWL_EXSTYLE));

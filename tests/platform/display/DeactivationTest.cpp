@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/testing.h"
@@ -91,6 +92,57 @@ TEST_F(Deactivation, EndsTheOpenMenuTheDroppedListAndTheTipAndLeavesNoWindowActi
     EXPECT_EQ(frame, GetActiveWindow());
     SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_NE(0, SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// A display shows what a window draws with the keyboard given to the active window: whatever the menu loop
+// draws as it ends (the bar's last redraw) must be shown with no window active, or the program takes the
+// keyboard back from the program the person turned to. The bar's loop is deactivated with its pop-up open
+// and in its keyboard mode, after Escape closed the pop-up.
+TEST_F(Deactivation, EndsTheMenuBarLoopWithoutShowingAnyWindowActive) {
+    for (const bool escaped : {false, true}) {
+        SCOPED_TRACE(escaped ? "the bar after Escape" : "the pop-up open");
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 9, "&Open");
+        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+        SetMenu(frame, bar);
+        SetActiveWindow(frame);
+        ASSERT_EQ(frame, GetActiveWindow());
+        std::vector<HWND> activeWhenShown;
+        bool deactivating = false;
+        platform::SetWindowDrawnHook([&](bool) {
+            if (deactivating) activeWhenShown.push_back(GetActiveWindow());
+        });
+        bool stillRunning = false;
+        auto deactivate = [&] {
+            deactivating = true;
+            platform::DeactivateProgram();
+            // Ends a loop the deactivation left running, so that the test goes on to say so.
+            whenIdle = [&] {
+                stillRunning = true;
+                for (int key : {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}) {
+                    platform::SendKeyInput(key, true);
+                    platform::SendKeyInput(key, false);
+                }
+            };
+        };
+        whenIdle = escaped ? std::function<void()>([&] {
+            platform::SendKeyInput(VK_ESCAPE, true);
+            platform::SendKeyInput(VK_ESCAPE, false);
+            whenIdle = deactivate;
+        })
+                           : std::function<void()>(deactivate);
+        platform::TrackMenuBar(frame, 0, 0);
+        platform::SetWindowDrawnHook(nullptr);
+        whenIdle = nullptr;
+        EXPECT_FALSE(stillRunning) << "the menu loop went on after the deactivation";
+        EXPECT_FALSE(activeWhenShown.empty()) << "the loop drew nothing as it ended";
+        for (HWND active : activeWhenShown) EXPECT_EQ(nullptr, active);
+        EXPECT_EQ(nullptr, GetActiveWindow());
+        EXPECT_EQ(-1, platform::TrackedMenuBarItem(frame));
+        SetMenu(frame, nullptr);
+        DestroyMenu(bar);
+    }
 }
 
 }  // namespace
