@@ -813,6 +813,11 @@ int SdlScreen::PumpEvents() {
             // takes the screen and frames the window anew: only a window the manager has made its icon is
             // minimised.
             const bool minimised = (SDL_GetWindowFlags(shown->window) & SDL_WINDOW_MINIMIZED) != 0;
+            // An owned window the manager shows again after its owner's restore may come above the
+            // active window (icewm maps a frame's owned windows one by one): the windows are stacked anew.
+            if (managed_ && event.window.event == SDL_WINDOWEVENT_RESTORED &&
+                shown->relation.kind != sdlx11::Kind::kMain && shown->relation.kind != sdlx11::Kind::kPopup)
+                stacked_.clear();
             if (!managed_ || shown->relation.kind != sdlx11::Kind::kMain || minimised == shown->iconified ||
                 minimised != (event.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
                 (minimised && connection_ != nullptr && !sdlx11::Iconic(connection_, shown->xWindow)))
