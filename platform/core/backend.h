@@ -119,9 +119,10 @@ void SendMouseInput(UINT message, POINT screen, WPARAM keys);
 // top and is activated. Answers that window, or null when there is none.
 HWND BringUpEnabledPopup(HWND window);
 // The desktop gave the keyboard to a window of another program, and the program is deactivated: the active
-// window's modes are cancelled (WM_CANCELMODE: an open menu ends), it hears it is no longer active and the
-// focus goes (a dropped list closes), and the program's pop-ups still shown (caption-less tool windows: a
-// tool tip) hide. The program has no active window until one of its windows is activated again.
+// window hears it is no longer active and the focus goes (a dropped list closes), then its modes are
+// cancelled (WM_CANCELMODE: an open menu ends; what it draws meanwhile shows no window active), and the
+// program's pop-ups still shown (caption-less tool windows: a tool tip) hide. The program has no active
+// window until one of its windows is activated again.
 void DeactivateProgram();
 // The window a window stands over as the person sees it: the one its modal loop keeps disabled while it
 // runs, or else its owner.
