@@ -114,6 +114,7 @@ bool SdlScreen::Make(HWND window, Shown& shown, const RECT& rect, int width, int
     sdlx11::Describe(connection_, shown.xWindow, shown.relation, program_invocation_short_name, desktopName_,
                      GetActiveWindow() == window);
     SDL_ShowWindow(shown.window);
+    sdlx11::Shown(connection_, shown.xWindow, shown.relation, GetActiveWindow() == window);
     return true;
 }
 

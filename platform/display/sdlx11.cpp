@@ -267,6 +267,25 @@ void Relate(void* connection, unsigned long window, const Relation& before, cons
     XFlush(display);
 }
 
+void Shown(void* connection, unsigned long window, const Relation& relation, bool activated) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0 || activated || relation.kind == Kind::kMain ||
+        relation.kind == Kind::kPopup)
+        return;
+    // The manager took the map before it showed the window, so the mark it made then is gone after this.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = AtomOf(display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // remove
+    event.xclient.data.l[1] = static_cast<long>(AtomOf(display, "_NET_WM_STATE_DEMANDS_ATTENTION"));
+    event.xclient.data.l[3] = 1;  // asked by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+    XFlush(display);
+}
+
 bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height) {
     auto* display = static_cast<Display*>(connection);
     XWindowAttributes attributes{};

@@ -65,6 +65,10 @@ bool Iconic(void* connection, unsigned long window);
 bool FocusElsewhere(void* connection);
 // Where the pointer is on the connection's screen, asked of the server; false when it cannot tell.
 bool PointerAt(void* connection, int* x, int* y);
+// An owned window just shown without the activation: a manager that chose not to focus it as it showed
+// (its owner not having the keyboard, a box over the owner having it) marks it as calling for the
+// person's attention and lists it in its task bar; the program never asks that, and the mark is taken off.
+void Shown(void* connection, unsigned long window, const Relation& relation, bool activated);
 // Raises the window over the others without asking that it take the focus.
 void Raise(void* connection, unsigned long window);
 

@@ -740,9 +740,11 @@ bool HasState(const std::vector<std::string>& states, const char* state) {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
-// A window owned by the active one and shown without the activation (a battle's commentary, shown as the
-// battle starts) is neither listed in the task bar nor calls for attention, and the keyboard stays where it
-// was.
+// A window owned by the frame and shown without the activation (a battle's commentary, shown as the battle
+// starts) is neither listed in the task bar nor calls for attention, and the keyboard goes back to the
+// frame: shown with the frame active, and shown while a box over the frame has the keyboard (a network
+// battle's first question, or a wait for the other players), which the manager takes as a window it
+// chose not to focus.
 TEST_F(SdlScreenUnderIcewm, AnOwnedWindowShownWithoutTheActivationAsksNoAttention) {
     ASSERT_TRUE(RegisterPopupClass("SdlOwner", DefWindowProc));
     HWND frame = CreateWindow("SdlOwner", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
@@ -750,18 +752,40 @@ TEST_F(SdlScreenUnderIcewm, AnOwnedWindowShownWithoutTheActivationAsksNoAttentio
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(OpenScreen());
     ASSERT_TRUE(Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }));
-    HWND owned = CreateWindow("SdlOwner", "Commentary", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                              300, 200, 200, 120, frame, nullptr, nullptr, nullptr);
-    ShowWindow(owned, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(Await([&] { return Client("Commentary") != 0; }));
-    // Long enough for a manager to mark it.
-    Settle(std::chrono::milliseconds(800));
-    const std::vector<std::string> states = server.States(Client("Commentary"));
-    EXPECT_FALSE(HasState(states, "_NET_WM_STATE_DEMANDS_ATTENTION"));
-    EXPECT_TRUE(HasState(states, "_NET_WM_STATE_SKIP_TASKBAR"));
-    EXPECT_EQ(Client("Battle"), server.Focus());
-    EXPECT_EQ(frame, GetActiveWindow());
-    DestroyWindow(owned);
+    struct Case {
+        const char* title;
+        bool underBox;
+    };
+    for (const Case& each : {Case{"Commentary", false}, Case{"Chat", true}}) {
+        SCOPED_TRACE(each.title);
+        HWND box = nullptr;
+        if (each.underBox) {
+            box = CreateWindow("SdlOwner", "Question", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 150, 80,
+                               frame, nullptr, nullptr, nullptr);
+            EnableWindow(frame, FALSE);
+            SetActiveWindow(box);
+            ASSERT_TRUE(
+                Await([&] { return Client("Question") != 0 && server.Focus() == Client("Question"); }));
+        }
+        HWND owned = CreateWindow("SdlOwner", each.title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                  300, 200, 200, 120, frame, nullptr, nullptr, nullptr);
+        ShowWindow(owned, SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(Await([&] { return Client(each.title) != 0; }));
+        // Long enough for a manager to mark it.
+        Settle(std::chrono::milliseconds(800));
+        if (box != nullptr) {
+            EnableWindow(frame, TRUE);
+            SetActiveWindow(frame);
+            DestroyWindow(box);
+            Settle();
+        }
+        const std::vector<std::string> states = server.States(Client(each.title));
+        EXPECT_FALSE(HasState(states, "_NET_WM_STATE_DEMANDS_ATTENTION"));
+        EXPECT_TRUE(HasState(states, "_NET_WM_STATE_SKIP_TASKBAR"));
+        EXPECT_TRUE(Await([&] { return server.Focus() == Client("Battle"); }));
+        EXPECT_EQ(frame, GetActiveWindow());
+        DestroyWindow(owned);
+    }
     DestroyWindow(frame);
 }
 
