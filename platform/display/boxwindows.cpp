@@ -7,6 +7,7 @@
 #include "platform/core/backend.h"
 #include "platform/display/controls.h"
 #include "platform/display/helpwindow.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 
 namespace platform {
@@ -57,12 +58,12 @@ void SizeAndCentre(HWND dialog, int clientWidth, int clientHeight) {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     HWND owner = GetWindow(dialog, GW_OWNER);
     if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
-    int x = area.left + (area.right - area.left - width) / 2;
-    int y = area.top + (area.bottom - area.top - height) / 2;
+    const POINT centred{area.left + (area.right - area.left - width) / 2,
+                        area.top + (area.bottom - area.top - height) / 2};
     // The caption stays on the screen, so that the box can always be seen and moved.
-    x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
-    y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - height));
-    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = KeptWithin(centred, SIZE{width, height},
+                                RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    SetWindowPos(dialog, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND AddControl(HWND dialog, const char* className, const std::string& text, DWORD style, const RECT& place,

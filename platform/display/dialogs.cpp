@@ -2,7 +2,6 @@
 // dialog units, and keyboard navigation (tab order, groups, the default button, mnemonics).
 #include "platform/display/dialogs.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "platform/display/controls.h"
 #include "platform/display/controlstate.h"
 #include "platform/display/menus.h"
+#include "platform/display/popups.h"
 #include "platform/display/text.h"
 #include "platform/display/window.h"
 
@@ -205,11 +205,10 @@ LRESULT SystemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 void KeepOnScreen(HWND dialog) {
     RECT box{};
     if (!GetWindowRect(dialog, &box)) return;
-    const RECT area = platform::UsableScreenArea();
-    const LONG x = std::max(area.left, std::min(box.left, area.right - (box.right - box.left)));
-    const LONG y = std::max(area.top, std::min(box.top, area.bottom - (box.bottom - box.top)));
-    if (x != box.left || y != box.top)
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at =
+        platform::PopupOnScreen(POINT{box.left, box.top}, SIZE{box.right - box.left, box.bottom - box.top});
+    if (at.x != box.left || at.y != box.top)
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
