@@ -13,17 +13,18 @@ namespace aitest {
 namespace {
 
 // The seeds each variant is played with; together the cases cost about a minute of processor time in the
-// sanitizer build. Seed 502 once hung the battle with the sides' scripts exchanged.
+// sanitizer build. Seed 502 brings the battle with the sides' scripts exchanged to two withdrawals opened in
+// one task.
 constexpr unsigned kFirstSeed = 501;
 constexpr unsigned kSeeds = 8;
 
-// Seeds from the long soak that once hung a battle, played besides the run above.
+// Seeds from the long soak that reach a rare path that can hang a battle, played besides the run above.
 struct NamedSeed {
     const char* variant;
     unsigned seed;
 };
 constexpr NamedSeed kOnceHung[] = {
-    // A member whose turn toward its target opened a withdrawal was turned, and awaited, a second time.
+    // A member whose turn toward its target opens a withdrawal: it is turned, and awaited, once.
     {"LargerSwapped", 47291},
 };
 

@@ -73,9 +73,9 @@ TEST(WholeBattle, TheLargerBattlePlaysTheSameForTheSameSeed) {
     EXPECT_NE(first.digest, Play(LargerBattle(), LargerMap(), LargerSides(), 2).digest);
 }
 
-// The larger battle with the sides' scripts exchanged, on seeds that once went wrong: with 502 two units that
-// opened withdrawal segments in the same task made the first one's segment run twice, and its end was then
-// awaited for ever; with 694 the battle ends on a unit's rout, which the tally at the end left out.
+// The larger battle with the sides' scripts exchanged, on seeds that reach rare paths: with 502 two units
+// open withdrawal segments in the same task, and the first one's segment must run once and its end be heard;
+// with 694 the battle ends on a unit's rout, which the tally at the end must count.
 TEST(WholeBattle, TheLargerBattleWithTheSidesScriptsExchangedEndsWithItsBooksKept) {
     for (unsigned seed : {502u, 694u}) {
         const Outcome outcome = Play(ScriptsSwapped(LargerBattle()), LargerMap(), LargerSides(), seed);

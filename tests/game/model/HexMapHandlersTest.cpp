@@ -88,7 +88,7 @@ TEST_F(HexMapHandlers, UnitMovementMovesBothHexesOfATwoHexUnit) {
     };
     const Case cases[] = {
         {"listed in both hexes", {305, 405, 505}, true, {}, {}, {7}, {7}},
-        // Once the move stopped half way here: the figure never got its command.
+        // The move must not stop half way here: the figure gets its command all the same.
         {"missing from its old second hex", {305, 405, 505}, false, {}, {}, {7}, {7}},
     };
     for (const Case& c : cases) {

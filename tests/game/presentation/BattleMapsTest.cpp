@@ -2,7 +2,7 @@
 // every hex is drawn as what the rules make of it. Land stands at its own level, with tiles of that level;
 // water is a river's ford the rules let units wade, or sea that the rules close: impassable itself and cut
 // off from every hex that is not sea by impassable hexsides. With VX_BATTLE_PICTURES naming a folder, the
-// places of the battles that once drew high ground as water are drawn there as pictures to look at.
+// places of the battles with high ground or a coast are drawn there as pictures to look at.
 #include <gtest/gtest.h>
 #include <png.h>
 
