@@ -143,7 +143,7 @@ void BM_FloodFillPaths(benchmark::State& state) {
 BENCHMARK(BM_FloodFillPaths);
 
 // The rings out to state.range(0) hexes from the centre, as the nearest-enemy searches walk them: one walk
-// outward (state.range(1) 1), or the exact-cost search of each distance in turn as they once did (0).
+// outward (state.range(1) 1), or, to compare, the exact-cost search of each distance in turn (0).
 void BM_RingSearch(benchmark::State& state) {
     VXLogicalLandscape& map = Map();
     const auto reach = static_cast<int16_t>(state.range(0));

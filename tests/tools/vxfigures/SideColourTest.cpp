@@ -51,7 +51,7 @@ bool SideShare(const std::vector<uint8_t>& indices, size_t first, size_t end, co
 }
 
 // The share of a kind's figure pixels (its shadow left out) in the sides' ramp, standing in each of eight
-// directions at each size, is at least a twentieth (before, none was); the table shows each.
+// directions at each size, is at least a twentieth, so that no kind shows without it; the table shows each.
 TEST(SideColourTest, EveryKindWearsItsSidesColourAtEverySizeFromEverySide) {
     constexpr double kLeastShare = 1.0 / 20;
     const vximageset::PaletteColours colours = vxfigures_test::GamePalette();
@@ -72,8 +72,8 @@ TEST(SideColourTest, EveryKindWearsItsSidesColourAtEverySizeFromEverySide) {
 // A rider coming towards the viewer (facing SE, S or SW) shows his side's colour on himself, where the eye
 // looks for it, and not only on a cloak at his back: in the upper half of the horseman's rows (the rider
 // above the horse's back, the horse's head and neck), at least a sixth of the figure's pixels are in the
-// sides' ramp at full and half size. Armoured riders once showed a gold cuirass and helmet from the front,
-// their side's colour on the back alone.
+// sides' ramp at full and half size, so that an armoured rider shows it on his cuirass and helmet too and not
+// on his back alone.
 TEST(SideColourTest, ARiderFacingTheViewerWearsHisSidesColourInFront) {
     constexpr double kLeastShare = 1.0 / 6;
     const vximageset::PaletteColours colours = vxfigures_test::GamePalette();

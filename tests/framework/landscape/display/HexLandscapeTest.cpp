@@ -171,7 +171,7 @@ TEST_F(HexLandscapeTest, RegionsBringTheirDecorations) {
 
 // A river along one side of a hex alone is drawn along that side, in either view: the stream from the side's
 // middle to each of its corners, the end that follows the side before it and the end that precedes the side
-// after it. Rivers along two sides that meet are drawn as before, a piece round their corner.
+// after it. Rivers along two sides that meet are drawn as one piece round their corner (the test above).
 TEST_F(HexLandscapeTest, ARiverAlongOneSideAloneIsDrawnAlongThatSide) {
     // The map side and the screen side it shows on (0 NW to 5 W) in the normal and the reversed view.
     struct Case {
