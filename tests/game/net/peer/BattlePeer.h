@@ -379,8 +379,8 @@ inline void JoinLoopbackSession(const char* port) {
 
 // Sets a machine of the battle up as the program runs: the relayed types, the real clock (a machine waits for
 // its peers' answers in real time), the main window, boxes reported, and the session service on loopback at
-// `port`.
-inline void SetUpMachine(aitest::WholeBattle& battle, const char* port) {
+// `port`; the battle.
+inline aitest::WholeBattle& SetUpMachine(aitest::WholeBattle& battle, const char* port) {
     RegisterRelayedTypes();
     platform::detail::InstallUserState(platform::detail::NewUserState(false, 0));
     WNDCLASS mainClass{};
@@ -393,7 +393,91 @@ inline void SetUpMachine(aitest::WholeBattle& battle, const char* port) {
     battleTrace = &battle.trace;
     SetAppMessageBoxHook(&ShowBox);
     JoinLoopbackSession(port);
+    return battle;
 }
+
+// Seats the computer opponent `seat` on the battle's layer with the first script of the home side or of the
+// visitors, to order the groups its `leads` names; false when that side has no script or it does not compile.
+inline bool SeatOpponent(aitest::ComputerSeat& seat, aitest::WholeBattle& battle, bool home) {
+    VXLogicalLayer& layer = battle.Layer();
+    seat.AttachToBus(&layer);
+    seat.ai.AttachToBus(&seat);
+    seat.ai.SetUnitList(const_cast<List<Combat*>*>(layer.AllCombatUnits()));
+    seat.ai.SetLeaderList(const_cast<List<Leader*>*>(&layer.Leaders()));
+    seat.ai.SetGroupList(const_cast<List<Group*>*>(&layer.Groups()));
+    const std::vector<std::string>& scripts = home ? layer.HomeScripts() : layer.VisitorScripts();
+    return !scripts.empty() &&
+           seat.ai.CompileScript((std::filesystem::path(battle.battle.folder) / scripts.front()).string());
+}
+
+// A machine of a network battle as every peer of a battle sets it up: its battle set up as the program runs,
+// a display of its own, the battle's application, input and layer, the deadline of its play (100 s), and the
+// game's network component with the lobby stand-in on the application's bus when it plays linked.
+struct PeerMachine {
+    PeerMachine(aitest::WholeBattle& played, const char* port, bool host, bool linked)
+        : battle(SetUpMachine(played, port)),
+          fixture(battle.battle.fixture),
+          input(battle.input),
+          layer(battle.Layer()),
+          deadline(std::chrono::steady_clock::now() + std::chrono::seconds(100)),
+          lobby(host) {
+        starter.AttachToBus(&fixture.app);
+        if (!linked) return;
+        net.AttachToBus(&fixture.app);
+        lobby.AttachToBus(&fixture.app);
+        net.SetServer(host ? 1 : 0);
+        net.SetBattle([this] { return &layer; });
+    }
+
+    // Opens the link as `player` through the service chooser's only service and the session chooser's first
+    // choice, which `driver` answers over its own owner window; then names the battle's scenario to the
+    // network component and listens for departures. 0, or the peer's exit code when the link's relays could
+    // not be taken (5) or it did not open (6).
+    int OpenLink(platform::testing::DialogDriver& driver, const std::string& player, bool host,
+                 int32_t scenario, const std::string& file) {
+        const HWND mainWindow = MainWindowHandle;
+        MainWindowHandle = driver.owner;
+        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
+        auto made = std::make_unique<DirectPlayIO>(kBattleGame, player, static_cast<int16_t>(host ? 1 : 0));
+        if (!net.TakeRelays(*made, host)) return 5;
+        link = made.get();
+        net.AdoptLink(std::move(made));
+        if (link->Open() != 1) return 6;
+        MainWindowHandle = mainWindow;
+        net.SetScenario(scenario, file);
+        net.ListenForDepartures();
+        return 0;
+    }
+
+    // Whether `players` machines, this one among them, are in the session and every other one has joined the
+    // lobby.
+    bool Gathered(int players) const {
+        return link->PeerCount() >= players && lobby.Others(link->ConnectionValue()) >= players - 1;
+    }
+
+    // The host begins the battle: linked, it takes no more players and starts the lobby; then, as the network
+    // component does, it posts the beginning on the application's bus: the battle's bus keeps its own
+    // beginning from the other machines.
+    void Begin() {
+        if (link) {
+            link->RefuseNewPlayers(1);
+            lobby.Start(link->ConnectionName(), link->ConnectionValue());
+        }
+        starter.Post(msg::BeginGame, short{0});
+    }
+
+    aitest::WholeBattle& battle;
+    platform::TestDisplay display;
+    fixtures::AppFixture& fixture;
+    fixtures::Sender& input;
+    VXLogicalLayer& layer;
+    const std::chrono::steady_clock::time_point deadline;
+    PeerNet net;
+    LobbyStandIn lobby;
+    fixtures::Sender starter;
+    // The link, once it is made.
+    DirectPlayIO* link = nullptr;
+};
 
 // Plays the hostile client of `battle_peer hostile`; its exit code.
 inline int PlayHostilePeer(char** argv) {
@@ -476,7 +560,7 @@ inline int PlayHostilePeer(char** argv) {
                      link ? link->RefusedFrames() : 0, link ? link->PeerCount() : 0);
         std::_Exit(0);
     }
-    // A battle that goes on after its end here (a departure) is no longer told.
+    // The turns of a battle that goes on after its end here (a departure) go unreported.
     battle.trace.onTurn = nullptr;
     Say("end " + std::to_string(*result) + " " + std::to_string(battle.trace.turns) + " " +
         std::to_string(StateDigest(battle)) +
@@ -512,23 +596,15 @@ inline int PlayBattlePeer(int argc, char** argv) {
 
     aitest::WholeBattle battle(scenario, fixtures::MapFile(20, 20),
                                {aitest::SideFile("minimal_H1.AI"), aitest::SideFile("minimal_V1.AI")});
-    SetUpMachine(battle, argv[2]);
-    platform::TestDisplay display;
-
-    fixtures::AppFixture& fixture = battle.battle.fixture;
-    fixtures::Sender& input = battle.input;
-    VXLogicalLayer& layer = battle.Layer();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    PeerNet net;
-    LobbyStandIn lobby(host);
+    PeerMachine machine(battle, argv[2], host, !alone);
+    fixtures::AppFixture& fixture = machine.fixture;
+    fixtures::Sender& input = machine.input;
+    VXLogicalLayer& layer = machine.layer;
+    PeerNet& net = machine.net;
+    LobbyStandIn& lobby = machine.lobby;
+    const auto deadline = machine.deadline;
     fixtures::Sender shell("shell");
     shell.AttachToBus(&fixture.app);
-    if (!alone) {
-        net.AttachToBus(&fixture.app);
-        lobby.AttachToBus(&fixture.app);
-        net.SetServer(host ? 1 : 0);
-        net.SetBattle([&layer] { return &layer; });
-    }
 
     // This machine's side, ordered by its computer opponent; a leader of the other machine gives his
     // orders there.
@@ -543,22 +619,12 @@ inline int PlayBattlePeer(int argc, char** argv) {
                     if (leader->GetGroupId() == group.GetId()) return true;
                 return false;
             };
-            side.AttachToBus(&layer);
-            side.ai.AttachToBus(&side);
-            side.ai.SetUnitList(const_cast<List<Combat*>*>(layer.AllCombatUnits()));
-            side.ai.SetLeaderList(const_cast<List<Leader*>*>(&layer.Leaders()));
-            side.ai.SetGroupList(const_cast<List<Group*>*>(&layer.Groups()));
-            const std::vector<std::string>& scripts = home ? layer.HomeScripts() : layer.VisitorScripts();
-            if (scripts.empty() ||
-                !side.ai.CompileScript(
-                    (std::filesystem::path(battle.battle.folder) / scripts.front()).string()))
-                return false;
+            if (!SeatOpponent(side, battle, home)) return false;
             for (Leader* leader : leaders) leader->SetComputerControlled();
         }
         return true;
     };
 
-    DirectPlayIO* link = nullptr;
     // The client of a resumed game is asked where its host is; it takes the address proposed, the one the
     // session settings hold.
     std::optional<platform::testing::DialogDriver> asked;
@@ -591,18 +657,9 @@ inline int PlayBattlePeer(int argc, char** argv) {
         if (!alone) {
             fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
             platform::testing::DialogDriver driver{fixture.platform};
-            const HWND mainWindow = MainWindowHandle;
-            MainWindowHandle = driver.owner;
-            for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-            auto made = std::make_unique<DirectPlayIO>(kBattleGame, host ? kHostPlayer : kClientPlayer,
-                                                       static_cast<int16_t>(host ? 1 : 0));
-            if (!net.TakeRelays(*made, host)) return 5;
-            link = made.get();
-            net.AdoptLink(std::move(made));
-            if (link->Open() != 1) return 6;
-            MainWindowHandle = mainWindow;
-            net.SetScenario(9, "battle.scn");
-            net.ListenForDepartures();
+            if (const int failed =
+                    machine.OpenLink(driver, host ? kHostPlayer : kClientPlayer, host, 9, "battle.scn"))
+                return failed;
         }
     } else {
         // The saved game is opened as the shell opens a network game: its header, then the network
@@ -657,20 +714,11 @@ inline int PlayBattlePeer(int argc, char** argv) {
         if (leaveTurn > 0 && battle.trace.turns >= leaveTurn) leaving = true;
     };
     if (!resume) Say("joined");
-    fixtures::Sender starter;
-    starter.AttachToBus(&fixture.app);
     bool begun = !host || resume;
     bool given = alone;
     while (!battle.trace.result && !lobby.ended && !lobby.mainMenu && Before(deadline)) {
-        if (!begun &&
-            (alone || (link->PeerCount() >= crowd && lobby.Others(link->ConnectionValue()) >= crowd - 1))) {
-            if (link) {
-                link->RefuseNewPlayers(1);
-                lobby.Start(link->ConnectionName(), link->ConnectionValue());
-            }
-            // As the network component does, on the application's bus: the battle's bus keeps its own
-            // beginning from the other machines.
-            starter.Post(msg::BeginGame, short{0});
+        if (!begun && (alone || machine.Gathered(crowd))) {
+            machine.Begin();
             begun = true;
         }
         if (!given && lobby.started) {
@@ -691,7 +739,7 @@ inline int PlayBattlePeer(int argc, char** argv) {
         Say("mainmenu");
         std::_Exit(0);
     }
-    ReportEnd(battle, lobby, steps, link);
+    ReportEnd(battle, lobby, steps, machine.link);
 }
 
 }  // namespace battlepeer

@@ -95,19 +95,12 @@ inline int PlayThreePeer(int argc, char** argv) {
     const std::string closer = keeper == kThirdPlayer ? kClientPlayer : kThirdPlayer;
 
     aitest::WholeBattle battle(std::filesystem::path(argv[5]), kThreeBattle, SCENARIO_RUSPINA, false);
-    SetUpMachine(battle, argv[3]);
-    platform::TestDisplay display;
-
-    fixtures::AppFixture& fixture = battle.battle.fixture;
-    fixtures::Sender& input = battle.input;
-    VXLogicalLayer& layer = battle.Layer();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    PeerNet net;
-    LobbyStandIn lobby(host);
-    net.AttachToBus(&fixture.app);
-    lobby.AttachToBus(&fixture.app);
-    net.SetServer(host ? 1 : 0);
-    net.SetBattle([&layer] { return &layer; });
+    PeerMachine machine(battle, argv[3], host, true);
+    fixtures::AppFixture& fixture = machine.fixture;
+    fixtures::Sender& input = machine.input;
+    VXLogicalLayer& layer = machine.layer;
+    PeerNet& net = machine.net;
+    LobbyStandIn& lobby = machine.lobby;
 
     crt::srand(seed);
     battle.battle.Request("battle.scn");
@@ -140,15 +133,7 @@ inline int PlayThreePeer(int argc, char** argv) {
             if (leader->GetGroupId() == group.GetId()) return own.contains(leader->Name());
         return false;
     };
-    seat.AttachToBus(&layer);
-    seat.ai.AttachToBus(&seat);
-    seat.ai.SetUnitList(const_cast<List<Combat*>*>(layer.AllCombatUnits()));
-    seat.ai.SetLeaderList(const_cast<List<Leader*>*>(&layer.Leaders()));
-    seat.ai.SetGroupList(const_cast<List<Group*>*>(&layer.Groups()));
-    const std::vector<std::string>& scripts = host ? layer.HomeScripts() : layer.VisitorScripts();
-    if (scripts.empty() ||
-        !seat.ai.CompileScript((std::filesystem::path(battle.battle.folder) / scripts.front()).string()))
-        return 4;
+    if (!SeatOpponent(seat, battle, host)) return 4;
     static_cast<void>(input.Query(msg::RoutLevels, long{host ? 1 : 0}));
     if (host) {
         auto* control = dynamic_cast<GameControl*>(layer.GetGameControl());
@@ -162,20 +147,9 @@ inline int PlayThreePeer(int argc, char** argv) {
     // dialogs' art; then, on the host, the Choose New Owner dialog, which gives the leader to Hannibal.
     fixtures::WriteDialogArt(battle.battle.folder + "/", {"Intro"});
     platform::testing::DialogDriver driver{fixture.platform};
-    DirectPlayIO* link = nullptr;
-    {
-        const HWND mainWindow = MainWindowHandle;
-        MainWindowHandle = driver.owner;
-        for (int i = 0; i < 3; ++i) driver.Click(IDOK);
-        auto made = std::make_unique<DirectPlayIO>(kBattleGame, self, static_cast<int16_t>(host ? 1 : 0));
-        if (!net.TakeRelays(*made, host)) return 5;
-        link = made.get();
-        net.AdoptLink(std::move(made));
-        if (link->Open() != 1) return 6;
-        MainWindowHandle = mainWindow;
-        net.SetScenario(static_cast<int32_t>(SCENARIO_RUSPINA), kThreeBattle);
-        net.ListenForDepartures();
-    }
+    if (const int failed =
+            machine.OpenLink(driver, self, host, static_cast<int32_t>(SCENARIO_RUSPINA), kThreeBattle))
+        return failed;
     BattleDialogs dialogs(nullptr);
     if (host) {
         dialogs.AttachToBus(&layer);
@@ -198,8 +172,6 @@ inline int PlayThreePeer(int argc, char** argv) {
             std::to_string(steps.outOfStep));
     };
     Say("joined");
-    fixtures::Sender starter;
-    starter.AttachToBus(&fixture.app);
     bool begun = !host;
     bool given = false;
     size_t viewed = 0;
@@ -210,11 +182,9 @@ inline int PlayThreePeer(int argc, char** argv) {
     int reportsBefore = 0;
     std::optional<std::chrono::steady_clock::time_point> closeAt;
     const std::set<std::string> crassusLeaders = LeadersOf(kThirdPlayer, loaded.front());
-    while (!battle.trace.result && !lobby.ended && Before(deadline)) {
-        if (!begun && link->PeerCount() >= 3 && lobby.Others(link->ConnectionValue()) >= 2) {
-            link->RefuseNewPlayers(1);
-            lobby.Start(link->ConnectionName(), link->ConnectionValue());
-            starter.Post(msg::BeginGame, short{0});
+    while (!battle.trace.result && !lobby.ended && Before(machine.deadline)) {
+        if (!begun && machine.Gathered(3)) {
+            machine.Begin();
             begun = true;
         }
         if (!given && lobby.started) {
@@ -249,7 +219,7 @@ inline int PlayThreePeer(int argc, char** argv) {
         Step(fixture.app);
     }
     fixture.app.RunAllTasks();
-    ReportEnd(battle, lobby, steps, link);
+    ReportEnd(battle, lobby, steps, machine.link);
 }
 
 }  // namespace battlepeer
