@@ -1,8 +1,8 @@
 // Every question the game asks and whose answer it uses has a component of the game that answers it: a
 // message declared with an answer type is subscribed somewhere in the sources of the game's libraries (the
 // framework, the platform and the game's own folders, which the program is built from). A question left
-// without an answerer makes its asker fall back on "no answer" for ever, as a departed player's leader was
-// once never handed over because nothing opened the dialog that chooses his new owner. Only code counts: a
+// without an answerer makes its asker fall back on "no answer" for ever: a departed player's leader would
+// never be handed over if nothing opened the dialog that chooses his new owner. Only code counts: a
 // subscription in a comment, in a string or under a literal false condition answers nothing. A handler that
 // answers nothing cannot be bound to a question that declares an answer.
 #include <gtest/gtest.h>
