@@ -195,8 +195,8 @@ void BM_WholeBattle(benchmark::State& state) {
     unsigned battles = 0;
     sampler.Start();
     // Each pass plays the 20 seeds whole, so that both sizes are measured on the same battles however
-    // many passes the library makes: with a battle a pass, the larger size's fewer passes took only its
-    // first seeds, and the two figures compared different battles.
+    // many passes the library makes: with a battle a pass, the larger size's fewer passes would take only its
+    // first seeds, and the two figures would compare different battles.
     for (auto _ : state)
         for (unsigned seed = 1; seed <= kSeeds; ++seed) {
             const Played played = Play(seed, true, static_cast<int>(state.range(0)));

@@ -90,7 +90,7 @@ TEST_F(FontTest, LettersDigitsAndGapsMoveThePen) {
 }
 
 // With "Signs" every other character of the page has its glyph, the space too; in capitals an accented
-// letter of the page is its capital. A title in capitals lost its spaces.
+// letter of the page is its capital, so that a title in capitals keeps its spaces.
 TEST_F(FontTest, SignsAndTheSpaceHaveTheirGlyphsInSigns) {
     Font plain("Signed");
     AllCapsFont caps("Signed");

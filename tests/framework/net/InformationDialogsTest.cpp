@@ -385,8 +385,8 @@ TEST_F(DialogsTest, TextDialogKeepsOkDisabledWhileEmptyAndAnswersWhatWasTyped) {
     EXPECT_TRUE(IsWindowEnabled(driver.owner));
 }
 
-// What a person types once a click has given the field the keyboard replaces the text proposed: the click
-// put the caret where it landed, and an address typed then was added to the one proposed.
+// What a person types once a click has given the field the keyboard replaces the text proposed, and is not
+// added to it where the click put the caret.
 TEST_F(DialogsTest, TextTypedOnceAClickGivesTheFieldTheKeyboardReplacesTheTextProposed) {
     GetStringDialog dialog("Locate Remote Game", "Host address:", "127.0.0.1");
     driver.Key(VK_TAB);  // the keyboard goes to OK

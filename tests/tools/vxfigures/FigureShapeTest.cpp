@@ -207,8 +207,8 @@ TEST(FigureShapeTest, AFallenElephantsLegsDoNotPointUpTheScreen) {
 
 // Every man on foot standing facing the viewer (S) shows skin in his head, his face under the helmet, hood
 // or hair, at full and half size, and at full size the dark line of his eyes across it, skin below it
-// (two eyes of a pixel each were lost in the face); facing away (N) none: the back of his helmet, hood or
-// hair covers the head and the nape.
+// (a line, since two eyes of a pixel each are lost in the face); facing away (N) none: the back of his
+// helmet, hood or hair covers the head and the nape.
 TEST(FigureShapeTest, AManShowsHisFaceFacingTheViewerAndNoneFacingAway) {
     std::ostringstream faults;
     for (const Look* look : LooksOf(Body::kFoot))
