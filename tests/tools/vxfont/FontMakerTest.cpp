@@ -149,9 +149,9 @@ int OutlineParts(FT_Face face, char32_t character) {
 
 // Every glyph of every font the game is given (the dialogs' with its soft edges, the titles' with their
 // shadows) keeps its parts apart as the face's outline at 96 pixels has them: the dot of i and j, the parts
-// of ! ? : ; % and the quotes, the accents over every accented letter of the page. A soft edge pixel filled
-// the row between the dot and the stem of i, which then read as l, all the more as text is drawn over
-// itself, darkening its edges.
+// of ! ? : ; % and the quotes, the accents over every accented letter of the page. A soft edge pixel that
+// filled the row between the dot and the stem of i would make it read as l, all the more as text is drawn
+// over itself, darkening its edges.
 TEST(FontMaker, EveryGlyphOfEveryFontKeepsItsPartsApart) {
     std::string list, error;
     ASSERT_TRUE(tools::ReadWholeFile(VX_FONT_LIST, list));
