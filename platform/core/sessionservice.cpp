@@ -15,6 +15,7 @@
 
 #include "platform/core/detail.h"
 #include "platform/core/hostsockets.h"
+#include "platform/core/testing.h"
 #include "platform/core/win32/dplay.h"
 #include "platform/core/win32/sync.h"
 

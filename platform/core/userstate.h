@@ -1,5 +1,5 @@
-// The state of the core's window manager, shared by its parts (queue and timers in user.cpp, window
-// geometry, focus and painting in windows.cpp); not for other folders.
+// The state of the core's window manager, shared by its parts (queue and timers in user.cpp, the windows'
+// geometry, placement, focus and painting in the files that share windowparts.h); not for other folders.
 #pragma once
 
 #include <algorithm>
