@@ -40,8 +40,10 @@ struct SdlScreen::ShownCursor {
 
 namespace {
 
+using sdldesktop::FirstUpOwners;
 using sdldesktop::kVerifyEveryMs;
 using sdldesktop::OwnerMinimised;
+using sdldesktop::OwnerOf;
 using sdldesktop::RecordOf;
 
 SDL_SystemCursor SdlSystemCursor(WORD id) {
@@ -596,12 +598,7 @@ void SdlScreen::Restack() {
     // opened) are raised before it too: a manager restoring a frame puts the box above its owner but may
     // leave the owner under another owned window, the commentary over a modal dialog's buttons.
     const auto ownsActive = [active](HWND window) {
-        const WindowRecord* record = RecordOf(active);
-        for (int depth = 0; record != nullptr && DesktopOwnerOf(*record) != nullptr && depth < 64; ++depth) {
-            if (DesktopOwnerOf(*record) == window) return true;
-            record = RecordOf(DesktopOwnerOf(*record));
-        }
-        return false;
+        return FirstUpOwners(OwnerOf(active), [window](HWND up) { return up == window; }) != nullptr;
     };
     for (auto at = from; at != order.rend(); ++at) {
         const Shown& shown = *shown_[*at];

@@ -29,13 +29,13 @@ const WindowRecord* RecordOf(HWND window) {
     return window != nullptr ? FindWindowRecord(window) : nullptr;
 }
 
-bool OwnerMinimised(HWND window) {
+HWND OwnerOf(HWND window) {
     const WindowRecord* record = RecordOf(window);
-    for (int depth = 0; record != nullptr && DesktopOwnerOf(*record) != nullptr && depth < 64; ++depth) {
-        if (IsIconic(DesktopOwnerOf(*record))) return true;
-        record = RecordOf(DesktopOwnerOf(*record));
-    }
-    return false;
+    return record != nullptr ? DesktopOwnerOf(*record) : nullptr;
+}
+
+bool OwnerMinimised(HWND window) {
+    return FirstUpOwners(OwnerOf(window), [](HWND owner) { return IsIconic(owner) != FALSE; }) != nullptr;
 }
 
 }  // namespace sdldesktop
@@ -74,12 +74,11 @@ sdlx11::Kind KindOf(HWND window) {
 
 // The icon of the window's class, or else of its nearest owner's that has one.
 HICON IconOf(HWND window) {
-    const WindowRecord* record = RecordOf(window);
-    for (int depth = 0; record != nullptr && depth < 64; ++depth) {
-        if (record->classIcon != nullptr) return record->classIcon;
-        record = RecordOf(DesktopOwnerOf(*record));
-    }
-    return nullptr;
+    const HWND with = sdldesktop::FirstUpOwners(window, [](HWND up) {
+        const WindowRecord* record = RecordOf(up);
+        return record != nullptr && record->classIcon != nullptr;
+    });
+    return with != nullptr ? RecordOf(with)->classIcon : nullptr;
 }
 
 }  // namespace
@@ -197,17 +196,12 @@ void SdlScreen::HandOnKeyboard(const std::map<HWND, std::unique_ptr<Shown>>& kep
         return was.second != nullptr && kept.count(was.first) == 0 && was.second->window == keyboard;
     });
     if (!leaving) return;
-    HWND to = GetActiveWindow();
-    for (int depth = 0; to != nullptr && depth < 64; ++depth) {
-        const auto shown = kept.find(to);
-        if (shown != kept.end() && shown->second != nullptr && shown->second->window != nullptr &&
-            std::find(made.begin(), made.end(), to) == made.end()) {
-            SDL_SetWindowInputFocus(shown->second->window);
-            return;
-        }
-        const WindowRecord* record = RecordOf(to);
-        to = record != nullptr ? DesktopOwnerOf(*record) : nullptr;
-    }
+    const HWND to = sdldesktop::FirstUpOwners(GetActiveWindow(), [&kept, &made](HWND up) {
+        const auto shown = kept.find(up);
+        return shown != kept.end() && shown->second != nullptr && shown->second->window != nullptr &&
+               std::find(made.begin(), made.end(), up) == made.end();
+    });
+    if (to != nullptr) SDL_SetWindowInputFocus(kept.at(to)->window);
 }
 
 bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<SurfaceView>& view) {

@@ -61,6 +61,19 @@ namespace sdldesktop {
 constexpr DWORD kVerifyEveryMs = 100;
 
 const WindowRecord* RecordOf(HWND window);
+// The window's owner on the desktop; null for none.
+HWND OwnerOf(HWND window);
+// The first of `window` and its owners up the desktop's owner chain that `take` takes, the window first;
+// null where none does. The walk goes no more than 64 windows up, so that a chain that comes round to a
+// window of its own again cannot hold it.
+template <typename Take>
+HWND FirstUpOwners(HWND window, Take take) {
+    for (int depth = 0; window != nullptr && depth < 64; ++depth) {
+        if (take(window)) return window;
+        window = OwnerOf(window);
+    }
+    return nullptr;
+}
 // Whether an owner of the window, however far up, is minimised: its owned windows hide with it.
 bool OwnerMinimised(HWND window);
 
