@@ -362,7 +362,7 @@ TEST_F(LandscapeTileTest, TheTilesMessages) {
     tile.InvalidateAll();
     ASSERT_EQ(fixtures::Values(tile.VisibleSprites()), (std::vector<Sprite*>{&first, &second}));
     sender.Post(msg::SpriteDestroyed, &first);
-    sender.Post(msg::SpriteDestroyed, &first);  // no longer listed: nothing changes
+    sender.Post(msg::SpriteDestroyed, &first);  // gone from the list already: nothing changes
     EXPECT_EQ(fixtures::Values(tile.VisibleSprites()), (std::vector<Sprite*>{&second}));
     fixture.platform.ScriptMessageBox(IDNO);
     sender.Post(SCROLL_TO, Container<std::string>("far"));
