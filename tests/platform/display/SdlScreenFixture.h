@@ -1,0 +1,108 @@
+// The tests of the SDL2 backend on a real X server (Xvfb, started by each test): their fixture, the white
+// frame with a black button most of them show, what the X server and the headless display show of a box,
+// and the pointer moved and pressed through the X server.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/gdi.h"
+#include "platform/display/screen.h"
+#include "platform/display/window.h"
+#include "tests/fixtures/ScreenTest.h"
+
+// The X headers come last: their macros (None, Bool, Status) would change the names of the others. Those
+// three are undefined after them, for the files compiled after these in one batch.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+#undef None
+#undef Bool
+#undef Status
+
+namespace sdlscreentest {
+
+// A top-level popup with a white client area holding one black child that reports a click on it to its
+// parent as a command with its id, as a push button does.
+inline const RECT kFrame{40, 30, 240, 150};
+inline const RECT kButton{50, 40, 130, 70};  // in the frame's client area
+constexpr int kButtonId = 7;
+inline int commandSeen = 0;
+
+// Paints the whole client area with a stock brush.
+inline LRESULT PaintWith(HWND window, int brush) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT all{0, 0, kFrame.right - kFrame.left, kFrame.bottom - kFrame.top};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(brush)));
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// The stock brush the frame paints its client area with.
+inline int frameBrush = WHITE_BRUSH;
+
+inline LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) commandSeen = LOWORD(wParam);
+    if (message == WM_PAINT) return PaintWith(window, frameBrush);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+inline LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONUP)
+        SendMessage(GetParent(window), WM_COMMAND, MAKEWPARAM(kButtonId, 0),
+                    reinterpret_cast<LPARAM>(window));
+    if (message == WM_PAINT) return PaintWith(window, BLACK_BRUSH);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+inline std::vector<uint32_t> Screenshot(Display* x, const RECT& box) {
+    return fixtures::XScreenshot(x, box);
+}
+
+inline std::vector<uint32_t> Headless(HWND window) {
+    return fixtures::HeadlessPicture(window);
+}
+
+inline void MovePointer(Display* x, POINT at) {
+    XTestFakeMotionEvent(x, 0, at.x, at.y, 0);
+    XSync(x, 0);
+}
+
+inline void PressFirstButton(Display* x) {
+    XTestFakeButtonEvent(x, 1, 1, 0);
+    XTestFakeButtonEvent(x, 1, 0, 0);
+    XSync(x, 0);
+}
+
+// Registers the window class `name` with `proc`; whether it was.
+inline bool RegisterPopupClass(const char* name, WNDPROC proc) {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = name;
+    return RegisterClass(&windowClass) != 0;
+}
+
+// The white frame of the tests, shown.
+inline HWND MakeFrame() {
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = FrameProc;
+    windowClass.lpszClassName = "SdlFrame";
+    if (RegisterClass(&windowClass) == 0) return nullptr;
+    return CreateWindow("SdlFrame", "frame", WS_POPUP | WS_VISIBLE, kFrame.left, kFrame.top,
+                        kFrame.right - kFrame.left, kFrame.bottom - kFrame.top, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+// The timer that steps a test's own loop.
+constexpr UINT_PTR kStepTimer = 1;
+
+// A test of the backend on an X server of its own, skipped where there is no Xvfb.
+class SdlScreen : public fixtures::ScreenTest {
+  protected:
+    Display* XDisplay() const { return static_cast<Display*>(server.Connection()); }
+};
+
+}  // namespace sdlscreentest
