@@ -72,15 +72,24 @@ void WritePlans(SuperString& stream, const std::vector<std::pair<uint8_t, PlanPr
     static_cast<void>(stream.Append(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
+// Whether the optional block tagged `tag` follows, read past its tag when it does; when it does not (another
+// tag, or the block's end), the stream stays where it was, unfailed, for what reads on.
+bool TagFollows(SuperString& stream, uint32_t tag) {
+    const int32_t at = stream.GetReadPosition();
+    uint32_t found = 0;
+    if (stream.GetLength() - at < 4 || ReadUnsignedInt(stream, found).Failed() || found != tag) {
+        stream.ClearFailed();
+        stream.SetReadPosition(at);
+        return false;
+    }
+    return true;
+}
+
 // The plans after the turn control's block, when its tag follows, into `plans` by side flag; false, with
 // nothing taken, for a length past the stream's end, a side not led by the computer or named twice, a name
 // or a count out of range, or a length other than what the plans fill.
 bool ReadPlans(SuperString& stream, uint8_t computerSides, std::map<uint8_t, PlanProgress>& plans) {
-    const int32_t at = stream.GetReadPosition();
-    uint32_t tag = 0;
-    if (stream.GetLength() - at < 4 || ReadUnsignedInt(stream, tag).Failed() || tag != kPlanTag) {
-        stream.ClearFailed();
-        stream.SetReadPosition(at);
+    if (!TagFollows(stream, kPlanTag)) {
         return true;
     }
     uint32_t length = 0;
@@ -128,11 +137,7 @@ bool ReadPlans(SuperString& stream, uint8_t computerSides, std::map<uint8_t, Pla
 // The turn of a machine without a turn control, when its tag follows, into `turn`; false, with nothing
 // taken, for a length other than the turn's or a turn below the first.
 bool ReadTurn(SuperString& stream, std::optional<int16_t>& turn) {
-    const int32_t at = stream.GetReadPosition();
-    uint32_t tag = 0;
-    if (stream.GetLength() - at < 4 || ReadUnsignedInt(stream, tag).Failed() || tag != kTurnTag) {
-        stream.ClearFailed();
-        stream.SetReadPosition(at);
+    if (!TagFollows(stream, kTurnTag)) {
         return true;
     }
     uint32_t length = 0;
@@ -253,8 +258,8 @@ short VXLogicalLayer::ReadSaveBlock(const std::string& file) {
             refused = ReadBattleBlock(stream);
         }
     }
-    // A damaged block fails the whole open, which the shell tells the player; a script that no longer
-    // compiles ends the battle as at its start.
+    // A damaged block fails the whole open, which the shell tells the player; a script that fails to
+    // compile ends the battle as at its start.
     if (refused == kSaveDamaged) {
         static_cast<void>(DirectQuery(msg::SaveBlockFailed));
         return 0;
