@@ -171,14 +171,12 @@ class BattleHandlers : public Base {
     template <auto Method, class P, class R>
     void Subscribe(const Message<P, R>& message, bus::SourceSite where = bus::SourceSite::Here()) {
         bus_detail::CheckHandler<Method, P, R>();
-        // A payload of the wrong type is reported from the plain entry, which names the line that first
-        // subscribed it; the counted entry is never named, and a handler subscribed on every activation
-        // looks its line up once.
+        // A payload of the wrong type is reported from the plain entry that the counted one runs, naming the
+        // line that first subscribed it; that line is noted once for each handler, as a unit subscribes some
+        // of its handlers on every activation.
         static const bool noted = (bus::NoteHandlerSite(&BusEntry<Method, R>, where), true);
         static_cast<void>(noted);
-        if (Component::bus)
-            Component::bus->AddCallback(static_cast<Component*>(this), message.Id(),
-                                        &Counted<&BusEntry<Method, R>>);
+        Component::Subscribe(message.Id(), &Counted<&BusEntry<Method, R>>, where);
     }
     template <auto Method, class P, class R>
     void Unsubscribe(const Message<P, R>& message) {
