@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "tools/common/WholeFile.h"
+#include "tools/vxsound/Synth.h"
 #include "tools/vxsound/WaveWriter.h"
 
 namespace vxsound {
