@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/display/screen.h"
@@ -114,6 +115,18 @@ int Nearest(const PALETTEENTRY* entries, std::size_t count, BYTE red, BYTE green
 // The pixel value that a colour gives in a device context, and the colour a pixel value shows there.
 BYTE PixelOf(const Dc& dc, COLORREF colour);
 COLORREF ColourOf(const Dc& dc, BYTE pixel);
+// Whether the brush stands for a system colour: its handle is the colour's index plus one.
+bool IsSystemColourBrush(HBRUSH brush);
+// The pixel the device context's pen gives, nothing for a null pen; and the pixel a brush gives there,
+// nothing for a hollow brush.
+std::optional<BYTE> PenPixel(const Dc& dc);
+std::optional<BYTE> BrushPixel(const Dc& dc, HBRUSH handle);
+// Whether the brush stands for a system colour: its handle is the colour's index plus one.
+bool IsSystemColourBrush(HBRUSH brush);
+// The pixel the device context's pen gives, nothing for a null pen; and the pixel a brush gives there,
+// nothing for a hollow brush.
+std::optional<BYTE> PenPixel(const Dc& dc);
+std::optional<BYTE> BrushPixel(const Dc& dc, HBRUSH handle);
 
 // The view's clip box kept inside the view.
 RECT ClipOf(const SurfaceView& view);
