@@ -15,6 +15,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/codepage.h"
+#include "platform/display/cursors.h"
 #include "platform/display/icons.h"
 #include "platform/display/screen.h"
 #include "platform/display/sdl.h"
