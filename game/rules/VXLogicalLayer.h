@@ -113,8 +113,8 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     short WriteSaveBlock(const std::string& file);
     // "LoadGame": reads the block back into the battle loaded again from its scenario. Every count, length,
     // hex and unit number is checked before anything is taken: a damaged block is refused with its message
-    // and "GameEnded" 0, answering 0, with the battle as it was. A computer opponent's script that no longer
-    // compiles is reported with string 180 and "GameEnded" 0 and answers 0 too.
+    // and "GameEnded" 0, answering 0, with the battle as it was. A computer opponent's script that fails to
+    // compile is reported with string 180 and "GameEnded" 0 and answers 0 too.
     short ReadSaveBlock(const std::string& file);
     // Writes the block at the stream's end; false when the stream failed.
     [[nodiscard]] bool WriteBattleBlock(SuperString& stream);
@@ -184,7 +184,7 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     void StartAdvances();
     void HandleAdvancingDone(short number);
     // "UnitEliminated" while pursuits or advances run: a pursuer or advancer gone on its way (a rout decided
-    // before it set off) reports nothing more and is waited for no longer.
+    // before it set off) reports nothing more and is not waited for.
     void HandleMoverGone(const EliminateUnitData& gone);
     // The hex a unit advancing onto the routed enemy's hex `hex` is sent to (for two two-hex units it depends
     // on how they touch); -1 when it is not to advance.
@@ -343,7 +343,7 @@ class VXLogicalLayer : public model::BattleHandlers<LogicalLayer>, public model:
     std::pair<int16_t, int16_t> EndOfGameSide(NATION winner) const;
     // A battle closed in the middle of the rout phase or the free units' actions: no late report wakes them.
     void StopTurnFlow();
-    // The free units' reports are no longer awaited and the wait cursor goes.
+    // Stops awaiting the free units' reports, and the wait cursor goes.
     void StopFreeUnitReports();
     // "RoutingDone" goes to the rout phase's handler while it runs, else to the shock phase's.
     void SwapRoutingDoneHandlers(bool routPhase);
