@@ -7,25 +7,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::Clamp;
-using platform::detail::ClientOrigin;
-using platform::detail::ClientSize;
-using platform::detail::Contains;
-using platform::detail::HasStyle;
-using platform::detail::Height;
-using platform::detail::IsChildStyle;
-using platform::detail::Offset;
-using platform::detail::Record;
-using platform::detail::RedrawFrame;
-using platform::detail::State;
-using platform::detail::TrackCaptionBox;
-using platform::detail::TrackMoveOrSize;
-using platform::detail::UserState;
-using platform::detail::Width;
-using platform::detail::WindowOrigin;
-using Lock = std::lock_guard<std::mutex>;
-
 platform::DisplayDefaults displayDefaults = nullptr;
 platform::DialogMessageHandler dialogMessages = nullptr;
 platform::SystemClassRegistrar systemClasses = nullptr;

@@ -6,15 +6,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::ClientOrigin;
-using platform::detail::FromPoint;
-using platform::detail::Record;
-using platform::detail::State;
-using platform::detail::TopLevelOf;
-using platform::detail::UserState;
-using Lock = std::lock_guard<std::mutex>;
-
 // Whether a key other than Alt went down while Alt was held, since Alt last went down; kept under the
 // state's lock.
 bool altWithAnotherKey = false;

@@ -5,16 +5,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::ClientSize;
-using platform::detail::Descendants;
-using platform::detail::Invalidate;
-using platform::detail::Offset;
-using platform::detail::Record;
-using platform::detail::State;
-using platform::detail::UserState;
-using Lock = std::lock_guard<std::mutex>;
-
 bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }

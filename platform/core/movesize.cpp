@@ -6,19 +6,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::Clamp;
-using platform::detail::Contains;
-using platform::detail::Height;
-using platform::detail::Offset;
-using platform::detail::Record;
-using platform::detail::State;
-using platform::detail::TopLevelOf;
-using platform::detail::UserState;
-using platform::detail::Width;
-using platform::detail::WindowOrigin;
-using Lock = std::lock_guard<std::mutex>;
-
 bool IsMouseInput(UINT message) {
     return (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) ||
            (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);

@@ -4,17 +4,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::ClientSize;
-using platform::detail::Invalidate;
-using platform::detail::PlaceInZOrder;
-using platform::detail::Record;
-using platform::detail::RedrawFrame;
-using platform::detail::State;
-using platform::detail::TopLevelOf;
-using platform::detail::UserState;
-using Lock = std::lock_guard<std::mutex>;
-
 // Whether the activation may be handed to `window` when the active window goes: a shown, enabled top-level
 // window, not minimised, not on its way out, not a tool window (a dropped list, a menu).
 bool CanTakeActivation(UserState& s, HWND window) {

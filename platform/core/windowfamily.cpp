@@ -6,20 +6,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::Clamp;
-using platform::detail::ClientSize;
-using platform::detail::Contains;
-using platform::detail::Descendants;
-using platform::detail::FromPoint;
-using platform::detail::Height;
-using platform::detail::Record;
-using platform::detail::State;
-using platform::detail::UserState;
-using platform::detail::Width;
-using platform::detail::WindowOrigin;
-using Lock = std::lock_guard<std::mutex>;
-
 // The deepest visible descendant of `window` under the screen point; `window` itself when none is.
 // Windows in `skip` (those that answered HTTRANSPARENT) let the point through to what lies below.
 HWND DeepestAt(UserState& s, HWND window, POINT screen, const std::vector<HWND>& skip) {

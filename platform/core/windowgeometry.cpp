@@ -7,22 +7,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::Clamp;
-using platform::detail::ClientOrigin;
-using platform::detail::ClientSize;
-using platform::detail::Height;
-using platform::detail::IsChildStyle;
-using platform::detail::MaximisedPlace;
-using platform::detail::Record;
-using platform::detail::Screen;
-using platform::detail::ScreenArea;
-using platform::detail::State;
-using platform::detail::UserState;
-using platform::detail::Width;
-using platform::detail::WindowOrigin;
-using Lock = std::lock_guard<std::mutex>;
-
 std::mutex screenMutex;
 ScreenArea screenArea;
 

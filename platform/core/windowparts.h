@@ -61,3 +61,35 @@ void TrackMoveOrSize(HWND window, UINT command, POINT start);
 void TrackCaptionBox(HWND window, LRESULT box);
 
 }  // namespace platform::detail
+
+// The parts call the shared pieces, and the state's, by their plain names.
+namespace {
+
+using platform::WindowRecord;
+using platform::detail::Clamp;
+using platform::detail::ClientOrigin;
+using platform::detail::ClientSize;
+using platform::detail::Contains;
+using platform::detail::Descendants;
+using platform::detail::FromPoint;
+using platform::detail::HasStyle;
+using platform::detail::Height;
+using platform::detail::Invalidate;
+using platform::detail::IsChildStyle;
+using platform::detail::MaximisedPlace;
+using platform::detail::Offset;
+using platform::detail::PlaceInZOrder;
+using platform::detail::Record;
+using platform::detail::RedrawFrame;
+using platform::detail::Screen;
+using platform::detail::ScreenArea;
+using platform::detail::State;
+using platform::detail::TopLevelOf;
+using platform::detail::TrackCaptionBox;
+using platform::detail::TrackMoveOrSize;
+using platform::detail::UserState;
+using platform::detail::Width;
+using platform::detail::WindowOrigin;
+using Lock = std::lock_guard<std::mutex>;
+
+}  // namespace

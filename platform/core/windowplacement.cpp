@@ -6,22 +6,6 @@
 
 namespace {
 
-using platform::WindowRecord;
-using platform::detail::Clamp;
-using platform::detail::ClientSize;
-using platform::detail::HasStyle;
-using platform::detail::Height;
-using platform::detail::Invalidate;
-using platform::detail::IsChildStyle;
-using platform::detail::MaximisedPlace;
-using platform::detail::PlaceInZOrder;
-using platform::detail::Record;
-using platform::detail::Screen;
-using platform::detail::State;
-using platform::detail::UserState;
-using platform::detail::Width;
-using Lock = std::lock_guard<std::mutex>;
-
 // Where a window stood becomes part of its parent's update area (and its siblings', through the
 // parent), so that what it covered is drawn again.
 void InvalidateUncovered(UserState& s, const WindowRecord& record, RECT rect) {
