@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <span>
 
 #include "tools/vxsound/Loudness.h"
 
@@ -157,18 +158,12 @@ bool Level(Signal& signal, double lufs, float ceiling) {
     return ridden;
 }
 
-void HighPassLoop(Signal& loop, double frequency) {
-    Biquad first, second;  // a fourth-order Butterworth
-    first.Design(Biquad::HighPass, frequency, 0.5411961, kRate);
-    second.Design(Biquad::HighPass, frequency, 1.3065630, kRate);
-    for (float s : loop) second(first(s));
-    for (float& s : loop) s = static_cast<float>(second(first(s)));
-}
+namespace {
 
-void LowPassTop(Signal& signal, double frequency, bool loop) {
-    static constexpr double kQ[] = {0.5097956, 0.6013449, 0.8999762, 2.5629154};
-    Biquad sections[4];
-    for (int k = 0; k < 4; ++k) sections[k].Design(Biquad::LowPass, frequency, kQ[k], kRate);
+// Runs `signal` through the cascade of `sections`, one after another, keeping what comes out. A loop is run
+// round once before, so that the filters start its kept round with the state its end leaves them in and its
+// end still runs into its start.
+void RunCascade(Signal& signal, std::span<Biquad> sections, bool loop) {
     const auto run = [&](float x) {
         double y = x;
         for (Biquad& section : sections) y = section(y);
@@ -177,6 +172,22 @@ void LowPassTop(Signal& signal, double frequency, bool loop) {
     if (loop)
         for (float s : signal) run(s);
     for (float& s : signal) s = static_cast<float>(run(s));
+}
+
+}  // namespace
+
+void HighPassLoop(Signal& loop, double frequency) {
+    Biquad sections[2];  // a fourth-order Butterworth
+    sections[0].Design(Biquad::HighPass, frequency, 0.5411961, kRate);
+    sections[1].Design(Biquad::HighPass, frequency, 1.3065630, kRate);
+    RunCascade(loop, sections, true);
+}
+
+void LowPassTop(Signal& signal, double frequency, bool loop) {
+    static constexpr double kQ[] = {0.5097956, 0.6013449, 0.8999762, 2.5629154};
+    Biquad sections[4];
+    for (int k = 0; k < 4; ++k) sections[k].Design(Biquad::LowPass, frequency, kQ[k], kRate);
+    RunCascade(signal, sections, loop);
 }
 
 void FadeEnds(Signal& signal, float fadeIn, float fadeOut) {

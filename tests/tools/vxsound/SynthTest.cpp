@@ -1,4 +1,5 @@
-// The steps that finish a sound: a loop closed over its seam, sounds wrapped into a loop, levels and fades.
+// The steps that finish a sound: a loop closed over its seam, sounds wrapped into a loop, a loop filtered
+// round its seam, levels and fades.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +41,20 @@ TEST(SynthTest, LevelsAndFades) {
     EXPECT_EQ(s.front(), 0.0f);
     EXPECT_EQ(s.back(), 0.0f);
     EXPECT_FLOAT_EQ(s[500], -0.8f);
+}
+
+TEST(SynthTest, ALowPassedLoopIsTheSecondRoundOfItselfRunTwice) {
+    // Noise whose end does not run into its start: low-passed as a loop, it is exactly what a one-shot of
+    // two rounds of it keeps in its second, where the filters have come round its end into its start.
+    vxsound::Random random(3);
+    Signal loop(2000);
+    for (float& s : loop) s = random.Bipolar();
+    Signal twice = loop;
+    twice.insert(twice.end(), loop.begin(), loop.end());
+    vxsound::LowPassTop(loop, 5000.0, true);
+    vxsound::LowPassTop(twice, 5000.0, false);
+    ASSERT_EQ(twice.size(), 2 * loop.size());
+    EXPECT_EQ(loop, Signal(twice.begin() + static_cast<std::ptrdiff_t>(loop.size()), twice.end()));
 }
 
 }  // namespace
