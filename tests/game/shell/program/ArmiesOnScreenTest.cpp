@@ -51,12 +51,18 @@ constexpr POINT kZoomIn{445, 53}, kNormal{469, 53}, kZoomOut{493, 53};
 
 class ArmiesOnScreen : public BattleOnScreen {
   protected:
+    // The view once it has stood still but for its waving flags, which change less than a hundredth of the
+    // screen from one look to the next; a slow machine may take seconds to draw a whole new view.
+    Picture Steady() {
+        const Picture now = Screen();
+        return Settled(now.size() / 100);
+    }
+
     // The view once a click at `at` has changed it and it has settled.
     Picture After(POINT at, const Picture& before) {
         Click(at);
         Await([&before](const Picture& now) { return Changed(now, before) > 0.05; });
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        return Screen();
+        return Steady();
     }
 };
 
@@ -70,8 +76,8 @@ TEST_F(ArmiesOnScreen, TheBattleViewShowsBothArmiesAtEachZoom) {
     ASSERT_FALSE(turn.empty()) << "the player's leader never gave orders";
     // The running commentary closed, so that it covers none of the field.
     Click(kCommentaryClose);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Picture normal = Screen();
+    Await([&turn](const Picture& now) { return Changed(now, turn) > 0.01; });
+    const Picture normal = Steady();
     WritePng("armies-2-half", normal);
     // Zoom In, back to Normal and Zoom Out on the tool bar.
     const Picture full = After(kZoomIn, normal);
