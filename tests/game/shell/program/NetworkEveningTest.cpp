@@ -303,7 +303,12 @@ TEST_F(NetworkEvening, TwoPlayersSaveAResumeAndEndANetworkBattleByClicksWithChat
     host.Keep("leaders");
     ASSERT_FALSE(host.Step({276, 456}).empty());  // OK
     ASSERT_FALSE(host.Step({323, 403}).empty());  // the rout levels
-    host.Click({405, 104});                       // the elite initiative
+    // The elite initiative comes once both machines have the battle, which may be well after the rout
+    // levels' dialog went on a slow machine.
+    ASSERT_FALSE(
+        host.Await([](const Picture& now) { return Recognise(now) == Seen::kEliteInitiative; }).empty())
+        << "the host never asked which elite leader goes first";
+    host.Click({405, 104});  // its OK
 
     At("the first automatic saves");
     std::optional<fs::file_time_type> hostSave, joinerSave;
