@@ -25,6 +25,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/CasualtyArt.h"
 #include "tests/game/figures/FigureCommands.h"
+#include "tests/game/figures/LayersScript.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
@@ -55,57 +56,20 @@ struct Outcome {
     int ticks = 0;
 };
 
-class CasualtyScript {
+class CasualtyScript : public figuretest::LayersScript<fixtures::CasualtyFixture> {
   public:
-    explicit CasualtyScript(unsigned seed) {
-        platform::ShownDice::Seed(seed);
-        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
-        palette = std::make_unique<WindowsPalette>("palette.pal");
-        art.fixture.app.SetPalette(palette.get());
+    explicit CasualtyScript(unsigned seed) : LayersScript(seed, kCompletions) {
         PhysicalLayer::RegisterPrototype(kFoot, new PInfantry("Warrior", 1, 3, -1, 1));
         PhysicalLayer::RegisterPrototype(kLancers, new PLancer("Rider", -1, 1, 0));
         PhysicalLayer::RegisterPrototype(kChief, new PLeader("Chief", -1, 1, 0));
-        sender.AttachToBus(&art.root);
-        hears.AttachToBus(&art.root);
-        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
-        // Both views open: both layers animate, the primary one acts for the battle.
-        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
-        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
-        Flag::ClearWaving();
+        Open();
     }
-    ~CasualtyScript() {
-        art.primary.CloseGame();
-        art.reversedView.CloseGame();
-        hears.DetachFromBus();
-        sender.DetachFromBus();
-        art.fixture.app.SetPalette(nullptr);
-    }
+    ~CasualtyScript() { Close(); }
 
-    void Create(uint16_t unit, int16_t type, int16_t hex, int32_t side) {
-        sender.Post(msg::LogicalUnitCreated,
-                    LogicalCommandInfo(unit,
-                                       new Container<LOCreateInfo>(
-                                           LOCreateInfo(type, DIRECTION_NORTH, static_cast<NATION>(side))),
-                                       hex, LOGICAL_UNIT_CREATED));
-    }
-    void Command(uint16_t unit, BusMessage id, ContainerBase* data, int16_t hex, const char* done) {
-        sender.Post(msg::LogicalCommand,
-                    LogicalCommandInfo(unit, data, hex, id, Done(done), new Container<short>(7)));
-    }
     void RaiseFlags(std::initializer_list<unsigned short> units) {
         List<unsigned short> flagged;
         for (const unsigned short unit : units) flagged.Append(unit);
         sender.Post(msg::RaiseFlags, RaiseFlagsStruct(List<unsigned short>(), flagged, 0));
-    }
-    VXPhysicalObject* Group(VXPhysicalLayer& layer, uint16_t unit) {
-        return dynamic_cast<VXPhysicalObject*>(layer.ObjectOf(unit));
-    }
-    bool Busy() {
-        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView})
-            for (PhysicalObject* object : layer->Objects())
-                if (auto* group = dynamic_cast<VXPhysicalObject*>(object))
-                    if (group->CommandCount() > 0 || !group->FallingSprites().IsEmpty()) return true;
-        return false;
     }
     // Ticks both layers until nothing moves, watching the foot's rout debris on the primary layer.
     void TickToQuiescence() {
@@ -189,35 +153,12 @@ class CasualtyScript {
                 }
             }
         }
-        for (const auto& [name, id] : done) outcome.completions[name] = static_cast<int>(Heard(id));
+        for (const auto& entry : done)
+            outcome.completions[entry.first] = static_cast<int>(Heard(entry.first));
         return outcome;
     }
 
   private:
-    static std::map<std::string, MessageId> Completions() {
-        std::map<std::string, MessageId> ids;
-        for (const char* name : kCompletions) ids[name] = RegisterMessageName(name);
-        return ids;
-    }
-    static std::vector<int32_t> Ids(const std::map<std::string, MessageId>& ids) {
-        std::vector<int32_t> list;
-        for (const auto& entry : ids) list.push_back(entry.second);
-        return list;
-    }
-    MessageId Done(const char* name) const { return done.at(name); }
-    size_t Heard(MessageId id) const {
-        const std::string prefix = "root " + std::to_string(id) + "/";
-        size_t heard = 0;
-        for (const std::string& line : trace) heard += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return heard;
-    }
-
-    fixtures::CasualtyFixture art;
-    std::unique_ptr<WindowsPalette> palette;
-    fixtures::Sender sender{"root sender"};
-    fixtures::Trace trace;
-    std::map<std::string, MessageId> done = Completions();
-    fixtures::Recorder hears{"root", &trace, Ids(done)};
     Outcome outcome;
     long now = 0;
     int routStart = -1;

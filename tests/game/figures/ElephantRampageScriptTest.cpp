@@ -21,6 +21,7 @@
 #include "tests/fixtures/Recorder.h"
 #include "tests/game/figures/ElephantArt.h"
 #include "tests/game/figures/FigureCommands.h"
+#include "tests/game/figures/LayersScript.h"
 #include "tests/game/presentation/LayerFixture.h"
 
 namespace {
@@ -38,13 +39,9 @@ const std::map<HerdUnit, std::string> kNames = {{kHerd, "herd"},
                                                 {kOtherHerd, "other"}};
 const char* const kRampageCompletions[] = {"HeldHit", "HerdDone", "PushedMoved", "OtherDone"};
 
-class RampageScript {
+class RampageScript : public figuretest::LayersScript<fixtures::ElephantFixture> {
   public:
-    RampageScript() {
-        platform::ShownDice::Seed(3);
-        std::ofstream(art.folder + "/palette.pal", std::ios::binary) << layertest::PaletteBytes();
-        palette = std::make_unique<WindowsPalette>("palette.pal");
-        art.fixture.app.SetPalette(palette.get());
+    RampageScript() : LayersScript(3, kRampageCompletions) {
         // Each unit has a type of its own, so that its figure groups note under its name.
         for (const auto& [unit, name] : kNames) {
             fixtures::NotingFoot* foot = nullptr;
@@ -61,43 +58,17 @@ class RampageScript {
                 PhysicalLayer::RegisterPrototype(static_cast<int16_t>(unit), foot);
             }
         }
-        sender.AttachToBus(&art.root);
-        hears.AttachToBus(&art.root);
-        sender.Post(msg::BeginLandscape, LandscapeDefinition{0, 30, 20, 600, 0});
-        art.primary.AddViewport(new Viewport(new layertest::MapWindow));
-        art.reversedView.AddViewport(new Viewport(new layertest::MapWindow));
-        Flag::ClearWaving();
+        Open();
     }
     ~RampageScript() {
-        art.primary.CloseGame();
-        art.reversedView.CloseGame();
-        hears.DetachFromBus();
-        sender.DetachFromBus();
-        art.fixture.app.SetPalette(nullptr);
+        Close();
         for (const auto& entry : kNames)
             PhysicalLayer::RegisterPrototype(static_cast<int16_t>(entry.first), nullptr);
     }
 
+    // Each unit is of its own type, on the first side.
     void Create(HerdUnit unit, int16_t hex) {
-        sender.Post(msg::LogicalUnitCreated,
-                    LogicalCommandInfo(unit,
-                                       new Container<LOCreateInfo>(LOCreateInfo(static_cast<int16_t>(unit),
-                                                                                DIRECTION_NORTH, NATION(1))),
-                                       hex, LOGICAL_UNIT_CREATED));
-    }
-    void Command(HerdUnit unit, BusMessage id, ContainerBase* data, int16_t hex, const char* done) {
-        sender.Post(msg::LogicalCommand,
-                    LogicalCommandInfo(unit, data, hex, id, Done(done), new Container<short>(7)));
-    }
-    VXPhysicalObject* Group(VXPhysicalLayer& layer, HerdUnit unit) {
-        return dynamic_cast<VXPhysicalObject*>(layer.ObjectOf(unit));
-    }
-    bool Busy() {
-        for (VXPhysicalLayer* layer : {&art.primary, &art.reversedView})
-            for (PhysicalObject* object : layer->Objects())
-                if (auto* group = dynamic_cast<VXPhysicalObject*>(object))
-                    if (group->CommandCount() > 0 || !group->FallingSprites().IsEmpty()) return true;
-        return false;
+        LayersScript::Create(unit, static_cast<int16_t>(unit), hex, 1);
     }
     void TickToQuiescence() {
         for (log.tick = 1; log.tick < 1000 && Busy(); ++log.tick) {
@@ -106,32 +77,9 @@ class RampageScript {
             now += kTick;
         }
     }
-    size_t Heard(const char* name) const {
-        const std::string prefix = "root " + std::to_string(done.at(name)) + "/";
-        size_t heard = 0;
-        for (const std::string& line : trace) heard += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return heard;
-    }
 
-    fixtures::ElephantFixture art;
     fixtures::RampageLog log;
-    std::unique_ptr<WindowsPalette> palette;
-    fixtures::Sender sender{"root sender"};
-    fixtures::Trace trace;
-    std::map<std::string, MessageId> done = [] {
-        std::map<std::string, MessageId> ids;
-        for (const char* name : kRampageCompletions) ids[name] = RegisterMessageName(name);
-        return ids;
-    }();
-    fixtures::Recorder hears{"root", &trace, [this] {
-                                 std::vector<int32_t> ids;
-                                 for (const auto& entry : done) ids.push_back(entry.second);
-                                 return ids;
-                             }()};
     long now = 1000;
-
-  private:
-    MessageId Done(const char* name) const { return done.at(name); }
 };
 
 TEST(ElephantRampageScript, EveryUnitMetReactsWhenTheElephantsReachItAndNoneIsLeftHeld) {
