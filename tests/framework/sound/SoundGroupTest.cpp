@@ -25,6 +25,14 @@ class Probe : public SoundGroup {
     void Add(const std::string& bytes, const std::string& name = "wave.wav") {
         AddWave(std::make_unique<std::istringstream>(bytes), name);
     }
+    // Starts repeating `wave` with `pause` ms of silence between its plays; false if the pause is refused.
+    bool StartRepeating(const std::vector<int16_t>& wave, int16_t pause) {
+        SetLoop(1);
+        if (!SetDelay(1, pause, pause)) return false;
+        Add(WaveBytes({}, Samples16(wave)));
+        Start();
+        return true;
+    }
     IDirectSoundBuffer* Buffer() const { return buffer; }
     bool DevicePlays() const {
         DWORD status = 0;
@@ -281,10 +289,7 @@ TEST_F(SoundGroupTest, PausesLastFromTheShortestUpToTheLongestAndAreRefusedRever
 TEST_F(SoundGroupTest, APauseSilencesTheGroupBetweenRepetitions) {
     const std::vector<int16_t> wave = Saw(5000);
     Probe group;
-    group.SetLoop(1);
-    ASSERT_TRUE(group.SetDelay(1, 1000, 1000));
-    group.Add(WaveBytes({}, Samples16(wave)));
-    group.Start();
+    ASSERT_TRUE(group.StartRepeating(wave, 1000));
     bool pausedOnce = false;
     for (int i = 0; i < 30 && !pausedOnce; ++i) {
         Run(group, 200);
@@ -308,10 +313,7 @@ TEST(SoundGroupClockTest, APauseAcrossTheTickCountsSignBitEnds) {
     platform::TestSound sound;
     const std::vector<int16_t> wave = Saw(5000);
     Probe group;
-    group.SetLoop(1);
-    ASSERT_TRUE(group.SetDelay(1, 1000, 1000));
-    group.Add(WaveBytes({}, Samples16(wave)));
-    group.Start();
+    ASSERT_TRUE(group.StartRepeating(wave, 1000));
     int repetitions = 0;
     for (int step = 0; step < 40; ++step) {
         platform.AdvanceTime(200);
@@ -329,10 +331,7 @@ TEST(SoundGroupClockTest, APauseAcrossTheTickCountsSignBitEnds) {
 TEST_F(SoundGroupTest, AZeroPauseGoesOnAtOnce) {
     const std::vector<int16_t> wave = Saw(5000);
     Probe group;
-    group.SetLoop(1);
-    ASSERT_TRUE(group.SetDelay(1, 0, 0));
-    group.Add(WaveBytes({}, Samples16(wave)));
-    group.Start();
+    ASSERT_TRUE(group.StartRepeating(wave, 0));
     Run(group, 4000);
     EXPECT_TRUE(group.DevicePlays());
     const std::vector<int16_t> heard = Heard();
