@@ -190,13 +190,8 @@ LRESULT WindowsMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(hwnd, &paint);
-            if (IsIconic(hwnd)) DrawIcon(dc, 0, 0, icon);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintIconic();
         case WM_CLOSE:
             if (GlobalApplication != nullptr && !GlobalApplication->CanTerminate()) return 0;
             SendMessage(hwnd, WM_COMMAND, kCommandCloseAll, 0);
@@ -247,6 +242,7 @@ LRESULT WindowsMainWindow::FrameMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT WindowsMainWindow::ClientMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (TakeMouseMessage(client, message, lParam)) return 0;
     switch (message) {
         case WM_PAINT: {
             // Painting takes the update area, and erasing it paints the frame's surface there.
@@ -266,23 +262,10 @@ LRESULT WindowsMainWindow::ClientMessage(UINT message, WPARAM wParam, LPARAM lPa
         case WM_SYSKEYDOWN:
             ReportSystemKey();
             break;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-            DispatchMouseMessage(message, lParam);
-            return 0;
-        case WM_RBUTTONDOWN:
-            ShowPopupAt(client,
-                        Point(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))));
-            return 0;
         case WM_QUERYNEWPALETTE:
-            PaintWhole();
-            SendToChildren(client, message, wParam, lParam);
-            return 0;
         case WM_PALETTEISCHANGING:
         case WM_PALETTECHANGED:
-            if (reinterpret_cast<HWND>(wParam) != client) PaintWhole();
+            RepaintForPalette(client, message, wParam);
             SendToChildren(client, message, wParam, lParam);
             return 0;
         default:

@@ -193,6 +193,7 @@ void WindowsWindow::ReportSystemKey() {
 }
 
 LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (TakeMouseMessage(hwnd, message, lParam)) return 0;
     switch (message) {
         case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -203,13 +204,8 @@ LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Resize(Dim(static_cast<int16_t>(client.right), static_cast<int16_t>(client.bottom)));
             return DefaultMessage(message, wParam, lParam);
         }
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(hwnd, &paint);
-            if (IsIconic(hwnd)) DrawIcon(dc, 0, 0, icon);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintIconic();
         case WM_ERASEBKGND:
             if (!IsIconic(hwnd)) PaintWhole();
             return 1;
@@ -224,21 +220,10 @@ LRESULT WindowsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             OnCommand(static_cast<int16_t>(LOWORD(wParam)), static_cast<int16_t>(HIWORD(wParam)));
             return 1;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-            DispatchMouseMessage(message, lParam);
-            return 0;
-        case WM_RBUTTONDOWN:
-            ShowPopupAt(hwnd, PointFromLParam(lParam));
-            return 0;
         case WM_QUERYNEWPALETTE:
-            PaintWhole();
-            return 0;
         case WM_PALETTEISCHANGING:
         case WM_PALETTECHANGED:
-            if (reinterpret_cast<HWND>(wParam) != hwnd) PaintWhole();
+            RepaintForPalette(hwnd, message, wParam);
             return 0;
         default:
             return DefaultMessage(message, wParam, lParam);
@@ -288,6 +273,34 @@ LRESULT WindowsWindow::NonClientMouseMove(HWND window, LPARAM lParam) {
     ScreenToClient(window, &point);
     DispatchMouseEvent(kMouseMove, Point(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y)));
     return 0;
+}
+
+bool WindowsWindow::TakeMouseMessage(HWND window, UINT message, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+            DispatchMouseMessage(message, lParam);
+            return true;
+        case WM_RBUTTONDOWN:
+            ShowPopupAt(window, PointFromLParam(lParam));
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT WindowsWindow::PaintIconic() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    if (IsIconic(hwnd)) DrawIcon(dc, 0, 0, icon);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+void WindowsWindow::RepaintForPalette(HWND window, UINT message, WPARAM wParam) {
+    if (message == WM_QUERYNEWPALETTE || reinterpret_cast<HWND>(wParam) != window) PaintWhole();
 }
 
 void WindowsWindow::ShowPopupAt(HWND window, Point point) {

@@ -135,6 +135,15 @@ class WindowsWindow : public Window {
     void DispatchMouseMessage(UINT message, LPARAM lParam);
     // The right button's popup at a point of `window`'s client area.
     void ShowPopupAt(HWND window, Point point);
+    // WM_MOUSEMOVE, the left button's messages and WM_RBUTTONDOWN over `window`'s client area: the display's
+    // mouse event, or the right button's popup. False for any other message, which is left to the caller.
+    bool TakeMouseMessage(HWND window, UINT message, LPARAM lParam);
+    // WM_PAINT: the update area is taken, and a minimised window shows its icon. The surface itself is
+    // painted when the background is erased.
+    LRESULT PaintIconic();
+    // WM_QUERYNEWPALETTE, WM_PALETTEISCHANGING or WM_PALETTECHANGED heard by `window`: the whole surface is
+    // painted again, but for a change `window` made itself.
+    void RepaintForPalette(HWND window, UINT message, WPARAM wParam);
     // "System Key Pressed" on the bus, when the window is attached to one.
     void ReportSystemKey();
     // Registers a window class whose name is not taken yet, through the framework's check.
