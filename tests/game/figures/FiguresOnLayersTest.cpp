@@ -17,6 +17,7 @@
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/BattleLayers.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/SquareFigures.h"
 #include "tests/game/presentation/SpriteArt.h"
 
 namespace {
@@ -69,29 +70,8 @@ using fixtures::MapWindow;
 class FiguresInABattle : public ::testing::TestWithParam<bool> {
   protected:
     FiguresInABattle() {
-        fixtures::WriteFigureArt(
-            battle.battle.folder,
-            fixtures::WithMissileSets({{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
-                                       {"Generic Rout Debris", fixtures::RoutDebrisCounts()},
-                                       {"Warrior", fixtures::WarriorCounts()},
-                                       {"Rider", fixtures::RiderCounts()},
-                                       {"Chief", fixtures::ChiefCounts()},
-                                       {"Horse", fixtures::HorseCounts()}}),
-            {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
-        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
-            const rules::UnitTypeRow& type = *rules::UnitTypeAt(row);
-            const std::string figure = type.figureClass;
-            VXPhysicalObject* prototype = nullptr;
-            if (figure == "PLeader") {
-                prototype = new PLeader("Chief", -1, 1, 0);
-            } else if (figure == "PLancer") {
-                prototype = new PLancer("Rider", -1, 1, 0);
-            } else {
-                prototype = new PInfantry("Warrior", 2, 2, -1, 1);
-            }
-            prototype->SetTypeId(type.prototypeIndex);
-            PhysicalLayer::RegisterPrototype(type.prototypeIndex, prototype);
-        }
+        fixtures::WriteSquareFigureArt(battle.battle.folder);
+        fixtures::RegisterSquareFigures();
         loaded = layers.Open(battle);
     }
 

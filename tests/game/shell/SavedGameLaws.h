@@ -44,6 +44,7 @@
 #include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/ai/WholeBattle.h"
 #include "tests/game/figures/CasualtyArt.h"
+#include "tests/game/figures/SquareFigures.h"
 #include "tests/game/presentation/LandscapeArt.h"
 #include "tests/game/shell/SavedBattleDigest.h"
 #include "tests/game/shell/ShellData.h"
@@ -153,7 +154,7 @@ class SmallBattleApp {
         app.emplace();
         app->SetPalette(&palette);
         MainWindowHandle = driver.owner;
-        RegisterFigures();
+        fixtures::RegisterSquareFigures();
         // The sound service's thread plays nothing here; stopped, it cannot outlive an application that a
         // process keeps to its end.
         app->StopSoundService();
@@ -263,15 +264,7 @@ class SmallBattleApp {
         IndexRecords index;
         data.WriteDialogArt();
         index.Add(folder);
-        fixtures::WriteFigureArt(
-            folder,
-            fixtures::WithMissileSets({{"Activation Unit Flags", fixtures::FlagCounts(4, {})},
-                                       {"Generic Rout Debris", fixtures::RoutDebrisCounts()},
-                                       {"Warrior", fixtures::WarriorCounts()},
-                                       {"Rider", fixtures::RiderCounts()},
-                                       {"Chief", fixtures::ChiefCounts()},
-                                       {"Horse", fixtures::HorseCounts()}}),
-            {{fixtures::PatternWalkingContainer(), "Walking Animation Data"}});
+        fixtures::WriteSquareFigureArt(folder);
         index.Add(folder);
         fixtures::WriteLandscapeArt(folder + "/");
         index.Add(folder);
@@ -295,25 +288,6 @@ class SmallBattleApp {
         std::filesystem::copy_file(aitest::SourceRoot() / "data" / "ai" / "basicman.ai",
                                    std::filesystem::path(folder) / "basicman.ai",
                                    std::filesystem::copy_options::overwrite_existing);
-    }
-
-    // Every unit type's figure is drawn on the square art: leaders as chiefs, horse as riders, the rest as
-    // warriors.
-    static void RegisterFigures() {
-        for (int32_t row = 0; row < rules::kUnitTypeCount; ++row) {
-            const rules::UnitTypeRow& type = *rules::UnitTypeAt(row);
-            const std::string figure = type.figureClass;
-            VXPhysicalObject* prototype = nullptr;
-            if (figure == "PLeader") {
-                prototype = new PLeader("Chief", -1, 1, 0);
-            } else if (figure == "PLancer") {
-                prototype = new PLancer("Rider", -1, 1, 0);
-            } else {
-                prototype = new PInfantry("Warrior", 2, 2, -1, 1);
-            }
-            prototype->SetTypeId(type.prototypeIndex);
-            PhysicalLayer::RegisterPrototype(type.prototypeIndex, prototype);
-        }
     }
 };
 
