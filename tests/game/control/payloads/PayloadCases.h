@@ -1,6 +1,9 @@
 // The golden stream forms of the registered payload types, shared by the payload tests: one table with a
-// default and a filled value of every registered type, its bytes built field by field.
+// default and a filled value of every registered type, its bytes built field by field, and the fixture
+// that registers the types for each test.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -10,11 +13,13 @@
 #include <vector>
 
 #include "framework/bus/List.h"
+#include "framework/bus/MessageRegistry.h"
 #include "framework/bus/Payload.h"
 #include "framework/bus/PayloadStream.h"
 #include "game/control/payloads/CombatRecords.h"
 #include "game/control/payloads/MovementRecords.h"
 #include "game/control/payloads/PayloadEnums.h"
+#include "game/control/payloads/PayloadRegistry.h"
 #include "game/control/payloads/SetupRecords.h"
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/Lists.h"
@@ -23,6 +28,21 @@ namespace payloads_test {
 
 using fixtures::FieldBytes;
 using fixtures::ListOf;
+
+// A test on the registered payload types: each starts and ends with empty registries, and runs with the
+// types registered.
+class RegisteredPayloads : public testing::Test {
+  protected:
+    void SetUp() override {
+        ClearMessageRegistry();
+        DeleteAllTypeInfos();
+        RegisterPayloadTypes();
+    }
+    void TearDown() override {
+        DeleteAllTypeInfos();
+        ClearMessageRegistry();
+    }
+};
 
 // The frame of a registered payload: its type name in the string form, then its value form.
 inline std::string Frame(const std::string& typeName, const std::string& value) {

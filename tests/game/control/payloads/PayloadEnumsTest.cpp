@@ -15,18 +15,7 @@ namespace {
 using fixtures::Fill;
 using payloads_test::FieldBytes;
 
-class PayloadEnumsTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ClearMessageRegistry();
-        DeleteAllTypeInfos();
-        RegisterPayloadTypes();
-    }
-    void TearDown() override {
-        DeleteAllTypeInfos();
-        ClearMessageRegistry();
-    }
-};
+class PayloadEnumsTest : public payloads_test::RegisteredPayloads {};
 
 // The low 16 bits go out and come back sign-widened, for every enumeration alike.
 template <class E>

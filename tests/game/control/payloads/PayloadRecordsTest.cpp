@@ -19,18 +19,8 @@ using payloads_test::FieldBytes;
 using payloads_test::Frame;
 using payloads_test::GoldenCase;
 
-class PayloadRecordsTest : public testing::Test {
+class PayloadRecordsTest : public payloads_test::RegisteredPayloads {
   protected:
-    void SetUp() override {
-        ClearMessageRegistry();
-        DeleteAllTypeInfos();
-        RegisterPayloadTypes();
-    }
-    void TearDown() override {
-        DeleteAllTypeInfos();
-        ClearMessageRegistry();
-    }
-
     platform::TestPlatform platform;  // any message box not scripted fails the test
 };
 
