@@ -492,6 +492,7 @@ void SdlScreen::Present() {
         SDL_GetWindowSize(shown->window, &width, &height);
         if (width != view->width || height != view->height) {
             SDL_SetWindowSize(shown->window, view->width, view->height);
+            if (managed_) sdlx11::Sized(connection_, shown->xWindow, shown->relation);
             raisedByDisplay_.push_back(window);
         }
         shown->rect = rect;

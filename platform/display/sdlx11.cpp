@@ -111,6 +111,22 @@ void TakesFocusFromManager(Display* display, Window window, bool takes) {
     XSetWMHints(display, window, &now);
 }
 
+// Asks the manager to take off the window's mark of calling for the person's attention, which the
+// program never asks.
+void TakeOffAttention(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = AtomOf(display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // remove
+    event.xclient.data.l[1] = static_cast<long>(AtomOf(display, "_NET_WM_STATE_DEMANDS_ATTENTION"));
+    event.xclient.data.l[3] = 1;  // asked by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+    XFlush(display);
+}
+
 }  // namespace
 
 void* ConnectionOf(SDL_Window* window) {
@@ -273,17 +289,14 @@ void Shown(void* connection, unsigned long window, const Relation& relation, boo
         relation.kind == Kind::kPopup)
         return;
     // The manager took the map before it showed the window, so the mark it made then is gone after this.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = AtomOf(display, "_NET_WM_STATE");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 0;  // remove
-    event.xclient.data.l[1] = static_cast<long>(AtomOf(display, "_NET_WM_STATE_DEMANDS_ATTENTION"));
-    event.xclient.data.l[3] = 1;  // asked by an application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-               &event);
-    XFlush(display);
+    TakeOffAttention(display, window);
+}
+
+void Sized(void* connection, unsigned long window, const Relation& relation) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0 || relation.kind == Kind::kPopup) return;
+    // The manager took the raise before this, so the mark it made then is gone after this.
+    TakeOffAttention(display, window);
 }
 
 bool Placement(void* connection, unsigned long window, int* x, int* y, int* width, int* height) {

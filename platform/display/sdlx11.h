@@ -69,6 +69,11 @@ bool PointerAt(void* connection, int* x, int* y);
 // (its owner not having the keyboard, a box over the owner having it) marks it as calling for the
 // person's attention and lists it in its task bar; the program never asks that, and the mark is taken off.
 void Shown(void* connection, unsigned long window, const Relation& relation, bool activated);
+// A shown window just sized through SDL, which raises a window of a fixed size as it sizes it: a manager
+// that takes a raise of a window without the keyboard as the window asking for it (icewm) marks it as
+// calling for the person's attention and lists it in its task bar until it has the keyboard; the program
+// never asks that, and the mark is taken off. A pop-up is not managed.
+void Sized(void* connection, unsigned long window, const Relation& relation);
 // Raises the window over the others without asking that it take the focus.
 void Raise(void* connection, unsigned long window);
 
