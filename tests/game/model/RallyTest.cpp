@@ -158,12 +158,7 @@ class RallySelection : public rout::Battlefield, public ::testing::WithParamInte
   protected:
     void SetUp() override {
         rout::Battlefield::SetUp();
-        leader.active = 1;
-        leader.ordersLeft = 3;
-        leader.AttachToBus(&bus);
-        group.SetLeader(&leader);
-        leader.SetGroup(&group);
-        battle.activeGroup = &group;
+        fixtures::TakeCommand(leader, group, battle, bus);
     }
     void TearDown() override {
         leader.DetachFromBus();

@@ -18,6 +18,7 @@
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
 #include "tests/game/model/BattleDouble.h"
+#include "tests/game/model/GroundOnABus.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -69,29 +70,11 @@ class RoutCarrier : public Component {
 
 // A battlefield on one bus that delivers at once: the hex map, the battle double, the carrier, the message
 // log and the figures. Units are placed by the tests with fixtures::UnitOnMap and enlisted.
-class Battlefield : public ::testing::Test {
+class Battlefield : public fixtures::GroundOnABus<> {
   protected:
-    void SetUp() override {
-        fixtures::BindUnitCommands();
-        fixtures::ResetUnitStatics();
-        Load(fixtures::OpenGround(10, 10));
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        carrier.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        figures.AttachToBus(&bus);
-    }
-    void TearDown() override {
-        figures.DetachFromBus();
-        log.DetachFromBus();
-        carrier.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-        fixtures::ResetUnitStatics();
-    }
+    Battlefield() : GroundOnABus(10, "rout") {}
+    std::vector<Component*> Own() override { return {&carrier, &log}; }
 
-    // Replaces the map; only before any unit is placed.
-    void Load(const fixtures::MapFile& file) { ASSERT_EQ(doubles::LoadInto(map, file, "rout"), 1); }
     // The unit carries out the routs, eliminations and restorations sent with its number; with `turns` it
     // is also turned by "ChangeFacing" and takes its hits when HandBack runs. The battle double keeps every
     // unit it was given: a unit that does not live as long as the test leaves it out.
@@ -110,13 +93,8 @@ class Battlefield : public ::testing::Test {
         return sketch;
     }
 
-    doubles::RecordingAppFixture fixture;
-    fixtures::TestBattleBus bus;
-    VXLogicalLandscape map;
-    fixtures::BattleDouble battle;
     RoutCarrier carrier;
     fixtures::MessageLog log;
-    doubles::FigureRecorder figures;
 };
 
 }  // namespace rout

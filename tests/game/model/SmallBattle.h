@@ -6,45 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/model/Group.h"
 #include "game/model/ModelMessages.h"
 #include "game/model/VXLogicalLandscape.h"
 #include "tests/fixtures/MapFile.h"
+#include "tests/game/model/GroundOnABus.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
 namespace fixtures {
 
-class SmallBattle : public ::testing::Test {
+class SmallBattle : public GroundOnABus<> {
   protected:
     // A square map of `size` hexes a side; `groupName` names group 1, whose leader is `leaderOptions`.
     SmallBattle(int16_t size, const std::string& groupName, const doubles::UnitOptions& leaderOptions)
-        : size(size), group(1, groupName), leader(leaderOptions) {}
+        : GroundOnABus(size, "battle"), group(1, groupName), leader(leaderOptions) {}
 
     void SetUp() override {
-        BindUnitCommands();
-        ResetUnitStatics();
-        ASSERT_EQ(doubles::LoadInto(map, OpenGround(size, size), "battle"), 1);
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        log.AttachToBus(&bus);
-        figures.AttachToBus(&bus);
-        leader.active = 1;
-        leader.ordersLeft = 3;
-        leader.AttachToBus(&bus);
-        group.SetLeader(&leader);
-        leader.SetGroup(&group);
-        battle.activeGroup = &group;
+        GroundOnABus::SetUp();
+        TakeCommand(leader, group, battle, bus);
     }
     void TearDown() override {
         leader.DetachFromBus();
-        figures.DetachFromBus();
-        log.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-        ResetUnitStatics();
+        GroundOnABus::TearDown();
     }
+    std::vector<Component*> Own() override { return {&log}; }
 
     // A new activation whose legal units stand in `hexes` (side `side`).
     void Activate(const std::vector<short>& hexes, int32_t side) {
@@ -61,13 +49,7 @@ class SmallBattle : public ::testing::Test {
     }
     void Click(int16_t hex) { log.Post(REGION_SELECTED, Container<short>(hex)); }
 
-    int16_t size;
-    doubles::RecordingAppFixture fixture;
-    TestBattleBus bus;
-    VXLogicalLandscape map;
-    BattleDouble battle;
     MessageLog log;
-    doubles::FigureRecorder figures;
     Group group;
     ActiveLeader leader;
 };

@@ -19,6 +19,7 @@
 #include "tests/fixtures/MapFile.h"
 #include "tests/fixtures/OneTask.h"
 #include "tests/game/model/BattleDouble.h"
+#include "tests/game/model/GroundOnABus.h"
 #include "tests/game/model/TestUnits.h"
 #include "tests/game/model/UnitFixtures.h"
 
@@ -85,30 +86,17 @@ class SegmentHarness : public Component {
 // A unit of the tests, by type.
 enum class Kind { kHeavyInfantry, kLightInfantry, kSkirmisher, kLightCav, kHeavyCav, kElephant };
 
-class Withdrawal : public ::testing::Test {
+class Withdrawal : public fixtures::GroundOnABus<fixtures::AsyncBattleBus> {
   protected:
     // The middle of the default map, an even column.
     static constexpr int16_t kCentre = 405;
 
-    void SetUp() override {
-        fixtures::BindUnitCommands();
-        fixtures::ResetUnitStatics();
-        Load(fixtures::OpenGround(10, 10));
-        map.AttachToBus(&bus);
-        battle.AttachToBus(&bus);
-        harness.AttachToBus(&bus);
-        figures.AttachToBus(&bus);
-    }
+    Withdrawal() : GroundOnABus(10, "withdrawal") {}
     void TearDown() override {
         units.clear();
-        figures.DetachFromBus();
-        harness.DetachFromBus();
-        battle.DetachFromBus();
-        map.DetachFromBus();
-        fixtures::ResetUnitStatics();
+        GroundOnABus::TearDown();
     }
-
-    void Load(const fixtures::MapFile& file) { ASSERT_EQ(doubles::LoadInto(map, file, "withdrawal"), 1); }
+    std::vector<Component*> Own() override { return {&harness}; }
 
     static UnitSketch Sketch(int16_t number, int32_t side, int16_t hex, DIRECTION facing = DIRECTION_EAST) {
         UnitSketch sketch;
@@ -157,12 +145,7 @@ class Withdrawal : public ::testing::Test {
         return hex;
     }
 
-    doubles::RecordingAppFixture fixture;
-    VXLogicalLandscape map;
-    fixtures::AsyncBattleBus bus;
-    fixtures::BattleDouble battle;
     SegmentHarness harness;
-    doubles::FigureRecorder figures;
     std::vector<std::shared_ptr<void>> units;
     std::vector<Combat*> fighters;
 };
