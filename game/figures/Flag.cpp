@@ -106,12 +106,6 @@ void AddBoxes(ZoomBoxes& into, const ZoomBoxes& from) {
         for (const Box& box : from[z]) into[z].Append(box);
 }
 
-Box UnionOf(const Box& a, const Box& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return a.Union(b);
-}
-
 int32_t ValidColour(int32_t colour) {
     return colour >= 0 && colour < Flag::kColours ? colour : 3;
 }

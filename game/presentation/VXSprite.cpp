@@ -3,7 +3,6 @@
 #include "game/presentation/VXSprite.h"
 
 #include <algorithm>
-#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -29,18 +28,6 @@ constexpr int16_t kSavedRemovable = 4;
 // The side, plus one, in the bits above them: 0 for none.
 constexpr int kSavedSideShift = 4;
 constexpr int16_t kSavedSides = 12;
-
-Box UnionOf(const Box& a, const Box& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return a.Union(b);
-}
-
-int32_t EndTime(int32_t start, int32_t duration) {
-    const int64_t end = static_cast<int64_t>(start) + duration;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 int16_t Step(int16_t from, int16_t to, int64_t percent) {
     return static_cast<int16_t>(from + (to - from) * percent / 100);

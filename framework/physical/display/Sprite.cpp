@@ -7,24 +7,6 @@
 #include "framework/display/Bitmap.h"
 #include "framework/display/Display.h"
 
-namespace {
-
-// The smallest box holding both; an empty box adds nothing (Box::Union would stretch it to the origin).
-Box UnionOf(const Box& a, const Box& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return a.Union(b);
-}
-
-// start + duration, held within 32 bits so that a wild duration cannot wrap the end time.
-int32_t EndTime(int32_t start, int32_t duration) {
-    const int64_t end = static_cast<int64_t>(start) + duration;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
-
 Sprite::Sprite(int16_t region, Point3D position, Bitmap* image, int16_t depth, const void* owner,
                uint32_t drawMode)
     : depth(depth),
@@ -34,6 +16,18 @@ Sprite::Sprite(int16_t region, Point3D position, Bitmap* image, int16_t depth, c
       moveStart(Point4D::FromPoint3D(position)),
       image(image),
       drawMode(drawMode) {}
+
+Box Sprite::UnionOf(const Box& a, const Box& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return a.Union(b);
+}
+
+int32_t Sprite::EndTime(int32_t start, int32_t duration) {
+    const int64_t end = static_cast<int64_t>(start) + duration;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 bool Sprite::NextFrame() {
     Bitmap* frame = nullptr;

@@ -97,6 +97,10 @@ class Sprite {
     void MoveToward(const SpriteEvent& event, int32_t time);
     // A move has arrived: at the target and in its region; the next event starts at the move's end time.
     void Arrive(SpriteEvent& event);
+    // The smallest box holding both; an empty box adds nothing (Box::Union would stretch it to the origin).
+    static Box UnionOf(const Box& a, const Box& b);
+    // start + duration, held within 32 bits so that a wild duration cannot wrap the end time.
+    static int32_t EndTime(int32_t start, int32_t duration);
 
     int16_t depth;
     const void* owner;
