@@ -99,12 +99,7 @@ void PElephant::Rampage(const List<short>& path) {
             ElephantSprite* sprite = Elephant(i);
             if (!IsFigureAlive(i) || sprite == nullptr) continue;
             const int16_t slot = SlotOf(i);
-            DirectionOffsets steps;
-            if (const FacingOffsets* item = walking.GetItemAt(slot)) {
-                steps = item->facings[at];
-            } else {
-                steps.rest = SlotOffset(slot, static_cast<int32_t>(at));
-            }
+            const DirectionOffsets steps = StepsOfSlot(walking, slot, at);
             sprite->AddTypedEvent(kEventDrawMode1);
             sprite->AddTypedEvent(kEventDrawMode1);
             sprite->AddSoundEvent(SOUND_START_ELEPHANT_LOOP, static_cast<int16_t>(figureType), 0);

@@ -321,6 +321,18 @@ void VXPhysicalObject::LinkRanksOfThree() {
     SetRearPartners({3, 4, 5, -1, -1, -1});
 }
 
+DirectionOffsets VXPhysicalObject::StepsOfSlot(Tessel<FacingOffsets>& walking, int16_t slot, size_t at,
+                                               bool* lacking) const {
+    DirectionOffsets steps;
+    if (const FacingOffsets* item = walking.GetItemAt(slot)) {
+        steps = item->facings[at];
+    } else {
+        if (lacking != nullptr) *lacking = true;
+        steps.rest = SlotOffset(slot, static_cast<int32_t>(at));
+    }
+    return steps;
+}
+
 void VXPhysicalObject::WalkFigure(int16_t slot, VXSprite& sprite, const List<short>& path,
                                   const WalkGround& ground, const DirectionOffsets& steps, int16_t routing,
                                   int16_t firstRoutStep) {

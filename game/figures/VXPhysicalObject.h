@@ -135,6 +135,11 @@ class VXPhysicalObject : public LayerFigure {
     // helmet on the rout's first step.
     void WalkFigure(int16_t slot, VXSprite& sprite, const List<short>& path, const WalkGround& ground,
                     const DirectionOffsets& steps, int16_t routing, int16_t firstRoutStep);
+    // The steps of the figure of formation slot `slot` facing `at` (1 to 8): the walking data's, from the
+    // group selected in `walking`, or, where the data lack the figure, straight to its rest point in each
+    // hex, and then `lacking` (when given) is set.
+    DirectionOffsets StepsOfSlot(Tessel<FacingOffsets>& walking, int16_t slot, size_t at,
+                                 bool* lacking = nullptr) const;
 
     // At program start: the flag frames, the missile kinds' image sets and the three "Generic Rout Debris"
     // image sets, whose spears, shields and helmets stand in for those a figure type's art lacks. False when

@@ -494,14 +494,7 @@ void VXPhysicalObject::RunObjectMoved(const LogicalCommandInfo& command) {
         VXSprite* sprite = FigureSprite(i);
         if (!IsFigureAlive(i) || sprite == nullptr) continue;
         const int16_t slot = SlotOf(i);
-        DirectionOffsets steps;
-        if (const FacingOffsets* item = walking.GetItemAt(slot)) {
-            steps = item->facings[at];
-        } else {
-            // Walking data without this figure: it goes straight to its rest point in each hex.
-            lacking = true;
-            steps.rest = SlotOffset(slot, static_cast<int32_t>(at));
-        }
+        const DirectionOffsets steps = StepsOfSlot(walking, slot, at, &lacking);
         sprite->AddTypedEvent(kEventDrawMode1);
         sprite->AddTypedEvent(kEventDrawMode1);
         sprite->AddSoundEvent(static_cast<SOUND_EVENT>(kSoundStartWalk), static_cast<int16_t>(figureType), 0);
