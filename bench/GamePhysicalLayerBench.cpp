@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "bench/Walker.h"
 #include "framework/bus/Bus.h"
 #include "framework/display/Bitmap.h"
 #include "framework/physical/PhysicalMessages.h"
@@ -25,32 +26,15 @@ constexpr int kSpritesPerFigure = 16;
 constexpr int32_t kTick = 1000 / VXPhysicalLayer::kViewedTicksPerSecond;
 
 // A unit's figures in a hex, walking one hex across and back, a second each way, command after command.
-class Walker : public PhysicalObject {
-  public:
-    Walker(Bitmap& image, Point3D hex) : PhysicalObject("", 0, 0) {
-        for (int i = 0; i < kSpritesPerFigure; ++i) {
-            const Point3D at(static_cast<int16_t>(hex.x + (i % 4) * 20 - 30),
-                             static_cast<int16_t>(hex.y + (i / 4) * 10 - 15), 0);
-            AddSprite(new Sprite(0, at, &image, -1, this, 1), at);
-        }
+std::unique_ptr<bench::Walker> UnitIn(Bitmap& image, Point3D hex) {
+    auto walker = std::make_unique<bench::Walker>(Dim(65, 48), 1000);
+    for (int i = 0; i < kSpritesPerFigure; ++i) {
+        const Point3D at(static_cast<int16_t>(hex.x + (i % 4) * 20 - 30),
+                         static_cast<int16_t>(hex.y + (i / 4) * 10 - 15), 0);
+        walker->AddWalking(image, at, at);
     }
-    void ExecuteCommand(const LogicalCommandInfo&) override {
-        across = !across;
-        for (int16_t i = 0; i < spriteCount; ++i) {
-            Sprite* sprite = GetSprite(i);
-            const Point3D at = sprite->GetPosition();
-            sprite->AddEvent(0,
-                             Point4D(static_cast<int16_t>(at.x + (across ? 65 : -65)),
-                                     static_cast<int16_t>(at.y + (across ? 48 : -48)), 0, 1000),
-                             List<Bitmap*>(), -1, kEventMove, 0);
-            busySprites.Append(sprite);
-        }
-    }
-    void CommandFinished(const LogicalCommandInfo& record) override { QueueCommand(record); }
-
-  private:
-    bool across = false;
-};
+    return walker;
+}
 
 void BM_AnimateFrame(benchmark::State& state) {
     fixtures::AppFixture fixture;
@@ -61,12 +45,12 @@ void BM_AnimateFrame(benchmark::State& state) {
     Bitmap image(Dim(24, 40), kPixelsOpaque);
     std::mt19937 random(7);
 
-    std::vector<std::unique_ptr<Walker>> walkers;
+    std::vector<std::unique_ptr<bench::Walker>> walkers;
     std::vector<Sprite*> sprites;
     for (int f = 0; f < kFigures; ++f) {
         const Point3D hex(static_cast<int16_t>(100 + random() % 2400),
                           static_cast<int16_t>(100 + random() % 1300), 0);
-        walkers.push_back(std::make_unique<Walker>(image, hex));
+        walkers.push_back(UnitIn(image, hex));
         walkers.back()->AttachToBus(&layer);
         for (int16_t i = 0; i < kSpritesPerFigure; ++i) {
             layer.AddSprite(walkers.back()->GetSprite(i));

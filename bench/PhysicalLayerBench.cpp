@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "bench/Walker.h"
 #include "framework/bus/Bus.h"
 #include "framework/display/Bitmap.h"
 #include "framework/physical/PhysicalMessages.h"
@@ -28,31 +29,14 @@ constexpr int kSpritesPerFigure = 20;
 constexpr int32_t kTick = 1000 / PhysicalLayer::kTicksPerSecond;
 
 // A figure whose sprites walk 200 pixels down and back, two seconds each way, command after command.
-class Walker : public PhysicalObject {
-  public:
-    Walker(Bitmap& image, std::mt19937& random) : PhysicalObject("", 0, 0) {
-        for (int i = 0; i < kSpritesPerFigure; ++i) {
-            const auto y = static_cast<int16_t>(random() % 800);
-            AddSprite(
-                new Sprite(0, Point3D(static_cast<int16_t>(random() % 1000), y, 0), &image, -1, this, 1),
-                Point3D(0, y, 0));
-        }
+std::unique_ptr<bench::Walker> Figure(Bitmap& image, std::mt19937& random) {
+    auto walker = std::make_unique<bench::Walker>(Dim(0, 200), 2000);
+    for (int i = 0; i < kSpritesPerFigure; ++i) {
+        const auto y = static_cast<int16_t>(random() % 800);
+        walker->AddWalking(image, Point3D(static_cast<int16_t>(random() % 1000), y, 0), Point3D(0, y, 0));
     }
-    void ExecuteCommand(const LogicalCommandInfo&) override {
-        down = !down;
-        for (int16_t i = 0; i < spriteCount; ++i) {
-            Sprite* sprite = GetSprite(i);
-            const Point3D at = sprite->GetPosition();
-            sprite->AddEvent(0, Point4D(at.x, static_cast<int16_t>(at.y + (down ? 200 : -200)), 0, 2000),
-                             List<Bitmap*>(), -1, kEventMove, 0);
-            busySprites.Append(sprite);
-        }
-    }
-    void CommandFinished(const LogicalCommandInfo& record) override { QueueCommand(record); }
-
-  private:
-    bool down = false;
-};
+    return walker;
+}
 
 void BM_AnimateFrame(benchmark::State& state) {
     fixtures::AppFixture fixture;
@@ -71,9 +55,9 @@ void BM_AnimateFrame(benchmark::State& state) {
             &image, -1, nullptr, 1));
         sender.Post(msg::SpriteCreated, still.back().get());
     }
-    std::vector<std::unique_ptr<Walker>> walkers;
+    std::vector<std::unique_ptr<bench::Walker>> walkers;
     for (int f = 0; f < kFigures; ++f) {
-        walkers.push_back(std::make_unique<Walker>(image, random));
+        walkers.push_back(Figure(image, random));
         walkers.back()->AttachToBus(&layer);
         for (int16_t i = 0; i < kSpritesPerFigure; ++i)
             sender.Post(msg::SpriteCreated, walkers.back()->GetSprite(i));
