@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "bench/ShadedPalette.h"
 #include "framework/bus/Bus.h"
 #include "game/figures/PInfantry.h"
 #include "game/presentation/HexDirections.h"
@@ -20,14 +21,6 @@
 #include "tools/vxfigures/Sets.h"
 
 namespace {
-
-vximageset::PaletteColours Colours() {
-    vximageset::PaletteColours colours;
-    for (int i = 0; i < 256; ++i)
-        colours[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
-                                           static_cast<uint8_t>(i * 7)};
-    return colours;
-}
 
 size_t DrawAndPack(const vxfigures::Container& container, const vximageset::PaletteColours& colours) {
     vximageset::Manifest manifest;
@@ -40,7 +33,7 @@ size_t DrawAndPack(const vxfigures::Container& container, const vximageset::Pale
 
 void BM_DrawAndPackAllTheArt(benchmark::State& state) {
     const std::vector<vxfigures::Container> containers = vxfigures::Containers();
-    const vximageset::PaletteColours colours = Colours();
+    const vximageset::PaletteColours colours = bench::ShadedPalette();
     for (auto _ : state) {
         size_t bytes = 0;
         for (const vxfigures::Container& c : containers) bytes += DrawAndPack(c, colours);
@@ -52,7 +45,7 @@ void BM_DrawAndPackAllTheArt(benchmark::State& state) {
 BENCHMARK(BM_DrawAndPackAllTheArt)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_DrawAndPackHeavyInfantry(benchmark::State& state) {
-    const vximageset::PaletteColours colours = Colours();
+    const vximageset::PaletteColours colours = bench::ShadedPalette();
     for (const vxfigures::Container& c : vxfigures::Containers())
         if (c.name == "Heavy Infantry")
             for (auto _ : state) benchmark::DoNotOptimize(DrawAndPack(c, colours));

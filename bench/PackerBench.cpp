@@ -5,20 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShadedPalette.h"
 #include "tools/vximageset/ImageSet.h"
 
 namespace {
 
 constexpr int kItems = 1000;
 constexpr int kSide = 32;
-
-vximageset::PaletteColours Colours() {
-    vximageset::PaletteColours colours;
-    for (int i = 0; i < 256; ++i)
-        colours[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
-                                           static_cast<uint8_t>(i * 7)};
-    return colours;
-}
 
 // A disc of shaded colour with a see-through surround and a half-transparent shadow edge.
 vximageset::Picture Figure(int seed) {
@@ -46,7 +39,7 @@ void BM_PackThousandItems(benchmark::State& state) {
             pictures.back().push_back(Figure(k));
         }
     }
-    const vximageset::PaletteColours colours = Colours();
+    const vximageset::PaletteColours colours = bench::ShadedPalette();
     for (auto _ : state) {
         std::string bytes, error;
         if (!vximageset::PackPictures(manifest, pictures, colours, bytes, error))
