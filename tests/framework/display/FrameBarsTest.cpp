@@ -31,10 +31,7 @@ constexpr uint8_t kMirror = 50, kStone = 61, kButton = 20;
 // groups "March" and "Halt" of "Toolbar Art", 10 x 8.
 void WriteArt(const std::string& folder) {
     std::ofstream(folder + "bar.vxs", std::ios::binary)
-        << fixtures::Container({{"Toolbar",
-                                 {fixtures::Glyph("Mirror #1", 3, 0, 16, kMirror, 1),
-                                  fixtures::Glyph("Mirror #2", 3, 0, 16, kMirror, 1)}}})
-               .file;
+        << fixtures::Container(fixtures::MirrorTiles(16, kMirror)).file;
     std::ofstream(folder + "pieces.vxs", std::ios::binary)
         << fixtures::Container({{"sbArt",
                                  {fixtures::Glyph("left", 4, 0, 20, kStone, 1),

@@ -71,6 +71,12 @@ inline std::vector<GroupSketch> DialogButtonArt() {
             {"Radio", {item("Up", 6, 6, 40), item("Down", 6, 8, 41), item("Check", 4, 4, 42)}}};
 }
 
+// The bar's art: the group "Toolbar" of two mirror tiles 3 wide and `height` high in `colour`.
+inline std::vector<GroupSketch> MirrorTiles(int height, uint8_t colour) {
+    return {{"Toolbar",
+             {Glyph("Mirror #1", 3, 0, height, colour, 1), Glyph("Mirror #2", 3, 0, height, colour, 1)}}};
+}
+
 // The pixel at image row y (top first), whatever the row order in memory.
 inline uint8_t PixelAt(const Bitmap& bitmap, int x, int y) {
     const int row = Bitmap::BottomUp() ? bitmap.GetHeight() - 1 - y : y;

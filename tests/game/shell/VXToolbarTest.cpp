@@ -36,10 +36,7 @@ constexpr int kBarHeight = 32, kFull = 28, kCompact = 24;
 // compact pictures of 24 x 24.
 void WriteArt(const std::string& folder) {
     std::ofstream(folder + "bar.vxs", std::ios::binary)
-        << fixtures::Container({{"Toolbar",
-                                 {fixtures::Glyph("Mirror #1", 3, 0, kBarHeight, kMirror, 1),
-                                  fixtures::Glyph("Mirror #2", 3, 0, kBarHeight, kMirror, 1)}}})
-               .file;
+        << fixtures::Container(fixtures::MirrorTiles(kBarHeight, kMirror)).file;
     const std::vector<std::vector<const char*>> groups = {
         {"CloseBattle", "FinishLeader", "CenterOnLeader", "GroupMove", "GroupAttack", "RotateLeft",
          "RotateRight", "AboutFace", "BackwardMovement", "MissileVolley"},
