@@ -124,6 +124,13 @@ class RelayLawTest : public ::testing::Test {
             if (link) link->Close();
     }
 
+    // Every test starts with the battle loaded and the host and both clients connected.
+    void SetUp() override {
+        LoadBattle();
+        if (HasFatalFailure()) return;
+        Connect();
+    }
+
     // Loads the battle on the host with its turn control; the host leads the home side, Hannibal the
     // visitors, and the battle stands in the step of a visiting leader.
     void LoadBattle() {
@@ -184,10 +191,6 @@ std::vector<RelayRow> ClientRows() {
 }
 
 TEST_F(RelayLawTest, AClientsMessageIsTakenOnlyFromTheMachineThatLeadsWhatItConcerns) {
-    LoadBattle();
-    if (HasFatalFailure()) return;
-    Connect();
-    if (HasFatalFailure()) return;
     // What anybody may ask the turn control; the report of a step comes from the battle's players only.
     const std::set<std::string> anybody = {"GetGameResults", "GetTurnNum"};
     // What no client says: the end of the battle is the host's turn control's; the battle has no elephant
@@ -257,10 +260,6 @@ class Answerer : public Component {
 };
 
 TEST_F(RelayLawTest, OnlyTheMachineThatLeadsALeaderDecidesTheHostsQuestionsAboutHim) {
-    LoadBattle();
-    if (HasFatalFailure()) return;
-    Connect();
-    if (HasFatalFailure()) return;
     Answerer hannibalSays;
     Answerer magoSays;
     hannibalSays.AttachToBus(&hannibal.bus);
@@ -294,10 +293,6 @@ TEST_F(RelayLawTest, OnlyTheMachineThatLeadsALeaderDecidesTheHostsQuestionsAbout
 // nobody chosen (the candidate himself). Any other answer counts for nothing and is refused as a forged
 // message is, with one word to the host's player.
 TEST_F(RelayLawTest, AnAnswerOutsideTheQuestionsChoicesDecidesNothingAndIsRefused) {
-    LoadBattle();
-    if (HasFatalFailure()) return;
-    Connect();
-    if (HasFatalFailure()) return;
     Answerer hannibalSays;
     hannibalSays.AttachToBus(&hannibal.bus);
     const short visitor = cast.leader->GetUnitNumber();
@@ -350,10 +345,6 @@ bool LoopAsABoxUntil(const std::function<bool()>& done) {
 // answers to the host's last questions that arrives under it leaves the host standing, the forged answer
 // decides nothing and the next fair answer decides.
 TEST_F(RelayLawTest, AnswersArrivingUnderTheRefusalBoxLeaveTheHostStanding) {
-    LoadBattle();
-    if (HasFatalFailure()) return;
-    Connect();
-    if (HasFatalFailure()) return;
     Answerer hannibalSays;
     hannibalSays.AttachToBus(&hannibal.bus);
     const short visitor = cast.leader->GetUnitNumber();
@@ -399,10 +390,6 @@ TEST_F(RelayLawTest, AnswersArrivingUnderTheRefusalBoxLeaveTheHostStanding) {
 // A chat line the host passes on fails to reach a recipient, and the failure's box runs its loop while
 // that recipient leaves the game: the host passes the line on to those still there and stands.
 TEST_F(RelayLawTest, APlayerLeavingUnderTheBoxOfAFailedSendLeavesTheHostStanding) {
-    LoadBattle();
-    if (HasFatalFailure()) return;
-    Connect();
-    if (HasFatalFailure()) return;
     pumpedBoxes.clear();
     SetAppMessageBoxHook(&PumpingBox);
     // The host's sends fail while it speaks for a player the session does not know.
