@@ -1,16 +1,23 @@
-# Takes the drawn art (the widgets', the battlefield's and the unit figures') from another build of the same
-# sources instead of drawing it again: brings that build's art up to date with its own tools, then copies
-# what changed into this build's data folder, keeping each file's time, so that nothing here is made again
-# when the art is the same. The list of the figures' containers names each by its path, which is rewritten
-# to this build's folder.
-#   cmake -DFROM=<build folder> -DTO=<build folder> -DFILES=<name|name...> -P DrawnArtFrom.cmake
-# FILES: the art and battlefield containers by name, all in data/vxlr.
+# Takes the drawn art (the widgets', the battlefield's and the unit figures') and the music from another
+# build of the same sources instead of making them again: brings that build's art and music up to date with
+# its own tools, then copies what changed into this build's data folder, keeping each file's time, so that
+# nothing here is made again when they are the same. The list of the figures' containers names each by its
+# path, which is rewritten to this build's folder.
+#   cmake -DFROM=<build folder> -DTO=<build folder> -DFILES=<name|name...> -DMUSIC=<piece|piece...>
+#         -P DrawnArtFrom.cmake
+# FILES: the art and battlefield containers by name, all in data/vxlr. MUSIC: the pieces of music, each
+# data/vxlr/<piece>.wav.
 string(REPLACE "|" ";" files "${FILES}")
+string(REPLACE "|" ";" pieces "${MUSIC}")
 list(GET files 0 first)
+set(music_targets)
+foreach(piece IN LISTS pieces)
+  list(APPEND music_targets data/vxlr/${piece}.wav)
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${FROM} --target data/vxlr/${first} data/vxlr/lbackgr.vxs
-                        data/figures.names RESULT_VARIABLE built)
+                        data/figures.names ${music_targets} RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
-  message(FATAL_ERROR "The build in ${FROM} could not draw the art (${built}).")
+  message(FATAL_ERROR "The build in ${FROM} could not make the art and the music (${built}).")
 endif()
 
 set(names_from ${FROM}/data/figures.names)
@@ -27,6 +34,9 @@ list(APPEND files ${containers})
 set(sources)
 foreach(name IN LISTS files)
   list(APPEND sources ${FROM}/data/vxlr/${name})
+endforeach()
+foreach(piece IN LISTS pieces)
+  list(APPEND sources ${FROM}/data/vxlr/${piece}.wav)
 endforeach()
 file(MAKE_DIRECTORY ${TO}/data/vxlr)
 file(COPY ${sources} DESTINATION ${TO}/data/vxlr)
