@@ -184,7 +184,18 @@ void SdlScreen::FollowFocus(HWND window, Shown& shown) {
 
 void SdlScreen::FollowDeactivation() {
     const bool lost = std::exchange(focusLost_, false);
-    if (!lost || !managed_ || GetActiveWindow() == nullptr || !sdlx11::FocusElsewhere(connection_)) return;
+    const HWND active = GetActiveWindow();
+    if (!lost || !managed_ || active == nullptr || !sdlx11::FocusElsewhere(connection_)) return;
+    // A manager that has not yet taken in the keyboard the backend gave the active window lately, as a
+    // window that had the keyboard unmaps (a box closing), puts it on a window of its own by its own
+    // choice (icewm): no other program was activated, and the active window takes the keyboard back. The
+    // time it was given is kept, so that a manager insisting deactivates the program after all.
+    const auto given = focusGiven_.find(active);
+    const auto shown = shown_.find(active);
+    if (given != focusGiven_.end() && SDL_GetTicks() - given->second < kFocusEchoMs &&
+        shown != shown_.end() && shown->second != nullptr && !shown->second->iconified &&
+        sdlx11::FocusWithManager(connection_) && SDL_SetWindowInputFocus(shown->second->window) == 0)
+        return;
     focused_ = nullptr;
     DeactivateProgram();
 }
@@ -202,7 +213,11 @@ void SdlScreen::HandOnKeyboard(const std::map<HWND, std::unique_ptr<Shown>>& kep
         return shown != kept.end() && shown->second != nullptr && shown->second->window != nullptr &&
                std::find(made.begin(), made.end(), up) == made.end();
     });
-    if (to != nullptr) SDL_SetWindowInputFocus(kept.at(to)->window);
+    if (to == nullptr) return;
+    SDL_SetWindowInputFocus(kept.at(to)->window);
+    // Given to the active window, it is the keyboard the active window takes back from a manager that
+    // did not take it in before the window that had it went.
+    if (to == GetActiveWindow()) focusGiven_[to] = std::max<uint32_t>(SDL_GetTicks(), 1);
 }
 
 bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<SurfaceView>& view) {

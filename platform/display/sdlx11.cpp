@@ -191,26 +191,56 @@ void WindowGone(unsigned long window) {
 
 namespace platform::sdlx11 {
 
+namespace {
+
+// The window the property of the window names; 0 where it names none.
+Window Named(Display* display, Window on, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, on, AtomOf(display, property), 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &left, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+        found = *reinterpret_cast<Window*>(data);
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The window with the keyboard's focus, or None or PointerRoot.
+Window FocusOf(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+}  // namespace
+
 bool ManagerRunning(void* connection) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr) return false;
     // The manager names a window of its own on the root, which names itself back.
-    const Atom check = AtomOf(display, "_NET_SUPPORTING_WM_CHECK");
-    const auto named = [display, check](Window on) -> Window {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        Window found = 0;
-        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
-                               &data) == Success &&
-            type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-            found = *reinterpret_cast<Window*>(data);
-        if (data != nullptr) XFree(data);
-        return found;
-    };
-    const Window manager = named(DefaultRootWindow(display));
-    return manager != 0 && named(manager) == manager;
+    const Window manager = Named(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    return manager != 0 && Named(display, manager, "_NET_SUPPORTING_WM_CHECK") == manager;
+}
+
+bool FocusWithManager(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr) return false;
+    const Window focus = FocusOf(display);
+    // The server gives every client a range of ids of its own: a window in the range of the manager's
+    // check window is the manager's, whatever it is.
+    const Window root = DefaultRootWindow(display);
+    const Window manager = Named(display, root, "_NET_SUPPORTING_WM_CHECK");
+    const auto mask = static_cast<Window>(display->resource_mask);
+    if (focus == None || focus == PointerRoot || manager == 0 || (focus & ~mask) != (manager & ~mask))
+        return false;
+    // A manager that activated another program's window and keeps the keyboard on a window of its own
+    // for it (one that takes no keyboard) names that window active.
+    const Window active = Named(display, root, "_NET_ACTIVE_WINDOW");
+    return active == 0 || MadeBy(display, active);
 }
 
 unsigned int WindowFlags(Kind kind) {
@@ -331,9 +361,7 @@ bool Iconic(void* connection, unsigned long window) {
 bool FocusElsewhere(void* connection) {
     auto* display = static_cast<Display*>(connection);
     if (display == nullptr) return false;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
+    const Window focus = FocusOf(display);
     return focus == None || focus == PointerRoot || !MadeBy(display, focus);
 }
 

@@ -63,6 +63,10 @@ bool Iconic(void* connection, unsigned long window);
 // Whether the keyboard's focus is on a window the connection did not make (another program's, the window
 // manager's, the root), or on none: the program has lost it.
 bool FocusElsewhere(void* connection);
+// Whether the keyboard's focus is on a window of the window manager's own (its top window, a frame), with
+// no other program's window active: the manager put it there by its own choice, as a window that had the
+// keyboard unmaps, not for a window the person activated.
+bool FocusWithManager(void* connection);
 // Where the pointer is on the connection's screen, asked of the server; false when it cannot tell.
 bool PointerAt(void* connection, int* x, int* y);
 // An owned window just shown without the activation: a manager that chose not to focus it as it showed

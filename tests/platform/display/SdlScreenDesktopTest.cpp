@@ -156,6 +156,65 @@ TEST_F(SdlScreenUnderIcewm, AnOwnedWindowShownWithoutTheActivationAsksNoAttentio
     DestroyWindow(frame);
 }
 
+// As a box over the frame closes, the manager may put the keyboard elsewhere before it has taken in that the
+// program gave it to the frame: on a window of the manager's own (icewm's policy as a focused window
+// unmaps), which leaves the frame active and takes the keyboard back to it; on another program's window
+// it activated, which deactivates the program.
+TEST_F(SdlScreenUnderIcewm, AsABoxClosesTheKeyboardStaysUnlessAnotherProgramIsActivated) {
+    ASSERT_TRUE(RegisterPopupClass("SdlBoxOwner", DefWindowProc));
+    HWND frame = CreateWindow("SdlBoxOwner", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(OpenScreen());
+    auto* x = static_cast<Display*>(server.Connection());
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 420, 40, 150, 100, 0, 0, 0xFFFFFF);
+    XMapWindow(x, other);
+    XSync(x, 0);
+    ASSERT_TRUE(Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }));
+    // The manager's frame around the program's window: a window of the manager's own.
+    fixtures::XWindow managers = 0;
+    for (const fixtures::TopLevel& top : server.MappedTopLevels())
+        if (top.client == Client("Battle")) managers = top.window;
+    ASSERT_NE(0u, managers);
+    ASSERT_NE(Client("Battle"), managers);
+    struct Case {
+        const char* taker;
+        bool anotherProgram;
+    };
+    for (const Case& each : {Case{"the manager's own window", false}, Case{"another program's window", true},
+                             Case{"the manager's own window, the program active again", false}}) {
+        SCOPED_TRACE(each.taker);
+        if (GetActiveWindow() != frame) {
+            server.Activate(Client("Battle"));
+            ASSERT_TRUE(Await([&] { return GetActiveWindow() == frame; }));
+        }
+        HWND box = CreateWindow("SdlBoxOwner", "Question", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 150,
+                                80, frame, nullptr, nullptr, nullptr);
+        EnableWindow(frame, FALSE);
+        SetActiveWindow(box);
+        ASSERT_TRUE(Await([&] { return Client("Question") != 0 && server.Focus() == Client("Question"); }));
+        EnableWindow(frame, TRUE);
+        SetActiveWindow(frame);
+        DestroyWindow(box);
+        screen->Present();
+        if (each.anotherProgram) {
+            server.Activate(other);
+        } else {
+            XSetInputFocus(x, managers, RevertToPointerRoot, CurrentTime);
+            XSync(x, 0);
+        }
+        if (each.anotherProgram) {
+            EXPECT_TRUE(Await([&] { return server.Focus() == other && GetActiveWindow() == nullptr; }));
+        } else {
+            EXPECT_TRUE(Await([&] { return server.Focus() == Client("Battle"); }));
+            EXPECT_EQ(frame, GetActiveWindow());
+        }
+    }
+    XDestroyWindow(x, other);
+    DestroyWindow(frame);
+    screen->Present();
+}
+
 // A maximised frame with a window it owns over it, restored, maximised again and activated: the display
 // shows at every step what the program's own order and pictures show, the owned window above the frame
 // and the frame drawn whole in its new size as soon as the display has taken it, also where the display
