@@ -36,12 +36,17 @@ vx_configure_sanitizer() {
 }
 
 # Configures a build folder with Clang: vx_configure <folder> <cmake options...>. A folder an earlier version
-# of the scripts configured with another compiler is configured afresh.
+# of the scripts configured with another compiler is configured afresh. VX_UNITY_BATCH and
+# VX_TEST_UNITY_BATCH in the environment set the source files compiled together (CI: a whole folder a unit);
+# unset, a folder keeps what it has.
 vx_configure() {
     local folder=$1
     shift
     if [[ -f $folder/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$folder/CMakeCache.txt"; then
         rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
     fi
-    CC=clang CXX=clang++ cmake -S . -B "$folder" -G Ninja "$@"
+    local batches=()
+    [[ -n ${VX_UNITY_BATCH:-} ]] && batches+=("-DVX_UNITY_BATCH=$VX_UNITY_BATCH")
+    [[ -n ${VX_TEST_UNITY_BATCH:-} ]] && batches+=("-DVX_TEST_UNITY_BATCH=$VX_TEST_UNITY_BATCH")
+    CC=clang CXX=clang++ cmake -S . -B "$folder" -G Ninja "${batches[@]}" "$@"
 }
