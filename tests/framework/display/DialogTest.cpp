@@ -14,6 +14,7 @@
 #include "platform/display/window.h"
 #include "tests/fixtures/Recorder.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/FixedPalette.h"
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/framework/display/TemplateModule.h"
@@ -76,16 +77,7 @@ HINSTANCE TestTemplates() {
 class DialogTest : public ::testing::Test {
   protected:
     DialogTest() {
-        std::ofstream(folder + "glyphs.vxs", std::ios::binary)
-            << fixtures::Container(fixtures::DialogGlyphs()).file;
-        std::ofstream(folder + "buttons.vxs", std::ios::binary)
-            << fixtures::Container(fixtures::DialogButtonArt()).file;
-        std::ofstream(folder + "dialogs.vxs", std::ios::binary)
-            << fixtures::Container({{"Intro", {fixtures::Glyph("Background", 8, 0, 8, 77, 1)}}}).file;
-        std::ofstream(folder + "tesselfile.map", std::ios::binary)
-            << fixtures::IndexFile({{"glyphs.vxs", "MS Sans Serif 2"},
-                                    {"buttons.vxs", "DialogButtons"},
-                                    {"dialogs.vxs", "Dialog Bitmaps"}});
+        fixtures::WriteDialogArt(folder, {"Intro"});
         fixture.app.SetPalette(&palette);
         AppInstance = TestTemplates();
     }

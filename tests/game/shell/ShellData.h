@@ -14,6 +14,7 @@
 #include "tests/fixtures/FieldBytes.h"
 #include "tests/fixtures/PaletteFile.h"
 #include "tests/fixtures/TestApp.h"
+#include "tests/framework/display/DialogArt.h"
 #include "tests/framework/display/GlyphFiles.h"
 #include "tests/framework/display/ScrollFixture.h"
 
@@ -86,12 +87,7 @@ class DataFolder {
     // (file and name) a test writes itself.
     void WriteDialogArt(const std::vector<std::pair<std::string, std::string>>& extra = {}) const {
         const std::string folder = primary() + "/";
-        std::ofstream(folder + "glyphs.vxs", std::ios::binary)
-            << fixtures::Container(fixtures::DialogGlyphs()).file;
-        std::ofstream(folder + "buttons.vxs", std::ios::binary)
-            << fixtures::Container(fixtures::DialogButtonArt()).file;
-        std::ofstream(folder + "dialogs.vxs", std::ios::binary)
-            << fixtures::Container({{"Intro", {fixtures::Glyph("Background", 8, 0, 8, 77, 1)}}}).file;
+        fixtures::WriteDialogArtFiles(folder, {"Intro"});
         std::ofstream(folder + "slider.vxs", std::ios::binary)
             << fixtures::Container(fixtures::SliderArt()).file;
         std::vector<fixtures::ItemSketch> arrows;
