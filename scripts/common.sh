@@ -35,10 +35,9 @@ vx_configure_sanitizer() {
         -DVX_DRAWN_ART_FROM="${VX_DRAWN_ART_FROM:-}"
 }
 
-# Configures a build folder with Clang: vx_configure <folder> <cmake options...>. A folder an earlier version
-# of the scripts configured with another compiler is configured afresh. VX_UNITY_BATCH and
-# VX_TEST_UNITY_BATCH in the environment set the source files compiled together (CI: a whole folder a unit);
-# unset, a folder keeps what it has.
+# Configures a build folder with Clang: vx_configure <folder> <cmake options...>. A folder configured with
+# another compiler is configured afresh. VX_UNITY_BATCH and VX_TEST_UNITY_BATCH in the environment set the
+# source files compiled together (CI: a whole folder a unit); unset, a folder keeps what it has.
 vx_configure() {
     local folder=$1
     shift

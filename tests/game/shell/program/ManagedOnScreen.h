@@ -597,7 +597,7 @@ class ManagedOnScreen : public Base {
             EXPECT_TRUE(Within(std::chrono::seconds(20), whole))
                 << "the new manager shows no window of the program over the screen";
             // The program answers a ping and the manager a request, each asked again until it did within
-            // a deadline: on a loaded machine a single question went unanswered in its while now and then.
+            // a deadline: on a loaded machine a single question may go unanswered in its while.
             bool answers = false, caughtUp = false;
             Within(std::chrono::seconds(30), [&] {
                 answers = answers || (frame != 0 && server.Answers(frame, 3000));
