@@ -23,19 +23,21 @@ Placement Named(int16_t number, int32_t side, int16_t hex, const std::string& na
     return placement;
 }
 
+// A step of `unit` from one hex to the next, the hits it costs and what the commentary says of them.
+struct StepCohesionCase {
+    const char* what;
+    Combat* unit;
+    int16_t from, to;
+    uint16_t hits;
+    Texts commentary;
+};
+
 TEST_F(MoveCohesion, TerrainAndHexsideHitsWithTheirSentence) {
     auto& foot = Place<HeavyInfantry>(Named(1, 0, 1, "Hastati"));
     auto& elephant = Place<Elephant>(Named(2, 1, 1, "Surus"));
     auto& chariot = Place<Chariot>(Named(3, 0, 1, "Scythed"));
     const std::string hastati = "\\B\\N0Hastati (HI)\\n\\b";
-    struct Case {
-        const char* what;
-        Combat* unit;
-        int16_t from, to;
-        uint16_t hits;
-        Texts commentary;
-    };
-    const Case cases[] = {
+    const StepCohesionCase cases[] = {
         {"woods across a minor river, in code order",
          &foot,
          405,
@@ -65,7 +67,7 @@ TEST_F(MoveCohesion, TerrainAndHexsideHitsWithTheirSentence) {
         {"open ground", &foot, 304, 404, 0, {}},
         {"elevation 1 to elevation 0 is no change", &foot, 503, 603, 0, {}},
     };
-    for (const Case& c : cases) {
+    for (const StepCohesionCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.unit->GetMoveCohesionCost(c.from, c.to, 0), c.hits);
         EXPECT_TRUE(log.commentary.empty()) << "nothing is said without announce";
@@ -79,14 +81,7 @@ TEST_F(MoveCohesion, ElevationHitsWithTheirSentence) {
     auto& foot = Place<HeavyInfantry>(Named(1, 0, 1, "Hastati"));
     auto& skirmisher = Place<Skirmisher>(Named(2, 0, 1, "Velites"));
     auto& cavalry = Place<LightCav>(Named(3, 0, 1, "Equites"));
-    struct Case {
-        const char* what;
-        Combat* unit;
-        int16_t from, to;
-        uint16_t hits;
-        Texts commentary;
-    };
-    const Case cases[] = {
+    const StepCohesionCase cases[] = {
         {"skirmisher up 2",
          &skirmisher,
          603,
@@ -120,7 +115,7 @@ TEST_F(MoveCohesion, ElevationHitsWithTheirSentence) {
          1,
          {"\\B\\N0Equites (LC)\\n\\b takes 1 cohesion hit for moving up 1 level."}},
     };
-    for (const Case& c : cases) {
+    for (const StepCohesionCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.unit->GetMoveCohesionCost(c.from, c.to, 1), c.hits);
         EXPECT_EQ(log.commentary, c.commentary);
