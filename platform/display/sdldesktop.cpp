@@ -47,6 +47,8 @@ using sdldesktop::RecordOf;
 
 // A focus the display reports this soon after the backend gave it is taken as the echo of that.
 constexpr uint32_t kFocusEchoMs = 1000;
+// How long a window with the keyboard waits to go until the manager has taken in where the keyboard went.
+constexpr int kAwaitActiveMs = 100;
 // How long after the program moved or sized a window the server is asked where it is.
 constexpr uint32_t kVerifyMs = 3000;
 // How often in a row a window is put back where the program has it, for at least kFollowMs, before the
@@ -215,6 +217,10 @@ void SdlScreen::HandOnKeyboard(const std::map<HWND, std::unique_ptr<Shown>>& kep
     });
     if (to == nullptr) return;
     SDL_SetWindowInputFocus(kept.at(to)->window);
+    // A manager that sees the window with the keyboard unmap before it has taken in where the keyboard
+    // went gives it to a window of its own choosing, another program's even, raised over the program's:
+    // the window goes only once the manager has taken it in, or after a while at most.
+    sdlx11::AwaitActive(connection_, kept.at(to)->xWindow, kAwaitActiveMs);
     // Given to the active window, it is the keyboard the active window takes back from a manager that
     // did not take it in before the window that had it went.
     if (to == GetActiveWindow()) focusGiven_[to] = std::max<uint32_t>(SDL_GetTicks(), 1);

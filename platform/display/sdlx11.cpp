@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -363,6 +365,18 @@ bool FocusElsewhere(void* connection) {
     if (display == nullptr) return false;
     const Window focus = FocusOf(display);
     return focus == None || focus == PointerRoot || !MadeBy(display, focus);
+}
+
+bool AwaitActive(void* connection, unsigned long window, int most) {
+    auto* display = static_cast<Display*>(connection);
+    if (display == nullptr || window == 0) return false;
+    const Window root = DefaultRootWindow(display);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(most);
+    for (;;) {
+        if (Named(display, root, "_NET_ACTIVE_WINDOW") == window) return true;
+        if (std::chrono::steady_clock::now() >= until || FocusOf(display) != window) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool PointerAt(void* connection, int* x, int* y) {

@@ -67,6 +67,9 @@ bool FocusElsewhere(void* connection);
 // no other program's window active: the manager put it there by its own choice, as a window that had the
 // keyboard unmaps, not for a window the person activated.
 bool FocusWithManager(void* connection);
+// Waits, for at most `most` milliseconds, until the window manager names the window active, as it takes in
+// that the window has the keyboard; false where it does not meanwhile or the keyboard goes elsewhere.
+bool AwaitActive(void* connection, unsigned long window, int most);
 // Where the pointer is on the connection's screen, asked of the server; false when it cannot tell.
 bool PointerAt(void* connection, int* x, int* y);
 // An owned window just shown without the activation: a manager that chose not to focus it as it showed
