@@ -109,7 +109,9 @@ class SdlScreen {
     void FollowFocus(HWND window, Shown& shown);
     // A window lost the keyboard to a window that is not the program's (another program's, activated
     // through the window manager): the program is deactivated, which ends what floats over the other
-    // windows (menus, dropped lists, tool tips). Only a window manager gives the keyboard away so.
+    // windows (menus, dropped lists, tool tips). Only a window manager gives the keyboard away so. A
+    // manager putting it on a window of its own just after the backend gave it to the active window has
+    // activated nothing else: the active window takes it back.
     void FollowDeactivation();
     // The keyboard passes from a shown window about to go (not among those `kept`) to the active window
     // first, or, where that is made just now (`made`) and may not show yet, to its nearest owner shown

@@ -1,6 +1,7 @@
 // The SDL2 backend's windows to the desktop and its window manager on a real X server: a menu ends when the
 // manager activates another program's window, an owned window shown without the activation asks icewm for
-// no attention, and an owned window stays above its frame through each change of the frame's size.
+// no attention, the keyboard stays with the program as a box closes unless another program is activated,
+// and an owned window stays above its frame through each change of the frame's size.
 #include <algorithm>
 #include <chrono>
 #include <functional>
