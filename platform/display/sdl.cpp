@@ -451,6 +451,8 @@ void SdlScreen::Present() {
             if (shown == nullptr) {
                 kept.erase(window);
             } else if (managed_ && shown->relation.kind != sdlx11::Kind::kPopup) {
+                // Minimised with its owner: the manager shows it again with its owner.
+                shown->minimisedAloneSince = 0;
             } else if (!shown->hiddenWithOwner) {
                 SDL_HideWindow(shown->window);
                 shown->hiddenWithOwner = true;
@@ -483,6 +485,7 @@ void SdlScreen::Present() {
             }
             Relate(window, *shown, kept);
             if (FollowIconic(window, *shown)) continue;
+            BringBackOwned(*shown);
             if (!Place(window, *shown, rect, view)) {
                 drop(window);
                 continue;
@@ -816,6 +819,13 @@ int SdlScreen::PumpEvents() {
             if (managed_ && event.window.event == SDL_WINDOWEVENT_RESTORED &&
                 shown->relation.kind != sdlx11::Kind::kMain && shown->relation.kind != sdlx11::Kind::kPopup)
                 stacked_.clear();
+            if (managed_ && shown->relation.kind != sdlx11::Kind::kMain &&
+                shown->relation.kind != sdlx11::Kind::kPopup) {
+                const bool alone = minimised && event.window.event == SDL_WINDOWEVENT_MINIMIZED &&
+                                   connection_ != nullptr && sdlx11::Iconic(connection_, shown->xWindow);
+                shown->minimisedAloneSince = alone ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
+                continue;
+            }
             if (!managed_ || shown->relation.kind != sdlx11::Kind::kMain || minimised == shown->iconified ||
                 minimised != (event.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
                 (minimised && connection_ != nullptr && !sdlx11::Iconic(connection_, shown->xWindow)))

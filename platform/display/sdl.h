@@ -103,6 +103,10 @@ class SdlScreen {
     // A window minimised under a window manager is the manager's icon, restored through it: whether the
     // window is left as it is this time (minimised, or waiting for the program to follow the manager).
     bool FollowIconic(HWND window, Shown& shown);
+    // An owned window has no entry in the task bar to be shown again from: one the manager minimised by
+    // itself (icewm's Alt+F9 on a dialog with the keyboard) is shown again once it is plain that its owner
+    // is not going down with it, and takes the keyboard back when it is the active window.
+    void BringBackOwned(Shown& shown);
     // The window manager gave the keyboard to one of the windows: a window disabled under a modal one
     // brings that one up instead, and another one becomes the active window, unless the focus is the echo
     // of one the backend gave lately.

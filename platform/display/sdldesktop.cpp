@@ -56,6 +56,8 @@ constexpr uint32_t kVerifyMs = 3000;
 constexpr int kMostInsists = 4;
 // How long a window minimised or restored by the window manager is left to the program to follow.
 constexpr uint32_t kFollowMs = 1000;
+// How long an owned window the manager minimised waits to see its owner go down too before it comes back.
+constexpr uint32_t kOwnerGoesMs = 100;
 
 // Whether the window runs modal: the window its loop keeps disabled is so.
 bool RunsModal(const WindowRecord& record) {
@@ -163,6 +165,21 @@ bool SdlScreen::FollowIconic(HWND window, Shown& shown) {
     }
     // A minimised window keeps its place and size on the display meanwhile.
     return iconic;
+}
+
+void SdlScreen::BringBackOwned(Shown& shown) {
+    if (shown.minimisedAloneSince == 0) return;
+    // A manager minimising a window takes its owned windows with it, and may take them first: the owner's
+    // own minimise is given the time to come and reach the program, which then leaves them to the manager.
+    if (SDL_GetTicks() - shown.minimisedAloneSince < kOwnerGoesMs ||
+        sdlx11::Iconic(connection_, shown.relation.owner))
+        return;
+    shown.minimisedAloneSince = 0;
+    if (!sdlx11::Iconic(connection_, shown.xWindow)) return;
+    SDL_RestoreWindow(shown.window);
+    shown.exposed = true;
+    focused_ = nullptr;
+    stacked_.clear();
 }
 
 void SdlScreen::FollowFocus(HWND window, Shown& shown) {

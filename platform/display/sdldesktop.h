@@ -46,6 +46,8 @@ struct SdlScreen::Shown {
     int insisted = 0;
     WPARAM following = 0;
     uint32_t followingSince = 0;
+    // When (SDL's ticks; 0: it was not) the manager minimised this owned window by itself, its owner shown.
+    uint32_t minimisedAloneSince = 0;
 
     ~Shown() {
         if (window == nullptr) return;

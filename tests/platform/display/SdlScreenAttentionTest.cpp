@@ -12,15 +12,8 @@
 namespace sdlscreentest {
 namespace {
 
-class SdlScreenSizedUnderIcewm : public fixtures::ScreenTest {
+class SdlScreenSizedUnderIcewm : public SdlScreenUnderIcewm {
   protected:
-    SdlScreenSizedUnderIcewm() : ScreenTest(0, 640, 480, fixtures::WindowManager::kIcewm) {}
-    // The client X window of the managed window with the title.
-    fixtures::XWindow Client(const std::string& title) {
-        for (const fixtures::TopLevel& top : server.MappedTopLevels())
-            if (top.title == title) return top.client;
-        return 0;
-    }
     // Where the managed window with the title stands among the shown ones, the bottom first; -1 where it
     // is not shown.
     int Level(const std::string& title) {
@@ -39,12 +32,8 @@ class SdlScreenSizedUnderIcewm : public fixtures::ScreenTest {
 // sized as the battle opens while the first box over the frame has the keyboard; the frame is sized under
 // a box too. Neither calls for attention, the box stays above both and keeps the keyboard.
 TEST_F(SdlScreenSizedUnderIcewm, AWindowSizedUnderABoxWithTheKeyboardAsksNoAttention) {
-    ASSERT_TRUE(RegisterPopupClass("SdlSizedOwner", DefWindowProc));
-    HWND frame = CreateWindow("SdlSizedOwner", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                              nullptr, nullptr, nullptr, nullptr);
+    HWND frame = ShowFrame("SdlSizedOwner", 500, 400);
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(OpenScreen());
-    ASSERT_TRUE(Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }));
     HWND chat = CreateWindow("SdlSizedOwner", "Chat", WS_POPUP | WS_CAPTION | WS_SYSMENU, 250, 150, 200, 120,
                              frame, nullptr, nullptr, nullptr);
     ShowWindow(chat, SW_SHOWNOACTIVATE);

@@ -91,19 +91,6 @@ TEST_F(SdlScreen, AMenuEndsWhenAnotherProgramsWindowIsActivated) {
     screen->Present();
 }
 
-// The backend on a server of its own under icewm, which lists in its task bar and marks as calling for
-// attention a window it takes as such.
-class SdlScreenUnderIcewm : public fixtures::ScreenTest {
-  protected:
-    SdlScreenUnderIcewm() : ScreenTest(0, 640, 480, fixtures::WindowManager::kIcewm) {}
-    // The client X window of the managed window with the title.
-    fixtures::XWindow Client(const std::string& title) {
-        for (const fixtures::TopLevel& top : server.MappedTopLevels())
-            if (top.title == title) return top.client;
-        return 0;
-    }
-};
-
 bool HasState(const std::vector<std::string>& states, const char* state) {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
@@ -114,12 +101,8 @@ bool HasState(const std::vector<std::string>& states, const char* state) {
 // battle's first question, or a wait for the other players), which the manager takes as a window it
 // chose not to focus.
 TEST_F(SdlScreenUnderIcewm, AnOwnedWindowShownWithoutTheActivationAsksNoAttention) {
-    ASSERT_TRUE(RegisterPopupClass("SdlOwner", DefWindowProc));
-    HWND frame = CreateWindow("SdlOwner", "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
-                              nullptr, nullptr, nullptr);
+    HWND frame = ShowFrame("SdlOwner", 500, 400);
     ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(OpenScreen());
-    ASSERT_TRUE(Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }));
     struct Case {
         const char* title;
         bool underBox;
@@ -212,6 +195,51 @@ TEST_F(SdlScreenUnderIcewm, AsABoxClosesTheKeyboardStaysUnlessAnotherProgramIsAc
         }
     }
     XDestroyWindow(x, other);
+    DestroyWindow(frame);
+    screen->Present();
+}
+
+// A box has no minimise button, and nothing shows it again once the manager has minimised it alone (icewm's
+// Alt+F9 on the window with the keyboard): its frame would stay disabled under a box the player cannot
+// reach. The box comes back at once with the keyboard; minimised with its frame, it stays down until the
+// frame comes back.
+TEST_F(SdlScreenUnderIcewm, ABoxMinimisedAloneComesBackWithTheKeyboard) {
+    HWND frame = ShowFrame("SdlModalOwner", 400, 300);
+    ASSERT_NE(nullptr, frame);
+    HWND box =
+        CreateWindow("SdlModalOwner", "Leader Control", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100,
+                     100, 180, 100, frame, nullptr, nullptr, nullptr);
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(box);
+    ASSERT_TRUE(
+        Await([&] { return Client("Leader Control") != 0 && server.Focus() == Client("Leader Control"); }));
+    const fixtures::XWindow boxClient = Client("Leader Control");
+    const auto up = [&] {
+        return Client("Leader Control") == boxClient &&
+               !HasState(server.States(boxClient), "_NET_WM_STATE_HIDDEN") && server.Focus() == boxClient;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        server.Iconify(boxClient);
+        ASSERT_TRUE(server.ManagerCaughtUp());
+        EXPECT_TRUE(Await(up));
+        // Stays up: the manager's minimise is not taken again later.
+        Settle();
+        EXPECT_TRUE(up());
+        EXPECT_FALSE(IsIconic(box));
+        EXPECT_FALSE(IsIconic(frame));
+        EXPECT_EQ(box, GetActiveWindow());
+    }
+    // The frame minimised takes the box with it; shown again, both are back and the box has the keyboard.
+    const fixtures::XWindow frameClient = Client("Battle");
+    server.Iconify(frameClient);
+    EXPECT_TRUE(Await([&] { return IsIconic(frame) != FALSE && Client("Leader Control") == 0; }));
+    Settle();
+    EXPECT_EQ(0u, Client("Leader Control"));
+    server.Activate(frameClient);
+    EXPECT_TRUE(Await([&] { return IsIconic(frame) == FALSE && up(); }));
+    EnableWindow(frame, TRUE);
+    DestroyWindow(box);
     DestroyWindow(frame);
     screen->Present();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display/gdi.h"
@@ -103,6 +104,31 @@ constexpr UINT_PTR kStepTimer = 1;
 class SdlScreen : public fixtures::ScreenTest {
   protected:
     Display* XDisplay() const { return static_cast<Display*>(server.Connection()); }
+};
+
+// The backend on a server of its own under icewm, which lists in its task bar and marks as calling for
+// attention a window it takes as such.
+class SdlScreenUnderIcewm : public fixtures::ScreenTest {
+  protected:
+    SdlScreenUnderIcewm() : ScreenTest(0, 640, 480, fixtures::WindowManager::kIcewm) {}
+    // The client X window of the managed window with the title.
+    fixtures::XWindow Client(const std::string& title) {
+        for (const fixtures::TopLevel& top : server.MappedTopLevels())
+            if (top.title == title) return top.client;
+        return 0;
+    }
+    // The frame "Battle" at the screen's corner, of the size and of the window class `className`
+    // (registered here with DefWindowProc), shown on the screen opened for it and given the keyboard by
+    // the manager; nullptr where any of that failed.
+    HWND ShowFrame(const char* className, int width, int height) {
+        if (!RegisterPopupClass(className, DefWindowProc)) return nullptr;
+        HWND frame = CreateWindow(className, "Battle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height,
+                                  nullptr, nullptr, nullptr, nullptr);
+        if (frame == nullptr || !OpenScreen() ||
+            !Await([&] { return Client("Battle") != 0 && server.Focus() == Client("Battle"); }))
+            return nullptr;
+        return frame;
+    }
 };
 
 }  // namespace sdlscreentest
