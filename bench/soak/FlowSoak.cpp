@@ -3,8 +3,9 @@
 // with this program as the other machine ("FlowSoak partner <port>"). After every step the census
 // of what the application holds must equal the first main menu's, with the main menu the only dialog; a
 // battle is set up once and a refused load is named by its own message. The live heap is taken at every
-// main menu: flat means the heap of the walk's second half grows by no more than its first half did, and
-// back at the main menu after any later battle the heap holds at most a few MB more than after the first.
+// main menu, without the image sets' pixels the platform keeps discardable (flowwalk::LiveHeap): flat means
+// the heap of the walk's second half grows by no more than its first half did, and back at the main menu
+// after any later battle the heap holds at most a few MB more than after the first.
 //
 //   FlowSoak [seeds] [steps] [jobs]     seeds 4, steps 250 a walk, jobs 1 by default; the first seed is
 //                                       VX_FLOW_FIRST_SEED's, or 4900
@@ -215,7 +216,8 @@ int main(int argc, char** argv) {
         }
     }
     // What a closed battle loaded is freed when the main menu comes back, or kept in caches bounded by the
-    // data's battles (the art of the scenarios played): back at the main menu after its later battles, a
+    // data's battles (the scenarios' art, each bus's table of component numbers): back at the main menu
+    // after its later battles, a
     // walk holds at most kBattlesBoundMB more than after its first battle, where a battle that leaves
     // anything behind would grow it without end.
     for (const auto& [seed, after] : afterBattles) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/detail.h"
+#include "platform/core/testing.h"
 #include "platform/core/win32.h"
 
 namespace platform::detail {
@@ -143,4 +144,12 @@ std::size_t GlobalSize(HGLOBAL memory) {
     std::lock_guard lock(platform::detail::memoryMutex);
     Block* block = platform::detail::Find(memory);
     return block == nullptr ? 0 : block->size;
+}
+
+std::size_t platform::DiscardableBytes() {
+    std::lock_guard lock(platform::detail::memoryMutex);
+    std::size_t total = 0;
+    for (const auto& [handle, block] : platform::detail::blocks)
+        if (block->discardable && !block->discarded) total += block->bytes.size();
+    return total;
 }

@@ -129,6 +129,11 @@ class HostLookupScript {
     std::function<bool(const std::string& name, uint32_t* address)> previous_;
 };
 
+// The bytes held now by discardable global memory blocks that are not discarded: what the programs keep
+// only because they may use it again and could read it again (the pixels of an image set's bitmaps,
+// loaded when first drawn and kept with the image set). For the soaks' account of the live heap.
+std::size_t DiscardableBytes();
+
 // Hands `bytes` to the session service's reader as a peer would send them, to a host (a client's bytes) or to
 // a client (its host's bytes), with the messages they bring taken and dropped; false when the reader cut
 // the peer off. The bytes are also handed over as one datagram of an enquiry or its answer. For the fuzz

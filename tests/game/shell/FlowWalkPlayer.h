@@ -20,6 +20,7 @@
 #include "game/shell/ScenarioDlg.h"
 #include "game/shell/StartGameDlg.h"
 #include "platform/core/random.h"
+#include "platform/core/testing.h"
 #include "tests/framework/net/MessageBoxLines.h"
 #include "tests/game/shell/DialogCaption.h"
 #include "tests/game/shell/FlowWalkNetwork.h"
@@ -38,13 +39,18 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace flowwalk {
 
-// The bytes the heap holds live now.
+// The bytes the heap holds live now, without what the platform keeps in discardable blocks: the pixels
+// of the image sets the battles share, loaded as each picture is first drawn and kept with its image set
+// for the next battle. Those fill towards the data's whole art over a long walk (more than 8 MB after four
+// hundred battles), which tells nothing of what a battle leaves behind.
 inline size_t LiveHeap() {
 #ifdef VX_FLOW_WALK_ASAN
-    return __sanitizer_get_current_allocated_bytes();
+    const size_t heap = __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    const size_t heap = mallinfo2().uordblks;
 #endif
+    const size_t kept = platform::DiscardableBytes();
+    return heap > kept ? heap - kept : 0;
 }
 
 namespace detail {

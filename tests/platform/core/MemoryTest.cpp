@@ -27,15 +27,21 @@ TEST(GlobalMemory, AMovableBlockIsZeroedLockedAndCounted) {
     EXPECT_EQ(nullptr, GlobalLock(memory));
 }
 
+// The bytes held as discardable, counted for the soaks, follow every step: those of discardable blocks not
+// discarded, whatever their locks.
 TEST(GlobalMemory, OnlyUnlockedDiscardableBlocksAreDiscarded) {
     platform::TestPlatform platform;
+    platform.DiscardMemory();
+    const std::size_t held = platform::DiscardableBytes();
     HGLOBAL locked = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 4);
     HGLOBAL unlocked = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 4);
     HGLOBAL kept = GlobalAlloc(GMEM_MOVEABLE, 4);
     HGLOBAL fixed = GlobalAlloc(GPTR, 4);
     EXPECT_EQ(fixed, GlobalLock(fixed));  // a fixed block's handle is its address
     GlobalLock(locked);
+    EXPECT_EQ(held + 8, platform::DiscardableBytes());
     platform.DiscardMemory();
+    EXPECT_EQ(held + 4, platform::DiscardableBytes());
     EXPECT_EQ(1u | GMEM_DISCARDABLE, GlobalFlags(locked));
     EXPECT_EQ(GMEM_DISCARDABLE | GMEM_DISCARDED, GlobalFlags(unlocked));
     EXPECT_EQ(nullptr, GlobalLock(unlocked));
@@ -53,7 +59,9 @@ TEST(GlobalMemory, OnlyUnlockedDiscardableBlocksAreDiscarded) {
     EXPECT_EQ(nullptr, GlobalDiscard(locked));
     EXPECT_EQ(kept, GlobalReAlloc(kept, 0, GMEM_MODIFY | GMEM_DISCARDABLE));
     EXPECT_EQ(1u | GMEM_DISCARDABLE, GlobalFlags(kept));
+    EXPECT_EQ(held + 14, platform::DiscardableBytes());
     for (HGLOBAL memory : {locked, unlocked, kept, fixed}) EXPECT_EQ(nullptr, GlobalFree(memory));
+    EXPECT_EQ(held, platform::DiscardableBytes());
 }
 
 TEST(GlobalMemory, ResizingKeepsTheBytesThatFit) {
