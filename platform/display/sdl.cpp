@@ -421,7 +421,7 @@ void SdlScreen::Present() {
         managed_ = sdlx11::ManagerRunning(connection_);
         managerAskedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
     }
-    verifying_ = false;
+    lookAgainSoon_ = false;
     const std::vector<HWND> windows = TopLevelWindows();
     // Every window keeps its display window first, so that a window made now knows its owner's.
     for (HWND window : windows) {
@@ -669,8 +669,9 @@ void SdlScreen::AwaitInput(DWORD maxWaitMs) {
     // again soon.
     constexpr DWORD kQuitRetryMs = 10;
     DWORD most = std::min(maxWaitMs, cursorFrameLeft_);
-    // Where a window's place is still being asked of the server, the windows are shown again soon.
-    if (verifying_) most = std::min(most, kVerifyEveryMs);
+    // Where a window's place is still being asked of the server, or a window minimised by itself waits to
+    // come back, the windows are shown again soon.
+    if (lookAgainSoon_) most = std::min(most, kVerifyEveryMs);
     if (quitRequested_) most = std::min(most, kQuitRetryMs);
     const int timeout = most == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(most, 0x7FFFFFFF));
     const bool came = WaitForEvents(timeout);
@@ -821,8 +822,9 @@ int SdlScreen::PumpEvents() {
                 stacked_.clear();
             if (managed_ && shown->relation.kind != sdlx11::Kind::kMain &&
                 shown->relation.kind != sdlx11::Kind::kPopup) {
-                const bool alone = minimised && event.window.event == SDL_WINDOWEVENT_MINIMIZED &&
-                                   connection_ != nullptr && sdlx11::Iconic(connection_, shown->xWindow);
+                // Whether the manager made it its icon is asked when it is to come back: the manager may
+                // name it hidden before it sets its WM_STATE.
+                const bool alone = minimised && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
                 shown->minimisedAloneSince = alone ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
                 continue;
             }

@@ -177,8 +177,9 @@ class SdlScreen {
     std::map<HWND, uint32_t> focusGiven_;
     // Whether a window manager runs on the display, as last asked, and when.
     bool managed_ = false;
-    // Whether the last showing asked the server where a window is, and will again.
-    bool verifying_ = false;
+    // Whether the last showing left something to look at again soon: a window's place it asked of the
+    // server and will ask again, or a window minimised by itself that waits to come back.
+    bool lookAgainSoon_ = false;
     uint32_t managerAskedAt_ = 0;
     std::string desktopName_;
     ScreenDialogs dialogs_;

@@ -172,8 +172,10 @@ void SdlScreen::BringBackOwned(Shown& shown) {
     // A manager minimising a window takes its owned windows with it, and may take them first: the owner's
     // own minimise is given the time to come and reach the program, which then leaves them to the manager.
     if (SDL_GetTicks() - shown.minimisedAloneSince < kOwnerGoesMs ||
-        sdlx11::Iconic(connection_, shown.relation.owner))
+        sdlx11::Iconic(connection_, shown.relation.owner)) {
+        lookAgainSoon_ = true;
         return;
+    }
     shown.minimisedAloneSince = 0;
     if (!sdlx11::Iconic(connection_, shown.xWindow)) return;
     SDL_RestoreWindow(shown.window);
@@ -259,7 +261,7 @@ bool SdlScreen::Place(HWND window, Shown& shown, RECT& rect, std::optional<Surfa
         shown.verifyUntil = std::max<uint32_t>(SDL_GetTicks() + kVerifyMs, 1);
     if (managed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), shown.verifyUntil)) {
         sdlx11::Placement(connection_, shown.xWindow, &x, &y, &width, &height);
-        verifying_ = true;
+        lookAgainSoon_ = true;
     }
     const bool elsewhere = x != rect.left || y != rect.top || width != view->width || height != view->height;
     if (moved || !elsewhere) {

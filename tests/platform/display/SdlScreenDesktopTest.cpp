@@ -1,11 +1,14 @@
 // The SDL2 backend's windows to the desktop and its window manager on a real X server: a menu ends when the
 // manager activates another program's window, an owned window shown without the activation asks icewm for
-// no attention, the keyboard stays with the program as a box closes unless another program is activated,
-// and an owned window stays above its frame through each change of the frame's size.
+// no attention, the keyboard stays with the program as a box closes unless another program is activated, a
+// box the manager minimised alone comes back, and an owned window stays above its frame through each
+// change of the frame's size.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -201,9 +204,10 @@ TEST_F(SdlScreenUnderIcewm, AsABoxClosesTheKeyboardStaysUnlessAnotherProgramIsAc
 
 // A box has no minimise button, and nothing shows it again once the manager has minimised it alone (icewm's
 // Alt+F9 on the window with the keyboard): its frame would stay disabled under a box the player cannot
-// reach. The box comes back at once with the keyboard; minimised with its frame, it stays down until the
-// frame comes back.
+// reach. The box comes back at once with the keyboard, also to a program that only waits for input;
+// minimised with its frame, it stays down until the frame comes back.
 TEST_F(SdlScreenUnderIcewm, ABoxMinimisedAloneComesBackWithTheKeyboard) {
+    RealClock clock;
     HWND frame = ShowFrame("SdlModalOwner", 400, 300);
     ASSERT_NE(nullptr, frame);
     HWND box =
@@ -218,11 +222,27 @@ TEST_F(SdlScreenUnderIcewm, ABoxMinimisedAloneComesBackWithTheKeyboard) {
         return Client("Leader Control") == boxClient &&
                !HasState(server.States(boxClient), "_NET_WM_STATE_HIDDEN") && server.Focus() == boxClient;
     };
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    // The second time, the program only waits for input, as one does with nothing drawing: no timer and no
+    // other event wakes it, and the box comes back all the same, well before its wait would end.
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "waiting for input" : "busy");
         server.Iconify(boxClient);
         ASSERT_TRUE(server.ManagerCaughtUp());
-        EXPECT_TRUE(Await(up));
+        if (idle) {
+            // Another thread watches the server, and ends the wait once the box is back or it gave up.
+            std::atomic<bool> back = false;
+            std::thread watcher([&] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!(back = up()) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                PostMessage(frame, WM_NULL, 0, 0);
+            });
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, 0);
+            watcher.join();
+            EXPECT_TRUE(back);
+        } else {
+            EXPECT_TRUE(Await(up));
+        }
         // Stays up: the manager's minimise is not taken again later.
         Settle();
         EXPECT_TRUE(up());

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/detail.h"
 #include "platform/display/gdi.h"
 #include "platform/display/screen.h"
 #include "platform/display/window.h"
@@ -96,6 +98,19 @@ inline HWND MakeFrame() {
                         kFrame.right - kFrame.left, kFrame.bottom - kFrame.top, nullptr, nullptr, nullptr,
                         nullptr);
 }
+
+// The window manager on the real clock, as the program runs it, for the body of a test, in place of the
+// test platform's driven one.
+class RealClock {
+  public:
+    RealClock() : saved_(platform::detail::InstallUserState(platform::detail::NewUserState(false, 0))) {}
+    ~RealClock() { platform::detail::InstallUserState(saved_); }
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
+
+  private:
+    std::shared_ptr<platform::detail::UserState> saved_;
+};
 
 // The timer that steps a test's own loop.
 constexpr UINT_PTR kStepTimer = 1;

@@ -108,19 +108,6 @@ extern "C" int XSendEvent(Display* display, Window window, int propagate, long m
 namespace sdlscreentest {
 namespace {
 
-// The window manager on the real clock, as the program runs it, for the body of a test, in place of the
-// test platform's driven one.
-class RealClock {
-  public:
-    RealClock() : saved_(platform::detail::InstallUserState(platform::detail::NewUserState(false, 0))) {}
-    ~RealClock() { platform::detail::InstallUserState(saved_); }
-    RealClock(const RealClock&) = delete;
-    RealClock& operator=(const RealClock&) = delete;
-
-  private:
-    std::shared_ptr<platform::detail::UserState> saved_;
-};
-
 // On the real clock a wait with nothing to do waits in the display until something happens, instead of
 // looking again and again: a message another thread posts, a timer falling due and the wait's own time
 // running out each end it within a wait or two, and nothing is composed meanwhile.
