@@ -217,9 +217,8 @@ int main(int argc, char** argv) {
     }
     // What a closed battle loaded is freed when the main menu comes back, or kept in caches bounded by the
     // data's battles (the scenarios' art, each bus's table of component numbers): back at the main menu
-    // after its later battles, a
-    // walk holds at most kBattlesBoundMB more than after its first battle, where a battle that leaves
-    // anything behind would grow it without end.
+    // after its later battles, a walk holds at most kBattlesBoundMB more than after its first battle,
+    // where a battle that leaves anything behind would grow it without end.
     for (const auto& [seed, after] : afterBattles) {
         if (after.size() < 2) continue;
         const double first = static_cast<double>(after.front()) / 1048576.0;

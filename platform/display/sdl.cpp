@@ -815,15 +815,14 @@ int SdlScreen::PumpEvents() {
             // takes the screen and frames the window anew: only a window the manager has made its icon is
             // minimised.
             const bool minimised = (SDL_GetWindowFlags(shown->window) & SDL_WINDOW_MINIMIZED) != 0;
-            // An owned window the manager shows again after its owner's restore may come above the
-            // active window (icewm maps a frame's owned windows one by one): the windows are stacked anew.
-            if (managed_ && event.window.event == SDL_WINDOWEVENT_RESTORED &&
-                shown->relation.kind != sdlx11::Kind::kMain && shown->relation.kind != sdlx11::Kind::kPopup)
-                stacked_.clear();
             if (managed_ && shown->relation.kind != sdlx11::Kind::kMain &&
                 shown->relation.kind != sdlx11::Kind::kPopup) {
-                // Whether the manager made it its icon is asked when it is to come back: the manager may
-                // name it hidden before it sets its WM_STATE.
+                // An owned window the manager shows again after its owner's restore may come above the
+                // active window (icewm maps a frame's owned windows one by one): the windows are stacked
+                // anew.
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED) stacked_.clear();
+                // One minimised comes back unless its owner goes too (BringBackOwned). Whether the manager
+                // made it its icon is asked then: a manager may name it hidden before it sets its WM_STATE.
                 const bool alone = minimised && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
                 shown->minimisedAloneSince = alone ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
                 continue;
